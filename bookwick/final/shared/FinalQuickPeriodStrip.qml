@@ -29,7 +29,7 @@ Item {
 
     // Jumps, without animation, to the offset that centres the picked chip; gives up when there is none yet.
     function centrePicked() {
-        if (!viewState.shown) return
+        if (!viewState || !chipRepeater || !viewState.shown) return
         const chip = chipRepeater.itemAt(viewState.pickedIndex)
         if (!chip) return
         chipRow.forceLayout()

@@ -148,6 +148,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: viewState.decks
             function centre(i) {
+                if (!railScroll) return
                 const chip = rail.itemAtIndex(i)
                 if (!chip) return
                 const target = Math.max(-rail.leftMargin, Math.min(rail.contentWidth + rail.rightMargin - rail.width,

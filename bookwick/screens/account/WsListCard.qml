@@ -49,6 +49,7 @@ Item {
     }
     property var lineYs: []
     function relines() {
+        if (!list) return
         const ys = []
         let seen = false
         for (let i = 0; i < list.children.length; ++i) {

@@ -39,7 +39,7 @@ FocusScope {
         fadeIn.start()
         Qt.callLater(overlay.measure)
     }
-    function measure() { if (overlay.parent) tour.measureFrom(overlay.mapToItem(null, 0, 0)) }
+    function measure() { if (tour && overlay.parent) tour.measureFrom(overlay.mapToItem(null, 0, 0)) }
     onWidthChanged: Qt.callLater(overlay.measure)
     onHeightChanged: Qt.callLater(overlay.measure)
     // A target that moves, or goes, is followed.
