@@ -62,7 +62,8 @@ class SetupGuideViewTest : public ::testing::Test, public SimulatedHost {
     SetupGuideServices s = SetupGuideServices::defaults();
     s.monitor.interval = 60ms;
     s.monitor.probeFactory = [](const QString& url) {
-      return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(800));
+      // The stand-in answers from this thread's event loop: on a busy machine a short limit reads as no Tally.
+      return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(5000));
     };
     s.localCompanies = [this]() -> QCoro::Task<QList<SetupGuideCompany>> { co_return QList<SetupGuideCompany>(local); };
     s.checkAccess = []() -> QCoro::Task<SyncGate> { co_return SyncGate::Allowed; };
@@ -82,9 +83,23 @@ class SetupGuideViewTest : public ::testing::Test, public SimulatedHost {
     return s;
   }
   template <typename T>
-  static bool waitUntil(QmlHarness& h, const T& done, int tries = 400) {
+  static bool waitUntil(QmlHarness& h, const T& done, int tries = 1000) {
     for (int i = 0; i < tries && !done(); ++i) h.settle(10);
+    h.settleLayout();
     return done();
+  }
+  // A tap on the shown item named `name`, once the layout has placed it.
+  static void tapShown(QmlHarness& h, QQuickItem* root, const QString& name) {
+    h.settleLayout();
+    QQuickItem* item = visibleItem(root, name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    tapItem(item);
+  }
+  // How many items named `name` are shown: a step's rows exist before the step itself is shown.
+  static int shownCount(QQuickItem* root, const QString& name) {
+    int n = 0;
+    for (QQuickItem* item : itemsNamed(root, name)) n += item->isVisible() ? 1 : 0;
+    return n;
   }
   static QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
     for (QQuickItem* item : itemsNamed(root, name))
@@ -170,8 +185,8 @@ TEST_F(SetupGuideViewTest, TheThreeStepsAndThePortCardInEveryLook) {
         h.savePng(u"setup_guide_checks_"_s + suffix);
 
         // The seven keystrokes on request, with "Hide steps".
-        tapItem(visibleItem(content, u"setupGuideShowSteps"_s));
-        h.settle(100);
+        tapShown(h, content, u"setupGuideShowSteps"_s);
+        ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"setupGuideHideSteps"_s); }));
         ASSERT_TRUE(visibleNamed(content, u"setupGuidePortCard"_s));
         EXPECT_EQ(itemsNamed(content, u"setupGuideKeyStep"_s).size(), 7);
         EXPECT_TRUE(visibleNamed(content, u"setupGuideHideSteps"_s));
@@ -182,24 +197,28 @@ TEST_F(SetupGuideViewTest, TheThreeStepsAndThePortCardInEveryLook) {
         visibleItem(content, u"setupGuideBody"_s)->setProperty("contentY", 0.0);
 
         // Step 1: two new companies, neither chosen; a tap chooses one.
-        tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
-        ASSERT_TRUE(waitUntil(h, [&] { return itemsNamed(content, u"setupGuideCompanyRow"_s).size() == 2; }));
+        tapShown(h, content, u"setupGuidePrimaryTap"_s);
+        ASSERT_TRUE(waitUntil(h, [&] { return shownCount(content, u"setupGuideCompanyRow"_s) == 2; }));
         h.settle(100);
         EXPECT_EQ(textNamed(content, u"setupGuidePrimaryLabel"_s), u"Sync data"_s);
         EXPECT_EQ(textNamed(content, u"setupGuideCompaniesCaption"_s), u"2 NEW IN TALLY"_s);
+        ASSERT_NE(visibleItem(content, u"setupGuidePrimaryTap"_s), nullptr);
         EXPECT_FALSE(visibleItem(content, u"setupGuidePrimaryTap"_s)->isEnabled());
         QQuickItem* second = nullptr;
         for (QQuickItem* tap : itemsNamed(content, u"setupGuideCompanyTap"_s))
           if (!second || sceneRect(tap).top() > sceneRect(second).top()) second = tap;
+        ASSERT_NE(second, nullptr);
         tapItem(second);
-        h.settle(100);
-        EXPECT_TRUE(visibleItem(content, u"setupGuidePrimaryTap"_s)->isEnabled());
+        EXPECT_TRUE(waitUntil(h, [&] {
+          QQuickItem* primary = visibleItem(content, u"setupGuidePrimaryTap"_s);
+          return primary && primary->isEnabled();
+        }));
         insideCard(content, {u"setupGuideCompanyName"_s, u"setupGuideCompaniesNote"_s, u"setupGuideSkip"_s,
                              u"setupGuideBack"_s, u"setupGuidePrimary"_s});
         h.savePng(u"setup_guide_companies_"_s + suffix);
 
         // Step 2: the long-named company's first sync, half way.
-        tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
+        tapShown(h, content, u"setupGuidePrimaryTap"_s);
         ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"setupGuideSyncCard"_s); }));
         h.settle(100);
         EXPECT_EQ(textNamed(content, u"setupGuideSyncTitle"_s), kKonkan);
@@ -214,12 +233,12 @@ TEST_F(SetupGuideViewTest, TheThreeStepsAndThePortCardInEveryLook) {
         h.savePng(u"setup_guide_sync_"_s + suffix);
         // The run fails: the red card with its error, then "Done" closes the guide.
         BackgroundSyncService::instance().reportExternalEnd(u"This company is connected to another workspace."_s);
-        h.settle(100);
+        waitUntil(h, [&] { return !visibleNamed(content, u"setupGuideSyncPercent"_s); });
         EXPECT_EQ(textNamed(content, u"setupGuideSyncLine"_s), u"This company is connected to another workspace."_s);
         EXPECT_FALSE(visibleNamed(content, u"setupGuideSyncPercent"_s));
         h.savePng(u"setup_guide_sync_failed_"_s + suffix);
         for (const QString& fault : text_contrast::measure(h.window()).describe()) ADD_FAILURE() << fault.toStdString();
-        tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
+        tapShown(h, content, u"setupGuidePrimaryTap"_s);
         ASSERT_TRUE(waitUntil(h, [&] { return closed; }));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
@@ -258,7 +277,7 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   h.savePng(u"setup_guide_paused_light_1000"_s);
   // "Auto Configure" with Tally closed says so in the card.
   scrollBodyToEnd(h, content);
-  tapItem(visibleItem(content, u"setupGuideAutoConfigureTap"_s));
+  tapShown(h, content, u"setupGuideAutoConfigureTap"_s);
   ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"setupGuideBotError"_s); }));
   EXPECT_EQ(textNamed(content, u"setupGuideBotErrorText"_s),
             u"Tally Prime is not open. Open it first, then run this again."_s);
@@ -267,7 +286,7 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   windows.tallyRunning = true;
   running.set(false);
   ASSERT_TRUE(waitUntil(h, [&] { return chipLabel(content) == u"Connected"_s; }));
-  tapItem(visibleItem(content, u"setupGuideClose"_s));
+  tapShown(h, content, u"setupGuideClose"_s);
   ASSERT_TRUE(waitUntil(h, [&] { return closed; }));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
@@ -297,22 +316,22 @@ TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
   auto task = show();
   QQuickItem* content = h.window()->contentItem();
   ASSERT_TRUE(waitUntil(h, [&] { return chipLabel(content) == u"Connected"_s; }));
-  tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
-  ASSERT_TRUE(waitUntil(h, [&] { return itemsNamed(content, u"setupGuideCompanyRow"_s).size() == 1; }));
+  tapShown(h, content, u"setupGuidePrimaryTap"_s);
+  ASSERT_TRUE(waitUntil(h, [&] { return shownCount(content, u"setupGuideCompanyRow"_s) == 1; }));
   h.settle(100);
   // The one new company is chosen already.
   ASSERT_TRUE(visibleItem(content, u"setupGuidePrimaryTap"_s)->isEnabled());
-  tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
+  tapShown(h, content, u"setupGuidePrimaryTap"_s);
   ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"companyClaimedHeading"_s); }));
   h.settle(250);
   EXPECT_EQ(textNamed(content, u"companyClaimedHeading"_s), u"Already connected elsewhere"_s);
   h.savePng(u"setup_guide_claimed_light_1000"_s);
   // "Got it" is on top and takes the tap; the guide then starts the sync.
-  tapItem(visibleItem(content, u"companyClaimedGotIt"_s));
+  tapShown(h, content, u"companyClaimedGotIt"_s);
   ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"setupGuideSyncCard"_s); }));
   EXPECT_FALSE(visibleNamed(content, u"companyClaimedHeading"_s));
   EXPECT_EQ(textNamed(content, u"setupGuideSyncTitle"_s), kKonkan);
-  tapItem(visibleItem(content, u"setupGuideClose"_s));
+  tapShown(h, content, u"setupGuideClose"_s);
   ASSERT_TRUE(waitUntil(h, [&] { return closed; }));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }

@@ -58,6 +58,7 @@ class PanelViewTest : public ::testing::Test {
       for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
     h.settle(30);
+    h.settleLayout();  // what the checks measure is placed in the layout pass
   }
   bool recorded(const QString& id) const {
     const auto v = src.prefs.value(LoadingMessageDeck::historyKey(QStringLiteral("ravi@shop.in")));

@@ -73,6 +73,8 @@ inline QQuickItem* inSight(QmlHarness& h, QQuickItem* target) {
       p->setProperty("contentY", std::max(0.0, r.bottom() - p->height() + 8));
     break;
   }
+  // Positions come from the layout pass: a tap placed before it lands where the item used to be.
+  h.settleLayout();
   h.settle(30);
   return target;
 }
