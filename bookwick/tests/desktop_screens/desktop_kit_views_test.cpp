@@ -34,6 +34,7 @@ class KitHost {
     f.close();
     QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
     harness.settle(60);
+    harness.settleLayout();
     return root;
   }
   QQuickItem* item(const QString& name) const { return qobject_cast<QQuickItem*>(harness.find(name)); }
@@ -90,6 +91,7 @@ TEST(DesktopKitViewsTest, ACardShowsGapsOnlyBetweenItsShownChildren) {
   // Showing the hidden child puts a third gap in.
   k.item(u"hidden"_s)->setVisible(true);
   k.harness.settle(30);
+  k.harness.settleLayout();  // the card's column places its children in the layout pass
   EXPECT_EQ(KitHost::one(three, u"dCardColumn"_s)->property("gapCount").toInt(), 3);
   EXPECT_EQ(k.item(u"hidden"_s)->y(), 40);
   EXPECT_EQ(three->height(), 16 + 30 + 10 + 30 + 10 + 1 + 10 + 40 + 16);
