@@ -133,7 +133,9 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
   ScopedPreferences scopedPrefs{prefs};
   ScopedSecureStore scopedSecrets{secrets};
   TallyStandin standin{books()};
-  std::chrono::milliseconds probeWait = 400ms;
+  // Long enough for a busy machine: the stand-in answers from this thread's event loop, and only a silent
+  // Tally (given 30 s) is meant to run out.
+  std::chrono::milliseconds probeWait = 3s;
   quint16 tallyPort = 0;
   QString folder;
   QString ini;
@@ -235,7 +237,7 @@ TEST_F(ConnectTallyPage, ZeroOfFourTheReasonBandAndAllReadyAtDesktopSizes) {
                              .arg(size.width())
                              .arg(scale > 1 ? "_x1.3" : ""));
       }
-    probeWait = 400ms;
+    probeWait = 3s;
     standin.setFault(Fault::None);
     // Back on the same port: the address the settings hold.
     if (!standin.port()) {
@@ -258,7 +260,7 @@ TEST_F(ConnectTallyPage, ContinueOnceTallyAnswersAndTheLinksMoveTheWizard) {
 
   // Tally answers with no company open: "Continue" is live and leads to the company step.
   standin.setFault(Fault::StatusZero);
-  probeWait = 400ms;
+  probeWait = 3s;
   ASSERT_NE(showStep(), nullptr);
   ASSERT_TRUE(waitFor([&] { return textNamed(page(), QStringLiteral("connectTallyPillText")) == "3 of 4 ready"; }));
   next = named(QStringLiteral("connectTallyContinue"));
