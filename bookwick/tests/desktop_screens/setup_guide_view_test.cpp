@@ -95,12 +95,6 @@ class SetupGuideViewTest : public ::testing::Test, public SimulatedHost {
     ASSERT_NE(item, nullptr) << name.toStdString();
     tapItem(item);
   }
-  // How many items named `name` are shown: a step's rows exist before the step itself is shown.
-  static int shownCount(QQuickItem* root, const QString& name) {
-    int n = 0;
-    for (QQuickItem* item : itemsNamed(root, name)) n += item->isVisible() ? 1 : 0;
-    return n;
-  }
   static QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
     for (QQuickItem* item : itemsNamed(root, name))
       if (item->isVisible()) return item;
@@ -198,7 +192,8 @@ TEST_F(SetupGuideViewTest, TheThreeStepsAndThePortCardInEveryLook) {
 
         // Step 1: two new companies, neither chosen; a tap chooses one.
         tapShown(h, content, u"setupGuidePrimaryTap"_s);
-        ASSERT_TRUE(waitUntil(h, [&] { return shownCount(content, u"setupGuideCompanyRow"_s) == 2; }));
+        // Only the shown rows: a step builds its rows before it is shown.
+        ASSERT_TRUE(waitUntil(h, [&] { return texts(content, u"setupGuideCompanyRow"_s).size() == 2; }));
         h.settle(100);
         EXPECT_EQ(textNamed(content, u"setupGuidePrimaryLabel"_s), u"Sync data"_s);
         EXPECT_EQ(textNamed(content, u"setupGuideCompaniesCaption"_s), u"2 NEW IN TALLY"_s);
@@ -317,7 +312,7 @@ TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
   QQuickItem* content = h.window()->contentItem();
   ASSERT_TRUE(waitUntil(h, [&] { return chipLabel(content) == u"Connected"_s; }));
   tapShown(h, content, u"setupGuidePrimaryTap"_s);
-  ASSERT_TRUE(waitUntil(h, [&] { return shownCount(content, u"setupGuideCompanyRow"_s) == 1; }));
+  ASSERT_TRUE(waitUntil(h, [&] { return texts(content, u"setupGuideCompanyRow"_s).size() == 1; }));
   h.settle(100);
   // The one new company is chosen already.
   ASSERT_TRUE(visibleItem(content, u"setupGuidePrimaryTap"_s)->isEnabled());
