@@ -245,6 +245,16 @@ class Fields {
  public:
   static constexpr int kMax = TagSet::kMax;
   Fields(pugi::xml_node element, const TagSet& tags);
+  // None found yet: a walk that meets the element's children offers them in turn.
+  explicit Fields(const TagSet& tags) { std::memset(nodes_.data(), 0, sizeof(const void*) * std::size_t(tags.size())); }
+  // Takes the next child, named `name` (not empty), as the walk over the children does. `previous`: the
+  // last tag found among the children, TagSet::kMax before the first.
+  void offer(pugi::xml_node child, const char* name, const TagSet& tags, int& previous) {
+    const int id = tags.idAfter(previous, name, std::strlen(name));
+    if (id < 0) return;
+    previous = id;
+    if (!nodes_[std::size_t(id)] && child.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(child);
+  }
   pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(nodes_[std::size_t(id)]); }
 
  private:

@@ -195,16 +195,11 @@ int TagSet::find(const char* name, std::size_t length) const {
   }
 }
 
-Fields::Fields(pugi::xml_node element, const TagSet& tags) {
-  std::memset(nodes_.data(), 0, sizeof(const void*) * std::size_t(tags.size()));
+Fields::Fields(pugi::xml_node element, const TagSet& tags) : Fields(tags) {
   int previous = TagSet::kMax;  // the last tag found: its usual successor is tried first
   for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
     const char* name = c.name();
-    if (!*name) continue;  // text and other unnamed nodes
-    const int id = tags.idAfter(previous, name, std::strlen(name));
-    if (id < 0) continue;
-    previous = id;
-    if (!nodes_[std::size_t(id)] && c.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(c);
+    if (*name) offer(c, name, tags, previous);  // text and other unnamed nodes hold no field
   }
 }
 

@@ -154,10 +154,9 @@ class TallyXmlParser {
   struct PartOfLine;
   struct LedgerLines;
   struct VoucherParts;
-  static QList<LedgerEntry> parseLedgerEntries(const LedgerLines& lines);
-  static QList<InventoryEntry> parseInventoryEntries(const std::vector<Node>& lines,
-                                                     const std::vector<PartOfLine>& batches);
-  static QList<BatchAllocation> parseBatchAllocations(const std::vector<PartOfLine>& batches, std::uint32_t line,
+  static QList<LedgerEntry> parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines);
+  static QList<InventoryEntry> parseInventoryEntries(const VoucherParts& parts);
+  static QList<BatchAllocation> parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,
                                                       double lineRate, double lineAmount, double lineQty,
                                                       OptBool deemedPositive);
   static Node ewayBillDetails(Node voucher);

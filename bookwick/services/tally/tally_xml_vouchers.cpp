@@ -82,18 +82,23 @@ QString vcRemoveControls(const QString& text) {
 
 }  // namespace
 
-// An element found inside line `line` of a voucher's lines of one kind.
+// An element found inside line `line` of a voucher's lines of one kind, and its fields (an index into
+// VoucherParts::fields).
 struct TallyXmlParser::PartOfLine {
   std::uint32_t line;
   Node node;
+  std::uint32_t fields;
 };
-// A voucher's ledger lines of one kind, with the bill allocations inside each and the first bank one.
+// A voucher's ledger lines of one kind, each with its fields, the bill allocations inside each and the
+// first bank one.
 struct TallyXmlParser::LedgerLines {
   std::vector<Node> lines;
+  std::vector<std::uint32_t> lineFields;
   std::vector<Node> banks;  // one a line; empty: none
   std::vector<PartOfLine> bills;
   void clear() {
     lines.clear();
+    lineFields.clear();
     banks.clear();
     bills.clear();
   }
@@ -101,12 +106,18 @@ struct TallyXmlParser::LedgerLines {
 struct TallyXmlParser::VoucherParts {
   LedgerLines allLedger, ledger;
   std::vector<Node> stock;
+  std::vector<std::uint32_t> stockFields;
   std::vector<PartOfLine> batches;  // the batch allocations inside each stock line
+  // The fields of the voucher (first), of its lines and of the allocations in them, found by the walk
+  // that finds those.
+  std::vector<tally_xml::Fields> fields;
   void clear() {
     allLedger.clear();
     ledger.clear();
     stock.clear();
+    stockFields.clear();
     batches.clear();
+    fields.clear();
   }
 };
 
@@ -322,41 +333,42 @@ const tally_xml::TagSet& vcEwayTags() {
   return tags;
 }
 
-// The first node after `n`'s subtree in document order, below `root`; nullptr when the subtree runs to
-// the end of root's.
-const void* vcAfter(pugi::xml_node n, pugi::xml_node root) {
-  for (pugi::xml_node a = n; !tally_xml::sameNode(a, root); a = a.parent()) {
-    const pugi::xml_node next = a.next_sibling();
-    if (!tally_xml::isNull(next)) return tally_xml::nodeId(next);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   Voucher v;
-  const tally_xml::Fields f(el, vcVoucherTags());
-  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
-  if (v.voucherGuid.isEmpty()) return v;
-  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines, what lies
-  // inside each line (bill and bank allocations, batches: a line's whole subtree, so an allocation inside
-  // a line inside another belongs to both), any voucher inside this one, and whether any element could
-  // hold a user-defined value.
   // Kept from voucher to voucher on this thread (a batch's vouchers are read one after another, and
   // nothing below reads another voucher), so the lists cost no allocations once they have grown.
   thread_local VoucherParts p;
   thread_local std::vector<Node> eways;
   p.clear();
   eways.clear();
+  p.fields.emplace_back(vcVoucherTags());
+  const std::size_t nestedBefore = nested ? nested->size() : 0;
+  // One walk finds the fields of the voucher and of its lines, the ledger lines (ALLLEDGERENTRIES, else
+  // LEDGERENTRIES), the stock lines, what lies inside each line (bill and bank allocations, batches: a
+  // line's whole subtree, so an allocation inside a line inside another belongs to both), any voucher
+  // inside this one, and whether any element could hold a user-defined value.
   enum Kind { kAllLedger, kLedger, kStock };
   struct Open {
-    const void* after;  // the first node past the line's subtree: the walk has left the line there
+    std::size_t frame;  // the line's frame below: the line ends when the walk leaves it
     Kind kind;
     std::uint32_t line;
   };
   thread_local std::vector<Open> open;
   open.clear();
+  // The elements the walk is inside, outermost (the voucher) first, each with the fields its children
+  // fill (-1: none) and the last of those tags met. An explicit stack: a reply's nesting never becomes the
+  // program's own.
+  struct Frame {
+    Node node;
+    int fields;
+    const tally_xml::TagSet* tags;
+    int previous;
+  };
+  thread_local std::vector<Frame> frames;
+  frames.clear();
+  frames.push_back({el, 0, &vcVoucherTags(), tally_xml::TagSet::kMax});
   // The elements above any element that could hold a user-defined value (a list named UDF:..., in any
   // case; a non-ASCII name upper-cases through Unicode, so it may be one too): the only ones the walk for
   // those values needs to enter.
@@ -364,76 +376,140 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   udfAncestors.clear();
   const void* lastUdfChain = nullptr;
   bool mayHoldUdfs = false;
-  // Every node in pugixml's own walk of the tree: its name first (most match nothing), and only a node
-  // whose name matters is asked whether it is an element. Lines end by position, not by depth, so no
-  // node's depth is asked for.
-  tally_xml::forEachNode(el, [&](Node n) {
-    while (!open.empty() && open.back().after == tally_xml::nodeId(n)) open.pop_back();  // the lines that ended
+  // A new set of fields for element `n`, given its children by the walk.
+  const auto fieldsFor = [&](const tally_xml::TagSet& tags) {
+    p.fields.emplace_back(tags);
+    return std::uint32_t(p.fields.size() - 1);
+  };
+  Node n = el.first_child();
+  while (!tally_xml::isNull(n)) {
     const char* name = n.name();
-    const auto first = static_cast<unsigned char>(name[0]);
-    if (first == 0) return;  // text: elements always have a name
-    if (((first | 0x20) == 'u' || first >= 0x80) && tally_xml::isElement(n)) {
-      mayHoldUdfs = true;
-      // Up to the voucher, or to where the last such element's chain began (it holds all above).
-      const void* chainStart = nullptr;
-      for (Node a = n.parent(); !tally_xml::sameNode(a, el); a = a.parent()) {
-        const void* id = tally_xml::nodeId(a);
-        if (id == lastUdfChain) break;
-        if (!chainStart) chainStart = id;
-        udfAncestors.push_back(id);
+    // The element's own frame when the walk enters it: the fields its children fill, if any.
+    int ownFields = -1;
+    const tally_xml::TagSet* ownTags = nullptr;
+    if (*name) {  // text has no name, and no children
+      Frame& parent = frames.back();
+      if (parent.fields >= 0) p.fields[std::size_t(parent.fields)].offer(n, name, *parent.tags, parent.previous);
+      const auto first = static_cast<unsigned char>(name[0]);
+      if (((first | 0x20) == 'u' || first >= 0x80) && tally_xml::isElement(n)) {
+        mayHoldUdfs = true;
+        // Up to the voucher, or to where the last such element's chain began (it holds all above).
+        const void* chainStart = nullptr;
+        for (std::size_t i = frames.size() - 1; i > 0; --i) {
+          const void* id = tally_xml::nodeId(frames[i].node);
+          if (id == lastUdfChain) break;
+          if (!chainStart) chainStart = id;
+          udfAncestors.push_back(id);
+        }
+        if (chainStart) lastUdfChain = chainStart;
       }
-      if (chainStart) lastUdfChain = chainStart;
-    }
-    switch (name[0]) {
-      case 'B':
-        if (open.empty()) break;
-        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
-          if (!tally_xml::isElement(n)) break;
-          for (const Open& o : open)
-            if (o.kind != kStock) (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n});
-        } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
-          if (!tally_xml::isElement(n)) break;
-          for (const Open& o : open) {
-            if (o.kind == kStock) continue;
-            Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
-            if (!bank) bank = n;
+      switch (name[0]) {
+        case 'B':
+          if (open.empty()) break;
+          if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
+            if (!tally_xml::isElement(n)) break;
+            std::uint32_t bill = 0;
+            bool billFields = false;
+            for (const Open& o : open) {
+              if (o.kind == kStock) continue;
+              if (!billFields) {
+                bill = fieldsFor(vcBillTags());
+                billFields = true;
+                ownFields = int(bill);
+                ownTags = &vcBillTags();
+              }
+              (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, bill});
+            }
+          } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
+            if (!tally_xml::isElement(n)) break;
+            for (const Open& o : open) {
+              if (o.kind == kStock) continue;
+              Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+              if (!bank) bank = n;
+            }
+          } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
+            std::uint32_t batch = 0;
+            bool batchFields = false;
+            for (const Open& o : open) {
+              if (o.kind != kStock) continue;
+              if (!batchFields) {
+                batch = fieldsFor(vcBatchTags());
+                batchFields = true;
+                ownFields = int(batch);
+                ownTags = &vcBatchTags();
+              }
+              p.batches.push_back({o.line, n, batch});
+            }
           }
-        } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
-          for (const Open& o : open)
-            if (o.kind == kStock) p.batches.push_back({o.line, n});
-        }
-        break;
-      case 'E':
-        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::isElement(n) &&
-            tally_xml::sameNode(n.parent(), el))
-          eways.push_back(n);
-        break;
-      case 'A':
-        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
-          open.push_back({vcAfter(n, el), kAllLedger, std::uint32_t(p.allLedger.lines.size())});
-          p.allLedger.lines.push_back(n);
-          p.allLedger.banks.emplace_back();
-        } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
-          open.push_back({vcAfter(n, el), kStock, std::uint32_t(p.stock.size())});
-          p.stock.push_back(n);
-        }
-        break;
-      case 'L':
-        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
-          open.push_back({vcAfter(n, el), kLedger, std::uint32_t(p.ledger.lines.size())});
-          p.ledger.lines.push_back(n);
-          p.ledger.banks.emplace_back();
-        }
-        break;
-      case 'V':
-        if (nested && tally_xml::nameIs(n, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
-        break;
-      default:
-        break;
+          break;
+        case 'E':
+          if (frames.size() == 1 && tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::isElement(n))
+            eways.push_back(n);
+          break;
+        case 'A':
+          if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+            open.push_back({frames.size(), kAllLedger, std::uint32_t(p.allLedger.lines.size())});
+            p.allLedger.lines.push_back(n);
+            ownFields = int(fieldsFor(vcLineTags()));
+            ownTags = &vcLineTags();
+            p.allLedger.lineFields.push_back(std::uint32_t(ownFields));
+            p.allLedger.banks.emplace_back();
+          } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
+            open.push_back({frames.size(), kStock, std::uint32_t(p.stock.size())});
+            p.stock.push_back(n);
+            ownFields = int(fieldsFor(vcStockTags()));
+            ownTags = &vcStockTags();
+            p.stockFields.push_back(std::uint32_t(ownFields));
+          }
+          break;
+        case 'L':
+          if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+            open.push_back({frames.size(), kLedger, std::uint32_t(p.ledger.lines.size())});
+            p.ledger.lines.push_back(n);
+            ownFields = int(fieldsFor(vcLineTags()));
+            ownTags = &vcLineTags();
+            p.ledger.lineFields.push_back(std::uint32_t(ownFields));
+            p.ledger.banks.emplace_back();
+          }
+          break;
+        case 'V':
+          if (nested && tally_xml::nameIs(n, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
+          break;
+        default:
+          break;
+      }
+      const Node down = n.first_child();
+      if (!tally_xml::isNull(down)) {
+        frames.push_back({n, ownFields, ownTags, tally_xml::TagSet::kMax});
+        n = down;
+        continue;
+      }
     }
-  });
-  v.ledgerEntries = parseLedgerEntries(p.allLedger.lines.empty() ? p.ledger : p.allLedger);
-  v.inventoryEntries = parseInventoryEntries(p.stock, p.batches);
+    // n's subtree is done: the lines it opened end, and the walk goes on at its next sibling, else at
+    // the next sibling of the nearest ancestor that has one.
+    for (;;) {
+      while (!open.empty() && open.back().frame == frames.size()) open.pop_back();
+      const Node next = n.next_sibling();
+      if (!tally_xml::isNull(next)) {
+        n = next;
+        break;
+      }
+      if (frames.size() == 1) {
+        n = Node();
+        break;
+      }
+      n = frames.back().node;
+      frames.pop_back();
+    }
+  }
+  const tally_xml::Fields& f = p.fields[0];
+  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
+  if (v.voucherGuid.isEmpty()) {
+    if (nested) nested->resize(nestedBefore);  // a voucher not read gives no vouchers inside it either
+    return v;
+  }
+  v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger);
+  v.inventoryEntries = parseInventoryEntries(p);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
   const tally_xml::Fields* eway = nullptr;
@@ -515,13 +591,12 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   return v;
 }
 
-QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const LedgerLines& lines) {
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines) {
   QList<LedgerEntry> out;
   try {
     out.reserve(qsizetype(lines.lines.size()));
     for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
-      const Node line = lines.lines[i];
-      const tally_xml::Fields f(line, vcLineTags());
+      const tally_xml::Fields& f = parts.fields[lines.lineFields[i]];
       LedgerEntry e;
       e.ledgerName = textOf(f[lName]);
       e.amount = amountOf(f[lAmount]);
@@ -529,9 +604,12 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const LedgerLines& lines) 
       e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
       const Node bank = lines.banks[i];
       try {
+        qsizetype bills = 0;
+        for (const PartOfLine& part : lines.bills) bills += part.line == i;
+        if (bills > 0) e.billAllocations.reserve(bills);
         for (const PartOfLine& part : lines.bills) {
           if (part.line != i) continue;
-          const tally_xml::Fields bf(part.node, vcBillTags());
+          const tally_xml::Fields& bf = parts.fields[part.fields];
           BillAllocation a;
           a.billName = tally_xml::uniqueTextOf(bf[abName]);
           a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
@@ -564,14 +642,12 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const LedgerLines& lines) 
   return out;
 }
 
-QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines,
-                                                             const std::vector<PartOfLine>& batches) {
+QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& parts) {
   QList<InventoryEntry> out;
   try {
-    out.reserve(qsizetype(lines.size()));
-    for (std::uint32_t i = 0; i < lines.size(); ++i) {
-      const Node line = lines[i];
-      const tally_xml::Fields f(line, vcStockTags());
+    out.reserve(qsizetype(parts.stock.size()));
+    for (std::uint32_t i = 0; i < parts.stock.size(); ++i) {
+      const tally_xml::Fields& f = parts.fields[parts.stockFields[i]];
       InventoryEntry e;
       e.stockItemName = textOf(f[sItem]);
       e.rate = textOf(f[sRate]);
@@ -591,7 +667,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       e.unit = unit;
       e.alternateUnit = alternate;
       e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
-      e.batchAllocations = parseBatchAllocations(batches, i, parseRate(e.rate), std::fabs(e.amount),
+      e.batchAllocations = parseBatchAllocations(parts, i, parseRate(e.rate), std::fabs(e.amount),
                                                  std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
       if (!e.stockItemName.isEmpty()) out.append(std::move(e));
     }
@@ -600,14 +676,19 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
   return out;
 }
 
-QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const std::vector<PartOfLine>& batches,
-                                                             std::uint32_t line, double lineRate, double lineAmount,
-                                                             double lineQty, OptBool deemedPositive) {
+QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,
+                                                             double lineRate, double lineAmount, double lineQty,
+                                                             OptBool deemedPositive) {
   QList<BatchAllocation> out;
+  const std::vector<PartOfLine>& batches = parts.batches;
+  qsizetype count = 0;
+  for (const PartOfLine& part : batches) count += part.line == line;
+  if (count == 0) return out;
+  out.reserve(count);
   try {
     for (const PartOfLine& part : batches) {
       if (part.line != line) continue;
-      const tally_xml::Fields f(part.node, vcBatchTags());
+      const tally_xml::Fields& f = parts.fields[part.fields];
       BatchAllocation a;
       a.godownName = textOf(f[bGodown]);
       a.batchName = textOf(f[bBatch]);

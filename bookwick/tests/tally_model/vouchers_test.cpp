@@ -161,10 +161,13 @@ TEST(TallyVouchers, FallbackLedgerEntriesAndIgnoredInventoryTags) {
 TEST(TallyVouchers, VouchersInsideVouchersAreReadInDocumentOrder) {
   const QList<Voucher> v = TallyXmlParser::parseVouchers(batch(QStringLiteral(
       "<VOUCHER><GUID>outer</GUID><X><VOUCHER><GUID>inner-1</GUID><Y><VOUCHER><GUID>inner-2</GUID></VOUCHER></Y>"
-      "</VOUCHER></X><VOUCHER><GUID>inner-3</GUID></VOUCHER></VOUCHER><VOUCHER><GUID>next</GUID></VOUCHER>")));
+      "</VOUCHER></X><VOUCHER><GUID>inner-3</GUID></VOUCHER></VOUCHER><VOUCHER><GUID>next</GUID></VOUCHER>"
+      // a voucher that is not read (no GUID) gives none of the vouchers inside it
+      "<VOUCHER><GUID> </GUID><VOUCHER><GUID>inside-unread</GUID></VOUCHER></VOUCHER><VOUCHER><GUID>last</GUID>"
+      "</VOUCHER>")));
   QStringList guids;
   for (const Voucher& one : v) guids.append(one.voucherGuid);
-  EXPECT_EQ(guids, QStringList({"outer", "inner-1", "inner-2", "inner-3", "next"}));
+  EXPECT_EQ(guids, QStringList({"outer", "inner-1", "inner-2", "inner-3", "next", "last"}));
 }
 
 TEST(TallyVouchers, GuidListKeepsFirstSeenOrderWithoutRepeats) {
