@@ -61,6 +61,21 @@ std::optional<bool> utf16LittleEndian(const QByteArray& bytes) {
   return std::nullopt;
 }
 
+// Whether the bytes are well-formed UTF-8. Tally's replies are ASCII almost all through: that part is
+// passed over 64 bytes at a time, and only from the first other byte on are the bytes decoded.
+bool wellFormedUtf8(const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  const char* const end = p + bytes.size();
+#if defined(__SSE2__)
+  for (; end - p >= 64; p += 64) {
+    const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48))))) break;
+  }
+#endif
+  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return QByteArrayView(p, end - p).isValidUtf8();
+}
+
 // UTF-16 to UTF-8 in one step into the buffer the parser reads. The units are put in this machine's order
 // where they lie (the bytes are ours); an unpaired surrogate reads as U+FFFD and a last odd byte is dropped.
 QByteArray fromUtf16(QByteArray bytes, bool littleEndian) {
@@ -271,7 +286,7 @@ TallyReply TallyReply::read(QByteArray bytes, const QString& label, qsizetype re
   auto parsed = std::make_shared<Parsed>();
   if (const std::optional<bool> little = utf16LittleEndian(bytes))
     parsed->buffer = fromUtf16(std::exchange(bytes, QByteArray()), *little);
-  else if (QByteArrayView(bytes).isValidUtf8())
+  else if (wellFormedUtf8(bytes))
     parsed->buffer = std::move(bytes);
   else  // read as the client's text of it reads: malformed sequences become U+FFFD
     parsed->buffer = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 #include <pugixml.hpp>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -272,6 +273,43 @@ std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]
 // As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
 // (letters only).
 std::optional<double> simpleTallyAmount(pugi::xml_node element);
+
+// The last few texts read at one place of a reader, with the raw texts they came from. Records of one
+// kind repeat most of their short values from one record to the next (a state, a date, a parent, a unit,
+// a duty head among four): handing one out again after a compare of raw bytes still in cache spares the
+// look-up among the thread's shared texts, whose slots and strings lie cold in memory.
+template <int Kept = 4>
+struct RecentTexts {
+  static constexpr int kKept = Kept;
+  // Longer texts are read afresh: kept here, an odd huge one would stay with the thread for good (a slot's
+  // string keeps its room) after its reply and records are gone.
+  static constexpr std::size_t kMaxLength = 256;
+  std::array<std::string, kKept> raw;
+  std::array<QString, kKept> text;
+  int held = 0;  // slots in use
+  int next = 0;  // the slot the next new text takes
+};
+
+// read(el), taken from `last` when the element is a short raw text seen there with no child nodes (its
+// answer then depends on that text alone).
+template <int Kept, class Read>
+QString recentText(RecentTexts<Kept>& last, pugi::xml_node el, Read read) {
+  if (isNull(el) || !isNull(el.first_child())) return read(el);
+  const char* v = el.value();
+  const std::size_t n = std::strlen(v);
+  if (n > RecentTexts<Kept>::kMaxLength) return read(el);
+  for (int i = 0; i < last.held; ++i) {
+    const std::string& r = last.raw[std::size_t(i)];
+    if (r.size() == n && std::memcmp(v, r.data(), n) == 0) return last.text[std::size_t(i)];
+  }
+  QString t = read(el);
+  const std::size_t slot = std::size_t(last.next);
+  last.raw[slot].assign(v, n);
+  last.text[slot] = t;
+  last.next = (last.next + 1) % Kept;
+  if (last.held < Kept) ++last.held;
+  return t;
+}
 
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.

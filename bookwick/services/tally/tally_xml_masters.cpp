@@ -230,49 +230,15 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
   return textOf(child);
 }
 
-// The last few texts read at one place of a reader, with the raw texts they came from. Records of one
-// kind repeat most of their short values from one record to the next (a state, a date, a parent, a unit,
-// a duty head among four): handing one out again after a compare of raw bytes still in cache spares the
-// look-up among the thread's shared texts, whose slots and strings lie cold in memory.
-struct MsLast {
-  static constexpr int kKept = 4;
-  // Longer texts are read afresh: kept here, an odd huge one would stay with the thread for good (a slot's
-  // string keeps its room) after its reply and records are gone.
-  static constexpr std::size_t kMaxLength = 256;
-  std::array<std::string, kKept> raw;
-  std::array<QString, kKept> text;
-  int held = 0;  // slots in use
-  int next = 0;  // the slot the next new text takes
-};
-
-// read(el), taken from `last` when the element is a short raw text seen there with no child nodes (its
-// answer then depends on that text alone).
-template <class Read>
-QString msRepeat(MsLast& last, pugi::xml_node el, Read read) {
-  if (tally_xml::isNull(el) || !tally_xml::isNull(el.first_child())) return read(el);
-  const char* v = el.value();
-  const std::size_t n = std::strlen(v);
-  if (n > MsLast::kMaxLength) return read(el);
-  for (int i = 0; i < last.held; ++i) {
-    const std::string& r = last.raw[std::size_t(i)];
-    if (r.size() == n && std::memcmp(v, r.data(), n) == 0) return last.text[std::size_t(i)];
-  }
-  QString t = read(el);
-  const std::size_t slot = std::size_t(last.next);
-  last.raw[slot].assign(v, n);
-  last.text[slot] = t;
-  last.next = (last.next + 1) % MsLast::kKept;
-  if (last.held < MsLast::kKept) ++last.held;
-  return t;
-}
+using MsLast = tally_xml::RecentTexts<>;
 
 // textOf, optionalTextOf and cleanTextOf of a value that mostly repeats.
-QString msText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::textOf); }
+QString msText(MsLast& last, pugi::xml_node el) { return tally_xml::recentText(last, el, tally_xml::textOf); }
 OptText msOptText(MsLast& last, pugi::xml_node el) {
   if (tally_xml::isNull(el)) return std::nullopt;
   return msText(last, el);
 }
-QString msCleanText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::cleanTextOf); }
+QString msCleanText(MsLast& last, pugi::xml_node el) { return tally_xml::recentText(last, el, tally_xml::cleanTextOf); }
 
 // Whether the element is empty: no child nodes and no text. Most of a master's optional fields are.
 inline bool msEmpty(pugi::xml_node el) { return tally_xml::isNull(el.first_child()) && !*el.value(); }
@@ -591,7 +557,7 @@ QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, 
     if (const pugi::xml_node lines = f[mdAddress]) {
       forEachDescendant(lines, "ADDRESS", [&](pugi::xml_node a) {
         // A town repeats among the last few; a first line seldom does, and is not shared.
-        const QString t = msRepeat(texts.mailAddress, a, tally_xml::uniqueTextOf);
+        const QString t = tally_xml::recentText(texts.mailAddress, a, tally_xml::uniqueTextOf);
         if (!t.isEmpty()) d.address.append(t);
       });
     }

@@ -150,6 +150,8 @@ class TallyXmlParser {
   // `nested`, when given, receives the VOUCHER elements found inside this one, in document order.
   static QList<Voucher> vouchersIn(const pugi::xml_document& doc);
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
+  // parseVoucher into a fresh Voucher `v`.
+  static void readVoucher(Voucher& v, Node element, std::vector<Node>* nested);
   // A voucher's lines and what lies inside them (services/tally/tally_xml_vouchers.cpp).
   struct PartOfLine;
   struct LedgerLines;

@@ -135,13 +135,17 @@ QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) {
 
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc) {
   QList<Voucher> out;
+  // Each voucher is read where it goes in the list: moving one in would cost a pass over its many
+  // fields, and another to destroy what was moved from.
   const auto read = [&](Node el, std::vector<Node>* nested) {
+    Voucher& v = out.emplaceBack();
     try {
-      Voucher v = parseVoucher(el, nested);
-      if (!v.voucherGuid.isEmpty()) out.append(std::move(v));
+      readVoucher(v, el, nested);
+      if (!v.voucherGuid.isEmpty()) return;
     } catch (const std::exception&) {
       // one unreadable voucher never costs the rest of the batch
     }
+    out.removeLast();
   };
   // Every VOUCHER anywhere, in document order. A voucher's own walk finds the vouchers inside it, so the
   // document walk does not enter it again.
@@ -333,10 +337,42 @@ const tally_xml::TagSet& vcEwayTags() {
   return tags;
 }
 
+// The values of vouchers that mostly repeat from one voucher or line to the next (dates, types, states,
+// the company's own details, the few ledgers of a kind of voucher, godowns), and those mostly left empty:
+// a set a thread.
+struct VcTexts {
+  tally_xml::RecentTexts<> date, effectiveDate, type, series, view, regType, supply, state, country,
+      consigneeState, dispatchName, dispatchPincode, dispatchPlace, dispatchState;
+  tally_xml::RecentTexts<8> ledger;
+  tally_xml::RecentTexts<> billDate, billType, billCredit;
+  tally_xml::RecentTexts<> godown, tracking, mfg, expiry, destination;
+};
+
+VcTexts& vcTexts() {
+  thread_local VcTexts texts;
+  return texts;
+}
+
+template <int Kept>
+QString vcText(tally_xml::RecentTexts<Kept>& last, pugi::xml_node el) {
+  return tally_xml::recentText(last, el, textOf);
+}
+
+template <int Kept>
+OptText vcOptText(tally_xml::RecentTexts<Kept>& last, pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return std::nullopt;
+  return tally_xml::recentText(last, el, textOf);
+}
+
 }  // namespace
 
 Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   Voucher v;
+  readVoucher(v, el, nested);
+  return v;
+}
+
+void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested) {
   // Kept from voucher to voucher on this thread (a batch's vouchers are read one after another, and
   // nothing below reads another voucher), so the lists cost no allocations once they have grown.
   thread_local VoucherParts p;
@@ -506,7 +542,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) {
     if (nested) nested->resize(nestedBefore);  // a voucher not read gives no vouchers inside it either
-    return v;
+    return;
   }
   v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger);
   v.inventoryEntries = parseInventoryEntries(p);
@@ -532,6 +568,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
     }
     if (!eway) eway = cancelled;
   }
+  VcTexts& texts = vcTexts();
   v.masterId = intOf(f[vMasterId]);
   v.alterId = intOf(f[vAlterId]);
   // Keys are plain digits almost always; those need no text.
@@ -543,34 +580,34 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   };
   v.voucherKey = keyOf(f[vVoucherKey]);
   v.voucherRetainKey = keyOf(f[vRetainKey]);
-  v.date = textOf(f[vDate]);
-  v.effectiveDate = optionalTextOf(f[vEffectiveDate]);
-  v.voucherType = textOf(f[vTypeName]);
+  v.date = vcText(texts.date, f[vDate]);
+  v.effectiveDate = vcOptText(texts.effectiveDate, f[vEffectiveDate]);
+  v.voucherType = vcText(texts.type, f[vTypeName]);
   v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
-  v.voucherNumberSeries = optionalTextOf(f[vSeries]);
-  v.persistedView = optionalTextOf(f[vPersistedView]);
+  v.voucherNumberSeries = vcOptText(texts.series, f[vSeries]);
+  v.persistedView = vcOptText(texts.view, f[vPersistedView]);
   v.partyLedgerName = optionalTextOf(f[vParty]);
   v.partyPincode = optionalTextOf(f[vPartyPincode]);
   v.partyGstin = optionalTextOf(f[vPartyGstin]);
   v.consigneeLedgerName = optionalTextOf(f[vConsigneeName]);
   v.consigneePincode = optionalTextOf(f[vConsigneePincode]);
   v.consigneeGstin = optionalTextOf(f[vConsigneeGstin]);
-  v.consigneeStateName = optionalTextOf(f[vConsigneeState]);
+  v.consigneeStateName = vcOptText(texts.consigneeState, f[vConsigneeState]);
   if (consignment) {
     v.consigneePlace = optionalTextOf((*consignment)[eConsigneePlace]);
     v.consignorGstin = optionalTextOf((*consignment)[eConsignorGstin]);
   }
-  v.dispatchFromName = optionalTextOf(f[vDispatchName]);
-  v.dispatchFromPincode = optionalTextOf(f[vDispatchPincode]);
-  v.dispatchFromPlace = optionalTextOf(f[vDispatchPlace]);
-  v.dispatchFromStateName = optionalTextOf(f[vDispatchState]);
+  v.dispatchFromName = vcOptText(texts.dispatchName, f[vDispatchName]);
+  v.dispatchFromPincode = vcOptText(texts.dispatchPincode, f[vDispatchPincode]);
+  v.dispatchFromPlace = vcOptText(texts.dispatchPlace, f[vDispatchPlace]);
+  v.dispatchFromStateName = vcOptText(texts.dispatchState, f[vDispatchState]);
   v.isDeliverySameConsignee = optionalFlagOf(f[vDeliverySame]);
   v.isDispatchSameConsignor = optionalFlagOf(f[vDispatchSame]);
   v.isEwayBillApplicable = optionalFlagOf(f[vEwayApplicable]);
-  v.gstRegistrationType = optionalTextOf(f[vGstRegType]);
-  v.placeOfSupply = optionalTextOf(f[vPlaceOfSupply]);
-  v.stateName = optionalTextOf(f[vStateName]);
-  v.countryOfResidence = optionalTextOf(f[vCountry]);
+  v.gstRegistrationType = vcOptText(texts.regType, f[vGstRegType]);
+  v.placeOfSupply = vcOptText(texts.supply, f[vPlaceOfSupply]);
+  v.stateName = vcOptText(texts.state, f[vStateName]);
+  v.countryOfResidence = vcOptText(texts.country, f[vCountry]);
   if (eway) {
     v.eWayBillNo = optionalTextOf((*eway)[eBillNumber]);
     v.eWayBillDate = optionalTextOf((*eway)[eBillDate]);
@@ -588,17 +625,17 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
     udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
     v.udfValues = voucherUdfsWithin(el, udfAncestors);
   }
-  return v;
 }
 
 QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines) {
   QList<LedgerEntry> out;
+  VcTexts& texts = vcTexts();
   try {
     out.reserve(qsizetype(lines.lines.size()));
     for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
       const tally_xml::Fields& f = parts.fields[lines.lineFields[i]];
       LedgerEntry e;
-      e.ledgerName = textOf(f[lName]);
+      e.ledgerName = vcText(texts.ledger, f[lName]);
       e.amount = amountOf(f[lAmount]);
       e.isPartyLedger = flagOf(f[lParty]);
       e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
@@ -613,9 +650,9 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
           BillAllocation a;
           a.billName = tally_xml::uniqueTextOf(bf[abName]);
           a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
-          a.billDate = optionalTextOf(bf[abDate]);
-          a.billType = optionalTextOf(bf[abType]);
-          a.billCreditPeriod = optionalTextOf(bf[abCredit]);
+          a.billDate = vcOptText(texts.billDate, bf[abDate]);
+          a.billType = vcOptText(texts.billType, bf[abType]);
+          a.billCreditPeriod = vcOptText(texts.billCredit, bf[abCredit]);
           if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) continue;
           e.billAllocations.append(std::move(a));
         }
@@ -680,6 +717,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
                                                              double lineRate, double lineAmount, double lineQty,
                                                              OptBool deemedPositive) {
   QList<BatchAllocation> out;
+  VcTexts& texts = vcTexts();
   const std::vector<PartOfLine>& batches = parts.batches;
   qsizetype count = 0;
   for (const PartOfLine& part : batches) count += part.line == line;
@@ -690,7 +728,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
       if (part.line != line) continue;
       const tally_xml::Fields& f = parts.fields[part.fields];
       BatchAllocation a;
-      a.godownName = textOf(f[bGodown]);
+      a.godownName = vcText(texts.godown, f[bGodown]);
       a.batchName = textOf(f[bBatch]);
       a.actualQty = textOf(f[bActual]);
       a.billedQty = textOf(f[bBilled]);
@@ -705,12 +743,12 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
         else
           a.amount = 0.0;
       }
-      a.trackingNumber = textOf(f[bTracking]);
-      a.mfgDate = optionalTextOf(f[bMfg]);
-      a.expiryDate = optionalTextOf(f[bExpiry]);
+      a.trackingNumber = vcText(texts.tracking, f[bTracking]);
+      a.mfgDate = vcOptText(texts.mfg, f[bMfg]);
+      a.expiryDate = vcOptText(texts.expiry, f[bExpiry]);
       a.batchRate = tally_xml::optionalAmountOf(f[bRate]);
       if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
-      a.destinationGodownName = optionalTextOf(f[bDestination]);
+      a.destinationGodownName = vcOptText(texts.destination, f[bDestination]);
       a.orderNumber = optionalTextOf(f[bOrder]);
       a.orderDueDate = orderDueDateYmd(optionalTextOf(f[bDue]));
       a.isDeemedPositive = deemedPositive;

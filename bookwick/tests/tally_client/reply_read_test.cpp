@@ -103,6 +103,28 @@ TEST(ReplyRead, ReadsAsTheClientsTextOfTheSameBytes) {
   }
 }
 
+// One byte that is not UTF-8, or one character that is not ASCII, at every place in a long narration
+// (so at every place within the blocks a reply's ASCII is passed over in): the reply reads as its text.
+TEST(ReplyRead, ABrokenOrWideCharacterAnywhereReadsAsTheTextReadsIt) {
+  const QByteArray ascii(150, 'n');
+  for (const QByteArray& odd : {QByteArray("\xE9"), QByteArray("\xC3\xA9"), QByteArray("\xE2\x82"),
+                                QByteArray("\xE2\x82\xB9")}) {
+    for (qsizetype at = 0; at < ascii.size(); ++at) {
+      QByteArray narration = ascii;
+      narration.replace(at, 1, odd);
+      const QByteArray bytes = envelope(voucher(kGuidA, narration) + voucher(kGuidB, "x"));
+      const QList<Voucher> once = TallyXmlParser::parseVouchers(TallyReply::read(bytes, u"VoucherBatch"_s));
+      const QList<Voucher> fromText = TallyXmlParser::parseVouchers(TallyService::decodeTally(bytes));
+      ASSERT_EQ(once.size(), 2);
+      ASSERT_EQ(summary(once), summary(fromText)) << "at " << at << " of " << odd.toHex().toStdString();
+    }
+  }
+  // And the plain case itself: nothing is replaced in ASCII.
+  const QByteArray bytes = envelope(voucher(kGuidA, ascii) + voucher(kGuidB, "x"));
+  EXPECT_EQ(TallyXmlParser::parseVouchers(TallyReply::read(bytes, u"VoucherBatch"_s))[0].narration,
+            QString::fromLatin1(ascii));
+}
+
 // Half of a surrogate pair in UTF-16 text reads as U+FFFD, as malformed UTF-8 does.
 TEST(ReplyRead, UnpairedHalvesInUtf16ReadAsReplacementCharacters) {
   QByteArray bytes = utf16(envelope(voucher(kGuidA, "x@y@") + voucher(kGuidB, "z")), true, true);
