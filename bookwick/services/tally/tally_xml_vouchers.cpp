@@ -412,17 +412,27 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   udfAncestors.clear();
   const void* lastUdfChain = nullptr;
   bool mayHoldUdfs = false;
-  // A new set of fields for element `n`, given its children by the walk.
-  const auto fieldsFor = [&](const tally_xml::TagSet& tags) {
-    p.fields.emplace_back(tags);
-    return std::uint32_t(p.fields.size() - 1);
-  };
   Node n = el.first_child();
   while (!tally_xml::isNull(n)) {
     const char* name = n.name();
     // The element's own frame when the walk enters it: the fields its children fill, if any.
     int ownFields = -1;
     const tally_xml::TagSet* ownTags = nullptr;
+    // The fields of n, made the first time n needs them.
+    const auto fieldsOfN = [&](const tally_xml::TagSet& tags) {
+      if (ownFields < 0) {
+        p.fields.emplace_back(tags);
+        ownFields = int(p.fields.size() - 1);
+        ownTags = &tags;
+      }
+      return std::uint32_t(ownFields);
+    };
+    const auto openLedgerLine = [&](LedgerLines& lines, Kind kind) {
+      open.push_back({frames.size(), kind, std::uint32_t(lines.lines.size())});
+      lines.lines.push_back(n);
+      lines.lineFields.push_back(fieldsOfN(vcLineTags()));
+      lines.banks.emplace_back();
+    };
     if (*name) {  // text has no name, and no children
       Frame& parent = frames.back();
       if (parent.fields >= 0) p.fields[std::size_t(parent.fields)].offer(n, name, *parent.tags, parent.previous);
@@ -444,18 +454,9 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
           if (open.empty()) break;
           if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
             if (!tally_xml::isElement(n)) break;
-            std::uint32_t bill = 0;
-            bool billFields = false;
-            for (const Open& o : open) {
-              if (o.kind == kStock) continue;
-              if (!billFields) {
-                bill = fieldsFor(vcBillTags());
-                billFields = true;
-                ownFields = int(bill);
-                ownTags = &vcBillTags();
-              }
-              (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, bill});
-            }
+            for (const Open& o : open)
+              if (o.kind != kStock)
+                (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, fieldsOfN(vcBillTags())});
           } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
             if (!tally_xml::isElement(n)) break;
             for (const Open& o : open) {
@@ -464,18 +465,8 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
               if (!bank) bank = n;
             }
           } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
-            std::uint32_t batch = 0;
-            bool batchFields = false;
-            for (const Open& o : open) {
-              if (o.kind != kStock) continue;
-              if (!batchFields) {
-                batch = fieldsFor(vcBatchTags());
-                batchFields = true;
-                ownFields = int(batch);
-                ownTags = &vcBatchTags();
-              }
-              p.batches.push_back({o.line, n, batch});
-            }
+            for (const Open& o : open)
+              if (o.kind == kStock) p.batches.push_back({o.line, n, fieldsOfN(vcBatchTags())});
           }
           break;
         case 'E':
@@ -484,29 +475,15 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
           break;
         case 'A':
           if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
-            open.push_back({frames.size(), kAllLedger, std::uint32_t(p.allLedger.lines.size())});
-            p.allLedger.lines.push_back(n);
-            ownFields = int(fieldsFor(vcLineTags()));
-            ownTags = &vcLineTags();
-            p.allLedger.lineFields.push_back(std::uint32_t(ownFields));
-            p.allLedger.banks.emplace_back();
+            openLedgerLine(p.allLedger, kAllLedger);
           } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
             open.push_back({frames.size(), kStock, std::uint32_t(p.stock.size())});
             p.stock.push_back(n);
-            ownFields = int(fieldsFor(vcStockTags()));
-            ownTags = &vcStockTags();
-            p.stockFields.push_back(std::uint32_t(ownFields));
+            p.stockFields.push_back(fieldsOfN(vcStockTags()));
           }
           break;
         case 'L':
-          if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
-            open.push_back({frames.size(), kLedger, std::uint32_t(p.ledger.lines.size())});
-            p.ledger.lines.push_back(n);
-            ownFields = int(fieldsFor(vcLineTags()));
-            ownTags = &vcLineTags();
-            p.ledger.lineFields.push_back(std::uint32_t(ownFields));
-            p.ledger.banks.emplace_back();
-          }
+          if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) openLedgerLine(p.ledger, kLedger);
           break;
         case 'V':
           if (nested && tally_xml::nameIs(n, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
