@@ -364,6 +364,23 @@ OptText vcOptText(tally_xml::RecentTexts<Kept>& last, pugi::xml_node el) {
   return tally_xml::recentText(last, el, textOf);
 }
 
+// Whether two found elements hold the same raw text and no child nodes, so that they read alike.
+bool vcSameLeaf(pugi::xml_node a, pugi::xml_node b) {
+  return !tally_xml::isNull(a) && !tally_xml::isNull(b) && tally_xml::isNull(a.first_child()) &&
+         tally_xml::isNull(b.first_child()) && tally_xml::sameText(a.value(), b.value());
+}
+
+// textOf(el), handing out `same`, the text read from `sameEl`, where the two read alike: a voucher's
+// consignee is mostly its party, and a line's billed quantity mostly its actual one.
+QString vcTextAs(pugi::xml_node el, pugi::xml_node sameEl, const QString& same) {
+  return vcSameLeaf(el, sameEl) ? same : textOf(el);
+}
+
+OptText vcOptTextAs(pugi::xml_node el, pugi::xml_node sameEl, const OptText& same) {
+  if (tally_xml::isNull(el)) return std::nullopt;
+  return same && vcSameLeaf(el, sameEl) ? *same : textOf(el);
+}
+
 }  // namespace
 
 Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
@@ -566,9 +583,9 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   v.partyLedgerName = optionalTextOf(f[vParty]);
   v.partyPincode = optionalTextOf(f[vPartyPincode]);
   v.partyGstin = optionalTextOf(f[vPartyGstin]);
-  v.consigneeLedgerName = optionalTextOf(f[vConsigneeName]);
-  v.consigneePincode = optionalTextOf(f[vConsigneePincode]);
-  v.consigneeGstin = optionalTextOf(f[vConsigneeGstin]);
+  v.consigneeLedgerName = vcOptTextAs(f[vConsigneeName], f[vParty], v.partyLedgerName);
+  v.consigneePincode = vcOptTextAs(f[vConsigneePincode], f[vPartyPincode], v.partyPincode);
+  v.consigneeGstin = vcOptTextAs(f[vConsigneeGstin], f[vPartyGstin], v.partyGstin);
   v.consigneeStateName = vcOptText(texts.consigneeState, f[vConsigneeState]);
   if (consignment) {
     v.consigneePlace = optionalTextOf((*consignment)[eConsigneePlace]);
@@ -667,7 +684,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& 
       e.rate = textOf(f[sRate]);
       e.amount = amountOf(f[sAmount]);
       e.actualQty = textOf(f[sActual]);
-      e.billedQty = textOf(f[sBilled]);
+      e.billedQty = vcTextAs(f[sBilled], f[sActual], e.actualQty);
       e.discount = tally_xml::optionalAmountOf(f[sDiscount]);
       e.hsnCode = optionalTextOf(f[sHsn]);
       e.hsnDescription = optionalTextOf(f[sHsnDesc]);
@@ -708,7 +725,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
       a.godownName = vcText(texts.godown, f[bGodown]);
       a.batchName = textOf(f[bBatch]);
       a.actualQty = textOf(f[bActual]);
-      a.billedQty = textOf(f[bBilled]);
+      a.billedQty = vcTextAs(f[bBilled], f[bActual], a.actualQty);
       a.amount = amountOf(f[bAmount]);
       if (a.amount == 0) {
         // No amount of its own: the line's amount shared by quantity, else quantity times the line rate.
