@@ -91,6 +91,17 @@ struct TallyXmlParser::PartOfLine {
 };
 // A voucher's ledger lines of one kind, each with its fields, the bill allocations inside each and the
 // first bank one.
+namespace {
+
+// A scratch list kept by a thread keeps the room of its longest use; past `kept` entries the room is
+// given back, so one odd huge voucher's is not held after its reply is gone.
+template <class List>
+void vcGiveBackRoom(List& list, std::size_t kept = 4096) {
+  if (list.capacity() > kept) List().swap(list);
+}
+
+}  // namespace
+
 struct TallyXmlParser::LedgerLines {
   std::vector<Node> lines;
   std::vector<std::uint32_t> lineFields;
@@ -101,6 +112,12 @@ struct TallyXmlParser::LedgerLines {
     lineFields.clear();
     banks.clear();
     bills.clear();
+  }
+  void giveBackRoom() {
+    vcGiveBackRoom(lines);
+    vcGiveBackRoom(lineFields);
+    vcGiveBackRoom(banks);
+    vcGiveBackRoom(bills);
   }
 };
 struct TallyXmlParser::VoucherParts {
@@ -118,6 +135,14 @@ struct TallyXmlParser::VoucherParts {
     stockFields.clear();
     batches.clear();
     fields.clear();
+  }
+  void giveBackRoom() {
+    allLedger.giveBackRoom();
+    ledger.giveBackRoom();
+    vcGiveBackRoom(stock);
+    vcGiveBackRoom(stockFields);
+    vcGiveBackRoom(batches);
+    vcGiveBackRoom(fields, 256);  // half a kilobyte each
   }
 };
 
@@ -429,6 +454,13 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   udfAncestors.clear();
   const void* lastUdfChain = nullptr;
   bool mayHoldUdfs = false;
+  // Whatever way this returns, an odd huge voucher's room goes back.
+  struct GiveBack {
+    ~GiveBack() {
+      p.giveBackRoom();
+      vcGiveBackRoom(udfAncestors);
+    }
+  } const giveBack;
   Node n = el.first_child();
   while (!tally_xml::isNull(n)) {
     const char* name = n.name();

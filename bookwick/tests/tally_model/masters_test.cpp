@@ -1,8 +1,5 @@
 // Masters read from Tally's export replies: groups, ledgers, stock items, units, godowns, voucher types.
 #include <gtest/gtest.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "heap_in_use.h"
 #include "services/tally/tally_xml_parser.h"
 
 namespace masters_test {
@@ -222,15 +220,7 @@ TEST(TallyMasters, LongValuesAreNotKeptOnceTheirRecordsAreGone) {
   }
 }
 
-// Heap in use, or -1 where it cannot be told (another C library, or a sanitizer's own allocator).
-qint64 heapInUse() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  const struct mallinfo2 m = mallinfo2();
-  return qint64(m.uordblks + m.hblkhd);
-#else
-  return -1;
-#endif
-}
+using tally_model_test::heapInUse;
 
 // A thread's room for a record's lists serves every record it reads; one odd record with a huge list
 // must not leave that room held after its reply is gone.

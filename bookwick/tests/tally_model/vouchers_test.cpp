@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "heap_in_use.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
 
@@ -168,6 +169,24 @@ TEST(TallyVouchers, VouchersInsideVouchersAreReadInDocumentOrder) {
   QStringList guids;
   for (const Voucher& one : v) guids.append(one.voucherGuid);
   EXPECT_EQ(guids, QStringList({"outer", "inner-1", "inner-2", "inner-3", "next", "last"}));
+}
+
+// A thread's room for a voucher's lines and their fields serves every voucher it reads; one odd voucher
+// with a huge number of lines must not leave that room held after its reply is gone.
+TEST(TallyVouchers, AHugeVoucherLeavesNoRoomHeldAfterItsReply) {
+  const auto reply = [](int lines) {
+    QString body = QStringLiteral("<VOUCHER><GUID>g</GUID>");
+    for (int i = 0; i < lines; ++i)
+      body += QStringLiteral("<ALLLEDGERENTRIES.LIST><LEDGERNAME>L</LEDGERNAME><BILLALLOCATIONS.LIST><NAME>B</NAME>"
+                             "</BILLALLOCATIONS.LIST></ALLLEDGERENTRIES.LIST>");
+    return batch(body + QStringLiteral("</VOUCHER>"));
+  };
+  // A small one first, so the thread's caches hold what they hold after any read.
+  ASSERT_EQ(TallyXmlParser::parseVouchers(reply(10)).value(0).ledgerEntries.size(), 10);
+  const qint64 before = tally_model_test::heapInUse();
+  if (before < 0) GTEST_SKIP() << "heap use is not known with this allocator";
+  ASSERT_EQ(TallyXmlParser::parseVouchers(reply(20000)).value(0).ledgerEntries.size(), 20000);
+  EXPECT_LT(tally_model_test::heapInUse() - before, 256 * 1024);
 }
 
 TEST(TallyVouchers, GuidListKeepsFirstSeenOrderWithoutRepeats) {
