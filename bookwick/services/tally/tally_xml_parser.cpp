@@ -651,14 +651,27 @@ qint64 intOf(pugi::xml_node element) {
   return tally_readers::parseInt(textOf(element));
 }
 
+namespace {
+
+// Whether the element's text is plain ASCII blanks or nothing: an amount left empty (most discounts and
+// bill amounts of a line) reads as no amount without its text being made.
+bool txBlankText(pugi::xml_node element) {
+  const char *b, *e;
+  return txSimpleText(element, b, e) && b == e;
+}
+
+}  // namespace
+
 double amountOf(pugi::xml_node element) {
   if (const std::optional<double> v = simpleTallyAmount(element)) return *v;
+  if (txBlankText(element)) return 0;
   return tally_readers::parseFormattedNumber(textOf(element));
 }
 
 std::optional<double> optionalAmountOf(pugi::xml_node element) {
   if (isNull(element)) return std::nullopt;
   if (const std::optional<double> v = simpleTallyAmount(element)) return *v;
+  if (txBlankText(element)) return std::nullopt;
   return tally_readers::parseTallyAmountOrNull(textOf(element));
 }
 

@@ -1,4 +1,5 @@
 // Readers of voucher replies and of user-defined fields.
+#include <QHash>
 #include <QSet>
 #include <array>
 #include <algorithm>
@@ -501,41 +502,41 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       switch (name[0]) {
         case 'B':
           if (open.empty()) break;
-          if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
+          if (tally_xml::sameText(name, "BILLALLOCATIONS.LIST")) {
             if (!tally_xml::isElement(n)) break;
             for (const Open& o : open)
               if (o.kind != kStock)
                 (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, fieldsOfN(vcBillTags())});
-          } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
+          } else if (tally_xml::sameText(name, "BANKALLOCATIONS.LIST")) {
             if (!tally_xml::isElement(n)) break;
             for (const Open& o : open) {
               if (o.kind == kStock) continue;
               Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
               if (!bank) bank = n;
             }
-          } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
+          } else if (tally_xml::sameText(name, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
             for (const Open& o : open)
               if (o.kind == kStock) p.batches.push_back({o.line, n, fieldsOfN(vcBatchTags())});
           }
           break;
         case 'E':
-          if (frames.size() == 1 && tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::isElement(n))
+          if (frames.size() == 1 && tally_xml::sameText(name, "EWAYBILLDETAILS.LIST") && tally_xml::isElement(n))
             eways.push_back(n);
           break;
         case 'A':
-          if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+          if (tally_xml::sameText(name, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
             openLedgerLine(p.allLedger, kAllLedger);
-          } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
+          } else if (tally_xml::sameText(name, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
             open.push_back({frames.size(), kStock, std::uint32_t(p.stock.size())});
             p.stock.push_back(n);
             p.stockFields.push_back(fieldsOfN(vcStockTags()));
           }
           break;
         case 'L':
-          if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) openLedgerLine(p.ledger, kLedger);
+          if (tally_xml::sameText(name, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) openLedgerLine(p.ledger, kLedger);
           break;
         case 'V':
-          if (nested && tally_xml::nameIs(n, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
+          if (nested && tally_xml::sameText(name, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
           break;
         default:
           break;
@@ -984,15 +985,33 @@ void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfVa
   }
 }
 
+// The same value twice: the same table, row, name and text (its index aside).
+bool vcSameUdf(const UdfValue& a, const UdfValue& b) {
+  return a.valueSeq == b.valueSeq && a.udfValue == b.udfValue && a.udfName == b.udfName &&
+         a.parentTable == b.parentTable;
+}
+
+// Each value once, in the order first met. A voucher has a few: each is compared with those kept; many are
+// sorted into buckets by their fields' hash first. Fields are compared one by one, never joined into one
+// text, so two values that a separator inside a name or text would make read alike both stay.
 QList<UdfValue> dedupUdfs(const QList<UdfValue>& values) {
   if (values.size() < 2) return values;  // nothing to repeat
   QList<UdfValue> out;
-  QSet<QString> keys;
+  out.reserve(values.size());
+  if (values.size() <= 32) {
+    for (const UdfValue& v : values)
+      if (std::none_of(out.cbegin(), out.cend(), [&v](const UdfValue& k) { return vcSameUdf(k, v); }))
+        out.append(v);
+    return out;
+  }
+  QMultiHash<std::size_t, qsizetype> kept;  // hash of a kept value's fields -> its place in `out`
   for (const UdfValue& v : values) {
-    const QString key = v.parentTable + QLatin1Char('|') + QString::number(v.valueSeq) + QLatin1Char('|') + v.udfName +
-                        QLatin1Char('|') + v.udfValue;
-    if (keys.contains(key)) continue;
-    keys.insert(key);
+    const std::size_t h = qHashMulti(0, v.parentTable, v.valueSeq, v.udfName, v.udfValue);
+    bool seen = false;
+    for (auto it = kept.constFind(h); it != kept.cend() && it.key() == h && !seen; ++it)
+      seen = vcSameUdf(out[*it], v);
+    if (seen) continue;
+    kept.insert(h, out.size());
     out.append(v);
   }
   return out;

@@ -114,6 +114,37 @@ TEST(TallyVouchers, UserDefinedValuesBelongToTheirRows) {
   EXPECT_EQ(vouchers[0].udfValues, expected);
 }
 
+TEST(TallyVouchers, AUserDefinedValueMetTwiceIsKeptOnceAndOnlyThen) {
+  const auto list = [](const QString& desc, const QString& value, int index) {
+    return QStringLiteral("<UDF:F%1.LIST DESC=\"`%2`\" INDEX=\"%1\"><UDF:F%1>%3</UDF:F%1></UDF:F%1.LIST>")
+        .arg(index)
+        .arg(desc, value);
+  };
+  // A few values, and enough that they are sorted by hash first: each kept once, in the order first met.
+  for (const int distinct : {3, 40}) {
+    SCOPED_TRACE(distinct);
+    QString lists;
+    QList<std::pair<QString, QString>> expected;
+    // Joined into one text with a separator these two would read alike; they are different values.
+    lists += list(QStringLiteral("A|B"), QStringLiteral("C"), 1) + list(QStringLiteral("A"), QStringLiteral("B|C"), 2);
+    expected += {{QStringLiteral("A|B"), QStringLiteral("C")}, {QStringLiteral("A"), QStringLiteral("B|C")}};
+    for (int i = 0; i < distinct; ++i) {
+      lists += list(QStringLiteral("N%1").arg(i), QStringLiteral("v"), 10 + i);
+      expected += {QStringLiteral("N%1").arg(i), QStringLiteral("v")};
+    }
+    // Each again, under another index: the same value, so dropped; a different text is not.
+    for (int i = distinct - 1; i >= 0; --i) lists += list(QStringLiteral("N%1").arg(i), QStringLiteral("v"), 500 + i);
+    lists += list(QStringLiteral("N0"), QStringLiteral("w"), 900);
+    expected += {QStringLiteral("N0"), QStringLiteral("w")};
+    const QList<Voucher> v = TallyXmlParser::parseVouchers(
+        QStringLiteral("<ENVELOPE><VOUCHER><GUID>g</GUID>%1</VOUCHER></ENVELOPE>").arg(lists));
+    ASSERT_EQ(v.size(), 1);
+    QList<std::pair<QString, QString>> read;
+    for (const UdfValue& u : v[0].udfValues) read += {u.udfName, u.udfValue};
+    EXPECT_EQ(read, expected);
+  }
+}
+
 TEST(TallyVouchers, BatchAmountsFallBackToTheLineRateWhateverItsUnit) {
   const auto line = [](const char* rate, const char* amount) {
     return QStringLiteral(
