@@ -92,7 +92,7 @@ inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(
 
 // Whether the n bytes at a and at b are the same: a few word compares inline, where a call into the C
 // library for a tag name would cost more than the compare.
-inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n) {
   const auto word = [](const char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);

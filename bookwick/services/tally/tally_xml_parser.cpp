@@ -353,11 +353,23 @@ std::optional<double> simpleTallyAmount(pugi::xml_node element) {
   if (p == e || *p < '0' || *p > '9') return std::nullopt;
   char digits[304];
   int k = 0;
+  // The digits as a whole number too, and how many follow the point: most amounts have few digits.
+  std::uint64_t whole = 0;
+  int count = 0, decimals = 0;
   for (; p < e && ((*p >= '0' && *p <= '9') || *p == ','); ++p)
-    if (*p != ',') digits[k++] = *p;
+    if (*p != ',') {
+      digits[k++] = *p;
+      whole = whole * 10 + std::uint64_t(*p - '0');
+      ++count;
+    }
   if (p + 1 < e && *p == '.' && p[1] >= '0' && p[1] <= '9') {
     digits[k++] = *p++;
-    for (; p < e && *p >= '0' && *p <= '9'; ++p) digits[k++] = *p;
+    for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+      digits[k++] = *p;
+      whole = whole * 10 + std::uint64_t(*p - '0');
+      ++count;
+      ++decimals;
+    }
   }
   // What may follow: nothing, Tally's " Dr" or " Cr", or a rate's "/" and a unit of letters.
   bool debit = minus;
@@ -372,8 +384,16 @@ std::optional<double> simpleTallyAmount(pugi::xml_node element) {
     }
   }
   double v = 0;
-  const auto res = std::from_chars(digits, digits + k, v);
-  if (res.ec != std::errc() || res.ptr != digits + k || !std::isfinite(v)) return std::nullopt;
+  if (count <= 15) {
+    // Fifteen digits or fewer and a power of ten up to 10^15 are both exact as doubles, so one division
+    // rounds once, to the nearest double: the value the full conversion gives.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    v = double(whole) / kTens[decimals];
+  } else {
+    const auto res = std::from_chars(digits, digits + k, v);
+    if (res.ec != std::errc() || res.ptr != digits + k || !std::isfinite(v)) return std::nullopt;
+  }
   return debit ? -std::fabs(v) : v;
 }
 

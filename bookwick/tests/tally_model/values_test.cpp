@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <random>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -260,6 +261,22 @@ TEST(TallyValues, ElementReadersAgreeWithTheTextReaders) {
   std::vector<std::string> all(std::begin(texts), std::end(texts));
   all.push_back(nines);
   all.push_back(nines + ".5 Dr");
+  // Random amounts of every length around the quick conversion's limit of fifteen digits: the text readers'
+  // full conversion is the oracle, to the last bit.
+  std::mt19937 random(31);
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += char('0' + random() % 10);
+    return d;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    std::string whole = digits(1 + int(random() % 18));
+    if (random() % 3 == 0 && whole.size() > 3) whole.insert(whole.size() - 3, ",");
+    std::string text = (random() % 4 == 0 ? "-" : "") + whole;
+    if (random() % 4 != 0) text += "." + digits(1 + int(random() % 17));
+    const char* const tails[] = {"", "", " Dr", " Cr", "/Nos"};
+    all.push_back(text + tails[random() % 5]);
+  }
   for (const std::string& text : all) {
     SCOPED_TRACE(text);
     const std::string xml = "<C>" + text + "</C>";
