@@ -251,7 +251,11 @@ class Fields {
   // Takes the next child, named `name` (not empty), as the walk over the children does. `previous`: the
   // last tag found among the children, TagSet::kMax before the first.
   void offer(pugi::xml_node child, const char* name, const TagSet& tags, int& previous) {
-    const int id = tags.idAfter(previous, name, std::strlen(name));
+    offer(child, name, std::strlen(name), tags, previous);
+  }
+  // As offer, for a name of `length` bytes.
+  void offer(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous) {
+    const int id = tags.idAfter(previous, name, length);
     if (id < 0) return;
     previous = id;
     if (!nodes_[std::size_t(id)] && child.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(child);

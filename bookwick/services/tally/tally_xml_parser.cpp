@@ -588,11 +588,21 @@ bool vrLineTerminator(QChar c) {
   return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0x2028 || c.unicode() == 0x2029;
 }
 
+// Whether the text holds any of the `n` characters at `of`: one pass, where a search for each would make a
+// library call apiece for texts of a few characters.
+bool vrHoldsAny(QStringView s, const char16_t* of, int n) {
+  for (const QChar c : s)
+    for (int i = 0; i < n; ++i)
+      if (c.unicode() == of[i]) return true;
+  return false;
+}
+
 // The unit written after a quantity's number ("10 Nos" gives Nos; "12" gives none).
 OptText vrSymbolOf(QStringView piece) {
   QString cleaned;
   QStringView s;
-  if (piece.contains(QLatin1Char('(')) || piece.contains(QLatin1Char('&')) || piece.contains(QChar(0x0004))) {
+  static constexpr char16_t kMarks[] = {u'(', u'&', char16_t{0x0004}};
+  if (vrHoldsAny(piece, kMarks, 3)) {
     cleaned = piece.toString();
     cleaned.remove(QStringLiteral("(-)"));
     cleaned = cleaned.trimmed();
@@ -886,7 +896,8 @@ double tallyNum(const OptText& text) {
 double parseQuantity(const QString& text) {
   const QStringView view = QStringView(text).trimmed();
   if (view.isEmpty()) return 0;
-  if (!view.contains(QLatin1Char('-')) && !view.contains(QLatin1Char('('))) {  // no sign to take out
+  static constexpr char16_t kSigns[] = {u'-', u'('};
+  if (!vrHoldsAny(view, kSigns, 2)) {  // no sign to take out
     const qsizetype blank = view.indexOf(QLatin1Char(' '));
     double v = 0;
     return vrReadRealNoCommas(blank >= 0 ? view.left(blank) : view, v) ? v : 0;
@@ -939,7 +950,8 @@ OptText parseRateUnit(const QString& rate) {
   const qsizetype slash = rate.lastIndexOf(QLatin1Char('/'));
   if (slash < 0) return std::nullopt;
   const QStringView tail = QStringView(rate).mid(slash + 1);
-  if (!tail.contains(QLatin1Char('&')) && !tail.contains(QChar(0x0004))) {  // nothing to take out
+  static constexpr char16_t kMarks[] = {u'&', char16_t{0x0004}};
+  if (!vrHoldsAny(tail, kMarks, 2)) {  // nothing to take out
     const QStringView plain = tail.trimmed();
     if (plain.isEmpty() || vrOnlyNumberChars(plain)) return std::nullopt;
     return vrShared(plain);

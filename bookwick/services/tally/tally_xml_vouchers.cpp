@@ -485,7 +485,13 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
     };
     if (*name) {  // text has no name, and no children
       Frame& parent = frames.back();
-      if (parent.fields >= 0) p.fields[std::size_t(parent.fields)].offer(n, name, *parent.tags, parent.previous);
+      const std::size_t length = std::strlen(name);
+      if (parent.fields >= 0)
+        p.fields[std::size_t(parent.fields)].offer(n, name, length, *parent.tags, parent.previous);
+      // Whether n is named `tag`: the length first, as most names that share a first letter differ in it.
+      const auto named = [&](std::string_view tag) {
+        return length == tag.size() && tally_xml::sameBytes(name, tag.data(), length);
+      };
       const auto first = static_cast<unsigned char>(name[0]);
       if (((first | 0x20) == 'u' || first >= 0x80) && tally_xml::isElement(n)) {
         mayHoldUdfs = true;
@@ -502,41 +508,41 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       switch (name[0]) {
         case 'B':
           if (open.empty()) break;
-          if (tally_xml::sameText(name, "BILLALLOCATIONS.LIST")) {
+          if (named("BILLALLOCATIONS.LIST")) {
             if (!tally_xml::isElement(n)) break;
             for (const Open& o : open)
               if (o.kind != kStock)
                 (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, fieldsOfN(vcBillTags())});
-          } else if (tally_xml::sameText(name, "BANKALLOCATIONS.LIST")) {
+          } else if (named("BANKALLOCATIONS.LIST")) {
             if (!tally_xml::isElement(n)) break;
             for (const Open& o : open) {
               if (o.kind == kStock) continue;
               Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
               if (!bank) bank = n;
             }
-          } else if (tally_xml::sameText(name, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
+          } else if (named("BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
             for (const Open& o : open)
               if (o.kind == kStock) p.batches.push_back({o.line, n, fieldsOfN(vcBatchTags())});
           }
           break;
         case 'E':
-          if (frames.size() == 1 && tally_xml::sameText(name, "EWAYBILLDETAILS.LIST") && tally_xml::isElement(n))
+          if (frames.size() == 1 && named("EWAYBILLDETAILS.LIST") && tally_xml::isElement(n))
             eways.push_back(n);
           break;
         case 'A':
-          if (tally_xml::sameText(name, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+          if (named("ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
             openLedgerLine(p.allLedger, kAllLedger);
-          } else if (tally_xml::sameText(name, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
+          } else if (named("ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
             open.push_back({frames.size(), kStock, std::uint32_t(p.stock.size())});
             p.stock.push_back(n);
             p.stockFields.push_back(fieldsOfN(vcStockTags()));
           }
           break;
         case 'L':
-          if (tally_xml::sameText(name, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) openLedgerLine(p.ledger, kLedger);
+          if (named("LEDGERENTRIES.LIST") && tally_xml::isElement(n)) openLedgerLine(p.ledger, kLedger);
           break;
         case 'V':
-          if (nested && tally_xml::sameText(name, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
+          if (nested && named("VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
           break;
         default:
           break;
