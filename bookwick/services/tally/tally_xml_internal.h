@@ -275,8 +275,8 @@ QString latin1Text(const char* b, const char* e);
 std::optional<bool> simpleFlag(pugi::xml_node element);      // as parseBool of the trimmed text
 std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]digits, blanks around
 // As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
-// (letters only).
-std::optional<double> simpleTallyAmount(pugi::xml_node element);
+// (letters only). `blank`, when given, is set when the text is only ASCII blanks or nothing.
+std::optional<double> simpleTallyAmount(pugi::xml_node element, bool* blank = nullptr);
 
 // The last few texts read at one place of a reader, with the raw texts they came from. Records of one
 // kind repeat most of their short values from one record to the next (a state, a date, a parent, a unit,

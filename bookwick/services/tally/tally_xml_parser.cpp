@@ -343,9 +343,14 @@ std::optional<bool> simpleFlag(pugi::xml_node element) {
   return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true");
 }
 
-std::optional<double> simpleTallyAmount(pugi::xml_node element) {
+std::optional<double> simpleTallyAmount(pugi::xml_node element, bool* blank) {
   const char *b, *e;
-  if (!txSimpleText(element, b, e) || b == e || e - b > 300) return std::nullopt;
+  if (!txSimpleText(element, b, e)) return std::nullopt;
+  if (b == e) {
+    if (blank) *blank = true;
+    return std::nullopt;
+  }
+  if (e - b > 300) return std::nullopt;
   const char* p = b;
   const bool minus = *p == '-';
   if (minus) ++p;
@@ -681,27 +686,20 @@ qint64 intOf(pugi::xml_node element) {
   return tally_readers::parseInt(textOf(element));
 }
 
-namespace {
-
-// Whether the element's text is plain ASCII blanks or nothing: an amount left empty (most discounts and
-// bill amounts of a line) reads as no amount without its text being made.
-bool txBlankText(pugi::xml_node element) {
-  const char *b, *e;
-  return txSimpleText(element, b, e) && b == e;
-}
-
-}  // namespace
-
+// An amount left empty (most discounts and bill amounts of a line) reads as no amount without its text
+// being made.
 double amountOf(pugi::xml_node element) {
-  if (const std::optional<double> v = simpleTallyAmount(element)) return *v;
-  if (txBlankText(element)) return 0;
+  bool blank = false;
+  if (const std::optional<double> v = simpleTallyAmount(element, &blank)) return *v;
+  if (blank) return 0;
   return tally_readers::parseFormattedNumber(textOf(element));
 }
 
 std::optional<double> optionalAmountOf(pugi::xml_node element) {
   if (isNull(element)) return std::nullopt;
-  if (const std::optional<double> v = simpleTallyAmount(element)) return *v;
-  if (txBlankText(element)) return std::nullopt;
+  bool blank = false;
+  if (const std::optional<double> v = simpleTallyAmount(element, &blank)) return *v;
+  if (blank) return std::nullopt;
   return tally_readers::parseTallyAmountOrNull(textOf(element));
 }
 
