@@ -90,22 +90,43 @@ inline bool sameText(const char* a, const char* b) {
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
+// Loads of 8, 4 and 2 bytes from anywhere (no alignment asked).
+inline std::uint64_t load64(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+inline std::uint32_t load32(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The n bytes at p (n at most 8) in one word, read with loads that stay inside them: two that overlap
+// when n is 4 or more, else the first, middle and last bytes, repeated. Every byte of the word is a byte
+// of the text and every byte of the text is in it, so equal texts of one length give equal words and
+// unequal ones unequal words; and no loop's end has to be guessed.
+inline std::uint64_t shortWord(const char* p, std::size_t n) {
+  if (n >= 4) return std::uint64_t(load32(p)) | std::uint64_t(load32(p + n - 4)) << 32;
+  if (n == 0) return 0;
+  const auto at = [p](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+  const std::uint64_t w = at(0) | at(n / 2) << 8 | at(n - 1) << 16 | at(0) << 24;
+  return w | w << 32;
+}
+
 // Whether the n bytes at a and at b are the same: a few word compares inline, where a call into the C
-// library for a tag name would cost more than the compare.
+// library for a tag name would cost more than the compare. Up to 16 bytes (nearly every tag and short
+// value) take no loop.
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n) {
-  const auto word = [](const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-  };
   if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8)
-      if (word(a + i) != word(b + i)) return false;
-    return word(a + n - 8) == word(b + n - 8);
+    if (n > 16) {
+      for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (load64(a + i) != load64(b + i)) return false;
+      return load64(a + n - 8) == load64(b + n - 8);
+    }
+    return ((load64(a) ^ load64(b)) | (load64(a + n - 8) ^ load64(b + n - 8))) == 0;
   }
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  return shortWord(a, n) == shortWord(b, n);
 }
 
 // Room for the records of a reply that lie beside `first`, its siblings of the same name (most replies
@@ -304,7 +325,7 @@ QString recentText(RecentTexts<Kept>& last, pugi::xml_node el, Read read) {
   if (n > RecentTexts<Kept>::kMaxLength) return read(el);
   for (int i = 0; i < last.held; ++i) {
     const std::string& r = last.raw[std::size_t(i)];
-    if (r.size() == n && std::memcmp(v, r.data(), n) == 0) return last.text[std::size_t(i)];
+    if (r.size() == n && sameBytes(v, r.data(), n)) return last.text[std::size_t(i)];
   }
   QString t = read(el);
   const std::size_t slot = std::size_t(last.next);

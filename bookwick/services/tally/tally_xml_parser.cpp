@@ -224,24 +224,27 @@ bool txPlainText(pugi::xml_node element, const char*& begin, const char*& end, b
     p = t.value();
   }
   const auto allowed = [](unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; };
-  const char* e = p + std::strlen(p);
-  // Eight bytes at a time: values are read by the hundred thousand, and GUIDs and names are long.
+  const std::size_t n = std::strlen(p);
+  const char* e = p + n;
+  // Eight bytes at a time, the last eight overlapping those before, and a short text in one word (see
+  // shortWord): values are read by the hundred thousand, mostly a few bytes long, and GUIDs and names
+  // are long.
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   std::uint64_t high = 0;
-  const char* q = p;
-  for (; e - q >= 8; q += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, q, 8);
+  // Whether the k bytes at q, whose word is w, hold no control character but blanks.
+  const auto clean = [&](const char* q, std::uint64_t w, std::size_t k) {
     high |= w;
-    if ((w - 0x20 * kOnes) & ~w & kHighs) {  // some byte below 0x20: look at each
-      for (int i = 0; i < 8; ++i)
-        if (!allowed(static_cast<unsigned char>(q[i]))) return false;
-    }
-  }
-  for (; q < e; ++q) {
-    const auto c = static_cast<unsigned char>(*q);
-    high |= c;
-    if (!allowed(c)) return false;
+    if (!((w - 0x20 * kOnes) & ~w & kHighs)) return true;  // no byte below 0x20
+    for (std::size_t i = 0; i < k; ++i)
+      if (!allowed(static_cast<unsigned char>(q[i]))) return false;
+    return true;
+  };
+  if (n >= 8) {
+    for (const char* q = p; e - q > 8; q += 8)
+      if (!clean(q, load64(q), 8)) return false;
+    if (!clean(e - 8, load64(e - 8), 8)) return false;
+  } else if (n > 0 && !clean(p, shortWord(p, n), n)) {
+    return false;
   }
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (p < e && blank(*p)) ++p;
@@ -271,37 +274,48 @@ struct TxInternSlot {
   QString text;
 };
 
-// A quick hash of a short text, eight bytes at a time.
+// A quick hash of a short text, eight bytes at a time, the last eight overlapping those before; a text
+// of under eight bytes in one word (see shortWord).
 inline std::uint64_t txTextHash(const char* p, std::size_t n) {
   std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15ull;
   const auto mix = [&](std::uint64_t w) {
     h = (h ^ w) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
   };
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    mix(w);
-  }
-  if (n) {
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-    mix(w);
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) mix(load64(p + i));
+    mix(load64(p + n - 8));
+  } else {
+    mix(shortWord(p, n));
   }
   return h ^ (h >> 29);
 }
-// Whether the n UTF-16 units at u are the n Latin-1 bytes at b.
+// Whether the n UTF-16 units at u are the n Latin-1 bytes at b: eight at a time, the last eight
+// overlapping those before; four to seven as the first four and the last four.
 inline bool txSameLatin1(const char16_t* u, const char* b, std::ptrdiff_t n) {
-  std::ptrdiff_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; n - i >= 8; i += 8) {
-    const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), zero);
-    const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) != 0xFFFF) return false;
+  if (n >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto same = [&](std::ptrdiff_t i) {
+      const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), zero);
+      const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) == 0xFFFF;
+    };
+    for (std::ptrdiff_t i = 0; n - i > 8; i += 8)
+      if (!same(i)) return false;
+    return same(n - 8);
+  }
+  if (n >= 4) {  // the first four and the last four
+    const __m128i zero = _mm_setzero_si128();
+    const auto same = [&](std::ptrdiff_t i) {
+      const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load32(b + i))), zero);
+      const __m128i have = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i));
+      return (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) & 0xFF) == 0xFF;
+    };
+    return same(0) && same(n - 4);
   }
 #endif
-  for (; i < n; ++i)
+  for (std::ptrdiff_t i = 0; i < n; ++i)
     if (u[i] != static_cast<unsigned char>(b[i])) return false;
   return true;
 }

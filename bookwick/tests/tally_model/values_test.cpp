@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <pugixml.hpp>
@@ -245,6 +246,55 @@ TEST(TallyValues, ElementTextIsTrimmedWhateverItHolds) {
     ASSERT_TRUE(wrapped.load_string(xml));
     EXPECT_EQ(P::getElementText(doc, "C"), QString::fromUtf8(expected));
     EXPECT_EQ(P::getElementText(wrapped, "C"), QString::fromUtf8(expected));
+  }
+}
+
+// The quick reading of a plain text (scanned a word at a time, short texts in one word, shared copies of
+// texts met before) gives what the general reading of the element's text gives, read once or again, for
+// texts of every length mixing blanks, control characters, escapes and other UTF-8.
+TEST(TallyValues, QuickTextReadingAgreesWithTheGeneralReading) {
+  const char* const pieces[] = {"a", "Z", "0", "-", " ", " ", "\t", "\n", "\r", "&#1;", "&#31;", "&amp;", "&lt;",
+                                "\u00e9", "\u20b9", "\u00a0", "."};
+  std::mt19937 random(47);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    const int length = int(random() % 40);
+    // Mostly plain ASCII, as Tally's texts are: other pieces now and then.
+    for (int k = 0; k < length; ++k)
+      t += random() % 4 ? std::string(1, "abcXYZ019 /,"[random() % 12]) : pieces[random() % std::size(pieces)];
+    texts.push_back(t);
+  }
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the texts shared
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const std::string xml = "<C>" + text + "</C>";
+      pugi::xml_document embedded, wrapped;
+      ASSERT_TRUE(embedded.load_string(xml.c_str(),
+                                       pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata));
+      ASSERT_TRUE(wrapped.load_string(xml.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+      for (const pugi::xml_document* doc : {&embedded, &wrapped}) {
+        const pugi::xml_node c = doc->child("C");
+        const QString general = tally_xml::innerText(c).trimmed();
+        EXPECT_EQ(tally_xml::textOf(c), general);
+        EXPECT_EQ(tally_xml::uniqueTextOf(c), general);
+      }
+    }
+  }
+}
+
+// Byte compares of every length up to 40, equal and differing in any one byte, against memcmp.
+TEST(TallyValues, ByteComparesAgreeWithMemcmp) {
+  std::mt19937 random(5);
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (int round = 0; round < 200; ++round) {
+      std::string a(n, 'x');
+      for (char& c : a) c = char(random() % 4);  // few values, so differences are often one byte
+      std::string b = a;
+      if (n > 0 && round % 2) b[random() % n] = char(random() % 4);
+      EXPECT_EQ(tally_xml::sameBytes(a.data(), b.data(), n), std::memcmp(a.data(), b.data(), n) == 0)
+          << "length " << n << " round " << round;
+    }
   }
 }
 
