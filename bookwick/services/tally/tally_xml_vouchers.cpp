@@ -667,45 +667,58 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
     out.reserve(qsizetype(lines.lines.size()));
     for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
       const tally_xml::Fields& f = parts.fields[lines.lineFields[i]];
-      LedgerEntry e;
-      e.ledgerName = vcText(texts.ledger, f[lName]);
-      e.amount = amountOf(f[lAmount]);
-      e.isPartyLedger = flagOf(f[lParty]);
-      e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
-      const Node bank = lines.banks[i];
+      // Read where it goes in the list, as the vouchers are; a line without a ledger is dropped.
+      LedgerEntry& e = out.emplaceBack();
       try {
-        qsizetype bills = 0;
-        for (const PartOfLine& part : lines.bills) bills += part.line == i;
-        if (bills > 0) e.billAllocations.reserve(bills);
-        for (const PartOfLine& part : lines.bills) {
-          if (part.line != i) continue;
-          const tally_xml::Fields& bf = parts.fields[part.fields];
-          BillAllocation a;
-          a.billName = tally_xml::uniqueTextOf(bf[abName]);
-          a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
-          a.billDate = vcOptText(texts.billDate, bf[abDate]);
-          a.billType = vcOptText(texts.billType, bf[abType]);
-          a.billCreditPeriod = vcOptText(texts.billCredit, bf[abCredit]);
-          if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) continue;
-          e.billAllocations.append(std::move(a));
+        e.ledgerName = vcText(texts.ledger, f[lName]);
+        if (e.ledgerName.isEmpty()) {
+          out.removeLast();
+          continue;
         }
-      } catch (const std::exception&) {
+        e.amount = amountOf(f[lAmount]);
+        e.isPartyLedger = flagOf(f[lParty]);
+        e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
+        const Node bank = lines.banks[i];
+        try {
+          qsizetype bills = 0;
+          for (const PartOfLine& part : lines.bills) bills += part.line == i;
+          if (bills > 0) e.billAllocations.reserve(bills);
+          for (const PartOfLine& part : lines.bills) {
+            if (part.line != i) continue;
+            const tally_xml::Fields& bf = parts.fields[part.fields];
+            BillAllocation& a = e.billAllocations.emplaceBack();
+            try {
+              a.billName = tally_xml::uniqueTextOf(bf[abName]);
+              a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
+              a.billDate = vcOptText(texts.billDate, bf[abDate]);
+              a.billType = vcOptText(texts.billType, bf[abType]);
+              a.billCreditPeriod = vcOptText(texts.billCredit, bf[abCredit]);
+            } catch (...) {
+              e.billAllocations.removeLast();
+              throw;
+            }
+            if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) e.billAllocations.removeLast();
+          }
+        } catch (const std::exception&) {
+        }
+        for (const BillAllocation& a : std::as_const(e.billAllocations)) {
+          if (a.billName.isEmpty()) continue;
+          e.billName = a.billName;
+          e.billAmount = a.billAmount;
+          e.billDate = a.billDate;
+          e.billType = a.billType;
+          break;
+        }
+        if (bank) {
+          const tally_xml::Fields kf(bank, vcBankTags());
+          e.instrumentNumber = vcNullIfEmpty(optionalTextOf(kf[kInstrumentNumber]));
+          e.instrumentDate = vcNullIfEmpty(optionalTextOf(kf[kInstrumentDate]));
+          e.transactionType = vcNullIfEmpty(optionalTextOf(kf[kTransactionType]));
+        }
+      } catch (...) {
+        out.removeLast();  // a line half read is not given
+        throw;
       }
-      for (const BillAllocation& a : std::as_const(e.billAllocations)) {
-        if (a.billName.isEmpty()) continue;
-        e.billName = a.billName;
-        e.billAmount = a.billAmount;
-        e.billDate = a.billDate;
-        e.billType = a.billType;
-        break;
-      }
-      if (bank) {
-        const tally_xml::Fields kf(bank, vcBankTags());
-        e.instrumentNumber = vcNullIfEmpty(optionalTextOf(kf[kInstrumentNumber]));
-        e.instrumentDate = vcNullIfEmpty(optionalTextOf(kf[kInstrumentDate]));
-        e.transactionType = vcNullIfEmpty(optionalTextOf(kf[kTransactionType]));
-      }
-      if (!e.ledgerName.isEmpty()) out.append(std::move(e));
     }
   } catch (const std::exception&) {
   }
@@ -718,28 +731,37 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& 
     out.reserve(qsizetype(parts.stock.size()));
     for (std::uint32_t i = 0; i < parts.stock.size(); ++i) {
       const tally_xml::Fields& f = parts.fields[parts.stockFields[i]];
-      InventoryEntry e;
-      e.stockItemName = textOf(f[sItem]);
-      e.rate = textOf(f[sRate]);
-      e.amount = amountOf(f[sAmount]);
-      e.actualQty = textOf(f[sActual]);
-      e.billedQty = vcTextAs(f[sBilled], f[sActual], e.actualQty);
-      e.discount = tally_xml::optionalAmountOf(f[sDiscount]);
-      e.hsnCode = optionalTextOf(f[sHsn]);
-      e.hsnDescription = optionalTextOf(f[sHsnDesc]);
-      auto [unit, alternate] = parseUnitSymbols(e.actualQty);
-      if (!unit) {
-        auto [billedUnit, billedAlternate] = parseUnitSymbols(e.billedQty);
-        unit = billedUnit;
-        if (!alternate) alternate = billedAlternate;
+      // Read where it goes in the list; a line without an item is dropped.
+      InventoryEntry& e = out.emplaceBack();
+      try {
+        e.stockItemName = textOf(f[sItem]);
+        if (e.stockItemName.isEmpty()) {
+          out.removeLast();
+          continue;
+        }
+        e.rate = textOf(f[sRate]);
+        e.amount = amountOf(f[sAmount]);
+        e.actualQty = textOf(f[sActual]);
+        e.billedQty = vcTextAs(f[sBilled], f[sActual], e.actualQty);
+        e.discount = tally_xml::optionalAmountOf(f[sDiscount]);
+        e.hsnCode = optionalTextOf(f[sHsn]);
+        e.hsnDescription = optionalTextOf(f[sHsnDesc]);
+        auto [unit, alternate] = parseUnitSymbols(e.actualQty);
+        if (!unit) {
+          auto [billedUnit, billedAlternate] = parseUnitSymbols(e.billedQty);
+          unit = billedUnit;
+          if (!alternate) alternate = billedAlternate;
+        }
+        if (!unit) unit = parseRateUnit(e.rate);
+        e.unit = unit;
+        e.alternateUnit = alternate;
+        e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
+        e.batchAllocations = parseBatchAllocations(parts, i, parseRate(e.rate), std::fabs(e.amount),
+                                                   std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
+      } catch (...) {
+        out.removeLast();  // a line half read is not given
+        throw;
       }
-      if (!unit) unit = parseRateUnit(e.rate);
-      e.unit = unit;
-      e.alternateUnit = alternate;
-      e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
-      e.batchAllocations = parseBatchAllocations(parts, i, parseRate(e.rate), std::fabs(e.amount),
-                                                 std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
-      if (!e.stockItemName.isEmpty()) out.append(std::move(e));
     }
   } catch (const std::exception&) {
   }
@@ -760,32 +782,36 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
     for (const PartOfLine& part : batches) {
       if (part.line != line) continue;
       const tally_xml::Fields& f = parts.fields[part.fields];
-      BatchAllocation a;
-      a.godownName = vcText(texts.godown, f[bGodown]);
-      a.batchName = textOf(f[bBatch]);
-      a.actualQty = textOf(f[bActual]);
-      a.billedQty = vcTextAs(f[bBilled], f[bActual], a.actualQty);
-      a.amount = amountOf(f[bAmount]);
-      if (a.amount == 0) {
-        // No amount of its own: the line's amount shared by quantity, else quantity times the line rate.
-        const double qty = std::fabs(parseQuantity(a.actualQty));
-        if (lineAmount != 0 && lineQty != 0)
-          a.amount = qty / lineQty * lineAmount;
-        else if (lineRate != 0)
-          a.amount = qty * lineRate;
-        else
-          a.amount = 0.0;
+      BatchAllocation& a = out.emplaceBack();  // read where it goes in the list
+      try {
+        a.godownName = vcText(texts.godown, f[bGodown]);
+        a.batchName = textOf(f[bBatch]);
+        a.actualQty = textOf(f[bActual]);
+        a.billedQty = vcTextAs(f[bBilled], f[bActual], a.actualQty);
+        a.amount = amountOf(f[bAmount]);
+        if (a.amount == 0) {
+          // No amount of its own: the line's amount shared by quantity, else quantity times the line rate.
+          const double qty = std::fabs(parseQuantity(a.actualQty));
+          if (lineAmount != 0 && lineQty != 0)
+            a.amount = qty / lineQty * lineAmount;
+          else if (lineRate != 0)
+            a.amount = qty * lineRate;
+          else
+            a.amount = 0.0;
+        }
+        a.trackingNumber = vcText(texts.tracking, f[bTracking]);
+        a.mfgDate = vcOptText(texts.mfg, f[bMfg]);
+        a.expiryDate = vcOptText(texts.expiry, f[bExpiry]);
+        a.batchRate = tally_xml::optionalAmountOf(f[bRate]);
+        if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
+        a.destinationGodownName = vcOptText(texts.destination, f[bDestination]);
+        a.orderNumber = optionalTextOf(f[bOrder]);
+        a.orderDueDate = orderDueDateYmd(optionalTextOf(f[bDue]));
+        a.isDeemedPositive = deemedPositive;
+      } catch (...) {
+        out.removeLast();  // an allocation half read is not given
+        throw;
       }
-      a.trackingNumber = vcText(texts.tracking, f[bTracking]);
-      a.mfgDate = vcOptText(texts.mfg, f[bMfg]);
-      a.expiryDate = vcOptText(texts.expiry, f[bExpiry]);
-      a.batchRate = tally_xml::optionalAmountOf(f[bRate]);
-      if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
-      a.destinationGodownName = vcOptText(texts.destination, f[bDestination]);
-      a.orderNumber = optionalTextOf(f[bOrder]);
-      a.orderDueDate = orderDueDateYmd(optionalTextOf(f[bDue]));
-      a.isDeemedPositive = deemedPositive;
-      out.append(std::move(a));
     }
   } catch (const std::exception&) {
   }
