@@ -90,7 +90,7 @@ inline bool sameText(const char* a, const char* b) {
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
-// Loads of 8, 4 and 2 bytes from anywhere (no alignment asked).
+// Loads of 8 and 4 bytes from anywhere (no alignment asked).
 inline std::uint64_t load64(const char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, 8);
