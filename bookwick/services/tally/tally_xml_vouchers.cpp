@@ -59,11 +59,7 @@ bool vcMaybeList(const char* name) {
   // Any byte of 0x80 or above, eight at a time: every child of a voucher is looked at here.
   std::uint64_t seen = 0;
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, name + i, 8);
-    seen |= w;
-  }
+  for (; i + 8 <= n; i += 8) seen |= tally_xml::load64(name + i);
   for (; i < n; ++i) seen |= static_cast<unsigned char>(name[i]);
   return (seen & 0x8080808080808080ull) != 0;
 }
