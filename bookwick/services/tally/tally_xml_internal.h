@@ -81,6 +81,36 @@ inline bool sameNode(pugi::xml_node a, pugi::xml_node b) { return nodeId(a) == n
 
 inline bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
+// An element to read the text of, with whether the walk that found it saw it has no child nodes (a plain
+// node: not known). The text readers then need not ask: that question is a call into the library for
+// every field read.
+class TextNode {
+ public:
+  TextNode(pugi::xml_node n) : node_(n) {}  // NOLINT: implicit, so that any node can be read
+  TextNode(pugi::xml_node n, bool leaf) : node_(n), leaf_(leaf) {}
+  pugi::xml_node node() const { return node_; }
+  operator pugi::xml_node() const { return node_; }  // NOLINT
+  // Whether the node is known to have no child nodes.
+  bool knownLeaf() const { return leaf_; }
+  // Whether the node has child nodes, asking only when that is not known.
+  bool hasChildren() const { return !leaf_ && !isNull(node_.first_child()); }
+
+ private:
+  pugi::xml_node node_;
+  bool leaf_ = false;
+};
+
+// A node and what its walk saw of it, in one word: nodes are pointer-aligned, so the lowest bit is free
+// to say the node has no child nodes.
+inline const void* withLeaf(pugi::xml_node n, bool leaf) {
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(nodeId(n)) | std::uintptr_t(leaf));
+}
+inline TextNode fromWord(const void* word) {
+  const auto bits = reinterpret_cast<std::uintptr_t>(word);
+  return TextNode(std::bit_cast<pugi::xml_node>(reinterpret_cast<const void*>(bits & ~std::uintptr_t(1))),
+                  (bits & 1) != 0);
+}
+
 // Tag names are short: an inline loop beats a call into the C library.
 inline bool sameText(const char* a, const char* b) {
   for (; *a == *b; ++a, ++b)
@@ -274,30 +304,32 @@ class Fields {
   void offer(pugi::xml_node child, const char* name, const TagSet& tags, int& previous) {
     offer(child, name, std::strlen(name), tags, previous);
   }
-  // As offer, for a name of `length` bytes.
-  void offer(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous) {
+  // As offer, for a name of `length` bytes; `leaf`: the walk saw the child has no child nodes.
+  void offer(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous,
+             bool leaf = false) {
     const int id = tags.idAfter(previous, name, length);
     if (id < 0) return;
     previous = id;
-    if (!nodes_[std::size_t(id)] && child.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(child);
+    if (!nodes_[std::size_t(id)] && child.type() == pugi::node_element) nodes_[std::size_t(id)] = withLeaf(child, leaf);
   }
-  pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(nodes_[std::size_t(id)]); }
+  TextNode operator[](int id) const { return fromWord(nodes_[std::size_t(id)]); }
 
  private:
-  // Raw node pointers: pugixml's node constructor is a call into the library, and there are kMax of them.
+  // Raw node pointers (see withLeaf): pugixml's node constructor is a call into the library, and there
+  // are kMax of them.
   std::array<const void*, kMax> nodes_;
 };
 
 // Fast paths over an element's UTF-8 text for the common shapes; nullopt means "not the simple shape:
 // take the general reader". Each gives exactly what the general reader gives for the shapes it accepts.
-bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end);
+bool txSimpleText(TextNode element, const char*& begin, const char*& end);
 // The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
 QString latin1Text(const char* b, const char* e);
-std::optional<bool> simpleFlag(pugi::xml_node element);      // as parseBool of the trimmed text
-std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]digits, blanks around
+std::optional<bool> simpleFlag(TextNode element);      // as parseBool of the trimmed text
+std::optional<qint64> simpleInt(TextNode element);     // as parseInt: [-]digits, blanks around
 // As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
 // (letters only). `blank`, when given, is set when the text is only ASCII blanks or nothing.
-std::optional<double> simpleTallyAmount(pugi::xml_node element, bool* blank = nullptr);
+std::optional<double> simpleTallyAmount(TextNode element, bool* blank = nullptr);
 
 // The last few texts read at one place of a reader, with the raw texts they came from. Records of one
 // kind repeat most of their short values from one record to the next (a state, a date, a parent, a unit,
@@ -318,9 +350,9 @@ struct RecentTexts {
 // read(el), taken from `last` when the element is a short raw text seen there with no child nodes (its
 // answer then depends on that text alone).
 template <int Kept, class Read>
-QString recentText(RecentTexts<Kept>& last, pugi::xml_node el, Read read) {
-  if (isNull(el) || !isNull(el.first_child())) return read(el);
-  const char* v = el.value();
+QString recentText(RecentTexts<Kept>& last, TextNode el, Read read) {
+  if (isNull(el) || el.hasChildren()) return read(el);
+  const char* v = el.node().value();
   const std::size_t n = std::strlen(v);
   if (n > RecentTexts<Kept>::kMaxLength) return read(el);
   for (int i = 0; i < last.held; ++i) {
@@ -338,16 +370,16 @@ QString recentText(RecentTexts<Kept>& last, pugi::xml_node el, Read read) {
 
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
-QString textOf(pugi::xml_node element);
+QString textOf(TextNode element);
 // As textOf, for texts that seldom repeat (GUIDs, numbers, references): they are not shared, so they do
 // not push the texts that do repeat out of the shared ones.
-QString uniqueTextOf(pugi::xml_node element);
-std::optional<QString> optionalTextOf(pugi::xml_node element);
-bool flagOf(pugi::xml_node element);
-std::optional<bool> optionalFlagOf(pugi::xml_node element);
-qint64 intOf(pugi::xml_node element);
-double amountOf(pugi::xml_node element);  // parseFormattedNumber of the text
-QString cleanTextOf(pugi::xml_node element);  // cleanValue of textOf
-std::optional<double> optionalAmountOf(pugi::xml_node element);  // parseTallyAmountOrNull of the text
+QString uniqueTextOf(TextNode element);
+std::optional<QString> optionalTextOf(TextNode element);
+bool flagOf(TextNode element);
+std::optional<bool> optionalFlagOf(TextNode element);
+qint64 intOf(TextNode element);
+double amountOf(TextNode element);  // parseFormattedNumber of the text
+QString cleanTextOf(TextNode element);  // cleanValue of textOf
+std::optional<double> optionalAmountOf(TextNode element);  // parseTallyAmountOrNull of the text
 
 }  // namespace tally_xml

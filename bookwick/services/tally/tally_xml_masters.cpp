@@ -233,15 +233,15 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
 using MsLast = tally_xml::RecentTexts<>;
 
 // textOf, optionalTextOf and cleanTextOf of a value that mostly repeats.
-QString msText(MsLast& last, pugi::xml_node el) { return tally_xml::recentText(last, el, tally_xml::textOf); }
-OptText msOptText(MsLast& last, pugi::xml_node el) {
+QString msText(MsLast& last, tally_xml::TextNode el) { return tally_xml::recentText(last, el, tally_xml::textOf); }
+OptText msOptText(MsLast& last, tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return std::nullopt;
   return msText(last, el);
 }
-QString msCleanText(MsLast& last, pugi::xml_node el) { return tally_xml::recentText(last, el, tally_xml::cleanTextOf); }
+QString msCleanText(MsLast& last, tally_xml::TextNode el) { return tally_xml::recentText(last, el, tally_xml::cleanTextOf); }
 
 // Whether the element is empty: no child nodes and no text. Most of a master's optional fields are.
-inline bool msEmpty(pugi::xml_node el) { return tally_xml::isNull(el.first_child()) && !*el.value(); }
+inline bool msEmpty(tally_xml::TextNode el) { return !el.hasChildren() && !*el.node().value(); }
 
 // The text the readers give an empty element: empty, not null.
 inline QString msEmptyText() {
@@ -250,17 +250,17 @@ inline QString msEmptyText() {
 }
 
 // optionalTextOf of a value that seldom repeats (numbers, addresses, GSTINs): not shared.
-OptText msOptUnique(pugi::xml_node el) {
+OptText msOptUnique(tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return std::nullopt;
   if (msEmpty(el)) return msEmptyText();
   return tally_xml::uniqueTextOf(el);
 }
 
 // flagOf, with Tally's plain "Yes" and "No" read on the spot.
-bool msFlag(pugi::xml_node el) {
+bool msFlag(tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return false;
-  if (tally_xml::isNull(el.first_child())) {
-    const char* v = el.value();
+  if (!el.hasChildren()) {
+    const char* v = el.node().value();
     if (v[0] == 'N' && v[1] == 'o' && !v[2]) return false;
     if (v[0] == 'Y' && v[1] == 'e' && v[2] == 's' && !v[3]) return true;
   }
@@ -269,7 +269,7 @@ bool msFlag(pugi::xml_node el) {
 
 // textOf, handing out `same` itself when the text is its (non-empty) text: a record's own name comes
 // back in its alias and mailing lists.
-QString msTextAs(pugi::xml_node el, const QString& same) {
+QString msTextAs(tally_xml::TextNode el, const QString& same) {
   const char *b, *e;
   if (!same.isEmpty() && tally_xml::txSimpleText(el, b, e) && e - b == same.size()) {
     const char16_t* u = reinterpret_cast<const char16_t*>(same.constData());
@@ -300,13 +300,15 @@ class MsRecordWalk {
     int depth = 1;
     while (!tally_xml::isNull(cur)) {
       const char* name = cur.name();
+      const pugi::xml_node down = cur.first_child();
       if (*name) {
         if (depth == 1) {
           const int id = tags.idAfter(previous, name, std::strlen(name));
           if (id >= 0) {
             previous = id;
             if (id < fieldCount) {
-              if (!first_[std::size_t(id)] && tally_xml::isElement(cur)) first_[std::size_t(id)] = tally_xml::nodeId(cur);
+              if (!first_[std::size_t(id)] && tally_xml::isElement(cur))
+                first_[std::size_t(id)] = tally_xml::withLeaf(cur, tally_xml::isNull(down));
             } else if (tally_xml::isElement(cur)) {
               lists_[std::size_t(id - fieldCount)].push_back(cur);
             }
@@ -319,7 +321,6 @@ class MsRecordWalk {
             }
         }
       }
-      const pugi::xml_node down = cur.first_child();
       if (!tally_xml::isNull(down)) {
         cur = down;
         ++depth;
@@ -344,11 +345,11 @@ class MsRecordWalk {
   }
   MsRecordWalk(const MsRecordWalk&) = delete;
   MsRecordWalk& operator=(const MsRecordWalk&) = delete;
-  pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(first_[std::size_t(id)]); }
+  tally_xml::TextNode operator[](int id) const { return tally_xml::fromWord(first_[std::size_t(id)]); }
 
  private:
   static constexpr std::size_t kKeptRoom = 4096;
-  std::array<const void*, tally_xml::TagSet::kMax> first_;
+  std::array<const void*, tally_xml::TagSet::kMax> first_;  // see tally_xml::withLeaf
   std::array<std::vector<pugi::xml_node>, N>& lists_;
 };
 

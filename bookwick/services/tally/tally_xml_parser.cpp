@@ -207,11 +207,11 @@ namespace {
 
 // The element's text when it is one plain text node with no control characters but blanks (false
 // otherwise), trimmed of ASCII blanks into [begin, end); `ascii` tells whether every byte is ASCII.
-bool txPlainText(pugi::xml_node element, const char*& begin, const char*& end, bool& ascii) {
+bool txPlainText(TextNode element, const char*& begin, const char*& end, bool& ascii) {
   // Replies are parsed with an element's leading text kept as its value; documents parsed otherwise keep
   // it in a child node. Both shapes are read here.
-  const char* p = element.value();
-  const pugi::xml_node t = element.first_child();
+  const char* p = element.node().value();
+  const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
   if (*p) {
     if (!isNull(t)) return false;
   } else {
@@ -259,7 +259,7 @@ bool txPlainText(pugi::xml_node element, const char*& begin, const char*& end, b
 
 // The element's text when it is one plain ASCII text node (false otherwise), trimmed of ASCII blanks
 // into [begin, end).
-bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
+bool txSimpleText(TextNode element, const char*& begin, const char*& end) {
   bool ascii = false;
   return txPlainText(element, begin, end, ascii) && ascii;
 }
@@ -351,13 +351,13 @@ bool txLowerEquals(const char* b, const char* e, const char* word) {
 
 }  // namespace
 
-std::optional<bool> simpleFlag(pugi::xml_node element) {
+std::optional<bool> simpleFlag(TextNode element) {
   const char *b, *e;
   if (!txSimpleText(element, b, e)) return std::nullopt;
   return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true");
 }
 
-std::optional<double> simpleTallyAmount(pugi::xml_node element, bool* blank) {
+std::optional<double> simpleTallyAmount(TextNode element, bool* blank) {
   const char *b, *e;
   if (!txSimpleText(element, b, e)) return std::nullopt;
   if (b == e) {
@@ -416,7 +416,7 @@ std::optional<double> simpleTallyAmount(pugi::xml_node element, bool* blank) {
   return debit ? -std::fabs(v) : v;
 }
 
-std::optional<qint64> simpleInt(pugi::xml_node element) {
+std::optional<qint64> simpleInt(TextNode element) {
   const char *b, *e;
   if (!txSimpleText(element, b, e)) return std::nullopt;
   if (b == e) return qint64(0);
@@ -653,7 +653,7 @@ namespace tally_xml {
 
 // ---- element access ----------------------------------------------------------------------------
 
-QString textOf(pugi::xml_node element) {
+QString textOf(TextNode element) {
   if (isNull(element)) return QString();
   const char *b, *e;
   bool ascii = false;
@@ -668,24 +668,24 @@ QString textOf(pugi::xml_node element) {
   return innerText(element).trimmed();
 }
 
-QString uniqueTextOf(pugi::xml_node element) {
+QString uniqueTextOf(TextNode element) {
   if (isNull(element)) return QString();
   const char *b, *e;
   if (txSimpleText(element, b, e)) return QString::fromLatin1(b, qsizetype(e - b));
   return textOf(element);
 }
 
-OptText optionalTextOf(pugi::xml_node element) {
+OptText optionalTextOf(TextNode element) {
   if (isNull(element)) return std::nullopt;
   return textOf(element);
 }
 
-bool flagOf(pugi::xml_node element) {
+bool flagOf(TextNode element) {
   if (const std::optional<bool> f = simpleFlag(element)) return *f;
   return tally_readers::parseBool(optionalTextOf(element));
 }
 
-OptBool optionalFlagOf(pugi::xml_node element) {
+OptBool optionalFlagOf(TextNode element) {
   if (isNull(element)) return std::nullopt;
   const char *b, *e;
   if (txSimpleText(element, b, e)) {
@@ -695,21 +695,21 @@ OptBool optionalFlagOf(pugi::xml_node element) {
   return tally_readers::parseBoolOrNull(optionalTextOf(element));
 }
 
-qint64 intOf(pugi::xml_node element) {
+qint64 intOf(TextNode element) {
   if (const std::optional<qint64> v = simpleInt(element)) return *v;
   return tally_readers::parseInt(textOf(element));
 }
 
 // An amount left empty (most discounts and bill amounts of a line) reads as no amount without its text
 // being made.
-double amountOf(pugi::xml_node element) {
+double amountOf(TextNode element) {
   bool blank = false;
   if (const std::optional<double> v = simpleTallyAmount(element, &blank)) return *v;
   if (blank) return 0;
   return tally_readers::parseFormattedNumber(textOf(element));
 }
 
-std::optional<double> optionalAmountOf(pugi::xml_node element) {
+std::optional<double> optionalAmountOf(TextNode element) {
   if (isNull(element)) return std::nullopt;
   bool blank = false;
   if (const std::optional<double> v = simpleTallyAmount(element, &blank)) return *v;
@@ -717,12 +717,12 @@ std::optional<double> optionalAmountOf(pugi::xml_node element) {
   return tally_readers::parseTallyAmountOrNull(textOf(element));
 }
 
-QString cleanTextOf(pugi::xml_node element) {
+QString cleanTextOf(TextNode element) {
   if (isNull(element)) return QString();
   // One text node of ASCII without "&": the controls (Tally's blank marks among them) go, then the
   // blanks at either end, as cleanValue does.
-  const char* p = element.value();
-  const pugi::xml_node t = element.first_child();
+  const char* p = element.node().value();
+  const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
   if (!*p) {
     if (!isNull(t)) {
       if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata)

@@ -376,29 +376,29 @@ VcTexts& vcTexts() {
 }
 
 template <int Kept>
-QString vcText(tally_xml::RecentTexts<Kept>& last, pugi::xml_node el) {
+QString vcText(tally_xml::RecentTexts<Kept>& last, tally_xml::TextNode el) {
   return tally_xml::recentText(last, el, textOf);
 }
 
 template <int Kept>
-OptText vcOptText(tally_xml::RecentTexts<Kept>& last, pugi::xml_node el) {
+OptText vcOptText(tally_xml::RecentTexts<Kept>& last, tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return std::nullopt;
   return tally_xml::recentText(last, el, textOf);
 }
 
 // Whether two found elements hold the same raw text and no child nodes, so that they read alike.
-bool vcSameLeaf(pugi::xml_node a, pugi::xml_node b) {
-  return !tally_xml::isNull(a) && !tally_xml::isNull(b) && tally_xml::isNull(a.first_child()) &&
-         tally_xml::isNull(b.first_child()) && tally_xml::sameText(a.value(), b.value());
+bool vcSameLeaf(tally_xml::TextNode a, tally_xml::TextNode b) {
+  return !tally_xml::isNull(a) && !tally_xml::isNull(b) && !a.hasChildren() && !b.hasChildren() &&
+         tally_xml::sameText(a.node().value(), b.node().value());
 }
 
 // textOf(el), handing out `same`, the text read from `sameEl`, where the two read alike: a voucher's
 // consignee is mostly its party, and a line's billed quantity mostly its actual one.
-QString vcTextAs(pugi::xml_node el, pugi::xml_node sameEl, const QString& same) {
+QString vcTextAs(tally_xml::TextNode el, tally_xml::TextNode sameEl, const QString& same) {
   return vcSameLeaf(el, sameEl) ? same : textOf(el);
 }
 
-OptText vcOptTextAs(pugi::xml_node el, pugi::xml_node sameEl, const OptText& same) {
+OptText vcOptTextAs(tally_xml::TextNode el, tally_xml::TextNode sameEl, const OptText& same) {
   if (tally_xml::isNull(el)) return std::nullopt;
   return same && vcSameLeaf(el, sameEl) ? *same : textOf(el);
 }
@@ -482,8 +482,10 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
     if (*name) {  // text has no name, and no children
       Frame& parent = frames.back();
       const std::size_t length = std::strlen(name);
+      const Node down = n.first_child();
       if (parent.fields >= 0)
-        p.fields[std::size_t(parent.fields)].offer(n, name, length, *parent.tags, parent.previous);
+        p.fields[std::size_t(parent.fields)].offer(n, name, length, *parent.tags, parent.previous,
+                                                   tally_xml::isNull(down));
       // Whether n is named `tag`: the length first, as most names that share a first letter differ in it.
       const auto named = [&](std::string_view tag) {
         return length == tag.size() && tally_xml::sameBytes(name, tag.data(), length);
@@ -543,7 +545,6 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
         default:
           break;
       }
-      const Node down = n.first_child();
       if (!tally_xml::isNull(down)) {
         frames.push_back({n, ownFields, ownTags, tally_xml::TagSet::kMax});
         n = down;
@@ -601,7 +602,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   v.masterId = intOf(f[vMasterId]);
   v.alterId = intOf(f[vAlterId]);
   // Keys are plain digits almost always; those need no text.
-  const auto keyOf = [](Node n) -> OptInt {
+  const auto keyOf = [](tally_xml::TextNode n) -> OptInt {
     const char *b, *e;
     if (!tally_xml::isNull(n) && tally_xml::txSimpleText(n, b, e) && b != e)
       if (const std::optional<qint64> k = tally_xml::simpleInt(n)) return *k;
@@ -850,20 +851,6 @@ bool vcAsciiName(const char* name) {
   return true;
 }
 
-// Whether two element names are equal once upper-cased.
-bool vcSameUpper(const char* a, const char* b) {
-  if (vcAsciiName(a) && vcAsciiName(b)) {
-    for (;; ++a, ++b) {
-      char x = *a, y = *b;
-      if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-      if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-      if (x != y) return false;
-      if (!x) return true;
-    }
-  }
-  return QString::fromUtf8(a).toUpper() == QString::fromUtf8(b).toUpper();
-}
-
 // The table a voucher's sub-list belongs to, by its upper-cased name: nullptr for none; `skip` for lists
 // whose fields are not gathered.
 const QString* vcSubTableOf(std::string_view upper, bool& skip) {
@@ -894,9 +881,11 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
     return !within || std::binary_search(within->begin(), within->end(), tally_xml::nodeId(c), std::less<>());
   };
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
-  // Sub-list names met so far among one element's children, with how often.
+  // Sub-list names met so far among one element's children, upper-cased into `seenNames`, with how often.
+  // Equal upper-cased bytes are the names equal once upper-cased, whatever their script.
   struct Seen {
-    const char* name;
+    std::uint32_t at;
+    std::uint32_t length;
     qint64 count;
   };
   // One open element: the next child to look at, the table and position its values belong to, and where
@@ -909,8 +898,10 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
   };
   // Reused from call to call (one per voucher); nothing below calls back in here.
   thread_local std::vector<Seen> seen;
+  thread_local std::string seenNames;
   thread_local std::vector<Frame> frames;
   seen.clear();
+  seenNames.clear();
   frames.clear();
   frames.push_back({element.first_child(), &parentTable, position, 0});
   char upperBuf[128];
@@ -918,6 +909,7 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
     Frame& top = frames.back();
     const Node c = top.next;
     if (tally_xml::isNull(c)) {
+      if (top.seenBase < seen.size()) seenNames.resize(seen[top.seenBase].at);
       seen.resize(top.seenBase);
       frames.pop_back();
       continue;
@@ -950,12 +942,16 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
     qint64 occurrence = 0;
     bool found = false;
     for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
-      if (vcSameUpper(seen[i].name, rawName)) {
+      if (seen[i].length == upper.size() &&
+          tally_xml::sameBytes(seenNames.data() + seen[i].at, upper.data(), upper.size())) {
         occurrence = seen[i].count++;
         found = true;
       }
     }
-    if (!found) seen.push_back({rawName, 1});
+    if (!found) {
+      seen.push_back({std::uint32_t(seenNames.size()), std::uint32_t(upper.size()), 1});
+      seenNames.append(upper);
+    }
     if (!worthEntering(c)) continue;
     if (!voucherRoot) {
       frames.push_back({c.first_child(), table, at, seen.size()});

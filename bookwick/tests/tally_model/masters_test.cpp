@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <regex>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/clock.h"
 #include "heap_in_use.h"
 #include "services/tally/tally_xml_parser.h"
+#include "standins/tally/tally_parse_render.h"
 
 namespace masters_test {
 
@@ -218,6 +221,29 @@ TEST(TallyMasters, LongValuesAreNotKeptOnceTheirRecordsAreGone) {
     EXPECT_EQ(*text, longText);
     EXPECT_TRUE(text->isDetached()) << "still shared once the records are gone";
   }
+}
+
+// A value whose text an empty element breaks in two reads whole, as the general reading of the text
+// gives it, even right after the same value was read plain: a reader that knows which fields have no
+// child nodes must not take such a field for one of them. Every text that ends an element of the books'
+// ledgers and items (but one starting with an escape or a non-ASCII character) gets "<Z/>" after its
+// first non-blank byte.
+TEST(TallyMasters, ATextBrokenByAnEmptyElementReadsWhole) {
+  const sample_books::Books books = sample_books::generate(3, sample_books::Size::Small);
+  const std::regex text(R"(>(\s*)([!-%'-;=?-~])([^<>]*)</)");
+  const auto broken = [&](const std::string& reply) {
+    const std::string out = std::regex_replace(reply, text, ">$1$2<Z/>$3</");
+    EXPECT_GT(std::count(out.begin(), out.end(), 'Z'), 200);
+    return QString::fromStdString(out);
+  };
+  const std::string ledgers = tally_render::ledgers(books);
+  const QList<Ledger> plainLedgers = TallyXmlParser::parseLedgers(QString::fromStdString(ledgers));
+  ASSERT_FALSE(plainLedgers.isEmpty());
+  EXPECT_EQ(TallyXmlParser::parseLedgers(broken(ledgers)), plainLedgers);
+  const std::string items = tally_render::stockItems(books);
+  const QList<StockItem> plainItems = TallyXmlParser::parseStockItems(QString::fromStdString(items));
+  ASSERT_FALSE(plainItems.isEmpty());
+  EXPECT_EQ(TallyXmlParser::parseStockItems(broken(items)), plainItems);
 }
 
 using tally_model_test::heapInUse;

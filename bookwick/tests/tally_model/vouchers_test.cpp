@@ -1,12 +1,15 @@
 // Vouchers with their ledger, stock, batch and bill lines, e-way bills, GUID lists and user-defined fields.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "heap_in_use.h"
+#include "models/field_table.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
 
@@ -376,6 +379,11 @@ TEST(TallyVouchers, UserDefinedValuesAreFoundWhateverTheNamesCase) {
       "<ALLLEDGERENTRIES.LIST><X.LIST><Y.LIST/></X.LIST><X.LIST><UDF:A.LIST><UDF:A>3</UDF:A></UDF:A.LIST></X.LIST>"
       "</ALLLEDGERENTRIES.LIST><ALLINVENTORYENTRIES.LIST><UDF:B.LIST><UDF:B>s</UDF:B></UDF:B.LIST>"
       "</ALLINVENTORYENTRIES.LIST></VOUCHER>",
+      // one series of lines, whatever the case or script of their names ("\u0131" upper-cases to "I")
+      "<VOUCHER><GUID>i</GUID><AllLedgerEntries.List/><ALLLEDGERENTRIES.LIST><UDF:P.LIST><UDF:P>p</UDF:P>"
+      "</UDF:P.LIST></ALLLEDGERENTRIES.LIST><allledgerentries.list><UDF:Q.LIST><UDF:Q>q</UDF:Q></UDF:Q.LIST>"
+      "</allledgerentries.list><ALLLEDGERENTR\u0131ES.LIST><UDF:R.LIST><UDF:R>r</UDF:R></UDF:R.LIST>"
+      "</ALLLEDGERENTR\u0131ES.LIST></VOUCHER>",
   };
   for (const char* text : vouchers) {
     SCOPED_TRACE(text);
@@ -392,6 +400,43 @@ TEST(TallyVouchers, UserDefinedValuesAreFoundWhateverTheNamesCase) {
   const QList<UdfValue> expected = {{"voucher_ledger_entries", "A", "3", std::nullopt, 2},
                                     {"voucher_inventory_entries", "B", "s", std::nullopt, 0}};
   EXPECT_EQ(h.at(0).udfValues, expected);
+  const QList<Voucher> i = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(vouchers[8])));
+  const QList<UdfValue> series = {{"voucher_ledger_entries", "P", "p", std::nullopt, 1},
+                                  {"voucher_ledger_entries", "Q", "q", std::nullopt, 2},
+                                  {"voucher_ledger_entries", "R", "r", std::nullopt, 3}};
+  EXPECT_EQ(i.at(0).udfValues, series);
+}
+
+// Everything a voucher was read as: its fields, lines, batches and user-defined values.
+Json wholeVoucher(const Voucher& v) {
+  Json j = fields::toMap(v, Voucher::columns());
+  for (const LedgerEntry& e : v.ledgerEntries) j["ledger"].push_back(fields::toMap(e, LedgerEntry::columns()));
+  for (const InventoryEntry& e : v.inventoryEntries) {
+    Json line = fields::toMap(e, InventoryEntry::columns());
+    for (const BatchAllocation& b : e.batchAllocations)
+      line["batches"].push_back(fields::toMap(b, BatchAllocation::columns()));
+    j["stock"].push_back(line);
+  }
+  for (const UdfValue& u : v.udfValues) j["udfs"].push_back(fields::toMap(u, UdfValue::columns()));
+  return j;
+}
+
+// A value whose text an empty element breaks in two reads whole, as the general reading of the text
+// gives it, even right after the same value was read plain: a reader that knows which fields have no
+// child nodes must not take such a field for one of them.
+TEST(TallyVouchers, ATextBrokenByAnEmptyElementReadsWhole) {
+  // Every text that ends an element (but one starting with an escape or a non-ASCII character) gets
+  // "<Z/>" after its first non-blank byte.
+  const std::regex text(R"(>(\s*)([!-%'-;=?-~])([^<>]*)</)");
+  const std::string broken = std::regex_replace(std::string(kSale), text, ">$1$2<Z/>$3</");
+  ASSERT_GT(std::count(broken.begin(), broken.end(), 'Z'), 60);
+  const QList<Voucher> plain = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(kSale)));
+  const QList<Voucher> split = TallyXmlParser::parseVouchers(batch(QString::fromStdString(broken)));
+  ASSERT_EQ(plain.size(), 1);
+  ASSERT_EQ(split.size(), 1);
+  EXPECT_EQ(wholeVoucher(split[0]).dump(1), wholeVoucher(plain[0]).dump(1));
+  EXPECT_EQ(split[0].date, QStringLiteral("20240605"));
+  EXPECT_EQ(split[0].ledgerEntries.value(0).amount, -11800.0);
 }
 
 // A record's fields are found whatever order its children come in, the first of a repeated tag winning,
