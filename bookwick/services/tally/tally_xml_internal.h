@@ -103,7 +103,9 @@ class TextNode {
 // A node and what its walk saw of it, in one word: nodes are pointer-aligned, so the lowest bit is free
 // to say the node has no child nodes.
 inline const void* withLeaf(pugi::xml_node n, bool leaf) {
-  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(nodeId(n)) | std::uintptr_t(leaf));
+  const auto bits = reinterpret_cast<std::uintptr_t>(nodeId(n));
+  Q_ASSERT((bits & 1) == 0);
+  return reinterpret_cast<const void*>(bits | std::uintptr_t(leaf));
 }
 inline TextNode fromWord(const void* word) {
   const auto bits = reinterpret_cast<std::uintptr_t>(word);
@@ -325,8 +327,8 @@ class Fields {
 bool txSimpleText(TextNode element, const char*& begin, const char*& end);
 // The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
 QString latin1Text(const char* b, const char* e);
-std::optional<bool> simpleFlag(TextNode element);      // as parseBool of the trimmed text
-std::optional<qint64> simpleInt(TextNode element);     // as parseInt: [-]digits, blanks around
+std::optional<bool> simpleFlag(TextNode element);   // as parseBool of the trimmed text
+std::optional<qint64> simpleInt(TextNode element);  // as parseInt: [-]digits, blanks around
 // As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
 // (letters only). `blank`, when given, is set when the text is only ASCII blanks or nothing.
 std::optional<double> simpleTallyAmount(TextNode element, bool* blank = nullptr);

@@ -238,7 +238,9 @@ OptText msOptText(MsLast& last, tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return std::nullopt;
   return msText(last, el);
 }
-QString msCleanText(MsLast& last, tally_xml::TextNode el) { return tally_xml::recentText(last, el, tally_xml::cleanTextOf); }
+QString msCleanText(MsLast& last, tally_xml::TextNode el) {
+  return tally_xml::recentText(last, el, tally_xml::cleanTextOf);
+}
 
 // Whether the element is empty: no child nodes and no text. Most of a master's optional fields are.
 inline bool msEmpty(tally_xml::TextNode el) { return !el.hasChildren() && !*el.node().value(); }
