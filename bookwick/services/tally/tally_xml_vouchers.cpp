@@ -903,6 +903,14 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
   seen.clear();
   seenNames.clear();
   frames.clear();
+  // Whatever way this returns, an odd huge voucher's room goes back.
+  struct GiveBack {
+    ~GiveBack() {
+      vcGiveBackRoom(seen);
+      vcGiveBackRoom(seenNames);
+      vcGiveBackRoom(frames);
+    }
+  } const giveBack;
   frames.push_back({element.first_child(), &parentTable, position, 0});
   char upperBuf[128];
   while (!frames.empty()) {

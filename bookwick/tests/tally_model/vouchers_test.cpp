@@ -206,13 +206,16 @@ TEST(TallyVouchers, VouchersInsideVouchersAreReadInDocumentOrder) {
 }
 
 // A thread's room for a voucher's lines and their fields serves every voucher it reads; one odd voucher
-// with a huge number of lines must not leave that room held after its reply is gone.
+// with a huge number of lines, or of differently named lists around its user-defined values, must not
+// leave that room held after its reply is gone.
 TEST(TallyVouchers, AHugeVoucherLeavesNoRoomHeldAfterItsReply) {
   const auto reply = [](int lines) {
     QString body = QStringLiteral("<VOUCHER><GUID>g</GUID>");
     for (int i = 0; i < lines; ++i)
       body += QStringLiteral("<ALLLEDGERENTRIES.LIST><LEDGERNAME>L</LEDGERNAME><BILLALLOCATIONS.LIST><NAME>B</NAME>"
-                             "</BILLALLOCATIONS.LIST></ALLLEDGERENTRIES.LIST>");
+                             "</BILLALLOCATIONS.LIST></ALLLEDGERENTRIES.LIST><LIST%1.LIST><UDF:U.LIST><UDF:U>u"
+                             "</UDF:U></UDF:U.LIST></LIST%1.LIST>")
+                  .arg(i);
     return batch(body + QStringLiteral("</VOUCHER>"));
   };
   // A small one first, so the thread's caches hold what they hold after any read.
