@@ -50,7 +50,8 @@ TEST_F(ProfileSignOutTest, CancelSignsNothingOutAndSignOutLandsOnTheSignInPage) 
   const std::optional<QString> token = run(SecureStorage::getToken());
   ASSERT_TRUE(token.has_value());
   ASSERT_TRUE(click(u"profileSignOut"_s));
-  ASSERT_TRUE(waitFor([&] { return dialogTitle() == u"Sign out?"_s; }));
+  ASSERT_TRUE(waitFor([&] { return dialogTitle() == u"Sign out?"_s; }))
+      << whatWasShown(u"desktop_profile_sign_out_no_dialog"_s, u"profileSignOut"_s);
   EXPECT_EQ(findInWindow(u"wsConfirmMessage"_s)->property("text").toString(),
             u"You will need to sign in again to reach these books on this PC."_s);
   harness->savePng(u"desktop_profile_sign_out_dialog"_s);
@@ -63,7 +64,8 @@ TEST_F(ProfileSignOutTest, CancelSignsNothingOutAndSignOutLandsOnTheSignInPage) 
   EXPECT_TRUE(accounts->selectedAccount().has_value());
 
   ASSERT_TRUE(click(u"profileSignOut"_s));
-  ASSERT_TRUE(waitFor([&] { return dialogTitle() == u"Sign out?"_s; }));
+  ASSERT_TRUE(waitFor([&] { return dialogTitle() == u"Sign out?"_s; }))
+      << whatWasShown(u"desktop_profile_sign_out_no_dialog"_s, u"profileSignOut"_s);
   ASSERT_TRUE(clickInWindow(u"wsConfirmButton"_s));
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }, 15000));
   EXPECT_EQ(Navigator::instance().depth(), 1);

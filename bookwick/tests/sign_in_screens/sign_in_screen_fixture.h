@@ -251,10 +251,25 @@ class SignInScreenFixture : public ::testing::Test {
     return nullptr;
   }
   bool clickInWindow(const QString& name) {
+    // A tap lands where the item is drawn now: let a page just shown finish its layout first.
+    harness->settleLayout();
     auto* item = qobject_cast<QQuickItem*>(findInWindow(name));
     if (!item) return false;
     tapItem(item);
     return true;
+  }
+  // For a failed wait: what the window showed (saved as a picture too) and where the named item sat.
+  std::string whatWasShown(const QString& picture, const QString& name) {
+    QStringList lines{QStringLiteral("screen %1, depth %2").arg(currentId()).arg(Navigator::instance().depth())};
+    if (auto* item = qobject_cast<QQuickItem*>(findInWindow(name))) {
+      const QRectF r = sceneRect(item);
+      lines << QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    } else {
+      lines << name + QStringLiteral(" not shown");
+    }
+    for (const auto& n : MessageHelper::instance().queue()) lines << QStringLiteral("message: ") + n.message;
+    lines << QStringLiteral("picture: ") + harness->savePng(picture);
+    return lines.join(QLatin1Char('\n')).toStdString();
   }
   QStringList successesShown() const {
     QStringList out;
@@ -268,6 +283,7 @@ class SignInScreenFixture : public ::testing::Test {
   }
   // A click in the middle of the named item, as the user's.
   bool click(const QString& name) {
+    harness->settleLayout();
     auto* item = qobject_cast<QQuickItem*>(findOnPage(name));
     if (!item) return false;
     tapItem(item);
