@@ -70,6 +70,10 @@ class TallyXmlParser {
   // Vouchers, and the bare GUIDs of a reply (first-seen order, no repeats).
   static QList<Voucher> parseVouchers(const QString& xml);
   static QList<Voucher> parseVouchers(const TallyReply& reply);
+  // As above, with at most `readers` threads reading one document's vouchers (the caller's among them);
+  // the list is the same whatever the count. The overload above takes the machine's cores, up to four.
+  static QList<Voucher> parseVouchers(const TallyReply& reply, int readers);
+  static int voucherReaders();
   static QStringList parseVoucherGuids(const QString& xml);
   // Every VOUCHER's GUID text, trimmed, in order, repeats kept; "" for a voucher without one.
   static QStringList parseVoucherGuidEntries(const QString& xml);
@@ -148,7 +152,9 @@ class TallyXmlParser {
   // Voucher types and vouchers.
   static VoucherType parseVoucherType(Node element);
   // `nested`, when given, receives the VOUCHER elements found inside this one, in document order.
-  static QList<Voucher> vouchersIn(const pugi::xml_document& doc);
+  static QList<Voucher> vouchersIn(const pugi::xml_document& doc, int readers);
+  // The vouchers of `tops` (each with the vouchers inside it) read by `readers` threads at once.
+  static QList<Voucher> vouchersReadTogether(const std::vector<Node>& tops, int readers);
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
   // parseVoucher into a fresh Voucher `v`.
   static void readVoucher(Voucher& v, Node element, std::vector<Node>* nested);

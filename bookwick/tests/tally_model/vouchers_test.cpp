@@ -10,6 +10,7 @@
 
 #include "heap_in_use.h"
 #include "models/field_table.h"
+#include "services/tally/tally_reply.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
 
@@ -422,6 +423,65 @@ Json wholeVoucher(const Voucher& v) {
   }
   for (const UdfValue& u : v.udfValues) j["udfs"].push_back(fields::toMap(u, UdfValue::columns()));
   return j;
+}
+
+// A reply read by several threads gives the same list as one reader: every voucher whole, in document
+// order, the vouchers inside another right after it, and the unread ones (no GUID) left out, wherever they
+// fall against the blocks the readers share out.
+TEST(TallyVouchers, ManyReadersGiveWhatOneReaderGives) {
+  struct Case {
+    const char* what;
+    bool inside;  // some vouchers hold vouchers
+    int vouchers;
+  };
+  for (const Case c : {Case{"unread ones only", false, 300}, Case{"vouchers inside vouchers", true, 300},
+                       Case{"just enough for two", true, 64}, Case{"a block and one over", false, 81}}) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 rng(11);
+    const std::string sale(kSale);
+    const auto one = [&](const std::string& guid, int n) {
+      std::string v = std::regex_replace(sale, std::regex("<GUID>v-1</GUID>"), "<GUID>" + guid + "</GUID>");
+      v = std::regex_replace(v, std::regex("INV/12/24-25"), "INV/" + std::to_string(n));
+      return std::regex_replace(v, std::regex("Shree Traders"), "Party " + std::to_string(n % 7));
+    };
+    std::string all;
+    int unread = 0, insideCount = 0;
+    for (int i = 0; i < c.vouchers; ++i) {
+      const unsigned pick = rng() % 10;
+      // The first and last of a block, and of the reply, are dropped or hold others often enough.
+      const bool edge = i % 16 == 0 || i % 16 == 15 || i == c.vouchers - 1;
+      if (pick == 0 || (edge && pick < 4)) {
+        all += one(" ", i);
+        ++unread;
+      } else if (c.inside && (pick == 1 || (edge && pick < 7))) {
+        std::string outer = one("o-" + std::to_string(i), i);
+        const std::string in = "<X><VOUCHER><GUID>i-" + std::to_string(i) + "a</GUID><DATE>20240601</DATE></VOUCHER>" +
+                               "<VOUCHER><GUID></GUID></VOUCHER></X><VOUCHER><GUID>i-" + std::to_string(i) +
+                               "b</GUID></VOUCHER>";
+        outer.insert(outer.rfind("</VOUCHER>"), in);
+        all += outer;
+        insideCount += 2;
+      } else {
+        all += one("g-" + std::to_string(i), i);
+      }
+    }
+    const QString text = batch(QString::fromStdString(all));
+    const TallyReply reply = TallyReply::read(text.toUtf8(), QStringLiteral("VoucherBatch"));
+    const QList<Voucher> alone = TallyXmlParser::parseVouchers(reply, 1);
+    ASSERT_EQ(alone.size(), c.vouchers - unread + insideCount);
+    ASSERT_GT(unread, 0);
+    std::string expected;
+    for (const Voucher& v : alone) expected += wholeVoucher(v).dump() + '\n';
+    for (const int readers : {2, 3, 4, 0}) {
+      SCOPED_TRACE(readers);
+      const QList<Voucher> together =
+          readers == 0 ? TallyXmlParser::parseVouchers(reply) : TallyXmlParser::parseVouchers(reply, readers);
+      std::string got;
+      for (const Voucher& v : together) got += wholeVoucher(v).dump() + '\n';
+      EXPECT_EQ(together.size(), alone.size());
+      EXPECT_EQ(got, expected);
+    }
+  }
 }
 
 // A value whose text an empty element breaks in two reads whole, as the general reading of the text
