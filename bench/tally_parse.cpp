@@ -6,7 +6,8 @@
 //                                     reply's bytes and a raw pugixml parse, time and peak memory, each in a
 //                                     fresh process; then the same reply fetched over HTTP from the Tally
 //                                     stand-in (its own process) and read, with the process's peak memory
-//   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE (with --big-reply),
+//   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE (with --big-reply;
+//                                     FILE.whole: the same reply read as one document by several readers),
 //                                     or every master the readers give to FILE (without), to compare runs
 //
 // After the benchmarks it measures the peak memory of reading one 150-voucher batch in a fresh process.
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
@@ -283,9 +285,9 @@ QByteArray readFileBytes(const char* path) {
 }
 
 // The upload rows of what the readers gave, so two builds' answers compare byte for byte.
-void dumpVouchers(const QList<Voucher>& vouchers) {
-  const QByteArray file = qgetenv("VELMORA_BENCH_DUMP");
-  if (file.isEmpty()) return;
+void dumpVouchers(const QList<Voucher>& vouchers, const char* suffix = "") {
+  const QByteArray file = qgetenv("VELMORA_BENCH_DUMP") + suffix;
+  if (file.size() == qsizetype(std::strlen(suffix))) return;
   FakeClock fixed;  // rows carry their build time: a fixed one keeps two runs' dumps byte for byte alike
   ::Clock::setInstance(&fixed);
   SyncRows::VoucherRows rows;
@@ -319,7 +321,7 @@ int bigReplyChild(const char* how, const char* path) {
                     pugi::encoding_utf8);
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) ++records;
   } else {
-    const QList<Voucher> v = programPath(std::move(bytes));
+    QList<Voucher> v = programPath(std::move(bytes));
     records = std::size_t(v.size());
     const double ms = msSince(t0);
     const long peak = statusKb("VmHWM:");
@@ -328,6 +330,13 @@ int bigReplyChild(const char* how, const char* path) {
                 double(size) / 1e6, records);
     std::fflush(stdout);
     dumpVouchers(v);
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_DUMP")) {
+      // The same reply read as one document, so by several readers at once: its dump must be the same.
+      v = QList<Voucher>();
+      const TallyReply whole = TallyReply::read(readFileBytes(path), QStringLiteral("VoucherBatch"),
+                                                std::numeric_limits<qsizetype>::max());
+      dumpVouchers(TallyXmlParser::parseVouchers(whole), ".whole");
+    }
     return 0;
   }
   const double ms = msSince(t0);
