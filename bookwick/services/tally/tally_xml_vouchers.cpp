@@ -161,7 +161,7 @@ QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int reader
 }
 
 int TallyXmlParser::voucherReaders() {
-  // Past four the threads mostly wait on memory.
+  // Four at most, so one reply does not take every core of a large machine.
   return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
@@ -171,6 +171,8 @@ namespace {
 constexpr std::size_t kVouchersForTwoReaders = 64;
 // The vouchers a reader takes at a time: few enough that the readers end together.
 constexpr std::size_t kVoucherBlock = 16;
+// However many a caller asks for.
+constexpr std::size_t kMostReaders = 16;
 
 }  // namespace
 
@@ -225,7 +227,8 @@ QList<Voucher> TallyXmlParser::vouchersReadTogether(const std::vector<Node>& top
     std::vector<Inside> inside;
     std::exception_ptr failed;
   };
-  const std::size_t threads = std::min<std::size_t>(std::size_t(readers), (count + kVoucherBlock - 1) / kVoucherBlock);
+  const std::size_t threads =
+      std::min({std::size_t(readers), (count + kVoucherBlock - 1) / kVoucherBlock, kMostReaders});
   std::vector<Reader> work(threads);
   std::atomic<std::size_t> nextBlock{0};
   std::atomic<bool> stop{false};
