@@ -1,19 +1,24 @@
 #pragma once
 // Shared plumbing of the Tally reply readers (not part of their interface).
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "services/tally/tally_reply.h"
 
@@ -161,17 +166,6 @@ inline std::uint64_t shortWord(const char* p, std::size_t n) {
   return shortWord(a, n) == shortWord(b, n);
 }
 
-// Room for the records of a reply that lie beside `first`, its siblings of the same name (most replies
-// hold their records side by side), so the list does not move every record each time it grows.
-template <class List>
-void reserveForSiblings(List& out, pugi::xml_node first) {
-  if (out.capacity() > 0) return;
-  qsizetype n = 0;
-  const char* name = first.name();
-  for (pugi::xml_node s = first; !isNull(s); s = s.next_sibling()) n += sameText(s.name(), name);
-  out.reserve(n);
-}
-
 // The first element among `n` and its following siblings, or an empty node. walkElements calls it twice a
 // node: kept inline, where the compiler would otherwise make it a call.
 [[gnu::always_inline]] inline pugi::xml_node elementFrom(pugi::xml_node n) {
@@ -202,6 +196,130 @@ void walkElements(pugi::xml_node root, F&& f) {
       if (isNull(cur) || sameNode(cur, root)) return;
     }
   }
+}
+
+// Every element named `element` below `root` that is not inside another such, in document order. The
+// walk does not enter one: its reader's own walk names the records inside it.
+inline std::vector<pugi::xml_node> outerRecords(pugi::xml_node root, const char* element) {
+  std::vector<pugi::xml_node> tops;
+  walkElements(root, [&](pugi::xml_node n) {
+    if (!nameIs(n, element)) return true;
+    tops.push_back(n);
+    return false;
+  });
+  return tops;
+}
+
+// From this many records a reply's records are read by several threads; below it a thread costs more
+// than it saves.
+inline constexpr std::size_t kRecordsForTwoReaders = 64;
+// The records a reader takes at a time: few enough that the readers end together.
+inline constexpr std::size_t kRecordBlock = 16;
+// However many a caller asks for.
+inline constexpr std::size_t kMostReaders = 16;
+
+// The records `tops` (each followed by the records its reading names inside it) read by up to `readers`
+// threads at once, the caller's among them, into the list one reader gives: a record is kept when
+// `read(record, node, nested)` says so, and one that throws a std::exception is left out. Each top record
+// is read into its own place of a list made to size, a block at a time by whichever reader is free; the
+// records inside one (rare) are read by the same reader into a list of their own and fitted in after
+// their outer one at the end. Anything else thrown ends the whole read, as on one thread.
+template <class T, class Read>
+QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read read) {
+  const std::size_t count = tops.size();
+  QList<T> out;
+  out.resize(qsizetype(count));
+  T* const places = out.data();
+  // 1: read and kept. Each reader writes only the bytes of its own records.
+  std::vector<unsigned char> kept(count, 0);
+  struct Inside {
+    std::size_t outer;
+    QList<T> records;
+  };
+  struct Reader {
+    std::vector<Inside> inside;
+    std::exception_ptr failed;
+  };
+  const std::size_t blocks = (count + kRecordBlock - 1) / kRecordBlock;
+  const std::size_t threads = std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
+  std::vector<Reader> work(threads);
+  std::atomic<std::size_t> nextBlock{0};
+  std::atomic<bool> stop{false};
+
+  const auto readOne = [&read](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+    try {
+      return bool(read(record, el, nested));
+    } catch (const std::exception&) {
+      return false;  // one unreadable record never costs the rest of the reply
+    }
+  };
+  const auto run = [&](Reader& me) {
+    try {
+      std::vector<pugi::xml_node> nested;
+      while (!stop.load(std::memory_order_relaxed)) {
+        const std::size_t from = nextBlock.fetch_add(kRecordBlock, std::memory_order_relaxed);
+        if (from >= count) return;
+        const std::size_t to = std::min(count, from + kRecordBlock);
+        for (std::size_t i = from; i < to; ++i) {
+          nested.clear();
+          kept[i] = readOne(places[i], tops[i], &nested);
+          if (nested.empty()) continue;
+          Inside in{i, {}};
+          for (const pugi::xml_node inner : nested) {
+            T& r = in.records.emplaceBack();
+            if (!readOne(r, inner, nullptr)) in.records.removeLast();
+          }
+          if (!in.records.isEmpty()) me.inside.push_back(std::move(in));
+        }
+      }
+    } catch (...) {
+      me.failed = std::current_exception();
+      stop.store(true, std::memory_order_relaxed);
+    }
+  };
+  {
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run, std::ref(work[t]));
+    } catch (...) {
+      // No thread to be had: the readers there are (at least this one) read it all.
+    }
+    run(work[0]);
+    for (std::thread& h : helpers) h.join();
+  }
+  for (const Reader& r : work)
+    if (r.failed) std::rethrow_exception(r.failed);
+
+  std::vector<Inside> inside;
+  for (Reader& r : work)
+    for (Inside& in : r.inside) inside.push_back(std::move(in));
+  if (inside.empty()) {
+    // Only the records not kept leave: the rest move up into their places.
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!kept[i]) continue;
+      if (to != i) places[to] = std::move(places[i]);
+      ++to;
+    }
+    out.resize(qsizetype(to));
+    return out;
+  }
+  std::sort(inside.begin(), inside.end(), [](const Inside& a, const Inside& b) { return a.outer < b.outer; });
+  qsizetype total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += kept[i];
+  for (const Inside& in : inside) total += in.records.size();
+  QList<T> all;
+  all.reserve(total);
+  auto next = inside.begin();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (kept[i]) all.append(std::move(places[i]));
+    if (next != inside.end() && next->outer == i) {
+      for (T& r : next->records) all.append(std::move(r));
+      ++next;
+    }
+  }
+  return all;
 }
 
 // Calls f(node) for every node below `root` (not root itself), in document order. pugixml walks the tree

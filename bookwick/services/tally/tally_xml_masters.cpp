@@ -66,10 +66,17 @@ double msNoNegativeZero(double v) { return v == 0 ? 0.0 : v; }
 // Every record of one kind anywhere below `root`, in document order, as msReadAll reads them. The walk
 // does not enter a record: its reader's own walk of it names the records inside it. Each record is read
 // where it goes in the list (a ledger is over a kilobyte of fields: moving it in costs a pass over all of
-// them, and another to destroy what was moved from).
+// them, and another to destroy what was moved from). Up to `readers` threads read a reply with many.
 template <class T, class FillFn, class GuidFn>
-QList<T> msReadNested(const pugi::xml_node root, const char* element, FillFn fill, GuidFn guidOf) {
+QList<T> msReadNested(const pugi::xml_node root, const char* element, int readers, FillFn fill, GuidFn guidOf) {
+  const std::vector<pugi::xml_node> tops = tally_xml::outerRecords(root, element);
+  if (readers > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
+    return tally_xml::readTogether<T>(tops, readers, [&](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+      fill(record, el, nested);
+      return !guidOf(record).isEmpty();
+    });
   QList<T> out;
+  out.reserve(qsizetype(tops.size()));
   const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
     T& record = out.emplaceBack();
     try {
@@ -81,14 +88,11 @@ QList<T> msReadNested(const pugi::xml_node root, const char* element, FillFn fil
     out.removeLast();
   };
   std::vector<pugi::xml_node> nested;
-  tally_xml::walkElements(root, [&](pugi::xml_node n) {
-    if (!tally_xml::nameIs(n, element)) return true;
-    tally_xml::reserveForSiblings(out, n);
+  for (const pugi::xml_node top : tops) {
     nested.clear();
-    readOne(n, &nested);
+    readOne(top, &nested);
     for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
-    return false;
-  });
+  }
   return out;
 }
 
@@ -146,19 +150,22 @@ QStringList TallyXmlParser::parseLanguageNames(Node el) { return languageNamesIn
 QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
-  return ledgersIn(reply.doc);
+  return ledgersIn(reply.doc, replyReaders());
 }
 
-QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) {
-  return tally_xml::readParts<QList<Ledger>>(reply, [&](const Document& doc) { return ledgersIn(doc); });
+QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) { return parseLedgers(reply, replyReaders()); }
+
+QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply, int readers) {
+  return tally_xml::readParts<QList<Ledger>>(reply, [&](const Document& doc) { return ledgersIn(doc, readers); });
 }
 
 namespace {
 void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nested);
 }  // namespace
 
-QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
-  return msReadNested<Ledger>(doc, "LEDGER", msReadLedger, [](const Ledger& l) -> const QString& { return l.guid; });
+QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc, int readers) {
+  return msReadNested<Ledger>(doc, "LEDGER", readers, msReadLedger,
+                              [](const Ledger& l) -> const QString& { return l.guid; });
 }
 
 namespace {
@@ -660,19 +667,23 @@ QList<StockGroup> TallyXmlParser::stockGroupsIn(const Document& doc, const QStri
 QList<StockItem> TallyXmlParser::parseStockItems(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
-  return stockItemsIn(reply.doc);
+  return stockItemsIn(reply.doc, replyReaders());
 }
 
 QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
-  return tally_xml::readParts<QList<StockItem>>(reply, [&](const Document& doc) { return stockItemsIn(doc); });
+  return parseStockItems(reply, replyReaders());
+}
+
+QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply, int readers) {
+  return tally_xml::readParts<QList<StockItem>>(reply, [&](const Document& doc) { return stockItemsIn(doc, readers); });
 }
 
 namespace {
 void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_node>* nested);
 }  // namespace
 
-QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
-  return msReadNested<StockItem>(doc, "STOCKITEM", msReadStockItem,
+QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc, int readers) {
+  return msReadNested<StockItem>(doc, "STOCKITEM", readers, msReadStockItem,
                                  [](const StockItem& i) -> const QString& { return i.guid; });
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1071,3 +1072,8 @@ bool looksLikeGstin(const QString& text) {
 }
 
 }  // namespace tally_readers
+
+int TallyXmlParser::replyReaders() {
+  // Four at most, so one reply does not take every core of a large machine.
+  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}

@@ -52,12 +52,18 @@ class TallyXmlParser {
   static QList<Group> parseGroups(const TallyReply& reply, const QString& companyGuid);
   static QList<Ledger> parseLedgers(const QString& xml);
   static QList<Ledger> parseLedgers(const TallyReply& reply);
+  // The threads that read one reply's records (vouchers, ledgers, stock items) at once, the caller's among
+  // them: the machine's cores, up to four. A reply of fewer than 64 records is read by the caller alone.
+  static int replyReaders();
+  // With at most `readers` threads; the same list whatever the count.
+  static QList<Ledger> parseLedgers(const TallyReply& reply, int readers);
 
   // Inventory masters.
   static QList<StockGroup> parseStockGroups(const QString& xml, const QString& companyGuid);
   static QList<StockGroup> parseStockGroups(const TallyReply& reply, const QString& companyGuid);
   static QList<StockItem> parseStockItems(const QString& xml);
   static QList<StockItem> parseStockItems(const TallyReply& reply);
+  static QList<StockItem> parseStockItems(const TallyReply& reply, int readers);
   static QList<Unit> parseUnits(const QString& xml, const QString& companyGuid);
   static QList<Unit> parseUnits(const TallyReply& reply, const QString& companyGuid);
   static QList<Godown> parseGodowns(const QString& xml, const QString& companyGuid);
@@ -71,9 +77,8 @@ class TallyXmlParser {
   static QList<Voucher> parseVouchers(const QString& xml);
   static QList<Voucher> parseVouchers(const TallyReply& reply);
   // As above, with at most `readers` threads reading one document's vouchers (the caller's among them);
-  // the list is the same whatever the count. The overload above takes the machine's cores, up to four.
+  // the list is the same whatever the count. The overload above takes replyReaders().
   static QList<Voucher> parseVouchers(const TallyReply& reply, int readers);
-  static int voucherReaders();
   static QStringList parseVoucherGuids(const QString& xml);
   // Every VOUCHER's GUID text, trimmed, in order, repeats kept; "" for a voucher without one.
   static QStringList parseVoucherGuidEntries(const QString& xml);
@@ -108,9 +113,9 @@ class TallyXmlParser {
 
   // The readers over a parsed reply.
   static QList<Group> groupsIn(const Document& doc, const QString& companyGuid);
-  static QList<Ledger> ledgersIn(const Document& doc);
+  static QList<Ledger> ledgersIn(const Document& doc, int readers);
   static QList<StockGroup> stockGroupsIn(const Document& doc, const QString& companyGuid);
-  static QList<StockItem> stockItemsIn(const Document& doc);
+  static QList<StockItem> stockItemsIn(const Document& doc, int readers);
   static QList<Unit> unitsIn(const Document& doc, const QString& companyGuid);
   static QList<Godown> godownsIn(const Document& doc, const QString& companyGuid);
   static QList<VoucherType> voucherTypesIn(const Document& doc);
@@ -153,8 +158,6 @@ class TallyXmlParser {
   static VoucherType parseVoucherType(Node element);
   // `nested`, when given, receives the VOUCHER elements found inside this one, in document order.
   static QList<Voucher> vouchersIn(const pugi::xml_document& doc, int readers);
-  // The vouchers of `tops` (each with the vouchers inside it) read by `readers` threads at once.
-  static QList<Voucher> vouchersReadTogether(const std::vector<Node>& tops, int readers);
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
   // parseVoucher into a fresh Voucher `v`.
   static void readVoucher(Voucher& v, Node element, std::vector<Node>* nested);

@@ -2,9 +2,6 @@
 #include <QHash>
 #include <QSet>
 #include <array>
-#include <atomic>
-#include <exception>
-#include <thread>
 #include <algorithm>
 #include <functional>
 #include <cstdint>
@@ -151,41 +148,22 @@ struct TallyXmlParser::VoucherParts {
 QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
-  return vouchersIn(reply.doc, voucherReaders());
+  return vouchersIn(reply.doc, replyReaders());
 }
 
-QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) { return parseVouchers(reply, voucherReaders()); }
+QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) { return parseVouchers(reply, replyReaders()); }
 
 QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int readers) {
   return tally_xml::readParts<QList<Voucher>>(reply, [readers](const Document& doc) { return vouchersIn(doc, readers); });
 }
 
-int TallyXmlParser::voucherReaders() {
-  // Four at most, so one reply does not take every core of a large machine.
-  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-}
-
-namespace {
-
-// Below this many vouchers a reply is read on the caller's thread alone: a thread costs more than it saves.
-constexpr std::size_t kVouchersForTwoReaders = 64;
-// The vouchers a reader takes at a time: few enough that the readers end together.
-constexpr std::size_t kVoucherBlock = 16;
-// However many a caller asks for.
-constexpr std::size_t kMostReaders = 16;
-
-}  // namespace
-
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {
-  // Every VOUCHER not inside another, in document order. A voucher's own walk finds the vouchers inside
-  // it, so the document walk does not enter it.
-  std::vector<Node> tops;
-  tally_xml::walkElements(doc, [&](Node n) {
-    if (!tally_xml::nameIs(n, "VOUCHER")) return true;
-    tops.push_back(n);
-    return false;
-  });
-  if (readers > 1 && tops.size() >= kVouchersForTwoReaders) return vouchersReadTogether(tops, readers);
+  const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
+  if (readers > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
+    return tally_xml::readTogether<Voucher>(tops, readers, [](Voucher& v, Node el, std::vector<Node>* nested) {
+      readVoucher(v, el, nested);
+      return !v.voucherGuid.isEmpty();
+    });
   QList<Voucher> out;
   out.reserve(qsizetype(tops.size()));
   // Each voucher is read where it goes in the list: moving one in would cost a pass over its many
@@ -207,108 +185,6 @@ QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int rea
     for (const Node inner : nested) read(inner, nullptr);
   }
   return out;
-}
-
-// The same list as one reader gives. Each top voucher is read into its own place of a list made to size,
-// a block at a time by whichever reader is free; the vouchers inside one (rare) are read by the same
-// reader into a list of their own, and fitted in after their outer one at the end.
-QList<Voucher> TallyXmlParser::vouchersReadTogether(const std::vector<Node>& tops, int readers) {
-  const std::size_t count = tops.size();
-  QList<Voucher> out;
-  out.resize(qsizetype(count));
-  Voucher* const places = out.data();
-  // 1: read and kept. Each reader writes only the bytes of its own vouchers.
-  std::vector<unsigned char> kept(count, 0);
-  struct Inside {
-    std::size_t outer;
-    QList<Voucher> vouchers;
-  };
-  struct Reader {
-    std::vector<Inside> inside;
-    std::exception_ptr failed;
-  };
-  const std::size_t threads =
-      std::min({std::size_t(readers), (count + kVoucherBlock - 1) / kVoucherBlock, kMostReaders});
-  std::vector<Reader> work(threads);
-  std::atomic<std::size_t> nextBlock{0};
-  std::atomic<bool> stop{false};
-
-  const auto readOne = [](Voucher& v, Node el, std::vector<Node>* nested) {
-    try {
-      readVoucher(v, el, nested);
-      return !v.voucherGuid.isEmpty();
-    } catch (const std::exception&) {
-      return false;  // one unreadable voucher never costs the rest of the batch
-    }
-  };
-  const auto run = [&](Reader& me) {
-    try {
-      std::vector<Node> nested;
-      while (!stop.load(std::memory_order_relaxed)) {
-        const std::size_t from = nextBlock.fetch_add(kVoucherBlock, std::memory_order_relaxed);
-        if (from >= count) return;
-        const std::size_t to = std::min(count, from + kVoucherBlock);
-        for (std::size_t i = from; i < to; ++i) {
-          nested.clear();
-          kept[i] = readOne(places[i], tops[i], &nested);
-          if (nested.empty()) continue;
-          Inside in{i, {}};
-          for (const Node inner : nested) {
-            Voucher& v = in.vouchers.emplaceBack();
-            if (!readOne(v, inner, nullptr)) in.vouchers.removeLast();
-          }
-          if (!in.vouchers.isEmpty()) me.inside.push_back(std::move(in));
-        }
-      }
-    } catch (...) {
-      // Not a voucher's own fault (memory ran out): the whole read fails, as on one thread.
-      me.failed = std::current_exception();
-      stop.store(true, std::memory_order_relaxed);
-    }
-  };
-  {
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run, std::ref(work[t]));
-    } catch (...) {
-      // No thread to be had: the readers there are (at least this one) read it all.
-    }
-    run(work[0]);
-    for (std::thread& h : helpers) h.join();
-  }
-  for (const Reader& r : work)
-    if (r.failed) std::rethrow_exception(r.failed);
-
-  std::vector<Inside> inside;
-  for (Reader& r : work)
-    for (Inside& in : r.inside) inside.push_back(std::move(in));
-  if (inside.empty()) {
-    // Only the vouchers not kept leave: the rest move up into their places.
-    std::size_t to = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!kept[i]) continue;
-      if (to != i) places[to] = std::move(places[i]);
-      ++to;
-    }
-    out.resize(qsizetype(to));
-    return out;
-  }
-  std::sort(inside.begin(), inside.end(), [](const Inside& a, const Inside& b) { return a.outer < b.outer; });
-  QList<Voucher> all;
-  qsizetype total = 0;
-  for (std::size_t i = 0; i < count; ++i) total += kept[i];
-  for (const Inside& in : inside) total += in.vouchers.size();
-  all.reserve(total);
-  auto next = inside.begin();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (kept[i]) all.append(std::move(places[i]));
-    if (next != inside.end() && next->outer == i) {
-      for (Voucher& v : next->vouchers) all.append(std::move(v));
-      ++next;
-    }
-  }
-  return all;
 }
 
 QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {

@@ -246,6 +246,62 @@ TEST(TallyMasters, ATextBrokenByAnEmptyElementReadsWhole) {
   EXPECT_EQ(TallyXmlParser::parseStockItems(broken(items)), plainItems);
 }
 
+// The records of a rendered reply of `tag` records, mixed: some lose their GUID (so are not read), at the
+// edges of the blocks readers share out among them, and with `inside`, some hold a kept and an unread
+// record of their kind.
+std::string mixedRecords(const std::string& reply, const std::string& tag, bool inside, int* unread, int* within) {
+  const std::string close = "</" + tag + ">";
+  const std::regex guid("<GUID[^>]*>[^<]*</GUID>");
+  std::string out;
+  std::size_t at = 0;
+  int i = 0;
+  for (std::size_t end; (end = reply.find(close, at)) != std::string::npos; at = end + close.size(), ++i) {
+    std::string record = reply.substr(at, end - at);
+    if (i % 9 == 4 || i % 16 == 15) {
+      record = std::regex_replace(record, guid, "<GUID> </GUID>", std::regex_constants::format_first_only);
+      ++*unread;
+    }
+    if (inside && (i % 5 == 0 || i % 16 == 0)) {
+      const std::string name = "inside-" + std::to_string(i);
+      record += "<X><" + tag + " NAME=\"" + name + "\"><GUID>" + name + "</GUID></" + tag + "><" + tag +
+                " NAME=\"unread\"><GUID> </GUID></" + tag + "></X>";
+      ++*within;
+    }
+    out += record + close;
+  }
+  return out + reply.substr(at);
+}
+
+// A reply of ledgers or stock items read by several threads gives the list one reader gives, with the
+// unread records left out and the records inside others right after them.
+TEST(TallyMasters, ManyReadersGiveWhatOneReaderGives) {
+  const sample_books::Books books = sample_books::generate(5, sample_books::Size::Large);
+  const auto reply = [](const std::string& text) { return TallyReply::read(QByteArray::fromStdString(text), u"Masters"_s); };
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "records inside records" : "unread records only");
+    int unread = 0, within = 0;
+    const std::string plainLedgers = tally_render::ledgers(books);
+    const TallyReply ledgers = reply(mixedRecords(plainLedgers, "LEDGER", inside, &unread, &within));
+    const QList<Ledger> oneLedgerReader = TallyXmlParser::parseLedgers(ledgers, 1);
+    ASSERT_GE(oneLedgerReader.size(), 64);
+    ASSERT_GT(unread, 0);
+    EXPECT_EQ(oneLedgerReader.size(), TallyXmlParser::parseLedgers(QString::fromStdString(plainLedgers)).size() - unread + within);
+    unread = within = 0;
+    const std::string plainItems = tally_render::stockItems(books);
+    const TallyReply items = reply(mixedRecords(plainItems, "STOCKITEM", inside, &unread, &within));
+    const QList<StockItem> oneItemReader = TallyXmlParser::parseStockItems(items, 1);
+    ASSERT_GE(oneItemReader.size(), 64);
+    EXPECT_EQ(oneItemReader.size(), TallyXmlParser::parseStockItems(QString::fromStdString(plainItems)).size() - unread + within);
+    for (const int readers : {2, 3, 4, 0}) {
+      SCOPED_TRACE(readers);
+      EXPECT_EQ(readers ? TallyXmlParser::parseLedgers(ledgers, readers) : TallyXmlParser::parseLedgers(ledgers),
+                oneLedgerReader);
+      EXPECT_EQ(readers ? TallyXmlParser::parseStockItems(items, readers) : TallyXmlParser::parseStockItems(items),
+                oneItemReader);
+    }
+  }
+}
+
 using tally_model_test::heapInUse;
 
 // A thread's room for a record's lists serves every record it reads; one odd record with a huge list
