@@ -333,8 +333,8 @@ int bigReplyChild(const char* how, const char* path) {
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_DUMP")) {
       // The same reply read as one document, so by several readers at once: its dump must be the same.
       v = QList<Voucher>();
-      const TallyReply whole = TallyReply::read(readFileBytes(path), QStringLiteral("VoucherBatch"),
-                                                std::numeric_limits<qsizetype>::max());
+      const TallyReply whole =
+          TallyReply::read(readFileBytes(path), QStringLiteral("VoucherBatch"), std::numeric_limits<qsizetype>::max());
       dumpVouchers(TallyXmlParser::parseVouchers(whole), ".whole");
     }
     return 0;

@@ -241,7 +241,8 @@ QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read
     std::exception_ptr failed;
   };
   const std::size_t blocks = (count + kRecordBlock - 1) / kRecordBlock;
-  const std::size_t threads = std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
+  const std::size_t threads =
+      std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
   std::vector<Reader> work(threads);
   std::atomic<std::size_t> nextBlock{0};
   std::atomic<bool> stop{false};

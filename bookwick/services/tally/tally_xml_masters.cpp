@@ -71,10 +71,11 @@ template <class T, class FillFn, class GuidFn>
 QList<T> msReadNested(const pugi::xml_node root, const char* element, int readers, FillFn fill, GuidFn guidOf) {
   const std::vector<pugi::xml_node> tops = tally_xml::outerRecords(root, element);
   if (readers > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
-    return tally_xml::readTogether<T>(tops, readers, [&](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
-      fill(record, el, nested);
-      return !guidOf(record).isEmpty();
-    });
+    return tally_xml::readTogether<T>(tops, readers,
+                                      [&](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+                                        fill(record, el, nested);
+                                        return !guidOf(record).isEmpty();
+                                      });
   QList<T> out;
   out.reserve(qsizetype(tops.size()));
   const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {

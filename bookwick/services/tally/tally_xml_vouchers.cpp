@@ -154,7 +154,8 @@ QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
 QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) { return parseVouchers(reply, replyReaders()); }
 
 QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int readers) {
-  return tally_xml::readParts<QList<Voucher>>(reply, [readers](const Document& doc) { return vouchersIn(doc, readers); });
+  return tally_xml::readParts<QList<Voucher>>(reply,
+                                              [readers](const Document& doc) { return vouchersIn(doc, readers); });
 }
 
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {

@@ -276,7 +276,9 @@ std::string mixedRecords(const std::string& reply, const std::string& tag, bool 
 // unread records left out and the records inside others right after them.
 TEST(TallyMasters, ManyReadersGiveWhatOneReaderGives) {
   const sample_books::Books books = sample_books::generate(5, sample_books::Size::Large);
-  const auto reply = [](const std::string& text) { return TallyReply::read(QByteArray::fromStdString(text), u"Masters"_s); };
+  const auto reply = [](const std::string& text) {
+    return TallyReply::read(QByteArray::fromStdString(text), u"Masters"_s);
+  };
   for (const bool inside : {false, true}) {
     SCOPED_TRACE(inside ? "records inside records" : "unread records only");
     int unread = 0, within = 0;
@@ -285,13 +287,15 @@ TEST(TallyMasters, ManyReadersGiveWhatOneReaderGives) {
     const QList<Ledger> oneLedgerReader = TallyXmlParser::parseLedgers(ledgers, 1);
     ASSERT_GE(oneLedgerReader.size(), 64);
     ASSERT_GT(unread, 0);
-    EXPECT_EQ(oneLedgerReader.size(), TallyXmlParser::parseLedgers(QString::fromStdString(plainLedgers)).size() - unread + within);
+    EXPECT_EQ(oneLedgerReader.size(),
+              TallyXmlParser::parseLedgers(QString::fromStdString(plainLedgers)).size() - unread + within);
     unread = within = 0;
     const std::string plainItems = tally_render::stockItems(books);
     const TallyReply items = reply(mixedRecords(plainItems, "STOCKITEM", inside, &unread, &within));
     const QList<StockItem> oneItemReader = TallyXmlParser::parseStockItems(items, 1);
     ASSERT_GE(oneItemReader.size(), 64);
-    EXPECT_EQ(oneItemReader.size(), TallyXmlParser::parseStockItems(QString::fromStdString(plainItems)).size() - unread + within);
+    EXPECT_EQ(oneItemReader.size(),
+              TallyXmlParser::parseStockItems(QString::fromStdString(plainItems)).size() - unread + within);
     for (const int readers : {2, 3, 4, 0}) {
       SCOPED_TRACE(readers);
       EXPECT_EQ(readers ? TallyXmlParser::parseLedgers(ledgers, readers) : TallyXmlParser::parseLedgers(ledgers),
