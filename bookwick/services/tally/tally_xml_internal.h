@@ -323,6 +323,32 @@ QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read
   return all;
 }
 
+// The records `tops` as readTogether gives them, read on the caller's thread alone when there are few or
+// `readers` is one: each read where it goes in the list (a record is a kilobyte of fields or more: moving
+// one in would cost a pass over them all, and another to destroy what was moved from).
+template <class T, class Read>
+QList<T> readRecords(const std::vector<pugi::xml_node>& tops, int readers, Read read) {
+  if (readers > 1 && tops.size() >= kRecordsForTwoReaders) return readTogether<T>(tops, readers, read);
+  QList<T> out;
+  out.reserve(qsizetype(tops.size()));
+  const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+    T& record = out.emplaceBack();
+    try {
+      if (read(record, el, nested)) return;
+    } catch (const std::exception&) {
+      // one unreadable record never costs the rest of the reply
+    }
+    out.removeLast();
+  };
+  std::vector<pugi::xml_node> nested;
+  for (const pugi::xml_node top : tops) {
+    nested.clear();
+    readOne(top, &nested);
+    for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
+  }
+  return out;
+}
+
 // Calls f(node) for every node below `root` (not root itself), in document order. pugixml walks the tree
 // itself, in a loop of its own (no recursion): one callback a node instead of an accessor call for every
 // step of the walk.

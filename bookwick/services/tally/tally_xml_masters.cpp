@@ -63,38 +63,15 @@ QList<T> msGather(pugi::xml_node root, const char* element, Fn fn) {
 
 double msNoNegativeZero(double v) { return v == 0 ? 0.0 : v; }
 
-// Every record of one kind anywhere below `root`, in document order, as msReadAll reads them. The walk
-// does not enter a record: its reader's own walk of it names the records inside it. Each record is read
-// where it goes in the list (a ledger is over a kilobyte of fields: moving it in costs a pass over all of
-// them, and another to destroy what was moved from). Up to `readers` threads read a reply with many.
+// Every record of one kind anywhere below `root`, in document order, as msReadAll reads them, by up to
+// `readers` threads.
 template <class T, class FillFn, class GuidFn>
 QList<T> msReadNested(const pugi::xml_node root, const char* element, int readers, FillFn fill, GuidFn guidOf) {
-  const std::vector<pugi::xml_node> tops = tally_xml::outerRecords(root, element);
-  if (readers > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
-    return tally_xml::readTogether<T>(tops, readers,
-                                      [&](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
-                                        fill(record, el, nested);
-                                        return !guidOf(record).isEmpty();
-                                      });
-  QList<T> out;
-  out.reserve(qsizetype(tops.size()));
-  const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
-    T& record = out.emplaceBack();
-    try {
-      fill(record, el, nested);
-      if (!guidOf(record).isEmpty()) return;
-    } catch (const std::exception&) {
-      // one unreadable record never costs the rest of the reply
-    }
-    out.removeLast();
-  };
-  std::vector<pugi::xml_node> nested;
-  for (const pugi::xml_node top : tops) {
-    nested.clear();
-    readOne(top, &nested);
-    for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
-  }
-  return out;
+  return tally_xml::readRecords<T>(tally_xml::outerRecords(root, element), readers,
+                                   [&](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+                                     fill(record, el, nested);
+                                     return !guidOf(record).isEmpty();
+                                   });
 }
 
 }  // namespace

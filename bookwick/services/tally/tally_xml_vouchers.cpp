@@ -159,33 +159,11 @@ QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int reader
 }
 
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {
-  const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
-  if (readers > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
-    return tally_xml::readTogether<Voucher>(tops, readers, [](Voucher& v, Node el, std::vector<Node>* nested) {
-      readVoucher(v, el, nested);
-      return !v.voucherGuid.isEmpty();
-    });
-  QList<Voucher> out;
-  out.reserve(qsizetype(tops.size()));
-  // Each voucher is read where it goes in the list: moving one in would cost a pass over its many
-  // fields, and another to destroy what was moved from.
-  const auto read = [&](Node el, std::vector<Node>* nested) {
-    Voucher& v = out.emplaceBack();
-    try {
-      readVoucher(v, el, nested);
-      if (!v.voucherGuid.isEmpty()) return;
-    } catch (const std::exception&) {
-      // one unreadable voucher never costs the rest of the batch
-    }
-    out.removeLast();
-  };
-  std::vector<Node> nested;
-  for (const Node top : tops) {
-    nested.clear();
-    read(top, &nested);
-    for (const Node inner : nested) read(inner, nullptr);
-  }
-  return out;
+  return tally_xml::readRecords<Voucher>(tally_xml::outerRecords(doc, "VOUCHER"), readers,
+                                         [](Voucher& v, Node el, std::vector<Node>* nested) {
+                                           readVoucher(v, el, nested);
+                                           return !v.voucherGuid.isEmpty();
+                                         });
 }
 
 QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {
