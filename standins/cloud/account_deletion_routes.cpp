@@ -1,6 +1,7 @@
 #include "standins/cloud/account_deletion_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/device_routes.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,25 @@ std::string deletionField(const Json& row, const char* key) {
 
 bool deletionActive(const Json& row) { return deletionField(row, "status") == "active"; }
 
-// The caller's active memberships, split into the ones they own and the rest.
+bool deletionSameUser(const Json& row, const std::string& user) {
+  return QString::fromStdString(deletionField(row, "user_email")).trimmed().toLower().toStdString() == user;
+}
+
+// Whether someone besides the user owns the workspace, on its team list or by their membership.
+bool deletionOtherOwner(const WorkspaceBook& book, const std::string& workspace, const std::string& user) {
+  auto owns = [&](const Json& row) {
+    return deletionField(row, "role") == "owner" && deletionActive(row) && !deletionSameUser(row, user);
+  };
+  for (const Json& row : book.accounts)
+    if (deletionField(row, "account_id") == workspace && owns(row)) return true;
+  if (const auto team = book.members.find(workspace); team != book.members.end() && team->is_array())
+    for (const Json& row : *team)
+      if (owns(row)) return true;
+  return false;
+}
+
+// The caller's active memberships: the workspaces that go with them (they alone own them) and the ones
+// they only leave.
 struct DeletionHoldings {
   std::vector<Json> owned;
   std::vector<Json> memberOf;
@@ -30,7 +49,8 @@ DeletionHoldings deletionHoldingsOf(const WorkspaceBook& book, const std::string
   DeletionHoldings h;
   for (const Json& row : book.accounts) {
     if (deletionField(row, "user_email") != user || !deletionActive(row)) continue;
-    (deletionField(row, "role") == "owner" ? h.owned : h.memberOf).push_back(row);
+    const bool goes = deletionField(row, "role") == "owner" && !deletionOtherOwner(book, deletionField(row, "account_id"), user);
+    (goes ? h.owned : h.memberOf).push_back(row);
   }
   return h;
 }
@@ -75,6 +95,7 @@ void registerAccountDeletionRoutes(CloudStandin& standin, std::shared_ptr<Worksp
                        for (const Json& row : h.owned) {
                          const std::string id = deletionField(row, "account_id");
                          if (cloud->deleteBooks) cloud->deleteBooks(id);
+                         if (b.forgetCompany) b.forgetCompany(id, std::string());
                          // The workspace goes for every member, and with it every open invitation to it.
                          for (Json* list : {&b.accounts, &b.invitations})
                            deletionEraseRows(*list, [&](const Json& x) { return deletionField(x, "account_id") == id; });
@@ -88,6 +109,8 @@ void registerAccountDeletionRoutes(CloudStandin& standin, std::shared_ptr<Worksp
                        deletionEraseRows(*list, [&](const Json& x) { return deletionField(x, "user_email") == user; });
                      for (auto& [id, list] : b.members.items())
                        deletionEraseRows(list, [&](const Json& x) { return deletionField(x, "user_email") == user; });
+                     // A later sign-up with the same address starts with no devices of this one.
+                     if (cloud->devices) cloud->devices->forget(QString::fromStdString(user));
                      ++cloud->deletions;
                      out->replyJson(200, deletionOk(Json::object()));
                    });

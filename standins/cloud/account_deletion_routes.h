@@ -1,8 +1,9 @@
 #pragma once
 // Deleting one's own account on the cloud: previewMyAccountDeletion says what would go (the workspaces the
-// caller owns with their company counts and other members, and the ones they only belong to);
-// deleteMyAccount removes the owned workspaces with their members and books, and the caller's place in the
-// rest. The login itself is the user pool's (DeleteUser).
+// caller alone owns, with their company counts and other members, and the ones they only leave);
+// deleteMyAccount removes the workspaces the caller alone owns with their members and books, the caller's
+// place in the rest (a workspace with another owner stays with that owner) and the records of the caller's
+// signed-in devices. The login itself is the user pool's (DeleteUser).
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 namespace cloud_standin {
 
 class CloudStandin;
+struct DeviceBook;
 struct WorkspaceBook;
 
 struct AccountDeletionCloud {
@@ -17,6 +19,8 @@ struct AccountDeletionCloud {
   std::function<int(const std::string& workspace)> companyCount;
   // Deletes every stored row of the workspace's companies.
   std::function<void(const std::string& workspace)> deleteBooks;
+  // The signed-in devices, whose records of the user go with the account; none: nothing to delete.
+  std::shared_ptr<DeviceBook> devices;
   int deletions = 0;  // deleteMyAccount calls that deleted
 };
 

@@ -72,6 +72,7 @@ class CloudStandin : public QObject {
   // A check every call answered from the fixtures passes first: a refusal (status, envelope) or nothing.
   using CallGate = std::function<std::optional<std::pair<int, Json>>(const RecordedRequest&)>;
   void setCallGate(CallGate gate) { callGate_ = std::move(gate); }
+  const CallGate& callGate() const { return callGate_; }
   // A check every /v1/ request with an accepted token passes before its route (after the token and body
   // checks), and sees first: a refusal (status, envelope) or nothing. The signed-in devices use it.
   void setRequestGate(CallGate gate) { requestGate_ = std::move(gate); }

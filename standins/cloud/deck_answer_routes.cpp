@@ -118,17 +118,48 @@ QString standinDeckKey(const QString& method, const Json& body) {
       QCryptographicHash::hash(QByteArray(text.data(), qsizetype(text.size())), QCryptographicHash::Sha256).toHex());
 }
 
+void DeckAnswerBook::forget(const QString& workspace, const QString& company) {
+  if (company.isEmpty()) {
+    answers.remove(workspace);
+    return;
+  }
+  const auto it = answers.find(workspace);
+  if (it == answers.end()) return;
+  it->remove(company);
+  if (it->isEmpty()) answers.erase(it);
+}
+
 std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces) {
   auto book = std::make_shared<DeckAnswerBook>();
   CloudStandin* self = &standin;
-  auto gate = [workspaces](const RecordedRequest& request) -> std::optional<AccessRefusal> {
-    auto refused = refuseUnlessMember(*workspaces, request, WorkspaceRight::Read);
-    if (!refused) refused = refuseUnlessCompanyHere(*workspaces, request);
-    return refused;
+  // A company's answers go with its data and with the workspace's books.
+  workspaces->forgetCompany = [weak = std::weak_ptr<DeckAnswerBook>(book), before = workspaces->forgetCompany](
+                                  const std::string& workspace, const std::string& company) {
+    if (before) before(workspace, company);
+    if (const auto b = weak.lock()) b->forget(QString::fromStdString(workspace), QString::fromStdString(company));
+  };
+  // The caller's standing in the selected workspace, and that workspace holding the named company: answers
+  // are never kept or read for a company another workspace holds or nobody holds yet.
+  auto gate = [workspaces](const RecordedRequest& request, WorkspaceRight right) -> std::optional<AccessRefusal> {
+    if (auto refused = refuseUnlessMember(*workspaces, request, WorkspaceRight::Read)) return refused;
+    if (right != WorkspaceRight::Read)
+      if (auto refused = refuseUnlessMember(*workspaces, request, right)) return refused;
+    const std::string company = json::string(request.json(), "companyGuid").value_or(QString()).toStdString();
+    if (company.empty()) return std::nullopt;  // the call's own check answers it
+    std::string holder;
+    try {
+      holder = workspaces->companyHolder ? workspaces->companyHolder(company) : std::string();
+    } catch (const std::exception&) {
+      return AccessRefusal{500, refusal("internal", "The company could not be looked up.")};
+    }
+    if (holder.empty() || holder != request.header("x-account-id").toStdString())
+      return AccessRefusal{403, refusal("company_not_in_workspace", "This company is not in the selected workspace.")};
+    return std::nullopt;
   };
   standin.addRoute("POST", "/v1/rpc/prebuildDeckAnswer",
-                   [self, book, gate](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                     if (const auto refused = gate(request)) {
+                   [self, book, gate, workspaces](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                     // Kept answers are read by every member's phone: storing one is a write.
+                     if (const auto refused = gate(request, WorkspaceRight::Sync)) {
                        r->replyJson(refused->status, refused->envelope);
                        return;
                      }
@@ -142,27 +173,42 @@ std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, 
                      }
                      // Only reads: a prepared answer never writes.
                      const bool read = method->startsWith(QLatin1String("get")) || method->startsWith(QLatin1String("run"));
-                     const auto reply = read && *method != QLatin1String("prebuildDeckAnswer") &&
-                                                *method != QLatin1String("getDeckAnswers")
-                                            ? self->callReply(*method, *body)
-                                            : std::nullopt;
+                     if (!read || *method == QLatin1String("prebuildDeckAnswer") || *method == QLatin1String("getDeckAnswers")) {
+                       r->replyJson(400, refusal("unsupported_method", "This method cannot be prepared."));
+                       return;
+                     }
+                     // The inner read is the caller's own call: it passes the gate the direct call would.
+                     RecordedRequest inner = request;
+                     inner.path = QByteArray("/v1/rpc/") + method->toUtf8();
+                     inner.body = QByteArray::fromStdString(body->dump());
+                     std::optional<AccessRefusal> refused = refuseUnlessMember(*workspaces, inner, WorkspaceRight::Read);
+                     if (!refused) refused = refuseUnlessCompanyHere(*workspaces, inner);
+                     if (!refused && self->callGate())
+                       if (auto direct = self->callGate()(inner)) refused = AccessRefusal{direct->first, direct->second};
+                     if (refused) {
+                       r->replyJson(refused->status, refused->envelope);
+                       return;
+                     }
+                     const auto reply = self->callReply(*method, *body);
                      if (!reply) {
                        r->replyJson(400, refusal("unsupported_method", "This method cannot be prepared."));
                        return;
                      }
                      const Json* data = reply->first == 200 ? json::object(reply->second, "data") : nullptr;
-                     if (data) book->answers[*company].insert(standinDeckKey(*method, *body), *data);
+                     if (data)
+                       book->answers[QString::fromUtf8(request.header("x-account-id"))][*company].insert(
+                           standinDeckKey(*method, *body), *data);
                      r->replyJson(reply->first, reply->second);
                    });
   standin.addRoute("POST", "/v1/rpc/getDeckAnswers",
                    [book, gate](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                     if (const auto refused = gate(request)) {
+                     if (const auto refused = gate(request, WorkspaceRight::Read)) {
                        r->replyJson(refused->status, refused->envelope);
                        return;
                      }
                      const QString company = json::string(request.json(), "companyGuid").value_or(QString());
                      Json answers = Json::object();
-                     const QHash<QString, Json> kept = book->answers.value(company);
+                     const QHash<QString, Json> kept = book->of(QString::fromUtf8(request.header("x-account-id")), company);
                      for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
                        answers[it.key().toStdString()] = it.value();
                      r->replyJson(200, Json{{"ok", true}, {"data", {{"answers", answers}}}});

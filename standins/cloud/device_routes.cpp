@@ -46,6 +46,10 @@ QList<DeviceBook::Device> DeviceBook::of(const QString& user) const {
   return out;
 }
 
+void DeviceBook::forget(const QString& user) {
+  devices.removeIf([&](const Device& d) { return d.user == user; });
+}
+
 QString signInOfToken(const QByteArray& token) {
   const QList<QByteArray> parts = token.split('.');
   if (parts.size() == 3) {

@@ -31,6 +31,8 @@ struct DeviceBook {
 
   // The user's devices, in the order they first signed in.
   QList<Device> of(const QString& user) const;
+  // Deletes every record of the user's devices (the account is gone).
+  void forget(const QString& user);
 };
 
 // What identifies the sign-in a bearer token belongs to: its origin_jti, else its subject and auth_time,

@@ -219,10 +219,11 @@ int main(int argc, char** argv) {
   cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
   cloud_standin::registerCompanyRoutes(standin, workspaces);
   cloud_standin::registerDeckAnswerRoutes(standin, workspaces);
-  cloud_standin::registerDeviceRoutes(standin);
+  auto devices = cloud_standin::registerDeviceRoutes(standin);
   cloud_standin::SupportTicketCloud supportTickets;
   cloud_standin::registerSupportTicketRoutes(standin, supportTickets, workspaces);
   auto deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
+  deletion->devices = devices;
   cloud_standin::registerAccountDeletionRoutes(standin, workspaces, deletion);
   // The figures answered from fixtures are a workspace's books: only its members read them.
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {

@@ -261,6 +261,7 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
              return std::pair{500, refusal("internal", "The workspace's companies could not be removed.")};
            }
          }
+         if (b.forgetCompany) b.forgetCompany(id, std::string());
          for (Json* list : {&b.accounts, &b.invitations})
            for (auto it = list->begin(); it != list->end();)
              it = it->is_object() && it->value("account_id", std::string()) == id ? list->erase(it) : it + 1;

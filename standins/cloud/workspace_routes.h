@@ -29,6 +29,9 @@ struct WorkspaceBook {
   // Removes the cloud copy (the uploaded books) of every company a workspace holds, as deleting the
   // workspace does; none: the stand-in keeps no books.
   std::function<void(const std::string& accountId)> dropCompaniesOf;
+  // Told when a workspace's copy of a company has gone (companyGuid empty: of all its companies), so what
+  // else the stand-in keeps for it goes too; none: nothing else is kept.
+  std::function<void(const std::string& accountId, const std::string& companyGuid)> forgetCompany;
   // The shared demo-viewer login (lower case): it may read a workspace but never remove a company's copy.
   std::string demoViewerEmail = "demo.viewer@velmora.app";
 };

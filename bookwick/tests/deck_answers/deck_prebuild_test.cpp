@@ -146,6 +146,8 @@ struct NoState {};
 
 TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderItsOwnKeys) {
   StandinCloudHarness<NoState> cloud([](cloud_standin::CloudStandin& s, NoState&, auto workspaces) {
+    // The owner's workspace holds the company, as after its first sync.
+    workspaces->companyHolder = [](const std::string& guid) { return guid == "g-1" ? std::string("ws-1") : std::string(); };
     cloud_standin::registerDeckAnswerRoutes(s, workspaces);
   });
   const Json receivables{{"companyGuid", "g-1"}, {"asOn", "20260331"}, {"limit", 5}};

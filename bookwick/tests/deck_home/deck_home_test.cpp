@@ -470,6 +470,8 @@ class DeckPrebuildSyncTest : public DeckReadOrderTest {
     QObject::connect(&ticks, &QTimer::timeout, [this] { fakeClock.advance(std::chrono::milliseconds(real.restart())); });
     ticks.start();
     cloud.session.device = QStringLiteral("gen-00112233445566778899aabbccddeeff");
+    // As the stand-in program wires it: a company's deck answers only for the workspace holding it.
+    ingest->workspaces->companyHolder = [this](const std::string& g) { return store->holderOf(g); };
     answers = cloud_standin::registerDeckAnswerRoutes(cloud.standin, ingest->workspaces);
     EXPECT_TRUE(tally.start());
     prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
@@ -581,7 +583,7 @@ TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThe
   EXPECT_EQ(asDashboard, 0);
 
   // The cloud keeps exactly the four prepared answers, under the keys the phone computes.
-  QStringList kept = answers->answers.value(guid()).keys();
+  QStringList kept = answers->of(QStringLiteral("ws-1"), guid()).keys();
   QStringList expected;
   for (const QString& deck : prepared)
     expected << deckAnswerKey(QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid()));

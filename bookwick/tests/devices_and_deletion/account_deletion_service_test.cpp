@@ -2,6 +2,10 @@
 // whole deletion (cloud, PostgreSQL, user pool, device), a login removal that fails once, and a wipe that
 // deletes every company copy and the open sync log, or names the copy it could not delete.
 #include "core/log.h"
+#include "services/api/http_transport.h"
+#include "services/auth/signed_in_devices_service.h"
+#include "standins/cloud/deck_answer_routes.h"
+#include "standins/cloud/device_routes.h"
 #include "tests/devices_and_deletion/deletion_fixture.h"
 
 #include <QFile>
@@ -98,6 +102,89 @@ TEST_F(AccountDeletionTest, ALoginRemovalThatFailsGivesItsSentenceAndANotFoundLo
   run(service.deleteLogin(token));
   EXPECT_FALSE(pool.hasUser(kEmail));
   EXPECT_EQ(pool.deleteUserCalls(), 3);
+}
+
+// Besides the fixture's cloud: the signed-in devices, the deck answers, a phone of the user's that signed in,
+// and "Joint Books" (ws-5, with its company co-5) owned by the user and partner@example.com together.
+class AccountDeletionLeavesNothingBehind : public DeletionFixture {
+ protected:
+  void SetUp() override {
+    DeletionFixture::SetUp();
+    devices = cloud_standin::registerDeviceRoutes(standin);
+    deletion->devices = devices;
+    answers = cloud_standin::registerDeckAnswerRoutes(standin, workspaces);
+    workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
+    standin.addToken("tok-phone", kEmail);
+    for (const char* email : {"owner@example.com", "partner@example.com"}) {
+      const Json row{{"account_id", "ws-5"}, {"account_name", "Joint Books"}, {"user_email", email}, {"role", "owner"},
+                     {"status", "active"}, {"permissions", Json::object()}};
+      workspaces->accounts.push_back(row);
+      workspaces->members["ws-5"].push_back(row);
+    }
+    PgCluster::shared().exec(QStringLiteral(
+        "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('co-5', 'ws-5', '{}');"
+        "INSERT INTO ingest_rows (company_guid, tbl, row) VALUES ('co-5', 'ledgers', '{}')"));
+  }
+  // A call from the user's phone.
+  int fromPhone(const QByteArray& path, const Json& body, const char* workspace) {
+    HttpRequest request;
+    request.url = QUrl(standin.baseUrl() + QString::fromLatin1(path));
+    request.body = QByteArray::fromStdString(body.dump());
+    request.headers = {{"content-type", "application/json"}, {"authorization", "Bearer tok-phone"},
+                       {"x-account-id", workspace}, {"x-app-device", "gen-phone"}, {"x-app-platform", "android"}};
+    return run(transport.post(request)).status;
+  }
+
+  QtHttpTransport transport;
+  std::shared_ptr<cloud_standin::DeviceBook> devices;
+  std::shared_ptr<cloud_standin::DeckAnswerBook> answers;
+};
+
+TEST_F(AccountDeletionLeavesNothingBehind, NoDeviceNoDeckAnswerAndACoOwnedWorkspaceStaysWithItsOtherOwner) {
+  AccountDeletionService service;
+  const AccountDeletionPreview p = run(service.preview());
+  ASSERT_EQ(p.ownedWorkspaces.size(), 1) << "only the workspace the user alone owns goes";
+  EXPECT_EQ(p.ownedWorkspaces[0].accountName, QStringLiteral("Sharma Traders"));
+  EXPECT_TRUE(p.memberOf.contains(QStringLiteral("Joint Books"))) << p.memberOf.join(u", ").toStdString();
+
+  for (const auto& [ws, guid] : {std::pair{"ws-1", "co-1"}, std::pair{"ws-5", "co-5"}})
+    ASSERT_EQ(fromPhone("/v1/rpc/prebuildDeckAnswer",
+                        {{"companyGuid", guid}, {"method", "getCompanyMeta"}, {"body", {{"companyGuid", guid}}}}, ws),
+              200)
+        << ws;
+  const auto phoneRecorded = [&] {
+    for (const auto& d : devices->devices)
+      if (d.id == QStringLiteral("gen-phone")) return true;
+    return false;
+  };
+  ASSERT_TRUE(phoneRecorded());
+
+  const QString token = run(service.reauthenticate(kPassword));
+  ASSERT_FALSE(token.isEmpty());
+  run(service.deleteServerData());
+  run(service.deleteLogin(token));
+  run(service.wipeDevice());
+
+  EXPECT_TRUE(devices->of(kEmail).isEmpty()) << "the deleted account's devices are still recorded";
+  EXPECT_FALSE(phoneRecorded());
+  EXPECT_TRUE(answers->of(QStringLiteral("ws-1"), QStringLiteral("co-1")).isEmpty()) << "the deleted books' answers stayed";
+  // The co-owned workspace: its other owner, its company's books and answers stay; the user's place goes.
+  const Json* partner = cloud_standin::membershipOf(*workspaces, QStringLiteral("partner@example.com"), "ws-5");
+  ASSERT_NE(partner, nullptr) << "the co-owned workspace was deleted for its other owner";
+  EXPECT_EQ(partner->value("role", std::string()), "owner");
+  EXPECT_EQ(cloud_standin::membershipOf(*workspaces, kEmail, "ws-5"), nullptr);
+  ASSERT_EQ(workspaces->members["ws-5"].size(), 1u);
+  EXPECT_EQ(workspaces->members["ws-5"][0].value("user_email", std::string()), "partner@example.com");
+  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid = 'co-5'")), "1");
+  EXPECT_EQ(pgValue(QStringLiteral("SELECT account_id FROM ingest_companies WHERE company_guid = 'co-5'")), "ws-5");
+  EXPECT_EQ(answers->of(QStringLiteral("ws-5"), QStringLiteral("co-5")).size(), 1);
+
+  // A new sign-up with the same address sees none of the old account's devices.
+  createUser(kEmail, kPassword);
+  ASSERT_TRUE(run(AuthService::login(kEmail, kPassword)).value(QStringLiteral("success")).toBool());
+  const QList<SignedInDevice> seen = run(SignedInDevicesService(client.get()).list());
+  for (const SignedInDevice& d : seen) EXPECT_NE(d.id, QStringLiteral("gen-phone"));
+  EXPECT_LE(seen.size(), 1) << "only this computer, signed in afresh";
 }
 
 class SignOutWipeTest : public DeletionFixture {};

@@ -63,6 +63,11 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
     } catch (const IngestRefusalError& e) {
       reply.emplace(e.status, refusal(e.code, e.what(), e.details));
     }
+    // What the stand-in keeps besides the rows (the prepared deck answers) goes with the company's data.
+    if (what == "ops/deleteCompanyData" && reply->first == 200 && cloud->workspaces->forgetCompany) {
+      const std::string company = json::string(request.json(), "companyGuid").value_or(QString()).toStdString();
+      if (!company.empty()) cloud->workspaces->forgetCompany(account, company);
+    }
     const auto answered = std::chrono::steady_clock::now();
     r->replyJson(reply->first, reply->second);
     using Seconds = std::chrono::duration<double>;
