@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/wake.h"
+#include "services/api/tls_trust.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -187,6 +188,8 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request, Method method)
     throw RefusalError(QStringLiteral("The cloud address must use https (plain http only to this computer)."));
   QNetworkRequest req(request.url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  if (request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+    req.setSslConfiguration(TlsTrust::configuration());
   for (const auto& h : request.headers) req.setRawHeader(h.name, h.value);
   // GET and DELETE go with an empty one-shot body too, so a dropped connection comes back to the caller
   // instead of the manager sending the request a second time.

@@ -3,49 +3,83 @@
 #include "core/errors.h"
 #include "core/log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
 
-namespace {
-bool g_installed = false;
-std::optional<QSslConfiguration> g_context;
+#include <future>
+#include <mutex>
 
-// A client that applies its security context to every request it sends.
+namespace {
+// Reading the system's roots decodes every file of its certificate folder, so it runs on a worker
+// from install() and is waited for only when the first TLS request is made.
+struct Trust {
+  std::mutex mutex;
+  bool installed = false;
+  QList<QSslCertificate> bundled;
+  std::shared_future<QList<QSslCertificate>> systemRoots;
+  std::optional<QSslConfiguration> context;
+};
+
+// Never destroyed: at exit OpenSSL may already be torn down, and a worker still reading roots would be
+// joined on its locks. The worker is waited for when the application quits instead.
+Trust& trust() {
+  static Trust* t = new Trust;
+  return *t;
+}
+
+void waitForSystemRoots() {
+  std::shared_future<QList<QSslCertificate>> pending;
+  {
+    std::lock_guard lock(trust().mutex);
+    pending = trust().systemRoots;
+  }
+  if (pending.valid()) pending.wait();
+}
+
+// A client that applies its security context to every request it sends; without a context of its own it
+// takes the app's when the request is made.
 class ContextHttpClient final : public QNetworkAccessManager {
  public:
-  explicit ContextHttpClient(QSslConfiguration c) : context_(std::move(c)) {}
+  explicit ContextHttpClient(std::optional<QSslConfiguration> c) : context_(std::move(c)) {}
 
  protected:
   QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* data) override {
     QNetworkRequest request(original);
-    if (request.url().scheme() == QLatin1String("https")) request.setSslConfiguration(context_);
+    if (request.url().scheme() == QLatin1String("https"))
+      request.setSslConfiguration(context_ ? *context_ : TlsTrust::configuration());
     return QNetworkAccessManager::createRequest(op, request, data);
   }
 
  private:
-  QSslConfiguration context_;
+  std::optional<QSslConfiguration> context_;
 };
 }  // namespace
 
 QCoro::Task<void> TlsTrust::install() { co_await installFrom(kAsset); }
 
 QCoro::Task<void> TlsTrust::installFrom(QString assetPath) {
-  if (g_installed) co_return;
+  Trust& t = trust();
+  {
+    std::lock_guard lock(t.mutex);
+    if (t.installed) co_return;
+  }
   try {
     QFile file(assetPath);
     if (!file.open(QIODevice::ReadOnly))
       throw FormatError(QStringLiteral("cannot open ") + assetPath + QStringLiteral(": ") + file.errorString());
     const QByteArray pem = file.readAll();
-    const QList<QSslCertificate> bundled = QSslCertificate::fromData(pem, QSsl::Pem);
-    QSslConfiguration context = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
-    roots.append(bundled);
-    context.setCaCertificates(roots);
-    context.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    QSslConfiguration::setDefaultConfiguration(context);
-    g_context = context;
-    g_installed = true;
+    QList<QSslCertificate> bundled = QSslCertificate::fromData(pem, QSsl::Pem);
+    {
+      std::lock_guard lock(t.mutex);
+      t.bundled = std::move(bundled);
+      t.context.reset();
+      t.systemRoots = std::async(std::launch::async, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+      t.installed = true;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, app, &waitForSystemRoots);
     vlog::print(QStringLiteral("[TLS] bundled AWS roots installed (") + QString::number(pem.size()) +
                 QStringLiteral(" bytes)"));
   } catch (const FormatError& e) {
@@ -55,17 +89,40 @@ QCoro::Task<void> TlsTrust::installFrom(QString assetPath) {
   }
 }
 
-bool TlsTrust::installed() { return g_installed; }
+bool TlsTrust::installed() {
+  std::lock_guard lock(trust().mutex);
+  return trust().installed;
+}
 
 void TlsTrust::resetForTest() {
-  g_installed = false;
-  g_context.reset();
+  Trust& t = trust();
+  std::shared_future<QList<QSslCertificate>> pending;
+  {
+    std::lock_guard lock(t.mutex);
+    pending = std::move(t.systemRoots);
+    t.installed = false;
+    t.bundled.clear();
+    t.context.reset();
+  }
+  if (pending.valid()) pending.wait();
 }
 
 QSslConfiguration TlsTrust::configuration() {
-  return g_context ? *g_context : QSslConfiguration::defaultConfiguration();
+  Trust& t = trust();
+  std::lock_guard lock(t.mutex);
+  if (!t.installed) return QSslConfiguration::defaultConfiguration();
+  if (!t.context) {
+    QSslConfiguration context = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> roots = t.systemRoots.get();
+    roots.append(t.bundled);
+    context.setCaCertificates(roots);
+    context.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QSslConfiguration::setDefaultConfiguration(context);
+    t.context = context;
+  }
+  return *t.context;
 }
 
 std::unique_ptr<QNetworkAccessManager> TlsTrust::createHttpClient(std::optional<QSslConfiguration> context) {
-  return std::make_unique<ContextHttpClient>(context ? *context : configuration());
+  return std::make_unique<ContextHttpClient>(std::move(context));
 }

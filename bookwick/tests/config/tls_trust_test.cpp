@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tls_trust_test {
@@ -23,7 +26,36 @@ TEST(TlsTrust, InstallsOnceFromTheBundledAsset) {
   EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[TLS] bundled AWS roots installed (%1 bytes)").arg(size)})
       << "the second call does nothing";
   EXPECT_EQ(TlsTrust::configuration().peerVerifyMode(), QSslSocket::VerifyPeer);
-  EXPECT_GE(TlsTrust::configuration().caCertificates().size(), QSslConfiguration::systemCaCertificates().size());
+  const QList<QSslCertificate> trusted = TlsTrust::configuration().caCertificates();
+  EXPECT_GE(trusted.size(), QSslConfiguration::systemCaCertificates().size());
+  EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), trusted)
+      << "clients that take the default context get the same roots";
+}
+
+TEST(TlsTrust, ShippedRootsJoinTheSystemRoots) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pem = dir.filePath(QStringLiteral("roots.pem"));
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir.filePath(QStringLiteral("key.pem")),
+                 QStringLiteral("-out"), pem, QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                 QStringLiteral("/CN=Velmora test root")});
+  ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << openssl.readAllStandardError().constData();
+  QFile file(pem);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QSslCertificate> shipped = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+  ASSERT_EQ(shipped.size(), 1);
+
+  TlsTrust::resetForTest();
+  run(TlsTrust::installFrom(pem));
+  ASSERT_TRUE(TlsTrust::installed());
+  const QList<QSslCertificate> trusted = TlsTrust::configuration().caCertificates();
+  EXPECT_TRUE(trusted.contains(shipped[0]));
+  for (const QSslCertificate& c : QSslConfiguration::systemCaCertificates()) ASSERT_TRUE(trusted.contains(c));
+  EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(shipped[0]));
+  TlsTrust::resetForTest();
 }
 
 TEST(TlsTrust, MissingAssetKeepsSystemRootsAndSaysWhy) {
