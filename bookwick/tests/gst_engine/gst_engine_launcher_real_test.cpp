@@ -311,7 +311,7 @@ TEST_F(GstEngineLauncherReal, EngineLauncherRefusesAPortItDidNotStart) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(squatter.received, QByteArray());
+    EXPECT_EQ(squatter.received.toStdString(), std::string());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("support/gst/companies.json")));
   }
 
