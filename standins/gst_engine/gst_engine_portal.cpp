@@ -165,9 +165,8 @@ void GstEngineStandin::saveCredentials(const RecordedRequest& r, const std::shar
   const QString hint = QStringLiteral("…") + key.right(4);
   // Only the hint reaches the file: the key and secret stay in memory.
   if (!config_.credPath.isEmpty()) {
-    QDir().mkpath(QFileInfo(config_.credPath).absolutePath());
     QSaveFile f(config_.credPath);
-    if (!f.open(QIODevice::WriteOnly) ||
+    if (!openPrivate(f) ||
         f.write(QByteArray::fromStdString(Json{{"configured", true}, {"hint", json::toStd(hint)}}.dump())) < 0 || !f.commit())
       return send(out, 500, engineError(QStringLiteral("Could not save the credential file: %1").arg(f.errorString())));
   }
@@ -339,9 +338,8 @@ bool GstEngineStandin::writeReturn(const QString& id, const Task& t, QString* st
   bytes = QByteArray::fromStdString(content.dump());
   if (t.form == pb.unreadableForm && t.period == pb.unreadablePeriod) bytes = bytes.left(bytes.size() / 2);
   const QString path = returnFile(id, t);
-  QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit()) return false;
+  if (!openPrivate(f) || f.write(bytes) < 0 || !f.commit()) return false;
   docs_[id].loaded = false;
   return true;
 }
@@ -701,9 +699,8 @@ void GstEngineStandin::exportRegister(const RecordedRequest& r, const std::share
   if (!c) return;
   const Docs& all = docsOf(c->id);
   const QString folder = QDir(companyDir(c->id)).filePath(QStringLiteral("exports"));
-  QDir().mkpath(folder);
   QSaveFile f(QDir(folder).filePath(QStringLiteral("purchase_register.csv")));
-  if (!f.open(QIODevice::WriteOnly)) return send(out, 500, engineError(QStringLiteral("Could not write the export: %1").arg(f.errorString())));
+  if (!openPrivate(f)) return send(out, 500, engineError(QStringLiteral("Could not write the export: %1").arg(f.errorString())));
   auto cell = [](QString v) {
     return QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
   };

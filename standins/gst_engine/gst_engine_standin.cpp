@@ -15,6 +15,27 @@ namespace gst_engine_standin {
 
 Json engineError(const QString& text) { return Json{{"ok", false}, {"error", json::toStd(text)}}; }
 
+bool makePrivateFolder(const QString& folder) {
+  const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+  QStringList missing;
+  for (QString at = target; !QFileInfo(at).isDir();) {
+    missing.prepend(at);
+    const QString up = QFileInfo(at).path();
+    if (up == at) break;
+    at = up;
+  }
+  for (const QString& dir : missing)
+    if (!QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && !QFileInfo(dir).isDir())
+      return false;
+  return QFileInfo(target).isDir();
+}
+
+bool openPrivate(QSaveFile& file) {
+  if (!makePrivateFolder(QFileInfo(file.fileName()).absolutePath())) return false;
+  // The rights go on the new copy before anything is written; the commit keeps them.
+  return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 Config Config::fromEnvironment(const QProcessEnvironment& env) {
   Config c;
   c.host = env.value(QStringLiteral("HOST"), c.host);
@@ -205,9 +226,8 @@ bool GstEngineStandin::saveCompanies(QString* error) {
                         {"username", json::toStd(c.username)},
                         {"hasPassword", c.hasPassword},
                         {"keepSaved", c.keepSaved}});
-  QDir().mkpath(QFileInfo(config_.companiesPath).absolutePath());
   QSaveFile f(config_.companiesPath);
-  if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromStdString(Json{{"companies", list}}.dump(2))) < 0 ||
+  if (!openPrivate(f) || f.write(QByteArray::fromStdString(Json{{"companies", list}}.dump(2))) < 0 ||
       !f.commit()) {
     *error = QStringLiteral("Could not save the companies file: %1").arg(f.errorString());
     return false;

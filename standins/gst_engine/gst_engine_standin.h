@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class QSaveFile;
+
 namespace gst_recon {
 class GstDoc;
 }
@@ -27,6 +29,12 @@ namespace gst_engine_standin {
 
 using standin_http::RecordedRequest;
 using standin_http::Responder;
+
+// What the engine keeps (companies, downloads, exports) is for the user who runs it alone: folders 0700,
+// files 0600. Creates each missing folder of the path; false when one could not be made.
+bool makePrivateFolder(const QString& folder);
+// Makes the file's folder as above and opens the file for writing with those rights.
+bool openPrivate(QSaveFile& file);
 
 // The header that carries the per-launch secret, and the variable its starter puts it in.
 inline constexpr char kSecretHeader[] = "X-Velmora-Engine-Secret";

@@ -7,11 +7,9 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "platform/child_process.h"
-#include "platform/power_shell.h"
+#include "platform/port_owner.h"
 #include "platform/port_probe.h"
-#include "platform/process_runner.h"
 #include "platform/secure_store.h"
-#include "platform/system_programs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,30 +46,10 @@ const QString kNoAnswer = QStringLiteral("The GST engine started but did not ans
 
 GstEngineLauncher* g_installed = nullptr;
 
-// The id reaches the script through its environment, as every value does.
-const QString kProcessInfoScript = QStringLiteral(
-    "$p = Get-CimInstance Win32_Process -Filter ('ProcessId=' + [int]$env:VELMORA_GST_PID); "
-    "Write-Output \"$($p.Name)`n$($p.ExecutablePath)`n$($p.CommandLine)\"");
-
 QString cleanForMatch(QString text) {
   text = text.toLower();
   text.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return text;
-}
-
-const QRegularExpression& lineBreaks() {
-  static const QRegularExpression re(QStringLiteral("[\\r\\n]+"));
-  return re;
-}
-
-const QRegularExpression& oneLineBreak() {
-  static const QRegularExpression re(QStringLiteral("\\r\\n|\\r|\\n"));
-  return re;
-}
-
-const QRegularExpression& spaces() {
-  static const QRegularExpression re(QStringLiteral("\\s+"));
-  return re;
 }
 
 bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
@@ -119,12 +97,6 @@ QtHttpTransport& healthTransport() {
 
 }  // namespace
 
-QString EngineProcessInfo::label() const {
-  if (!name.isEmpty()) return name;
-  static const QRegularExpression slashes(QStringLiteral("[\\\\/]"));
-  return executablePath.split(slashes).last();
-}
-
 struct GstEngineLauncher::PendingStart {
   std::shared_ptr<Latch> done = std::make_shared<Latch>();
   bool ok = false;
@@ -136,7 +108,7 @@ GstEngineLauncher::GstEngineLauncher(Options options)
     : options_(std::move(options)), storeQueue_(std::make_shared<SerialQueue>()) {
   if (!options_.appSupportRoot) options_.appSupportRoot = [] { return paths::appSupportDir(); };
   if (options_.executableDir.isEmpty()) options_.executableDir = QCoreApplication::applicationDirPath();
-  if (options_.currentDir.isEmpty()) options_.currentDir = QDir::currentPath();
+  if (options_.engineDirSetting.isEmpty()) options_.engineDirSetting = qEnvironmentVariable("VELMORA_GST_ENGINE_DIR");
   if (!options_.httpGet) options_.httpGet = [](HttpRequest r) { return healthTransport().get(std::move(r)); };
 }
 
@@ -174,9 +146,12 @@ QString GstEngineLauncher::join(const QString& base, const QString& part, const 
 
 // ---- the engine folder and its runtime ----
 
+// Beside the installed program, else where the user's setting points. A relative setting would be read
+// against the folder the program was started from, where anyone may have left a `gst_engine`.
 std::optional<GstEngineLauncher::EngineLocation> GstEngineLauncher::findEngineDir() const {
-  const EngineLocation candidates[] = {{join(options_.executableDir, kEngineFolder), true},
-                                       {join(options_.currentDir, kEngineFolder), false}};
+  std::vector<EngineLocation> candidates{{join(options_.executableDir, kEngineFolder), true}};
+  const QString setting = options_.engineDirSetting.trimmed();
+  if (!setting.isEmpty() && QDir::isAbsolutePath(setting)) candidates.push_back({setting, false});
   for (const EngineLocation& c : candidates)
     if (isFile(join(c.folder, QStringLiteral("server.js")))) return c;
   return std::nullopt;
@@ -234,12 +209,29 @@ QString GstEngineLauncher::runtimeMissingMessage(const QStringList& missing, boo
 
 bool GstEngineLauncher::isOurEngine(const QString& executablePath, const QString& commandLine,
                                     const QString& engineDir) {
-  const QString text = cleanForMatch(executablePath + QLatin1Char(' ') + commandLine);
-  if (!text.contains(QLatin1String("server.js")) || !text.contains(QLatin1String("node"))) return false;
-  QString folder = cleanForMatch(engineDir);
+  QString folder = cleanForMatch(engineDir.trimmed());
   while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
-  if (!folder.isEmpty()) return text.contains(folder);
-  return text.contains(QLatin1String("/gst_engine/"));
+  if (folder.isEmpty()) return false;
+  const QString node = folder + QStringLiteral("/node.exe");
+  if (cleanForMatch(executablePath.trimmed()) == node) return true;
+  // Started as `<folder>/node.exe server.js`, quoted or not. On Linux the engine is a script that becomes
+  // the engine's program and keeps the name it was started under.
+  const QString command = cleanForMatch(commandLine.trimmed());
+  QString rest;
+  if (command.startsWith(QLatin1Char('"') + node + QLatin1Char('"')))
+    rest = command.mid(node.size() + 2);
+  else if (command.startsWith(node + QLatin1Char(' ')))
+    rest = command.mid(node.size());
+  else
+    return false;
+  rest = rest.trimmed();
+  return rest == QLatin1String("server.js") || rest.startsWith(QLatin1String("server.js "));
+}
+
+QString GstEngineLauncher::portTakenMessage(quint16 port, const QString& label, qint64 pid) {
+  const QString who = label.isEmpty() ? QString() : QStringLiteral(" (%1, PID %2)").arg(label).arg(pid);
+  return QStringLiteral("Another program is using port %1").arg(port) + who +
+         QStringLiteral(". The GST engine needs that port. Close that program and try again.");
 }
 
 // The engine's companies, credential file and downloads belong to the signed-in account: they live only
@@ -255,7 +247,11 @@ QString GstEngineLauncher::stateDir() const {
     throw GstEngineStartException(
         QStringLiteral("Could not start the GST engine: the app's data folder could not be found on this PC."));
   const QString dir = join(root, QStringLiteral("gst"));
-  if (!QDir().mkpath(dir))
+  // For this user alone: it holds the portal's companies and downloads. A folder left by an earlier
+  // version with wider rights is narrowed.
+  constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  if (!QDir().mkpath(root) || (!isDir(dir) && !QDir().mkdir(dir, kOwnerOnly)) || !isDir(dir) ||
+      !QFile::setPermissions(dir, kOwnerOnly))
     throw GstEngineStartException(QStringLiteral("Could not start the GST engine: its data folder ") + dir +
                                   QStringLiteral(" could not be created."));
   return dir;
@@ -274,6 +270,14 @@ QCoro::Task<bool> GstEngineLauncher::portInUse() {
 
 QCoro::Task<bool> GstEngineLauncher::isHealthy(std::chrono::milliseconds timeout) {
   // Without a secret there is no engine of ours to ask: whatever answers is not adopted.
+  if (secret_.isEmpty()) co_return false;
+  const PortCheck check = co_await checkPort();
+  if (check.holder != Holder::Ours) co_return false;
+  co_return co_await answersHealth(timeout);
+}
+
+// The health request with our secret: only ever sent to a holder shown to be ours.
+QCoro::Task<bool> GstEngineLauncher::answersHealth(std::chrono::milliseconds timeout) {
   if (secret_.isEmpty()) co_return false;
   HttpRequest request;
   QUrl url = baseUrl();
@@ -296,45 +300,41 @@ QCoro::Task<bool> GstEngineLauncher::isHealthy(std::chrono::milliseconds timeout
 }
 
 QCoro::Task<std::optional<qint64>> GstEngineLauncher::listenerPid() {
-  try {
-    ProcessRequest request{SystemPrograms::netstat(),
-                           {QStringLiteral("-ano"), QStringLiteral("-p"), QStringLiteral("TCP")},
-                           {},
-                           std::chrono::seconds(15)};
-    auto netstat = ProcessRunner::instance().run(std::move(request));
-    const ProcessResult result = co_await std::move(netstat);
-    const QString suffix = QLatin1Char(':') + QString::number(options_.port);
-    for (const QString& raw : QString::fromUtf8(result.standardOutput).split(lineBreaks())) {
-      const QStringList fields = raw.trimmed().split(spaces(), Qt::SkipEmptyParts);
-      if (fields.size() < 5 || !fields.at(3).toUpper().contains(QLatin1String("LISTEN")) ||
-          !fields.at(1).endsWith(suffix))
-        continue;
-      bool ok = false;
-      const qint64 pid = fields.last().toLongLong(&ok);
-      if (!ok) co_return std::nullopt;
-      co_return pid;
-    }
-  } catch (...) {
-  }
-  co_return std::nullopt;
+  auto pid = PortOwners::instance().listenerPid(options_.port);
+  co_return co_await std::move(pid);
 }
 
 QCoro::Task<EngineProcessInfo> GstEngineLauncher::processInfo(qint64 pid) {
-  EngineProcessInfo info;
-  try {
-    QMap<QString, QString> env;
-    env.insert(QString::fromLatin1("VELMORA_GST_PID"), QString::number(pid));
-    auto script = PowerShell::run(kProcessInfoScript, std::move(env), 15s);
-    const QString out = co_await std::move(script);
-    // One break at a time: an unknown name or path is an empty line that keeps the others in their places.
-    const QStringList lines = out.split(oneLineBreak());
-    if (lines.size() >= 1) info.name = lines.at(0).trimmed();
-    if (lines.size() >= 2) info.executablePath = lines.at(1).trimmed();
-    if (lines.size() >= 3) info.commandLine = lines.mid(2).join(QLatin1Char(' ')).trimmed();
-  } catch (...) {
-    info = {};
+  auto details = PortOwners::instance().details(pid);
+  co_return co_await std::move(details);
+}
+
+// Who holds the port: nothing, the engine this launcher started (by its id), an engine of our folder
+// (shown by the system), another program, or a holder the system cannot name.
+QCoro::Task<GstEngineLauncher::PortCheck> GstEngineLauncher::checkPort() {
+  PortCheck check;
+  if (!co_await portInUse()) {
+    adoptedPid_ = 0;
+    co_return check;
   }
-  co_return info;
+  const std::optional<qint64> pid = co_await listenerPid();
+  if (!pid) {
+    check.holder = Holder::Unknown;
+    co_return check;
+  }
+  check.pid = *pid;
+  if ((process_ && process_->processId() == *pid) || (adoptedPid_ != 0 && adoptedPid_ == *pid)) {
+    check.holder = Holder::Ours;
+    co_return check;
+  }
+  check.info = co_await processInfo(*pid);
+  check.holder =
+      isOurEngine(check.info.executablePath, check.info.commandLine, engineDir_) ? Holder::Ours : Holder::Foreign;
+  co_return check;
+}
+
+void GstEngineLauncher::refusePort(const PortCheck& check) const {
+  throw GstEngineStartException(portTakenMessage(options_.port, check.info.label(), check.pid));
 }
 
 QCoro::Task<void> GstEngineLauncher::waitUntilPortFree() {
@@ -343,24 +343,6 @@ QCoro::Task<void> GstEngineLauncher::waitUntilPortFree() {
     if (!co_await portInUse()) co_return;
     co_await Clock::instance().sleep(200ms);
   }
-}
-
-QCoro::Task<QString> GstEngineLauncher::reclaimPort(QString engineDir) {
-  const QString port = QString::number(options_.port);
-  const std::optional<qint64> pid = co_await listenerPid();
-  if (!pid)
-    co_return QStringLiteral("[port ") + port + QStringLiteral(" is busy but its owner could not be identified]");
-  const EngineProcessInfo info = co_await processInfo(*pid);
-  if (isOurEngine(info.executablePath, info.commandLine, engineDir)) {
-    ChildProcessStarter::instance().killProcess(*pid);
-    co_await waitUntilPortFree();
-    co_return QStringLiteral("[stopped an older GST engine (PID %1) that was holding port %2]").arg(*pid).arg(port);
-  }
-  const QString label = info.label();
-  const QString who = label.isEmpty() ? QString() : QStringLiteral(" (%1, PID %2)").arg(label).arg(*pid);
-  throw GstEngineStartException(QStringLiteral("Port ") + port + QStringLiteral(" is being used by another program") +
-                                who +
-                                QStringLiteral(". The GST engine needs that port. Close that program and try again."));
 }
 
 // ---- starting ----
@@ -386,9 +368,16 @@ void GstEngineLauncher::forgetSecret() {
 
 QCoro::Task<void> GstEngineLauncher::ensureRunning() {
   co_await loadStoredSecret();
-  if (co_await isHealthy(10s)) {
-    lastError_.clear();
-    co_return;
+  if (const std::optional<EngineLocation> location = findEngineDir()) engineDir_ = location->folder;
+  if (!secret_.isEmpty()) {
+    const PortCheck check = co_await checkPort();
+    if (check.holder == Holder::Ours && co_await answersHealth(10s)) {
+      if (!process_) adoptedPid_ = check.pid;
+      lastError_.clear();
+      co_return;
+    }
+    // Kept from a run that ended without stopping its engine, and that engine is not the port's holder.
+    if (check.holder != Holder::Ours && !process_ && !startInProgress_) forgetSecret();
   }
   if (startInProgress_) {
     const std::shared_ptr<PendingStart> pending = startInProgress_;
@@ -430,15 +419,24 @@ QCoro::Task<void> GstEngineLauncher::start() {
   Q_EMIT logChanged();
   stopping_ = false;
 
-  if (co_await portInUse()) {
-    if (co_await isHealthy(10s)) {
+  const PortCheck holder = co_await checkPort();
+  if (holder.holder == Holder::Ours) {
+    if (co_await answersHealth(10s)) {
+      if (!process_) adoptedPid_ = holder.pid;
       record(QStringLiteral("[adopted the engine already listening on port %1]").arg(options_.port));
       co_return;
     }
-    auto reclaim = reclaimPort(dir);
-    const QString freed = co_await std::move(reclaim);
-    record(freed);
+    // An engine of ours whose secret is lost: it is stopped so ours can have the port.
+    ChildProcessStarter::instance().killProcess(holder.pid);
+    co_await waitUntilPortFree();
+    record(QStringLiteral("[stopped an older GST engine (PID %1) that was holding port %2]")
+               .arg(holder.pid)
+               .arg(options_.port));
+  } else if (holder.holder != Holder::Free) {
+    if (!process_) forgetSecret();
+    refusePort(holder);
   }
+  adoptedPid_ = 0;
 
   const QString state = stateDir();
   const bool bundled = hasBundledChrome(dir);
@@ -494,8 +492,11 @@ QCoro::Task<void> GstEngineLauncher::start() {
   QPointer<GstEngineLauncher> self(this);
   QPointer<ChildProcess> started(raw);
   const auto deadline = Clock::instance().monotonic() + 45s;
+  PortCheck last;
   while (Clock::instance().monotonic() < deadline) {
-    const bool healthy = co_await isHealthy(5s);
+    last = co_await checkPort();
+    if (!self) co_return;
+    const bool healthy = last.holder == Holder::Ours && co_await answersHealth(5s);
     if (!self) co_return;
     if (healthy) co_return;
     if (!started || !started->running() || process_.get() != raw) break;
@@ -503,6 +504,8 @@ QCoro::Task<void> GstEngineLauncher::start() {
     if (!self) co_return;
   }
   co_await stop();
+  // Another program took the port before ours could: nothing was sent to it.
+  if (last.holder == Holder::Foreign || last.holder == Holder::Unknown) refusePort(last);
   throw GstEngineStartException(kNoAnswer);
 }
 
@@ -553,6 +556,8 @@ QCoro::Task<void> GstEngineLauncher::stop() {
       if (self) record(QStringLiteral("[engine exited with code %1]").arg(code.value_or(-1)));
     } else if (co_await portInUse()) {
       ended = false;
+      if (engineDir_.isEmpty())
+        if (const std::optional<EngineLocation> location = findEngineDir()) engineDir_ = location->folder;
       if (const std::optional<qint64> pid = co_await listenerPid()) {
         const EngineProcessInfo info = co_await processInfo(*pid);
         if (self && isOurEngine(info.executablePath, info.commandLine, engineDir_))
@@ -561,7 +566,10 @@ QCoro::Task<void> GstEngineLauncher::stop() {
     }
   } catch (...) {
   }
-  if (self && ended) forgetSecret();
+  if (self && ended) {
+    adoptedPid_ = 0;
+    forgetSecret();
+  }
 }
 
 // ---- the log ----

@@ -4,9 +4,13 @@
 // waits for ensureRunning first.
 //
 // Each engine this launcher starts gets a secret of its own in VELMORA_GST_ENGINE_SECRET; the engine
-// refuses a request without it, and the launcher adopts only an engine that answers health with it. So a
-// program that happens to hold the port never receives portal passwords or keys. The secret stays in the
-// secure store while that engine lives, so the next run of the app can adopt it.
+// refuses a request without it. The secret, health request included, goes only to the process holding the
+// port when that process is shown to be ours: the one this launcher started, or the engine from our own
+// folder (by its executable, or the command it was started with). A program that holds the port is never
+// adopted, whatever it answers: the start refuses and names the port. The secret stays in the secure store
+// while that engine lives, so the next run of the app can adopt it; a kept secret whose engine cannot be
+// shown to be ours is forgotten unsent.
+#include "platform/port_owner.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_errors.h"
 #include "services/gst_engine/gst_engine_gate.h"
@@ -28,14 +32,7 @@ struct Latch;
 
 namespace gst_engine {
 
-// What Windows says of one process; texts are empty when unknown.
-struct EngineProcessInfo {
-  QString name;
-  QString executablePath;
-  QString commandLine;
-  // The name, else the last part of the executable path, else empty.
-  QString label() const;
-};
+using EngineProcessInfo = ::ProcessDetails;
 
 class GstEngineLauncher : public QObject, public GstEngineGate {
   Q_OBJECT
@@ -48,9 +45,11 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
     quint16 port = 3000;
     // The app-support folder; empty (or a throw) when it cannot be found. Default: paths::appSupportDir().
     std::function<QString()> appSupportRoot;
-    // Where the program's executable lies and the current directory; default: the running program's.
+    // Where the program's executable lies; default: the running program's.
     QString executableDir;
-    QString currentDir;
+    // A `gst_engine` folder the user names, used when none lies beside the executable; only an absolute
+    // path counts. Default: VELMORA_GST_ENGINE_DIR. The folder the program was started from never counts.
+    QString engineDirSetting;
     HttpGet httpGet;
     // The secure-store key that keeps the running engine's secret.
     QString secretKey = QStringLiteral("gst_engine_secret");
@@ -68,6 +67,7 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
   QCoro::Task<void> ensureRunning() override;
   // Stops the engine and suppresses restarts until the next start. Never fails.
   QCoro::Task<void> stop();
+  // Whether the port's holder is an engine of ours and answers health with our secret.
   QCoro::Task<bool> isHealthy(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Stops the engine and deletes the state folder; the paths that stayed, empty when all went.
   QCoro::Task<QStringList> deletePortalDataForSignOut();
@@ -90,7 +90,11 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
   // This PC's Chrome or Edge, from %ProgramFiles% and %ProgramFiles(x86)%.
   static std::optional<QString> findSystemBrowser();
   static bool hasBundledChrome(const QString& engineDir);
+  // Whether a process is the engine of the folder: its executable is the folder's node.exe, or its command
+  // starts that node.exe with server.js. Never without a folder.
   static bool isOurEngine(const QString& executablePath, const QString& commandLine, const QString& engineDir);
+  // The start's refusal while another program holds the port; `label` and `pid` when known.
+  static QString portTakenMessage(quint16 port, const QString& label = {}, qint64 pid = 0);
   // Deletes a state folder; the paths it could not delete (each tried twice, 2 s apart).
   static QCoro::Task<QStringList> deletePortalFolder(QString folder);
   // Appends each part given, a separator between unless the base already ends with one. The engine's
@@ -114,6 +118,12 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
     bool besideExecutable = false;
   };
   struct PendingStart;
+  enum class Holder { Free, Ours, Foreign, Unknown };
+  struct PortCheck {
+    Holder holder = Holder::Free;
+    qint64 pid = 0;
+    EngineProcessInfo info;
+  };
 
   QCoro::Task<void> start();
   std::optional<EngineLocation> findEngineDir() const;
@@ -121,14 +131,15 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
   QCoro::Task<bool> portInUse();
   QCoro::Task<std::optional<qint64>> listenerPid();
   QCoro::Task<EngineProcessInfo> processInfo(qint64 pid);
-  QCoro::Task<QString> reclaimPort(QString engineDir);
+  QCoro::Task<PortCheck> checkPort();
+  QCoro::Task<bool> answersHealth(std::chrono::milliseconds timeout);
+  [[noreturn]] void refusePort(const PortCheck& check) const;
   QCoro::Task<void> waitUntilPortFree();
   void record(const QString& line);
   void onExited(ChildProcess* child, int code);
   QCoro::Task<void> scheduleRestart();
   QCoro::Task<void> loadStoredSecret();
   void forgetSecret();
-  QString enginePathText() const;
 
   Options options_;
   std::unique_ptr<ChildProcess> process_;
@@ -143,6 +154,8 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
   // The secret's writes and removals reach the store in the order they were made.
   std::shared_ptr<SerialQueue> storeQueue_;
   QString engineDir_;
+  // An engine of an earlier run shown to be ours and adopted; 0 when none.
+  qint64 adoptedPid_ = 0;
 };
 
 }  // namespace gst_engine

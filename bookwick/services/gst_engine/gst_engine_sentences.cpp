@@ -3,6 +3,7 @@
 #include "services/api/user_messages.h"
 #include "services/gst_engine/gst_engine_errors.h"
 
+#include <QRegularExpression>
 #include <initializer_list>
 
 namespace gst_engine {
@@ -70,10 +71,17 @@ QString gstEngineStartSentence(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return QString();
   const QString t = trimmed.toLower();
-  if (t.contains(QLatin1String("another program")))
+  if (t.contains(QLatin1String("another program"))) {
+    // The port it holds, so the user can find that program.
+    static const QRegularExpression portNumber(QStringLiteral("\\bport (\\d{1,5})\\b"));
+    if (const QRegularExpressionMatch m = portNumber.match(t); m.hasMatch())
+      return QStringLiteral("Another program is using port ") + m.captured(1) +
+             QStringLiteral(" on this computer, which the GST component needs. Close that program, or restart the "
+                            "computer, then tap Try again.");
     return QStringLiteral(
         "Another program on this computer is in the way of the GST component. Close other copies of Velmora, or "
         "restart the computer, then tap Try again.");
+  }
   if (t.contains(QLatin1String("no gst engine is reachable")))
     return QStringLiteral("This device can’t reach Velmora on your computer. Open Velmora on the computer, then tap "
                           "Try again.");

@@ -3,9 +3,11 @@
 #include "services/gst_engine/gst_engine_launcher.h"
 
 #include "core/log.h"
+#include "platform/port_owner.h"
 #include "platform/port_probe.h"
 #include "platform/secure_store.h"
 #include "services/api/http_transport.h"
+#include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -14,7 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -38,6 +42,45 @@ quint16 freePort() {
   return server.serverPort();
 }
 
+// A program that took the engine's port: it answers every request with 200 {"ok":true} and keeps every
+// byte it was sent.
+class Squatter {
+ public:
+  explicit Squatter(quint16 port) {
+    listening = server_.listen(QHostAddress::LocalHost, port);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          const QByteArray bytes = s->readAll();
+          received += bytes;
+          QByteArray& head = heads_[s];
+          head += bytes;
+          if (!head.contains("\r\n\r\n")) return;
+          head.clear();
+          s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"ok\":true}");
+        });
+        QObject::connect(s, &QTcpSocket::disconnected, s, [this, s] {
+          heads_.remove(s);
+          s->deleteLater();
+        });
+      }
+    });
+  }
+  bool listening = false;
+  QByteArray received;
+
+ private:
+  QTcpServer server_;
+  QHash<QTcpSocket*, QByteArray> heads_;
+};
+
+// The port's owner as the system tells it for another user's program: not at all.
+class UnknownOwners final : public PortOwners {
+ public:
+  QCoro::Task<std::optional<qint64>> listenerPid(quint16) override { co_return std::nullopt; }
+  QCoro::Task<ProcessDetails> details(qint64) override { co_return ProcessDetails{}; }
+};
+
 class GstEngineLauncherReal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,19 +89,28 @@ class GstEngineLauncherReal : public ::testing::Test {
     write(engine + "/server.js", "// the engine's script\n");
     write(engine + "/node_modules/puppeteer/package.json", "{}\n");
     write(engine + "/chrome/chrome/win64-1/chrome-win64/chrome.exe", "");
-    // Started as `node.exe server.js`: says where and how it was started, then becomes the stand-in.
-    write(engine + "/node.exe",
-          "#!/bin/sh\n"
-          "echo \"started in $(pwd) with $* headful=$GST_HEADFUL on $HOST:$PORT\"\n"
-          "exec '" VELMORA_GST_ENGINE_STANDIN "'\n");
-    QFile::setPermissions(engine + "/node.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeNode(true);
     port = freePort();
+    launcher = std::make_unique<GstEngineLauncher>(options());
+  }
+
+  // Started as `node.exe server.js`: says where and how it was started, then becomes the stand-in, under
+  // the name it was started as (as `make run` does) or under the stand-in's own.
+  void writeNode(bool keepsItsName) {
+    const QString node = tmp.filePath("app/gst_engine/node.exe");
+    write(node, QByteArray("#!/usr/bin/env bash\n"
+                           "echo \"started in $(pwd) with $* headful=$GST_HEADFUL on $HOST:$PORT\"\n") +
+                    (keepsItsName ? "exec -a \"$0\" '" VELMORA_GST_ENGINE_STANDIN "' \"$@\"\n"
+                                  : "exec '" VELMORA_GST_ENGINE_STANDIN "'\n"));
+    QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  GstEngineLauncher::Options options() {
     GstEngineLauncher::Options o;
     o.port = port;
     o.executableDir = tmp.filePath("app");
-    o.currentDir = tmp.filePath("app");
     o.appSupportRoot = [this] { return tmp.filePath("support"); };
-    launcher = std::make_unique<GstEngineLauncher>(o);
+    return o;
   }
 
   void TearDown() override {
@@ -173,26 +225,99 @@ TEST_F(GstEngineLauncherReal, SignOutStopsTheEngineAndDeletesItsState) {
 TEST_F(GstEngineLauncherReal, AnEngineOfOursFromAnEarlierRunIsAdoptedWithItsKeptSecret) {
   run(launcher->ensureRunning());
   const qint64 pid = launcher->enginePid();
-  // The app ends without stopping it (a crash): a new launcher finds its secret in the store.
-  GstEngineLauncher::Options o;
-  o.port = port;
-  o.executableDir = tmp.filePath("app");
-  o.appSupportRoot = [this] { return tmp.filePath("support"); };
-  GstEngineLauncher next(o);
+  // The app ends without stopping it (a crash): a new launcher finds its secret in the store, and the
+  // port's holder is the engine of its own folder.
+  GstEngineLauncher next(options());
   run(next.ensureRunning());
   EXPECT_FALSE(next.holdsProcess());
   EXPECT_EQ(next.secret(), launcher->secret());
   EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0) << "still the same engine";
+  EXPECT_EQ(next.log(), QStringList{});
+}
 
-  // Without the kept secret it is not adopted: the start finds the port taken by something that will not
-  // answer, and (no netstat here) goes on to start another engine, which cannot have the port.
-  run(store.remove(QStringLiteral("gst_engine_secret")));
-  GstEngineLauncher stranger(o);
-  EXPECT_THROW(run(stranger.ensureRunning()), gst_engine::GstEngineStartException);
-  EXPECT_TRUE(stranger.secret().isEmpty() || stranger.secret() != launcher->secret());
-  EXPECT_TRUE(
-      stranger.log().contains(QStringLiteral("[port %1 is busy but its owner could not be identified]").arg(port)))
-      << stranger.log().join(QLatin1Char('\n')).toStdString();
+TEST_F(GstEngineLauncherReal, AnEngineThatCannotBeShownOursIsNotAdopted) {
+  // Its process shows neither our folder's node.exe nor the command we start it with.
+  writeNode(false);
+  run(launcher->ensureRunning());
+  ASSERT_TRUE(launcher->holdsProcess()) << "the engine we started is ours by its id";
+  const qint64 pid = launcher->enginePid();
+  GstEngineLauncher next(options());
+  try {
+    run(next.ensureRunning());
+    ADD_FAILURE() << "adopted";
+  } catch (const gst_engine::GstEngineStartException& e) {
+    EXPECT_EQ(e.userMessage(), QStringLiteral("Another program is using port %1 (velmora_gst_engine_standin, PID %2). "
+                                              "The GST engine needs that port. Close that program and try again.")
+                                   .arg(port)
+                                   .arg(pid));
+  }
+  EXPECT_TRUE(next.secret().isEmpty());
+  EXPECT_TRUE(waitUntil([&] { return store.values().isEmpty(); })) << "the kept secret is forgotten";
+  EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0) << "and the engine left alone";
+}
+
+TEST_F(GstEngineLauncherReal, EngineLauncherRefusesAPortItDidNotStart) {
+  gst_engine::GstSaveCompany company;
+  company.companyId = QStringLiteral("Sharma Traders");
+  company.gstin = QStringLiteral("27AAPFU0939F1ZV");
+  company.username = QStringLiteral("sharma_gst");
+  company.password = QStringLiteral("portal-pass-771");
+  company.authMode = QStringLiteral("portal");
+  company.keepSaved = true;
+  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const struct {
+    const char* path;
+    bool keptSecret;
+    bool ownerKnown;
+    QString failure;
+  } cases[] = {
+      // A secret left by a run that ended without stopping its engine; the port's holder is this test
+      // program, which the system names.
+      {"kept secret", true, true,
+       QStringLiteral("Another program is using port %1 (%2, PID %3). The GST engine needs that port. Close that "
+                      "program and try again.")
+           .arg(port)
+           .arg(program)
+           .arg(QCoreApplication::applicationPid())},
+      // No kept secret, and a holder the system cannot name (another user's program).
+      {"owner unknown", false, false,
+       QStringLiteral("Another program is using port %1. The GST engine needs that port. Close that program and "
+                      "try again.")
+           .arg(port)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Squatter squatter(port);
+    ASSERT_TRUE(squatter.listening);
+    UnknownOwners unknown;
+    std::optional<ScopedPortOwners> unknownOwners;
+    if (!c.ownerKnown) unknownOwners.emplace(unknown);
+    if (c.keptSecret) run(store.write(QStringLiteral("gst_engine_secret"), QStringLiteral("left-by-a-crash")));
+    GstEngineLauncher l(options());
+    gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), l);
+
+    EXPECT_FALSE(run(client.startEngine()));
+    EXPECT_EQ(client.engineError(), c.failure);
+    EXPECT_EQ(l.lastError(), c.failure);
+    EXPECT_TRUE(client.engineErrorForUser().startsWith(QStringLiteral("Another program is using port %1 ").arg(port)))
+        << client.engineErrorForUser().toStdString();
+    EXPECT_THROW(run(client.saveCompany(company)), gst_engine::GstEngineStartException);
+    EXPECT_THROW(run(client.saveApiKey(QStringLiteral("provider-key-4417"), QStringLiteral("provider-secret-99"))),
+                 gst_engine::GstEngineStartException);
+    EXPECT_FALSE(l.holdsProcess());
+    EXPECT_TRUE(l.secret().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return store.values().isEmpty(); }));
+    // Let anything still on its way arrive: the holder got nothing, neither a request nor a secret.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(squatter.received.toStdString(), std::string());
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("support/gst/companies.json")));
+  }
+
+  // Once the port is free, the next try starts our own engine.
+  run(launcher->ensureRunning());
+  EXPECT_TRUE(launcher->holdsProcess());
 }
 
 }  // namespace gst_engine_launcher_real_test

@@ -5,9 +5,11 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "platform/child_process.h"
+#include "platform/port_owner.h"
 #include "platform/port_probe.h"
 #include "platform/process_runner.h"
 #include "platform/secure_store.h"
+#include "services/gst_engine/gst_engine_sentences.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using gst_engine::GstEngineLauncher;
@@ -71,8 +74,8 @@ class ScopedEnv {
   std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
 };
 
-// Whatever holds the port: nothing, an engine answering health to one secret, or a program that accepts
-// connections and answers no health at all.
+// Whatever holds the port: nothing, an engine answering health to one secret, a program that answers
+// every request with {"ok":true}, or one that accepts connections and answers no health at all.
 struct PortHolder {
   bool held = false;
   std::optional<QByteArray> healthSecret;  // answers health when the request carries it
@@ -80,6 +83,7 @@ struct PortHolder {
   QString name, exe, commandLine;
   // Port probes still to answer "taken" after the holder was killed.
   int lingerProbes = 0;
+  bool answersAnyone = false;
 };
 
 class WorldPort final : public PortProbe {
@@ -88,6 +92,8 @@ class WorldPort final : public PortProbe {
   int calls = 0;
   QCoro::Task<bool> canConnect(QString, quint16, std::chrono::milliseconds) override {
     ++calls;
+    // Answers on the next turn of the event loop, as a socket would.
+    co_await QCoro::sleepFor(0ms);
     // A holder that was killed lets go of the port, after lingering a few probes.
     if (h_.held && h_.pid > 0 && killed_.contains(h_.pid)) {
       const int linger = h_.lingerProbes;
@@ -168,7 +174,6 @@ class GstEngineLauncherTest : public ::testing::Test {
   GstEngineLauncher::Options options() {
     GstEngineLauncher::Options o;
     o.executableDir = exeDir;
-    o.currentDir = cwd;
     o.appSupportRoot = [this] { return support; };
     o.httpGet = [this](HttpRequest request) -> QCoro::Task<HttpReply> {
       // Answers on the next turn of the event loop, as a socket would.
@@ -183,6 +188,7 @@ class GstEngineLauncherTest : public ::testing::Test {
         throw TimeoutError(QStringLiteral("slow"));
       }
       if (!port.held) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));
+      if (port.answersAnyone) co_return HttpReply{200, "application/json", R"({"ok":true})"};
       if (port.healthSecret && *port.healthSecret == secret)
         co_return HttpReply{200, "application/json", R"({"ok":true})"};
       if (port.healthSecret) co_return HttpReply{401, "application/json", R"({"ok":false,"error":"Unauthorized"})"};
@@ -227,6 +233,9 @@ class GstEngineLauncherTest : public ::testing::Test {
   ScopedPortProbe scopedProbe{probe};
   WorldRunner runner{port};
   ScopedProcessRunner scopedRunner{runner};
+  // The port's owner as Windows tells it, through the runner above.
+  NetstatPortOwners owners;
+  ScopedPortOwners scopedOwners{owners};
   bool enginesAnswer = true;
   int failHealthCalls = 0;
   QList<QByteArray> healthSecrets;
@@ -271,15 +280,25 @@ TEST(GstEngineLauncherPaths, WhichProcessIsOurs) {
     QString exe, cmd, folder;
     bool ours;
   } cases[] = {
-      // An older copy from any gst_engine folder, when ours is not known.
-      {"C:\\Old\\gst_engine\\node.exe", "\"C:\\Old\\gst_engine\\node.exe\" server.js", "", true},
+      // The image is our folder's node.exe.
       {"C:\\Apps\\Velmora\\gst_engine\\node.exe", "node.exe server.js", "C:\\Apps\\Velmora\\gst_engine\\", true},
       {"C:\\APPS\\VELMORA\\GST_ENGINE\\NODE.EXE", "node SERVER.JS", "c:\\apps\\velmora\\gst_engine", true},
-      // Our folder is known: another gst_engine is not ours.
+      // Started as our folder's node.exe with server.js (a script that became the engine keeps that name).
+      {"/opt/build/velmora_gst_engine_standin", "/opt/My Apps/gst_engine/node.exe server.js", "/opt/My Apps/gst_engine",
+       true},
+      {"", "\"C:\\Program Files\\Velmora\\gst_engine\\node.exe\" server.js", "C:\\Program Files\\Velmora\\gst_engine",
+       true},
+      // Without our folder nothing is ours, not even an engine from another gst_engine folder.
+      {"C:\\Old\\gst_engine\\node.exe", "\"C:\\Old\\gst_engine\\node.exe\" server.js", "", false},
       {"C:\\Other\\gst_engine\\node.exe", "node.exe server.js", "C:\\Apps\\Velmora\\gst_engine", false},
-      {"C:\\Program Files\\nodejs\\node.exe", "node server.js", "", false},
-      {"C:\\Tools\\gst_engine\\python.exe", "python app.py", "", false},
-      {"", "", "", false},
+      // A folder whose name begins like ours, a file beside node.exe, another script, or the names in the
+      // wrong places.
+      {"/app/gst_engine_old/node.exe", "/app/gst_engine_old/node.exe server.js", "/app/gst_engine", false},
+      {"/app/gst_engine/node.exe.evil", "/app/gst_engine/node.exe.evil server.js", "/app/gst_engine", false},
+      {"/usr/bin/python3", "/app/gst_engine/node.exe tool.js server.js", "/app/gst_engine", false},
+      {"/usr/bin/python3", "python3 /app/gst_engine/node.exe server.js", "/app/gst_engine", false},
+      {"C:\\Program Files\\nodejs\\node.exe", "node server.js", "C:\\Apps\\Velmora\\gst_engine", false},
+      {"", "", "C:\\Apps\\Velmora\\gst_engine", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GstEngineLauncher::isOurEngine(c.exe, c.cmd, c.folder), c.ours) << c.exe.toStdString();
@@ -301,11 +320,76 @@ TEST_F(GstEngineLauncherTest, TheFolderBesideTheExecutableWins) {
   EXPECT_EQ(r.workingDirectory, exeDir + "/gst_engine");
 }
 
+// Puts the process's current folder back when the test ends, however it ends.
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const QString& dir) : saved_(QDir::currentPath()) { ok = QDir::setCurrent(dir); }
+  ~ScopedCurrentDir() { QDir::setCurrent(saved_); }
+  bool ok = false;
+
+ private:
+  QString saved_;
+};
+
+TEST_F(GstEngineLauncherTest, EngineFolderOnlyBesideTheProgram) {
+  // A gst_engine folder planted where the program was started (a Downloads folder), and a setting that
+  // names it by a relative path: neither is run.
+  makeEngine(cwd + "/gst_engine");
+  const QString notFound =
+      "GST engine files were not found. Expected a \"gst_engine\" folder next to the application.";
+  {
+    ScopedCurrentDir inDownloads(cwd);
+    ASSERT_TRUE(inDownloads.ok);
+    EXPECT_EQ(startFailure(), notFound);
+    env.set("VELMORA_GST_ENGINE_DIR", "gst_engine");
+    GstEngineLauncher relative(options());
+    EXPECT_THROW(run(relative.ensureRunning()), GstEngineStartException);
+  }
+  EXPECT_TRUE(starter.requests.isEmpty());
+  EXPECT_TRUE(healthSecrets.isEmpty());
+  EXPECT_TRUE(store.values().isEmpty());
+
+  // The setting by its full path counts, after the folder beside the program.
+  env.set("VELMORA_GST_ENGINE_DIR", cwd + "/gst_engine");
+  {
+    GstEngineLauncher named(options());
+    run(named.ensureRunning());
+    ASSERT_EQ(starter.requests.size(), 1);
+    EXPECT_EQ(starter.requests.last().program, cwd + "/gst_engine/node.exe");
+    run(named.stop());
+  }
+  makeEngine(exeDir + "/gst_engine");
+  GstEngineLauncher beside(options());
+  run(beside.ensureRunning());
+  ASSERT_EQ(starter.requests.size(), 2);
+  EXPECT_EQ(starter.requests.last().program, exeDir + "/gst_engine/node.exe");
+  run(beside.stop());
+}
+
+TEST_F(GstEngineLauncherTest, TheStateFolderIsForTheUserAlone) {
+  makeEngine(exeDir + "/gst_engine");
+  // Made anew, and one left by an earlier version open to everyone.
+  for (const bool existing : {false, true}) {
+    QDir(support).removeRecursively();
+    if (existing) {
+      QDir().mkpath(support + "/gst");
+      ::chmod(QFile::encodeName(support + "/gst").constData(), 0755);
+    }
+    GstEngineLauncher l(options());
+    run(l.ensureRunning());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(support + "/gst").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << existing;
+    run(l.stop());
+  }
+}
+
 TEST_F(GstEngineLauncherTest, MissingPiecesNameTheirFolder) {
   const QString builtWithout =
       "This installation was built without the GST engine runtime (missing: node.exe). Reinstall Velmora from a "
       "complete build - there is nothing to install by hand.";
-  // Beside the executable but incomplete: that folder still decides, though the other one is whole.
+  // Beside the executable but incomplete: that folder still decides, though the one the setting names is whole.
+  env.set("VELMORA_GST_ENGINE_DIR", cwd + "/gst_engine");
   makeEngine(exeDir + "/gst_engine", {.node = false});
   makeEngine(cwd + "/gst_engine");
   EXPECT_EQ(startFailure(), builtWithout);
@@ -420,7 +504,18 @@ TEST_F(GstEngineLauncherTest, AnEngineAnsweringOurSecretIsAdoptedAndNeverRestart
   EXPECT_FALSE(launcher().holdsProcess());
   EXPECT_EQ(launcher().log(), QStringList{"[adopted the engine already listening on port 3000]"});
   EXPECT_EQ(launcher().secret(), QByteArray("kept-from-last-run"));
-  EXPECT_TRUE(runner.requests.isEmpty());
+  // Its image was looked up before each time our secret went to it.
+  ASSERT_EQ(runner.requests.size(), 4);
+  for (int i : {0, 2}) {
+    EXPECT_TRUE(runner.requests.at(i).program.endsWith("NETSTAT.EXE"));
+    EXPECT_EQ(runner.requests.at(i + 1).environment.value("VELMORA_GST_PID"), "3210");
+  }
+  EXPECT_EQ(healthSecrets, (QList<QByteArray>{"kept-from-last-run", "kept-from-last-run"}));
+
+  // Asked again, it is known by its id: only netstat is asked.
+  run(launcher().ensureRunning());
+  EXPECT_EQ(runner.requests.size(), 5);
+  EXPECT_TRUE(starter.requests.isEmpty());
 
   // It goes away: nothing was watched, nothing restarts.
   port = {};
@@ -459,30 +554,62 @@ TEST_F(GstEngineLauncherTest, AnotherProgramOnThePortGivesThePortSentence) {
     QString name, exe, sentence;
   } cases[] = {
       {"java.exe", "C:\\Program Files\\Java\\bin\\java.exe",
-       "Port 3000 is being used by another program (java.exe, PID 4242). The GST engine needs that port. Close that "
+       "Another program is using port 3000 (java.exe, PID 4242). The GST engine needs that port. Close that "
        "program and try again."},
       {"", "C:\\Program Files\\Java\\bin\\javaw.exe",
-       "Port 3000 is being used by another program (javaw.exe, PID 4242). The GST engine needs that port. Close that "
+       "Another program is using port 3000 (javaw.exe, PID 4242). The GST engine needs that port. Close that "
        "program and try again."},
       {"", "",
-       "Port 3000 is being used by another program. The GST engine needs that port. Close that program and try "
+       "Another program is using port 3000. The GST engine needs that port. Close that program and try "
        "again."},
   };
   for (const Case& c : cases) {
-    // It answers health with {"ok":true} to anyone: without our secret that is no engine of ours.
     port = {true, QByteArray("someone-elses"), 4242, c.name, c.exe, "java -jar tool.jar"};
     EXPECT_EQ(startFailure(), c.sentence);
     EXPECT_TRUE(starter.requests.isEmpty());
     EXPECT_TRUE(starter.killedPids.isEmpty());
   }
+  EXPECT_TRUE(healthSecrets.isEmpty());
 }
 
-TEST_F(GstEngineLauncherTest, AnUnknownOwnerOfThePortIsNotedAndTheStartGoesOn) {
+// The fake Windows side of the refusal; the real sockets and processes are in the real-process tests.
+TEST_F(GstEngineLauncherTest, EngineLauncherRefusesAPortItDidNotStart) {
   makeEngine(exeDir + "/gst_engine");
-  // Something holds the port that netstat does not show.
+  const QString refusal =
+      "Another program is using port 3000. The GST engine needs that port. Close that program and try again.";
+  // A secret kept by a run that crashed, and a holder that answers everyone: netstat names no owner.
+  run(store.write("gst_engine_secret", "left-by-a-crash"));
   port = {true, std::nullopt, 0, "", "", ""};
-  run(launcher().ensureRunning());
-  EXPECT_EQ(launcher().log().first(), "[port 3000 is busy but its owner could not be identified]");
+  port.answersAnyone = true;
+  EXPECT_EQ(startFailure(), refusal);
+  EXPECT_TRUE(healthSecrets.isEmpty());
+  EXPECT_TRUE(starter.requests.isEmpty());
+  EXPECT_TRUE(launcher().secret().isEmpty());
+  EXPECT_TRUE(settle([&] { return !store.values().contains("gst_engine_secret"); }));
+
+  // A holder that netstat names, answering everyone, from another folder.
+  port = {true, std::nullopt, 5150, "node.exe", tmp.filePath("Downloads/gst_engine/node.exe"), "node.exe server.js"};
+  port.answersAnyone = true;
+  EXPECT_EQ(startFailure(), "Another program is using port 3000 (node.exe, PID 5150). The GST engine needs that port. "
+                            "Close that program and try again.");
+  EXPECT_TRUE(healthSecrets.isEmpty());
+  EXPECT_TRUE(starter.requests.isEmpty());
+  EXPECT_TRUE(starter.killedPids.isEmpty());
+  EXPECT_TRUE(gst_engine::gstEngineStartSentence(launcher().lastError()).contains("port 3000"));
+
+  // It takes the port between our look and our engine's start: ours cannot bind and ends, and the new
+  // secret never goes to the holder.
+  port = {};
+  enginesAnswer = false;
+  starter.onStart = [this](FakeChildProcess& child) {
+    port = {true, std::nullopt, 5151, "java.exe", "C:\\java.exe", "java -jar squat.jar"};
+    port.answersAnyone = true;
+    QTimer::singleShot(0, &child, [&child] { child.exit(1); });
+  };
+  EXPECT_EQ(startFailure(), "Another program is using port 3000 (java.exe, PID 5151). The GST engine needs that port. "
+                            "Close that program and try again.");
+  EXPECT_EQ(starter.requests.size(), 1);
+  EXPECT_TRUE(healthSecrets.isEmpty());
 }
 
 TEST_F(GstEngineLauncherTest, UnexpectedExitsRestartThreeTimesThenGiveUp) {

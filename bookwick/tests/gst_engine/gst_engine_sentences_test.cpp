@@ -97,6 +97,9 @@ TEST(GstEngineStartSentence, EachLauncherMessageLandsOnItsRule) {
   const char* const another =
       "Another program on this computer is in the way of the GST component. Close other copies of Velmora, or "
       "restart the computer, then tap Try again.";
+  const char* const onPort3000 =
+      "Another program is using port 3000 on this computer, which the GST component needs. Close that program, or "
+      "restart the computer, then tap Try again.";
   const char* const missing =
       "Part of the GST component is missing from this installation. Reinstall Velmora, then try again.";
   const char* const slow =
@@ -108,12 +111,15 @@ TEST(GstEngineStartSentence, EachLauncherMessageLandsOnItsRule) {
     const char* message;
     const char* sentence;
   } cases[] = {
-      {"Port 3000 is being used by another program (java.exe, PID 4242). The GST engine needs that port. Close "
-       "that program and try again.",
-       another},
-      {"Port 3000 is being used by another program. The GST engine needs that port. Close that program and try "
-       "again.",
-       another},
+      // The port it holds is named, so the user can find that program.
+      {"Another program is using port 3000 (java.exe, PID 4242). The GST engine needs that port. Close that "
+       "program and try again.",
+       onPort3000},
+      {"Another program is using port 49152. The GST engine needs that port. Close that program and try again.",
+       "Another program is using port 49152 on this computer, which the GST component needs. Close that program, or "
+       "restart the computer, then tap Try again."},
+      {"Port 3000 is being used by another program. The GST engine needs that port.", onPort3000},
+      {"Another program is in the way.", another},
       {"No GST engine is reachable from this device.",
        "This device can’t reach Velmora on your computer. Open Velmora on the computer, then tap Try again."},
       {"GST engine files were not found. Expected a \"gst_engine\" folder next to the application.", missing},

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace gst_engine_standin_flows_test {
 
@@ -295,6 +296,49 @@ TEST(GstEngineStandinFlows, WithoutADownloadFolderNothingLandsInTheWorkingFolder
   }
   EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   QDir::setCurrent(before);
+}
+
+// Whatever umask the engine runs under, what it keeps is the user's alone.
+TEST(GstEngineStandinFlows, WhatItKeepsIsReadableByItsUserAlone) {
+  const mode_t umaskBefore = ::umask(022);
+  {
+    Engine e;
+    // A companies file left open to everyone by an earlier run is narrowed at the next save.
+    QDir().mkpath(e.dir.filePath(QStringLiteral("gst")));
+    QFile old(e.dir.filePath(QStringLiteral("gst/companies.json")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(R"({"companies":[]})");
+    old.close();
+    ::chmod(QFile::encodeName(old.fileName()).constData(), 0644);
+    e.addPortal("Acme");
+    EXPECT_EQ(e.post(QStringLiteral("/gsp/credentials"), Json{{"apiKey", "provider-key-1"}, {"apiSecret", "s"}})["ok"],
+              true);
+    const Json start{{"companyId", "Acme"}, {"forms", {"GSTR2B"}}, {"financialYears", {"2023-24"}},
+                     {"periods", {"042023"}}, {"apiKey", "solver"}};
+    ASSERT_EQ(e.post(QStringLiteral("/returns/start"), start)["started"], true);
+    EXPECT_EQ(e.waitStopped(QStringLiteral("Acme"))["state"], "done");
+    e.post(QStringLiteral("/register/export"), Json{{"companyId", "Acme"}});
+
+    const QString gst = e.dir.filePath(QStringLiteral("gst"));
+    QStringList files;
+    for (QDirIterator it(gst, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+      const QString path = it.next();
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+      const bool folder = S_ISDIR(st.st_mode);
+      EXPECT_EQ(st.st_mode & 0777, folder ? 0700u : 0600u) << path.toStdString();
+      if (!folder) files << QDir(gst).relativeFilePath(path);
+    }
+    files.sort();
+    EXPECT_TRUE(files.contains(QStringLiteral("companies.json"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("sandbox.cred"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("downloads/Acme/2023-24/GSTR2B_042023.json")))
+        << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("downloads/Acme/exports/purchase_register.csv")))
+        << files.join(u' ').toStdString();
+  }
+  ::umask(umaskBefore);
 }
 
 TEST(GstEngineStandinFlows, TroublesAreMetByTheFirstDownloadOnly) {

@@ -247,8 +247,8 @@ TEST_F(GstClientTest, ASlowReplyIsATimeOutAndLeavesNoConnectionTaken) {
 }
 
 TEST_F(GstClientTest, AStartFailurePassesThroughAndNothingIsSent) {
-  gate.failure = s("Port 3000 is being used by another program (java.exe, PID 4242). The GST engine needs that "
-                   "port. Close that program and try again.");
+  gate.failure = s("Another program is using port 3000 (java.exe, PID 4242). The GST engine needs that port. "
+                   "Close that program and try again.");
   GstScraperService& c = client();
   EXPECT_EQ(failureOf(c.companies()), std::pair(std::string("start"), *gate.failure));
   EXPECT_TRUE(engine.requests().empty());
@@ -257,7 +257,7 @@ TEST_F(GstClientTest, AStartFailurePassesThroughAndNothingIsSent) {
   gate.launcherError = s("launcher's own last error");
   EXPECT_FALSE(run(c.startEngine()));
   EXPECT_EQ(c.engineError(), *gate.failure);
-  EXPECT_TRUE(c.engineErrorForUser().startsWith(s("Another program on this computer")));
+  EXPECT_TRUE(c.engineErrorForUser().startsWith(s("Another program is using port 3000 on this computer")));
   EXPECT_EQ(c.engineLogTail(), "[engine restarted]");
   gate.failure.reset();
   EXPECT_TRUE(run(c.startEngine()));
@@ -285,7 +285,7 @@ TEST(GstScraperServiceInstance, GoesThroughTheInstalledLauncher) {
   ScopedSecureStore scopedStore{store};
   GstEngineLauncher::Options o;
   // No gst_engine folder anywhere, and nothing answering on the port.
-  o.executableDir = o.currentDir = tmp.path();
+  o.executableDir = tmp.path();
   o.appSupportRoot = [&] { return tmp.path(); };
   o.httpGet = [](HttpRequest) -> QCoro::Task<HttpReply> {
     throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));

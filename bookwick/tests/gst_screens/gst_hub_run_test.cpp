@@ -53,7 +53,6 @@ class GstHubRun : public ::testing::Test {
     o.port = probe.serverPort();
     probe.close();
     o.executableDir = tmp.filePath(QStringLiteral("app"));
-    o.currentDir = tmp.filePath(QStringLiteral("app"));
     o.appSupportRoot = [this] { return tmp.filePath(QStringLiteral("support")); };
     launcher = std::make_unique<gst_engine::GstEngineLauncher>(o);
     gst_engine::GstEngineLauncher::setInstance(launcher.get());

@@ -100,7 +100,6 @@ TEST(GstHubLauncher, NoEngineFolderGivesTheEngineDownPageAndTryAgainBootsAgain) 
   gst_engine::GstEngineLauncher::Options o;
   o.port = port;
   o.executableDir = tmp.filePath(QStringLiteral("app"));
-  o.currentDir = tmp.filePath(QStringLiteral("app"));
   o.appSupportRoot = [&] { return tmp.filePath(QStringLiteral("support")); };
   gst_engine::GstEngineLauncher launcher(o);
   gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), launcher);

@@ -7,6 +7,7 @@
 #include "screens/kit/screen_ids.h"
 #include "widgets/message_helper.h"
 #include "platform/child_process.h"
+#include "platform/port_owner.h"
 #include "platform/port_probe.h"
 #include "services/app/app_update_service.h"
 #include "services/auth/account_deletion_service.h"
@@ -306,9 +307,20 @@ TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
   ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
-class ClosedPort final : public PortProbe {
+// The port is held while the engine started here runs, and the system names it as its holder.
+class EnginePort final : public PortProbe, public PortOwners {
  public:
-  QCoro::Task<bool> canConnect(QString, quint16, std::chrono::milliseconds) override { co_return false; }
+  explicit EnginePort(const FakeChildStarter& starter) : starter_(starter) {}
+  QCoro::Task<bool> canConnect(QString, quint16, std::chrono::milliseconds) override { co_return running(); }
+  QCoro::Task<std::optional<qint64>> listenerPid(quint16) override {
+    if (!running()) co_return std::nullopt;
+    co_return starter_.last()->processId();
+  }
+  QCoro::Task<ProcessDetails> details(qint64) override { co_return ProcessDetails{}; }
+
+ private:
+  bool running() const { return starter_.last() && starter_.last()->running(); }
+  const FakeChildStarter& starter_;
 };
 
 // The program itself hands the GST engine to the sign-out wipe and stops it on the way out, not a test.
@@ -323,8 +335,9 @@ TEST_F(AppStartupTest, TheProgramStopsTheGstEngineAtExitAndDeletesItsDataAtSignO
   // An engine that ignores its kill: the exit waits no longer than 3 s for it.
   starter.onStart = [](FakeChildProcess& c) { c.exitCodeOnKill = std::nullopt; };
   ScopedChildStarter scopedStarter(starter);
-  ClosedPort port;
+  EnginePort port(starter);
   ScopedPortProbe scopedPort(port);
+  ScopedPortOwners scopedOwners(port);
   gst_engine::GstEngineLauncher::Options o;
   o.executableDir = root + QStringLiteral("/app");
   o.httpGet = [&starter](HttpRequest) -> QCoro::Task<HttpReply> {
