@@ -243,6 +243,7 @@ std::optional<ParsedRequest> parseRequest(const QByteArray& body) {
   r.company = QString::fromUtf8(statics.child("SVCURRENTCOMPANY").child_value()).trimmed();
   r.fromDate = QString::fromUtf8(statics.child("SVFROMDATE").child_value()).trimmed();
   r.toDate = QString::fromUtf8(statics.child("SVTODATE").child_value()).trimmed();
+  r.ledgerName = QString::fromUtf8(statics.child("LEDGERNAME").child_value()).trimmed();
   static const QRegularExpression alterRe(QStringLiteral("\\$AlterID\\s*>\\s*(-?\\d+)"));
   static const QRegularExpression guidRe(QStringLiteral("\\$GUID(?:\\s*=\\s*|:)\"([^\"]*)\""));
   for (const pugi::xpath_node& n : env.select_nodes("//SYSTEM")) {
@@ -305,6 +306,7 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
   if (r.type == QLatin1String("Data") && r.id == QLatin1String("CompanyList")) return companyList();
   if (r.type == QLatin1String("Object")) return companyDetail(r.id);
   if (r.type == QLatin1String("Data") && r.id == QLatin1String("Stock Summary")) return stockSummary(r);
+  if (r.type == QLatin1String("Data") && r.id == QLatin1String("Ledger Vouchers")) return ledgerVouchers(r);
   if (r.type == QLatin1String("Data") &&
       (r.id == QLatin1String("Trial Balance") || r.id == QLatin1String("Profit and Loss") ||
        r.id == QLatin1String("Balance Sheet")))
@@ -1027,6 +1029,76 @@ QByteArray ReplyRenderer::stockSummary(const ParsedRequest& r) const {
         figures(gb.quantity, c.rate, gb.amount, s.baseUnits);
       }
     }
+  }
+  x.close("ENVELOPE");
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::ledgerVouchers(const ParsedRequest& r) const {
+  Xml x;
+  x.open("ENVELOPE");
+  const std::string from = r.fromDate.toStdString(), to = r.toDate.toStdString(), name = r.ledgerName.toStdString();
+  const auto ledger = std::find_if(books_.ledgers.begin(), books_.ledgers.end(),
+                                   [&](const sample_books::Ledger& l) { return l.name == name; });
+  if (isOurCompany(r.company) && from.size() == 8 && to.size() == 8 && ledger != books_.ledgers.end()) {
+    std::unordered_map<std::string, const sample_books::Group*> groupByName;
+    for (const auto& g : books_.groups) groupByName[g.name] = &g;
+    bool revenue = false;
+    std::string group = ledger->parent;
+    for (int hops = 0; hops < 64; ++hops) {
+      const auto it = groupByName.find(group);
+      if (it == groupByName.end()) break;
+      if (it->second->parent.empty()) {
+        revenue = it->second->isRevenue;
+        break;
+      }
+      group = it->second->parent;
+    }
+    // The financial year (from 1 April) a day falls in.
+    const auto yearOf = [](const std::string& ymd) {
+      const int year = std::stoi(ymd.substr(0, 4));
+      return std::stoi(ymd.substr(4, 2)) >= 4 ? year : year - 1;
+    };
+    const std::string& begins = books_.company.startingFrom;
+    Paise balance = revenue && begins.size() == 8 && yearOf(begins) < yearOf(from) ? 0 : ledger->openingBalance;
+    int year = yearOf(from);
+    struct Line {
+      const sample_books::Voucher* voucher;
+      Paise amount;
+    };
+    std::vector<Line> lines;
+    for (const sample_books::Voucher& v : books_.vouchers) {
+      if (v.isCancelled || v.isDeleted || v.isOptional || v.date > to) continue;
+      for (const sample_books::LedgerLine& l : v.ledgerLines) {
+        if (l.ledgerName != name) continue;
+        if (v.date >= from)
+          lines.push_back({&v, l.amount});
+        else if (!revenue || yearOf(v.date) == yearOf(from))
+          balance += l.amount;
+      }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.voucher->date < b.voucher->date; });
+    const auto amount = [](Paise p) { return p < 0 ? "-" + groupedRupees(-p) : groupedRupees(p); };
+    x.open("DSPOPENING");
+    x.leaf("DSPOPAMTA", amount(balance));
+    x.close("DSPOPENING");
+    for (const Line& l : lines) {
+      // A revenue ledger's year closes into profit and loss: the next one starts again from zero.
+      if (revenue && yearOf(l.voucher->date) != year) {
+        year = yearOf(l.voucher->date);
+        balance = 0;
+      }
+      balance += l.amount;
+      x.open("DSPVCHLINE");
+      x.leaf("DSPVCHDATE", l.voucher->date);
+      x.leaf("DSPVCHTYPE", l.voucher->voucherType);
+      x.leaf("DSPVCHNUMBER", l.voucher->voucherNumber);
+      x.leaf("DSPVCHAMT", amount(l.amount));
+      x.close("DSPVCHLINE");
+    }
+    x.open("DSPCLOSING");
+    x.leaf("DSPCLAMTA", amount(balance));
+    x.close("DSPCLOSING");
   }
   x.close("ENVELOPE");
   return x.bytes();

@@ -24,6 +24,7 @@ struct ParsedRequest {
   std::optional<qint64> alterIdAbove;  // from "$AlterID > n"
   QStringList guids;                   // from a GUID formula, in order
   bool hasGuidFormula = false;
+  QString ledgerName;  // LEDGERNAME, for the Ledger Vouchers report
 };
 
 // Empty optional when the text is not XML or has no HEADER.
@@ -57,6 +58,10 @@ class ReplyRenderer {
   QByteArray stockClosings(const ParsedRequest& r) const;
   QByteArray stockSummary(const ParsedRequest& r) const;
   QByteArray report(const QString& name, const ParsedRequest& r) const;
+  // Tally's Ledger Vouchers report of one ledger over the period: its opening, one line per counting voucher
+  // line in date order, its closing. A revenue ledger (its primary group is revenue) opens every financial
+  // year after the books' first at zero, the year before having closed into profit and loss.
+  QByteArray ledgerVouchers(const ParsedRequest& r) const;
 
  private:
   bool isOurCompany(const QString& name) const;

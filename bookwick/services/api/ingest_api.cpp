@@ -462,27 +462,42 @@ QCoro::Task<QHash<QString, qint64>> IngestApi::voucherAlterIdsInRange(QString co
   co_return QHash<QString, qint64>();
 }
 
-QHash<QString, QString> IngestApi::guidDates(const Json& data) {
-  QHash<QString, QString> out;
+QHash<QString, CloudVoucherKey> IngestApi::guidKeys(const Json& data) {
+  QHash<QString, CloudVoucherKey> out;
   const Json* guids = json::array(data, "guids");
   if (!guids) return out;
   const Json* dates = json::array(data, "dates");
+  const Json* numbers = json::array(data, "numbers");
+  const auto textAt = [](const Json* list, std::size_t i) {
+    if (!list || i >= list->size() || (*list)[i].is_null()) return QString();
+    const Json& v = (*list)[i];
+    return v.is_string() ? json::toQString(v.get<std::string>()) : json::textForm(v);
+  };
   for (std::size_t i = 0; i < guids->size(); ++i) {
     const Json& g = (*guids)[i];
     if (g.is_null()) continue;
     const QString guid = g.is_string() ? json::toQString(g.get<std::string>()) : json::textForm(g);
     if (guid.isEmpty()) continue;
-    QString date;
-    if (dates && i < dates->size() && !(*dates)[i].is_null())
-      date = (*dates)[i].is_string() ? json::toQString((*dates)[i].get<std::string>()) : json::textForm((*dates)[i]);
-    out.insert(guid, date);
+    out.insert(guid, CloudVoucherKey{textAt(dates, i), textAt(numbers, i)});
   }
+  return out;
+}
+
+QHash<QString, QString> IngestApi::guidDates(const Json& data) {
+  QHash<QString, QString> out;
+  const QHash<QString, CloudVoucherKey> keys = guidKeys(data);
+  for (auto it = keys.begin(); it != keys.end(); ++it) out.insert(it.key(), it->date);
   return out;
 }
 
 QCoro::Task<QHash<QString, QString>> IngestApi::allVoucherGuidDates(QString companyGuid) {
   const Json data = co_await post(kOps + txt("allVoucherGuids"), put(Json::object(), "companyGuid", guidText(companyGuid)));
   co_return guidDates(data);
+}
+
+QCoro::Task<QHash<QString, CloudVoucherKey>> IngestApi::allVoucherKeys(QString companyGuid) {
+  const Json data = co_await post(kOps + txt("allVoucherGuids"), put(Json::object(), "companyGuid", guidText(companyGuid)));
+  co_return guidKeys(data);
 }
 
 QCoro::Task<std::optional<QSet<QString>>> IngestApi::deleteVouchers(QStringList guids, QString companyGuid) {
@@ -509,9 +524,12 @@ QCoro::Task<void> IngestApi::deleteCompanyData(QString companyGuid) {
   co_await post(kOps + txt("deleteCompanyData"), put(Json::object(), "companyGuid", guidText(companyGuid)));
 }
 
-QCoro::Task<int> IngestApi::syncLease(QString companyGuid, QString leaseId, QString action) {
+QCoro::Task<int> IngestApi::syncLease(QString companyGuid, QString leaseId, QString action, SyncLeaseHolder holder) {
   Json body = put(put(Json::object(), "companyGuid", guidText(companyGuid)), "leaseId", guidText(leaseId));
   body["action"] = json::fromQString(action);
+  if (!holder.deviceName.isEmpty()) body["deviceName"] = json::fromQString(holder.deviceName);
+  if (holder.processId > 0) body["processId"] = holder.processId;
+  if (!holder.replaces.isEmpty()) body["replaces"] = json::fromQString(holder.replaces);
   const Json data = co_await post(kOps + txt("syncLease"), std::move(body));
   const auto seconds = data.find("seconds");
   co_return seconds != data.end() && seconds->is_number_integer() ? seconds->get<int>() : 0;

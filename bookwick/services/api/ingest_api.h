@@ -18,6 +18,21 @@
 
 class ApiClient;
 
+// What the cloud holds of one voucher besides its GUID.
+struct CloudVoucherKey {
+  QString date;    // yyyyMMdd as stored; empty when none
+  QString number;  // the voucher number; empty when none
+  bool operator==(const CloudVoucherKey&) const = default;
+};
+
+// Who takes a sync's hold: the device's name for the sentence another device is refused with, and this
+// process, so the same device can tell a hold whose process is gone from one still running.
+struct SyncLeaseHolder {
+  QString deviceName;
+  qint64 processId = 0;
+  QString replaces;  // the lease id of this device's dead process being taken over; empty: none
+};
+
 struct CompanySyncStatus {
   QString state;  // "not_start", "in_progress" or "complete"
   bool deviceChanged = false;
@@ -71,20 +86,24 @@ class IngestApi {
   QCoro::Task<QStringList> voucherGuidsMissingEntries(QString companyGuid);
   QCoro::Task<QHash<QString, qint64>> voucherAlterIdsInRange(QString companyGuid, QString fromYmd, QString toYmd);
   QCoro::Task<QHash<QString, QString>> allVoucherGuidDates(QString companyGuid);
+  // The same list with each voucher's number.
+  QCoro::Task<QHash<QString, CloudVoucherKey>> allVoucherKeys(QString companyGuid);
   // The stock items the removed vouchers moved, or none when no reply said.
   QCoro::Task<std::optional<QSet<QString>>> deleteVouchers(QStringList guids, QString companyGuid);
   QCoro::Task<void> deleteCompanyData(QString companyGuid);
   QCoro::Task<void> resetCompanyData(QString companyGuid);
   // A sync's hold on a company: "acquire", "renew" or "release" under the run's own id. Gives the seconds
   // the hold lasts unless renewed. Refused with the code "sync_running" while another sync holds the company,
-  // and "sync_lease_lost" when this hold is gone.
-  QCoro::Task<int> syncLease(QString companyGuid, QString leaseId, QString action);
+  // and "sync_lease_lost" when this hold is gone. The refusal's details name the holder: `sameDevice`,
+  // `processId`, `deviceName` and `leaseId`.
+  QCoro::Task<int> syncLease(QString companyGuid, QString leaseId, QString action, SyncLeaseHolder holder = {});
   // The hold every request from now on names (none: no hold), so the cloud can refuse other writers.
   void setSyncLease(std::optional<QString> leaseId) { lease_ = std::move(leaseId); }
 
   // Reply readers, public so their rules can be checked without a server.
   static QStringList stringList(const Json& value);
   static QHash<QString, QString> guidDates(const Json& data);
+  static QHash<QString, CloudVoucherKey> guidKeys(const Json& data);
   static CompanySyncStatus readSyncStatus(const Json& data);
 
  private:

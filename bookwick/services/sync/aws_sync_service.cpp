@@ -8,6 +8,10 @@
 #include "services/sync/sync_rows.h"
 #include "utils/secure_storage.h"
 
+#include "platform/process_liveness.h"
+#include "services/api/cloud_session.h"
+
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace {
@@ -101,6 +105,10 @@ QCoro::Task<QHash<QString, qint64>> AwsSyncService::getVoucherAlterIdsInRange(QS
 
 QCoro::Task<QHash<QString, QString>> AwsSyncService::getAllVoucherGuidDates(QString companyGuid) {
   co_return co_await api().allVoucherGuidDates(companyGuid);
+}
+
+QCoro::Task<QHash<QString, CloudVoucherKey>> AwsSyncService::getAllVoucherKeys(QString companyGuid) {
+  co_return co_await api().allVoucherKeys(companyGuid);
 }
 
 QCoro::Task<std::optional<QSet<QString>>> AwsSyncService::deleteVouchersByGuids(QStringList guids,
@@ -366,9 +374,36 @@ QCoro::Task<QHash<QString, QString>> AwsSyncService::getStockItemGuidByNameMap(Q
 
 // ---- the running sync's hold on its company ------------------------------------------
 
+std::optional<QString> AwsSyncService::staleHoldOfThisDevice(const std::exception& refusal) {
+  const auto* e = dynamic_cast<const ApiException*>(&refusal);
+  if (!e || e->code() != syncTxt("sync_running")) return std::nullopt;
+  const Json& d = e->details();
+  if (!d.is_object() || !json::boolean(d, "sameDevice").value_or(false)) return std::nullopt;
+  const QString lease = json::string(d, "leaseId").value_or(QString());
+  const qint64 pid = json::integer(d, "processId").value_or(0);
+  if (lease.isEmpty() || pid <= 0) return std::nullopt;
+  // This process runs one sync at a time: a hold under its own id is one a run of it left behind.
+  if (pid != QCoreApplication::applicationPid() && process_liveness::isRunning(pid)) return std::nullopt;
+  return lease;
+}
+
 QCoro::Task<void> AwsSyncService::takeSyncLease(QString companyGuid) {
   const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  const int seconds = co_await api().syncLease(companyGuid, id, syncTxt("acquire"));
+  SyncLeaseHolder holder{CloudSession::instance().deviceName(), QCoreApplication::applicationPid(), {}};
+  std::optional<QString> stale;
+  int seconds = 0;
+  try {
+    seconds = co_await api().syncLease(companyGuid, id, syncTxt("acquire"), holder);
+  } catch (const std::exception& e) {
+    stale = staleHoldOfThisDevice(e);
+    if (!stale) throw;
+  }
+  if (stale) {
+    // The process that took it on this device is gone: its hold is taken over now, not when it runs out.
+    vlog::print(syncTxt("[SYNC] taking over the hold a run of this device left on %1").arg(companyGuid));
+    holder.replaces = *stale;
+    seconds = co_await api().syncLease(companyGuid, id, syncTxt("acquire"), holder);
+  }
   leaseId_ = id;
   leaseCompany_ = companyGuid;
   leaseSeconds_ = seconds;

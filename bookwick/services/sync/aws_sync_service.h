@@ -43,6 +43,7 @@ class AwsSyncService {
   QCoro::Task<QStringList> getVoucherGuidsMissingEntries(QString companyGuid);
   QCoro::Task<QHash<QString, qint64>> getVoucherAlterIdsInRange(QString companyGuid, QString fromYmd, QString toYmd);
   QCoro::Task<QHash<QString, QString>> getAllVoucherGuidDates(QString companyGuid);
+  QCoro::Task<QHash<QString, CloudVoucherKey>> getAllVoucherKeys(QString companyGuid);
   QCoro::Task<std::optional<QSet<QString>>> deleteVouchersByGuids(QStringList guids, QString companyGuid);
 
   // ---- masters (each ends with resolveForeignKeys; an empty list sends nothing at all) ----
@@ -87,7 +88,11 @@ class AwsSyncService {
   // ---- the running sync's hold on its company ----
   // Takes the hold under a new id; every later request carries it. Throws the cloud's refusal ("A sync of
   // this company is running on another device.").
+  // A hold this device's own run left behind (its process gone) is taken over at once.
   QCoro::Task<void> takeSyncLease(QString companyGuid);
+  // The lease id to take over when `refusal` is the cloud's "sync_running" for a hold of this device
+  // whose process is no longer running; none otherwise.
+  static std::optional<QString> staleHoldOfThisDevice(const std::exception& refusal);
   // Throws when the hold is gone (code "sync_lease_lost").
   QCoro::Task<void> renewSyncLease();
   // Gives the hold back; never throws. Later requests carry none.

@@ -7,7 +7,7 @@
 #include "services/api/cached_api_client.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/sync_access.h"
-#include "services/tally/tally_request_text.h"
+#include "services/sync/sync_service.h"
 #include "services/tally/tally_service.h"
 #include "services/tally_setup/tally_sync_preflight_service.h"
 #include "services/tally/tally_xml_parser.h"
@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -105,7 +106,18 @@ void fillDefaults(CleanupSyncDeps& d) {
       auto fetch = tally->getVoucherCount(company, from, to);
       co_return co_await std::move(fetch);
     };
-  if (!d.cloudGuidDates) d.cloudGuidDates = [aws](QString guid) { return aws->getAllVoucherGuidDates(guid); };
+  if (!d.tallyVoucherKeys)
+    d.tallyVoucherKeys = [tally, ownTally](QString company, QString from,
+                                           QString to, QStringList guids) -> QCoro::Task<QHash<QString, CloudVoucherKey>> {
+      QHash<QString, CloudVoucherKey> out;
+      for (qsizetype i = 0; i < guids.size(); i += TallyService::kVoucherBatchSize) {
+        auto fetch = tally->fetchVouchersByGuids(company, guids.mid(i, TallyService::kVoucherBatchSize), from, to);
+        const QList<Voucher> vouchers = co_await std::move(fetch);
+        for (const Voucher& v : vouchers) out.insert(v.voucherGuid, CloudVoucherKey{v.date, v.voucherNumber});
+      }
+      co_return out;
+    };
+  if (!d.cloudVouchers) d.cloudVouchers = [aws](QString guid) { return aws->getAllVoucherKeys(guid); };
   if (!d.deleteVouchers)
     d.deleteVouchers = [aws](QStringList guids, QString company) {
       return aws->deleteVouchersByGuids(std::move(guids), std::move(company));
@@ -136,6 +148,12 @@ QList<CleanupWindow> CleanupSync::buildCleanupWindows(const QDate& start, const 
     cursor = last.addDays(1);
   }
   return out;
+}
+
+bool CleanupSync::isTallyVoucherGuid(const QString& text) {
+  static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+      QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}-[0-9a-f]{8}")));
+  return shape.match(text).hasMatch();
 }
 
 int CleanupSync::removableWithoutAsking(int cloudVouchersOfYear) {
@@ -207,6 +225,18 @@ QString untrustedListSentence(const QString& label) {
   return u"Tally's list for FY "_s + label + u" does not add up, so nothing was removed."_s;
 }
 
+QString otherGuidSentence(const QString& label) {
+  return u"Tally's list for FY "_s + label +
+         u" names a voucher by another GUID than the cloud holds it under, so nothing was removed. Check that "
+         u"period in Tally and try again."_s;
+}
+
+// A voucher's date and number, compared alike whichever side wrote them.
+QString dateAndNumber(const CloudVoucherKey& k) {
+  const QDate d = storedDate(k.date);
+  return (d.isValid() ? ymd(d) : k.date.trimmed()) + u'|' + k.number.trimmed();
+}
+
 QString malformedListSentence(const QString& label) {
   return u"Tally's list for FY "_s + label +
          u" holds a voucher without a proper GUID, so nothing was removed. Check that period in Tally and try again."_s;
@@ -251,6 +281,16 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
 
   QSet<QString> inTally;
   const int n = int(windows.size());
+  QList<QStringList> listed(n);
+  // The cloud's vouchers, read once: after the years' lists, or at the first year Tally lists nothing.
+  std::optional<QHash<QString, CloudVoucherKey>> cloud;
+  const auto cloudHoldsIn = [&](const CleanupWindow& w) {
+    for (const CloudVoucherKey& k : *cloud) {
+      const QString date = k.date.trimmed();
+      if (isEightDigits(date) && date >= w.from && date <= w.to) return true;
+    }
+    return false;
+  };
   for (int i = 0; i < n; ++i) {
     const CleanupWindow& w = windows[i];
     report(0.7 * i / n, u"Reading FY "_s + w.label + u" from Tally ("_s + QString::number(i + 1) + u" of "_s +
@@ -258,13 +298,23 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
     auto read = deps_.tallyGuids(name, w.from, w.to);
     const QStringList entries = co_await std::move(read);
     if (entries.isEmpty()) {
+      if (!cloud) {
+        auto cloudRead = deps_.cloudVouchers(guid);
+        cloud = co_await std::move(cloudRead);
+      }
+      // A year neither holds a voucher of (one after the books end) has nothing to remove.
+      if (!cloudHoldsIn(w)) {
+        vlog::print(u"[CLEANUP] FY "_s + w.label + u" ("_s + w.from + u'-' + w.to +
+                    u"): no vouchers in Tally nor in the cloud — nothing to check"_s);
+        continue;
+      }
       vlog::print(noVouchersLine(w));
       co_return CleanupResult{0, 0, noVouchersSentence(w.label)};
     }
-    // An entry without a GUID of Tally's shape is a voucher the list cannot vouch for.
+    // An entry that is not a GUID as Tally writes one is a voucher the list cannot vouch for.
     int malformed = 0;
     for (const QString& g : entries)
-      if (!looksLikeTallyGuid(g)) ++malformed;
+      if (!isTallyVoucherGuid(g)) ++malformed;
     if (malformed > 0) {
       vlog::print(u"[CLEANUP] FY "_s + w.label + u": "_s + QString::number(malformed) +
                   u" list entries without a well-formed GUID — nothing removed"_s);
@@ -279,19 +329,22 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
                   QString::number(tallyCount) + u" — nothing removed"_s);
       co_return CleanupResult{0, 0, untrustedListSentence(w.label)};
     }
+    listed[i] = entries;
     inTally.unite(year);
   }
 
   report(0.72, u"Reading what the cloud is holding…"_s);
-  auto cloudRead = deps_.cloudGuidDates(guid);
-  const QHash<QString, QString> cloud = co_await std::move(cloudRead);
-  QStringList cloudGuids = cloud.keys();
+  if (!cloud) {
+    auto cloudRead = deps_.cloudVouchers(guid);
+    cloud = co_await std::move(cloudRead);
+  }
+  QStringList cloudGuids = cloud->keys();
   std::sort(cloudGuids.begin(), cloudGuids.end());
   QStringList toRemove;
   QString refreshFrom;
   int outside = 0;
   QList<int> cloudOfYear(n, 0);
-  QList<int> goneOfYear(n, 0);
+  QList<QStringList> goneOfYear(n);
   const auto yearOf = [&](const QString& date) {
     for (int i = 0; i < n; ++i)
       if (date >= windows[i].from && date <= windows[i].to) return i;
@@ -299,7 +352,7 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
   };
   for (const QString& g : cloudGuids) {
     if (g.isEmpty()) continue;
-    const QString date = cloud.value(g).trimmed();
+    const QString date = cloud->value(g).date.trimmed();
     // Tally was asked only about the scanned range: a voucher dated elsewhere (or not at all) was never
     // compared, so its absence from Tally's answer says nothing.
     const int y = isEightDigits(date) ? yearOf(date) : -1;
@@ -309,9 +362,29 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
       ++outside;
       continue;
     }
-    ++goneOfYear[y];
+    goneOfYear[y].append(g);
     toRemove.append(g);
     if (refreshFrom.isEmpty() || date < refreshFrom) refreshFrom = date;
+  }
+
+  // A voucher about to go whose date and number Tally lists under a GUID the cloud does not hold may be
+  // the same voucher under a GUID gone wrong in the reply: nothing of that year is removed.
+  for (int i = 0; i < n; ++i) {
+    if (goneOfYear[i].isEmpty()) continue;
+    QStringList unknown;
+    for (const QString& g : listed[i])
+      if (!cloud->contains(g)) unknown.append(g);
+    if (unknown.isEmpty()) continue;
+    auto keysRead = deps_.tallyVoucherKeys(name, windows[i].from, windows[i].to, unknown);
+    const QHash<QString, CloudVoucherKey> keys = co_await std::move(keysRead);
+    QSet<QString> listedKeys;
+    for (const CloudVoucherKey& k : keys) listedKeys.insert(dateAndNumber(k));
+    for (const QString& g : goneOfYear[i])
+      if (listedKeys.contains(dateAndNumber(cloud->value(g)))) {
+        vlog::print(u"[CLEANUP] FY "_s + windows[i].label + u": the cloud's voucher "_s + g +
+                    u" is listed by Tally under another GUID (same date and number) — nothing removed"_s);
+        co_return CleanupResult{0, 0, otherGuidSentence(windows[i].label)};
+      }
   }
   if (outside > 0)
     vlog::print(u"[CLEANUP] "_s + QString::number(outside) + u" cloud vouchers dated outside "_s + scanFrom +
@@ -330,8 +403,8 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
 
   QStringList tooMany;
   for (int i = 0; i < n; ++i)
-    if (goneOfYear[i] > removableWithoutAsking(cloudOfYear[i]))
-      tooMany << count(goneOfYear[i]) + u" of the "_s + count(cloudOfYear[i]) + u" vouchers of FY "_s + windows[i].label;
+    if (goneOfYear[i].size() > removableWithoutAsking(cloudOfYear[i]))
+      tooMany << count(goneOfYear[i].size()) + u" of the "_s + count(cloudOfYear[i]) + u" vouchers of FY "_s + windows[i].label;
   const QString planned = confirmationOf(toRemove);
   if (!tooMany.isEmpty() && confirmation != planned) {
     const QString question = u"Tally no longer lists "_s + tooMany.join(u", "_s) +
@@ -348,6 +421,9 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
   bool itemsUnknown = false;
   for (int done = 0; done < total; done += kDeleteSlice) {
     report(0.75 + 0.05 * done / total, u"Removing "_s + QString::number(total) + u" deleted vouchers…"_s);
+    // Marked before the delete (one whose answer was lost may still have removed vouchers): the next
+    // incremental run compares every month with Tally and sends back whatever Tally still holds.
+    SyncService::noteVouchersRemoved(guid);
     auto del = deps_.deleteVouchers(toRemove.mid(done, kDeleteSlice), guid);
     const std::optional<QSet<QString>> moved = co_await std::move(del);
     if (moved)

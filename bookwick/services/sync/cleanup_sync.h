@@ -5,15 +5,20 @@
 //
 // Only vouchers dated inside the scanned range are ever deleted: a voucher the scan could not have seen
 // (an earlier year, a later date, no date) stays. Nothing is deleted unless every year's list can be
-// trusted: a year Tally answers with nothing, a list entry without a proper GUID, a list that disagrees
-// with Tally's own count of the year's vouchers, or a reply that fails stops the run first. A removal
-// larger than the share a year may lose without asking (see kAskShare) of a year is not done until the user confirms it (CleanupNeedsConfirmationError).
+// trusted: a year Tally answers with nothing while the cloud holds vouchers of it, a list entry that is not
+// a GUID of Tally's shape, a list that disagrees with Tally's own count of the year's vouchers, a listed
+// voucher the cloud holds under another GUID (same date and number), or a reply that fails stops the run
+// first. A year for which neither Tally nor the cloud holds a voucher (one after the books end) has nothing
+// to remove and is passed over. A removal larger than the share a year may lose without asking (see
+// kAskShare) of a year is not done until the user confirms it (CleanupNeedsConfirmationError). Every
+// removal marks the next incremental run's month check as due, so a voucher removed wrongly comes back.
 //
 // What the deleted vouchers fed (closings, ledger balances, reports) is owed from the first delete until
 // it has been rebuilt; the debt is kept in the preferences, so a run that failed in between leaves it to
 // the next clean-up or sync.
 #include "core/errors.h"
 #include "core/json.h"
+#include "services/api/ingest_api.h"
 
 #include <QDate>
 #include <QList>
@@ -77,8 +82,12 @@ struct CleanupSyncDeps {
   std::function<QCoro::Task<QStringList>(QString company, QString from, QString to)> tallyGuids;
   // Tally's own count of the vouchers in a window, from another report than the list.
   std::function<QCoro::Task<qint64>(QString company, QString from, QString to)> tallyVoucherCount;
-  // GUID -> yyyyMMdd date ("" when the cloud has none).
-  std::function<QCoro::Task<QHash<QString, QString>>(QString guid)> cloudGuidDates;
+  // GUID -> yyyyMMdd date ("" when the cloud has none) and voucher number.
+  std::function<QCoro::Task<QHash<QString, CloudVoucherKey>>(QString guid)> cloudVouchers;
+  // The date and number of each of these listed vouchers of a window, as Tally holds them.
+  std::function<QCoro::Task<QHash<QString, CloudVoucherKey>>(QString company, QString from, QString to,
+                                                             QStringList guids)>
+      tallyVoucherKeys;
   // The stock items the deleted vouchers moved; none when the cloud did not say.
   std::function<QCoro::Task<std::optional<QSet<QString>>>(QStringList guids, QString companyGuid)> deleteVouchers;
   std::function<QCoro::Task<QHash<QString, QString>>(QString guid)> stockItemGuidByName;
@@ -112,6 +121,8 @@ class CleanupSync {
   // `confirmation`: the one a CleanupNeedsConfirmationError carried, when the user agreed to its question.
   QCoro::Task<CleanupResult> detectAndDeleteMissingVouchers(Progress progress, QString confirmation = {});
   static QList<CleanupWindow> buildCleanupWindows(const QDate& start, const QDate& end);
+  // A voucher GUID exactly as Tally writes one: 8-4-4-4-12 lower-case hex digits, a hyphen and 8 more.
+  static bool isTallyVoucherGuid(const QString& text);
 
   // The rebuild owed for a company (kept in the preferences), and its settling.
   static std::optional<OwedRebuild> owedRebuild(const QString& companyGuid);

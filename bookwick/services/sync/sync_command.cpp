@@ -19,8 +19,8 @@ auto printProgress(int& lastPercent) {
 }
 }  // namespace
 
-QCoro::Task<int> runFullSyncCommand(bool resume) {
-  SyncService service;
+QCoro::Task<int> runFullSyncCommand(bool resume, SyncServiceDeps deps) {
+  SyncService service(std::move(deps));
   int lastPercent = -1;
   try {
     auto job = service.syncAllData(
@@ -39,6 +39,9 @@ QCoro::Task<int> runFullSyncCommand(bool resume) {
                 counts.ledgers, counts.stockItems, counts.voucherTypes,
                 static_cast<long long>(service.savedVoucherCount()));
     co_return 0;
+  } catch (const SyncUnconfirmedError& e) {
+    std::printf("%s\n", qPrintable(errorText(e)));
+    co_return 4;
   } catch (const std::exception& e) {
     std::printf("Sync failed: %s\n", qPrintable(errorText(e)));
     co_return 1;

@@ -195,12 +195,6 @@ void SyncService::linkEngine() {
                                });
   CleanupSyncDeps cleanup;
   cleanup.takeRunFlag = &SyncService::tryTakeRunFlag;
-  // Marked before the delete: one whose answer was lost may still have removed vouchers.
-  cleanup.deleteVouchers = [](QStringList guids, QString company) -> QCoro::Task<std::optional<QSet<QString>>> {
-    SyncService::noteVouchersRemoved(company);
-    auto job = AwsSyncService::instance().deleteVouchersByGuids(std::move(guids), std::move(company));
-    co_return co_await std::move(job);
-  };
   auto engine = std::make_shared<SyncService>();
   cleanup.refreshStockClosing = [engine](QString guid, QString name, QStringList items, QString since) {
     return engine->refreshStockClosingFor(std::move(guid), std::move(name), std::move(items), std::move(since));
@@ -1051,6 +1045,23 @@ QCoro::Task<QString> defaultAfterFullRun(QString guid) {
 
 qint64 secondsSince(const QDateTime& start) { return start.secsTo(Clock::instance().nowUtc()); }
 
+// The run's last word to the cloud. A reply that never came says nothing of whether it was stored: the
+// books were sent, but the run cannot call itself complete.
+QCoro::Task<void> confirmComplete(AwsSyncService& up, QString guid) {
+  std::optional<QString> lost;
+  try {
+    auto complete = up.setCompanySyncProcess(guid, u"complete"_s);
+    co_await std::move(complete);
+  } catch (const TransportError& e) {
+    lost = errorText(e);
+  } catch (const TimeoutError& e) {
+    lost = errorText(e);
+  }
+  if (!lost) co_return;
+  vlog::print(u"[SYNC] the cloud's answer to \"complete\" was not received: "_s + *lost);
+  throw SyncUnconfirmedError();
+}
+
 }  // namespace
 
 QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume) {
@@ -1160,9 +1171,9 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
     throwIfStopped();
     auto held = up.renewSyncLease();
     co_await std::move(held);
-    run.report(1.0, u"All data synced"_s);
-    auto complete = up.setCompanySyncProcess(run.guid, u"complete"_s);
+    auto complete = confirmComplete(up, run.guid);
     co_await std::move(complete);
+    run.report(1.0, u"All data synced"_s);
     // Every derived row was built again from the books.
     CleanupSync::clearOwedRebuild(run.guid);
     noteMonthCheckDone(run.guid);
@@ -1380,7 +1391,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     co_await std::move(stillHeld);
     if (owed) CleanupSync::clearOwedRebuild(run.guid);
     if (marks) {
-      auto complete = up.setCompanySyncProcess(run.guid, u"complete"_s);
+      auto complete = confirmComplete(up, run.guid);
       co_await std::move(complete);
     }
     if (monthCheck) noteMonthCheckDone(run.guid);

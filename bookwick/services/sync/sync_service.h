@@ -6,6 +6,7 @@
 // A run that could not store something (a voucher batch, a closing month, a report, the reference linking)
 // ends FAILED and leaves the cloud's sync state "in_progress"; the next incremental run then compares
 // every month instead of trusting the highest alteration ids, so no gap stays.
+#include "core/errors.h"
 #include "models/data_model.h"
 #include "services/sync/saved_voucher_count.h"
 #include "services/sync/sync_logger.h"
@@ -21,6 +22,15 @@
 class TallyService;
 class AwsSyncService;
 class BoolNotifier;
+
+// The books were all sent, but the cloud's answer to the run's closing "complete" was lost: whether the
+// cloud marked the company complete is not known, so the run is no success.
+class SyncUnconfirmedError : public VelmoraError {
+ public:
+  SyncUnconfirmedError()
+      : VelmoraError(QStringLiteral("The books were sent to the cloud, but its confirmation that the sync is "
+                                    "complete was not received. Run the sync again to confirm it.")) {}
+};
 
 struct SyncCounts {
   enum class Outcome { Completed, Refused, NoCompany };

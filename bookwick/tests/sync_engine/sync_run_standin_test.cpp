@@ -6,6 +6,7 @@
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/cleanup_sync.h"
 #include "services/sync/report_sync_service.h"
+#include "services/sync/sync_command.h"
 #include "services/sync/sync_service.h"
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
@@ -50,14 +51,21 @@ void spin(int ms) {
   loop.exec();
 }
 
+// The computer the tests and their child processes run on, as the cloud knows it.
+const QString kDevice = QStringLiteral("pc-test-1");
+const QString kDeviceName = QStringLiteral("Office PC");
+
 // One sync in a process of its own: this test binary started again, running the test below against the
 // stand-ins this process serves. It prints "PROGRESS <message>" lines and ends with "RESULT OK" or
 // "RESULT FAILED <sentence>".
 class ChildSync {
  public:
-  ChildSync(const QString& mode, const QString& tallyUrl, const QString& cloudUrl, const QString& logPath) {
+  ChildSync(const QString& mode, const QString& tallyUrl, const QString& cloudUrl, const QString& logPath,
+            const QString& device = kDevice, const QString& deviceName = kDeviceName) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"VELMORA_SYNC_CHILD"_s, mode);
+    env.insert(u"VELMORA_SYNC_DEVICE"_s, device);
+    env.insert(u"VELMORA_SYNC_DEVICE_NAME"_s, deviceName);
     env.insert(u"VELMORA_SYNC_TALLY"_s, tallyUrl);
     env.insert(u"VELMORA_SYNC_CLOUD"_s, cloudUrl);
     env.insert(u"VELMORA_SYNC_LOG"_s, logPath);
@@ -119,6 +127,8 @@ class SyncRunStandinTest : public ApiFixture {
  protected:
   explicit SyncRunStandinTest(sb::Size size = sb::Size::Small) : books(booksOf(size)), tallyStandin(books) {
     clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
+    session.device = kDevice;
+    session.name = kDeviceName;
     PgCluster& pg = PgCluster::shared();
     pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
@@ -153,8 +163,9 @@ class SyncRunStandinTest : public ApiFixture {
     run(AppConfig::load());
   }
 
-  std::unique_ptr<ChildSync> startChild(const QString& mode) {
-    return std::make_unique<ChildSync>(mode, tallyStandin.url(), standin.baseUrl(), logger->path());
+  std::unique_ptr<ChildSync> startChild(const QString& mode, const QString& device = kDevice,
+                                        const QString& deviceName = kDeviceName) {
+    return std::make_unique<ChildSync>(mode, tallyStandin.url(), standin.baseUrl(), logger->path(), device, deviceName);
   }
   QString logText() {
     QFile f(logger->path());
@@ -307,7 +318,8 @@ class SyncRunStandinTest : public ApiFixture {
   }
 
   // The clean-up over both stand-ins, with the company's start stored as the program stores it.
-  CleanupResult cleanUp(QString confirmation = {}) {
+  // `adjust` changes the hooks before the run (a Tally read gone wrong).
+  CleanupResult cleanUp(QString confirmation = {}, const std::function<void(CleanupSyncDeps&)>& adjust = {}) {
     engine = std::make_unique<SyncService>(serviceDeps());
     CleanupSyncDeps d;
     d.tally = tally.get();
@@ -332,6 +344,7 @@ class SyncRunStandinTest : public ApiFixture {
     d.reports = [e](QString guid, QString name, QString since, std::function<void(double, QString)> p) {
       return e->syncReportsFor(guid, name, since, p);
     };
+    if (adjust) adjust(d);
     CleanupSync cleanup(std::move(d));
     return run(cleanup.detectAndDeleteMissingVouchers({}, confirmation));
   }
@@ -350,6 +363,19 @@ class SyncRunStandinTest : public ApiFixture {
   int queueSlice = 0;  // 0: the service's own
   std::unique_ptr<SyncService> engine;
   QStringList messages;
+
+  // Tally's voucher list of a window as the clean-up reads it, with `change` applied to the list of the
+  // window from `from`.
+  std::function<QCoro::Task<QStringList>(QString, QString, QString)> tallyListWith(
+      QString from, std::function<void(QStringList&)> change) {
+    return [this, from, change](QString company, QString f, QString t) -> QCoro::Task<QStringList> {
+      auto fetch = tally->allVouchersGuidReply(company, f, t);
+      const TallyReply reply = co_await std::move(fetch);
+      QStringList entries = TallyXmlParser::parseVoucherGuidEntries(reply);
+      if (f == from) change(entries);
+      co_return entries;
+    };
+  }
 };
 
 class MediumBooksSyncTest : public SyncRunStandinTest {
@@ -363,6 +389,8 @@ TEST_F(SyncChildProcess, RunsOneSyncWhenAParentStartedIt) {
   const QString mode = qEnvironmentVariable("VELMORA_SYNC_CHILD");
   if (mode.isEmpty()) GTEST_SKIP() << "runs only in a process another test started";
   clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
+  session.device = qEnvironmentVariable("VELMORA_SYNC_DEVICE");
+  session.name = qEnvironmentVariable("VELMORA_SYNC_DEVICE_NAME");
   prefs.setValue(AppConfig::kTallyUrlKey, qEnvironmentVariable("VELMORA_SYNC_TALLY"));
   run(AppConfig::load());
   ApiClient::Options options;
@@ -881,6 +909,58 @@ TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedAndNothingOnA
   expectSameAsFreshFullRun();
 }
 
+// Three vouchers deleted in Tally, and the first GUID of 2024-25's list given in another shape (upper-cased,
+// "-X" added) while Tally's count still agrees: nothing is removed, so the voucher Tally still holds stays.
+TEST_F(SyncRunStandinTest, CleanUpRefusesAMisshapenGuidFromTally) {
+  ASSERT_FALSE(fullSync());
+  tallyStandin.replaceBooks(without(books, vouchersIn(books, "20240501", "20250331", 3)));
+  const qint64 before = count("vouchers");
+  const CleanupResult r = cleanUp({}, [this](CleanupSyncDeps& d) {
+    d.tallyGuids = tallyListWith(u"20240401"_s, [](QStringList& l) { l[0] = l[0].toUpper() + u"-X"_s; });
+  });
+  EXPECT_EQ(r.message.value_or(QString()).toStdString(),
+            "Tally's list for FY 2024-25 holds a voucher without a proper GUID, so nothing was removed. Check that "
+            "period in Tally and try again.");
+  EXPECT_EQ(r.deleted, 0);
+  EXPECT_EQ(count("vouchers"), before);
+  // Read as Tally gives it, the list removes exactly the three.
+  EXPECT_EQ(cleanUp().deleted, 3);
+  EXPECT_EQ(count("vouchers"), before - 3);
+}
+
+// A voucher removed though Tally still holds it (its list and count one short) is sent again by the very next
+// incremental run, which the removal made compare every month.
+TEST_F(SyncRunStandinTest, RemovalMarksTheMonthCheckSoTheNextIncrementalRunSendsItBack) {
+  ASSERT_FALSE(fullSync());
+  const qint64 all = count("vouchers");
+  const CleanupResult r = cleanUp({}, [this](CleanupSyncDeps& d) {
+    d.tallyGuids = tallyListWith(u"20240401"_s, [](QStringList& l) { l.removeFirst(); });
+    d.tallyVoucherCount = [this](QString company, QString f, QString t) -> QCoro::Task<qint64> {
+      auto counted = tally->getVoucherCount(company, f, t);
+      const qint64 n = co_await std::move(counted);
+      co_return f == u"20240401"_s ? n - 1 : n;
+    };
+  });
+  ASSERT_EQ(r.message.value_or(QString()).toStdString(), "");
+  ASSERT_EQ(r.deleted, 1);
+  ASSERT_EQ(count("vouchers"), all - 1);
+  ASSERT_FALSE(incremental());
+  expectExactlyTheBooks();
+}
+
+// The books end 31 March 2025; a clean-up in 2026 finds no vouchers for 2025-26 and 2026-27 in Tally nor in
+// the cloud, and checks the years the books hold.
+TEST_F(SyncRunStandinTest, CleanUpOfBooksEndingBeforeTodayChecksTheYearsTheyHold) {
+  ASSERT_FALSE(fullSync());
+  clock.setNow(QDateTime(QDate(2026, 6, 10), QTime(6, 0), Qt::UTC));
+  tallyStandin.replaceBooks(without(books, vouchersIn(books, "20240501", "20250331", 2)));
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(r.message.value_or(QString()).toStdString(), "");
+  EXPECT_EQ(r.deleted, 2);
+  EXPECT_EQ(r.scanned, int(books.vouchers.size()) - 2);
+  EXPECT_EQ(count("vouchers"), sb::totals(books).vouchers - 2);
+}
+
 TEST_F(SyncRunStandinTest, AHeavyCleanUpAsksFirstAndRemovesOnlyOnceConfirmed) {
   ASSERT_FALSE(fullSync());
   // Six of one year: more than the five a year may lose without asking.
@@ -1159,37 +1239,79 @@ TEST_F(SyncRunStandinTest, VouchersTheCloudLostAreSentAgainByTheScheduledMonthCh
   expectExactlyTheBooks();
 }
 
-TEST_F(SyncRunStandinTest, TwoProcessesNeverSyncOneCompanyAtOnceAndAKilledRunsHoldRunsOut) {
+TEST_F(SyncRunStandinTest, TwoProcessesNeverSyncOneCompanyAtOnce) {
   store->setLeaseSeconds(2);
-  // A slow Tally, so the first run is still going when the second starts.
+  // A slow Tally, so the first run is still going when the others start.
   tallyStandin.setTrickleGap(10);
   tallyStandin.setFault(tally_standin::Fault::Trickle);
   auto first = startChild(u"full"_s);
   ASSERT_TRUE(first->waitForLine(u"May 2023 done"_s));
+  // A second process of the same computer, and one of another computer, which is named.
   auto second = startChild(u"full"_s);
   const QString refused = second->result();
-  EXPECT_TRUE(refused.startsWith(u"RESULT FAILED A sync of this company is running on another device"_s))
-      << refused.toStdString();
+  EXPECT_EQ(refused, u"RESULT FAILED A sync of this company is already running on this device."_s);
+  auto elsewhere = startChild(u"full"_s, u"pc-other"_s, u"Accounts Laptop"_s);
+  EXPECT_EQ(elsewhere->result(), u"RESULT FAILED A sync of this company is running on another device (Office PC)."_s);
   EXPECT_EQ(first->result(), u"RESULT OK"_s);
-  // The second run reset and wrote nothing: the cloud holds exactly the books the first one sent.
+  // The others reset and wrote nothing: the cloud holds exactly the books the first one sent.
   expectExactlyTheBooks();
   EXPECT_EQ(syncState(), u"complete"_s);
-  EXPECT_TRUE(logText().contains(u"full_sync, error=A sync of this company is running on another device"_s));
+  EXPECT_EQ(logText().count(u"full_sync, error=A sync of this company is"_s), 2);
+}
 
-  // A run killed half-way keeps the company until its hold runs out; then a resumed run completes it, and
-  // the killed run is in the log as interrupted.
+// A run killed half-way leaves its hold behind. Another computer is refused, naming this one, until the hold
+// runs out; this computer takes it over at once, and the killed run is in the log as interrupted.
+TEST_F(SyncRunStandinTest, SameDeviceTakesOverItsOwnHold) {
+  store->setLeaseSeconds(120);
+  tallyStandin.setTrickleGap(10);
+  tallyStandin.setFault(tally_standin::Fault::Trickle);
   auto killed = startChild(u"full"_s);
   ASSERT_TRUE(killed->waitForLine(u"May 2023 done"_s));
   killed->kill();
   tallyStandin.setFault(tally_standin::Fault::None);
-  auto tooSoon = startChild(u"resume"_s);
-  EXPECT_TRUE(tooSoon->result().contains(u"running on another device"_s));
-  spin(2500);
-  const auto resumed = fullSync(true);
-  ASSERT_FALSE(resumed) << resumed->toStdString();
+
+  auto elsewhere = startChild(u"resume"_s, u"pc-other"_s, u"Accounts Laptop"_s);
+  EXPECT_EQ(elsewhere->result(), u"RESULT FAILED A sync of this company is running on another device (Office PC)."_s);
+
+  QElapsedTimer took;
+  took.start();
+  auto again = startChild(u"resume"_s);
+  EXPECT_EQ(again->result(), u"RESULT OK"_s);
+  EXPECT_LT(took.elapsed(), 100000);  // well inside the 120 s the hold would have lasted
   expectExactlyTheBooks();
+  EXPECT_EQ(syncState(), u"complete"_s);
   EXPECT_EQ(logText().count(u"full_sync, error=Interrupted: the run stopped before it finished"_s), 1);
   EXPECT_EQ(logRows().front().status, u"OK"_s);
+  // Given back at the end, with the name of the computer that held it.
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_leases"_s), u"0"_s);
+}
+
+// The books all sent but the answer to the closing "complete" lost: the command says what is known and ends 4;
+// the next run confirms it.
+TEST_F(SyncRunStandinTest, ALostCompleteReplySaysTheBooksWereSent) {
+  int completes = 0;
+  // The first "complete" is dropped unanswered (the fault is taken by the request being recorded).
+  const auto conn = QObject::connect(&standin, &cloud_standin::CloudStandin::requestRecorded, [&] {
+    const auto& r = standin.requests().back();
+    if (r.path.endsWith("/setCompanySyncProcess") && r.json().value("state", std::string()) == "complete" &&
+        completes++ == 0)
+      standin.queueFault(u"setCompanySyncProcess"_s, {cloud_standin::Fault::Drop});
+  });
+  testing::internal::CaptureStdout();
+  const int code = run(runFullSyncCommand(false, serviceDeps()));
+  const std::string out = testing::internal::GetCapturedStdout();
+  QObject::disconnect(conn);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(code, 4) << out;
+  EXPECT_NE(out.find("The books were sent to the cloud, but its confirmation that the sync is complete was not "
+                     "received. Run the sync again to confirm it.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("All data synced"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Sync failed"), std::string::npos) << out;
+  expectExactlyTheBooks();
+  ASSERT_FALSE(fullSync(true));
+  EXPECT_EQ(syncState(), u"complete"_s);
 }
 
 TEST_F(SyncRunStandinTest, ARunThatLosesItsHoldStopsSaysSoAndNeverReportsSuccess) {

@@ -18,10 +18,28 @@ namespace cleanup_sync_test {
 using testing_support::run;
 using namespace Qt::StringLiterals;
 
-// Tally's vouchers by date and the cloud's copy, and everything the run asked of them.
+// The voucher GUID of Tally's shape that stands for a short name (up to 20 bytes) in the fakes below: the
+// name's bytes in hex, padded, so the GUIDs sort as the names do and read back to them.
+QString G(const QString& name) {
+  const QByteArray hex = name.toUtf8().toHex().leftJustified(40, '0');
+  EXPECT_EQ(hex.size(), 40) << name.toStdString();
+  const QString h = QString::fromLatin1(hex);
+  return h.mid(0, 8) + u'-' + h.mid(8, 4) + u'-' + h.mid(12, 4) + u'-' + h.mid(16, 4) + u'-' + h.mid(20, 12) + u'-' +
+         h.mid(32, 8);
+}
+QString nameOf(const QString& guid) {
+  QByteArray bytes = QByteArray::fromHex(guid.toLatin1().replace('-', ""));
+  while (bytes.endsWith('\0')) bytes.chop(1);
+  return QString::fromUtf8(bytes);
+}
+
+// Tally's vouchers by date and the cloud's copy, and everything the run asked of them. Vouchers go by short
+// names here; the run sees them as GUIDs of Tally's shape (G).
 struct World {
-  QMap<QString, QString> tally;  // guid -> yyyyMMdd
-  QHash<QString, QString> cloud; // guid -> yyyyMMdd
+  QMap<QString, QString> tally;  // name -> yyyyMMdd
+  QHash<QString, QString> cloud; // name -> yyyyMMdd
+  QHash<QString, QString> numbers;  // name -> voucher number, in Tally and the cloud alike
+  QList<QStringList> keyReads;      // the GUIDs whose date and number were asked of Tally
   QString startingFrom = u"20220401"_s;
   bool selected = true;
   std::optional<QString> failWindowFrom;  // a Tally read of this window throws
@@ -41,6 +59,7 @@ struct World {
   std::optional<QString> ledgerSince;
   std::optional<QString> reportsSince;
   int invalidated = 0;
+  int cloudReads = 0;
 
   CleanupSyncDeps deps() {
     CleanupSyncDeps d;
@@ -57,7 +76,17 @@ struct World {
       if (listed.contains(from)) co_return listed.value(from);
       QStringList out;
       for (auto it = tally.begin(); it != tally.end(); ++it)
-        if (it.value() >= from && it.value() <= to) out.append(it.key());
+        if (it.value() >= from && it.value() <= to) out.append(G(it.key()));
+      co_return out;
+    };
+    d.tallyVoucherKeys = [this](QString, QString from, QString to,
+                                QStringList guids) -> QCoro::Task<QHash<QString, CloudVoucherKey>> {
+      keyReads.append(guids);
+      QHash<QString, CloudVoucherKey> out;
+      for (const QString& g : guids) {
+        const QString date = tally.value(nameOf(g));
+        if (date >= from && date <= to) out.insert(g, CloudVoucherKey{date, numbers.value(nameOf(g))});
+      }
       co_return out;
     };
     d.tallyVoucherCount = [this](QString, QString from, QString to) -> QCoro::Task<qint64> {
@@ -67,16 +96,21 @@ struct World {
         if (date >= from && date <= to) ++n;
       co_return n;
     };
-    d.cloudGuidDates = [this](QString) -> QCoro::Task<QHash<QString, QString>> {
-      QHash<QString, QString> copy = cloud;
+    d.cloudVouchers = [this](QString) -> QCoro::Task<QHash<QString, CloudVoucherKey>> {
+      ++cloudReads;
+      QHash<QString, CloudVoucherKey> copy;
+      for (auto it = cloud.begin(); it != cloud.end(); ++it)
+        copy.insert(G(it.key()), CloudVoucherKey{it.value(), numbers.value(it.key())});
       co_return copy;
     };
     d.deleteVouchers = [this](QStringList guids, QString) -> QCoro::Task<std::optional<QSet<QString>>> {
       sliceSizes.append(int(guids.size()));
-      deleted += guids;
-      for (const QString& g : guids) cloud.remove(g);
+      QStringList names;
+      for (const QString& g : guids) names.append(nameOf(g));
+      deleted += names;
+      for (const QString& g : names) cloud.remove(g);
       if (!deleteNamesItems) co_return std::nullopt;
-      co_return QSet<QString>{u"item-"_s + guids.first()};
+      co_return QSet<QString>{u"item-"_s + names.first()};
     };
     d.stockItemGuidByName = [](QString) -> QCoro::Task<QHash<QString, QString>> {
       co_return QHash<QString, QString>{{u"Bolt"_s, u"i-1"_s}, {u"Nut"_s, u"i-2"_s}, {u"Blank"_s, u""_s}};
@@ -233,7 +267,8 @@ TEST_F(CleanupSyncTest, AnEmptyStartingFromScansAndDeletesOnlyTheCurrentYear) {
   EXPECT_TRUE(w.cloud.contains(u"t-20230615"_s));
 }
 
-TEST_F(CleanupSyncTest, AnEmptyYearStopsTheRunBeforeAnyCloudReadOrDelete) {
+// An empty list for a year the cloud holds vouchers of is no sign they were all deleted.
+TEST_F(CleanupSyncTest, AnEmptyYearTheCloudHoldsVouchersOfStopsTheRunBeforeAnyDelete) {
   w.seedThreeYears();
   w.tally.remove(u"t-20230615"_s);
   w.cloud.insert(u"gone-a"_s, u"20240805"_s);
@@ -350,12 +385,12 @@ TEST_F(CleanupSyncTest, AnUntrustworthyListOfAnyYearDeletesNothing) {
   const QString malformed = u"Tally's list for FY 2023-24 holds a voucher without a proper GUID, so nothing was "
                             u"removed. Check that period in Tally and try again."_s;
   const Case cases[] = {
-      {"an entry without a GUID", {u"t-20230615"_s, u""_s}, std::nullopt, malformed},
-      {"a GUID of another shape", {u"t-20230615"_s, u"{t-20230616}"_s}, std::nullopt, malformed},
-      {"a GUID with a line break", {u"t-20230615"_s, u"t-2023\n0616"_s}, std::nullopt, malformed},
-      {"a list shorter than Tally's count", {u"t-20230615"_s}, 2, notAddingUp},
-      {"a list longer than Tally's count", {u"t-20230615"_s, u"t-20230616"_s}, 1, notAddingUp},
-      {"the same GUID twice", {u"t-20230615"_s, u"t-20230615"_s}, 2, notAddingUp},
+      {"an entry without a GUID", {G(u"t-20230615"_s), u""_s}, std::nullopt, malformed},
+      {"a GUID of another shape", {G(u"t-20230615"_s), u"{"_s + G(u"t-20230616"_s) + u"}"_s}, std::nullopt, malformed},
+      {"a GUID with a line break", {G(u"t-20230615"_s), G(u"t-20230616"_s).insert(10, u'\n')}, std::nullopt, malformed},
+      {"a list shorter than Tally's count", {G(u"t-20230615"_s)}, 2, notAddingUp},
+      {"a list longer than Tally's count", {G(u"t-20230615"_s), G(u"t-20230616"_s)}, 1, notAddingUp},
+      {"the same GUID twice", {G(u"t-20230615"_s), G(u"t-20230615"_s)}, 2, notAddingUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,6 +408,114 @@ TEST_F(CleanupSyncTest, AnUntrustworthyListOfAnyYearDeletesNothing) {
     EXPECT_FALSE(w.ledgerSince);
     EXPECT_EQ(w.flagReleased, 1);
   }
+}
+
+// A list entry that is not a GUID as Tally writes it, or that names a voucher the cloud holds under another
+// GUID (same date and number), stops that year's removal: the voucher the cloud holds under its old GUID is
+// not taken for deleted. The injection guard's looser shape (letters, digits, hyphens) is no such check.
+TEST_F(CleanupSyncTest, CleanUpRefusesAMisshapenGuid) {
+  const QString misshapen = u"Tally's list for FY 2024-25 holds a voucher without a proper GUID, so nothing was "
+                            u"removed. Check that period in Tally and try again."_s;
+  const QString underAnother = u"Tally's list for FY 2024-25 names a voucher by another GUID than the cloud holds "
+                               u"it under, so nothing was removed. Check that period in Tally and try again."_s;
+  struct Case {
+    const char* name;
+    QString listedAs;  // how Tally's 2024-25 list gives the voucher "t-20240720"
+    std::optional<QString> message;
+  };
+  const QString own = G(u"t-20240720"_s);
+  const Case cases[] = {
+      {"upper-cased with -X added", own.toUpper() + u"-X"_s, misshapen},
+      {"upper-cased", own.toUpper(), misshapen},
+      {"a suffix of seven digits", own.chopped(1), misshapen},
+      {"a suffix of nine digits", own + u"0"_s, misshapen},
+      {"without its suffix", own.left(36), misshapen},
+      {"well-formed, but another GUID", G(u"t-20240720b"_s), underAnother},
+      {"as it is", own, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w = World{};
+    w.seedThreeYears();
+    w.numbers[u"t-20240720"_s] = u"S-7"_s;
+    w.numbers[u"t-20240720b"_s] = u"S-7"_s;
+    // Deleted in Tally: the one voucher the run may remove.
+    w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+    if (c.listedAs != own) w.tally.insert(u"t-20240720b"_s, u"20240720"_s);  // the same voucher, as listed
+    w.listed[u"20240401"_s] = QStringList{c.listedAs};
+    w.counted[u"20240401"_s] = 1;  // Tally's count agrees with its list
+    const CleanupResult r = cleanUp();
+    if (c.message) {
+      EXPECT_EQ(r, (CleanupResult{0, 0, *c.message}));
+      EXPECT_TRUE(w.deleted.isEmpty());
+      EXPECT_TRUE(w.cloud.contains(u"t-20240720"_s));
+    } else {
+      EXPECT_EQ(r, (CleanupResult{1, 3, std::nullopt}));
+      EXPECT_EQ(w.deleted, (QStringList{u"gone-a"_s}));
+    }
+  }
+
+  // Another voucher new to the cloud on the same day, with another number, is no reason to keep one.
+  w = World{};
+  w.seedThreeYears();
+  w.numbers[u"t-20240720"_s] = u"S-7"_s;
+  w.cloud.insert(u"gone-a"_s, u"20240720"_s);
+  w.numbers[u"gone-a"_s] = u"S-8"_s;
+  w.tally.insert(u"new-a"_s, u"20240720"_s);
+  w.numbers[u"new-a"_s] = u"S-9"_s;
+  EXPECT_EQ(cleanUp(), (CleanupResult{1, 4, std::nullopt}));
+  EXPECT_EQ(w.deleted, (QStringList{u"gone-a"_s}));
+  // Only what the cloud lacks is asked of Tally, and only for a year something would leave.
+  EXPECT_EQ(w.keyReads, (QList<QStringList>{{G(u"new-a"_s)}}));
+}
+
+// Every removal marks the next incremental run's month check as due, before the delete is sent: one whose
+// answer was lost may still have removed vouchers.
+TEST_F(CleanupSyncTest, RemovalMarksTheMonthCheck) {
+  w.seedThreeYears();
+  const QString due = u"sync_month_check_due_c-1"_s;
+  EXPECT_FALSE(cleanUp().deleted);
+  EXPECT_FALSE(prefs.value(due));  // nothing removed, nothing marked
+
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  auto deps = w.deps();
+  bool markedBeforeDelete = false;
+  const auto remove = deps.deleteVouchers;
+  deps.deleteVouchers = [&](QStringList guids, QString company) {
+    markedBeforeDelete = prefs.value(due).value_or(false).toBool();
+    return remove(guids, company);
+  };
+  CleanupSync sync(deps);
+  EXPECT_EQ(run(sync.detectAndDeleteMissingVouchers({})).deleted, 1);
+  EXPECT_TRUE(markedBeforeDelete);
+  EXPECT_TRUE(prefs.value(due).value_or(false).toBool());
+}
+
+// Books that end before today: the years after them, empty in Tally and in the cloud, are passed over; an
+// empty year the cloud holds vouchers of still refuses.
+TEST_F(CleanupSyncTest, CleanUpOfBooksEndingBeforeTodaySkipsTheYearsAfter) {
+  clock.setNow(QDateTime(QDate(2026, 6, 10), QTime(6, 0), Qt::UTC));  // FY 2026-27; the books end March 2025
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  vlog::Capture log;
+  EXPECT_EQ(cleanUp(), (CleanupResult{1, 3, std::nullopt}));
+  EXPECT_EQ(w.deleted, (QStringList{u"gone-a"_s}));
+  ASSERT_EQ(w.tallyReads.size(), 5);
+  EXPECT_EQ(w.tallyReads[4], (QStringList{u"Acme"_s, u"20260401"_s, u"20270331"_s}));
+  EXPECT_TRUE(log.contains(u"[CLEANUP] FY 2025-26 (20250401-20260331): no vouchers in Tally nor in the cloud — "
+                           u"nothing to check"_s));
+  EXPECT_TRUE(log.contains(u"[CLEANUP] FY 2026-27 (20260401-20270331): no vouchers in Tally nor in the cloud — "
+                           u"nothing to check"_s));
+  EXPECT_EQ(w.cloudReads, 1);
+
+  // The cloud holds a voucher of 2025-26 that Tally does not list: that year's empty list is not trusted.
+  w.cloud.insert(u"later"_s, u"20250601"_s);
+  w.deleted.clear();
+  EXPECT_EQ(cleanUp(), (CleanupResult{0, 0,
+                                      u"Tally returned no vouchers for FY 2025-26, so nothing was removed. Open that "
+                                      u"period in Tally and try again."_s}));
+  EXPECT_TRUE(w.deleted.isEmpty());
+  EXPECT_TRUE(w.cloud.contains(u"later"_s));
 }
 
 TEST_F(CleanupSyncTest, ALargeRemovalAsksFirstAndDeletesOnlyTheSetConfirmed) {

@@ -3,6 +3,7 @@
 // reaches its path through the readers.
 #include "core/errors.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "tests/universal_drilldown/tally_ledger_report.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
@@ -52,6 +53,12 @@ std::string busiestUnder(const sb::Books& books, const std::string& group) {
 
 const std::string kBank = "HDFC Bank A/c 50100012345";
 
+// Tally's own ledger report of a ledger over a period.
+tally_ledger_report::Report tallyLedgerReport(const sb::Books& books, const std::string& ledger,
+                                              const UniversalDrilldownPeriod& p) {
+  return tally_ledger_report::of(books, ledger, json::toStd(p.fromYmd), json::toStd(p.toYmd));
+}
+
 class DrilldownBooks : public SalesBillCloud {
  public:
   DrilldownBooks() {
@@ -91,8 +98,8 @@ class DrilldownBooks : public SalesBillCloud {
 };
 
 // For a customer, a supplier, the bank, a sales ledger and a tax ledger over both years: the opening and the
-// closing are the books' closings of the day before the period and of its last day, the lines are the books'
-// lines on the ledger in date order, and the totals are the books' sums.
+// closing are those of Tally's own ledger report, the lines are the books' lines on the ledger in date
+// order, and the totals are the books' sums.
 TEST_F(DrilldownBooks, StatementMatchesBooks) {
   const sb::Books& books = mediumBooks();
   for (const std::string& name : {busiestUnder(books, "Sundry Debtors"), busiestUnder(books, "Sundry Creditors"), kBank,
@@ -102,8 +109,9 @@ TEST_F(DrilldownBooks, StatementMatchesBooks) {
       SCOPED_TRACE(name + " from " + json::toStd(period.fromYmd));
       const UniversalLedgerStatement s = statement(ledger(name, period));
       EXPECT_EQ(s.ledgerName, qs(name));
-      EXPECT_EQ(paiseOf(s.opening), closingOf(books, name, ymd(dayOf(json::toStd(period.fromYmd)).addDays(-1))));
-      EXPECT_EQ(paiseOf(s.closing), closingOf(books, name, period.toYmd));
+      const tally_ledger_report::Report tally = tallyLedgerReport(books, name, period);
+      EXPECT_EQ(paiseOf(s.opening), tally.opening);
+      EXPECT_EQ(paiseOf(s.closing), tally.closing);
 
       std::vector<std::pair<std::string, sb::Paise>> want, got;
       sb::Paise debit = 0, credit = 0;
@@ -131,6 +139,45 @@ TEST_F(DrilldownBooks, StatementMatchesBooks) {
       EXPECT_EQ(paiseOf(s.totalCredit), credit);
       EXPECT_EQ(paiseOf(s.rows[s.rows.size() - 2].balance), paiseOf(s.closing));
     }
+}
+
+// Sales, purchase, income and expense ledgers close into profit and loss at each 31 March: in the books'
+// second year their statement opens at zero and closes on that year's movement alone, as Tally's ledger
+// report does, while a balance-sheet ledger carries its balance forward.
+TEST_F(DrilldownBooks, RevenueLedgerOpensAtZeroInALaterYear) {
+  const sb::Books& books = mediumBooks();
+  // Books of more than one financial year, the second with vouchers of its own.
+  ASSERT_EQ(qs(books.company.startingFrom), year(0).fromYmd);
+  ASSERT_GT(qs(books.vouchers.back().date), year(1).fromYmd);
+  const UniversalDrilldownPeriod second = year(1);
+  const QString firstYearEnd = year(0).toYmd;
+  for (const std::string& name : {std::string("Sales - GST Local"), std::string("Purchase - GST Local"),
+                                  std::string("Shop Rent"), std::string("Salary")}) {
+    SCOPED_TRACE(name);
+    // The first year moved the ledger, so a balance carried across the year's end would show.
+    ASSERT_NE(closingOf(books, name, firstYearEnd), 0);
+    const tally_ledger_report::Report tally = tallyLedgerReport(books, name, second);
+    EXPECT_EQ(tally.opening, 0);
+    const UniversalLedgerStatement s = statement(ledger(name, second));
+    EXPECT_EQ(paiseOf(s.opening), 0);
+    EXPECT_EQ(paiseOf(s.rows.front().balance), 0);  // the opening line
+    EXPECT_EQ(paiseOf(s.closing), tally.closing);
+    EXPECT_EQ(paiseOf(s.rows.back().balance), tally.closing);
+    ASSERT_EQ(s.rows.size(), qsizetype(tally.lines.size() + 2));
+    sb::Paise running = 0;
+    for (size_t i = 0; i < tally.lines.size(); ++i) {
+      running += tally.lines[i];
+      EXPECT_EQ(paiseOf(s.rows[qsizetype(i) + 1].balance), running) << "line " << i;
+    }
+    // Part-way through the year the ledger opens with that year's lines before the day only.
+    const UniversalDrilldownPeriod autumn{second.fromYmd.left(4) + QStringLiteral("1001"), second.toYmd};
+    EXPECT_EQ(paiseOf(statement(ledger(name, autumn)).opening), tallyLedgerReport(books, name, autumn).opening);
+  }
+  // A balance-sheet ledger carries the first year's balance into the second.
+  const sb::Paise bankCarried = closingOf(books, kBank, firstYearEnd);
+  ASSERT_NE(bankCarried, 0);
+  EXPECT_EQ(tallyLedgerReport(books, kBank, second).opening, bankCarried);
+  EXPECT_EQ(paiseOf(statement(ledger(kBank, second)).opening), bankCarried);
 }
 
 // The statement's paths through the stand-in's switches and faults: amounts and the opening as grouped text

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/universal_drilldown/tally_ledger_report.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -96,8 +97,8 @@ class DrilldownStandin : public SalesBillCloud {
 };
 
 // For a customer, a supplier, the bank, a sales ledger and a tax ledger over both years: the opening is the
-// books' closing of the day before, the lines are the books' lines with their sides, and the opening plus
-// the lines is the books' closing of the last day.
+// one of Tally's own ledger report, the lines are the books' lines with their sides, and the opening plus
+// the lines is the report's closing.
 TEST_F(DrilldownStandin, LedgerLinesOpeningAndClosingAreTheBooks) {
   const sb::Books& books = mediumBooks();
   const std::vector<std::string> ledgers = {busiestUnder(books, "Sundry Debtors"), busiestUnder(books, "Sundry Creditors"),
@@ -107,7 +108,9 @@ TEST_F(DrilldownStandin, LedgerLinesOpeningAndClosingAreTheBooks) {
     for (const auto& [from, to] : years) {
       SCOPED_TRACE(ledger + " " + from);
       const Json o = opening(ledger, from);
-      EXPECT_EQ(paiseOf(o["opening"]), closingOf(books, ledger, dayBefore(from)));
+      // As Tally's own ledger report opens and closes it: a sales ledger at zero in the second year.
+      const tally_ledger_report::Report tally = tally_ledger_report::of(books, ledger, from, to);
+      EXPECT_EQ(paiseOf(o["opening"]), tally.opening);
       EXPECT_EQ(o["ledgerName"], ledger);  // the request echoed
       const Json reply = lines(ledger, from, to);
       ASSERT_TRUE(reply["vouchers"].is_array());
@@ -130,7 +133,7 @@ TEST_F(DrilldownStandin, LedgerLinesOpeningAndClosingAreTheBooks) {
         kinds.insert(l["voucher_kind"]);
       }
       EXPECT_EQ(got, want);
-      EXPECT_EQ(paiseOf(o["opening"]) + sum, closingOf(books, ledger, to));
+      EXPECT_EQ(paiseOf(o["opening"]) + sum, tally.closing);
     }
   // The reserved type behind each voucher's own type, in lower case ("Counter Sale" is a sales voucher).
   for (const char* k : {"sales", "receipt", "payment", "purchase"}) EXPECT_TRUE(kinds.count(k)) << k;

@@ -347,19 +347,7 @@ Json ledgerOpeningBalance(pg_conn* conn, const Json& request, const DrilldownSwi
   const std::string company = required(request, "companyGuid");
   const std::string name = required(request, "ledgerName");
   const std::string from = ymdOf(request, "fromDate");
-  std::int64_t paise = 0;
-  if (const std::optional<Json> ledger = rowNamed(conn, company, "ledgers", name)) {
-    const auto it = ledger->find("opening_balance");
-    if (it != ledger->end() && it->is_number()) paise = std::llround(it->get<double>() * 100.0);
-  }
-  const std::vector<stored_rows::TextRow> sum = textRows(
-      conn,
-      "SELECT coalesce(sum(" VELMORA_PAISE("l") "), 0)::text FROM ingest_rows l JOIN ingest_rows v"
-      " ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-      " AND v.row->>'date' < $3 AND " VELMORA_COUNTS("v"),
-      {company, name, from});
-  paise += std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);
+  const std::int64_t paise = stored_rows::ledgerOpeningPaise(conn, company, name, from);
   Json reply{{"opening", money(paise, switches)}};
   echo(reply, request, switches);
   return reply;

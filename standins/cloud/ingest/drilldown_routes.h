@@ -7,7 +7,8 @@
 //   lacks;
 // - "getLedgerMaster": the ledger (by GUID when sent, else by name; null when none), the names of the groups
 //   above it from the top, the reserved names among them, and the company's GSTIN and PAN;
-// - "getLedgerOpeningBalance": the ledger's opening balance plus every counting line before `fromDate`;
+// - "getLedgerOpeningBalance": the ledger's balance as the books open it on `fromDate`
+//   (stored_rows::ledgerOpeningPaise: a revenue ledger opens each financial year at zero);
 // - "getLedgerVouchers": one line per counting ledger line of the ledger from `fromDate` to `toDate`, by date
 //   then voucher order; with `limit`, at most that many and `has_more` with `next_limit`.
 // Each reply echoes the request's keys. Switches bend the replies the ways a faulty server could.

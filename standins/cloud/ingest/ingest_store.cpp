@@ -410,6 +410,10 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       "CREATE TABLE IF NOT EXISTS ingest_leases ("
       " company_guid text PRIMARY KEY, lease_id text NOT NULL, account_id text, device_id text,"
       " expires_at timestamptz NOT NULL)");
+  // Who holds it: the device's name for the sentence another device gets, and the process on that device.
+  run(conn_,
+      "ALTER TABLE ingest_leases ADD COLUMN IF NOT EXISTS device_name text,"
+      " ADD COLUMN IF NOT EXISTS process_id bigint");
 }
 
 bool IngestStore::knows(const std::string& what) {
@@ -524,6 +528,7 @@ void IngestStore::holdFor(const std::string& company, const std::string& account
 namespace {
 
 const char* const kSyncRunning = "A sync of this company is running on another device.";
+const char* const kSyncRunningHere = "A sync of this company is already running on this device.";
 const char* const kLeaseLost =
     "This sync lost its hold on the company (it went quiet for too long, and another sync may have started), so "
     "it stopped. Start it again.";
@@ -569,21 +574,47 @@ Json IngestStore::syncLease(const std::string& company, const Json& body, const 
   const std::string id = textOf(body, "leaseId"), action = textOf(body, "action");
   if (id.empty()) throw IngestRefusalError(400, "invalid_request", "leaseId is required.");
   const auto held = run(conn_,
-                        "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
-                        "FOR UPDATE",
+                        "SELECT lease_id, expires_at > clock_timestamp(), coalesce(device_id, ''),"
+                        " coalesce(device_name, ''), coalesce(process_id, 0)::text FROM ingest_leases"
+                        " WHERE company_guid = $1 FOR UPDATE",
                         {company});
   const bool any = held->rows() > 0;
   const bool mine = any && held->text(0, 0) == id;
   const bool live = any && held->text(0, 1) == "t";
   const std::string seconds = std::to_string(leaseSeconds_);
   if (action == "acquire") {
-    if (live && !mine) throw IngestRefusalError(409, "sync_running", kSyncRunning);
+    const bool sameDevice = any && !deviceId.empty() && held->text(0, 2) == deviceId;
+    // The same device takes over a hold it names by id: its process there is gone.
+    const bool takesOver = sameDevice && !textOf(body, "replaces").empty() && textOf(body, "replaces") == held->text(0, 0);
+    if (live && !mine && !takesOver) {
+      const std::string name = held->text(0, 3);
+      const std::string sentence = sameDevice      ? kSyncRunningHere
+                                   : name.empty() ? kSyncRunning
+                                                  : "A sync of this company is running on another device (" + name + ").";
+      throw IngestRefusalError(409, "sync_running", sentence,
+                               Json{{"sameDevice", sameDevice},
+                                    {"leaseId", sameDevice ? Json(held->text(0, 0)) : Json()},
+                                    {"processId", sameDevice ? Json(std::stoll(held->text(0, 4))) : Json()},
+                                    {"deviceName", name}});
+    }
+    // A name is kept to 200 bytes, cut before a whole character.
+    std::string deviceName = textOf(body, "deviceName");
+    if (deviceName.size() > 200) {
+      size_t cut = 200;
+      while (cut > 0 && (static_cast<unsigned char>(deviceName[cut]) & 0xC0) == 0x80) --cut;
+      deviceName.resize(cut);
+    }
+    const auto pid = body.find("processId");
+    const std::string process =
+        pid != body.end() && pid->is_number_integer() ? std::to_string(pid->get<std::int64_t>()) : std::string();
     run(conn_,
-        "INSERT INTO ingest_leases (company_guid, lease_id, account_id, device_id, expires_at)"
-        " VALUES ($1, $2, $3, $4, clock_timestamp() + make_interval(secs => $5::int))"
+        "INSERT INTO ingest_leases (company_guid, lease_id, account_id, device_id, expires_at, device_name, process_id)"
+        " VALUES ($1, $2, $3, $4, clock_timestamp() + make_interval(secs => $5::int), nullif($6, ''),"
+        " nullif($7, '')::bigint)"
         " ON CONFLICT (company_guid) DO UPDATE SET lease_id = EXCLUDED.lease_id, account_id = EXCLUDED.account_id,"
-        " device_id = EXCLUDED.device_id, expires_at = EXCLUDED.expires_at",
-        {company, id, accountId, deviceId, seconds});
+        " device_id = EXCLUDED.device_id, expires_at = EXCLUDED.expires_at, device_name = EXCLUDED.device_name,"
+        " process_id = EXCLUDED.process_id",
+        {company, id, accountId, deviceId, seconds, deviceName, process});
   } else if (action == "renew") {
     // A hold that ran out is gone for good, even when nobody took the company since.
     if (!mine || !live) throw IngestRefusalError(409, "sync_lease_lost", kLeaseLost);
@@ -968,14 +999,15 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     return Json{{"index", index}};
   }
   if (name == "allVoucherGuids") {
-    const auto r = run(conn_, "SELECT key, row->>'date' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' "
-                              "ORDER BY id", {company});
-    Json guids = Json::array(), dates = Json::array();
+    const auto r = run(conn_, "SELECT key, row->>'date', row->>'voucher_number' FROM ingest_rows WHERE company_guid = $1"
+                              " AND tbl = 'vouchers' ORDER BY id", {company});
+    Json guids = Json::array(), dates = Json::array(), numbers = Json::array();
     for (int i = 0; i < r->rows(); ++i) {
       guids.push_back(r->text(i, 0));
       dates.push_back(r->isNull(i, 1) ? Json() : Json(r->text(i, 1)));
+      numbers.push_back(r->isNull(i, 2) ? Json() : Json(r->text(i, 2)));
     }
-    return Json{{"guids", guids}, {"dates", dates}};
+    return Json{{"guids", guids}, {"dates", dates}, {"numbers", numbers}};
   }
   if (name == "deleteVouchers") {
     const std::optional<std::string> guids = textList(body, "guids");

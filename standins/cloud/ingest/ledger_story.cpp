@@ -24,13 +24,13 @@ using stored_rows::TextRow;
 #define VELMORA_STORY_PAISE(r) \
   "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
 
-// Every counting line of the ledger up to the period's end, with the first other ledger of its voucher.
+// Every counting line of the ledger in the period, with the first other ledger of its voucher.
 const char* const kLinesSql =
     "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_number' AS number,"
     "   v.row->>'voucher_type' AS type, " VELMORA_STORY_PAISE("l") " AS paise"
     " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-    "   AND v.row->>'date' <= $3 AND " VELMORA_STORY_COUNTS("v") "),"
+    "   AND v.row->>'date' <= $3 AND v.row->>'date' >= $4 AND " VELMORA_STORY_COUNTS("v") "),"
     " other AS (SELECT o.scope, (array_agg(o.row->>'ledger_name' ORDER BY o.id)"
     "   FILTER (WHERE o.row->>'ledger_name' IS DISTINCT FROM $2))[1] AS name"
     "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
@@ -92,24 +92,14 @@ Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& l
   using namespace ledger_story_rows;
   const std::string from = ymdOf(fromYmd, "fromDate"), to = ymdOf(toYmd, "toDate");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
-  std::int64_t opening = 0;
-  for (const TextRow& r : stored_rows::textRows(
-           conn,
-           "SELECT CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
-           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
-           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' = $2 ORDER BY id LIMIT 1",
-           {company, ledgerName}))
-    opening = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+  // As the statement opens it: a revenue ledger at zero in a financial year after the books' first.
+  const std::int64_t opening = stored_rows::ledgerOpeningPaise(conn, company, ledgerName, from);
 
   std::vector<Line> lines;
   for (const TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, ledgerName, to, from})) {
     Line l{std::strtoll(r[0].value_or("0").c_str(), nullptr, 10), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""),
            r[4].value_or(""), r[5].value_or(""), r[6].value_or("")};
-    if (l.date < from) {
-      opening += l.paise;
-      continue;
-    }
-    lines.push_back(std::move(l));
+    if (l.date >= from) lines.push_back(std::move(l));
   }
 
   // Voucher-wise: months, then lines; ledger-wise: counter-ledgers, then lines.

@@ -4,8 +4,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace stored_rows {
 
@@ -70,6 +72,71 @@ std::int64_t paise(const Json& row, const char* key) {
   if (it->is_number()) return std::llround(it->get<double>() * 100.0);
   if (it->is_string()) return std::llround(std::strtod(it->get_ref<const std::string&>().c_str(), nullptr) * 100.0);
   return 0;
+}
+
+std::string financialYearStart(const std::string& ymd) {
+  if (ymd.size() != 8) return ymd;
+  const int year = std::atoi(ymd.substr(0, 4).c_str());
+  const int month = std::atoi(ymd.substr(4, 2).c_str());
+  return std::to_string(month >= 4 ? year : year - 1) + "0401";
+}
+
+bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName) {
+  const char* const byName =
+      "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 ORDER BY id LIMIT 1";
+  const std::vector<Json> ledger = jsonRows(conn, byName, {company, "ledgers", ledgerName});
+  if (ledger.empty()) return false;
+  std::optional<Json> top;
+  std::set<std::string> met;
+  std::string group = text(ledger.front(), "parent");
+  for (int step = 0; step < 10 && !group.empty() && met.insert(group).second; ++step) {
+    std::vector<Json> g = jsonRows(conn, byName, {company, "groups", group});
+    if (g.empty()) break;
+    top = std::move(g.front());
+    group = text(*top, "parent");
+  }
+  return top && flagged(*top, "is_revenue");
+}
+
+std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                const std::string& fromYmd) {
+  std::int64_t opening = 0;
+  for (const TextRow& r : textRows(conn,
+                                   "SELECT CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
+                                   " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
+                                   " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' = $2"
+                                   " ORDER BY id LIMIT 1",
+                                   {company, ledgerName}))
+    opening = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+  std::string since;  // lines from this day on count; none: every line before `fromYmd`
+  if (isRevenueLedger(conn, company, ledgerName)) {
+    since = financialYearStart(fromYmd);
+    std::string begins;
+    for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1",
+                                     {company}))
+      for (const char c : r[0].value_or(""))
+        if (c >= '0' && c <= '9') begins += c;
+    if (begins.size() != 8)
+      begins = textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1"
+                              " AND tbl = 'vouchers'",
+                        {company})
+                   .front()[0]
+                   .value_or("");
+    if (!begins.empty() && begins < since) opening = 0;
+  }
+  const std::vector<TextRow> sum = textRows(
+      conn,
+      "SELECT coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number'"
+      "   THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text"
+      " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
+      "   AND v.key = l.scope"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
+      " AND v.row->>'date' < $3 AND v.row->>'date' >= $4"
+      " AND coalesce(v.row->>'is_cancelled','') NOT IN ('true','1','Yes')"
+      " AND coalesce(v.row->>'is_deleted','') NOT IN ('true','1','Yes')"
+      " AND coalesce(v.row->>'is_optional','') NOT IN ('true','1','Yes')",
+      {company, ledgerName, fromYmd, since});
+  return opening + std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);
 }
 
 }  // namespace stored_rows

@@ -26,4 +26,19 @@ bool flagged(const Json& row, const char* key);
 // An amount in paise, so that a year of bills adds up exactly (a number, or text holding one).
 std::int64_t paise(const Json& row, const char* key);
 
+// The first day (1 April) of the financial year holding a yyyyMMdd day.
+std::string financialYearStart(const std::string& ymd);
+
+// Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its top group,
+// followed up the stored groups at most ten steps (a loop in the masters cannot hang a call), is revenue.
+bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName);
+
+// A ledger's balance as the books open it on `fromYmd`, in paise (debit negative), over the counting
+// vouchers (not cancelled, deleted or optional). A balance-sheet ledger carries everything before: its
+// opening balance and every line before that day. A revenue ledger closes into profit and loss at each
+// 31 March and opens the next year at zero: only the lines of that day's financial year before it count, and
+// its opening balance only in the year the books begin (the company's start, else its first voucher).
+std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                const std::string& fromYmd);
+
 }  // namespace stored_rows
