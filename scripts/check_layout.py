@@ -4,7 +4,9 @@
 For every library, test and QML module in compile_commands.json, its .cpp files must lie in the folder of the
 CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own counts as part of it), and no
 .cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain. Start-up
-(bookwick/main.cpp) names no screen area: areas register through the generated list.
+(bookwick/main.cpp) names no screen area: areas register through the generated list. No QML outside the house
+tooltip (bookwick/widgets/VToolTip.qml) uses the style's ToolTip, attached or as an element: its text guesses
+rich text, so outside text would be rendered as markup and its images fetched.
 
   check_layout.py <source dir> <build dir>
   check_layout.py --self-test
@@ -98,6 +100,32 @@ def check_main_names_no_area(main_text):
             for m in AREA_IN_MAIN.finditer(main_text)]
 
 
+HOUSE_TOOLTIP = os.path.join("bookwick", "widgets", "VToolTip.qml")
+STYLE_TOOLTIP = re.compile(r"(?<![\w.])ToolTip\s*(?:\.\s*\w+|\{)")
+QML_COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def check_tooltips(qml_files, read=lambda p: open(p, encoding="utf-8").read()):
+    """[(relative path, text)]: every use of the style's ToolTip outside the house tooltip."""
+    problems = []
+    for rel in sorted(qml_files):
+        if os.path.normpath(rel) == HOUSE_TOOLTIP:
+            continue
+        text = QML_COMMENT.sub("", read(rel))
+        for m in STYLE_TOOLTIP.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            problems.append(f"{rel}:{line}: {m.group(0).strip()} draws its text as rich text: use VToolTip")
+    return problems
+
+
+def qml_files_under(source_dir, build_dir):
+    out = []
+    for root, dirs, files in os.walk(os.path.join(source_dir, "bookwick")):
+        dirs[:] = [d for d in dirs if os.path.join(root, d) != build_dir]
+        out += [os.path.relpath(os.path.join(root, f), source_dir) for f in files if f.endswith(".qml")]
+    return out
+
+
 def self_test():
     src, bld = "/s", "/s/build"
     dirs = {"/s/lib", "/s/lib/sub", "/s/tests/lib"}
@@ -125,6 +153,12 @@ def self_test():
     assert check_engine_links("velmora_pg_semantics: Qt6::Network\n") == ["velmora_pg_semantics links Qt6::Network"]
     assert check_main_names_no_area("registerScreenAreas();\n") == []
     assert len(check_main_names_no_area("Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)\n  registerShellScreens();\n")) == 2
+    qml = {"bookwick/a/A.qml": "Item {\n  ToolTip.visible: hover.hovered\n  ToolTip.text: name\n}\n",
+           "bookwick/a/B.qml": "Item {\n  ToolTip { text: name }\n  // ToolTip.text in a comment\n}\n",
+           "bookwick/a/C.qml": "Item {\n  VToolTip { text: name; visible: hover.hovered }\n  objectName: \"trayToolTip\"\n}\n",
+           HOUSE_TOOLTIP: "ToolTip {\n  contentItem: Text { textFormat: Text.PlainText }\n}\n"}
+    found = check_tooltips(qml, qml.__getitem__)
+    assert [p.split(": ")[0] for p in found] == ["bookwick/a/A.qml:2", "bookwick/a/A.qml:3", "bookwick/a/B.qml:2"], found
     print("layout checker: self-test passed")
     return 0
 
@@ -139,6 +173,8 @@ def main(argv):
     problems += check_engine_links(open(os.path.join(build_dir, "engine_links.txt"), encoding="utf-8").read())
     problems += check_services_folder(source_dir)
     problems += check_main_names_no_area(open(os.path.join(source_dir, "bookwick", "main.cpp"), encoding="utf-8").read())
+    problems += check_tooltips(qml_files_under(source_dir, build_dir),
+                               lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
     for p in problems:
         print(p)
     if problems:

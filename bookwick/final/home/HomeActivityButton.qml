@@ -17,8 +17,7 @@ Button {
     implicitWidth: glyph ? 44 : Math.max(44, label.implicitWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(44, label.implicitHeight + 8)
     Accessible.name: tip || text
-    ToolTip.visible: tip !== "" && hovered
-    ToolTip.text: tip
+    VToolTip { text: button.tip; visible: button.tip !== "" && button.hovered }
     contentItem: VText {
         id: label
         text: button.glyph || button.text

@@ -105,9 +105,7 @@ Rectangle {
                 visible: viewState.showInfoAction
                 width: 44; height: 44
                 property real radius: 22
-                ToolTip.visible: infoHover.hovered
-                ToolTip.text: "About these figures"
-                ToolTip.delay: 500
+                VToolTip { text: "About these figures"; visible: infoHover.hovered; delay: 500 }
                 HoverHandler { id: infoHover }
                 Rectangle {
                     anchors.centerIn: parent
@@ -125,9 +123,7 @@ Rectangle {
                 width: 44; height: 44
                 opacity: viewState.exporting ? 0.45 : 1
                 property real radius: 22
-                ToolTip.visible: exportHover.hovered
-                ToolTip.text: "Export complete answer"
-                ToolTip.delay: 500
+                VToolTip { text: "Export complete answer"; visible: exportHover.hovered; delay: 500 }
                 HoverHandler { id: exportHover }
                 QbGlyph { anchors.centerIn: parent; width: 20; height: 20; kind: "share"; color: OnbPalette.accent }
                 VTapArea { Accessible.name: "Export complete answer"; onTapped: viewState.exportAnswer() }

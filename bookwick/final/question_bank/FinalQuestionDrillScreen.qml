@@ -305,9 +305,7 @@ Rectangle {
                         width: linesRow.implicitWidth + 16
                         height: parent.height
                         property real radius: 8
-                        ToolTip.visible: linesHover.hovered
-                        ToolTip.text: "Recorded item lines"
-                        ToolTip.delay: 500
+                        VToolTip { text: "Recorded item lines"; visible: linesHover.hovered; delay: 500 }
                         HoverHandler { id: linesHover }
                         Row {
                             id: linesRow

@@ -69,9 +69,7 @@ Rectangle {
                 width: 44
                 height: 44
                 property real radius: 22
-                ToolTip.visible: hover.hovered
-                ToolTip.text: modelData.label
-                ToolTip.delay: 500
+                VToolTip { text: action.modelData.label; visible: hover.hovered; delay: 500 }
                 HoverHandler { id: hover }
                 QbGlyph {
                     anchors.centerIn: parent

@@ -157,11 +157,16 @@ QString reportValueAt(const QString& last, const Json* v, int depth) {
   return QbQty::format(n);
 }
 
-// Spreadsheets take a cell starting with one of these for a formula; a leading apostrophe makes it text.
+// Spreadsheets take a cell starting with one of these for a formula, and also after leading spaces, tabs
+// and line breaks, which they skip; a leading apostrophe makes it text.
 bool formulaLead(const QString& cell) {
   if (cell.isEmpty()) return false;
-  const QChar c = cell.front();
-  return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+  if (cell.front() == u'\t' || cell.front() == u'\r') return true;
+  qsizetype i = 0;
+  while (i < cell.size() && (cell[i] == u' ' || cell[i] == u'\t' || cell[i] == u'\r' || cell[i] == u'\n')) ++i;
+  if (i == cell.size()) return false;
+  const QChar c = cell[i];
+  return c == u'=' || c == u'+' || c == u'-' || c == u'@';
 }
 
 void appendCell(QString& out, const QString& text, bool isNumber) {

@@ -90,9 +90,7 @@ Rectangle {
             x: bar.width - width - 8
             anchors.verticalCenter: parent.verticalCenter
             property real radius: 22
-            ToolTip.visible: infoHover.hovered
-            ToolTip.text: "About these figures"
-            ToolTip.delay: 500
+            VToolTip { text: "About these figures"; visible: infoHover.hovered; delay: 500 }
             HoverHandler { id: infoHover }
             Rectangle {
                 anchors.centerIn: parent

@@ -179,9 +179,7 @@ Rectangle {
                 opacity: viewState.busy ? 0.45 : 1
                 Accessible.role: Accessible.Button
                 Accessible.name: "More periods"
-                ToolTip.visible: moreMouse.containsMouse
-                ToolTip.text: "More periods"
-                ToolTip.delay: 600
+                VToolTip { text: "More periods"; visible: moreMouse.containsMouse; delay: 600 }
                 Row {
                     id: moreRow
                     anchors.right: parent.right

@@ -27,9 +27,7 @@ Rectangle {
         color: button.style.color
     }
     HoverHandler { id: hover }
-    ToolTip.visible: tooltip !== "" && hover.hovered
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    VToolTip { text: button.tooltip; visible: button.tooltip !== "" && hover.hovered; delay: 600 }
     VTapArea {
         enabled: typeof button.onTap === "function"
         onTapped: button.onTap()

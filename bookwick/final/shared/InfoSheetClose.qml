@@ -11,9 +11,7 @@ Item {
     implicitWidth: 40
     implicitHeight: 40
     Accessible.name: "Close"
-    ToolTip.visible: hover.hovered
-    ToolTip.text: "Close"
-    ToolTip.delay: 500
+    VToolTip { text: "Close"; visible: hover.hovered; delay: 500 }
 
     HoverHandler { id: hover }
     Rectangle {

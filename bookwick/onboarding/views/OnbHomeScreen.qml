@@ -67,9 +67,7 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: "Back"
                 Accessible.onPressAction: viewState.backRequested()
-                ToolTip.visible: backTap.containsMouse
-                ToolTip.delay: 600
-                ToolTip.text: "Back"
+                VToolTip { text: "Back"; visible: backTap.containsMouse; delay: 600 }
                 VText {
                     anchors.centerIn: parent
                     text: "‹"

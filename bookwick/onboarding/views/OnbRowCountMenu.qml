@@ -48,8 +48,7 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: menu.open()
-        ToolTip.visible: containsMouse && !menu.opened
-        ToolTip.text: "How many rows to show"
+        VToolTip { text: "How many rows to show"; visible: buttonArea.containsMouse && !menu.opened }
         Accessible.role: Accessible.Button
         Accessible.name: buttonText.text
         Accessible.description: "How many rows to show"

@@ -138,6 +138,12 @@ void LoginScreenState::setPassword(const QString& v) {
   emit changed();
 }
 
+void LoginScreenState::forgetPassword() {
+  if (password_.isEmpty()) return;
+  password_.clear();
+  emit changed();
+}
+
 void LoginScreenState::togglePasswordHidden() {
   passwordHidden_ = !passwordHidden_;
   emit changed();
@@ -223,6 +229,9 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
     vlog::print(kPrefix + QStringLiteral("sign-in threw: ") + QString::fromUtf8(error.what()));
     result = failedResult();
   }
+  // The attempt is over either way: the password leaves every state and field now (the flows below that
+  // still need it, a verification's sign-in, were given their own copy).
+  if (self) me->forgetPassword();
   if (!ScreenState::stillShown(self)) co_return;
   me->setPasswordBusy(false);
 
@@ -234,7 +243,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
       auto asking = host->ask(verifyQuestion());
       const bool yes = co_await std::move(asking);
       if (yes && ScreenState::stillShown(self)) {
-        auto job = me->verifyNow(false);
+        auto job = me->verifyNow(false, typed);
         co_await std::move(job);
       }
       co_return;
@@ -278,6 +287,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
     if (!mayGoOn) {
       auto out = services.logout();
       co_await std::move(out);
+      if (self) me->forgetPassword();
       co_return;
     }
     if (!ScreenState::stillShown(self)) co_return;
@@ -293,14 +303,14 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
     verify = co_await std::move(asking);
   }
   if (!ScreenState::stillShown(self)) co_return;
-  auto job = verify ? me->verifyNow(true) : me->continueAfterSignIn();
+  auto job = verify ? me->verifyNow(true, typed) : me->continueAfterSignIn();
   co_await std::move(job);
 }
 
-QCoro::Task<void> LoginScreenState::verifyNow(bool replaceEverything) {
+QCoro::Task<void> LoginScreenState::verifyNow(bool replaceEverything, QString password) {
   QPointer<ScreenState> self(this);
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
-  SignupPasswordHandoff::hold(e, password_);
+  SignupPasswordHandoff::hold(e, password);
   auto sending = services_.sendOtp(e);
   co_await std::move(sending);
   if (!ScreenState::stillShown(self)) co_return;
@@ -359,6 +369,8 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
     co_return;
   }
   user.insert(QStringLiteral("email"), e);
+  // Signed in another way: a password typed before is for no sign-in now.
+  me->forgetPassword();
   auto clearing = services.clearSelectedAccount();
   co_await std::move(clearing);
   const QString accessToken = result.value(QStringLiteral("access_token")).toString();
@@ -375,6 +387,7 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
   if (!mayGoOn) {
     auto out = services.logout();
     co_await std::move(out);
+    if (self) me->forgetPassword();
     co_return;
   }
   if (!ScreenState::stillShown(self)) co_return;

@@ -80,9 +80,11 @@ class LoginScreenState : public ScreenState {
 
  private:
   QCoro::Task<void> federatedStep(QVariantMap result, QString provider);
-  QCoro::Task<void> verifyNow(bool replaceEverything);
+  QCoro::Task<void> verifyNow(bool replaceEverything, QString password);
   QCoro::Task<void> continueAfterSignIn();
   bool validate();
+  // Once a sign-in has ended (or the user was signed out), no state or field keeps its password.
+  void forgetPassword();
   void setPasswordBusy(bool on);
   void setBrowserBusy(bool on);
 

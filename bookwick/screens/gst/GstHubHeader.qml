@@ -38,8 +38,7 @@ Rectangle {
         WsSpinner { visible: iconButton.busy; anchors.centerIn: parent }
         HoverHandler { id: iconHover }
         TapHandler { enabled: iconButton.enabled && !iconButton.busy; onTapped: iconButton.tapped() }
-        ToolTip.visible: iconHover.hovered
-        ToolTip.text: iconButton.tooltip
+        VToolTip { text: iconButton.tooltip; visible: iconHover.hovered }
     }
 
     RowLayout {
@@ -76,7 +75,10 @@ Rectangle {
             VText {
                 id: companyName
                 objectName: "gstHubCompanyId"
+                // Shrinks with the row (and elides, its tooltip showing it whole), never past its own width.
+                Layout.fillWidth: true
                 Layout.preferredWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
                 Layout.minimumWidth: Math.min(implicitWidth, 40)
                 text: bar.hub ? bar.hub.companyId : ""
                 elide: Text.ElideRight
@@ -85,8 +87,7 @@ Rectangle {
                 font.pixelSize: 13.5 * bar.s
                 font.weight: Font.DemiBold
                 HoverHandler { id: nameHover }
-                ToolTip.visible: nameHover.hovered && companyName.truncated
-                ToolTip.text: companyName.text
+                VToolTip { text: companyName.text; visible: nameHover.hovered && companyName.truncated }
             }
             VText {
                 objectName: "gstHubCompanyGstin"
@@ -131,8 +132,7 @@ Rectangle {
                     }
                 }
                 HoverHandler { id: chipHover }
-                ToolTip.visible: chipHover.hovered
-                ToolTip.text: chip.look.tooltip || ""
+                VToolTip { text: chip.look.tooltip || ""; visible: chipHover.hovered }
             }
             GstHubMenuButton {
                 objectName: "gstHubSwitcher"
@@ -207,8 +207,7 @@ Rectangle {
             }
             HoverHandler { id: addHover }
             TapHandler { onTapped: bar.hub.addCompany() }
-            ToolTip.visible: addHover.hovered && bar.compact
-            ToolTip.text: "Add company"
+            VToolTip { text: "Add company"; visible: addHover.hovered && bar.compact }
         }
         IconButton {
             objectName: "gstHubSettings"

@@ -55,8 +55,7 @@ Item {
     }
     HoverHandler { id: hover }
     TapHandler { enabled: button.enabled; onTapped: menu.visible ? menu.close() : menu.open() }
-    ToolTip.visible: hover.hovered && button.tooltip !== "" && !menu.visible
-    ToolTip.text: button.tooltip
+    VToolTip { text: button.tooltip; visible: hover.hovered && button.tooltip !== "" && !menu.visible }
 
     Popup {
         id: menu

@@ -77,8 +77,7 @@ GstHubPanel {
         }
         HoverHandler { id: chipHover }
         TapHandler { onTapped: chip.tapped() }
-        ToolTip.visible: chipHover.hovered && chip.tooltip !== ""
-        ToolTip.text: chip.tooltip
+        VToolTip { text: chip.tooltip; visible: chipHover.hovered && chip.tooltip !== "" }
     }
 
     // Returns.
@@ -288,8 +287,7 @@ GstHubPanel {
                         font.pixelSize: 12.5 * picker.s
                     }
                     HoverHandler { id: greyHover }
-                    ToolTip.visible: greyHover.hovered
-                    ToolTip.text: month.modelData.tooltip
+                    VToolTip { text: month.modelData.tooltip; visible: greyHover.hovered }
                 }
             }
         }

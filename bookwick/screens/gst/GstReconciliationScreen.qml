@@ -64,8 +64,7 @@ Item {
                     WsIcon { anchors.centerIn: parent; name: "refresh"; size: 20; color: GstTheme.strongText }
                     HoverHandler { id: reloadHover }
                     TapHandler { onTapped: viewState.reload() }
-                    ToolTip.visible: reloadHover.hovered
-                    ToolTip.text: "Reload"
+                    VToolTip { text: "Reload"; visible: reloadHover.hovered }
                 }
             }
 
@@ -502,8 +501,7 @@ Item {
                         WsIcon { anchors.centerIn: parent; name: viewState.grouped ? "groups" : "≡"; size: 20; color: viewState.grouped ? GstTheme.accent : GstTheme.mutedText }
                         HoverHandler { id: groupHover }
                         TapHandler { onTapped: viewState.toggleGrouping() }
-                        ToolTip.visible: groupHover.hovered
-                        ToolTip.text: "Group by supplier"
+                        VToolTip { text: "Group by supplier"; visible: groupHover.hovered }
                     }
                 }
             }

@@ -94,8 +94,7 @@ Item {
                     color: clearTap.pressed ? SqlLabLook.line : "transparent"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Clear"
-                    ToolTip.visible: clearHover.hovered
-                    ToolTip.text: "Clear"
+                    VToolTip { text: "Clear"; visible: clearHover.hovered }
                     VText { anchors.centerIn: parent; text: "✕"; color: SqlLabLook.grey; font.pixelSize: 14 * screen.s }
                     HoverHandler { id: clearHover }
                     TapHandler {

@@ -4,6 +4,7 @@
 #include "screens/gst/widgets/gst_failure_views.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/tooltip_probe.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -151,6 +152,36 @@ TEST(GstFailureViews, TheSummaryShowsTenOfTwelveInABoxThatScrollsAndTheCellItsTo
                                                                   scale > 1 ? u"_x1.3"_s : u""_s));
     }
   }
+}
+
+// The engine's or portal's own failure text is shown in a row's tooltip as written: its markup neither
+// rendered nor its images fetched.
+TEST(GstFailureViews, OutsideTextNeverRich) {
+  ImageFetchProbe probe;
+  ASSERT_TRUE(probe.listening());
+  const QString raw = probe.markup(u"HTTP 0"_s);
+  const QVariantMap summary =
+      gstFailureSummary(1, {GstFailure{u"2024-25"_s, u"Apr"_s, u"GSTR2B"_s, raw}}, 0, 0).toVariant();
+  ViewHost host;
+  QObject* root = host.load(u"GstFailureSummary { x: 24; y: 24; width: 560; summary: parent.summary }"_s, QSize(640, 470));
+  ASSERT_TRUE(root);
+  root->setProperty("summary", summary);
+  host.harness.settle(80);
+  // The list's row, found among the items drawn (a delegate is no child object of the page).
+  QQuickItem* row = nullptr;
+  for (QList<QQuickItem*> todo{host.harness.window()->contentItem()}; !todo.isEmpty() && !row;) {
+    QQuickItem* i = todo.takeFirst();
+    if (i->objectName() == u"gstFailureRow"_s) row = i;
+    todo << i->childItems();
+  }
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(hoverUntilShown(row, u"<img"_s));
+  for (const PopupText& shown : popupTexts(host.harness.window(), u"<img"_s)) {
+    EXPECT_EQ(shown.text, raw);
+    EXPECT_EQ(shown.format, int(Qt::PlainText));
+  }
+  EXPECT_FALSE(probe.askedWithin(1500));
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
 }  // namespace gst_failure_views_test

@@ -8,6 +8,7 @@
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/tooltip_probe.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -106,6 +107,28 @@ TEST_F(HubView, TheCompanyPageInTwoColumnsFrom1020WideAndOneBelow) {
   EXPECT_EQ(textOf(h, QStringLiteral("gstHubCompanyId")), QStringLiteral("Acme Traders"));
   EXPECT_FALSE(shown(h, QStringLiteral("gstHubSwitcher")));
   EXPECT_EQ(textOf(h, QStringLiteral("gstDownloadSummary")), QStringLiteral("all 4 returns · all years"));
+}
+
+// A company id too long for a narrow header is elided and shown whole in its tooltip, as written: markup in
+// it neither rendered nor its images fetched.
+TEST_F(HubView, OutsideTextNeverRich) {
+  ImageFetchProbe probe;
+  ASSERT_TRUE(probe.listening());
+  const QString id = probe.markup(QStringLiteral("Sharma Textiles Bhiwandi Unit"));
+  addPortalCompany(id);
+  QmlHarness h;
+  GstDownloadScreenState* hub = load(h, QSize(700, 800));
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return hub->page() == QStringLiteral("company") && hub->readAt(); }));
+  h.settleLayout();
+  ASSERT_EQ(textOf(h, QStringLiteral("gstHubCompanyId")), id);
+  ASSERT_TRUE(item(h, QStringLiteral("gstHubCompanyId"))->property("truncated").toBool());
+  ASSERT_TRUE(hoverUntilShown(item(h, QStringLiteral("gstHubCompanyId")), QStringLiteral("<img")));
+  for (const PopupText& shown : popupTexts(h.window(), QStringLiteral("<img"))) {
+    EXPECT_EQ(shown.text, id);
+    EXPECT_EQ(shown.format, int(Qt::PlainText));
+  }
+  EXPECT_FALSE(probe.askedWithin(1500));
 }
 
 TEST_F(HubView, ScreenshotsOfTheCompanyPageAtDesktopSizes) {

@@ -12,6 +12,7 @@
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/tooltip_probe.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -111,6 +112,29 @@ TEST_F(CashBankViews, TwelveMonthsOnA360CardScrollToTheLatestAndThreeFillIt) {
   QTest::mouseClick(three.window(), Qt::LeftButton, {}, explore->mapToScene(QPointF(10, 10)).toPoint());
   EXPECT_EQ(opened, (QStringList{ScreenIds::cashBankPeriodSummary, ScreenIds::cashBankDashboard}));
   EXPECT_TRUE(three.warnings().isEmpty()) << three.warnings().join('\n').toStdString();
+}
+
+// The cloud's reason for an unavailable month is shown in the month's tooltip as written: markup in it
+// neither rendered nor its images fetched.
+TEST_F(CashBankViews, OutsideTextNeverRich) {
+  ImageFetchProbe probe;
+  ASSERT_TRUE(probe.listening());
+  const QString reason = probe.markup(QStringLiteral("Not yet synced"));
+  Json flow = flowAnswer(3);
+  const std::string month = flow["months"][1]["month"].get<std::string>();
+  flow["months"][1]["state"] = "unavailable";
+  flow["months"][1]["reason"] = reason.toStdString();
+  QmlHarness h;
+  ASSERT_TRUE(card(h, flow, QSize(424, 844)));
+  QQuickItem* column = item(h, QStringLiteral("home-cash-month-") + QString::fromStdString(month));
+  ASSERT_TRUE(column);
+  ASSERT_TRUE(hoverUntilShown(column, QStringLiteral("<img")));
+  for (const PopupText& shown : popupTexts(h.window(), QStringLiteral("<img"))) {
+    EXPECT_EQ(shown.text, reason);
+    EXPECT_EQ(shown.format, int(Qt::PlainText));
+  }
+  EXPECT_FALSE(probe.askedWithin(1500));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 TEST_F(CashBankViews, CardScreenshots) {

@@ -196,6 +196,63 @@ TEST_F(AuthStepsTest, AnUnconfirmedAccountGoesToTheCodeStepWithoutANewCode) {
   EXPECT_EQ(pool.lastCode(QStringLiteral("meena@example.in")), sent);
 }
 
+// A password leaves the step's state and its field once its sign-in has ended for good: refused, thrown, or
+// signed in (before the profile is asked, and after declining it signs out). An e-mail still to confirm
+// keeps it for the sign-in after the code.
+TEST_F(AuthStepsTest, PasswordGoneAfterSignIn) {
+  enum class Answer { Refused, Unverified, Throws, SignedIn };
+  struct Case {
+    const char* what;
+    Answer answer;
+    QString kept;  // the password held after the attempt
+  } const cases[] = {
+      {"a wrong password", Answer::Refused, QString()},
+      {"the service threw", Answer::Throws, QString()},
+      {"signed in, the profile declined", Answer::SignedIn, QString()},
+      {"an e-mail still to confirm", Answer::Unverified, kPassword},
+  };
+  MobSignInStepState* signIn = nullptr;
+  std::optional<QString> heldWhileAsked;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
+      if (answer == Answer::Throws) throw std::runtime_error("connection reset");
+      if (answer == Answer::Refused)
+        co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
+      if (answer == Answer::Unverified)
+        co_return QVariantMap{{"success", false}, {"message", "Email not verified. Please verify your email first."}};
+      co_return QVariantMap{{"success", true},
+                            {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
+    };
+    services.signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
+    services.signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
+      heldWhileAsked = signIn ? signIn->password() : QStringLiteral("no step");
+      co_return false;
+    };
+    services.signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
+    reregister();
+    ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+    signIn = step<MobSignInStepState>();
+    ASSERT_NE(signIn, nullptr);
+    signIn->setEmail(QStringLiteral("asha@example.in"));
+    ASSERT_TRUE(type(QStringLiteral("signInPassword"), kPassword));
+    ASSERT_EQ(signIn->password(), kPassword);
+    run(signIn->signInFlow());
+    harness->settle();
+    EXPECT_FALSE(signIn->busy());
+    EXPECT_EQ(signIn->password(), c.kept);
+    EXPECT_EQ(textOf(QStringLiteral("signInPassword")), c.kept);
+    if (c.answer == Answer::SignedIn) {
+      EXPECT_EQ(heldWhileAsked, QString());
+      EXPECT_FALSE(run(SecureStorage::isLoggedIn()));
+      // Nothing typed: no sign-in starts.
+      run(signIn->signInFlow());
+      EXPECT_EQ(signIn->passwordError(), QStringLiteral("Enter your password"));
+      EXPECT_FALSE(run(SecureStorage::isLoggedIn()));
+    }
+  }
+}
+
 TEST_F(AuthStepsTest, Screens) {
   run(SecureStorage::saveRememberedProfile(QStringLiteral("asha@example.in"), QStringLiteral("Asha"),
                                            QStringLiteral("cognito")));

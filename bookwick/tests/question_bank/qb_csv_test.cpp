@@ -65,7 +65,18 @@ TEST(QbCsv, CsvNeutralisesFormulaCells) {
       {Json(-1234.5), u"\"-1234.5\""_s},
       {Json(-7), u"\"-7\""_s},
       {Json("a=b"), u"\"a=b\""_s},
-      {Json(" =x"), u"\" =x\""_s},
+      // Leading spaces, tabs and line breaks are skipped by spreadsheets: what follows them counts.
+      {Json(" =x"), u"\"' =x\""_s},
+      {Json("   +1"), u"\"'   +1\""_s},
+      {Json(" -2"), u"\"' -2\""_s},
+      {Json(" @x"), u"\"' @x\""_s},
+      {Json("\t=x"), u"\"'\t=x\""_s},
+      {Json("\n=1+1"), u"\"'\n=1+1\""_s},
+      {Json("\r\n@x"), u"\"'\r\n@x\""_s},
+      {Json(" \n -x"), u"\"' \n -x\""_s},
+      {Json(" x=1"), u"\" x=1\""_s},
+      {Json("\nx"), u"\"\nx\""_s},
+      {Json("   "), u"\"   \""_s},
       {Json(""), u"\"\""_s},
   };
   for (const auto& [value, want] : cases) EXPECT_EQ(cell(value), want) << value.dump();

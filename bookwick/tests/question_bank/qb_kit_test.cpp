@@ -221,6 +221,24 @@ TEST(QbLayout, ExactAmountDrawsItsPaiseSmaller) {
             u"&lt;b&gt;Cash&lt;/b&gt; 1<span style=\"font-size:7px\">.50</span>"_s);
 }
 
+// Whatever the amount holds goes into the markup escaped, wrapped or not: tags, entities and quotes alike.
+TEST(QbLayout, ExactMarkupEscapesWhatItEmbeds) {
+  struct Case {
+    QString text;
+    bool wrap;
+    QString want;
+  };
+  const Case cases[] = {
+      {u"<img src=\"http://127.0.0.1:1/x.png\"> 1.50"_s, false,
+       u"&lt;img src=&quot;http://127.0.0.1:1/x.png&quot;&gt; 1<span style=\"font-size:7px\">.50</span>"_s},
+      {u"&lt;b&gt; &amp; ₹1,000"_s, false, u"&amp;lt;b&amp;gt; &amp;amp; ₹1,000"_s},
+      {u"<a href='x'>₹1,000</a>"_s, true, u"&lt;a href='x'&gt;₹1,\u200B000&lt;/a&gt;"_s},
+      {u"<span style=\"font-size:99px\">.99"_s, false,
+       u"&lt;span style=&quot;font-size:99px&quot;&gt;<span style=\"font-size:7px\">.99</span>"_s},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qb_layout::exactMarkup(c.text, c.wrap, 10), c.want) << c.text.toStdString();
+}
+
 TEST(QbFields, InformationParagraphsFollowTheFieldMap) {
   const Json answer = parse(R"({"net_value": 1200.5, "lines": [{"amount": 1}, {"amount": 2}], "party_guid": "g"})");
   const Json info = parse(R"({

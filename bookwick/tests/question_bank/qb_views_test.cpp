@@ -7,6 +7,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/recording_share_sheet.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/tooltip_probe.h"
 
 #include <nlohmann/json.hpp>
 
@@ -215,6 +216,27 @@ TEST(QbViews, HeroLeavesOutWhatItIsNotGivenAndDrawsPaiseSmaller) {
   // The bare hero is shorter by the parts it leaves out.
   EXPECT_LT(bare->height(), full->height() - 60);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The exact amount draws rich text of its own making: an amount holding markup shows it as written, and
+// an image in it is never fetched.
+TEST(QbExactAmountView, EscapesWhatItEmbeds) {
+  ImageFetchProbe probe;
+  ASSERT_TRUE(probe.listening());
+  const QString amount = probe.markup(u"₹1,000"_s) + u".50"_s;
+  Snippet s;
+  QObject* root = s.load(u"property string amount: \"\"\nQbExactAmount { objectName: \"amount\"; width: 600; text: host.amount }"_s);
+  ASSERT_NE(root, nullptr) << s.harness.warnings().join('\n').toStdString();
+  root->setProperty("amount", amount);
+  s.harness.settle(80);
+  QQuickItem* text = one(one(content(s.harness), u"amount"_s), u"qbExactText"_s);
+  ASSERT_NE(text, nullptr);
+  const QString markup = text->property("text").toString();
+  EXPECT_FALSE(markup.contains(u"<img"_s)) << markup.toStdString();
+  EXPECT_FALSE(markup.contains(u"<b>"_s)) << markup.toStdString();
+  EXPECT_TRUE(markup.contains(u"&lt;img src=&quot;http://127.0.0.1:"_s)) << markup.toStdString();
+  EXPECT_FALSE(probe.askedWithin(1500));
+  EXPECT_TRUE(s.harness.warnings().isEmpty()) << s.harness.warnings().join('\n').toStdString();
 }
 
 // Every text of the page lies inside the window's width and no two texts of a row overlap.

@@ -188,6 +188,61 @@ TEST_F(OnbAccountStepsTest, AnUnverifiedUserKeepsTheSessionAndAnUnfinishedProfil
   EXPECT_EQ(state.emailError(), QStringLiteral("Enter a valid email address"));
 }
 
+// A password leaves the step's state once its sign-in has ended for good: refused, thrown, or signed in (before
+// the profile is asked, and after declining it signs out). An e-mail still to confirm keeps it for the
+// sign-in after the code.
+TEST_F(OnbAccountStepsTest, PasswordGoneAfterSignIn) {
+  OnboardingFlowState wizard;
+  wizard.open(QStringLiteral("signIn"));
+  enum class Answer { Refused, Unverified, Throws, SignedIn };
+  struct Case {
+    const char* what;
+    Answer answer;
+    QString kept;  // the password held after the attempt
+  } const cases[] = {
+      {"a wrong password", Answer::Refused, QString()},
+      {"the service threw", Answer::Throws, QString()},
+      {"signed in, the profile declined", Answer::SignedIn, QString()},
+      {"an e-mail still to confirm", Answer::Unverified, kPassword},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnbAccountStepServices services = OnbAccountStepServices::over(*accounts);
+    services.signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
+      if (answer == Answer::Throws) throw std::runtime_error("connection reset");
+      if (answer == Answer::Refused)
+        co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
+      if (answer == Answer::Unverified)
+        co_return QVariantMap{{"success", false}, {"message", "Email not verified. Please verify your email first."}};
+      co_return QVariantMap{{"success", true},
+                            {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
+    };
+    services.signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
+    OnbSignInStepState state;
+    std::optional<QString> heldWhileAsked;
+    services.signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
+      heldWhileAsked = state.password();
+      co_return false;
+    };
+    services.signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
+    state.setServices(services);
+    state.start(&wizard);
+    state.setEmail(QStringLiteral("asha@rao.example"));
+    state.setPassword(kPassword);
+    run(state.signInFlow());
+    EXPECT_FALSE(state.busy());
+    EXPECT_EQ(state.password(), c.kept);
+    if (c.answer == Answer::SignedIn) {
+      EXPECT_EQ(heldWhileAsked, QString());
+      EXPECT_FALSE(run(SecureStorage::isLoggedIn()));
+      // Nothing typed: no sign-in starts.
+      run(state.signInFlow());
+      EXPECT_EQ(state.passwordError(), QStringLiteral("Enter your password"));
+      EXPECT_FALSE(run(SecureStorage::isLoggedIn()));
+    }
+  }
+}
+
 // From "Create one" to the workspace step: the form, the e-mail code with three wrong tries, a fourth
 // still sent, a new code restarting the count, the right code, the sign-in by itself under its notice,
 // the workspace step with no workspace, a new one through the dialog, and on to Tally.

@@ -8,6 +8,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "utils/secure_storage.h"
 
+#include <QSet>
+
 namespace {
 
 using testing_support::run;
@@ -224,6 +226,84 @@ TEST_F(LoginScreenTest, DecliningProfileCompletionEndsSignedOutOnTheLoginScreen)
   ASSERT_TRUE(waitFor([&] { return !run(AuthService::isLoggedIn()); }));
   EXPECT_EQ(Navigator::instance().depth(), 1);
   EXPECT_EQ(run(SecureStorage::getToken()), std::nullopt);
+}
+
+// Once a sign-in has ended the password is in no state and no field: not after a refusal, not on the hidden
+// login page while the profile is asked, not after declining the profile (which signs out), and the sign-in
+// button with nothing typed then signs nobody in.
+TEST_F(LoginScreenTest, PasswordGoneAfterSignIn) {
+  createUser(QStringLiteral("asha@example.com"), kPassword);  // no cloud profile: the profile step is asked
+  ASSERT_NE(loadRoot(), nullptr);
+  // The login page's state, then each password input's text and its field's, shown or hidden.
+  auto passwordsHeld = [](QObject* page) {
+    QStringList out;
+    if (!page) return QStringList{QStringLiteral("no page")};
+    if (auto* state = qobject_cast<LoginScreenState*>(page->property("screenState").value<QObject*>()))
+      out << state->password();
+    QSet<QQuickItem*> inputs;
+    QSet<QObject*> seen;
+    std::vector<QObject*> pending{page};
+    while (!pending.empty()) {
+      QObject* o = pending.back();
+      pending.pop_back();
+      if (seen.contains(o)) continue;
+      seen.insert(o);
+      if (auto* item = qobject_cast<QQuickItem*>(o)) {
+        if (item->objectName() == QLatin1String("passwordField")) inputs.insert(item);
+        for (QQuickItem* child : item->childItems()) pending.push_back(child);
+      }
+      for (QObject* child : o->children()) pending.push_back(child);
+    }
+    for (QQuickItem* input : inputs) {
+      out << input->property("text").toString();
+      QQuickItem* field = input->parentItem();
+      while (field && field->objectName() != QLatin1String("authField")) field = field->parentItem();
+      out << (field ? field->property("text").toString() : QStringLiteral("no field"));
+    }
+    return out;
+  };
+  const QStringList gone{QString(), QString(), QString()};  // the state, the input, the field
+
+  {
+    SCOPED_TRACE("a refusal");
+    openScreen(ScreenIds::login);
+    ASSERT_TRUE(type(QStringLiteral("emailField"), QStringLiteral("asha@example.com")));
+    ASSERT_TRUE(type(QStringLiteral("passwordField"), QStringLiteral("Wrong1234")));
+    ASSERT_EQ(passwordsHeld(Navigator::instance().currentPage()).value(0), QStringLiteral("Wrong1234"));
+    ASSERT_TRUE(click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitFor([&] { return errorsShown().contains(QStringLiteral("Incorrect email or password.")); }));
+    harness->settle();
+    EXPECT_EQ(passwordsHeld(Navigator::instance().currentPage()), gone);
+  }
+  {
+    SCOPED_TRACE("signed in, the profile asked");
+    MessageHelper::instance().clear();
+    openScreen(ScreenIds::login);
+    ASSERT_TRUE(type(QStringLiteral("emailField"), QStringLiteral("asha@example.com")));
+    ASSERT_TRUE(type(QStringLiteral("passwordField"), kPassword));
+    ASSERT_TRUE(click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::completeProfile; }));
+    harness->settle();
+    QObject* hiddenLogin = Navigator::instance().pageBelow(Navigator::instance().currentPage());
+    ASSERT_NE(hiddenLogin, nullptr);
+    EXPECT_EQ(passwordsHeld(hiddenLogin), gone);
+  }
+  {
+    SCOPED_TRACE("the profile declined");
+    ASSERT_TRUE(click(QStringLiteral("mobLinkLineLink")));
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }));
+    ASSERT_TRUE(waitFor([&] { return !run(AuthService::isLoggedIn()); }));
+    harness->settle();
+    EXPECT_EQ(passwordsHeld(Navigator::instance().currentPage()), gone);
+    // Nothing typed: the button asks for the password and signs nobody in.
+    auto* state = stateOf<LoginScreenState>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitFor([&] { return !state->passwordError().isEmpty() || currentId() != ScreenIds::login; }));
+    EXPECT_EQ(currentId(), ScreenIds::login);
+    EXPECT_FALSE(state->busy());
+    EXPECT_FALSE(run(AuthService::isLoggedIn()));
+  }
 }
 
 TEST_F(LoginScreenTest, ScreenshotsWithAndWithoutARememberedProfile) {

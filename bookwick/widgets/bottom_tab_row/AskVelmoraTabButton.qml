@@ -76,7 +76,7 @@ Item {
         onPressAndHold: tip.visible = true
         onReleased: tip.visible = false
     }
-    ToolTip {
+    VToolTip {
         id: tip
         objectName: "askVelmoraTip"
         text: TabBarLook.askLabel

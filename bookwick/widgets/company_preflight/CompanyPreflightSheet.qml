@@ -90,8 +90,7 @@ BottomSheet {
                 enabled: !viewState.busy
                 opacity: enabled ? 1 : 0.4
                 Accessible.name: "Cancel"
-                ToolTip.visible: hovered
-                ToolTip.text: "Cancel"
+                VToolTip { text: "Cancel"; visible: closeButton.hovered }
                 onClicked: sheet.finish(viewState.cancelAnswer())
                 WsIcon { anchors.centerIn: parent; name: "close"; size: 18; color: AppColors.textSecondary }
             }

@@ -11,8 +11,7 @@ ToolButton {
     implicitWidth: 40
     implicitHeight: 40
     focusPolicy: Qt.StrongFocus
-    ToolTip.text: tip
-    ToolTip.visible: hovered && tip !== ""
+    VToolTip { text: button.tip; visible: button.hovered && button.tip !== "" }
     Accessible.name: tip
     contentItem: VText {
         text: button.glyph

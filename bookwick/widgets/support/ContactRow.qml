@@ -82,8 +82,7 @@ Item {
         height: 44
         SupportIcon { anchors.centerIn: parent; name: "copy"; size: 20; color: AppColors.textSecondary }
         HoverHandler { id: copyHover }
-        ToolTip.visible: copyHover.hovered
-        ToolTip.text: row.copyTip
+        VToolTip { text: row.copyTip; visible: copyHover.hovered }
         VTapArea {
             radius: 22
             Accessible.name: row.copyTip

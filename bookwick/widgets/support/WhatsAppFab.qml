@@ -32,8 +32,7 @@ Rectangle {
         lineWidth: 1.7
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: "Chat on WhatsApp"
+    VToolTip { text: "Chat on WhatsApp"; visible: hover.hovered }
     VTapArea {
         objectName: "wa-support-fab-tap"
         radius: fab.radius

@@ -75,8 +75,7 @@ BottomSheet {
                 height: 44
                 SupportIcon { anchors.centerIn: parent; name: "close"; size: 22; color: AppColors.textSecondary }
                 HoverHandler { id: closeHover }
-                ToolTip.visible: closeHover.hovered
-                ToolTip.text: "Close"
+                VToolTip { text: "Close"; visible: closeHover.hovered }
                 VTapArea {
                     radius: 22
                     Accessible.name: "Close"

@@ -55,9 +55,7 @@ Flow {
                 onTap: slot.tap
             }
             HoverHandler { id: hover }
-            ToolTip.visible: hover.hovered && slot.tooltip !== ""
-            ToolTip.text: slot.tooltip
-            ToolTip.delay: 400
+            VToolTip { text: slot.tooltip; visible: hover.hovered && slot.tooltip !== ""; delay: 400 }
         }
     }
 }

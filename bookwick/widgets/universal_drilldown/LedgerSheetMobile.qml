@@ -84,9 +84,7 @@ Rectangle {
                     height: 44
                     Accessible.role: Accessible.Button
                     Accessible.name: "More"
-                    ToolTip.visible: moreHover.hovered
-                    ToolTip.text: "More"
-                    ToolTip.delay: 500
+                    VToolTip { text: "More"; visible: moreHover.hovered; delay: 500 }
                     HoverHandler { id: moreHover }
                     Row {
                         anchors.centerIn: parent

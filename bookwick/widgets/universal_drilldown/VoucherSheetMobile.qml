@@ -58,9 +58,7 @@ Rectangle {
                     height: 40
                     Accessible.role: Accessible.Button
                     Accessible.name: "Close"
-                    ToolTip.visible: hover.hovered
-                    ToolTip.text: "Close"
-                    ToolTip.delay: 500
+                    VToolTip { text: "Close"; visible: hover.hovered; delay: 500 }
                     HoverHandler { id: hover }
                     Rectangle {
                         anchors.fill: parent

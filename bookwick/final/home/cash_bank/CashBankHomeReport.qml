@@ -83,8 +83,7 @@ OnbCard {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.role: Accessible.Button
                 Accessible.name: "About cash & bank"
-                ToolTip.visible: infoHover.hovered
-                ToolTip.text: "About cash & bank"
+                VToolTip { text: "About cash & bank"; visible: infoHover.hovered }
                 HoverHandler { id: infoHover }
                 Rectangle {
                     width: 20; height: 20; radius: 10; anchors.centerIn: parent
@@ -295,8 +294,7 @@ OnbCard {
                                 height: parent.height
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData.tooltip
-                                ToolTip.visible: columnHover.hovered
-                                ToolTip.text: modelData.tooltip
+                                VToolTip { text: column.modelData.tooltip; visible: columnHover.hovered }
                                 HoverHandler { id: columnHover }
                                 VText {
                                     visible: column.modelData.unavailable

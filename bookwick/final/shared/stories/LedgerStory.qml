@@ -335,9 +335,7 @@ Item {
         Keys.onReturnPressed: tapped()
         VText { anchors.centerIn: parent; text: button.glyph; font.pixelSize: 22 * AppTypography.scale; font.weight: Font.DemiBold; color: OnbPalette.ink }
         HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
-        ToolTip.delay: 600
+        VToolTip { text: button.tip; visible: hover.hovered; delay: 600 }
         VTapArea { onTapped: button.tapped() }
         VFocusRing {}
     }

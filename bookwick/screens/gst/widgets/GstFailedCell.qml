@@ -22,7 +22,5 @@ Rectangle {
         font.weight: Font.Bold
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: tooltipText
-    ToolTip.delay: 300
+    VToolTip { text: cell.tooltipText; visible: hover.hovered; delay: 300 }
 }

@@ -101,9 +101,7 @@ Column {
                     wrapMode: Text.Wrap
                 }
                 HoverHandler { id: rowHover }
-                ToolTip.visible: row.modelData.raw !== "" && rowHover.hovered
-                ToolTip.text: row.modelData.raw
-                ToolTip.delay: 300
+                VToolTip { text: row.modelData.raw; visible: row.modelData.raw !== "" && rowHover.hovered; delay: 300 }
             }
         }
     }

@@ -108,6 +108,12 @@ void OnbSignInStepState::setBusy(bool on) {
   emit changed();
 }
 
+void OnbSignInStepState::forgetPassword() {
+  if (password_.isEmpty()) return;
+  password_.clear();
+  emit changed();
+}
+
 void OnbSignInStepState::fail(const QString& text, std::optional<QString> unverified) {
   busy_ = false;
   unverifiedEmail_ = std::move(unverified);
@@ -183,7 +189,10 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
     auto signing = services.signIn.login(e, typed);
     result = co_await std::move(signing);
   } catch (const std::exception& error) {
-    if (ScreenState::stillShown(self)) me->fail(UserMessages::friendly(&error, QStringLiteral("sign in")));
+    if (ScreenState::stillShown(self)) {
+      me->forgetPassword();
+      me->fail(UserMessages::friendly(&error, QStringLiteral("sign in")));
+    }
     co_return;
   }
   if (!ScreenState::stillShown(self)) co_return;
@@ -193,6 +202,8 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
     const QString message = raw.isNull() ? QStringLiteral("Sign in failed") : raw.toString();
     const QString lower = message.toLower();
     const bool unverified = lower.contains(QLatin1String("not verified")) || lower.contains(QLatin1String("verify your email"));
+    // An e-mail still to confirm keeps the password for the sign-in after the code; any other refusal ends it.
+    if (!unverified) me->forgetPassword();
     me->fail(shown_message::shownOrPlain(message, QStringLiteral("Sign in failed")),
              unverified ? std::optional<QString>(e) : std::nullopt);
     co_return;
@@ -200,6 +211,7 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
 
   const QVariant userValue = result.value(QStringLiteral("user"));
   if (userValue.typeId() != QMetaType::QVariantMap) {
+    me->forgetPassword();
     me->fail(QStringLiteral("Signed in, but the user profile did not come through. Please try again."));
     co_return;
   }
@@ -231,6 +243,8 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
     co_return;
   }
 
+  // Signed in for good: the password is in no state or field from here on.
+  me->forgetPassword();
   ProfileCompletionAsk ask;
   ask.email = e;
   ask.knownName = textOf(user, "name");

@@ -81,6 +81,8 @@ class OnbSignInStepState : public ScreenState {
   bool validate();
   void setBusy(bool on);
   void fail(const QString& text, std::optional<QString> unverified = std::nullopt);
+  // Once a sign-in has ended for good, no state or field keeps its password.
+  void forgetPassword();
 
   OnbAccountStepServices services_;
   QPointer<OnboardingFlowState> flow_;

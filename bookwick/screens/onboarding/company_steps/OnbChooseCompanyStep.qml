@@ -127,8 +127,7 @@ OnbPage {
                     cursorShape: refresh.live ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onClicked: if (refresh.live) viewState.refresh()
                 }
-                ToolTip.visible: refreshArea.containsMouse
-                ToolTip.text: viewState.refreshTooltip
+                VToolTip { text: viewState.refreshTooltip; visible: refreshArea.containsMouse }
                 readonly property string tooltip: viewState.refreshTooltip
             }
         }

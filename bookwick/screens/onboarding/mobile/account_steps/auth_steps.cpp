@@ -313,6 +313,7 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
     const auto failure = std::current_exception();
     if (ScreenState::stillShown(self)) {
       me->busy_ = false;
+      me->forgetPassword();
       me->showError(UserMessages::friendly(failure, QStringLiteral("sign in")));
     }
     co_return;
@@ -323,9 +324,12 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
     me->busy_ = false;
     me->showError(shown_message::shownOrPlain(message, QStringLiteral("Sign in failed")));
     const QString lower = message.toLower();
+    // An e-mail still to confirm keeps the password for the sign-in after the code; any other refusal ends it.
     if (lower.contains(QStringLiteral("not verified")) || lower.contains(QStringLiteral("verify your email"))) {
       me->unverifiedEmail_ = email;
       Q_EMIT me->changed();
+    } else {
+      me->forgetPassword();
     }
     co_return;
   }
@@ -333,11 +337,14 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   if (userValue.typeId() != QMetaType::QVariantMap) {
     if (ScreenState::stillShown(self)) {
       me->busy_ = false;
+      me->forgetPassword();
       me->showError(QStringLiteral("Signed in, but the profile did not come through."));
     }
     co_return;
   }
   const QVariantMap user = userValue.toMap();
+  // Signed in: the password is in no state or field from here on (a code still to enter takes it along).
+  if (ScreenState::stillShown(self)) me->forgetPassword();
   auto tokenRead = services.signIn.accessToken();
   const std::optional<QString> token = co_await std::move(tokenRead);
   if (token) co_await SecureStorage::saveToken(*token);
@@ -379,6 +386,12 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
     SignupPasswordHandoff::hold(email, password);
     me->flow_->goTo(MobStep::VerifyEmail);
   }
+}
+
+void MobSignInStepState::forgetPassword() {
+  if (password_.isEmpty()) return;
+  password_.clear();
+  Q_EMIT changed();
 }
 
 void MobSignInStepState::verifyNow() {

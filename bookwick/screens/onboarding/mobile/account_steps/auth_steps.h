@@ -109,6 +109,8 @@ class MobSignInStepState : public MobAuthStepState {
 
  private:
   bool validate();
+  // Once a sign-in has ended for good, no state or field keeps its password.
+  void forgetPassword();
 
   QString email_;
   QString password_;
