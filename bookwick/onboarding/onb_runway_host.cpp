@@ -94,7 +94,7 @@ QCoro::Task<OnbRunwaySnapshot> loadOnbOutflow(OnbRpc rpc, QString companyGuid, i
   Json args = Json::object();
   args["companyGuid"] = json::toStd(companyGuid);
   args["days"] = days;
-  args["today"] = json::toStd(onbYmd(Clock::instance().nowUtc().toLocalTime().date()));
+  args["today"] = json::toStd(onbYmd(Clock::instance().indiaToday()));
   auto call = rpc(QStringLiteral("getOnbOutflow"), std::optional<Json>(std::move(args)));
   const Json reply = co_await std::move(call);
   co_return OnbRunwaySnapshot::fromJson(reply);

@@ -25,7 +25,7 @@ QString DateUtils::monthName(int month) {
   return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
 }
 
-QDate DateUtils::today() { return Clock::instance().nowUtc().toLocalTime().date(); }
+QDate DateUtils::today() { return Clock::instance().indiaToday(); }
 
 QDate DateUtils::getFyStartDate(const QDate& d) { return QDate(d.month() >= 4 ? d.year() : d.year() - 1, 4, 1); }
 QDate DateUtils::getFyEndDate(const QDate& d) { return QDate(d.month() >= 4 ? d.year() + 1 : d.year(), 3, 31); }

@@ -263,6 +263,7 @@ int main(int argc, char** argv) {
     // A company's calls answer only the workspace that holds its books.
     workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };
     deletion->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
+    workspaces->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
     deletion->deleteBooks = [store = ingestDb->store.get()](const std::string& ws) { store->deleteCompaniesOf(ws); };
     cloud_standin::registerIngestRoutes(standin, ingest);
     cloud_standin::registerSalesBillSnapshotRoute(standin, ingest, std::make_shared<cloud_standin::SalesBillSwitches>());

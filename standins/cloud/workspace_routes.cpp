@@ -210,7 +210,13 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
   seed(*book);
   const std::vector<std::pair<const char*, Call>> calls = {
       {"listMyAccounts", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
-         return std::pair{200, ok(Json{{"accounts", visibleTo(b.accounts, r.user)}})};
+         Json accounts = visibleTo(b.accounts, r.user);
+         // A workspace's count is the companies whose books it holds, so it agrees with what was synced.
+         if (b.companyCount)
+           for (Json& a : accounts)
+             if (a.is_object() && a.contains("account_id") && a["account_id"].is_string())
+               a["company_count"] = b.companyCount(a["account_id"].get<std::string>());
+         return std::pair{200, ok(Json{{"accounts", std::move(accounts)}})};
        }},
       {"listAccountInvitations", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
          return std::pair{200, ok(Json{{"invitations", visibleTo(b.invitations, r.user)}})};

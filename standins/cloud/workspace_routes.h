@@ -26,6 +26,8 @@ struct WorkspaceBook {
   std::string inviteEmailError;  // carried with a mail that did not go out
   // The workspace holding a company ("": none), where the stand-in keeps uploaded books; may throw.
   std::function<std::string(const std::string& companyGuid)> companyHolder;
+  // How many companies a workspace holds, where the stand-in keeps uploaded books; none: the seeded count.
+  std::function<int(const std::string& accountId)> companyCount;
   // Removes the cloud copy (the uploaded books) of every company a workspace holds, as deleting the
   // workspace does; none: the stand-in keeps no books.
   std::function<void(const std::string& accountId)> dropCompaniesOf;

@@ -410,7 +410,7 @@ QCoro::Task<void> Open::run() {
   if (in(k, {u"built_due_next", u"expected_receipts"})) {
     QVariantMap p = withCall(company());
     p.insert(u"periodApi"_s, true);
-    const QString today = Clock::instance().nowUtc().toLocalTime().date().toString(u"yyyyMMdd"_s);
+    const QString today = Clock::instance().indiaToday().toString(u"yyyyMMdd"_s);
     if (textAfter(a.toYmd, today)) p.insert(u"endYmd"_s, a.toYmd);
     co_return co_await target(ScreenIds::moneyComingIn, p);
   }

@@ -204,7 +204,11 @@ QVariantMap moneyRow(const Json& line) {
   QString kindLine;
   if (present(member(mapAt(line, "withholding"), "kind")))
     kindLine = (textAt(line, "effect") == QLatin1String("less") ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind;
-  return amountRow(kindLine, textAt(line, "ledger"), salesBillMoney(numberAt(line, "amount")), false);
+  // The reply's amount is unsigned; a line that takes from the bill (a negative round off, a discount)
+  // carries its minus so the rows add up to the total. A withholding line says "Less" in its kind line.
+  std::optional<double> amount = numberAt(line, "amount");
+  if (amount && kindLine.isEmpty() && textAt(line, "effect") == QLatin1String("less")) *amount = -*amount;
+  return amountRow(kindLine, textAt(line, "ledger"), salesBillMoney(amount), false);
 }
 
 QVariantMap person(const Json& p, bool showName, bool tappable) {

@@ -11,7 +11,7 @@ QString dateRangeTypeText(DateRangeType type) {
 
 DateRangeFilter DateRangeFilter::ytd() {
   const QDateTime now = Clock::instance().nowUtc().toLocalTime();
-  const QDate today = now.date();
+  const QDate today = Clock::instance().indiaToday();
   const int year = today.month() >= 4 ? today.year() : today.year() - 1;
   return DateRangeFilter(DateRangeType::ytd, QDateTime(QDate(year, 4, 1), QTime(0, 0), Qt::LocalTime), now);
 }

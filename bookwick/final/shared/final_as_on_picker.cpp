@@ -90,7 +90,7 @@ using final_as_on::dmy;
 FinalAsOnPicker::FinalAsOnPicker(FinalDatePickerState* picker) : QObject(picker), picker_(picker) {
   // Every change of the shared state redraws the as-on pages too.
   connect(picker_, &FinalDatePickerState::changed, this, &FinalAsOnPicker::refresh);
-  const QDate shown = picker_->month_.isValid() ? picker_->month_ : QDate::currentDate();
+  const QDate shown = picker_->month_.isValid() ? picker_->month_ : DateUtils::today();
   closingYear_ = shown.year();
   closingMonth_ = shown.month();
   refresh();

@@ -702,7 +702,7 @@ QVariantList GstDownloadScreenState::formTiles() const {
 }
 
 QStringList GstDownloadScreenState::offeredYears() const {
-  return gstYearChips(registerYears_, years_ ? years_->financialYears : QStringList(), localNow().date());
+  return gstYearChips(registerYears_, years_ ? years_->financialYears : QStringList(), Clock::instance().indiaToday());
 }
 
 QVariantList GstDownloadScreenState::yearChips() const {

@@ -119,6 +119,11 @@ class OnboardingFlowState : public ScreenState {
   void setChosenCompany(std::optional<QVariantMap> company);
   std::optional<CompanyType> companyType() const { return companyType_; }
   void setCompanyType(std::optional<CompanyType> type);
+  // The company whose first full sync this wizard started: finishing does not start it again.
+  bool firstSyncStartedFor(const QString& companyGuid) const {
+    return !companyGuid.isEmpty() && firstSyncStarted_ == companyGuid;
+  }
+  void noteFirstSyncStarted(const QString& companyGuid) { firstSyncStarted_ = companyGuid; }
 
  Q_SIGNALS:
   void stepChanged();
@@ -132,4 +137,5 @@ class OnboardingFlowState : public ScreenState {
   bool justVerified_ = false;
   std::optional<QVariantMap> chosenCompany_;
   std::optional<CompanyType> companyType_;
+  QString firstSyncStarted_;
 };

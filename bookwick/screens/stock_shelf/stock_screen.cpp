@@ -122,7 +122,7 @@ SqlLabStockRow SqlLabStockRow::from(const SqlLabStockItem& i) {
 namespace sql_lab_stock {
 
 QString todayYmd() {
-  const QDate d = Clock::instance().nowUtc().toLocalTime().date();
+  const QDate d = Clock::instance().indiaToday();
   return u"%1%2%3"_s.arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 

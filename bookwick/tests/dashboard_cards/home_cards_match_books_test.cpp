@@ -255,15 +255,18 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
   if (HasFatalFailure()) return;
 
   // Stock: before the first month-end closing (opening stock and the lines since), mid-month, a month end.
-  int shares = 0;
+  int shares = 0, withNegative = 0;
   for (const std::string day : {"20230415", "20231115", "20240229", "20240331"}) {
     SCOPED_TRACE(day);
     const std::vector<sb::ItemClosing> closings = sb::stockClosings(books, day);
     std::vector<size_t> held;
-    sb::Paise total = 0;
+    sb::Paise total = 0, inStock = 0;
+    int negative = 0;
     for (size_t i = 0; i < closings.size(); ++i) {
       total += closings[i].value;
       if (closings[i].value != 0) held.push_back(i);
+      if (closings[i].value > 0) inStock += closings[i].value;
+      if (closings[i].value < 0) ++negative;
     }
     std::sort(held.begin(), held.end(), [&](size_t a, size_t b) {
       return closings[a].value != closings[b].value ? closings[a].value > closings[b].value
@@ -287,18 +290,30 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
       EXPECT_EQ(row["value"].toString(), exact(closings[i].value)) << k;
       EXPECT_EQ(row["note"].toString(), QbQty::format(double(closings[i].quantity) / 1000.0) + u' ' + qs(books.stockItems[i].baseUnits)) << k;
     }
-    // The top two's share of the value, said only while the stock is worth something.
+    // The top two's share of the value of the items in stock, said only while the stock is worth something;
+    // items below zero are counted apart, so the share never passes 100%.
     const QString note = stock.note();
     if (total <= 0) {
       EXPECT_EQ(note, QString());
       continue;
     }
     ++shares;
-    const double share = double(closings[held[0]].value + closings[held[1]].value) * 100.0 / double(total);
+    const double share = double(std::max<sb::Paise>(closings[held[0]].value, 0) + std::max<sb::Paise>(closings[held[1]].value, 0)) *
+                         100.0 / double(inStock);
     ASSERT_TRUE(note.startsWith(u"The two largest items hold "_s)) << note.toStdString();
     EXPECT_NEAR(note.mid(27).section(u'%', 0, 0).toDouble(), share, 0.051) << note.toStdString();
+    EXPECT_LE(note.mid(27).section(u'%', 0, 0).toDouble(), 100.0) << note.toStdString();
+    if (negative > 0) {
+      ++withNegative;
+      EXPECT_TRUE(note.endsWith(QString::number(negative) + (negative == 1 ? u" item holds"_s : u" items hold"_s) +
+                                u" negative stock, counted apart."_s))
+          << note.toStdString();
+    } else {
+      EXPECT_TRUE(note.endsWith(u"% of the closing value."_s)) << note.toStdString();
+    }
   }
   EXPECT_GE(shares, 1);
+  RecordProperty("stock_days_with_negative_holdings", withNegative);
 
   // Top sellers on 10 April 2024: the last twelve months, the books' first year.
   clock.setNow(QDateTime(QDate(2024, 4, 10), QTime(6, 0), Qt::UTC));

@@ -357,6 +357,15 @@ TEST_F(StockCard, BadgeAndConcentrationNote) {
       {"3", Json{{"state", "ready"}, {"share_percent", 49.96}, {"top_count", 2}}, "", note50, DashTone::neutral},
       {3, Json{{"state", "ready"}, {"share_percent", 70}, {"top_count", 3}}, "3 items", "", DashTone::neutral},
       {3, Json{{"state", "pending"}, {"share_percent", 70}, {"top_count", 2}}, "3 items", "", DashTone::neutral},
+      // Negative holdings counted apart are said; a share past the whole is never shown as a share.
+      {5, Json{{"state", "ready"}, {"share_percent", 81.4}, {"top_count", 2}, {"negative_item_count", 2}}, "5 items",
+       "The two largest items hold 81.4% of the value of items in stock; 2 items hold negative stock, counted apart.",
+       DashTone::warn},
+      {5, Json{{"state", "ready"}, {"share_percent", 40}, {"top_count", 2}, {"negative_item_count", 1}}, "5 items",
+       "The two largest items hold 40.0% of the value of items in stock; 1 item holds negative stock, counted apart.",
+       DashTone::neutral},
+      {5, Json{{"state", "ready"}, {"share_percent", 117.2}, {"top_count", 2}}, "5 items",
+       "The two largest items are worth more than the closing value: some items hold negative stock.", DashTone::warn},
   };
   int token = 0;
   for (const Case& c : cases) {

@@ -5,6 +5,8 @@
 #include "screens/kit/screen_ids.h"
 #include "tests/phone_tabs/dashboard_fixture.h"
 
+#include <ctime>
+
 namespace dashboard_state_test {
 
 using dashboard_fixture::Call;
@@ -248,6 +250,28 @@ TEST_F(DashboardFixture, AFutureRangeEndIsSentForPeriodReadsAndTodayForStockAndC
   EXPECT_EQ(script.of(QStringLiteral("tile-stock")).first().asOn, today);
   EXPECT_EQ(script.of(QStringLiteral("cash")).first().to, today);
   EXPECT_EQ(script.of(QStringLiteral("cash")).first().from, QDate(2025, 4, 1));
+}
+
+// At 23:40 UTC India is already on the next day: every "today" of the page (the stock and cash reads, the
+// stock tile, the money cards' as-on day) is that India day, whatever the machine's own zone says.
+TEST_F(DashboardFixture, TodayIsTheIndiaDayOfTheClockOnEveryRead) {
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "UTC");
+  tzset();
+  clock.setNow(QDateTime(QDate(2025, 12, 14), QTime(23, 40), Qt::UTC));
+  AppDateRange::setRange({QDate(2025, 4, 1), QDate(2026, 3, 31)});
+  auto d = make();
+  const bool ok = loaded(*d) && waitFor([&] { return script.count(QStringLiteral("tile-stock")) >= 1; });
+  if (zone.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", zone);
+  tzset();
+  ASSERT_TRUE(ok);
+  const QDate india(2025, 12, 15);
+  EXPECT_EQ(script.of(QStringLiteral("stock")).first().asOn, india);
+  EXPECT_EQ(script.of(QStringLiteral("tile-stock")).first().asOn, india);
+  EXPECT_EQ(script.of(QStringLiteral("cash")).first().to, india);
 }
 
 TEST_F(DashboardFixture, LeavingTheTabMidLoadRedrawsAndSavesNothing) {

@@ -207,6 +207,57 @@ TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
   }
 }
 
+// A share has one base from an answer down to a bill's item lines: a row's drill repeats the row's share, and
+// a bill's item lines are a share of the answer's own total (the customer's item sales for one customer's
+// items), not of all customers' sales or of the bill itself.
+TEST_F(QbStandinBooks, AShareHasOneBaseFromTheAnswerToABillsItemLines) {
+  const FinalQuestionAnswer customers = answer("sales.customers.net_sales");
+  ASSERT_FALSE(customers.rows().empty());
+  const Json customer{{"customer_guid", (*customers.rows().front())["ledger_guid"]}};
+  struct Case {
+    const char* id;
+    Json selections;
+    const char* share;
+    const char* base;
+  };
+  for (const Case& c : {Case{"sales.customers.net_sales", Json::object(), "contribution_pct", "net_sales"},
+                        Case{"sales.customer.items", customer, "contribution_pct", "net_sales"},
+                        Case{"sales.items.average_selling_rate", Json::object(), "share_pct", "total_value"}}) {
+    SCOPED_TRACE(c.id);
+    const FinalQuestionAnswer a = answer(c.id, c.selections);
+    ASSERT_TRUE(a.answer());
+    ASSERT_GE(a.rows().size(), 2u);
+    const double base = (*a.answer())[c.base].get<double>();
+    ASSERT_GT(base, 0);
+    const std::string identityKey = json::toStd(a.presentation().drill()->parentIdentityField());
+    for (size_t i = 0; i < 3 && i < a.rows().size(); ++i) {
+      const Json& row = *a.rows()[i];
+      const FinalQuestionDrillResult d = drill(c.id, qs(row[identityKey].get<std::string>()), QStringLiteral("row"),
+                                               a.selections());
+      ASSERT_TRUE(d.answer());
+      EXPECT_NEAR((*d.answer())["share_pct"].get<double>(), row[c.share].get<double>(), 0.011) << row["name"];
+      ASSERT_FALSE(d.rows().empty());
+      const FinalQuestionDrillResult lines =
+          drill(c.id, qs((*d.rows().front())["voucher_guid"].get<std::string>()), QStringLiteral("voucher"), a.selections());
+      ASSERT_TRUE(lines.answer());
+      EXPECT_NEAR((*lines.answer())["share_pct"].get<double>(), 100.0 * (*lines.answer())["total"].get<double>() / base,
+                  0.011);
+    }
+  }
+
+  // By quantity the share is of the unit's quantity, on the answer and on an item's drill alike.
+  const FinalQuestionAnswer q = answer("sales.items.by_quantity");
+  ASSERT_FALSE(q.unitGroups().empty());
+  for (const auto& g : q.unitGroups()) {
+    const Json& row = (*g)["rows"][0];
+    const FinalQuestionDrillResult d =
+        drill("sales.items.by_quantity", qs(row["stock_item_guid"].get<std::string>()), QStringLiteral("row"),
+              Json{{"unit", (*g)["unit"]}});
+    ASSERT_TRUE(d.answer());
+    EXPECT_NEAR((*d.answer())["share_pct"].get<double>(), row["share_pct"].get<double>(), 0.011) << row["name"];
+  }
+}
+
 TEST_F(QbStandinBooks, QuantitiesComeOneGroupPerUnitAndRatesNeedOneUnit) {
   const FinalQuestionAnswer q = answer("sales.items.by_quantity");
   ASSERT_TRUE(q.presentation().quantity());

@@ -277,6 +277,38 @@ TEST_F(StartWithTest, WithAWorkspaceSelectedContinueStartsTheSyncAndFinishes) {
   EXPECT_TRUE(step->state.busy());  // busy stays while the wizard hands over
 }
 
+// Choosing the company starts its first full sync; when that sync has ended before the user finishes,
+// finishing does not start a second one of the books just synced.
+TEST_F(StartWithTest, FinishingAfterTheChosenCompanysSyncEndedStartsNoSecondSync) {
+  selectWorkspace("ws-1");
+  QStringList started;
+  services.startFullSync = [&](QString guid, QString) { started << guid; };
+  auto choose = chooseCompany();
+  run(choose->state.fetch(true));
+  const QList<QVariantMap> listed = choose->state.companies();
+  const auto konkan = std::find_if(listed.begin(), listed.end(), [](const QVariantMap& r) {
+    return r.value(u"company_name"_s).toString() == kKonkan;
+  });
+  ASSERT_NE(konkan, listed.end());
+  run(choose->state.continueFlow(*konkan));
+  ASSERT_EQ(started, QStringList{guidOf(kKonkan)});
+  ASSERT_EQ(choose->flow.currentStep(), OnbStep::StartWith);
+  ASSERT_FALSE(services.syncRunning());  // the first sync is over
+
+  int finished = 0;
+  choose->flow.setServices({.markComplete = [&finished]() -> QCoro::Task<void> { ++finished; co_return; },
+                            .openShell = [] {},
+                            .prepareStep = nullptr});
+  OnbStartWithStepState startWith;
+  startWith.setFlow(&choose->flow);
+  startWith.setServices(services);
+  startWith.setShown(true);
+  startWith.tick(company_types::id(CompanyType::trading));
+  run(startWith.continueFlow());
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(started, QStringList{guidOf(kKonkan)});
+}
+
 TEST_F(StartWithTest, AFailureWhileStoringShowsTheFinishSetupSentenceAndClearsBusy) {
   services.saveCompanyType = [](QString, std::optional<QString>) -> QCoro::Task<void> {
     throw VelmoraError(u"The settings could not be saved."_s);

@@ -48,6 +48,7 @@ class CloudAccessTest : public ::testing::Test {
     cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
     cloud_standin::registerDemoRoutes(standin, demo, workspaces);
     workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
+    workspaces->companyCount = [this](const std::string& ws) { return store->companiesHeldBy(ws); };
     // As the stand-in program does: a workspace's figures only for its members.
     standin.setCallGate([this](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
       auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
@@ -177,6 +178,22 @@ Json bodyFor(const std::string& what) {
 }
 
 bool refused(int status) { return status == 401 || status == 403 || status == 404 || status == 409; }
+
+// A workspace's company count is what it holds, as the program's profile counts the synced companies: none
+// before a sync, one after the first company's books came in, whatever the seeded listing said.
+TEST_F(CloudAccessTest, AWorkspacesCompanyCountIsTheCompaniesItHolds) {
+  const auto counts = [&] {
+    std::map<std::string, Json> out;
+    const Reply listed = call("/v1/rpc/listMyAccounts", Json::object(), kOwner, "ws-1");
+    for (const Json& a : listed.body["data"]["accounts"])
+      out[a["account_id"].get<std::string>()] = a["company_count"];
+    return out;
+  };
+  EXPECT_EQ(counts()["ws-1"], 0);
+  ownerSyncsACompany();
+  EXPECT_EQ(counts()["ws-1"], 1);
+  EXPECT_EQ(counts()["ws-2"], 0);
+}
 
 TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
   ownerSyncsACompany();

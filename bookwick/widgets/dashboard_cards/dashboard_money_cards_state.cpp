@@ -401,8 +401,18 @@ QString StockMoneyCardState::note() const {
   if (!textIs(c, "state", QStringLiteral("ready")) || !share.is_number() || !top.is_number_integer() ||
       top.get<std::int64_t>() != 2)
     return {};
-  return QStringLiteral("The two largest items hold ") + QString::number(share.get<double>(), 'f', 1) +
-         QStringLiteral("% of the closing value.");
+  const double pct = share.get<double>();
+  const Json& negative = memberOf(c, "negative_item_count");
+  const std::int64_t below = negative.is_number_integer() ? negative.get<std::int64_t>() : 0;
+  const QString pctText = QString::number(pct, 'f', 1) + QLatin1Char('%');
+  if (below > 0)
+    return QStringLiteral("The two largest items hold ") + pctText + QStringLiteral(" of the value of items in stock; ") +
+           QString::number(below) + (below == 1 ? QStringLiteral(" item holds") : QStringLiteral(" items hold")) +
+           QStringLiteral(" negative stock, counted apart.");
+  // More than the whole can only come from negative holdings the reply did not count apart.
+  if (pct > 100)
+    return QStringLiteral("The two largest items are worth more than the closing value: some items hold negative stock.");
+  return QStringLiteral("The two largest items hold ") + pctText + QStringLiteral(" of the closing value.");
 }
 
 int StockMoneyCardState::noteTone() const {

@@ -768,6 +768,29 @@ Json voucherRow(const SaleVoucher& v, std::int64_t value) {
               {"customer", v.party}, {"value", rupees(value)}};
 }
 
+// What the answer's value shares are shares of, in paise. A drill gives its share on the same base, so one
+// label ("of item sales") means one figure from the answer's row down to a bill's item lines.
+std::int64_t shareBase(Books& books, const std::string& kind, const Ask& ask, const std::vector<SaleVoucher>& vs) {
+  std::int64_t base = 0;
+  if (kind == "customer_items") {
+    const std::string customer = selected(ask, "customer_guid");
+    std::vector<SaleVoucher> own;
+    for (const SaleVoucher& v : vs)
+      if (v.partyGuid == customer) own.push_back(v);
+    for (const ItemLine& l : books.itemLines(own)) base += l.value;
+  } else if (kind == "average_rate" || kind == "items_quantity") {
+    std::int64_t missing = 0;
+    std::string measure = selected(ask, "measure");
+    if (measure != "quantity" && measure != "rate") measure = "value";
+    const std::string unit = kind == "average_rate" ? selected(ask, "unit") : std::string();
+    for (const auto& [k, t] : itemTallies(books, missing))
+      if (measure == "value" || unit.empty() || k.first == unit) base += t.value;
+  } else {
+    for (const SaleVoucher& v : vs) base += v.net;
+  }
+  return base;
+}
+
 // The item lines of one voucher of the period.
 Json itemLinesDrill(Books& books, const Ask& ask) {
   std::vector<SaleVoucher> vs = books.vouchers();
@@ -783,7 +806,7 @@ Json itemLinesDrill(Books& books, const Ask& ask) {
     total += l.value;
     rows.push_back(std::move(row));
   }
-  Json reply = drillReply(lineDrill(), std::move(rows), total, vs.empty() ? 0 : vs.front().net, ask);
+  Json reply = drillReply(lineDrill(), std::move(rows), total, vs.empty() ? 0 : shareBase(books, compute(ask), ask, books.vouchers()), ask);
   if (vs.empty()) reply["unavailable_reason"] = "This voucher is not a sales voucher of the period.";
   return reply;
 }
@@ -940,8 +963,7 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
     throw IngestRefusalError(400, "invalid_request", "identity is required for a row's drill.");
 
   std::vector<SaleVoucher> vs = books.vouchers();
-  std::int64_t parentTotal = 0;
-  for (const SaleVoucher& v : vs) parentTotal += v.net;
+  const std::int64_t parentTotal = shareBase(books, kind, ask, vs);
   Json block = question["drill"];
   Json rows = Json::array();
   std::int64_t total = 0;
@@ -978,7 +1000,28 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
       total += perVoucher[g].first;
     }
   }
-  return drillReply(std::move(block), std::move(rows), total, parentTotal, ask);
+  Json reply = drillReply(std::move(block), std::move(rows), total, parentTotal, ask);
+  if (kind == "items_quantity" && ask.drillKind == "row") {
+    // Its answer's shares are of a unit's quantity: the item's quantity in the chosen unit (or its only one).
+    std::int64_t missing = 0;
+    const auto tallies = itemTallies(books, missing);
+    std::string unit = selected(ask, "unit");
+    std::set<std::string> itemUnits;
+    for (const auto& [k, t] : tallies)
+      if (t.key == ask.identity) itemUnits.insert(k.first);
+    if (unit.empty() && itemUnits.size() == 1) unit = *itemUnits.begin();
+    double mine = 0, all = 0;
+    for (const auto& [k, t] : tallies)
+      if (k.first == unit) {
+        all += t.quantity;
+        if (t.key == ask.identity) mine += t.quantity;
+      }
+    if (all)
+      reply["answer"]["share_pct"] = round2(100.0 * mine / all);
+    else
+      reply["answer"].erase("share_pct");
+  }
+  return reply;
 }
 
 Json subjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {

@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -168,11 +169,22 @@ Json items(const std::vector<Closing>& rows, const std::string& company, const s
     list.push_back(Json{{"item_guid", c.guid}, {"name", c.name}, {"unit", c.unit},
                         {"quantity", c.quantity ? Json(*c.quantity) : Json()}, {"exact_decimal", {{"value", c.valueText}}}});
   }
-  double sum = 0;
-  for (const Closing& c : rows) sum += c.value;
-  Json concentration{{"state", rows.size() >= 2 && sum > 0 ? "ready" : "not_enough_items"}, {"top_count", 2}};
-  if (rows.size() >= 2 && sum > 0)
-    concentration["share_percent"] = std::round((rows[0].value + rows[1].value) / sum * 10000) / 100;
+  // The share is of the value of the items held: an item below zero would let two items hold more than all
+  // of it, so negative holdings are counted apart.
+  double sum = 0, held = 0;
+  std::int64_t negative = 0;
+  for (const Closing& c : rows) {
+    sum += c.value;
+    if (c.value > 0) held += c.value;
+    if (c.value < 0) ++negative;
+  }
+  const bool ready = rows.size() >= 2 && sum > 0;
+  Json concentration{{"state", ready ? "ready" : "not_enough_items"}, {"top_count", 2}};
+  if (ready) {
+    concentration["share_percent"] =
+        std::round((std::max(rows[0].value, 0.0) + std::max(rows[1].value, 0.0)) / held * 10000) / 100;
+    concentration["negative_item_count"] = negative;
+  }
   return Json{{"company_guid", company}, {"as_on_date", day}, {"rows", std::move(list)},
               {"total_item_count", std::int64_t(rows.size())}, {"concentration", std::move(concentration)}};
 }

@@ -16,7 +16,7 @@ namespace gst_screens {
 
 namespace {
 
-QDate localToday() { return Clock::instance().nowUtc().toLocalTime().date(); }
+QDate localToday() { return Clock::instance().indiaToday(); }
 
 QString money(double amount) { return u"₹ "_s + gst_recon::gstCompact(amount); }
 

@@ -305,6 +305,7 @@ QCoro::Task<void> OnbChooseCompanyStepState::continueFlow(QVariantMap row) {
   if (!me->services_.syncRunning()) {
     const QVariant name = row.value(u"company_name"_s);
     me->services_.startFullSync(g, name.isNull() || !name.isValid() ? u"your company"_s : name.toString());
+    if (me->flow_) me->flow_->noteFirstSyncStarted(g);
   }
   me->setLoading(false);
   if (me->flow_) me->flow_->goTo(OnbStep::StartWith);

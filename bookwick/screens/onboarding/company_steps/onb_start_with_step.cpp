@@ -113,7 +113,9 @@ QCoro::Task<void> OnbStartWithStepState::continueFlow() {
       co_await std::move(select);
       if (!stillShown(self)) co_return;
     }
-    if (me->flow_ && me->flow_->chosenCompany() && !me->services_.syncRunning()) {
+    // The choose-company step has usually started this company's first sync already, and it may have ended.
+    if (me->flow_ && me->flow_->chosenCompany() && !me->services_.syncRunning() &&
+        !me->flow_->firstSyncStartedFor(me->flow_->chosenCompany()->value(u"company_guid"_s).toString())) {
       const QVariantMap row = *me->flow_->chosenCompany();
       const QVariant name = row.value(u"company_name"_s);
       me->services_.startFullSync(row.value(u"company_guid"_s).toString(),

@@ -210,7 +210,7 @@ void UniversalVoucherModalState::openLedger(const QString& ledgerName) {
 }
 
 UniversalDrilldownPeriod UniversalVoucherModalState::fyToToday() {
-  const QDate today = Clock::instance().nowUtc().toLocalTime().date();
+  const QDate today = Clock::instance().indiaToday();
   const int startYear = today.month() >= 4 ? today.year() : today.year() - 1;
   return UniversalDrilldownPeriod{QDate(startYear, 4, 1).toString(QStringLiteral("yyyyMMdd")),
                                   today.toString(QStringLiteral("yyyyMMdd"))};

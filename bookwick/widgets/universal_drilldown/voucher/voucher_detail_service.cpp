@@ -288,7 +288,7 @@ QString VoucherDetailService::addDays(const QString& ymd, qint64 days) {
 bool VoucherDetailService::isFutureDated(const QString& text) {
   const QString t = text.trimmed();
   if (t.size() != 8 || !allDigits(t)) return false;
-  const QDate today = Clock::instance().nowUtc().toLocalTime().date();
+  const QDate today = Clock::instance().indiaToday();
   const QString todayYmd =
       QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')) + two(today.month()) + two(today.day());
   return t > todayYmd;
