@@ -286,6 +286,9 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   LrrBudget budget{0, 0, options};
   try {
     for (const LocalStatement& s : statements) {
+      // The progress handler sees only statements of 1,000 steps or more, and an interrupt that lands
+      // between two statements is lost: the budget and the caller's stop hold between statements too.
+      if (sem.lateNow()) throw LocalReadRefused(kLate);
       sem.boundaries = s.guard ? s.guard->boundaries : std::vector<PgNumber>{};
       sem.aggregatesInAnyOrder = s.guard && s.guard->aggregatesInAnyOrder;
       std::vector<LocalRow> rows = lrrRunOne(h, s, sem, auth, shared, budget);
@@ -508,8 +511,9 @@ LocalResult runLocalStatements(const QString& path, const QString& key, const st
     std::unique_lock<std::mutex> lock(shared->m);
     inTime = shared->cv.wait_for(lock, options.wait, [&] { return shared->done; });
     if (!inTime) {
-      // Stop the statement where it is; functions inside it see the flag at their next check. The worker
-      // then closes its connection and ends on its own: the caller does not wait for it.
+      // Stop the statement where it is; functions inside it, and the batch before its next statement, see
+      // the flag at their next check. The worker then closes its connection and ends on its own: the
+      // caller does not wait for it.
       shared->abandon = true;
       if (shared->handle) sqlite3_interrupt(shared->handle);
     }

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -150,6 +151,54 @@ TEST_F(LocalLimits, CallerNeverWaitsForAWorkerThatCannotBeStopped) {
   EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
   EXPECT_LT(out.took, 1500ms);
   EXPECT_TRUE(threadsSettle(threads, 60s)) << "the worker never ended";
+}
+
+// A batch of small statements, each with values to bind: together they run for seconds, each alone too short
+// for the progress handler to see.
+std::vector<LocalStatement> manySmallStatements(int count) {
+  std::vector<PgValue> binds;
+  QStringList marks;
+  for (int i = 0; i < 16; ++i) {
+    binds.emplace_back(QStringLiteral("Ledger %1").arg(i));
+    marks << QStringLiteral("?");
+  }
+  const QString sql = QStringLiteral("SELECT name FROM ledgers WHERE name IN (%1) GROUP BY name").arg(marks.join(u','));
+  return std::vector<LocalStatement>(size_t(count), plain(sql, binds));
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The budget holds between statements too: the progress handler never sees statements this small.
+TEST_F(LocalLimits, BudgetHoldsOverManySmallStatements) {
+  LocalRunOptions options;
+  options.budget = 150ms;
+  options.wait = 120s;  // the budget alone must end it
+  const Outcome out = run(manySmallStatements(30'000), options);
+  EXPECT_TRUE(out.refused);
+  EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
+  EXPECT_LT(out.took, options.budget + 1s);
+}
+
+// Once the caller has its refusal, the worker goes no further than the statement it is in: the process is
+// idle right after, every time.
+TEST_F(LocalLimits, RefusedBatchStopsItsWorker) {
+  LocalRunOptions options;
+  options.wait = 150ms;  // the budget (10 s) is not what stops these
+  const std::vector<LocalStatement> batch = manySmallStatements(30'000);
+  const int threads = threadCount();
+  for (int round = 1; round <= 20; ++round) {
+    const Outcome out = run(batch, options);
+    ASSERT_TRUE(out.refused) << "round " << round;
+    EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(250ms);
+    EXPECT_LT(processCpuSeconds() - before, 0.1) << "round " << round << ": the worker went on";
+  }
+  EXPECT_TRUE(threadsSettle(threads, 5s));
 }
 
 // A copy a writer holds locked is waited for only as long as the budget, and the wait ends in the runner's
