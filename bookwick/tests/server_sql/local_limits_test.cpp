@@ -15,12 +15,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <cstring>
 #include <random>
 #include <thread>
 
 #ifdef __linux__
+#include <dirent.h>
 #include <malloc.h>
 #endif
 
@@ -172,6 +174,17 @@ double processCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Threads of this process, read without Qt: also usable while the process exits.
+int taskCount() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
 // The budget holds between statements too: the progress handler never sees statements this small.
 TEST_F(LocalLimits, BudgetHoldsOverManySmallStatements) {
   LocalRunOptions options;
@@ -199,6 +212,27 @@ TEST_F(LocalLimits, RefusedBatchStopsItsWorker) {
     EXPECT_LT(processCpuSeconds() - before, 0.1) << "round " << round << ": the worker went on";
   }
   EXPECT_TRUE(threadsSettle(threads, 5s));
+}
+
+// A worker that cannot stop at once (the engine's trim never looks at the clock) has ended before exit
+// destroys anything that existed when its batch began.
+TEST_F(LocalLimits, RefusedBatchStopsItsWorkerBeforeExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static int threads = taskCount();
+        // Runs after the handlers registered later, before the statics made earlier are destroyed.
+        std::atexit([] {
+          if (taskCount() > threads) std::_Exit(3);
+        });
+        LocalRunOptions options;
+        options.budget = 60s;
+        options.wait = 50ms;
+        const Outcome out =
+            run({plain("SELECT length(trim(?, ?))", {QString(20'000, u'a'), QString(20'000, u'b') + u'a'})}, options);
+        std::exit(out.refused && out.sentence == kLate ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A copy a writer holds locked is waited for only as long as the budget, and the wait ends in the runner's
