@@ -72,6 +72,24 @@ bool threadsSettle(int threads, std::chrono::milliseconds limit = 10s) {
   return true;
 }
 
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Waits until this process has next to no CPU use (a worker still running shows there even when another
+// thread's end keeps the thread count level); false after `limit`.
+bool processQuiet(std::chrono::seconds limit) {
+  const auto until = Steady::now() + limit;
+  for (;;) {
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(100ms);
+    if (processCpuSeconds() - before < 0.02) return true;
+    if (Steady::now() > until) return false;
+  }
+}
+
 class LocalLimits : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +171,7 @@ TEST_F(LocalLimits, CallerNeverWaitsForAWorkerThatCannotBeStopped) {
   EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
   EXPECT_LT(out.took, 1500ms);
   EXPECT_TRUE(threadsSettle(threads, 60s)) << "the worker never ended";
+  EXPECT_TRUE(processQuiet(300s)) << "the worker never ended";
 }
 
 // A batch of small statements, each with values to bind: together they run for seconds, each alone too short
@@ -166,12 +185,6 @@ std::vector<LocalStatement> manySmallStatements(int count) {
   }
   const QString sql = QStringLiteral("SELECT name FROM ledgers WHERE name IN (%1) GROUP BY name").arg(marks.join(u','));
   return std::vector<LocalStatement>(size_t(count), plain(sql, binds));
-}
-
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Threads of this process, read without Qt: also usable while the process exits.
@@ -202,6 +215,7 @@ TEST_F(LocalLimits, RefusedBatchStopsItsWorker) {
   LocalRunOptions options;
   options.wait = 150ms;  // the budget (10 s) is not what stops these
   const std::vector<LocalStatement> batch = manySmallStatements(30'000);
+  ASSERT_TRUE(processQuiet(300s)) << "work of an earlier test is still running";
   const int threads = threadCount();
   for (int round = 1; round <= 20; ++round) {
     const Outcome out = run(batch, options);
