@@ -1,6 +1,5 @@
 #include "services/server_sql/idle_index_walk.h"
 
-
 #include <sqlite3.h>
 
 #include <cctype>
