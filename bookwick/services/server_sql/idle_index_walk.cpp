@@ -1,7 +1,5 @@
 #include "services/server_sql/idle_index_walk.h"
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
 
 #include <cctype>
@@ -54,11 +52,27 @@ struct IdleWalk {
   QByteArray scanAlone;  // the row's detail once the table is read in its own order
 };
 
+// "SCAN <name> USING INDEX <index>" and nothing else, names without white space: the name. Read by hand,
+// with nothing static: a worker its caller stopped waiting for may still plan while the process exits.
+std::optional<QByteArray> indexWalkName(const QByteArray& detail) {
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  const QByteArrayView scan("SCAN "), usingIndex(" USING INDEX ");
+  if (!detail.startsWith(scan)) return std::nullopt;
+  qsizetype end = scan.size();
+  while (end < detail.size() && !space(detail[end])) ++end;
+  const qsizetype index = end + usingIndex.size();
+  if (end == scan.size() || !QByteArrayView(detail).sliced(end).startsWith(usingIndex) ||
+      index >= detail.size())
+    return std::nullopt;
+  for (qsizetype i = index; i < detail.size(); ++i)
+    if (space(detail[i])) return std::nullopt;
+  return detail.mid(scan.size(), end - scan.size());
+}
+
 std::optional<IdleWalk> idleWalkOf(const Plan& plan) {
-  static const QRegularExpression walk(QStringLiteral("\\A(SCAN (\\S+)) USING INDEX \\S+\\z"));
   for (std::size_t r = 0; r < plan.size(); ++r) {
-    const auto m = walk.match(QString::fromUtf8(plan[r].detail));
-    if (!m.hasMatch()) continue;
+    const std::optional<QByteArray> name = indexWalkName(plan[r].detail);
+    if (!name) continue;
     int loops = 0;
     bool sorts = false;
     for (const PlanRow& sibling : plan) {
@@ -66,7 +80,7 @@ std::optional<IdleWalk> idleWalkOf(const Plan& plan) {
       if (sibling.detail.startsWith("SCAN ") || sibling.detail.startsWith("SEARCH ")) ++loops;
       sorts = sorts || sibling.detail == "USE TEMP B-TREE FOR GROUP BY";
     }
-    if (loops == 1 && sorts) return IdleWalk{r, m.captured(2).toUtf8(), m.captured(1).toUtf8()};
+    if (loops == 1 && sorts) return IdleWalk{r, *name, "SCAN " + *name};
   }
   return std::nullopt;
 }

@@ -14,7 +14,9 @@
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -286,6 +288,9 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   LrrBudget budget{0, 0, options};
   try {
     for (const LocalStatement& s : statements) {
+      // The progress handler sees only statements of 1,000 steps or more, and an interrupt that lands
+      // between two statements is lost: the budget and the caller's stop hold between statements too.
+      if (sem.lateNow()) throw LocalReadRefused(kLate);
       sem.boundaries = s.guard ? s.guard->boundaries : std::vector<PgNumber>{};
       sem.aggregatesInAnyOrder = s.guard && s.guard->aggregatesInAnyOrder;
       std::vector<LocalRow> rows = lrrRunOne(h, s, sem, auth, shared, budget);
@@ -405,6 +410,55 @@ std::optional<qint64> lrrWhole(const QVariant& v) {
   }
 }
 
+// Workers whose caller stopped waiting. Each ends at its next check of the stop; until it has, nothing it
+// may touch is destroyed: the process joins them at exit.
+struct LrrAbandoned {
+  std::mutex m;
+  std::vector<std::pair<std::thread, std::shared_ptr<LrrShared>>> workers;
+};
+
+LrrAbandoned& lrrAbandoned() {
+  static auto* abandoned = new LrrAbandoned;  // never destroyed: the exit handler reads it
+  return *abandoned;
+}
+
+void lrrJoinAbandoned() {
+  std::vector<std::pair<std::thread, std::shared_ptr<LrrShared>>> all;
+  {
+    std::lock_guard<std::mutex> lock(lrrAbandoned().m);
+    all.swap(lrrAbandoned().workers);
+  }
+  for (auto& worker : all) worker.first.join();
+}
+
+void lrrAbandon(std::thread worker, std::shared_ptr<LrrShared> shared) {
+  LrrAbandoned& abandoned = lrrAbandoned();
+  std::vector<std::thread> ended;
+  {
+    std::lock_guard<std::mutex> lock(abandoned.m);
+    // Those that have ended since are joined now, so the list stays short.
+    auto& workers = abandoned.workers;
+    for (auto it = workers.begin(); it != workers.end();) {
+      bool done = false;
+      {
+        std::lock_guard<std::mutex> doneLock(it->second->m);
+        done = it->second->done;
+      }
+      if (done) {
+        ended.push_back(std::move(it->first));
+        it = workers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    workers.emplace_back(std::move(worker), std::move(shared));
+  }
+  for (std::thread& t : ended) t.join();
+  // Exit runs its handlers and destroys statics in the reverse order they came: registered again at each
+  // hand-over, the join runs before any static made until now is destroyed.
+  std::atexit(lrrJoinAbandoned);
+}
+
 }  // namespace
 
 bool localKeyShapeOk(const QString& key) {
@@ -508,14 +562,15 @@ LocalResult runLocalStatements(const QString& path, const QString& key, const st
     std::unique_lock<std::mutex> lock(shared->m);
     inTime = shared->cv.wait_for(lock, options.wait, [&] { return shared->done; });
     if (!inTime) {
-      // Stop the statement where it is; functions inside it see the flag at their next check. The worker
-      // then closes its connection and ends on its own: the caller does not wait for it.
+      // Stop the statement where it is; functions inside it, and the batch before its next statement, see
+      // the flag at their next check. The worker then closes its connection and ends on its own: the
+      // caller does not wait for it, the process does at exit.
       shared->abandon = true;
       if (shared->handle) sqlite3_interrupt(shared->handle);
     }
   }
   if (!inTime) {
-    worker.detach();
+    lrrAbandon(std::move(worker), shared);
     throw LocalReadRefused(kLate);
   }
   worker.join();

@@ -69,8 +69,9 @@ struct LocalRunOptions {
   const Clock* clock = nullptr;
 };
 
-// Runs the batch on a fresh worker and waits for it; a worker past the wait is interrupted and joined
-// before the time-out is reported.
+// Runs the batch on a fresh worker and waits for it. A worker past the wait is told to stop (it ends at its
+// next check, at the latest before its next statement) and the time-out is reported at once; the process
+// joins such a worker at exit. `clock`, when given, must outlive the worker.
 LocalResult runLocalStatements(const QString& path, const QString& key, const std::vector<LocalStatement>& statements,
                                const LocalRunOptions& options = {});
 

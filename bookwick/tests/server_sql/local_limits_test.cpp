@@ -15,11 +15,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <random>
 #include <thread>
 
 #ifdef __linux__
+#include <dirent.h>
 #include <malloc.h>
 #endif
 
@@ -67,6 +70,24 @@ bool threadsSettle(int threads, std::chrono::milliseconds limit = 10s) {
     std::this_thread::sleep_for(20ms);
   }
   return true;
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Waits until this process has next to no CPU use (a worker still running shows there even when another
+// thread's end keeps the thread count level); false after `limit`.
+bool processQuiet(std::chrono::seconds limit) {
+  const auto until = Steady::now() + limit;
+  for (;;) {
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(100ms);
+    if (processCpuSeconds() - before < 0.02) return true;
+    if (Steady::now() > until) return false;
+  }
 }
 
 class LocalLimits : public ::testing::Test {
@@ -150,6 +171,82 @@ TEST_F(LocalLimits, CallerNeverWaitsForAWorkerThatCannotBeStopped) {
   EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
   EXPECT_LT(out.took, 1500ms);
   EXPECT_TRUE(threadsSettle(threads, 60s)) << "the worker never ended";
+  EXPECT_TRUE(processQuiet(300s)) << "the worker never ended";
+}
+
+// A batch of small statements, each with values to bind: together they run for seconds, each alone too short
+// for the progress handler to see.
+std::vector<LocalStatement> manySmallStatements(int count) {
+  std::vector<PgValue> binds;
+  QStringList marks;
+  for (int i = 0; i < 16; ++i) {
+    binds.emplace_back(QStringLiteral("Ledger %1").arg(i));
+    marks << QStringLiteral("?");
+  }
+  const QString sql = QStringLiteral("SELECT name FROM ledgers WHERE name IN (%1) GROUP BY name").arg(marks.join(u','));
+  return std::vector<LocalStatement>(size_t(count), plain(sql, binds));
+}
+
+// Threads of this process, read without Qt: also usable while the process exits.
+int taskCount() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// The budget holds between statements too: the progress handler never sees statements this small.
+TEST_F(LocalLimits, BudgetHoldsOverManySmallStatements) {
+  LocalRunOptions options;
+  options.budget = 150ms;
+  options.wait = 120s;  // the budget alone must end it
+  const Outcome out = run(manySmallStatements(30'000), options);
+  EXPECT_TRUE(out.refused);
+  EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
+  EXPECT_LT(out.took, options.budget + 1s);
+}
+
+// Once the caller has its refusal, the worker goes no further than the statement it is in: the process is
+// idle right after, every time.
+TEST_F(LocalLimits, RefusedBatchStopsItsWorker) {
+  LocalRunOptions options;
+  options.wait = 150ms;  // the budget (10 s) is not what stops these
+  const std::vector<LocalStatement> batch = manySmallStatements(30'000);
+  ASSERT_TRUE(processQuiet(300s)) << "work of an earlier test is still running";
+  const int threads = threadCount();
+  for (int round = 1; round <= 20; ++round) {
+    const Outcome out = run(batch, options);
+    ASSERT_TRUE(out.refused) << "round " << round;
+    EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(250ms);
+    EXPECT_LT(processCpuSeconds() - before, 0.1) << "round " << round << ": the worker went on";
+  }
+  EXPECT_TRUE(threadsSettle(threads, 5s));
+}
+
+// A worker that cannot stop at once (the engine's trim never looks at the clock) has ended before exit
+// destroys anything that existed when its batch began.
+TEST_F(LocalLimits, RefusedBatchStopsItsWorkerBeforeExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static int threads = taskCount();
+        // Runs after the handlers registered later, before the statics made earlier are destroyed.
+        std::atexit([] {
+          if (taskCount() > threads) std::_Exit(3);
+        });
+        LocalRunOptions options;
+        options.budget = 60s;
+        options.wait = 50ms;
+        const Outcome out =
+            run({plain("SELECT length(trim(?, ?))", {QString(20'000, u'a'), QString(20'000, u'b') + u'a'})}, options);
+        std::exit(out.refused && out.sentence == kLate ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A copy a writer holds locked is waited for only as long as the budget, and the wait ends in the runner's
