@@ -309,6 +309,94 @@ TEST(ReplyRead, EveryReaderReadsTheReplyReadOnceAsItReadsTheText) {
   EXPECT_EQ(once, fromText);
 }
 
+// One decoding for every reply: the books' replies sent as UTF-8 and as UTF-16 (little-endian, with a
+// byte-order mark) read alike through every reader, from text and read once. A name that is not ASCII
+// shows the characters themselves are decoded, not only the shape.
+TEST(ReplyRead, EveryReplyReadOneWay) {
+  const sample_books::Books books = sample_books::generate(5, sample_books::Size::Small);
+  const tally_standin::ReplyRenderer renderer(books);
+  const QString company = QString::fromStdString(books.company.name);
+  const QString co = QString::fromStdString(books.company.guid);
+  const QString from = QString::fromStdString(books.company.startingFrom);
+  const QString to = QString::fromStdString(books.company.endingAt);
+  const QString cash = QStringLiteral("Ca\u015Bh");
+  TallySettings settings;
+
+  // Every reader's answer as lines, each reader's failure as its line.
+  const auto readings = [&](bool wide) {
+    auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray& body) {
+      const QByteArray utf8 = renderer.answer(body).replace("Cash", cash.toUtf8());
+      return ok(wide ? utf16(utf8, true, true) : utf8);
+    });
+    TallyService service(TallyServiceOptions{transport, {}});
+    QStringList out;
+    const auto line = [&](const char* reader, const std::function<QStringList()>& read) {
+      try {
+        for (const QString& l : read()) out << QLatin1String(reader) + u": "_s + l;
+      } catch (const std::exception& e) {
+        out << QLatin1String(reader) + u" failed: "_s + errorText(e);
+      }
+    };
+    const auto ledgerLines = [](const QList<Ledger>& ledgers) {
+      QStringList l;
+      for (const Ledger& x : ledgers) l << x.guid + u'|' + x.name + u'|' + QString::number(x.openingBalance, 'f', 2);
+      return l;
+    };
+    line("company list", [&] {
+      QStringList l;
+      for (const CompanyListEntry& c : TallyXmlParser::parseCompanyList(runTask(service.getCompanyList()))) l << c.name;
+      return l;
+    });
+    line("ledgers", [&] {
+      return ledgerLines(TallyXmlParser::parseLedgers(runTask(service.getAllLedgers(company, 0, from, to))));
+    });
+    line("ledgers read once", [&] {
+      return ledgerLines(
+          TallyXmlParser::parseLedgers(runTask(service.masterReply(TallyMaster::Ledgers, company, 0, from, to))));
+    });
+    line("groups", [&] {
+      QStringList l;
+      for (const Group& g : TallyXmlParser::parseGroups(runTask(service.getAllGroups(company, 0)), co)) l << g.name;
+      return l;
+    });
+    line("stock items read once", [&] {
+      QStringList l;
+      for (const StockItem& i :
+           TallyXmlParser::parseStockItems(runTask(service.masterReply(TallyMaster::StockItems, company, 0))))
+        l << i.guid + u'|' + i.name;
+      return l;
+    });
+    line("voucher count",
+         [&] { return QStringList{QString::number(runTask(service.getVoucherCount(company, from, to)))}; });
+    QStringList guids;
+    line("GUID list", [&] { return guids = runTask(service.fetchVoucherGUIDs(company, from, to)); });
+    line("alteration ids", [&] {
+      QStringList l;
+      const QMap<QString, qint64> ids = runTask(service.fetchVoucherGuidAlterIds(company, from, to));
+      for (auto it = ids.begin(); it != ids.end(); ++it) l << it.key() + u'=' + QString::number(it.value());
+      return l;
+    });
+    line("vouchers", [&] { return summary(runTask(service.fetchVouchersByGuids(company, guids, from, to))); });
+    line("voucher batch as text", [&] {
+      return summary(TallyXmlParser::parseVouchers(runTask(service.fetchVoucherBatch(company, from, to, guids))));
+    });
+    return out;
+  };
+
+  const QStringList utf8 = readings(false);
+  const QStringList wide = readings(true);
+  EXPECT_EQ(wide, utf8);
+  EXPECT_TRUE(utf8.filter(u" failed: "_s).isEmpty()) << utf8.filter(u" failed: "_s).join(u'\n').toStdString();
+  // Each reader read something, the name that is not ASCII among it.
+  for (const char* reader : {"company list", "ledgers", "ledgers read once", "groups", "stock items read once",
+                             "voucher count", "GUID list", "alteration ids", "vouchers", "voucher batch as text"})
+    EXPECT_FALSE(utf8.filter(QLatin1String(reader) + u": "_s).isEmpty()) << reader;
+  EXPECT_TRUE(utf8.contains(u"voucher count: "_s + QString::number(books.vouchers.size())));
+  EXPECT_EQ(utf8.filter(u"GUID list: "_s).size(), qsizetype(books.vouchers.size()));
+  EXPECT_FALSE(utf8.filter(u"ledgers: "_s).filter(u'|' + cash + u'|').isEmpty());
+  EXPECT_FALSE(utf8.filter(u"vouchers: "_s).filter(cash).isEmpty());
+}
+
 // The books' replies read record by record give exactly what they give read as one document, and hold
 // no whole document while the readers read them.
 TEST(ReplyRead, RecordByRecordReadsEveryReplyOfTheBooksAsOneDocument) {
