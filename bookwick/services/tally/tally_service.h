@@ -125,20 +125,22 @@ enum class TallyRequestKind {
   Any,           // a request of the caller's own (getTallyData)
 };
 
-// The bounds of every exchange with Tally. Each cap is far above the largest reply its kind gives for a
-// large company's books (ten years of a busy trader's vouchers and masters); a reply past it is not an
-// answer to the request but another program, or Tally gone wrong, filling memory. The time limit is for
-// the whole exchange, however steadily the bytes come (the stall limit catches a Tally that stops).
+// The bounds of every exchange with Tally. Each cap is far above the largest reply of its kind for the
+// large sample books (100,000 vouchers over two years, 1,500 ledgers, 400 stock items), and above that
+// again for Tally's UTF-16, which doubles a reply: the margins over those books' largest UTF-8 reply are
+// given by each cap. A reply past its cap is not an answer to the request but another program, or Tally
+// gone wrong, filling memory. The time limit is for the whole exchange, however steadily the bytes come
+// (the stall limit catches a Tally that stops sending).
 struct TallyReplyBounds {
   static constexpr qint64 kMiB = 1024 * 1024;
-  qint64 companies = 16 * kMiB;
-  qint64 masters = 1024 * kMiB;
-  qint64 voucherLists = 512 * kMiB;
-  qint64 voucherCount = 16 * kMiB;
-  qint64 voucherBatch = 256 * kMiB;
-  qint64 month = 512 * kMiB;
-  qint64 report = 256 * kMiB;
-  qint64 any = 1024 * kMiB;
+  qint64 companies = 16 * kMiB;      // the detail: 5 KB
+  qint64 masters = 512 * kMiB;       // the ledgers: 6.4 MB, 80 times over
+  qint64 voucherLists = 512 * kMiB;  // two years' alteration ids: 22 MB, 23 times over
+  qint64 voucherCount = 16 * kMiB;   // 1.4 KB
+  qint64 voucherBatch = 128 * kMiB;  // the largest batch of 150: 1.0 MB, 130 times over
+  qint64 month = 256 * kMiB;         // the largest month's stock summary: 1.7 MB, 150 times over
+  qint64 report = 64 * kMiB;         // 2.4 KB
+  qint64 any = 512 * kMiB;
   std::chrono::milliseconds total{std::chrono::minutes(30)};
 
   qint64 maxReplyBytes(TallyRequestKind kind) const;

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "models/field_table.h"
 #include "services/tally/tally_service.h"
 #include "standins/sample_books/sample_books.h"
@@ -321,6 +322,8 @@ TEST(ReplyRead, EveryReplyReadOneWay) {
   const QString to = QString::fromStdString(books.company.endingAt);
   const QString cash = QStringLiteral("Ca\u015Bh");
   TallySettings settings;
+  FakeClock clock;  // a refused batch's retries wait on it, not on the wall
+  ScopedClock scopedClock(clock);
 
   // Every reader's answer as lines, each reader's failure as its line.
   const auto readings = [&](bool wide) {
