@@ -2,6 +2,8 @@
 // where the text's check refuses it, and a capture keeps the bytes as they came.
 #include <QFile>
 #include <QTemporaryDir>
+#include <iterator>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -124,6 +126,31 @@ TEST(ReplyRead, ABrokenOrWideCharacterAnywhereReadsAsTheTextReadsIt) {
   const QByteArray bytes = envelope(voucher(kGuidA, ascii) + voucher(kGuidB, "x"));
   EXPECT_EQ(TallyXmlParser::parseVouchers(TallyReply::read(bytes, u"VoucherBatch"_s))[0].narration,
             QString::fromLatin1(ascii));
+}
+
+// Bytes are taken as UTF-8 exactly where Qt takes them so (and read as its text of them otherwise), at
+// any place in the blocks the ASCII is passed over in; a reference to U+0000 goes wherever it stands.
+TEST(ReplyRead, Utf8IsJudgedAsTheClientsTextJudgesIt) {
+  const unsigned char odd[] = {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF,
+                               0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x8F, 0x90, 'a'};
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    QByteArray bytes = "<A>" + QByteArray(int(random() % 140), 'n');
+    for (int k = 1 + int(random() % 4); k > 0; --k) bytes += char(odd[random() % std::size(odd)]);
+    bytes += QByteArray(int(random() % 70), 'z') + "</A>";
+    ASSERT_EQ(TallyReply::utf8(bytes), QString::fromUtf8(bytes).toUtf8()) << bytes.toHex().toStdString();
+  }
+  for (const qsizetype at : {0, 40, 61, 62, 63, 64, 65, 127, 128}) {
+    SCOPED_TRACE(at);
+    for (const QByteArray& pad : {QByteArray("n"), QByteArray("\xC3\xA9")}) {
+      QByteArray text = pad.repeated(200);
+      text.insert(at * pad.size(), "&#0;");
+      QByteArray expected = pad.repeated(200);
+      EXPECT_EQ(TallyReply::utf8(text), expected);
+      text.insert(0, "&#x00;&amp;&#48;");
+      EXPECT_EQ(TallyReply::utf8(text), "&amp;&#48;" + expected);
+    }
+  }
 }
 
 // Half of a surrogate pair in UTF-16 text reads as U+FFFD, as malformed UTF-8 does.
