@@ -45,6 +45,54 @@ void checkExportReply(const pugi::xml_parse_result& parsed, const pugi::xml_docu
                         QStringLiteral("Tally could not answer %1: %2").arg(label, shown), fault->tallySays);
 }
 
+namespace {
+
+// The end of the reference to U+0000 at `p` ("&#0;", "&#x0;", any number of zeros), or nullptr.
+const char* nulReferenceEnd(const char* p, const char* end) {
+  const char* q = p + 1;
+  if (q == end || *q != '#') return nullptr;
+  if (++q != end && *q == 'x') ++q;
+  const char* const digits = q;
+  while (q != end && *q == '0') ++q;
+  return q != digits && q != end && *q == ';' ? q + 1 : nullptr;
+}
+
+}  // namespace
+
+void dropNulReferences(QByteArray& text) {
+  const char* const begin = text.constData();
+  const char* const end = begin + text.size();
+  // Only "&" is looked for, by the C library, many bytes at a time: a reply holds few.
+  const auto nextAmp = [end](const char* from) {
+    return from < end ? static_cast<const char*>(std::memchr(from, '&', std::size_t(end - from))) : nullptr;
+  };
+  const char* p = nextAmp(begin);
+  const char* found = nullptr;
+  for (; p; p = nextAmp(p + 1))
+    if ((found = nulReferenceEnd(p, end))) break;
+  if (!found) return;
+  // Rare: the text closes up over each such reference from the first on.
+  const qsizetype at = p - begin;
+  char* const d = text.data();  // our own copy from here
+  char* w = d + at;
+  const char* const e = d + text.size();
+  const char* r = d + at;
+  while (r < e) {
+    if (*r == '&') {
+      if (const char* skip = nulReferenceEnd(r, e)) {
+        r = skip;
+        continue;
+      }
+    }
+    const char* amp = static_cast<const char*>(std::memchr(r + 1, '&', std::size_t(e - r - 1)));
+    const char* upto = amp ? amp : e;
+    std::memmove(w, r, std::size_t(upto - r));
+    w += upto - r;
+    r = upto;
+  }
+  text.truncate(w - d);
+}
+
 }  // namespace tally_xml
 
 namespace {
@@ -282,14 +330,21 @@ TallyReply::TallyReply() = default;
 
 TallyReply::TallyReply(std::shared_ptr<const Parsed> parsed) : parsed_(std::move(parsed)) {}
 
+QByteArray TallyReply::utf8(QByteArray bytes) {
+  QByteArray out;
+  if (const std::optional<bool> little = utf16LittleEndian(bytes))
+    out = fromUtf16(std::exchange(bytes, QByteArray()), *little);
+  else if (wellFormedUtf8(bytes))
+    out = std::move(bytes);
+  else  // read as the client's text of it reads: malformed sequences become U+FFFD
+    out = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();
+  tally_xml::dropNulReferences(out);
+  return out;
+}
+
 TallyReply TallyReply::read(QByteArray bytes, const QString& label, qsizetype recordsFrom) {
   auto parsed = std::make_shared<Parsed>();
-  if (const std::optional<bool> little = utf16LittleEndian(bytes))
-    parsed->buffer = fromUtf16(std::exchange(bytes, QByteArray()), *little);
-  else if (wellFormedUtf8(bytes))
-    parsed->buffer = std::move(bytes);
-  else  // read as the client's text of it reads: malformed sequences become U+FFFD
-    parsed->buffer = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();
+  parsed->buffer = utf8(std::move(bytes));
 
   if (parsed->buffer.size() >= recordsFrom) {
     const char* const text = parsed->buffer.constData();  // kept as it is: each record is parsed from it

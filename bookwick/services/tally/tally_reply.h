@@ -31,6 +31,10 @@ class TallyReply {
   // reply. `recordsFrom`: the size from which the reply is read record by record.
   static TallyReply read(QByteArray bytes, const QString& label, qsizetype recordsFrom = kRecordsFrom);
 
+  // The bytes as UTF-8, decoded as read() decodes them: every reader of a reply, text or parsed, starts
+  // from this one decoding. References to U+0000 are dropped (see tally_xml::dropNulReferences).
+  static QByteArray utf8(QByteArray bytes);
+
   // The reply as one document (parsed from the kept text on first use when the reply is read by records).
   const pugi::xml_document& document() const;
   // Calls `f` with documents that together hold every element of the reply once, in document order: the

@@ -53,37 +53,32 @@ QString localIsoNow() {
   return Clock::instance().nowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-// Every GUID element of the reply, in document order, trimmed; empty ones dropped. Read from the parsed
-// reply, so attributes (Tally writes TYPE="String"), line breaks and references read as Tally meant them.
+// The GUID of each VOUCHER element (its own GUID child, not one of its entries'), in document order,
+// trimmed, each once; empty ones dropped. Read from the parsed reply, so attributes (Tally writes
+// TYPE="String"), line breaks and references read as Tally meant them.
 QStringList guidsOf(const TallyReply& reply) {
   QStringList out;
+  QSet<QString> seen;
   reply.forEachDocument([&](const pugi::xml_document& doc) {
-    tally_xml::forEachDescendant(doc, "GUID", [&](pugi::xml_node n) {
-      const QString g = tally_xml::innerText(n).trimmed();
-      if (!g.isEmpty()) out << g;
+    tally_xml::forEachDescendant(doc, "VOUCHER", [&](pugi::xml_node voucher) {
+      const QString g = tally_xml::innerText(voucher.child("GUID")).trimmed();
+      if (g.isEmpty() || seen.contains(g)) return;
+      seen.insert(g);
+      out << g;
     });
   });
   return out;
 }
 
-// Each VOUCHER element's first GUID and first ALTERID below it; an id that is not a decimal integer (or
-// none) reads 0, a voucher without a GUID is passed over, and a later voucher with the same GUID wins.
+// Each VOUCHER element's own GUID and ALTERID children, the id read as the voucher reader reads it (an id
+// that is not a number, or none, reads 0); a voucher without a GUID is passed over, and a later voucher
+// with the same GUID wins.
 QMap<QString, qint64> guidAlterIdsOf(const TallyReply& reply) {
   QMap<QString, qint64> out;
   const auto read = [&](pugi::xml_node voucher) {
-    const pugi::xml_node guidNode = tally_xml::firstDescendant(voucher, "GUID");
-    if (tally_xml::isNull(guidNode)) return;
-    const QString guid = tally_xml::innerText(guidNode).trimmed();
+    const QString guid = tally_xml::innerText(voucher.child("GUID")).trimmed();
     if (guid.isEmpty()) return;
-    qint64 alterId = 0;
-    const pugi::xml_node alterNode = tally_xml::firstDescendant(voucher, "ALTERID");
-    if (!tally_xml::isNull(alterNode)) {
-      bool ok = false;
-      // Out of range reads as not a number: never a wrapped value.
-      const qint64 v = tally_xml::innerText(alterNode).trimmed().toLongLong(&ok, 10);
-      if (ok) alterId = v;
-    }
-    out.insert(guid, alterId);
+    out.insert(guid, tally_xml::intOf(voucher.child("ALTERID")));
   };
   reply.forEachDocument(
       [&](const pugi::xml_document& doc) { tally_xml::forEachDescendant(doc, "VOUCHER", read); });
@@ -132,10 +127,69 @@ TallyRedirectError::TallyRedirectError(int status, const QString& url)
                           .arg(url)
                           .arg(status)) {}
 
+namespace {
+
+// "16 MB", "64 KB", "900 bytes".
+QString sizeText(qint64 bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+  if (bytes >= 1024 && bytes % 1024 == 0) return QStringLiteral("%1 KB").arg(bytes / 1024);
+  return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// "30 minutes", "5 seconds", "300 ms".
+QString durationText(std::chrono::milliseconds d) {
+  const qint64 ms = d.count();
+  if (ms >= 60000 && ms % 60000 == 0) return QStringLiteral("%1 minute(s)").arg(ms / 60000);
+  if (ms >= 1000 && ms % 1000 == 0) return QStringLiteral("%1 second(s)").arg(ms / 1000);
+  return QStringLiteral("%1 ms").arg(ms);
+}
+
+}  // namespace
+
 TallyReplyTooLargeError::TallyReplyTooLargeError(qint64 limit)
-    : FormatError(QStringLiteral("The reply from Tally's address grew past %1 bytes, far more than this request "
+    : FormatError(QStringLiteral("The reply from Tally's address grew past %1, far more than this request "
                                  "asks for, so it was not read.")
-                      .arg(limit)) {}
+                      .arg(sizeText(limit))),
+      limit_(limit) {}
+
+TallyReplyTooLargeError::TallyReplyTooLargeError(const QString& label, qint64 limit)
+    : FormatError(QStringLiteral("Tally's reply to %1 grew past %2, far more than that request ever needs, so it "
+                                 "was not read. Another program may be answering on Tally's port.")
+                      .arg(label, sizeText(limit))),
+      limit_(limit) {}
+
+TallyTimeLimitError::TallyTimeLimitError(std::chrono::milliseconds limit)
+    : TimeoutError(
+          QStringLiteral("Tally did not finish its reply within %1, so it was given up.").arg(durationText(limit))),
+      limit_(limit) {}
+
+TallyTimeLimitError::TallyTimeLimitError(const QString& label, std::chrono::milliseconds limit)
+    : TimeoutError(QStringLiteral("Tally's reply to %1 did not finish within %2, so it was given up. Tally may be "
+                                  "busy with another task; try again.")
+                       .arg(label, durationText(limit))),
+      limit_(limit) {}
+
+qint64 TallyReplyBounds::maxReplyBytes(TallyRequestKind kind) const {
+  switch (kind) {
+    case TallyRequestKind::Companies:
+      return companies;
+    case TallyRequestKind::Masters:
+      return masters;
+    case TallyRequestKind::VoucherLists:
+      return voucherLists;
+    case TallyRequestKind::VoucherCount:
+      return voucherCount;
+    case TallyRequestKind::VoucherBatch:
+      return voucherBatch;
+    case TallyRequestKind::Month:
+      return month;
+    case TallyRequestKind::Report:
+      return report;
+    case TallyRequestKind::Any:
+      break;
+  }
+  return any;
+}
 
 // ---- transport ------------------------------------------------------------
 
@@ -258,7 +312,7 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
               .arg(url.toString())
               .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.stall).count()));
     case Ended::TimedOut:
-      throw TimeoutError(QStringLiteral("Tally did not answer in time."));
+      throw TallyTimeLimitError(*limits.total);
     case Ended::TooLarge:
       throw TallyReplyTooLargeError(*limits.maxReplyBytes);
     case Ended::No:
@@ -304,7 +358,8 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
 
 TallyService::TallyService(TallyServiceOptions options)
     : transport_(options.transport ? std::move(options.transport) : std::make_shared<NetworkTallyTransport>()),
-      stallLimit_(options.stallLimit) {}
+      stallLimit_(options.stallLimit),
+      bounds_(options.bounds) {}
 
 QString TallyService::requestLabel(const QString& request) {
   return requestIdOf(request).value_or(QStringLiteral("?"));
@@ -347,16 +402,22 @@ std::optional<QString> TallyService::captureFilePath(const QString& request) {
                              QStringLiteral(".xml"));
 }
 
-QString TallyService::decodeTally(const QByteArray& bytes) {
-  // Strict UTF-8 where valid; otherwise every malformed sequence becomes U+FFFD. No other encoding is tried.
-  return QString::fromUtf8(bytes);
-}
+QString TallyService::decodeTally(const QByteArray& bytes) { return QString::fromUtf8(TallyReply::utf8(bytes)); }
 
-void TallyService::checkExportReply(const QByteArray& bytes, const QString& label) {
+namespace {
+
+// checkExportReply of a reply already decoded.
+void checkDecodedReply(const QByteArray& utf8, const QString& label) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+      doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
   tally_xml::checkExportReply(parsed, doc, label);
+}
+
+}  // namespace
+
+void TallyService::checkExportReply(const QByteArray& bytes, const QString& label) {
+  checkDecodedReply(TallyReply::utf8(bytes), label);
 }
 
 namespace {
@@ -399,31 +460,32 @@ void writeCaptureBytes(const QString& request, const QByteArray& bytes) {
 }  // namespace
 
 QCoro::Task<QString> TallyService::getTallyData(QString request) {
-  co_return co_await fetch(std::move(request), false);
+  co_return co_await fetch(std::move(request), TallyRequestKind::Any, false);
 }
 
-QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
+QCoro::Task<QString> TallyService::fetch(QString request, TallyRequestKind kind, bool checkExport) {
   const QString label = requestLabel(request);
   QString text;
-  co_await exchange(std::move(request), [&](QByteArray bytes) {
-    if (checkExport) checkExportReply(bytes, label);
-    text = decodeTally(bytes);
+  co_await exchange(std::move(request), kind, [&](QByteArray bytes) {
+    const QByteArray utf8 = TallyReply::utf8(std::move(bytes));
+    if (checkExport) checkDecodedReply(utf8, label);
+    text = QString::fromUtf8(utf8);
   });
   co_return text;
 }
 
-QCoro::Task<TallyReply> TallyService::fetchReply(QString request) {
+QCoro::Task<TallyReply> TallyService::fetchReply(QString request, TallyRequestKind kind) {
   const QString label = requestLabel(request);
   TallyReply reply;
-  co_await exchange(std::move(request),
-                    [&](QByteArray bytes) {
-                      const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-                      reply = TallyReply::read(std::move(bytes), label);
-                    });
+  co_await exchange(std::move(request), kind, [&](QByteArray bytes) {
+    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+    reply = TallyReply::read(std::move(bytes), label);
+  });
   co_return reply;
 }
 
-QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QByteArray)> take) {
+QCoro::Task<void> TallyService::exchange(QString request, TallyRequestKind kind,
+                                        std::function<void(QByteArray)> take) {
   const QString urlText = AppConfig::tallyUrl();
   const QString mode = AppConfig::extractionMode();
   const QString label = requestLabel(request);
@@ -448,11 +510,21 @@ QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QBy
     QByteArray body = request.toUtf8();
     if (!capture) request = QString();  // only a capture names its file from it: not held while Tally answers
     TallyHttpReply reply;
+    const TallyPostLimits limits{stallLimit_, bounds_.total, bounds_.maxReplyBytes(kind)};
     try {
-      reply = co_await transport_->post(url, std::move(body), TallyPostLimits{stallLimit_, {}, {}});
+      reply = co_await transport_->post(url, std::move(body), limits);
     } catch (const TallyStalledError&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
       throw;
+    } catch (const TimeoutError&) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  past the time limit  %2ms").arg(label, elapsedMs(sw)));
+      throw TallyTimeLimitError(label, *limits.total);
+    } catch (const TallyReplyTooLargeError&) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  reply past %2b  %3ms")
+                      .arg(label)
+                      .arg(*limits.maxReplyBytes)
+                      .arg(elapsedMs(sw)));
+      throw TallyReplyTooLargeError(label, *limits.maxReplyBytes);
     } catch (const TallyReplyCutOffError& e) {
       vlog::print(QStringLiteral("[TALLY] x  %1  reply cut off  %2ms").arg(label, elapsedMs(sw)));
       throw TallyReplyCutOffError(label, e.userMessage());
@@ -478,7 +550,9 @@ QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QBy
     throw;
   } catch (const TallyReplyCutOffError&) {
     throw;
-  } catch (const TallyStalledError&) {
+  } catch (const TimeoutError&) {
+    throw;
+  } catch (const TallyReplyTooLargeError&) {
     throw;
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[TALLY] x  %1  FAILED after %2ms: %3").arg(label, elapsedMs(sw), errorText(e)));
@@ -494,80 +568,89 @@ QString TallyService::voucherTypesRequestXml(const QString& company, qint64 alte
   return TallyRequestText::voucherTypes(company, alterIdFloor);
 }
 
-QCoro::Task<QString> TallyService::getCompanyList() { return fetchExport(TallyRequestText::companyList()); }
+QCoro::Task<QString> TallyService::getCompanyList() {
+  return fetchExport(TallyRequestText::companyList(), TallyRequestKind::Companies);
+}
 
 QCoro::Task<QString> TallyService::getCompanyDetail(QString companyName) {
-  return fetchExport(TallyRequestText::companyDetail(companyName));
+  return fetchExport(TallyRequestText::companyDetail(companyName), TallyRequestKind::Companies);
 }
 
 QCoro::Task<QString> TallyService::getAllGroups(QString company, qint64 alterIdFloor) {
-  return fetchExport(TallyRequestText::master(TallyMaster::Groups, company, alterIdFloor));
+  return fetchExport(TallyRequestText::master(TallyMaster::Groups, company, alterIdFloor), TallyRequestKind::Masters);
 }
 
 QCoro::Task<QString> TallyService::getAllLedgers(QString company, qint64 alterIdFloor, QString fromDate,
                                                  QString toDate) {
-  return fetchExport(TallyRequestText::master(TallyMaster::Ledgers, company, alterIdFloor, fromDate, toDate));
+  return fetchExport(TallyRequestText::master(TallyMaster::Ledgers, company, alterIdFloor, fromDate, toDate),
+                     TallyRequestKind::Masters);
 }
 
 QCoro::Task<QString> TallyService::getAllStockGroups(QString company, qint64 alterIdFloor) {
-  return fetchExport(TallyRequestText::master(TallyMaster::StockGroups, company, alterIdFloor));
+  return fetchExport(TallyRequestText::master(TallyMaster::StockGroups, company, alterIdFloor),
+                     TallyRequestKind::Masters);
 }
 
 QCoro::Task<QString> TallyService::getAllStockItems(QString company, qint64 alterIdFloor) {
-  return fetchExport(TallyRequestText::master(TallyMaster::StockItems, company, alterIdFloor));
+  return fetchExport(TallyRequestText::master(TallyMaster::StockItems, company, alterIdFloor),
+                     TallyRequestKind::Masters);
 }
 
 QCoro::Task<QString> TallyService::getAllUnits(QString company, qint64 alterIdFloor) {
-  return fetchExport(TallyRequestText::master(TallyMaster::Units, company, alterIdFloor));
+  return fetchExport(TallyRequestText::master(TallyMaster::Units, company, alterIdFloor), TallyRequestKind::Masters);
 }
 
 QCoro::Task<QString> TallyService::getAllGodowns(QString company, qint64 alterIdFloor) {
-  return fetchExport(TallyRequestText::master(TallyMaster::Godowns, company, alterIdFloor));
+  return fetchExport(TallyRequestText::master(TallyMaster::Godowns, company, alterIdFloor), TallyRequestKind::Masters);
 }
 
 QCoro::Task<QString> TallyService::getVoucherTypes(QString company, qint64 /*alterIdFloor*/) {
-  return fetchExport(voucherTypesRequestXml(company, 0));
+  return fetchExport(voucherTypesRequestXml(company, 0), TallyRequestKind::Masters);
 }
 
 QCoro::Task<TallyReply> TallyService::masterReply(TallyMaster master, QString company, qint64 alterIdFloor,
                                                   QString fromDate, QString toDate) {
-  return fetchReply(TallyRequestText::master(master, company, alterIdFloor, fromDate, toDate));
+  return fetchReply(TallyRequestText::master(master, company, alterIdFloor, fromDate, toDate),
+                    TallyRequestKind::Masters);
 }
 
 QCoro::Task<TallyReply> TallyService::voucherTypesReply(QString company) {
-  return fetchReply(voucherTypesRequestXml(company, 0));
+  return fetchReply(voucherTypesRequestXml(company, 0), TallyRequestKind::Masters);
 }
 
 // ---- vouchers -------------------------------------------------------------------
 
 QCoro::Task<QStringList> TallyService::fetchVoucherGUIDs(QString company, QString fromDate, QString toDate) {
-  const TallyReply reply = co_await fetchReply(TallyRequestText::voucherGuids(company, fromDate, toDate));
+  const TallyReply reply =
+      co_await fetchReply(TallyRequestText::voucherGuids(company, fromDate, toDate), TallyRequestKind::VoucherLists);
   co_return guidsOf(reply);
 }
 
 QCoro::Task<QStringList> TallyService::fetchChangedVoucherGUIDs(QString company, qint64 alterIdFloor, QString fromDate,
                                                                 QString toDate) {
-  const TallyReply reply =
-      co_await fetchReply(TallyRequestText::changedVoucherGuids(company, alterIdFloor, fromDate, toDate));
+  const TallyReply reply = co_await fetchReply(
+      TallyRequestText::changedVoucherGuids(company, alterIdFloor, fromDate, toDate), TallyRequestKind::VoucherLists);
   co_return guidsOf(reply);
 }
 
 QCoro::Task<QMap<QString, qint64>> TallyService::fetchVoucherGuidAlterIds(QString company, QString fromDate,
                                                                           QString toDate) {
-  const TallyReply reply = co_await fetchReply(TallyRequestText::voucherGuidAlterIds(company, fromDate, toDate));
+  const TallyReply reply = co_await fetchReply(TallyRequestText::voucherGuidAlterIds(company, fromDate, toDate),
+                                               TallyRequestKind::VoucherLists);
   co_return guidAlterIdsOf(reply);
 }
 
 QCoro::Task<QString> TallyService::getAllVouchersGuid(QString company, QString fromDate, QString toDate) {
-  return fetchExport(TallyRequestText::allVouchers(company, fromDate, toDate));
+  return fetchExport(TallyRequestText::allVouchers(company, fromDate, toDate), TallyRequestKind::VoucherLists);
 }
 
 QCoro::Task<TallyReply> TallyService::allVouchersGuidReply(QString company, QString fromDate, QString toDate) {
-  return fetchReply(TallyRequestText::allVouchers(company, fromDate, toDate));
+  return fetchReply(TallyRequestText::allVouchers(company, fromDate, toDate), TallyRequestKind::VoucherLists);
 }
 
 QCoro::Task<qint64> TallyService::getVoucherCount(QString company, QString fromDate, QString toDate) {
-  const QString reply = co_await fetchExport(TallyRequestText::voucherCountByType(company, fromDate, toDate));
+  const QString reply = co_await fetchExport(TallyRequestText::voucherCountByType(company, fromDate, toDate),
+                                             TallyRequestKind::VoucherCount);
   static const QRegularExpression countRe(QStringLiteral("<VOUCHERCOUNT>([^<]*)</VOUCHERCOUNT>"));
   qint64 total = 0;
   bool any = false;
@@ -588,7 +671,7 @@ QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fr
   const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
   for (int attempt = 1;; ++attempt) {
     try {
-      co_return co_await fetchExport(request);
+      co_return co_await fetchExport(request, TallyRequestKind::VoucherBatch);
     } catch (const std::exception&) {
       if (attempt >= 3) throw;
     }
@@ -603,7 +686,7 @@ QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QS
       // Built for each attempt rather than held: a batch's request is megabytes of text, and the reply
       // it asks for is read while this waits.
       QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
-      co_return co_await fetchReply(std::move(request));
+      co_return co_await fetchReply(std::move(request), TallyRequestKind::VoucherBatch);
     } catch (const std::exception&) {
       if (attempt >= 3) throw;
     }
@@ -679,7 +762,8 @@ QList<MonthEntry> TallyService::buildMonthsFrom(const QString& startDate, const 
 QCoro::Task<std::optional<QList<LedgerClosingData>>> TallyService::fetchSingleLedgerMonth(QString company,
                                                                                          MonthEntry month) {
   try {
-    const TallyReply reply = co_await fetchReply(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
+    const TallyReply reply = co_await fetchReply(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate),
+                                                 TallyRequestKind::Month);
     QList<LedgerClosingData> rows;
     for (const LedgerClosingData& r : TallyXmlParser::parseLedgerClosingBalances(reply))
       rows.append(r.withDate(month.toDate));
@@ -727,15 +811,15 @@ QCoro::Task<std::optional<StockClosings>> TallyService::fetchSingleMonth(QString
     StockClosings out;
     {
       // Each reply is read and let go before the next is asked for.
-      const TallyReply items =
-          co_await fetchReply(TallyRequestText::stockClosing(company, month.fromDate, month.toDate, guids));
+      const TallyReply items = co_await fetchReply(
+          TallyRequestText::stockClosing(company, month.fromDate, month.toDate, guids), TallyRequestKind::Month);
       for (StockItemClosingData r : TallyXmlParser::parseStockItemClosingBalances(items)) {
         r.closingDate = month.toDate;
         out.items.append(std::move(r));
       }
     }
-    const TallyReply summary =
-        co_await fetchReply(TallyRequestText::stockSummary(company, month.fromDate, month.toDate));
+    const TallyReply summary = co_await fetchReply(
+        TallyRequestText::stockSummary(company, month.fromDate, month.toDate), TallyRequestKind::Month);
     for (const GodownStockClosing& r : TallyXmlParser::parseGodownStockClosing(summary))
       out.godowns.append(r.withDate(month.toDate));
     co_return out;
@@ -811,18 +895,21 @@ QString TallyService::reportEnvelope(const QString& reportName, const QString& c
 }
 
 QCoro::Task<QString> TallyService::getTrialBalance(QString company, QString fromDate, QString toDate) {
-  return fetchExport(reportEnvelope(QStringLiteral("Trial Balance"), company, fromDate, toDate));
+  return fetchExport(reportEnvelope(QStringLiteral("Trial Balance"), company, fromDate, toDate),
+                     TallyRequestKind::Report);
 }
 
 QCoro::Task<QString> TallyService::getProfitAndLoss(QString company, QString fromDate, QString toDate) {
-  return fetchExport(reportEnvelope(QStringLiteral("Profit and Loss"), company, fromDate, toDate));
+  return fetchExport(reportEnvelope(QStringLiteral("Profit and Loss"), company, fromDate, toDate),
+                     TallyRequestKind::Report);
 }
 
 QCoro::Task<QString> TallyService::getBalanceSheet(QString company, QString fromDate, QString toDate) {
-  return fetchExport(reportEnvelope(QStringLiteral("Balance Sheet"), company, fromDate, toDate));
+  return fetchExport(reportEnvelope(QStringLiteral("Balance Sheet"), company, fromDate, toDate),
+                     TallyRequestKind::Report);
 }
 
 QCoro::Task<TallyReply> TallyService::reportReply(QString reportName, QString company, QString fromDate,
                                                   QString toDate) {
-  return fetchReply(reportEnvelope(reportName, company, fromDate, toDate));
+  return fetchReply(reportEnvelope(reportName, company, fromDate, toDate), TallyRequestKind::Report);
 }

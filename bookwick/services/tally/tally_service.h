@@ -65,6 +65,24 @@ class TallyRedirectError : public HttpStatusError {
 class TallyReplyTooLargeError : public FormatError {
  public:
   explicit TallyReplyTooLargeError(qint64 limit);
+  // The same, naming the request.
+  TallyReplyTooLargeError(const QString& label, qint64 limit);
+  qint64 limit() const noexcept { return limit_; }
+
+ private:
+  qint64 limit_;
+};
+
+// The whole exchange passed its total time limit, however steadily bytes were arriving.
+class TallyTimeLimitError : public TimeoutError {
+ public:
+  explicit TallyTimeLimitError(std::chrono::milliseconds limit);
+  // The same, naming the request.
+  TallyTimeLimitError(const QString& label, std::chrono::milliseconds limit);
+  std::chrono::milliseconds limit() const noexcept { return limit_; }
+
+ private:
+  std::chrono::milliseconds limit_;
 };
 
 struct TallyHttpReply {
@@ -81,7 +99,7 @@ struct TallyPostLimits {
 
 // How one request reaches Tally. Failures: TransportError (socket level: refused, reset, host not found;
 // Kind::Other for a broken HTTP exchange), TallyStalledError when no byte arrives for the stall limit,
-// TimeoutError when the whole exchange passes its total limit, TallyReplyTooLargeError and
+// TallyTimeLimitError (a TimeoutError) when the whole exchange passes its total limit, TallyReplyTooLargeError and
 // TallyRedirectError. However it ends, the exchange's connection is closed before the task ends.
 class TallyTransport {
  public:
@@ -95,9 +113,43 @@ class NetworkTallyTransport final : public TallyTransport {
   QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override;
 };
 
+// What a request asks of Tally, which sets the most of its reply that is taken.
+enum class TallyRequestKind {
+  Companies,     // the company list and one company's detail
+  Masters,       // one master collection, voucher types among them
+  VoucherLists,  // a period's voucher GUIDs, with or without alteration ids
+  VoucherCount,  // a period's voucher totals by type
+  VoucherBatch,  // one batch of vouchers by GUID
+  Month,         // one month's ledger closings, stock closings or stock summary
+  Report,        // trial balance, profit and loss, balance sheet
+  Any,           // a request of the caller's own (getTallyData)
+};
+
+// The bounds of every exchange with Tally. Each cap is far above the largest reply of its kind for the
+// large sample books (100,000 vouchers over two years, 1,500 ledgers, 400 stock items), and above that
+// again for Tally's UTF-16, which doubles a reply: the margins over those books' largest UTF-8 reply are
+// given by each cap. A reply past its cap is not an answer to the request but another program, or Tally
+// gone wrong, filling memory. The time limit is for the whole exchange, however steadily the bytes come
+// (the stall limit catches a Tally that stops sending).
+struct TallyReplyBounds {
+  static constexpr qint64 kMiB = 1024 * 1024;
+  qint64 companies = 16 * kMiB;      // the detail: 5 KB
+  qint64 masters = 512 * kMiB;       // the ledgers: 6.4 MB, 80 times over
+  qint64 voucherLists = 512 * kMiB;  // two years' alteration ids: 22 MB, 23 times over
+  qint64 voucherCount = 16 * kMiB;   // 1.4 KB
+  qint64 voucherBatch = 128 * kMiB;  // the largest batch of 150: 1.0 MB, 130 times over
+  qint64 month = 256 * kMiB;         // the largest month's stock summary: 1.7 MB, 150 times over
+  qint64 report = 64 * kMiB;         // 2.4 KB
+  qint64 any = 512 * kMiB;
+  std::chrono::milliseconds total{std::chrono::minutes(30)};
+
+  qint64 maxReplyBytes(TallyRequestKind kind) const;
+};
+
 struct TallyServiceOptions {
   std::shared_ptr<TallyTransport> transport;  // null: NetworkTallyTransport
   std::chrono::milliseconds stallLimit{std::chrono::seconds(180)};
+  TallyReplyBounds bounds{};
 };
 
 // One month of the closing-balance requests: year-to-date from 1 April of its financial year.
@@ -219,15 +271,17 @@ class TallyService {
   static void checkExportReply(const QByteArray& bytes, const QString& label);
 
  private:
-  QCoro::Task<QString> fetch(QString request, bool checkExport);
+  QCoro::Task<QString> fetch(QString request, TallyRequestKind kind, bool checkExport);
   // The checked reply, parsed once.
-  QCoro::Task<TallyReply> fetchReply(QString request);
-  // One request's reply bytes, from the capture or from Tally, handed to `take` (which may throw to refuse
-  // them); a capture run keeps only bytes that `take` accepted.
-  QCoro::Task<void> exchange(QString request, std::function<void(QByteArray)> take);
+  QCoro::Task<TallyReply> fetchReply(QString request, TallyRequestKind kind);
+  // One request's reply bytes, from the capture or from Tally within the bounds of its kind, handed to
+  // `take` (which may throw to refuse them); a capture run keeps only bytes that `take` accepted.
+  QCoro::Task<void> exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take);
   QCoro::Task<void> inBatches(QStringList guids, Progress onProgress,
                               std::function<QCoro::Task<void>(QStringList)> fetchOne);
-  QCoro::Task<QString> fetchExport(QString request) { return fetch(std::move(request), true); }
+  QCoro::Task<QString> fetchExport(QString request, TallyRequestKind kind) {
+    return fetch(std::move(request), kind, true);
+  }
   // nullopt: the month could not be read (already written to the diagnostics).
   QCoro::Task<std::optional<QList<LedgerClosingData>>> fetchSingleLedgerMonth(QString company, MonthEntry month);
   QCoro::Task<std::optional<StockClosings>> fetchSingleMonth(QString company, MonthEntry month, QStringList guids);
@@ -236,4 +290,5 @@ class TallyService {
 
   std::shared_ptr<TallyTransport> transport_;
   std::chrono::milliseconds stallLimit_;
+  TallyReplyBounds bounds_;
 };

@@ -48,6 +48,12 @@ List readParts(const TallyReply& reply, Read&& read) {
   return out;
 }
 
+// Removes every reference to U+0000 from a reply's UTF-8 text before it is parsed: the parser would write
+// the character as a NUL byte, which ends its text there ("AB&#0;CD" would read "AB"). The character is
+// not one XML can carry, so it goes and the rest of the text stays. The text is searched for "&" only,
+// and copied only when such a reference is there.
+void dropNulReferences(QByteArray& text);
+
 // Parses the reply. Throws TallyReplyError when it is not well-formed XML or when Tally reports an error
 // in it.
 void load(Reply& reply, const QString& xml);

@@ -18,6 +18,13 @@
 TallyReplyError::TallyReplyError(Kind kind, QString userMessage, QString detail)
     : FormatError(std::move(userMessage)), kind_(kind), detail_(std::move(detail)) {}
 
+namespace {
+
+// A debit reads negative; zero has no sign ("0.00 Dr" is 0, never -0).
+inline double negativeOf(double v) { return v == 0 ? 0.0 : -std::fabs(v); }
+
+}  // namespace
+
 namespace tally_xml {
 
 namespace {
@@ -46,11 +53,11 @@ Reply::~Reply() {
 bool tryLoad(Reply& reply, const QString& xml, QString* error) {
   QStringEncoder encoder(QStringEncoder::Utf8);
   reply.buffer->resize(encoder.requiredSpace(xml.size()) + 1);
-  char* const begin = reply.buffer->data();
-  char* const end = encoder.appendToBuffer(begin, xml);
+  reply.buffer->truncate(encoder.appendToBuffer(reply.buffer->data(), xml) - reply.buffer->constData());
+  dropNulReferences(*reply.buffer);
   const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(
-      begin, size_t(end - begin), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
-      pugi::encoding_utf8);
+      reply.buffer->data(), size_t(reply.buffer->size()),
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata, pugi::encoding_utf8);
   if (res) return true;
   if (error) *error = QStringLiteral("%1 at byte %2").arg(QLatin1String(res.description())).arg(res.offset);
   return false;
@@ -414,7 +421,7 @@ std::optional<double> simpleTallyAmount(TextNode element, bool* blank) {
     const auto res = std::from_chars(digits, digits + k, v);
     if (res.ec != std::errc() || res.ptr != digits + k || !std::isfinite(v)) return std::nullopt;
   }
-  return debit ? -std::fabs(v) : v;
+  return debit ? negativeOf(v) : v;
 }
 
 std::optional<qint64> simpleInt(TextNode element) {
@@ -876,7 +883,7 @@ OptReal parseAmountToken(const QString& token) {
                      prefix.contains(QLatin1String(" dr"), Qt::CaseInsensitive) || isDr(prefix) ||
                      suffix.contains(QLatin1String(" dr"), Qt::CaseInsensitive) || isDr(suffix) ||
                      QStringView(t).contains(QLatin1String("(-)"));
-  return debit ? -std::fabs(value) : value;
+  return debit ? negativeOf(value) : value;
 }
 
 }  // namespace
@@ -903,7 +910,7 @@ double tallyNum(const OptText& text) {
   if (!vrReadRealNoCommas(m.capturedView(0), v)) v = 0;
   const QStringView before = QStringView(t).left(m.capturedStart(0));
   const bool negative = before.contains(QLatin1Char('-')) || before.contains(QLatin1Char('('));
-  return negative ? -v : v;
+  return negative ? negativeOf(v) : v;
 }
 
 double parseQuantity(const QString& text) {
@@ -925,7 +932,7 @@ double parseQuantity(const QString& text) {
   const QStringView first = blank >= 0 ? QStringView(s).left(blank) : QStringView(s);
   double v = 0;
   if (!vrReadRealNoCommas(first, v)) return 0;
-  return negative ? -v : v;
+  return negative ? negativeOf(v) : v;
 }
 
 // The number of a rate, whatever its unit: 50.00/Nos and 125.50/kg read 50 and 125.5.

@@ -2,8 +2,11 @@
 // where the text's check refuses it, and a capture keeps the bytes as they came.
 #include <QFile>
 #include <QTemporaryDir>
+#include <iterator>
+#include <random>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "models/field_table.h"
 #include "services/tally/tally_service.h"
 #include "standins/sample_books/sample_books.h"
@@ -123,6 +126,31 @@ TEST(ReplyRead, ABrokenOrWideCharacterAnywhereReadsAsTheTextReadsIt) {
   const QByteArray bytes = envelope(voucher(kGuidA, ascii) + voucher(kGuidB, "x"));
   EXPECT_EQ(TallyXmlParser::parseVouchers(TallyReply::read(bytes, u"VoucherBatch"_s))[0].narration,
             QString::fromLatin1(ascii));
+}
+
+// Bytes are taken as UTF-8 exactly where Qt takes them so (and read as its text of them otherwise), at
+// any place in the blocks the ASCII is passed over in; a reference to U+0000 goes wherever it stands.
+TEST(ReplyRead, Utf8IsJudgedAsTheClientsTextJudgesIt) {
+  const unsigned char odd[] = {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF,
+                               0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x8F, 0x90, 'a'};
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    QByteArray bytes = "<A>" + QByteArray(int(random() % 140), 'n');
+    for (int k = 1 + int(random() % 4); k > 0; --k) bytes += char(odd[random() % std::size(odd)]);
+    bytes += QByteArray(int(random() % 70), 'z') + "</A>";
+    ASSERT_EQ(TallyReply::utf8(bytes), QString::fromUtf8(bytes).toUtf8()) << bytes.toHex().toStdString();
+  }
+  for (const qsizetype at : {0, 40, 61, 62, 63, 64, 65, 127, 128}) {
+    SCOPED_TRACE(at);
+    for (const QByteArray& pad : {QByteArray("n"), QByteArray("\xC3\xA9")}) {
+      QByteArray text = pad.repeated(200);
+      text.insert(at * pad.size(), "&#0;");
+      QByteArray expected = pad.repeated(200);
+      EXPECT_EQ(TallyReply::utf8(text), expected);
+      text.insert(0, "&#x00;&amp;&#48;");
+      EXPECT_EQ(TallyReply::utf8(text), "&amp;&#48;" + expected);
+    }
+  }
 }
 
 // Half of a surrogate pair in UTF-16 text reads as U+FFFD, as malformed UTF-8 does.
@@ -307,6 +335,96 @@ TEST(ReplyRead, EveryReaderReadsTheReplyReadOnceAsItReadsTheText) {
     fromText << r.stockItemName + u'|' + r.godownName + u'|' + QString::number(r.amount, 'f', 2);
   EXPECT_GT(once.size(), 10);
   EXPECT_EQ(once, fromText);
+}
+
+// One decoding for every reply: the books' replies sent as UTF-8 and as UTF-16 (little-endian, with a
+// byte-order mark) read alike through every reader, from text and read once. A name that is not ASCII
+// shows the characters themselves are decoded, not only the shape.
+TEST(ReplyRead, EveryReplyReadOneWay) {
+  const sample_books::Books books = sample_books::generate(5, sample_books::Size::Small);
+  const tally_standin::ReplyRenderer renderer(books);
+  const QString company = QString::fromStdString(books.company.name);
+  const QString co = QString::fromStdString(books.company.guid);
+  const QString from = QString::fromStdString(books.company.startingFrom);
+  const QString to = QString::fromStdString(books.company.endingAt);
+  const QString cash = QStringLiteral("Ca\u015Bh");
+  TallySettings settings;
+  FakeClock clock;  // a refused batch's retries wait on it, not on the wall
+  ScopedClock scopedClock(clock);
+
+  // Every reader's answer as lines, each reader's failure as its line.
+  const auto readings = [&](bool wide) {
+    auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray& body) {
+      const QByteArray utf8 = renderer.answer(body).replace("Cash", cash.toUtf8());
+      return ok(wide ? utf16(utf8, true, true) : utf8);
+    });
+    TallyService service(TallyServiceOptions{transport, {}});
+    QStringList out;
+    const auto line = [&](const char* reader, const std::function<QStringList()>& read) {
+      try {
+        for (const QString& l : read()) out << QLatin1String(reader) + u": "_s + l;
+      } catch (const std::exception& e) {
+        out << QLatin1String(reader) + u" failed: "_s + errorText(e);
+      }
+    };
+    const auto ledgerLines = [](const QList<Ledger>& ledgers) {
+      QStringList l;
+      for (const Ledger& x : ledgers) l << x.guid + u'|' + x.name + u'|' + QString::number(x.openingBalance, 'f', 2);
+      return l;
+    };
+    line("company list", [&] {
+      QStringList l;
+      for (const CompanyListEntry& c : TallyXmlParser::parseCompanyList(runTask(service.getCompanyList()))) l << c.name;
+      return l;
+    });
+    line("ledgers", [&] {
+      return ledgerLines(TallyXmlParser::parseLedgers(runTask(service.getAllLedgers(company, 0, from, to))));
+    });
+    line("ledgers read once", [&] {
+      return ledgerLines(
+          TallyXmlParser::parseLedgers(runTask(service.masterReply(TallyMaster::Ledgers, company, 0, from, to))));
+    });
+    line("groups", [&] {
+      QStringList l;
+      for (const Group& g : TallyXmlParser::parseGroups(runTask(service.getAllGroups(company, 0)), co)) l << g.name;
+      return l;
+    });
+    line("stock items read once", [&] {
+      QStringList l;
+      for (const StockItem& i :
+           TallyXmlParser::parseStockItems(runTask(service.masterReply(TallyMaster::StockItems, company, 0))))
+        l << i.guid + u'|' + i.name;
+      return l;
+    });
+    line("voucher count",
+         [&] { return QStringList{QString::number(runTask(service.getVoucherCount(company, from, to)))}; });
+    QStringList guids;
+    line("GUID list", [&] { return guids = runTask(service.fetchVoucherGUIDs(company, from, to)); });
+    line("alteration ids", [&] {
+      QStringList l;
+      const QMap<QString, qint64> ids = runTask(service.fetchVoucherGuidAlterIds(company, from, to));
+      for (auto it = ids.begin(); it != ids.end(); ++it) l << it.key() + u'=' + QString::number(it.value());
+      return l;
+    });
+    line("vouchers", [&] { return summary(runTask(service.fetchVouchersByGuids(company, guids, from, to))); });
+    line("voucher batch as text", [&] {
+      return summary(TallyXmlParser::parseVouchers(runTask(service.fetchVoucherBatch(company, from, to, guids))));
+    });
+    return out;
+  };
+
+  const QStringList utf8 = readings(false);
+  const QStringList wide = readings(true);
+  EXPECT_EQ(wide, utf8);
+  EXPECT_TRUE(utf8.filter(u" failed: "_s).isEmpty()) << utf8.filter(u" failed: "_s).join(u'\n').toStdString();
+  // Each reader read something, the name that is not ASCII among it.
+  for (const char* reader : {"company list", "ledgers", "ledgers read once", "groups", "stock items read once",
+                             "voucher count", "GUID list", "alteration ids", "vouchers", "voucher batch as text"})
+    EXPECT_FALSE(utf8.filter(QLatin1String(reader) + u": "_s).isEmpty()) << reader;
+  EXPECT_TRUE(utf8.contains(u"voucher count: "_s + QString::number(books.vouchers.size())));
+  EXPECT_EQ(utf8.filter(u"GUID list: "_s).size(), qsizetype(books.vouchers.size()));
+  EXPECT_FALSE(utf8.filter(u"ledgers: "_s).filter(u'|' + cash + u'|').isEmpty());
+  EXPECT_FALSE(utf8.filter(u"vouchers: "_s).filter(cash).isEmpty());
 }
 
 // The books' replies read record by record give exactly what they give read as one document, and hold

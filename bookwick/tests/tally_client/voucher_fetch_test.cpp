@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "services/tally/tally_reply.h"
 #include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
 #include "tally_test_support.h"
 
 namespace voucher_fetch_test {
@@ -184,8 +185,7 @@ TEST(VoucherFetch, GuidListsAreReadFromTheParsedReply) {
       "<ENVELOPE><VOUCHER><GUID TYPE=\"String\"> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
       "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID TYPE=\"String\">\r\n  b-2\r\n </GUID></VOUCHER>"
       "<VOUCHER><GUID >c&#45;3</GUID ></VOUCHER></ENVELOPE>";
-  const QStringList expected = {QStringLiteral("a-1"), QStringLiteral("a-1"), QStringLiteral("b-2"),
-                                QStringLiteral("c-3")};
+  const QStringList expected = {QStringLiteral("a-1"), QStringLiteral("b-2"), QStringLiteral("c-3")};
   EXPECT_EQ(runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)), expected);
   EXPECT_EQ(runTask(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)), expected);
   EXPECT_TRUE(transport->bodies.last().contains("$AlterID > 0"));
@@ -215,6 +215,52 @@ TEST(VoucherFetch, GuidListsAreReadFromTheParsedReply) {
       "<ALTERID>78</ALTERID></VOUCHER><VOUCHER/></ENVELOPE>";
   EXPECT_EQ(runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo)),
             (QMap<QString, qint64>{{QStringLiteral("d-4"), 77}, {QStringLiteral("e-5"), 78}}));
+}
+
+// The lists the clean-up and the incremental run read: each voucher's own GUID, once, whatever GUIDs its
+// entries carry, as the voucher reader and parseVoucherGuids read them.
+TEST(VoucherFetch, GuidListsHoldVouchersOnce) {
+  Fixture fx;
+  const QByteArray reply =
+      "<ENVELOPE><BODY><DATA><COLLECTION>"
+      "<VOUCHER><ALLLEDGERENTRIES.LIST><GUID>entry-1</GUID></ALLLEDGERENTRIES.LIST><GUID>a-1</GUID>"
+      "<ALLINVENTORYENTRIES.LIST><BATCHALLOCATIONS.LIST><GUID>entry-2</GUID></BATCHALLOCATIONS.LIST>"
+      "</ALLINVENTORYENTRIES.LIST></VOUCHER>"
+      "<VOUCHER><GUID>b-2</GUID></VOUCHER>"
+      "<VOUCHER><GUID> a-1 </GUID></VOUCHER>"
+      "<VOUCHER><ALLLEDGERENTRIES.LIST><GUID>entry-3</GUID></ALLLEDGERENTRIES.LIST></VOUCHER>"
+      "<VOUCHER><GUID>c-3</GUID><GUID>c-4</GUID></VOUCHER>"
+      "</COLLECTION></DATA></BODY></ENVELOPE>";
+  auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
+  TallyService service(TallyServiceOptions{transport, {}});
+  const QStringList expected = {QStringLiteral("a-1"), QStringLiteral("b-2"), QStringLiteral("c-3")};
+  EXPECT_EQ(runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)), expected);
+  EXPECT_EQ(runTask(service.fetchChangedVoucherGUIDs(kCompany, 3, kFrom, kTo)), expected);
+  EXPECT_EQ(TallyXmlParser::parseVoucherGuids(QString::fromUtf8(reply)), expected);
+  EXPECT_EQ(runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo)).keys(), expected);
+}
+
+// The alteration id the incremental run judges an edit by is the voucher's own, read as the voucher reader
+// reads it: not the first ALTERID anywhere below the voucher, and with Tally's grouping commas.
+TEST(VoucherFetch, AlterIdIsTheVouchersOwn) {
+  Fixture fx;
+  const QByteArray reply =
+      "<ENVELOPE><BODY><DATA><COLLECTION>"
+      "<VOUCHER><GUID>a-1</GUID><ALLINVENTORYENTRIES.LIST><ALTERID>5</ALTERID></ALLINVENTORYENTRIES.LIST>"
+      "<ALTERID>12,345</ALTERID></VOUCHER>"
+      "<VOUCHER><ALLLEDGERENTRIES.LIST><GUID>entry-1</GUID><ALTERID>6</ALTERID></ALLLEDGERENTRIES.LIST>"
+      "<GUID>b-2</GUID><ALTERID TYPE=\"Number\"> 1,00,001 </ALTERID></VOUCHER>"
+      "<VOUCHER><GUID>c-3</GUID><ALLLEDGERENTRIES.LIST><ALTERID>7</ALTERID></ALLLEDGERENTRIES.LIST></VOUCHER>"
+      "</COLLECTION></DATA></BODY></ENVELOPE>";
+  auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
+  TallyService service(TallyServiceOptions{transport, {}});
+  const QMap<QString, qint64> ids = runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo));
+  EXPECT_EQ(ids, (QMap<QString, qint64>{
+                     {QStringLiteral("a-1"), 12345}, {QStringLiteral("b-2"), 100001}, {QStringLiteral("c-3"), 0}}));
+  // The voucher reader's own reading of the same vouchers.
+  const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(QString::fromUtf8(reply));
+  ASSERT_EQ(vouchers.size(), 3);
+  for (const Voucher& v : vouchers) EXPECT_EQ(ids.value(v.voucherGuid, -1), v.alterId) << v.voucherGuid.toStdString();
 }
 
 TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {

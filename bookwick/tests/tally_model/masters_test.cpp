@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <regex>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "core/clock.h"
 #include "heap_in_use.h"
+#include "services/tally/tally_reply.h"
 #include "services/tally/tally_xml_parser.h"
+#include "services/tally/tally_xml_readers.h"
 #include "standins/tally/tally_parse_render.h"
 
 namespace masters_test {
@@ -132,6 +135,53 @@ TEST(TallyMasters, LedgerEdgeShapes) {
   EXPECT_TRUE(ledgers[2].mailingAddress.isEmpty());
   EXPECT_FALSE(ledgers[2].gstRegistrationType);
   EXPECT_FALSE(ledgers[2].gstin);
+}
+
+// A reference to U+0000 (a character XML cannot carry) is dropped and the rest of the text kept, from the
+// reply read once (as one document and record by record) and from its text; other references stay.
+TEST(TallyMasters, ANulReferenceDropsOnlyItsCharacter) {
+  const QString xml = envelope(QStringLiteral(
+      "<LEDGER><NAME>AB&#0;CD</NAME><GUID>l-1</GUID><PARENT>&#x0;Sundry &#00;Debtors&#x00;</PARENT></LEDGER>"
+      "<LEDGER><NAME>A&#010;B&#x30;C&amp;#0;</NAME><GUID>l-&#0;2</GUID></LEDGER>"));
+  const QByteArray bytes = xml.toUtf8();
+  const std::pair<const char*, QList<Ledger>> readings[] = {
+      {"text", TallyXmlParser::parseLedgers(xml)},
+      {"read once", TallyXmlParser::parseLedgers(TallyReply::read(bytes, u"AllLedgers"_s))},
+      {"by records", TallyXmlParser::parseLedgers(TallyReply::read(bytes, u"AllLedgers"_s, 0))},
+  };
+  for (const auto& [how, ledgers] : readings) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(ledgers.size(), 2);
+    EXPECT_EQ(ledgers[0].name, u"ABCD"_s);
+    EXPECT_EQ(ledgers[0].parent, u"Sundry Debtors"_s);
+    EXPECT_EQ(ledgers[1].name, u"A\nB0C&#0;"_s);
+    EXPECT_EQ(ledgers[1].guid, u"l-2"_s);
+  }
+}
+
+// Zero has no sign: "0.00 Dr" and its kin read 0, never -0 (which a ledger's JSON would carry as -0.0).
+TEST(TallyMasters, AZeroDebitHasNoSign) {
+  const char* const zeros[] = {"0.00 Dr", "-0.00", "(0.00)", "0 Dr", "Dr 0.00", "-0", "(-)0.00", "0.00 Cr"};
+  QString body;
+  for (const char* z : zeros)
+    body += u"<LEDGER><NAME>L</NAME><GUID>g</GUID><OPENINGBALANCE>%1</OPENINGBALANCE></LEDGER>"_s.arg(QLatin1String(z));
+  const QList<Ledger> ledgers =
+      TallyXmlParser::parseLedgers(TallyReply::read(envelope(body).toUtf8(), u"AllLedgers"_s));
+  ASSERT_EQ(ledgers.size(), qsizetype(std::size(zeros)));
+  for (qsizetype i = 0; i < ledgers.size(); ++i) {
+    SCOPED_TRACE(zeros[i]);
+    EXPECT_EQ(ledgers[i].openingBalance, 0.0);
+    EXPECT_FALSE(std::signbit(ledgers[i].openingBalance));
+    EXPECT_EQ(nlohmann::json(ledgers[i].openingBalance).dump(), "0.0");
+    EXPECT_FALSE(std::signbit(tally_readers::parseFormattedNumber(QLatin1String(zeros[i]))));
+    EXPECT_FALSE(std::signbit(tally_readers::tallyNum(QString::fromLatin1(zeros[i]))));
+    EXPECT_FALSE(std::signbit(tally_readers::parseQuantity(QLatin1String(zeros[i]))));
+  }
+  // A debit that is not zero keeps its sign.
+  EXPECT_EQ(TallyXmlParser::parseLedgers(
+                envelope(u"<LEDGER><GUID>g</GUID><OPENINGBALANCE>0.01 Dr</OPENINGBALANCE></LEDGER>"_s))[0]
+                .openingBalance,
+            -0.01);
 }
 
 // Records inside records (at any depth, or inside one without a GUID) are read too, in document order.

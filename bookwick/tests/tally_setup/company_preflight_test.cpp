@@ -7,7 +7,9 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include "services/tally/tally_service.h"
 #include "services/tally_setup/tally_company_preflight_service.h"
+#include "standins/tally/tally_reply_render.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_setup_support.h"
 #include "tests/support/test_support.h"
@@ -219,6 +221,44 @@ TEST(CompanyPreflight, RepliesAreReadAsTheyLook) {
     const TallyProbeReading r = TallyCompanyPreflightService::readReply(c.status, QByteArray(c.body));
     EXPECT_EQ(toString(r.failure), toString(c.failure));
     EXPECT_EQ(r.companies, c.companies);
+  }
+}
+
+// UTF-16 as Tally may send it (little-endian, with a byte-order mark), from UTF-8 text.
+QByteArray utf16WithMark(const QByteArray& utf8) {
+  const QString text = QChar(0xFEFF) + QString::fromUtf8(utf8);
+  QByteArray out;
+  for (const QChar c : text) {
+    out += char(c.unicode() & 0xFF);
+    out += char(c.unicode() >> 8);
+  }
+  return out;
+}
+
+// Answers the probe as the stand-in would, in UTF-8 or UTF-16.
+class RenderingTransport final : public TallyTransport {
+ public:
+  explicit RenderingTransport(bool wide) : wide_(wide) {}
+  QCoro::Task<TallyHttpReply> post(QUrl, QByteArray body, TallyPostLimits) override {
+    const QByteArray utf8 = renderer_.answer(body);
+    co_return TallyHttpReply{200, wide_ ? utf16WithMark(utf8) : utf8};
+  }
+
+ private:
+  tally_standin::ReplyRenderer renderer_{smallBooks()};
+  bool wide_;
+};
+
+// The probe decodes a reply as the client does: UTF-16 is Tally too, not another program on its port.
+TEST(CompanyPreflight, EveryReplyReadOneWay) {
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "UTF-16LE with a mark" : "UTF-8");
+    TallyCompanyPreflightService service(QStringLiteral("http://127.0.0.1:9"), 2s,
+                                         std::make_shared<RenderingTransport>(wide));
+    const PreflightResult r = runTask(service.check({{bookGuid(), bookName()}}));
+    EXPECT_EQ(toString(r.failure), toString(TallyProbeFailure::none));
+    EXPECT_TRUE(r.allLoaded());
+    EXPECT_EQ(r.loadedCompanies, (QList<TallyLoadedCompany>{{bookName(), bookGuid()}}));
   }
 }
 

@@ -1,0 +1,240 @@
+// Every request's reply is bounded in size and in time: a program on Tally's port that streams without
+// end (no Content-Length, so only the connection's close would end the reply) is cut off at the cap of
+// the request's kind, or at the time limit, with a sentence naming the request.
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "services/tally/tally_service.h"
+#include "tally_test_support.h"
+
+namespace reply_bounds_test {
+
+using namespace std::chrono_literals;
+
+// Answers every request with 200, no Content-Length and "<ENVELOPE>", then text: as fast as the socket
+// takes it (a flood) or a line every few milliseconds (a trickle). Each connection closes after `most`
+// bytes or `longest` real time, so that a client without bounds reads a whole (useless) reply rather
+// than filling memory or running for ever.
+class EndlessServer {
+ public:
+  enum class Pace { Flood, Trickle };
+  EndlessServer(Pace pace, qint64 most, std::chrono::milliseconds longest)
+      : pace_(pace), most_(most), longest_(longest) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) serve(s);
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  int connections() const { return connections_; }
+
+ private:
+  void serve(QTcpSocket* s) {
+    ++connections_;
+    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    auto* sent = new qint64(0);
+    QObject::connect(s, &QObject::destroyed, [sent] { delete sent; });
+    const auto finish = [s] {
+      if (s->state() == QAbstractSocket::ConnectedState) s->disconnectFromHost();
+    };
+    const auto send = [s, sent, finish, this](const QByteArray& bytes) {
+      if (s->state() != QAbstractSocket::ConnectedState) return;
+      if (*sent >= most_) return finish();
+      s->write(bytes);
+      *sent += bytes.size();
+    };
+    QTimer::singleShot(longest_, s, finish);
+    QObject::connect(s, &QTcpSocket::readyRead, s, [s, send, this] {
+      s->readAll();
+      if (s->property("answered").toBool()) return;
+      s->setProperty("answered", true);
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n<ENVELOPE>\r\n");
+      if (pace_ == Pace::Flood) {
+        static const QByteArray chunk = QByteArray("<LEDGER NAME=\"Cash\"><GUID>g</GUID></LEDGER>\r\n").repeated(1500);
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, send] {
+          if (s->bytesToWrite() < 4 * chunk.size()) send(chunk);
+        });
+        send(chunk);
+      } else {
+        auto* tick = new QTimer(s);
+        QObject::connect(tick, &QTimer::timeout, s, [send] { send("<L>x</L>\r\n"); });
+        tick->start(10);
+      }
+    });
+  }
+
+  QTcpServer server_;
+  Pace pace_;
+  qint64 most_;
+  std::chrono::milliseconds longest_;
+  int connections_ = 0;
+};
+
+const QString kCompany = QStringLiteral("Acme Traders");
+const QString kFrom = QStringLiteral("20260401");
+const QString kTo = QStringLiteral("20260430");
+const QString kGuid = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-00000001");
+
+// Caps unlike each other, so that each request shows which it was held to.
+TallyReplyBounds testBounds(std::chrono::milliseconds total) {
+  TallyReplyBounds b;
+  b.companies = 64 * 1024;
+  b.masters = 96 * 1024;
+  b.voucherLists = 128 * 1024;
+  b.voucherCount = 160 * 1024;
+  b.voucherBatch = 192 * 1024;
+  b.month = 224 * 1024;
+  b.report = 256 * 1024;
+  b.any = 288 * 1024;
+  b.total = total;
+  return b;
+}
+
+// A request made through the client; gives how many months failed (a month stream) or 0.
+struct Call {
+  const char* name;
+  TallyRequestKind kind;
+  std::function<QCoro::Task<int>(TallyService&)> run;
+};
+
+template <class T>
+std::function<QCoro::Task<int>(TallyService&)> calling(std::function<QCoro::Task<T>(TallyService&)> f) {
+  return [f](TallyService& s) -> QCoro::Task<int> {
+    co_await f(s);
+    co_return 0;
+  };
+}
+
+QCoro::Task<void> takeNothing(QList<LedgerClosingData>, int, int, QString, QList<MonthEntry>) { co_return; }
+
+QCoro::Task<int> ledgerClosings(TallyService& s) {
+  const LedgerClosingTotals t = co_await s.streamLedgerClosingBalances(kCompany, kFrom, takeNothing);
+  co_return int(t.failedMonths.size());
+}
+
+QCoro::Task<int> stockClosings(TallyService& s) {
+  co_return int((co_await s.getStockClosingBalances(kCompany, kFrom)).failedMonths.size());
+}
+
+QCoro::Task<int> stockClosingsByGuid(TallyService& s) {
+  const QStringList guids(kGuid);
+  const StockClosings c = co_await s.getStockClosingBalancesByGuids(kCompany, guids, kFrom);
+  co_return int(c.failedMonths.size());
+}
+
+std::vector<Call> everyRequest() {
+  using K = TallyRequestKind;
+  using S = TallyService;
+  const auto batchOf = [](TallyService& s) { return s.fetchVoucherBatch(kCompany, kFrom, kTo, {kGuid}); };
+  return {
+      {"company list", K::Companies, calling<QString>([](S& s) { return s.getCompanyList(); })},
+      {"company detail", K::Companies, calling<QString>([](S& s) { return s.getCompanyDetail(kCompany); })},
+      {"groups", K::Masters, calling<QString>([](S& s) { return s.getAllGroups(kCompany, 0); })},
+      {"ledgers", K::Masters, calling<QString>([](S& s) { return s.getAllLedgers(kCompany, 0, kFrom, kTo); })},
+      {"stock groups", K::Masters, calling<QString>([](S& s) { return s.getAllStockGroups(kCompany, 0); })},
+      {"stock items", K::Masters, calling<QString>([](S& s) { return s.getAllStockItems(kCompany, 0); })},
+      {"units", K::Masters, calling<QString>([](S& s) { return s.getAllUnits(kCompany, 0); })},
+      {"godowns", K::Masters, calling<QString>([](S& s) { return s.getAllGodowns(kCompany, 0); })},
+      {"voucher types", K::Masters, calling<QString>([](S& s) { return s.getVoucherTypes(kCompany, 0); })},
+      {"a master read once", K::Masters,
+       calling<TallyReply>([](S& s) { return s.masterReply(TallyMaster::Ledgers, kCompany, 0); })},
+      {"voucher types read once", K::Masters, calling<TallyReply>([](S& s) { return s.voucherTypesReply(kCompany); })},
+      {"voucher GUIDs", K::VoucherLists,
+       calling<QStringList>([](S& s) { return s.fetchVoucherGUIDs(kCompany, kFrom, kTo); })},
+      {"changed voucher GUIDs", K::VoucherLists,
+       calling<QStringList>([](S& s) { return s.fetchChangedVoucherGUIDs(kCompany, 5, kFrom, kTo); })},
+      {"alteration ids", K::VoucherLists,
+       calling<QMap<QString, qint64>>([](S& s) { return s.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo); })},
+      {"all vouchers' GUIDs", K::VoucherLists,
+       calling<QString>([](S& s) { return s.getAllVouchersGuid(kCompany, kFrom, kTo); })},
+      {"all vouchers' GUIDs read once", K::VoucherLists,
+       calling<TallyReply>([](S& s) { return s.allVouchersGuidReply(kCompany, kFrom, kTo); })},
+      {"voucher count", K::VoucherCount, calling<qint64>([](S& s) { return s.getVoucherCount(kCompany, kFrom, kTo); })},
+      {"voucher batch", K::VoucherBatch, calling<QString>(batchOf)},
+      {"voucher batch read once", K::VoucherBatch,
+       calling<TallyReply>([](S& s) { return s.fetchVoucherBatchReply(kCompany, kFrom, kTo, {kGuid}); })},
+      {"vouchers by GUID", K::VoucherBatch,
+       calling<QList<Voucher>>([](S& s) { return s.fetchVouchersByGuids(kCompany, {kGuid}, kFrom, kTo); })},
+      // A month that cannot be read does not stop its stream: it is named in the result.
+      {"ledger closings", K::Month, ledgerClosings},
+      {"stock closings", K::Month, stockClosings},
+      {"stock closings by GUID", K::Month, stockClosingsByGuid},
+      {"trial balance", K::Report, calling<QString>([](S& s) { return s.getTrialBalance(kCompany, kFrom, kTo); })},
+      {"profit and loss", K::Report, calling<QString>([](S& s) { return s.getProfitAndLoss(kCompany, kFrom, kTo); })},
+      {"balance sheet", K::Report, calling<QString>([](S& s) { return s.getBalanceSheet(kCompany, kFrom, kTo); })},
+      {"a report read once", K::Report,
+       calling<TallyReply>([](S& s) { return s.reportReply(QStringLiteral("Trial Balance"), kCompany, kFrom, kTo); })},
+      {"a request of the caller's own", K::Any,
+       calling<QString>([](S& s) { return s.getTallyData(TallyRequestText::companyList()); })},
+  };
+}
+
+// What the call failed with: the sentence it threw, or (a month stream, which does not throw) what it
+// wrote to the diagnostics.
+QString failureOf(const Call& call, TallyService& service) {
+  vlog::Capture log;
+  int failedMonths = 0;
+  try {
+    failedMonths = runTask(call.run(service));
+  } catch (const TallyReplyTooLargeError& e) {
+    return QStringLiteral("too large: ") + e.userMessage();
+  } catch (const TallyTimeLimitError& e) {
+    return QStringLiteral("too slow: ") + e.userMessage();
+  } catch (const VelmoraError& e) {
+    return QStringLiteral("other: ") + e.userMessage();
+  }
+  if (failedMonths != 1) return QStringLiteral("months failed: %1").arg(failedMonths);
+  return QStringLiteral("log: ") + log.lines().join(QLatin1Char('\n'));
+}
+
+QString kib(qint64 bytes) { return QStringLiteral("%1 KB").arg(bytes / 1024); }
+
+TEST(TallyRepliesAreBounded, AReplyPastItsKindsCapIsCutOffThere) {
+  FakeClock clock;  // the retries' pauses pass at once
+  ScopedClock scopedClock(clock);
+  // Far past every cap, and never before the caps are reached however slowly this machine runs.
+  EndlessServer server(EndlessServer::Pace::Flood, 16 * 1024 * 1024, 60s);
+  TallySettings settings(server.url());
+  const TallyReplyBounds bounds = testBounds(60s);
+  TallyService service(TallyServiceOptions{nullptr, 60s, bounds});
+  for (const Call& call : everyRequest()) {
+    SCOPED_TRACE(call.name);
+    const QString failure = failureOf(call, service);
+    const qint64 cap = bounds.maxReplyBytes(call.kind);
+    if (failure.startsWith(QLatin1String("log: "))) {
+      EXPECT_TRUE(failure.contains(QStringLiteral("grew past %1").arg(kib(cap)))) << failure.toStdString();
+    } else {
+      EXPECT_TRUE(failure.startsWith(QStringLiteral("too large: Tally's reply to "))) << failure.toStdString();
+      EXPECT_TRUE(failure.contains(QStringLiteral(" grew past %1, ").arg(kib(cap)))) << failure.toStdString();
+    }
+  }
+  EXPECT_GE(server.connections(), int(everyRequest().size()));
+}
+
+TEST(TallyRepliesAreBounded, AReplyThatKeepsComingIsGivenUpAtTheTimeLimit) {
+  FakeClock clock;
+  ScopedClock scopedClock(clock);
+  // A line every 10 ms: never a stall, and far below any cap. The server gives up after 20 s, so a
+  // client without a time limit ends with a reply that does not read.
+  EndlessServer server(EndlessServer::Pace::Trickle, 16 * 1024 * 1024, 20s);
+  TallySettings settings(server.url());
+  TallyService service(TallyServiceOptions{nullptr, 60s, testBounds(250ms)});
+  for (const Call& call : everyRequest()) {
+    SCOPED_TRACE(call.name);
+    const QString failure = failureOf(call, service);
+    if (failure.startsWith(QLatin1String("log: "))) {
+      EXPECT_TRUE(failure.contains(QLatin1String("did not finish within 250 ms"))) << failure.toStdString();
+    } else {
+      EXPECT_TRUE(failure.startsWith(QStringLiteral("too slow: Tally's reply to "))) << failure.toStdString();
+      EXPECT_TRUE(failure.contains(QLatin1String(" did not finish within 250 ms, so it was given up.")))
+          << failure.toStdString();
+    }
+  }
+}
+
+}  // namespace reply_bounds_test
