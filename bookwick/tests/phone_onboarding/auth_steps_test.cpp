@@ -228,6 +228,10 @@ TEST_F(AuthStepsTest, ASignInWithWorkspacesAndNoneSelectedSelectsTheFirst) {
   ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
   auto* signIn = step<MobSignInStepState>();
   ASSERT_NE(signIn, nullptr);
+  // The profile is taken as complete: this is about the workspaces, not the profile questions.
+  MobStepServices scripted = services;
+  scripted.signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return true; };
+  signIn->setServices(scripted);
   signIn->setEmail(QStringLiteral("owner@example.com"));
   signIn->setPassword(kPassword);
   signIn->signIn();
