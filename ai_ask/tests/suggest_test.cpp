@@ -79,6 +79,24 @@ TEST(SuggestCases, ExpenseIncreasesTakeTheirCount) {
   EXPECT_EQ(ids(fixture().suggest(QStringLiteral("top 0 expenses that increased"))), QStringList());
 }
 
+TEST(SuggestCases, ExpenseIncreaseCountBoundsAreInclusive) {
+  struct Case {
+    const char* text;
+    std::optional<qint64> rows;  // none: no suggestion at all
+  } cases[] = {{"top 1 expenses that increased", 1},
+               {"top 500 expenses that increased", 500},
+               {"top 501 expenses that increased", std::nullopt}};
+  for (const Case& c : cases) {
+    const auto list = fixture().suggest(QString::fromUtf8(c.text));
+    if (!c.rows) {
+      EXPECT_EQ(ids(list), QStringList()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(ids(list), QStringList{QStringLiteral("expenses.movement")}) << c.text;
+    EXPECT_EQ(list[0].open.rows, c.rows) << c.text;
+  }
+}
+
 TEST(SuggestCases, StockClosingPartyBalanceAndTemplates) {
   const auto stock = fixture().suggest(QStringLiteral("kitna stock hai"));
   ASSERT_EQ(ids(stock), QStringList{QStringLiteral("stock.headline.v1")});

@@ -255,6 +255,11 @@ TEST(BridgeCases, Table) {
       {"nothing listed, totals moved", {}, 0, {}, 0, 5, true, {}, none, 0},
       {"the later label names the row", {row("a", "Asha Traders", 130)}, 130, {row("a", "asha", 100)}, 100, 5, true,
        {"Asha Traders 30"}, none, 0},
+      {"equal sizes go by the label in lower case, whatever the sign",
+       {row("k3", "Beta", 30), row("k1", "alpha", -30), row("k2", "Cid", 40)}, 40, {}, 0, 5, true,
+       {"Cid 40", "alpha -30", "Beta 30"}, none, 0},
+      {"equal sizes and labels go by the key", {row("k2", "Asha", 20), row("k1", "asha", 20)}, 40, {}, 0, 5, true,
+       {"asha 20", "Asha 20"}, none, 0},
   };
   for (const BridgeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -114,9 +114,29 @@ TEST_F(AiAskCloud, PurchasesBookedAsExpensesAreOfferedTheExpensesQuestion) {
 
 TEST_F(AiAskCloud, BooksThatBookPurchasesAsPurchasesGetNoPurchaseOffer) {
   sync(mediumBooks());
-  const auto offers = run(ai_ask::aiAskNeighbourOffers(call(), company, scope.fromDate.toString(u"yyyyMMdd"_s),
+  // The empty list must be the cloud's answer, not a failed call (which gives none too).
+  struct Asked {
+    QString name;
+    std::optional<Json> reply;
+  };
+  std::vector<Asked> asked;
+  const ai_ask::AiAskNamedCall inner = call();
+  const ai_ask::AiAskNamedCall recording = [&asked, inner](QString name, Json args) -> QCoro::Task<Json> {
+    asked.push_back({name, std::nullopt});
+    const size_t at = asked.size() - 1;
+    Json reply = co_await inner(std::move(name), std::move(args));
+    asked[at].reply = reply;
+    co_return reply;
+  };
+  const auto offers = run(ai_ask::aiAskNeighbourOffers(recording, company, scope.fromDate.toString(u"yyyyMMdd"_s),
                                                        {u"purchase.overview"_s}, scope.toDate.toString(u"yyyyMMdd"_s)));
   EXPECT_TRUE(offers.isEmpty());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].name, u"getAiAskNeighbours"_s);
+  ASSERT_TRUE(asked[0].reply) << "the call failed";
+  const Json* list = json::array(*asked[0].reply, "offers");
+  ASSERT_NE(list, nullptr) << asked[0].reply->dump();
+  EXPECT_TRUE(list->empty()) << asked[0].reply->dump();
 }
 
 // What the debtors owe on the day by the books: their closings summed, debits (negative) owed to us.

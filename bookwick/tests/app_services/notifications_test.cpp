@@ -135,7 +135,7 @@ TEST_F(NotificationsTest, MarkAllReadThatFailsPutsThemBackAndSaysSo) {
   vlog::Capture log;
   run(service.markAllRead());
   EXPECT_EQ(service.unread(), 3) << "the cloud still holds them unread";
-  EXPECT_EQ(service.errorText(), NotificationsService::kMarkReadFailed);
+  EXPECT_EQ(service.errorText(), QStringLiteral("Could not mark your notifications as read. They are still unread."));
   EXPECT_GE(changes, 2) << "marked, then put back";
   EXPECT_TRUE(log.contains(QStringLiteral("[NOTIFY] markRead failed: ")));
   // The next attempt works and clears the sentence.

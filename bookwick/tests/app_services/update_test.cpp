@@ -287,10 +287,10 @@ TEST_F(UpdateTest, DownloadFailuresGiveTheirSentences) {
     QString sentence;
   };
   const Row rows[] = {
-      {Served::cutOff(kBytes.left(1000), kBytes.size()), AppUpdateService::kCutOff},
-      {Served::whole(200, "not the installer"), AppUpdateService::kDamaged},
-      {Served::whole(404, "gone"), AppUpdateService::kDownloadFailed},
-      {Served::redirect("https://downloads.example.net/evil.exe"), AppUpdateService::kDownloadFailed},
+      {Served::cutOff(kBytes.left(1000), kBytes.size()), QStringLiteral("The download was cut off. Please try again.")},
+      {Served::whole(200, "not the installer"), QStringLiteral("The download was incomplete or damaged. Please try again.")},
+      {Served::whole(404, "gone"), QStringLiteral("Could not download the update. Please try again later.")},
+      {Served::redirect("https://downloads.example.net/evil.exe"), QStringLiteral("Could not download the update. Please try again later.")},
   };
   for (const Row& r : rows) {
     host.serve(kInstaller, r.served);
@@ -306,7 +306,7 @@ TEST_F(UpdateTest, DownloadFailuresGiveTheirSentences) {
 
   sync.running = true;
   run(updater->installNow());
-  EXPECT_EQ(updater->state().message, AppUpdateService::kSyncRunning);
+  EXPECT_EQ(updater->state().message, QStringLiteral("A sync is running. Update once it finishes."));
 }
 
 TEST_F(UpdateTest, AStalledDownloadIsANetworkFailure) {
@@ -316,7 +316,8 @@ TEST_F(UpdateTest, AStalledDownloadIsANetworkFailure) {
   host.serve(kInstaller, Served::stalled(kBytes));
   vlog::Capture log;
   run(quick->installNow());
-  EXPECT_EQ(quick->state().message, AppUpdateService::kNoNetwork);
+  EXPECT_EQ(quick->state().message,
+            QStringLiteral("Could not download the update. Check the internet connection and try again."));
   EXPECT_TRUE(log.contains(QStringLiteral("[UPDATE] install failed: ")));
   EXPECT_TRUE(filesInUpdates().isEmpty());
 }

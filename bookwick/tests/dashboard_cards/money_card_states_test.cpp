@@ -251,7 +251,8 @@ class StockCard : public ::testing::Test {
  protected:
   StockCard() {
     rpc.answer = [this](const QString& name, const Json&) { return name == u"getFinalStockHeadline" ? head : items; };
-    state.setRpc(rpc.route());
+    route = rpc.route();
+    state.setRpc(route);
     state.setOpen([this](const QString& id, const QVariantMap& p) { opened = {id, p}; });
     state.setShown(true);
   }
@@ -271,6 +272,7 @@ class StockCard : public ::testing::Test {
   Json head = headline(true);
   Json items = itemsAnswer(Json::array({item("Steel rod", "120000.00"), item("Cement", "80000.50", 2.5, "Bags"),
                                         item("Paint", "50000.00", 4, "")}));
+  CallRoutePtr route;
   std::pair<QString, QVariantMap> opened;
   StockMoneyCardState state;
 };
@@ -298,9 +300,23 @@ TEST_F(StockCard, ReadsBothAndShowsHeadlineAndRows) {
   EXPECT_EQ(r[0], "Steel rod | " + OnbFmt::moneyText(QString("120000.00"), true) + " | 10 Nos");
   EXPECT_TRUE(r[1].endsWith("| 2.5 Bags"));
   EXPECT_TRUE(r[2].endsWith("| 4"));
+}
+
+// "Stock summary" opens the stock dashboard of the card's company and period, read through the card's call.
+TEST_F(StockCard, StockSummaryOpensTheStockDashboard) {
+  show();
   state.openSummary();
-  EXPECT_EQ(opened.second["sort"], "high_value");
-  EXPECT_EQ(opened.second["fromDate"], kFrom);
+  EXPECT_EQ(opened.first, ScreenIds::stockDashboard);
+  const QVariantMap& p = opened.second;
+  EXPECT_EQ(p.value("companyGuid"), kCompany);
+  EXPECT_EQ(p.value("companyName"), "Sahyadri");
+  EXPECT_EQ(p.value("fromYmd"), kFrom);
+  EXPECT_EQ(p.value("toYmd"), kTo);
+  EXPECT_EQ(p.value("asOnYmd"), kTo);
+  EXPECT_EQ(p.value("initialSort"), "high_value");
+  EXPECT_EQ(p.value("all"), false);
+  ASSERT_TRUE(p.value("call").canConvert<CallRoutePtr>());
+  EXPECT_EQ(p.value("call").value<CallRoutePtr>(), route) << "the dashboard reads through the card's call";
 }
 
 TEST_F(StockCard, ItemsOfAnotherCompanyOrDayFail) {

@@ -2,6 +2,7 @@
 // row, the stock note, a crossing), their loading, error and empty states, the "Try again" link that reads
 // again, and pictures at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
 #include "core/errors.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
@@ -15,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -188,6 +190,20 @@ TEST_F(MoneyCardViews, TryAgainReadsAgain) {
   EXPECT_EQ(stock->requests(), requests + 1);
 }
 
+// Tapping "Stock summary" on the full card opens the stock dashboard.
+TEST_F(MoneyCardViews, StockSummaryLinkOpensTheStockDashboard) {
+  auto* stock = make<StockMoneyCardState>(Kind::full);
+  QStringList opened;
+  stock->setOpen([&opened](const QString& id, const QVariantMap&) { opened << id; });
+  ASSERT_NE(load("StockMoneyCard", {stock}, QSize(390, 844)), nullptr);
+  const auto link = named("dash-card-footer");
+  ASSERT_EQ(link.size(), 1);
+  QTest::mouseClick(harness.window(), Qt::LeftButton, {},
+                    link[0]->mapToScene(QPointF(link[0]->width() / 2, link[0]->height() / 2)).toPoint());
+  settle();
+  EXPECT_EQ(opened, QStringList{ScreenIds::stockDashboard});
+}
+
 TEST_F(MoneyCardViews, Pictures) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const double scale : {1.0, 1.3})
@@ -197,19 +213,40 @@ TEST_F(MoneyCardViews, Pictures) {
         const QString suffix = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                    .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        const auto shoot = [&](const QString& card, const QList<QObject*>& states, const QString& name) {
+        // Each look shows every state's own part (the body, the placeholder, the message with or without
+        // "Try again"), the cards stacked inside the window without overlapping, and no QML warning.
+        const auto shoot = [&](const QString& card, const QString& prefix, const QList<QObject*>& states,
+                               bool full, const QString& name) {
+          SCOPED_TRACE((name + QStringLiteral(" ") + suffix).toStdString());
+          harness.clearWarnings();
           ASSERT_NE(load(card, states, size), nullptr);
+          EXPECT_EQ(named(prefix + QStringLiteral("-body")).size(), full ? 1 : 0);
+          EXPECT_EQ(named(QStringLiteral("dash-skeleton")).size(), full ? 0 : 1);
+          EXPECT_EQ(named(prefix + QStringLiteral("-message")).size(), full ? 0 : 2) << "the error and the empty card";
+          EXPECT_EQ(named(QStringLiteral("dash-message-retry")).size(), full ? 0 : 1) << "only the error retries";
+          const QList<QQuickItem*> cards = named(prefix + QStringLiteral("-card"));
+          ASSERT_EQ(cards.size(), states.size());
+          qreal below = 0;
+          for (QQuickItem* c : cards) {
+            const QRectF r = c->mapRectToScene(QRectF(0, 0, c->width(), c->height()));
+            EXPECT_GT(r.height(), 40);
+            EXPECT_GE(r.left(), 0);
+            EXPECT_LE(r.right(), size.width());
+            EXPECT_GE(r.top(), below) << "cards do not overlap";
+            below = r.bottom();
+          }
+          EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
           EXPECT_FALSE(harness.savePng(name + QStringLiteral("_") + suffix).isEmpty());
         };
-        shoot("CashOnHandCard", {make<CashOnHandCardState>(Kind::full)}, "cash_on_hand");
-        shoot("CashOnHandCard", {make<CashOnHandCardState>(Kind::loading), make<CashOnHandCardState>(Kind::error),
-                                 make<CashOnHandCardState>(Kind::empty)}, "cash_on_hand_states");
-        shoot("StockMoneyCard", {make<StockMoneyCardState>(Kind::full)}, "stock_money");
-        shoot("StockMoneyCard", {make<StockMoneyCardState>(Kind::loading), make<StockMoneyCardState>(Kind::error),
-                                 make<StockMoneyCardState>(Kind::empty)}, "stock_money_states");
-        shoot("MoneyFlowTrendCard", {make<MoneyFlowTrendCardState>(Kind::full)}, "money_flow");
-        shoot("MoneyFlowTrendCard", {make<MoneyFlowTrendCardState>(Kind::loading), make<MoneyFlowTrendCardState>(Kind::error),
-                                     make<MoneyFlowTrendCardState>(Kind::empty)}, "money_flow_states");
+        shoot("CashOnHandCard", "cash-on-hand", {make<CashOnHandCardState>(Kind::full)}, true, "cash_on_hand");
+        shoot("CashOnHandCard", "cash-on-hand", {make<CashOnHandCardState>(Kind::loading), make<CashOnHandCardState>(Kind::error),
+                                                 make<CashOnHandCardState>(Kind::empty)}, false, "cash_on_hand_states");
+        shoot("StockMoneyCard", "stock-money", {make<StockMoneyCardState>(Kind::full)}, true, "stock_money");
+        shoot("StockMoneyCard", "stock-money", {make<StockMoneyCardState>(Kind::loading), make<StockMoneyCardState>(Kind::error),
+                                                make<StockMoneyCardState>(Kind::empty)}, false, "stock_money_states");
+        shoot("MoneyFlowTrendCard", "money-flow", {make<MoneyFlowTrendCardState>(Kind::full)}, true, "money_flow");
+        shoot("MoneyFlowTrendCard", "money-flow", {make<MoneyFlowTrendCardState>(Kind::loading), make<MoneyFlowTrendCardState>(Kind::error),
+                                                   make<MoneyFlowTrendCardState>(Kind::empty)}, false, "money_flow_states");
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));

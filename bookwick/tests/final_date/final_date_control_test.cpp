@@ -341,6 +341,26 @@ TEST_F(PeriodHostPage, ThePickedChipIsCentredAndTheEndsSitFlush) {
   EXPECT_TRUE(item("final-quick-strip-d30")->property("picked").toBool()) << "picked by its dates alone";
 }
 
+// A chip is picked only when both its dates are the period's: one shared date is not enough.
+TEST_F(PeriodHostPage, AChipSharingOnlyOneDateIsNotPicked) {
+  load(QSize(390, 700), {{s("stripInset"), 0}});
+  ASSERT_TRUE(waitUntil([&] { return chipsIn(); }));
+  setPeriod(period("20240512", "20240610", "custom"));
+  h.settle(50);
+  ASSERT_TRUE(item("final-quick-strip-d30")->property("picked").toBool()) << "the chip's own dates";
+  const int d30 = stripState()->pickedIndex();
+  ASSERT_GE(d30, 0);
+  for (const auto& [from, to] : {std::pair{"20240512", "20240609"}, std::pair{"20240513", "20240610"}}) {
+    SCOPED_TRACE(std::string(from) + "-" + to);
+    setPeriod(period(from, to, "d30", "Last 30 days"));
+    h.settle(50);
+    EXPECT_EQ(stripState()->pickedIndex(), -1);
+    for (const QVariant& chip : stripState()->chips())
+      EXPECT_FALSE(chip.toMap().value(s("picked")).toBool()) << chip.toMap().value(s("objectName")).toString().toStdString();
+    EXPECT_FALSE(item("final-quick-strip-d30")->property("picked").toBool());
+  }
+}
+
 TEST_F(PeriodHostPage, NewDatesWhileTheChipsLoadScrollOnceTheyArrive) {
   standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Slow, 500});
   load(QSize(390, 700), {{s("stripInset"), 0}});

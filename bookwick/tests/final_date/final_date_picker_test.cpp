@@ -290,6 +290,12 @@ TEST(FinalDatePickerFrame, AnUntitledDraftTakesTheNameOfAListedPeriod) {
   EXPECT_EQ(titled->draftName(), s("Last quarter"));
   EXPECT_FALSE(titled->quickChips()[0].toMap().value(s("selected")).toBool())
       << "same dates under another key: counted, not marked";
+
+  // Untitled by either mark alone: the label "Custom range" under another key, or the key "custom".
+  in.initial = period("20250101", "20250331", "Custom range", "lastq");
+  EXPECT_EQ(picker(in)->draftName(), s("Payment dates"));
+  in.initial = period("20250101", "20250331", "Old name", "custom");
+  EXPECT_EQ(picker(in)->draftName(), s("Payment dates"));
 }
 
 TEST(FinalDatePickerNames, CountedPeriodsAreNamedByUnit) {
@@ -524,15 +530,21 @@ TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
 TEST_F(PickerOverCloud, CountsOutsideOneToAThousandAskNothing) {
   auto p = open(inputs(period("20260401", "20260415")));
   p->openMore();
-  for (const char* typed : {"0", "1001", "7", ""}) {
+  for (const char* typed : {"0", "1001", "1000", "7", ""}) {
     typeCount(*p, typed);
     EXPECT_EQ(p->periodsError(), QString()) << typed << ": no message while typing";
     waitOutTheCount(*p);
-    if (std::string(typed) == "7") continue;
+    if (std::string(typed) == "1000" || std::string(typed) == "7") {
+      EXPECT_EQ(p->periodsError(), QString()) << typed << " is inside the range";
+      continue;
+    }
     EXPECT_EQ(p->periodsError(), s("Enter a number from 1 to 1000.")) << typed;
     EXPECT_FALSE(p->applyEnabled()) << typed;
   }
-  ASSERT_EQ(countRequests().size(), 1u) << "only the 7 was asked for";
+  const auto asked = countRequests();
+  ASSERT_EQ(asked.size(), 2u) << "only the 1000 and the 7 were asked for";
+  EXPECT_EQ(asked[0]["p_count"], 1000);
+  EXPECT_EQ(asked[1]["p_count"], 7);
 
   // Back clears the count and its message, and Apply is on again.
   p->back();

@@ -1,7 +1,10 @@
 // The paid-bill evidence page's state over a scripted call: how many bills show and when the button goes,
 // the facts, day texts, bill labels, remaining balances and match lines, and the voucher each opens.
+#include "core/errors.h"
 #include "final/shared/stories/bill_habit_history_screen.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,19 +32,27 @@ Json replyWith(Json invoices, const Json& request) {
 
 struct Page {
   explicit Page(Json reply, const char* role = "customer") {
-    const CallRoutePtr route = makeCallRoute([reply](QString, Json params) -> QCoro::Task<Json> {
+    route = makeCallRoute([reply, this](QString name, Json params) -> QCoro::Task<Json> {
+      if (name == u"getVoucherDetail") co_return voucherReply;
       Json r = reply;
       r["scope"] = params;
       co_return r;
     });
     BillHabitHistoryScreenState::Services services;
-    services.openVoucher = [this](QString company, QString, QString voucher, CallRoutePtr) { opened.push_back(company + u'/' + voucher); };
+    services.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+      opened.push_back(request.companyGuid + u'/' + request.voucherGuid);
+      EXPECT_EQ(request.companyName, QStringLiteral("Sahyadri"));
+      openedWith.push_back(std::move(options));
+    };
     state.setServices(services);
     state.setShown(true);
     state.openWith(std::make_shared<const Json>(requestFor(role)), QStringLiteral("Sahyadri"), QStringLiteral("Mehta"), route);
   }
   BillHabitHistoryScreenState state;
+  CallRoutePtr route;
+  Json voucherReply;
   QStringList opened;
+  std::vector<VoucherDrilldownOptions> openedWith;
 };
 
 TEST(BillHabitHistory, ShowsTenAtATime) {
@@ -107,6 +118,55 @@ TEST(BillHabitHistory, TextsAndVouchers) {
   Page f(broken);
   EXPECT_EQ(f.state.mode(), QStringLiteral("failed"));
   EXPECT_EQ(f.state.note(), QStringLiteral("The paid bills could not be matched to this due-date journey. Please try again, or refresh the original report."));
+}
+
+// The voucher opens through the reader that holds the reply to the company and voucher asked for.
+TEST(BillHabitHistory, VouchersOpenThroughTheStrictReader) {
+  Page p(replyWith(Json::array({invoice(0)}), requestFor("customer")));
+  ASSERT_EQ(p.state.mode(), QStringLiteral("available"));
+  p.state.openVoucher(0, 0);
+  ASSERT_EQ(p.opened, QStringList{QStringLiteral("co/p-0")});
+  const VoucherDrilldownOptions& options = p.openedWith.at(0);
+  EXPECT_EQ(options.snapshotRpc, p.route);
+  ASSERT_TRUE(options.load) << "the door's own reader takes any voucher the reply holds";
+  const UniversalVoucherRequest asked{QStringLiteral("co"), QStringLiteral("Sahyadri"), QStringLiteral("p-0")};
+  const Json own{{"company_guid", "co"}, {"voucher_guid", "p-0"}, {"voucher_number", "RC/0"}, {"voucher_type", "Receipt"},
+                 {"date", "20240701"}};
+  p.voucherReply = Json{{"voucher", own}};
+  const std::optional<VoucherDetail> read = testing_support::run((*options.load)(asked));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->voucherNumber, QStringLiteral("RC/0"));
+  for (const char* key : {"company_guid", "voucher_guid"}) {
+    Json other = own;
+    other[key] = "another";
+    p.voucherReply = Json{{"voucher", other}};
+    EXPECT_THROW(testing_support::run((*options.load)(asked)), FormatError) << key;
+    other.erase(key);
+    p.voucherReply = Json{{"voucher", other}};
+    EXPECT_THROW(testing_support::run((*options.load)(asked)), FormatError) << key << " absent";
+  }
+}
+
+// A failed read offers Try again, which reads once more and shows the bills.
+TEST(BillHabitHistory, TryAgainReadsAgain) {
+  int calls = 0;
+  const Json good = replyWith(Json::array({invoice(0)}), requestFor("customer"));
+  const CallRoutePtr route = makeCallRoute([&calls, good](QString, Json params) -> QCoro::Task<Json> {
+    if (++calls == 1) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("offline"));
+    Json r = good;
+    r["scope"] = params;
+    co_return r;
+  });
+  BillHabitHistoryScreenState state;
+  state.setShown(true);
+  state.openWith(std::make_shared<const Json>(requestFor("customer")), QStringLiteral("Sahyadri"), QStringLiteral("Mehta"), route);
+  ASSERT_EQ(state.mode(), QStringLiteral("failed"));
+  state.retry();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(state.mode(), QStringLiteral("available"));
+  EXPECT_EQ(state.bills().size(), 1);
+  state.retry();
+  EXPECT_EQ(calls, 2) << "a page that has its bills does not read again";
 }
 
 }  // namespace bill_habit_history_test

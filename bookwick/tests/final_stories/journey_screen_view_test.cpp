@@ -1,5 +1,6 @@
 // The due-date journey page drawn offscreen: a recorded and an estimated journey, the explanation sheet,
 // the references list of a voucher with two, and a journey for another day; screenshots in every look.
+#include "core/errors.h"
 #include "final/shared/stories/bill_journey_screen.h"
 #include "final/shared/stories/cash_bank_history.h"
 #include "final/shared/stories/ledger_party_month_drill.h"
@@ -183,6 +184,36 @@ TEST_F(JourneyScreenView, HabitPageWithABillOpen) {
                                    .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
+}
+
+// A failed read's "Try again", pressed on the page, reads once more and the bills replace the note.
+TEST_F(JourneyScreenView, HabitPageTryAgainPressed) {
+  const Json request = estimatedJourney()["history_request"];
+  int calls = 0;
+  const CallRoutePtr evidence = makeCallRoute([&calls](QString, Json params) -> QCoro::Task<Json> {
+    if (++calls == 1) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("offline"));
+    const Json bill{{"company_guid", "co"}, {"ledger_guid", "led"}, {"bill_date", "20240601"}, {"original_amount", 500}, {"reference", "KHT/1"},
+                    {"voucher_guid", "v"}, {"payments", Json::array()}};
+    co_return Json{{"question_id", "bill.payment_habit_evidence"}, {"scope", params}, {"state", "available"},
+                   {"history", {{"habit_days", 30}, {"invoices", Json::array({bill})}, {"sample_count", 1}}}};
+  });
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
+                     {{QStringLiteral("request"), json::toQString(request.dump())},
+                      {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                      {QStringLiteral("party"), QStringLiteral("Kaveri Habit Traders")},
+                      {QStringLiteral("call"), QVariant::fromValue(evidence)}},
+                     QSize(390, 844)));
+  h.settleLayout();
+  QQuickItem* retry = shown(h, QStringLiteral("habit-retry"));
+  ASSERT_TRUE(retry);
+  EXPECT_FALSE(shown(h, QStringLiteral("habit-bill-0")));
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+  EXPECT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("habit-bill-0")) != nullptr; }));
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(shown(h, QStringLiteral("habit-retry")));
+  EXPECT_FALSE(shown(h, QStringLiteral("habit-note")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 // Both strips of the cash and bank history, five dates with one fraction that is not a number, and the

@@ -84,6 +84,24 @@ TEST_F(ItcWindow, FiveClosedYearsShowTheTwoRecentAndAnOlderOneWithCancelledTax) 
   EXPECT_EQ(v.denied, u""_s);
 }
 
+// Of the older closed years with cancelled tax, at most two more are rows (the most recent); the rest are
+// denied-strip years.
+TEST_F(ItcWindow, AtMostTwoOlderClosedYearsWithCancelledTax) {
+  clock.setNow(localAt(2025, 1, 10));
+  const Json cancelled{{"cancelledTax", 1500}, {"cancelledDocs", 2}};
+  std::vector<GstItcYear> years{year("2022-23"), year("2021-22"), year("2020-21", cancelled), year("2019-20", cancelled)};
+  const GstItcWindowView two = GstItcWindow::view(years, true);
+  EXPECT_EQ(shownYears(two), (QStringList{u"2022-23"_s, u"2021-22"_s, u"2020-21"_s, u"2019-20"_s}));
+  EXPECT_EQ(two.denied, u""_s);
+
+  years.push_back(year("2017-18", cancelled));
+  years.push_back(year("2018-19", cancelled));
+  const GstItcWindowView four = GstItcWindow::view(years, true);
+  EXPECT_EQ(shownYears(four), (QStringList{u"2022-23"_s, u"2021-22"_s, u"2020-21"_s, u"2019-20"_s}));
+  EXPECT_EQ(four.denied, u"Credit denied outright — the supplier's registration was already cancelled when the bill was "
+                         u"issued: FY 2018-19 ₹ 1.5 K on 2 bills  ·  FY 2017-18 ₹ 1.5 K on 2 bills."_s);
+}
+
 TEST_F(ItcWindow, OpenYearsFiguresAndTheirColours) {
   const GstItcWindowView v = GstItcWindow::view(
       {year("2023-24", {{"difference", -5}}),

@@ -4,7 +4,9 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/value_notifier.h"
 #include "onboarding/onb_preload.h"
+#include "services/local_store/local_company_store.h"
 #include "utils/secure_storage.h"
 #include "widgets/home/home_money_cards_state.h"
 
@@ -116,6 +118,37 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
   p.copies.insert(u"C4"_s);
   strip.setCompanyGuid(u"C4"_s);
   ASSERT_TRUE(waitUntil([&] { return strip.revision() == 3; }));
+}
+
+// A change in the device's local copies rebuilds the sales reader, looks for a copy again, forgets the cached
+// reads and raises the revision; a stopped strip no longer listens.
+TEST_F(MoneyCards, StripStartsOverWhenTheLocalStoreChanges) {
+  StripProbes p;
+  HomeUspStripState strip;
+  p.install(strip);
+  strip.setCompanyGuid(u"C5"_s);
+  strip.start();
+  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(strip.revision(), 0);
+  const OnbSalesRepository* before = strip.sales();
+  seed(u"sales:C5"_s);
+
+  LocalCompanyStore::revision().bump();
+  EXPECT_EQ(strip.revision(), 1);
+  EXPECT_NE(strip.sales(), before) << "a new sales reader";
+  EXPECT_FALSE(kept(u"sales:C5"_s));
+  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 2; })) << "the copy is looked for again";
+
+  // Found this time: one more.
+  p.copies.insert(u"C5"_s);
+  LocalCompanyStore::revision().bump();
+  ASSERT_TRUE(waitUntil([&] { return strip.revision() == 3; }));
+
+  strip.stop();
+  LocalCompanyStore::revision().bump();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(strip.revision(), 3);
 }
 
 TEST_F(MoneyCards, AStripWithoutACopyStaysAtRevisionZero) {

@@ -253,6 +253,54 @@ TEST_F(AuthStepsTest, PasswordGoneAfterSignIn) {
   }
 }
 
+// A login the pool accepts for an address not yet confirmed goes to the code step with the address and the
+// typed password held for the sign-in after the code; no code is asked for here.
+TEST_F(AuthStepsTest, AnAcceptedLoginOfAnUnverifiedUserGoesToTheCodeStep) {
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  int logins = 0;
+  MobStepServices scripted = services;
+  scripted.signIn.login = [&logins](QString email, QString) -> QCoro::Task<QVariantMap> {
+    ++logins;
+    co_return QVariantMap{{QStringLiteral("success"), true},
+                          {QStringLiteral("user"), QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("is_verified"), false}}}};
+  };
+  signIn->setServices(scripted);
+  signIn->setEmail(QStringLiteral(" Nisha@Example.in "));
+  signIn->setPassword(kPassword);
+  signIn->signIn();
+  ASSERT_TRUE(settledOn(MobStep::VerifyEmail)) << signIn->error().toStdString();
+  EXPECT_EQ(logins, 1);
+  EXPECT_EQ(flow()->emailText(), "nisha@example.in");
+  EXPECT_EQ(pool.lastCode(QStringLiteral("nisha@example.in")), std::nullopt);
+  EXPECT_EQ(SignupPasswordHandoff::take(QStringLiteral("nisha@example.in")), std::optional<QString>(kPassword));
+}
+
+// Signing in with two workspaces and none selected opens the first of the list and lands at home, not on the
+// workspace picker.
+TEST_F(AuthStepsTest, ASignInWithWorkspacesAndNoneSelectedSelectsTheFirst) {
+  createUser(QStringLiteral("owner@example.com"), kPassword);
+  ASSERT_FALSE(accounts->selectedAccount());
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  // The profile is taken as complete: this is about the workspaces, not the profile questions.
+  MobStepServices scripted = services;
+  scripted.signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return true; };
+  signIn->setServices(scripted);
+  signIn->setEmail(QStringLiteral("owner@example.com"));
+  signIn->setPassword(kPassword);
+  signIn->signIn();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; }, 15000))
+      << Navigator::instance().currentId().toStdString();
+  const auto selected = accounts->selectedAccount();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->accountId, "ws-1");
+  EXPECT_EQ(selected->accountName, "Sharma Traders");
+  EXPECT_GE(appStates, 1) << "the app state is made for the workspace opened";
+}
+
 TEST_F(AuthStepsTest, Screens) {
   run(SecureStorage::saveRememberedProfile(QStringLiteral("asha@example.in"), QStringLiteral("Asha"),
                                            QStringLiteral("cognito")));

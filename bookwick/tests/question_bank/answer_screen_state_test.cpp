@@ -133,6 +133,35 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
   EXPECT_TRUE(s->hasSubject());
 }
 
+// A customer bound to "counterparty_key" opened with a "customer_key": labelled through the rows' ledger, and
+// picking another customer sends its counterparty key without the old customer key.
+TEST_F(AnswerScreenState, PickingACounterpartyCustomerDropsTheCustomerKey) {
+  const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items"));
+  ASSERT_GE(rows.size(), 3u);
+  catalogue->questions["sales.customer.items"]["question"]["subject"]["identity_bind"] = "counterparty_key";
+  FinalQuestionAnswerInputs in = inputs("sales.customer.items", {{"customer_key", rows[0]["ledger_guid"]}});
+  in.subject = std::make_shared<const Json>(Json{{"kind", "customer"}, {"identity_bind", "counterparty_key"},
+                                                 {"identity_field", "ledger_guid"}, {"label_field", "name"}});
+  auto s = openState(in);
+  EXPECT_EQ(s->subjectButtonText(), qs(rows[0]["name"].get<std::string>()));
+  {
+    const std::vector<Json> first = calls("getFinalQuestionAnswer");
+    ASSERT_EQ(first.size(), 1u) << s->body().toStdString();
+    EXPECT_EQ(first[0].value("selections", Json::object()).value("customer_key", Json()), rows[0]["ledger_guid"])
+        << first[0].dump();
+  }
+
+  dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(2); };
+  s->chooseSubject();
+  pumpUntil([&] { return !s->picking() && !s->loading(); });
+  const std::vector<Json> asked = calls("getFinalQuestionAnswer");
+  ASSERT_GE(asked.size(), 2u);
+  const Json sent = asked.back().value("selections", Json::object());
+  EXPECT_EQ(sent.value("counterparty_key", Json()), rows[2]["ledger_guid"]) << sent.dump();
+  EXPECT_FALSE(sent.contains("customer_key")) << sent.dump();
+  EXPECT_EQ(s->subjectButtonText(), qs(rows[2]["name"].get<std::string>()));
+}
+
 TEST_F(AnswerScreenState, ChoicesOfAnotherCompanyOpenNoSheet) {
   FinalQuestionAnswerInputs in = inputs("sales.customer.items.foreign");
   in.subject = std::make_shared<const Json>(Json{{"kind", "customer"}, {"identity_bind", "customer_guid"},

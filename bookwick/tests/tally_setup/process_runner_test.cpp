@@ -31,7 +31,7 @@ TEST(ProcessRunner, ValuesTravelInTheEnvironmentUntouched) {
 
 TEST(ProcessRunner, OutputIsBoundedAndOverrunsAreKilled) {
   const ProcessResult big = sh(QStringLiteral("head -c 3000000 /dev/zero"));
-  EXPECT_EQ(big.standardOutput.size(), ProcessRunner::kOutputLimit);
+  EXPECT_EQ(big.standardOutput.size(), 1048576) << "one MiB of output is kept, the rest dropped";
   try {
     sh(QStringLiteral("sleep 5"), {}, 200ms);
     ADD_FAILURE() << "no time-out";

@@ -83,6 +83,54 @@ TEST(VoucherSectionsView, AccountingRowsInOrderWithTotalsAndNotice) {
   EXPECT_FALSE(v.item(QStringLiteral("vch:accounting:notice"))->isVisible());
 }
 
+// What every look must hold: each section shown exactly when it has rows, each row drawn once and below the
+// one before, and every text drawn inside the card.
+void expectLaidOut(const View& v, const std::string& where) {
+  SCOPED_TRACE(where);
+  const auto sectionShown = [&](const char* name) {
+    QQuickItem* i = v.item(QString::fromLatin1(name));
+    return i && i->isVisible() && i->height() > 0;
+  };
+  EXPECT_EQ(sectionShown("itemsSection"), v.state.hasItems());
+  EXPECT_EQ(sectionShown("vch:tax"), v.state.hasTax());
+  EXPECT_EQ(sectionShown("accountingSection"), v.state.hasAccounting());
+  for (const auto& [prefix, rows] : {std::pair{"vch:items:row:", v.state.itemRows().size()},
+                                     std::pair{"vch:accounting:row:", v.state.accountingRows().size()}}) {
+    qreal below = -1;
+    for (qsizetype i = 0; i < rows; ++i) {
+      QQuickItem* row = v.item(QString::fromLatin1(prefix) + QString::number(i));
+      ASSERT_NE(row, nullptr) << prefix << i;
+      EXPECT_TRUE(row->isVisible()) << prefix << i;
+      const qreal y = row->mapToScene({0, 0}).y();
+      EXPECT_GT(y, below) << prefix << i;
+      below = y;
+    }
+    EXPECT_EQ(v.item(QString::fromLatin1(prefix) + QString::number(rows)), nullptr) << prefix << "one row too many";
+  }
+  QQuickItem* card = v.item(QStringLiteral("card"));
+  ASSERT_NE(card, nullptr);
+  const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).adjusted(-1, -1, 1, 1);
+  std::vector<QQuickItem*> pending{card};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item->isVisible() || item->opacity() == 0) continue;
+    for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    const QString text = item->property("text").toString();
+    if (!item->inherits("QQuickText") || text.isEmpty()) continue;
+    // Where the glyphs fall: a text wider than its box runs out on the side its alignment leaves open (a
+    // right-aligned column heading runs into the empty space on its left).
+    const qreal drawn = item->property("contentWidth").toReal();
+    const int align = item->property("horizontalAlignment").toInt();
+    const qreal left = align == Qt::AlignRight ? item->width() - drawn
+                       : align == Qt::AlignHCenter ? (item->width() - drawn) / 2
+                                                    : 0;
+    const QRectF r = item->mapRectToScene(QRectF(std::min<qreal>(0, left), 0, std::max(item->width(), drawn), item->height()));
+    EXPECT_GE(r.left(), frame.left()) << text.toStdString();
+    EXPECT_LE(r.right(), frame.right()) << text.toStdString();
+  }
+}
+
 void shoot(const char* name, const VoucherDetail& detail) {
   for (bool dark : {false, true})
     for (double scale : {1.0, 1.3})
@@ -94,6 +142,8 @@ void shoot(const char* name, const VoucherDetail& detail) {
         v.harness.settle(300);  // colour changes animate
         ASSERT_NE(v.root, nullptr);
         EXPECT_TRUE(v.harness.warnings().isEmpty()) << v.harness.warnings().join('\n').toStdString();
+        expectLaidOut(v, std::string(name) + (dark ? " dark " : " light ") + std::to_string(size.width()) +
+                             (scale > 1 ? " x1.3" : ""));
         const QString file = QStringLiteral("voucher_sections_%1_%2_%3%4")
                                  .arg(QLatin1String(name), dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                  .arg(size.width())

@@ -278,6 +278,15 @@ TEST_F(VoucherSheetView, NoNarrationCardForTheNumber) {
   EXPECT_FALSE(item(u"clampedToggle"_s)->isVisible());
 }
 
+// The first item of that name under `at`, through the visual tree.
+QQuickItem* findNamed(QQuickItem* at, const QString& name) {
+  if (!at) return nullptr;
+  if (at->objectName() == name) return at;
+  for (QQuickItem* c : at->childItems())
+    if (QQuickItem* f = findNamed(c, name)) return f;
+  return nullptr;
+}
+
 TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3}) {
@@ -292,6 +301,35 @@ TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
                        {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),
                 nullptr);
       h.settleLayout();
+      SCOPED_TRACE(std::string(dark ? "dark" : "light") + (scale > 1 ? " x1.3" : ""));
+      // The cancelled receipt's frame: its kind, the cancelled mark in place of the figure, the long narration
+      // folded with "Read more", the PDF pill, and every text inside the sheet's width without being cut.
+      QQuickItem* root = qobject_cast<QQuickItem*>(h.root());
+      const auto shown = [&](const QString& name) {
+        QQuickItem* i = findNamed(root, name);
+        return i && i->isVisible();
+      };
+      EXPECT_EQ(h.find(u"voucherSheetKind"_s)->property("text").toString(), u"Receipt"_s);
+      EXPECT_TRUE(shown(u"voucher-sheet-cancelled"_s));
+      EXPECT_FALSE(shown(u"voucher-sheet-figure"_s));
+      EXPECT_TRUE(shown(u"voucherSheetNarration"_s));
+      ASSERT_TRUE(shown(u"clampedToggle"_s));
+      EXPECT_EQ(findNamed(root, u"clampedToggle"_s)->property("label").toString(), u"Read more"_s);
+      EXPECT_TRUE(shown(u"voucherSheetPill"_s));
+      std::vector<QQuickItem*> pending{root};
+      while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isVisible() || item->opacity() == 0) continue;
+        for (QQuickItem* child : item->childItems()) pending.push_back(child);
+        const QString text = item->property("text").toString();
+        if (!item->inherits("QQuickText") || text.isEmpty()) continue;
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(r.left(), -0.5) << text.toStdString();
+        EXPECT_LE(r.right(), 390.5) << text.toStdString();
+        if (item->property("elide").toInt() == Qt::ElideNone && item->property("wrapMode").toInt() == 0)
+          EXPECT_LE(item->property("contentWidth").toReal(), item->width() + 1) << "cut: " << text.toStdString();
+      }
       EXPECT_FALSE(h.savePng(QStringLiteral("voucher_sheet_frame_%1_390x844%2")
                                  .arg(dark ? u"dark"_s : u"light"_s, scale > 1 ? u"_x1.3"_s : QString()))
                        .isEmpty());

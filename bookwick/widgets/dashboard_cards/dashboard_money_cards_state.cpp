@@ -327,14 +327,17 @@ QCoro::Task<void> StockMoneyCardState::load() {
 }
 
 void StockMoneyCardState::openSummary() {
-  if (open_)
-    open_(ScreenIds::stockMoneyItems, {{QStringLiteral("companyGuid"), companyGuid_},
-                                       {QStringLiteral("companyName"), companyName_},
-                                       {QStringLiteral("fromDate"), fromDate_},
-                                       {QStringLiteral("toDate"), toDate_},
-                                       {QStringLiteral("sort"), QStringLiteral("high_value")},
-                                       {QStringLiteral("asOnDate"), asOnDate_},
-                                       {QStringLiteral("includeZero"), false}});
+  if (!open_) return;
+  // The names the home boxes open the stock dashboard with; the dashboard reads through the card's call.
+  QVariantMap p{{QStringLiteral("companyGuid"), companyGuid_},
+                {QStringLiteral("companyName"), companyName_},
+                {QStringLiteral("fromYmd"), fromDate_},
+                {QStringLiteral("toYmd"), toDate_},
+                {QStringLiteral("initialSort"), QStringLiteral("high_value")},
+                {QStringLiteral("asOnYmd"), asOnDate_},
+                {QStringLiteral("all"), false}};
+  if (rpc_) p.insert(QStringLiteral("call"), QVariant::fromValue(rpc_));
+  open_(ScreenIds::stockDashboard, p);
 }
 
 bool StockMoneyCardState::valueAvailable() const {

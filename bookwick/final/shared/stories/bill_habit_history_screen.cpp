@@ -2,9 +2,11 @@
 
 #include "core/async.h"
 #include "final/shared/stories/bill_journey_api.h"
+#include "final/shared/stories/latest_ledger_day_api.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <QJsonDocument>
 #include <nlohmann/json.hpp>
@@ -206,7 +208,15 @@ void BillHabitHistoryScreenState::openVoucher(int bill, int payment) {
   }
   const QString guid = json::textOf(*target, "voucher_guid");
   if (guid.isEmpty()) return;
-  services_.openVoucher(json::textOf(*target, "company_guid"), companyName_, guid, rpc_);
+  // The strict reader: a reply that does not echo this company and voucher is refused, never shown.
+  VoucherDrilldownOptions options;
+  options.snapshotRpc = rpc_;
+  options.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [api = LatestLedgerDayApi(rpc_)](UniversalVoucherRequest request) -> QCoro::Task<std::optional<VoucherDetail>> {
+        co_return co_await api.loadVoucher(std::move(request));
+      });
+  services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{json::textOf(*target, "company_guid"), companyName_, guid},
+                        std::move(options));
 }
 
 void BillHabitHistoryScreenState::openJourney(int bill) {
@@ -227,12 +237,9 @@ void BillHabitHistoryScreenState::openJourney(int bill) {
 
 BillHabitHistoryScreenState::Services BillHabitHistoryScreenState::Services::defaults() {
   Services s;
-  s.openVoucher = [](QString companyGuid, QString companyName, QString voucherGuid, CallRoutePtr rpc) {
-    QVariantMap p{{QStringLiteral("companyGuid"), companyGuid},
-                  {QStringLiteral("companyName"), companyName},
-                  {QStringLiteral("voucherGuid"), voucherGuid}};
-    if (rpc) p.insert(QStringLiteral("call"), QVariant::fromValue(rpc));
-    Navigator::instance().open(ScreenIds::universalVoucherDrilldown, p);
+  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+    launchAndLog(showUniversalVoucherDrilldown(std::move(context), std::move(request), std::move(options)),
+                 QStringLiteral("[HABIT HISTORY] "));
   };
   s.openJourney = [](QVariantMap p) { Navigator::instance().open(ScreenIds::billDueDateJourney, p); };
   return s;

@@ -5,9 +5,13 @@
 #include "final/shared/stories/ledger_story.h"
 #include "screens/kit/screen_state.h"
 
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <qcoro/qcorotask.h>
+
+struct UniversalVoucherRequest;
+struct VoucherDrilldownOptions;
 
 namespace habit_history {
 
@@ -54,7 +58,8 @@ class BillHabitHistoryScreenState : public ScreenState {
   Q_INVOKABLE void openJourney(int bill);
 
   struct Services {
-    std::function<void(QString companyGuid, QString companyName, QString voucherGuid, CallRoutePtr rpc)> openVoucher;
+    // Given the voucher asked for and the drilldown's options (the strict voucher reader and the page's call).
+    std::function<void(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)> openVoucher;
     std::function<void(QVariantMap journeyProperties)> openJourney;
     static Services defaults();
   };
