@@ -1,0 +1,216 @@
+#include "journey_fixture.h"
+
+#include "app_info.h"
+#include "core/async.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_areas.h"
+#include "screens/shell/app_startup.h"
+#include "services/api/api_client.h"
+#include "services/auth/cognito_config.h"
+#include "services/sync/sync_service.h"
+#include "tests/account_screens/kit_taps.h"
+#include "utils/app_config.h"
+#include "services/sync/sync_logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+StandinProcess::~StandinProcess() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(10000)) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool StandinProcess::start(const QString& program, const QStringList& args, const QString& ready) {
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(program, args);
+  if (!process_.waitForStarted(10000)) return false;
+  const QRegularExpression shape(ready);
+  QElapsedTimer timer;
+  timer.start();
+  // A private PostgreSQL is made on first start: allow it its time on a loaded machine.
+  while (timer.elapsed() < 60000) {
+    if (const QRegularExpressionMatch m = shape.match(output()); m.hasMatch()) {
+      address_ = m.captured(1);
+      return true;
+    }
+    if (process_.state() == QProcess::NotRunning) return false;
+    process_.waitForReadyRead(100);
+  }
+  return false;
+}
+
+QString StandinProcess::output() {
+  printed_ += QString::fromUtf8(process_.readAll());
+  return printed_;
+}
+
+void JourneyFixture::SetUp() {
+  home = std::make_unique<testing_support::TempHome>();
+  scopedPrefs = std::make_unique<ScopedPreferences>(prefs);
+  scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
+  clock = std::make_unique<ShiftedClock>(kToday);
+  scopedClock = std::make_unique<ScopedClock>(*clock);
+
+  const QString programFiles = hostDir.filePath(QStringLiteral("Program Files"));
+  const QString tallyFolder = programFiles + QStringLiteral("/TallyPrime");
+  ASSERT_TRUE(QDir().mkpath(tallyFolder));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/ready.ini"), tallyFolder + QStringLiteral("/tally.ini")));
+  folders = std::make_unique<FixedHostFolders>(QStringList{programFiles}, hostDir.path());
+  scopedFolders = std::make_unique<ScopedHostFolders>(*folders);
+  scopedRunner = std::make_unique<ScopedProcessRunner>(runner);
+  windows = std::make_unique<SimulatedWindows>(runner);
+  windows->exePath = tallyFolder + QStringLiteral("/tally.exe");
+  scopedPort = std::make_unique<ScopedPortProbe>(port);
+
+  ASSERT_TRUE(tally.start(QStringLiteral(VELMORA_TALLY_STANDIN), {"--port", "0", "--size", "medium"},
+                          QStringLiteral("tally_standin: company \"[^\"]+\" \\(\\d+ vouchers\\) at (\\S+)")))
+      << tally.output().toStdString();
+  port.tallyPort = quint16(QUrl(tally.address()).port());
+  ASSERT_TRUE(cloud.start(QStringLiteral(VELMORA_CLOUD_STANDIN),
+                          {"--port", "0", "--pg-dir", home->path() + QStringLiteral("/cloud-pg"), "--period-day",
+                           kToday.date().toString(QStringLiteral("yyyyMMdd"))},
+                          QStringLiteral("cloud stand-in on (\\S+)")))
+      << cloud.output().toStdString();
+  ASSERT_TRUE(cloud.output().contains(QStringLiteral("ingest into PostgreSQL"))) << cloud.output().toStdString();
+
+  // What scripts/run writes into a new run folder and sets in the environment.
+  prefs.setValue(AppConfig::kTallyUrlKey, tally.address());
+  prefs.setValue(CloudEndpoint::kBaseUrlKey, cloud.address());
+  prefs.setValue(CognitoConfig::kEndpointKey, cloud.address() + QStringLiteral("/userpool/"));
+  prefs.setValue(CognitoConfig::kPoolIdKey, QStringLiteral("ap-south-1_StandIn01"));
+  prefs.setValue(CognitoConfig::kClientIdKey, QStringLiteral("standinclient0001"));
+  prefs.setValue(CognitoConfig::kHostedUrlKey, cloud.address());
+}
+
+void JourneyFixture::TearDown() {
+  if (harness) {
+    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(QLatin1Char('\n')).toStdString();
+  }
+  // The program ends here: it stays up until the process exits, as the program does until its window closes.
+  testing_support::run(AppStartup::beforeExit());
+  AppInfo::setPhone(false);
+}
+
+QString JourneyFixture::startProgram(bool phone, QSize size) {
+  AppInfo::setPhone(phone);
+  registerScreenAreas();
+  harness = std::make_unique<QmlHarness>();
+  QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+  if (!root) return {};
+  harness->window()->resize(size);
+  harness->window()->show();
+  harness->settle();
+  AppStartup::Steps steps = AppStartup::defaults();
+  // Not this machine's tray, autostart, updates or timed syncs: the journey decides when Velmora syncs.
+  steps.initTray = [](bool) -> QCoro::Task<void> { co_return; };
+  steps.startBackground = [](bool) { SyncLogger::instance().initFile(); };
+  SyncService::linkEngine();
+  QStringList args{QStringLiteral("velmora")};
+  if (phone) args << QStringLiteral("--phone");
+  const QString first = testing_support::run(AppStartup::run(args, steps));
+  Navigator::instance().replaceAll(first);
+  waitFor([&] { return currentId() == first; });
+  harness->settle();
+  return first;
+}
+
+bool JourneyFixture::waitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+QString JourneyFixture::currentId() const { return Navigator::instance().currentId(); }
+QObject* JourneyFixture::currentPage() const { return Navigator::instance().currentPage(); }
+
+QQuickItem* JourneyFixture::findOnPage(const QString& name) const {
+  auto* page = qobject_cast<QQuickItem*>(currentPage());
+  if (!page) return nullptr;
+  std::vector<QObject*> pending{page};
+  while (!pending.empty()) {
+    QObject* o = pending.back();
+    pending.pop_back();
+    auto* item = qobject_cast<QQuickItem*>(o);
+    if (item && !item->isVisible() && o != page) continue;
+    if (item && o->objectName() == name) return item;
+    for (QObject* child : o->children()) pending.push_back(child);
+    if (item)
+      for (QQuickItem* child : item->childItems())
+        if (child->parent() != o) pending.push_back(child);
+  }
+  return nullptr;
+}
+
+QQuickItem* JourneyFixture::findInWindow(const QString& name) const {
+  if (!harness || !harness->window()) return nullptr;
+  std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item->isVisible()) continue;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) pending.push_back(child);
+  }
+  return nullptr;
+}
+
+QString JourneyFixture::textOf(const QString& name) const {
+  QQuickItem* item = findOnPage(name);
+  return item ? item->property("text").toString() : QString();
+}
+
+bool JourneyFixture::click(const QString& name) {
+  harness->settleLayout();
+  QQuickItem* item = findOnPage(name);
+  if (!item) return false;
+  tapItem(item);
+  return true;
+}
+
+bool JourneyFixture::clickInWindow(const QString& name) {
+  harness->settleLayout();
+  QQuickItem* item = findInWindow(name);
+  if (!item) return false;
+  tapItem(item);
+  return true;
+}
+
+bool JourneyFixture::type(const QString& name, const QString& text) {
+  QQuickItem* item = findOnPage(name);
+  if (!item) return false;
+  item->forceActiveFocus();
+  typeText(harness->window(), text);
+  return true;
+}
+
+QString JourneyFixture::codeFor(const QString& email) {
+  const QRegularExpression line(QStringLiteral("user pool: code for %1 is (\\d+)")
+                                    .arg(QRegularExpression::escape(email.toLower())),
+                                QRegularExpression::CaseInsensitiveOption);
+  QString code;
+  waitFor([&] {
+    for (auto it = line.globalMatch(cloud.output()); it.hasNext();) code = it.next().captured(1);
+    return !code.isEmpty();
+  });
+  return code;
+}
+
+std::string JourneyFixture::shown(const QString& picture) {
+  return QStringLiteral("on %1 (depth %2), picture %3")
+      .arg(currentId())
+      .arg(Navigator::instance().depth())
+      .arg(harness ? harness->savePng(picture) : QString())
+      .toStdString();
+}

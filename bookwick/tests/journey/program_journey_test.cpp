@@ -1,0 +1,537 @@
+// A new user's whole road through the program, in each setting: sign-up through the program's own screens,
+// set-up, the medium books synced from the Tally stand-in into the cloud stand-in, then every screen the
+// registry holds (opened with what its openers give, and left by its back control), every question the
+// cloud's directory lists, at text scale 1.3. It fails on a QML warning, an answer that could not load, a
+// "not built yet" page that is not on the expected list (and on one that is listed but no longer met), a
+// figure that reads NaN, and text cut short.
+#include "journey_fixture.h"
+
+#include "app_info.h"
+#include "app_state/app_date_range.h"
+#include "app_state/app_state.h"
+#include "final/question_bank/final_question_api.h"
+#include "final/shared/final_date_api.h"
+#include "final/shared/final_date_control.h"
+#include "final/question_bank/final_question_route.h"
+#include "final/records/final_question_shelf.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/kit/screen_state.h"
+#include "screens/onboarding/company_steps/onb_company_step_services.h"
+#include "screens/onboarding/mobile/account_steps/auth_steps.h"
+#include "screens/onboarding/mobile/account_steps/workspace_step.h"
+#include "screens/onboarding/mobile/mobile_onboarding_flow.h"
+#include "screens/onboarding/onboarding_flow.h"
+#include "services/sync/background_sync_service.h"
+#include "services/sync/company_selection.h"
+#include "utils/secure_storage.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <map>
+#include <vector>
+
+namespace program_journey_test {
+
+using testing_support::run;
+
+const QString kPassword = QStringLiteral("Tally@2025x");
+
+// Screens a journey does not open from the shell: start-up's own pages, and the sign-in and set-up flows
+// it has walked through already (opening them again would replace the signed-in shell).
+// Screens that show one subject (a bill, a ledger, an answer) and open only from a page that names it: the
+// questions' walk opens the answers; the rest are reached from their figures.
+const QStringList kOpenedWithASubject = {ScreenIds::finalQuestionAnswer, ScreenIds::finalQuestionDrill,
+                                         ScreenIds::salesBillSnapshot, ScreenIds::universalLedgerDrilldown,
+                                         ScreenIds::universalVoucherDrilldown};
+
+const QStringList kNotOpenedFromTheShell = {
+    ScreenIds::splash,         ScreenIds::appShell,       ScreenIds::dbCorrupt,          ScreenIds::appError,
+    ScreenIds::login,          ScreenIds::signup,         ScreenIds::otpVerification,    ScreenIds::forgotPassword,
+    ScreenIds::resetPassword,  ScreenIds::onboardingFlow, ScreenIds::mobileOnboardingFlow, ScreenIds::completeProfile,
+    ScreenIds::accountSelection};
+
+// The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
+// the journey fails when one is met that is not listed or one listed is met no more.
+const std::map<QString, QStringList> kPlaceholdersMet = {
+    {QStringLiteral("desktop"),
+     {
+      "addVoucherWizard", "advancesSnapshot", "assistant", "bankBalancePosition", "bankGroupBalances",
+      "bankMonthlyMovement", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
+      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
+      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
+      "customerCollections", "customerConcentrationPosition", "customerDetailedLedger", "customerDues",
+      "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
+      "customerPicker", "customerSalesOrders", "customerSalesQuestion", "customerSnapshot", "customerSummary",
+      "customerTradedMargin", "customerVouchers", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
+      "dutiesTaxSnapshot", "expenseHeadList", "expenseHeadMonths", "expenseLedger", "expenseMoneyWent",
+      "expenseMonthly", "expenseMovement", "expenseSalesGrowth", "expenseSettlement", "expensesDashboard",
+      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot", "gstBooksMatch",
+      "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
+      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
+      "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
+      "mobileVoucherEntry", "mobileVoucherInbox", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "noteVoucherSnapshot", "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
+      "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
+      "paymentPurpose", "paymentVoucherSnapshot", "paymentsDue", "phoneSalesDashboard", "profitCash",
+      "profitChangeReasons", "profitComparison", "profitDashboard", "profitExpenses", "profitGrowth",
+      "profitGrowthTogether", "profitLoss", "profitMargin", "profitQuestion", "purchaseDashboard",
+      "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
+      "purchaseVoucherSnapshot", "receiptSources", "receiptVoucherSnapshot", "receivablesAgeing",
+      "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
+      "repeatedPayments", "reportView", "salesDashboard", "salesDashboardQuestion", "salesGeography",
+      "salesGroupSnapshot", "salesIncomeQuestion", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
+      "stockDashboard", "stockItemClosing", "stockJournalVoucherSnapshot", "stockMoneyGodowns", "stockMoneyGroups",
+      "stockMoneyItems", "stockMovement", "stockSnapshot", "stockSummary", "stockUsage", "supplierBilling",
+      "supplierClosing", "supplierDueNow", "supplierLaneQuestion", "supplierPicker", "supplierSnapshot",
+      "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",
+     }},
+    {QStringLiteral("phone"), {}},
+};
+
+// What a journey meets that is mended elsewhere and not yet in this branch: each with why.
+struct KnownFault {
+  const char* setting;  // "desktop", "phone" or "" for both
+  const char* pattern;  // matched against the problem line
+  const char* reason;
+};
+const std::vector<KnownFault> kKnownFaults = {
+    {"", "shell: the company shown is not selected|shell: the company chip says|shell: the synced company is not selected",
+     "the set-up ends with the company on the card but none selected (one source of truth for the selection)"},
+    {"", "question (sales\\.customers\\.top|sales\\.items\\.top|stock\\.closing|customer\\.latest_bill|R2|"
+         "receivables\\.overdue|receivables\\.chase_rule|customer\\.top_customer_sales|sales\\.customer\\.items)\\b.*"
+         "could not be loaded",
+     "the cloud stand-in lists questions its answer call does not know"},
+    {"", "cut at 1\\.3: .*\\((dStatValue|tallyCheckValue|profileCompanyName|profileWorkspaceAccess)\\)",
+     "text cut at 1.3 on the sync page's figures and the Tally check chips, and on the profiles"},
+    {"", "screen (accountSettings|analyticsDeck|deleteAccount|desktopProfile|gstReconciliation|gstReturns|"
+         "homeSearchLayer|ledgerVoucherPresentation|mobileAnalytics|mobileProfile|noCompany|onbDeckLaunch|"
+         "signedInDevices|syncProcess): no back control",
+     "pages the shell shows in a tab or over itself, with no back control of their own when pushed"},
+    {"", "screen voucherList: its back control did not leave it|question sales\\.customer\\.items: its back control",
+     "a back control that leaves the page's own inner step, not the page"},
+    {"phone", "phone start: a new user is shown onboardingFlow",
+     "the phone's first start opens the desktop set-up wizard (the shell's set-up entry does not ask the setting)"},
+    {"", "screen onbDeckLaunch: outside the window at 1\\.3",
+     "the not-built page of the first-insight deck lays its text outside the phone window"},
+};
+
+// Screens that end the process when opened, mended elsewhere and not yet in this branch: not opened, and
+// said so in the journey's output. Take an id off once its mend has landed.
+const std::map<QString, const char*> kKnownCrashes = {
+    {ScreenIds::dashboard,
+     "the phone dashboard crashes (SIGSEGV in the search bar's examples) on a period that holds the books"},
+};
+
+struct Problems {
+  QStringList lines;
+  std::set<QString> placeholders;
+};
+
+class JourneyWalk : public JourneyFixture {
+ protected:
+  void TearDown() override {
+    run(FontScaleNotifier::instance().setScale(1.0));
+    JourneyFixture::TearDown();
+  }
+
+  // Every visible text in the window.
+  QList<QQuickItem*> visibleTexts() const {
+    QList<QQuickItem*> out;
+    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || item->opacity() == 0) continue;
+      if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) &&
+          !item->property("text").toString().isEmpty())
+        out << item;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return out;
+  }
+
+  // What the current page shows that a user should never see.
+  void inspect(const QString& where, Problems& p) {
+    const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
+    if (QObject* page = currentPage(); page && page->objectName() == u"notBuiltScreen")
+      p.placeholders.insert(page->property("screenId").toString());
+    for (QQuickItem* t : visibleTexts()) {
+      const QString text = t->property("text").toString();
+      const QString name = t->objectName().isEmpty() ? QStringLiteral("text") : t->objectName();
+      if (text.contains(QStringLiteral("could not be loaded"), Qt::CaseInsensitive))
+        p.lines << where + QStringLiteral(": \"") + text + QStringLiteral("\"");
+      if (text.contains(QRegularExpression(QStringLiteral("\\bNaN\\b|\\binfinity\\b"))))
+        p.lines << where + QStringLiteral(": a figure reads \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
+      if (t->property("truncated").toBool())
+        p.lines << where + QStringLiteral(": cut at 1.3: \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
+      const QRectF r = sceneRect(t);
+      if (r.width() > 0 && (r.right() > window.right() + 1 || r.left() < window.left() - 1))
+        p.lines << where + QStringLiteral(": outside the window at 1.3: \"") + text + QStringLiteral("\" (") + name +
+                       QStringLiteral(")");
+    }
+  }
+
+  // Until the page's state has its answer (or gave up), and the layout is done.
+  void settlePage() {
+    waitFor([&] {
+      QObject* page = currentPage();
+      auto* state = page ? qobject_cast<ScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+      return !state || !state->loading();
+    }, 15000);
+    harness->settleLayout();
+    harness->settle(30);
+  }
+
+  // Leaves the page on top by its own back control; says so when it has none.
+  void leave(const QString& where, int depth, Problems& p) {
+    if (Navigator::instance().depth() <= depth) return;
+    QQuickItem* back = findOnPage(QStringLiteral("backButton"));
+    if (!back) back = findInWindow(QStringLiteral("backButton"));
+    if (back) {
+      tapItem(back);
+      if (!waitFor([&] { return Navigator::instance().depth() <= depth; }, 5000))
+        p.lines << where + QStringLiteral(": its back control did not leave it");
+    } else {
+      p.lines << where + QStringLiteral(": no back control");
+    }
+    while (Navigator::instance().depth() > depth) {
+      Navigator::instance().pop();
+      waitFor([&] { return false; }, 50);
+    }
+    harness->settleLayout();
+  }
+
+  // The properties the registry's openers give: the selected company, when the view takes it.
+  QVariantMap openerProperties(const QString& id) const {
+    QVariantMap out;
+    const std::optional<QUrl> view = ScreenRegistry::viewFor(id);
+    if (!view) return out;
+    QFile file(QStringLiteral(":") + view->path());
+    const QString source = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const auto takes = [&](const char* name) {
+      return source.contains(QRegularExpression(QStringLiteral("property\\s+\\w+\\s+%1\\b").arg(QLatin1String(name))));
+    };
+    const auto& c = AppState::selectedCompany();
+    if (c && takes("companyGuid")) out.insert(QStringLiteral("companyGuid"), c->companyGuid);
+    if (c && takes("companyName")) out.insert(QStringLiteral("companyName"), c->companyName);
+    if (takes("isMobile")) out.insert(QStringLiteral("isMobile"), AppInfo::isPhone());
+    return out;
+  }
+
+  // Every quick period of every period control on the page, as its chips pick them.
+  void walkPresets(const QString& where, Problems& p) {
+    QObject* page = currentPage();
+    if (!page) return;
+    QList<QPointer<FinalDateControlState>> controls;
+    for (FinalDateControlState* c : page->findChildren<FinalDateControlState*>()) controls << c;
+    if (controls.isEmpty()) return;
+    const FinalDatePeriods periods = run(FinalDateApi::instance().load());
+    EXPECT_FALSE(periods.quickPeriods.empty()) << where.toStdString();
+    for (const FinalDateSelection& preset : periods.quickPeriods) {
+      for (const QPointer<FinalDateControlState>& c : controls) {
+        if (!c) continue;
+        c->shortcut(preset.key);
+        waitFor([&] { return !c || !c->busy(); }, 10000);
+      }
+      settlePage();
+      inspect(where + QStringLiteral(" period ") + preset.key, p);
+    }
+    ++presetPages;
+  }
+
+  void walkScreens(Problems& p) {
+    const int depth = Navigator::instance().depth();
+    for (const QString& id : ScreenRegistry::ids()) {
+      if (kNotOpenedFromTheShell.contains(id) || kOpenedWithASubject.contains(id)) continue;
+      const QString where = QStringLiteral("screen ") + id;
+      if (const auto crash = kKnownCrashes.find(id); crash != kKnownCrashes.end()) {
+        std::printf("journey: %s not opened, a known crash: %s\n", qPrintable(id), crash->second);
+        continue;
+      }
+      Navigator::instance().open(id, openerProperties(id));
+      if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
+        p.lines << where + QStringLiteral(": did not open");
+        continue;
+      }
+      settlePage();
+      inspect(where, p);
+      if (id == ScreenIds::finalQuestionBank || id == ScreenIds::dashboard) walkPresets(where, p);
+      leave(where, depth, p);
+    }
+  }
+
+  void walkQuestions(Problems& p) {
+    const auto& c = AppState::selectedCompany();
+    ASSERT_TRUE(c.has_value());
+    const FinalQuestionShelf shelf = run(FinalQuestionApi::shared()->directory());
+    QList<FinalQuestionListing> listings;
+    std::vector<const FinalQuestionShelf*> pending{&shelf};
+    while (!pending.empty()) {
+      const FinalQuestionShelf* s = pending.back();
+      pending.pop_back();
+      listings << s->questions();
+      for (const FinalQuestionShelf& sub : s->sections()) pending.push_back(&sub);
+    }
+    EXPECT_GT(listings.size(), 0);
+    const DateRange range = AppDateRange::value();
+    const int depth = Navigator::instance().depth();
+    for (const FinalQuestionListing& l : listings) {
+      const QString where = QStringLiteral("question ") + l.id();
+      const FinalQuestionOpen o{currentPage(), nullptr,
+                                c->companyGuid,
+                                c->companyName,
+                                range.start.toString(QStringLiteral("yyyyMMdd")),
+                                range.end.toString(QStringLiteral("yyyyMMdd")),
+                                l};
+      const FinalQuestionPage page = finalQuestionPage(o);
+      Navigator::instance().open(page.id, page.properties);
+      if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
+        p.lines << where + QStringLiteral(": did not open");
+        continue;
+      }
+      settlePage();
+      inspect(where + QStringLiteral(" (") + page.id + QStringLiteral(")"), p);
+      leave(where, depth, p);
+    }
+  }
+
+  // Fails on every problem not known, and on a placeholder list that no longer matches.
+  void judge(const QString& setting, const Problems& p) {
+    QStringList unknown;
+    QStringList stillKnown;
+    for (const QString& line : p.lines) {
+      bool known = false;
+      for (const KnownFault& k : kKnownFaults)
+        if ((!*k.setting || setting == QLatin1String(k.setting)) && line.contains(QRegularExpression(QLatin1String(k.pattern))))
+          known = true;
+      (known ? stillKnown : unknown) << line;
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
+    std::printf("%s journey: %lld known fault(s) met\n%s\n", qPrintable(setting), static_cast<long long>(stillKnown.size()),
+                qPrintable(stillKnown.join(QLatin1Char('\n'))));
+    const QStringList expected = kPlaceholdersMet.at(setting);
+    QStringList met(p.placeholders.begin(), p.placeholders.end());
+    for (const QString& id : met)
+      EXPECT_TRUE(expected.contains(id)) << id.toStdString() << ": a \"not built yet\" page not on the list";
+    for (const QString& id : expected)
+      EXPECT_TRUE(p.placeholders.count(id)) << id.toStdString() << ": built now, take it off the placeholder list";
+  }
+
+  MobileOnboardingFlowState* phoneFlow() const { return stateOf<MobileOnboardingFlowState>(); }
+  bool onPhoneStep(MobStep::Value step, int ms = 20000) {
+    const bool ok = waitFor([&] { return phoneFlow() && phoneFlow()->currentStep() == step; }, ms);
+    harness->settleLayout();
+    return ok;
+  }
+  // The state of the phone step shown, found through its view.
+  template <typename State>
+  State* phoneStep() const {
+    auto* page = qobject_cast<QQuickItem*>(currentPage());
+    std::vector<QQuickItem*> pending{page};
+    while (page && !pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (auto* s = qobject_cast<State*>(item->property("screenState").value<QObject*>())) return s;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
+  int presetPages = 0;
+
+  // What the user does when the company shown is not the one selected: picks it again.
+  void repickShownCompany() {
+    if (AppState::selectedCompany()) return;
+    const std::optional<QString> stored = run(SecureStorage::getSelectedCompanyGuid());
+    if (stored) run(company_selection::selectCompanyEverywhere(*stored));
+    harness->settleLayout();
+  }
+
+  OnboardingFlowState* flow() const { return stateOf<OnboardingFlowState>(); }
+  bool onStep(OnbStep::Value step, int ms = 20000) {
+    return waitFor([&] { return flow() && flow()->currentStep() == step; }, ms);
+  }
+};
+
+TEST_F(JourneyWalk, Desktop) {
+  const QString first = startProgram(false, QSize(1440, 900));
+  ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("journey_start");
+  ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("journey_first");
+  ASSERT_TRUE(onStep(OnbStep::SignIn)) << shown("journey_sign_in");
+
+  // A new account and its e-mailed code.
+  const QString email = QStringLiteral("meera@shah.example");
+  ASSERT_TRUE(type(QStringLiteral("onbSignInEmail"), email));
+  ASSERT_TRUE(click(QStringLiteral("onbSignInCreate")));
+  ASSERT_TRUE(onStep(OnbStep::CreateAccount)) << shown("journey_create");
+  ASSERT_TRUE(type(QStringLiteral("onbSignupName"), QStringLiteral("Meera Shah")));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("98765 43210")));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
+  ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
+  ASSERT_TRUE(onStep(OnbStep::VerifyEmail)) << shown("journey_verify");
+  const QString code = codeFor(email);
+  ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+  ASSERT_TRUE(type(QStringLiteral("onbVerifyCode"), code));
+
+  // A workspace of one's own.
+  ASSERT_TRUE(onStep(OnbStep::Workspace)) << shown("journey_workspace");
+  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceEmpty")) != nullptr; })) << shown("journey_ws_empty");
+  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
+  QQuickItem* name = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (name = findInWindow(QStringLiteral("onbCreateWorkspaceName"))) != nullptr; }));
+  name->forceActiveFocus();
+  typeText(harness->window(), QStringLiteral("Shah Textiles"));
+  pressKey(harness->window(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceRow")) != nullptr; })) << shown("journey_ws_row");
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceContinue")));
+
+  // Tally answers at its configured address.
+  ASSERT_TRUE(onStep(OnbStep::ConnectTally)) << shown("journey_connect");
+  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }, 30000))
+      << textOf(QStringLiteral("connectTallyPillText")).toStdString() << " " << port.asked.join(' ').toStdString() << " "
+      << shown("journey_connect_checks");
+  ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
+
+  // The company, and its first full sync.
+  ASSERT_TRUE(onStep(OnbStep::ChooseCompany)) << shown("journey_choose");
+  ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("chooseCompanyRowName")).isEmpty(); }, 30000))
+      << shown("journey_choose_rows");
+  const QString company = textOf(QStringLiteral("chooseCompanyRowName"));
+  ASSERT_TRUE(click(QStringLiteral("chooseCompanyRowTap")));
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("chooseCompanyContinue")));
+  ASSERT_TRUE(onStep(OnbStep::StartWith)) << shown("journey_start_with");
+  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("startWithRowTap")) != nullptr; }));
+  ASSERT_TRUE(click(QStringLiteral("startWithRowTap")));
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("startWithContinue")));
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("journey_shell");
+  const QString done = company + QStringLiteral(" is up to date");
+  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("syncStripLine")) == done; }, 180000))
+      << textOf(QStringLiteral("syncStripLine")).toStdString() << " " << shown("journey_synced");
+
+  Problems p;
+  // The company on the shell is the company selected.
+  if (!AppState::selectedCompany() || AppState::selectedCompany()->companyName != company)
+    p.lines << QStringLiteral("shell: the company shown is not selected");
+  if (textOf(QStringLiteral("chipButtonLabel")) != company)
+    p.lines << QStringLiteral("shell: the company chip says \"%1\"").arg(textOf(QStringLiteral("chipButtonLabel")));
+  repickShownCompany();
+  ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
+
+  run(FontScaleNotifier::instance().setScale(1.3));
+  harness->settleLayout();
+  inspect(QStringLiteral("shell"), p);
+  walkPresets(QStringLiteral("shell"), p);
+  walkScreens(p);
+  walkQuestions(p);
+  judge(QStringLiteral("desktop"), p);
+}
+
+TEST_F(JourneyWalk, Phone) {
+  startProgram(true, QSize(390, 844));
+  ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("phone_start");
+  Problems p;
+  if (currentId() != ScreenIds::mobileOnboardingFlow) {
+    p.lines << QStringLiteral("phone start: a new user is shown %1, not the phone's onboarding").arg(currentId());
+    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileOnboardingFlow && phoneFlow(); })) << shown("phone_first");
+  }
+  ASSERT_NE(phoneFlow(), nullptr);
+
+  // A new account and its e-mailed code.
+  phoneFlow()->goTo(MobStep::CreateAccount);
+  ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
+  auto* create = phoneStep<MobCreateAccountStepState>();
+  ASSERT_NE(create, nullptr);
+  const QString email = QStringLiteral("asha@rao.example");
+  create->setFullName(QStringLiteral("Asha Rao"));
+  create->setCompanyName(QStringLiteral("Rao Traders"));
+  create->setEmail(email);
+  create->setMobile(QStringLiteral("98765 43210"));
+  create->setPassword(kPassword);
+  create->setConfirm(kPassword);
+  create->submit();
+  ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << create->error().toStdString() << shown("phone_verify");
+  auto* verify = phoneStep<MobVerifyEmailStepState>();
+  ASSERT_NE(verify, nullptr);
+  const QString code = codeFor(email);
+  ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+  verify->setCode(code);
+
+  // A workspace of one's own; the books come from the PC that runs Tally.
+  ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
+  auto* workspace = phoneStep<MobWorkspaceStepState>();
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+  workspace->setName(QStringLiteral("Rao Traders"));
+  workspace->proceed();
+  ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector)) << workspace->error().toStdString() << shown("phone_install");
+
+  // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
+  OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+  run(pc.syncCompanies());
+  const QList<QVariantMap> rows = run(pc.companyRows());
+  ASSERT_FALSE(rows.isEmpty());
+  const QString guid = rows.first().value(QStringLiteral("company_guid")).toString();
+  const QString company = rows.first().value(QStringLiteral("company_name")).toString();
+  run(pc.saveCompanyGuid(guid));
+  run(BackgroundSyncService::instance().startFullSync(guid, company));
+  ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+
+  // Back on the phone: the workspace now holds books, and the shell opens on them.
+  if (const auto crash = kKnownCrashes.find(ScreenIds::dashboard); crash != kKnownCrashes.end())
+    GTEST_SKIP() << "the phone shell opens on its dashboard, a known crash: " << crash->second;
+  phoneFlow()->back();
+  ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace_again");
+  workspace = phoneStep<MobWorkspaceStepState>();
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+  workspace->proceed();
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("phone_shell");
+  harness->settleLayout();
+
+  if (!AppState::selectedCompany() || AppState::selectedCompany()->companyGuid != guid)
+    p.lines << QStringLiteral("shell: the synced company is not selected");
+  repickShownCompany();
+  ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
+
+  run(FontScaleNotifier::instance().setScale(1.3));
+  harness->settleLayout();
+  inspect(QStringLiteral("shell"), p);
+  walkPresets(QStringLiteral("shell"), p);
+  walkScreens(p);
+  walkQuestions(p);
+  judge(QStringLiteral("phone"), p);
+}
+
+// Each setting is a program of its own: its walk runs in a process of its own, as the program runs once per
+// start (its screen areas, singletons and stand-ins are the process's).
+void walkAlone(const char* setting) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JourneyWalk.") + QLatin1String(setting)});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  ASSERT_TRUE(child.waitForFinished(600000));
+  const QString out = QString::fromUtf8(child.readAll());
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed\n" << out.right(20000).toStdString();
+  ASSERT_EQ(child.exitCode(), 0) << out.right(30000).toStdString();
+  for (const QString& line : out.split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("journey:")) || line.contains(QLatin1String("known fault"))) std::printf("%s\n", qPrintable(line));
+  if (out.contains(QLatin1String("[  SKIPPED ]"))) GTEST_SKIP() << out.section(QStringLiteral("Skipped"), 1).left(400).toStdString();
+}
+
+TEST(ProgramJourney, Desktop) { walkAlone("Desktop"); }
+TEST(ProgramJourney, Phone) { walkAlone("Phone"); }
+
+}  // namespace program_journey_test
