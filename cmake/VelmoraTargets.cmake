@@ -23,9 +23,14 @@ function(_velmora_common target)
 endfunction()
 
 # The C++ that qmlcachegen writes for each QML file spends most of its compile time on the same Qt headers,
-# so those files are compiled in unity batches; the module's own C++ sources are compiled one by one as before.
+# so those files are compiled in unity batches. The module's own C++ sources (some added by target_sources after
+# the module is made) are marked at the end of the folder and compiled one by one as before.
 function(velmora_qml_batches target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_qml_own_sources_alone [[${target}]])")
+endfunction()
+
+function(_velmora_qml_own_sources_alone target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "/\\.rcc/qmlcache/")
