@@ -1,7 +1,7 @@
 // The sync process page as the program opens it, against the stand-ins: Tally on a simulated Windows PC
-// (its port really open, since the stand-in listens there), the cloud's workspaces and PostgreSQL ingest,
-// the app database and sync log in a temporary home, and the program's own engine. The page's buttons and
-// dialogs are pressed as a person would.
+// (its port, that of the configured Tally address, really open since the stand-in listens there), the
+// cloud's workspaces and PostgreSQL ingest, the app database and sync log in a temporary home, and the
+// program's own engine. The page's buttons and dialogs are pressed as a person would.
 #include "platform/port_probe.h"
 #include "screens/desktop/sync_process_screen_state.h"
 #include "screens/theme/app_brightness.h"
@@ -30,20 +30,6 @@ using namespace std::chrono_literals;
 using sync_standins::kSahyadri;
 using sync_standins::waitFor;
 using testing_support::run;
-
-// Tally on this PC answers on port 9000; here the stand-in's own port stands in for it, really connected to.
-class StandinPort final : public PortProbe {
- public:
-  explicit StandinPort(quint16 port) : port_(port) {}
-  QCoro::Task<bool> canConnect(QString host, quint16 port, std::chrono::milliseconds timeout) override {
-    auto job = tcp_.canConnect(port == 9000 ? u"127.0.0.1"_s : host, port == 9000 ? port_ : port, timeout);
-    co_return co_await std::move(job);
-  }
-
- private:
-  quint16 port_;
-  TcpPortProbe tcp_;
-};
 
 // One look (theme and text size) for a while, in this test's own settings store.
 class Look {
@@ -146,8 +132,9 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
     return pageState(h)->cloudFacts().value(i).toMap().value(u"value"_s).toString();
   }
 
-  StandinPort standinPort{tally.port()};
-  ScopedPortProbe scopedStandinPort{standinPort};
+  // The port check really connects, to the configured Tally address: the stand-in's port, not 9000.
+  TcpPortProbe tcpPort;
+  ScopedPortProbe scopedStandinPort{tcpPort};
 };
 
 TEST_F(SyncPageStandinTest, TallyThatTakesTheRequestAndNeverAnswersAndTheCardPausedDuringASync) {
@@ -173,7 +160,7 @@ TEST_F(SyncPageStandinTest, TallyThatTakesTheRequestAndNeverAnswersAndTheCardPau
   EXPECT_EQ(running.title, u"Tally is running"_s);
   EXPECT_EQ(running.value, u"TallyPrime"_s);
   EXPECT_EQ(running.state, u"ok"_s);
-  EXPECT_EQ(port.title, u"Port 9000"_s);
+  EXPECT_EQ(port.title, u"Port "_s + QString::number(tally.port()));
   EXPECT_EQ(port.value, u"Answering"_s);
   EXPECT_EQ(port.state, u"ok"_s);
   EXPECT_EQ(sharing.title, u"Data sharing"_s);
