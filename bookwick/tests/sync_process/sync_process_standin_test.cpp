@@ -3,6 +3,7 @@
 // cloud's workspaces and PostgreSQL ingest, the app database and sync log in a temporary home, and the
 // program's own engine. The page's buttons and dialogs are pressed as a person would.
 #include "platform/port_probe.h"
+#include "app_state/app_state.h"
 #include "screens/desktop/sync_process_screen_state.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -240,6 +241,34 @@ TEST_F(SyncPageStandinTest, AFullSyncFromThePageOffersIncrementalAfterAndListsIt
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString written = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(written.contains(u"| owner@example.com |"_s)) << written.toStdString();
+  EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+}
+
+// The company fetched onto this PC with nothing selected (as after a sign-in and a fetch from the cloud):
+// the card shows it, and what it shows as active is the selected company in every home, so the chip, the
+// links and the sync's own check see it too.
+TEST_F(SyncPageStandinTest, TheCompanyTheCardShowsIsSelectedEverywhere) {
+  AppState::setSelectedCompany(std::nullopt);
+  AppState::setCompanies({});
+  selectWorkspace("ws-1");
+  CompanySyncDeps deps;
+  AccountService* accounts = cloud.service.get();
+  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
+  run(CompanySync(std::move(deps)).syncCompany());
+  ASSERT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), QString());
+  ASSERT_FALSE(AppState::selectedCompany());
+  auto h = open();
+  ASSERT_TRUE(waitFor([&] { return text(*h, u"companyPickerTitle"_s) == kSahyadri; }))
+      << text(*h, u"companyPickerTitle"_s).toStdString();
+  ASSERT_TRUE(waitFor([&] { return AppState::selectedCompany().has_value(); }));
+  EXPECT_EQ(AppState::selectedCompany()->companyGuid, guid());
+  EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), guid());
+  const std::optional<Json> marked = run(db.getSelectedCompanyByGuid());
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(json::textOf(*marked, "company_guid"), guid());
+  EXPECT_EQ(json::textOf(*marked, "is_selected"), u"1"_s);
+  const TallySyncPreflightStatus status = run(TallySyncPreflightService::instance().checkSelectedCompany());
+  EXPECT_NE(status.title, u"No company selected"_s) << status.message.toStdString();
   EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
 }
 
