@@ -101,8 +101,12 @@ TEST_F(CompanyStepsFixture, ThreeOpenCompaniesOneHeldElsewhereGiveTwoRowsAndTheC
   EXPECT_TRUE(step->state.continueEnabled());
   EXPECT_EQ(QString::fromStdString(store->holderOf(guidOf(kKonkan).toStdString())), u"ws-1"_s);
   EXPECT_EQ(QString::fromStdString(store->holderOf(guidOf(kPatil).toStdString())), u"ws-9"_s);
-  // The rows were saved in the app database, the claimed one too; it is only left off the list.
-  EXPECT_EQ(run(db.getAllCompanies()).size(), 3);
+  // The rows were saved in the app database, the claimed one too; it is left off the list, and off every list
+  // of this workspace's companies.
+  EXPECT_TRUE(run(db.getCompanyByGuid(guidOf(kPatil))).has_value());
+  const QList<Json> ours = run(db.getAllCompanies());
+  EXPECT_EQ(ours.size(), 2);
+  for (const Json& row : ours) EXPECT_NE(json::textOf(row, "company_guid"), guidOf(kPatil));
 }
 
 TEST_F(CompanyStepsFixture, NoCompanyOpenInTallyGivesTheFailedEmptyState) {

@@ -272,6 +272,39 @@ TEST_F(SyncPageStandinTest, TheCompanyTheCardShowsIsSelectedEverywhere) {
   EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
 }
 
+// Tally serves a company another workspace holds: the cloud refuses it ("Already connected elsewhere") and
+// the user goes on without a company. Nothing of the other workspace is shown: no company on the card, no
+// "Full Sync", no books period, nothing selected.
+TEST_F(SyncPageStandinTest, ACompanyAnotherWorkspaceHoldsIsNeverShownAsActive) {
+  AppState::setSelectedCompany(std::nullopt);
+  AppState::setCompanies({});
+  // Another workspace connected the company first.
+  const auto held = PgCluster::shared().query(
+      u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('%1', 'ws-elsewhere', "
+      u"jsonb_build_object('company_guid', '%1'::text, 'company_name', 'Sahyadri Trading', 'user_id', "
+      u"'someone@elsewhere.in')) RETURNING 1"_s.arg(guid()));
+  ASSERT_FALSE(held.failed) << held.error.toStdString();
+  selectWorkspace("ws-1");
+  CompanySyncDeps deps;
+  AccountService* accounts = cloud.service.get();
+  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
+  const CompanySyncResult result = run(CompanySync(std::move(deps)).syncCompany());
+  ASSERT_EQ(result.claimed.size(), 1);
+  EXPECT_EQ(run(db.getCompanyByGuid(guid())).has_value(), true) << "kept on this PC";
+  auto h = open();
+  ASSERT_TRUE(waitFor([&] { return item(*h, u"noCompaniesNote"_s) && item(*h, u"noCompaniesNote"_s)->isVisible(); }));
+  h->settle(300);
+  EXPECT_EQ(pageState(*h)->pickerTitle(), u"Choose a company"_s);
+  EXPECT_EQ(pageState(*h)->periodPill(), QString());
+  EXPECT_FALSE(visibleNamed(h->window()->contentItem(), u"syncButton_Full Sync"_s));
+  EXPECT_EQ(fact(*h, 1), u"—"_s);
+  EXPECT_FALSE(AppState::selectedCompany());
+  for (const AppCompany& c : AppState::companies()) EXPECT_NE(c.companyGuid, guid());
+  EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), QString());
+  for (const Json& row : run(db.getAllCompanies())) EXPECT_NE(json::textOf(row, "company_guid"), guid());
+  EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+}
+
 TEST_F(SyncPageStandinTest, DeletingTheCloudCopyAsTheCloudDecides) {
   bringCompanyIn();
   {  // Synced first, so the cloud holds the books.
