@@ -5,10 +5,12 @@
 #include "final/question_bank/final_question_api.h"
 #include "final/records/final_ask_menu.h"
 #include "final/records/qb_row_choices.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace qb_standin_test {
@@ -282,6 +284,36 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     banded += (*row)["upto_30"].get<double>() + (*row)["days_31_60"].get<double>() + (*row)["days_61_90"].get<double>() +
               (*row)["over_90"].get<double>();
   EXPECT_NEAR(banded, (*ageing.answer())["outstanding"].get<double>(), 0.05) << "every open rupee is in one band";
+}
+
+// The cash and bank shelf's questions that open the generic answer are answered from the books too: each
+// account's balance on the period's last day, and the money in and out of each month.
+TEST_F(QbStandinBooks, TheCashAndBankShelfsQuestionsAreAnswered) {
+  std::set<std::string> listed;
+  std::vector<const Json*> shelves{};
+  const Json shelf = cloud_standin::cashBankShelf({});
+  shelves.push_back(&shelf);
+  while (!shelves.empty()) {
+    const Json* s = shelves.back();
+    shelves.pop_back();
+    for (const Json& q : (*s)["questions"]) listed.insert(q["id"].get<std::string>());
+    for (const Json& inner : (*s)["sections"]) shelves.push_back(&inner);
+  }
+  std::map<std::string, double> balances;
+  for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1",
+                         "cash_bank.period_summary.v1"}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(listed.count(id));
+    const FinalQuestionAnswer a = answer(id);
+    ASSERT_TRUE(a.answer());
+    ASSERT_FALSE(a.rows().empty());
+    double sum = 0;
+    for (const auto& row : a.rows()) sum += (*row)["value"].get<double>();
+    balances[id] = sum;
+  }
+  EXPECT_NEAR(balances["cash_bank.all_balances.v1"], balances["bank.accounts_od_balances.v1"] + balances["cash.balances.v1"],
+              0.05)
+      << "every account is cash or bank";
 }
 
 TEST_F(QbStandinBooks, QuantitiesComeOneGroupPerUnitAndRatesNeedOneUnit) {

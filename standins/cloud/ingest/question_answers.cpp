@@ -2,6 +2,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Apart from the other routes' helpers: the stand-in's sources are compiled together.
@@ -895,6 +897,37 @@ Json overdueBillsAnswer(pg_conn* conn, Books& books, const Ask& ask) {
   return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "overdue");
 }
 
+// The cash and bank shelf's balances on the period's last day, one row per account, and its money in and
+// out by month: the same figures as the shelf's own answers.
+Json cashBankBalancesAnswer(pg_conn* conn, const Ask& ask) {
+  const Json balances = cloud_standin::cashBankBalances(
+      conn, Json{{"report_id", ask.question}, {"company_guid", ask.company}, {"as_on", ask.to}}, {});
+  std::vector<Json> rows;
+  for (const Json& group : balances["groups"])
+    for (const Json& a : group["accounts"]) {
+      const double amount = a.contains("display_amount") ? a["display_amount"].get<double>() : 0.0;
+      rows.push_back({{"ledger_guid", a["ledger_guid"]}, {"name", a["ledger_name"]}, {"root_group", a["root_group"]},
+                      {"company_guid", ask.company}, {"value", a.value("direction", "Dr") == "Cr" ? -amount : amount}});
+    }
+  return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "balance");
+}
+
+Json cashBankFlowAnswer(pg_conn* conn, const Ask& ask) {
+  const Json summary = cloud_standin::cashBankPeriodSummary(
+      conn, Json{{"company_guid", ask.company}, {"from_date", ask.from}, {"to_date", ask.to}, {"money_scope", "all"}}, {});
+  std::vector<Json> rows;
+  for (const Json& m : summary["months"])
+    if (m.value("state", "") == "available")
+      rows.push_back({{"month", m["month"]}, {"name", m["month"]}, {"company_guid", ask.company},
+                      {"money_in", m["money_in"]}, {"money_out", m["money_out"]}, {"value", m["net"]}});
+  Json answer = rankByValue(std::move(rows), Json{{"money_in", summary["money_in"]}}, "net");
+  // Months read in their order, not ranked by their net.
+  std::sort(answer["rows"].begin(), answer["rows"].end(),
+            [](const Json& a, const Json& b) { return a["month"].get<std::string>() < b["month"].get<std::string>(); });
+  for (Json& row : answer["rows"]) row.erase("rank");
+  return answer;
+}
+
 void addRegistryQuestions(QuestionCatalogue& c) {
   c.questions["sales.customers.top"] = {
       {"compute", "customers"},
@@ -930,6 +963,22 @@ void addRegistryQuestions(QuestionCatalogue& c) {
                                      {"name", "customer_name", "due_date", "days_overdue", "value"}, "overdue",
                                      "Open customer bills past their due date on the period's last day.",
                                      "No bill is overdue.")}};
+  // The cash and bank shelf.
+  for (const auto& [id, wording, basis] :
+       {std::tuple{"bank.accounts_od_balances.v1", "What is in the bank?", "Closing balances of bank and overdraft accounts."},
+        std::tuple{"cash.balances.v1", "How much cash do we hold?", "Closing balances of cash accounts."},
+        std::tuple{"cash_bank.all_balances.v1", "What do cash and bank hold?",
+                   "Closing balances of every cash and bank account."}})
+    c.questions[id] = {{"compute", "cash_bank_balances"},
+                       {"question", plainListQuestion(id, wording, "Balances", basis, {"name", "value"}, "balance",
+                                                      "Closing balances on the period's last day: debit is money held.",
+                                                      "No cash or bank account.")}};
+  c.questions["cash_bank.period_summary.v1"] = {
+      {"compute", "cash_bank_flow"},
+      {"question", plainListQuestion("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow",
+                                     "Money in and out by month, transfers left out.",
+                                     {"name", "money_in", "money_out", "value"}, "net",
+                                     "Money received less money paid in the period.", "No money moved in this period.")}};
   c.questions["receivables.chase_rule"] = {
       {"compute", "none"},
       {"unavailable_reason", "Needs an owner's rule on which customers to chase."},
@@ -1103,6 +1152,8 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
                 : kind == "stock_closing"      ? stockClosingAnswer(conn, ask)
                 : kind == "receivables_ageing" ? receivablesAgeingAnswer(conn, books, ask)
                 : kind == "overdue_bills"      ? overdueBillsAnswer(conn, books, ask)
+                : kind == "cash_bank_balances" ? cashBankBalancesAnswer(conn, ask)
+                : kind == "cash_bank_flow"     ? cashBankFlowAnswer(conn, ask)
                 : kind == "items_quantity"     ? itemsQuantityAnswer(books, ask)
                 : kind == "average_rate"       ? averageRateAnswer(books, ask)
                 : kind == "customer_items"     ? customerItemsAnswer(books, ask, unavailable)
