@@ -214,8 +214,9 @@ TEST_F(CompanyFetchFixture, OneCompanyHereAndOneClaimedShowsTheClaimedDialogAndN
   EXPECT_EQ(b->dialogs.opened.size(), 1) << "no new-companies dialog after the claimed one";
   EXPECT_TRUE(snacks.isEmpty()) << snacks.join(u" | "_s).toStdString();
   EXPECT_EQ(b->fetched, 1);
-  // The refused company is stored on this PC all the same; only the offer leaves it out.
-  EXPECT_EQ(namesOnThisPc(), (QStringList{kPatil, kSahyadri}));
+  // The refused company is stored on this PC all the same; the offer and this workspace's lists leave it out.
+  EXPECT_TRUE(run(db.getCompanyByGuid(guidOf(kPatil))).has_value());
+  EXPECT_EQ(namesOnThisPc(), QStringList{kSahyadri});
   EXPECT_FALSE(b->state.tallyBusy());
 }
 

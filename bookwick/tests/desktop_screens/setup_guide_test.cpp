@@ -383,7 +383,9 @@ TEST_F(SetupGuideFixture, ClosedWhileTheFetchRunsTheFetchEndsAndTheHostIsToldBut
   s.primary();
   s.selectCompany(s.companyRowList().front().key);
   run(s.syncData());
-  EXPECT_EQ(run(db.getAllCompanies()).size(), 2);  // Patil Exports too, though another workspace holds it
+  // Patil Exports is stored too, though another workspace holds it; this workspace's list leaves it out.
+  EXPECT_TRUE(run(db.getCompanyByGuid(guidOf(kPatil))).has_value());
+  EXPECT_EQ(run(db.getAllCompanies()).size(), 1);
   EXPECT_EQ(guide->companiesChanged, 1);
   EXPECT_TRUE(guide->dialogs.opened.isEmpty());
   EXPECT_TRUE(started.isEmpty());
@@ -440,7 +442,7 @@ TEST_F(SetupGuideFixture, AFullRunSyncsTheBooksIntoTheCloud) {
   EXPECT_GE(guide->companiesChanged, 2);
 }
 
-TEST_F(SetupGuideFixture, ACompanyHeldElsewhereShowsTheClaimedDialogThenTheRefusal) {
+TEST_F(SetupGuideFixture, ACompanyHeldElsewhereShowsTheClaimedDialogAndNoneOfItsBooksAreSent) {
   selectWorkspace("ws-1");
   tally.closeCompany(kSahyadri);
   tally.closeCompany(kKonkan);
@@ -452,15 +454,10 @@ TEST_F(SetupGuideFixture, ACompanyHeldElsewhereShowsTheClaimedDialogThenTheRefus
   run(s.syncData());
   EXPECT_EQ(guide->claimedHeading, u"Already connected elsewhere"_s);
   EXPECT_EQ(guide->claimedNames, QStringList{kPatil});
-  // "Sync data" goes on after the dialog, and the server refuses the books.
-  ASSERT_EQ(s.step(), 2);
-  ASSERT_TRUE(waitFor([&] { return s.syncTone() != u"running"_s; }, 60000));
-  EXPECT_EQ(s.syncTone(), u"failed"_s);
-  const auto refusal = BackgroundSyncService::instance().status().error;
-  ASSERT_TRUE(refusal);
-  EXPECT_EQ(s.syncLine(), *refusal);
-  // The cloud's own refusal of the books, worded for the user.
-  EXPECT_TRUE(refusal->contains(kPatil + u" is already connected to another workspace."_s)) << refusal->toStdString();
+  // Another workspace's company is left out of this workspace's list, so the guide stays on its companies and
+  // sends none of its books.
+  EXPECT_EQ(s.step(), 1);
+  EXPECT_TRUE(run(db.getAllCompanies()).isEmpty());
   EXPECT_EQ(vouchersInCloud(kPatil), 0);
   EXPECT_EQ(QString::fromStdString(store->holderOf(guidOf(kPatil).toStdString())), u"ws-9"_s);
 }
