@@ -76,7 +76,10 @@ QByteArray captchaPng(const QString& code, quint32 noiseSeed) {
 const PortalBooks& GstEngineStandin::portal() {
   if (!portal_) {
     const auto size = sample_books::sizeFromName(config_.booksSize.toStdString()).value_or(sample_books::Size::Small);
-    portal_ = makePortalBooks(sample_books::generate(config_.seed, size), config_.seed);
+    portal_ = makePortalBooks(config_.booksUpTo.isEmpty()
+                                  ? sample_books::generate(config_.seed, size)
+                                  : sample_books::generateUpTo(config_.seed, size, config_.booksUpTo.toStdString()),
+                              config_.seed);
   }
   return *portal_;
 }

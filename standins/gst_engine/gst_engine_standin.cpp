@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
+#include "core/clock.h"
+
 namespace gst_engine_standin {
 
 Json engineError(const QString& text) { return Json{{"ok", false}, {"error", json::toStd(text)}}; }
@@ -48,6 +50,11 @@ Config Config::fromEnvironment(const QProcessEnvironment& env) {
   c.credPath = env.value(QStringLiteral("GSP_CRED_PATH"));
   c.secret = env.value(QLatin1String(kSecretVariable)).toUtf8();
   c.booksSize = env.value(QStringLiteral("GST_STANDIN_BOOKS"), c.booksSize);
+  // "today" is the India day of the clock; a text that is no day leaves the books unmoved.
+  const QString upTo = env.value(QStringLiteral("GST_STANDIN_BOOKS_UP_TO"));
+  const QDate upToDay = upTo == QLatin1String("today") ? Clock::instance().indiaToday()
+                                                       : QDate::fromString(upTo, QStringLiteral("yyyyMMdd"));
+  if (upToDay.isValid()) c.booksUpTo = upToDay.toString(QStringLiteral("yyyyMMdd"));
   if (const uint seed = env.value(QStringLiteral("GST_STANDIN_SEED")).toUInt(&ok); ok) c.seed = seed;
   if (const int step = env.value(QStringLiteral("GST_STANDIN_STEP_MS")).toInt(&ok); ok && step >= 0) c.stepMs = step;
   c.troubles = env.value(QStringLiteral("GST_STANDIN_TROUBLES")) == u"1";

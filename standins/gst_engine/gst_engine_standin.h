@@ -51,6 +51,8 @@ struct Config {
   QByteArray secret;
   // Which sample books the portal returns are made from ("small", "medium", "large").
   QString booksSize = QStringLiteral("small");
+  // The day (yyyyMMdd) those books run up to (sample_books::generateUpTo); empty: the unmoved books.
+  QString booksUpTo;
   // Seeds the mismatches planted in the portal returns.
   unsigned seed = 61;
   // Milliseconds between two returns of a download.
@@ -60,8 +62,8 @@ struct Config {
   bool troubles = false;
 
   // PORT, HOST, GST_COMPANIES_PATH, GST_DOWNLOAD_DIR, GST_PROFILE_DIR, GSP_CRED_PATH and the secret, as
-  // the launcher sets them; GST_STANDIN_BOOKS, GST_STANDIN_SEED, GST_STANDIN_STEP_MS and GST_STANDIN_TROUBLES
-  // for the stand-in's own choices.
+  // the launcher sets them; GST_STANDIN_BOOKS, GST_STANDIN_BOOKS_UP_TO, GST_STANDIN_SEED, GST_STANDIN_STEP_MS
+  // and GST_STANDIN_TROUBLES for the stand-in's own choices.
   static Config fromEnvironment(const QProcessEnvironment& env);
 };
 

@@ -168,7 +168,10 @@ struct OpenBill {
 
 class Generator {
  public:
-  Generator(std::uint64_t seed, Size size) : rng_(seed), seed_(seed), size_(size), keepsAccounts_(size != Size::Small) {
+  // `years` moves the whole books by that many years; `lastDay`, when given, is the last day a voucher may fall
+  // on (within the second financial year).
+  Generator(std::uint64_t seed, Size size, int years = 0, std::optional<std::int64_t> lastDay = std::nullopt)
+      : rng_(seed), seed_(seed), size_(size), keepsAccounts_(size != Size::Small), years_(years), lastDayCap_(lastDay) {
     switch (size) {
       case Size::Small:
         customers_ = 10;
@@ -196,8 +199,8 @@ class Generator {
     b_.size = size_;
     companyGuid_ = hex(rng_.next() >> 32, 8) + "-" + hex(rng_.next() & 0xffff, 4) + "-4" + hex(rng_.next() & 0xfff, 3) +
                    "-" + hex(0x8000 | (rng_.next() & 0x3fff), 4) + "-" + hex(rng_.next() & 0xffffffffffffULL, 12);
-    firstDay_ = daysFromCivil(2023, 4, 1);
-    lastDay_ = daysFromCivil(2025, 3, 31);
+    firstDay_ = daysFromCivil(2023 + years_, 4, 1);
+    lastDay_ = lastDayCap_.value_or(daysFromCivil(2025 + years_, 3, 31));
     makeCompany();
     makeGroups();
     makeUnits();
@@ -213,6 +216,11 @@ class Generator {
   }
 
  private:
+  // A fixed day of the books, named as it falls in the unmoved books.
+  std::string on(int y, unsigned m, unsigned d) const { return ymd(daysFromCivil(y + years_, m, d)); }
+  // The label ("23-24") of the financial year that starts on 1 April of `startYear` in the unmoved books.
+  std::string fy(int startYear) const { return fyLabel(daysFromCivil(startYear + years_, 4, 1)); }
+
   std::string guid() {
     ++masterId_;
     return companyGuid_ + "-" + hex(static_cast<std::uint64_t>(masterId_), 8);
@@ -234,10 +242,10 @@ class Generator {
     c.formalName = "Sahyadri Trading & Company";
     c.masterId = 1;
     c.alterId = nextAlter();
-    c.startingFrom = "20230401";
-    c.endingAt = "20250331";
-    c.booksFrom = "20230401";
-    c.auditedUpto = "20240331";
+    c.startingFrom = on(2023, 4, 1);
+    c.endingAt = on(2025, 3, 31);
+    c.booksFrom = on(2023, 4, 1);
+    c.auditedUpto = on(2024, 3, 31);
     c.addressLines = {"Shop 4, Laxmi Market", "Tilak Road", "Pune"};
     c.pincode = "411030";
     c.stateName = "Maharashtra";
@@ -251,7 +259,7 @@ class Generator {
     c.cin = "";
     c.gstin = makeGstin("27", c.incomeTaxNumber);
     c.gstRegistrationType = "Regular";
-    c.gstApplicableFrom = "20230401";
+    c.gstApplicableFrom = on(2023, 4, 1);
     c.currencyName = "\u20b9";
     c.ewayBillApplicableType = "Applicable";
     c.ewayBillInterstateThreshold = 5000000;
@@ -272,10 +280,10 @@ class Generator {
     branch.countryIsdCode = "+91";
     c.extraAddresses = {godownAddr, branch};
     c.udyamNumber = "UDYAM-MH-26-" + pad(rng_.range(0, 9999999), 7);
-    c.msmeFromDate = "20230401";
+    c.msmeFromDate = on(2023, 4, 1);
     c.enterpriseType = "Micro";
     c.msmeActivityType = "Trading";
-    c.b2cThresholdFromDate = "20230401";
+    c.b2cThresholdFromDate = on(2023, 4, 1);
     c.b2cThresholdRupees = 250000;
   }
 
@@ -344,14 +352,14 @@ class Generator {
     u.formalName = formal;
     u.decimalPlaces = decimals;
     u.gstRepUom = uqc;
-    u.uqcHistory = {{"20230401", uqc}};
+    u.uqcHistory = {{on(2023, 4, 1), uqc}};
     b_.units.push_back(std::move(u));
   }
 
   void makeUnits() {
     addUnit("Nos", "Numbers", "PCS-PIECES", 0);
     // Nos was reported as NOS until the company switched to PCS in the second year.
-    b_.units.back().uqcHistory = {{"20230401", "NOS-NUMBERS"}, {"20240401", "PCS-PIECES"}};
+    b_.units.back().uqcHistory = {{on(2023, 4, 1), "NOS-NUMBERS"}, {on(2024, 4, 1), "PCS-PIECES"}};
     addUnit("kg", "Kilograms", "KGS-KILOGRAMS", 3);
     addUnit("Ltr", "Litres", "LTR-LITRES", 2);
     addUnit("Mtr", "Metres", "MTR-METERS", 2);
@@ -455,9 +463,9 @@ class Generator {
       it.costRate = t.cost + static_cast<Paise>(variant) * 500;
       it.saleRate = it.costRate + it.costRate / 5 + rng_.range(0, 20) * 50;
       if (i % 3 == 0) it.mailingNames = {it.name, it.name + " (Retail)"};
-      it.hsnHistory.push_back({"20230401", t.hsn, t.hsnDesc, "Specify Details Here"});
+      it.hsnHistory.push_back({on(2023, 4, 1), t.hsn, t.hsnDesc, "Specify Details Here"});
       if (i % 4 == 1)
-        it.hsnHistory.push_back({"20240401", std::string(t.hsn) + "10", t.hsnDesc, "Specify Details Here"});
+        it.hsnHistory.push_back({on(2024, 4, 1), std::string(t.hsn) + "10", t.hsnDesc, "Specify Details Here"});
       auto gstEntry = [&](const std::string& from, int bp) {
         GstEntry g;
         g.applicableFrom = from;
@@ -473,13 +481,13 @@ class Generator {
       info.gstBp = t.gstBp;
       if (t.gstBp == 1800 && i % 5 == 2) {
         // Rate cut in the second year.
-        it.gstHistory.push_back(gstEntry("20230401", 1800));
-        it.gstHistory.push_back(gstEntry("20240401", 1200));
+        it.gstHistory.push_back(gstEntry(on(2023, 4, 1), 1800));
+        it.gstHistory.push_back(gstEntry(on(2024, 4, 1), 1200));
         info.gstBp = 1200;
       } else {
-        it.gstHistory.push_back(gstEntry("20230401", t.gstBp));
+        it.gstHistory.push_back(gstEntry(on(2023, 4, 1), t.gstBp));
       }
-      if (std::string(t.unit) == "Nos") it.mrpHistory.push_back({"20230401", "Any", it.saleRate * 12 / 10});
+      if (std::string(t.unit) == "Nos") it.mrpHistory.push_back({on(2023, 4, 1), "Any", it.saleRate * 12 / 10});
       info.batchwise = t.batchwise;
       // Opening stock.
       const int batches = t.batchwise ? static_cast<int>(rng_.range(1, 3)) : 1;
@@ -548,7 +556,7 @@ class Generator {
     l.ledgerContact = n % 2 ? "Mr. Patil" : "";
     l.ledgerCountryIsdCode = "+91";
     MailingDetail md;
-    md.applicableFrom = "20230401";
+    md.applicableFrom = on(2023, 4, 1);
     md.mailingName = l.name;
     md.addressLines = {"Shop " + std::to_string(rng_.range(1, 99)) + ", Market Yard", city};
     md.state = st.name;
@@ -557,13 +565,13 @@ class Generator {
     l.mailingDetails.push_back(md);
     if (n % 5 == 1) {
       // Moved premises in the second year.
-      md.applicableFrom = "20240601";
+      md.applicableFrom = on(2024, 6, 1);
       md.addressLines = {"Plot " + std::to_string(rng_.range(1, 300)) + ", MIDC", "", city};
       md.pincode = std::string(st.pinPrefix) + pad(rng_.range(1000, 9999), 4);
       l.mailingDetails.push_back(md);
     }
     GstRegistration gr;
-    gr.applicableFrom = "20230401";
+    gr.applicableFrom = on(2023, 4, 1);
     gr.registrationType = registered ? "Regular" : "Unregistered/Consumer";
     gr.placeOfSupply = st.name;
     gr.gstin = l.partyGstin;
@@ -706,19 +714,19 @@ class Generator {
       t.isTaxInvoice = k == VoucherKind::Sales;
       t.preventDuplicates = k == VoucherKind::Sales || k == VoucherKind::CreditNote;
       if (k == VoucherKind::Sales) {
-        t.prefixes = {{"20230401", "INV/"}};
-        t.suffixes = {{"20230401", "/23-24"}, {"20240401", "/24-25"}};
-        t.restarts = {{"20230401", "Yearly"}};
+        t.prefixes = {{on(2023, 4, 1), "INV/"}};
+        t.suffixes = {{on(2023, 4, 1), "/" + fy(2023)}, {on(2024, 4, 1), "/" + fy(2024)}};
+        t.restarts = {{on(2023, 4, 1), "Yearly"}};
         t.printAfterSave = true;
       } else if (k == VoucherKind::CreditNote) {
-        t.prefixes = {{"20230401", "CN/"}};
-        t.restarts = {{"20230401", "Yearly"}};
+        t.prefixes = {{on(2023, 4, 1), "CN/"}};
+        t.restarts = {{on(2023, 4, 1), "Yearly"}};
       }
       if (k == VoucherKind::Purchase) t.numberingMethod = "Manual";
     }
     VoucherType& counter = addType("Counter Sale", "Sales", true, true);
-    counter.prefixes = {{"20230401", "CS/23-24/"}, {"20240401", "CS/24-25/"}};
-    counter.restarts = {{"20230401", "Yearly"}};
+    counter.prefixes = {{on(2023, 4, 1), "CS/" + fy(2023) + "/"}, {on(2024, 4, 1), "CS/" + fy(2024) + "/"}};
+    counter.restarts = {{on(2023, 4, 1), "Yearly"}};
     counter.isTaxInvoice = true;
     for (const char* n :
          {"Delivery Note", "Receipt Note", "Sales Order", "Purchase Order", "Physical Stock", "Reversing Journal"}) {
@@ -1151,6 +1159,8 @@ class Generator {
     std::vector<std::int64_t> days(static_cast<std::size_t>(vouchers_));
     for (auto& d : days) d = rng_.range(firstDay_, lastDay_);
     std::sort(days.begin(), days.end());
+    // Books that run up to a given day hold a voucher on it, however early in its year it falls.
+    if (lastDayCap_ && !days.empty()) days.back() = *lastDayCap_;
     // One of every kind early on, so even the small books hold each kind.
     std::vector<VoucherKind> kinds(static_cast<std::size_t>(vouchers_));
     for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -1206,6 +1216,8 @@ class Generator {
   // The small books stay as they always were (tests pin their vouchers); the larger ones keep stock, the till
   // and the current account from going below zero.
   bool keepsAccounts_ = false;
+  int years_ = 0;
+  std::optional<std::int64_t> lastDayCap_;
   Paise cashHeld_ = 0;  // the Cash ledger's balance so far, money held positive
   Paise bankHeld_ = 0;  // the current account's, money held positive
   Paise odUsed_ = 0;    // the cash-credit account's, money owed positive
@@ -1261,6 +1273,22 @@ const char* voucherKindName(VoucherKind kind) {
 }
 
 Books generate(std::uint64_t seed, Size size) { return Generator(seed, size).run(); }
+
+Books generateUpTo(std::uint64_t seed, Size size, const std::string& todayYmd) {
+  const bool digits = todayYmd.size() == 8 && std::all_of(todayYmd.begin(), todayYmd.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (!digits) throw std::invalid_argument("generateUpTo: today must be yyyyMMdd, got \"" + todayYmd + "\"");
+  const int y = std::stoi(todayYmd.substr(0, 4));
+  const unsigned m = static_cast<unsigned>(std::stoi(todayYmd.substr(4, 2)));
+  const unsigned d = static_cast<unsigned>(std::stoi(todayYmd.substr(6, 2)));
+  const std::int64_t today = daysFromCivil(y, m, d);
+  if (m < 1 || m > 12 || d < 1 || ymd(today) != todayYmd)
+    throw std::invalid_argument("generateUpTo: no such day " + todayYmd);
+  // The unmoved books' second financial year starts in 2024.
+  const int secondYearStart = m >= 4 ? y : y - 1;
+  return Generator(seed, size, secondYearStart - 2024, today).run();
+}
 
 Totals totals(const Books& b) {
   Totals t;

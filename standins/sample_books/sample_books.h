@@ -504,6 +504,12 @@ struct Books {
 // Vouchers cover two financial years (1 April of the first to 31 March of the second).
 Books generate(std::uint64_t seed, Size size);
 
+// The same books moved by whole years so that their second financial year is the one holding `todayYmd`
+// (yyyyMMdd), and with every voucher dated on or before that day: books that run up to today. Every date,
+// the company's period and the financial-year parts of voucher numbers move together. Throws
+// std::invalid_argument for a text that is not a day.
+Books generateUpTo(std::uint64_t seed, Size size, const std::string& todayYmd);
+
 // ---- the books' own figures ----------------------------------------------
 
 // Counts and exact sums over the books, for comparing with what the readers produce.

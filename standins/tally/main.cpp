@@ -1,10 +1,11 @@
 // Serves generated books as a Tally would, until stopped:
-// tally_standin [--port N] [--seed S] [--size small] [--fault KIND[xN]] [--http-status S] [--trickle-gap MS]
-//               [--short-by N] [--company NAME ...]
+// tally_standin [--port N] [--seed S] [--size small] [--up-to today|yyyyMMdd] [--fault KIND[xN]]
+//               [--http-status S] [--trickle-gap MS] [--short-by N] [--company NAME ...]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "core/clock.h"
 #include "standins/tally/tally_standin.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
       {QStringLiteral("seed"), QStringLiteral("Seed of the books."), QStringLiteral("seed"), QStringLiteral("1")});
   cli.addOption({QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"),
                  QStringLiteral("small")});
+  cli.addOption({QStringLiteral("up-to"),
+                 QStringLiteral("Move the books by whole years so they run up to this day: yyyyMMdd, or \"today\" "
+                                "(the India day of the clock). Without it: the books of 2023-24 and 2024-25."),
+                 QStringLiteral("day")});
   cli.addOption({QStringLiteral("fault"),
                  QStringLiteral("Misbehave: KIND[xN] gives the next N requests (all, without xN) the fault KIND, one of "
                                 "%1.")
@@ -71,11 +76,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tally_standin: bad --http-status, --trickle-gap or --short-by\n");
     return 2;
   }
+  std::string upTo;
+  if (cli.isSet(QStringLiteral("up-to"))) {
+    const QString text = cli.value(QStringLiteral("up-to"));
+    const QDate day = text == QLatin1String("today") ? Clock::instance().indiaToday()
+                                                     : QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid() || (text != QLatin1String("today") && text.size() != 8)) {
+      std::fprintf(stderr, "tally_standin: bad --up-to \"%s\" (today or yyyyMMdd)\n", qPrintable(text));
+      return 2;
+    }
+    upTo = day.toString(QStringLiteral("yyyyMMdd")).toStdString();
+  }
   const QStringList names = cli.values(QStringLiteral("company"));
-  tally_standin::TallyStandin standin(names.isEmpty() ? sample_books::generate(seed, *size)
-                                                      : tally_standin::booksNamed(seed, names[0].toStdString(), *size));
+  auto generated = [&](quint64 booksSeed) {
+    return upTo.empty() ? sample_books::generate(booksSeed, *size) : sample_books::generateUpTo(booksSeed, *size, upTo);
+  };
+  tally_standin::TallyStandin standin(names.isEmpty()
+                                          ? generated(seed)
+                                          : tally_standin::booksNamed(seed, names[0].toStdString(), *size, upTo));
   for (qsizetype i = 1; i < names.size(); ++i)
-    standin.addCompany(tally_standin::booksNamed(seed + static_cast<quint64>(i), names[i].toStdString(), *size));
+    standin.addCompany(
+        tally_standin::booksNamed(seed + static_cast<quint64>(i), names[i].toStdString(), *size, upTo));
   if (fault) standin.setFault(*fault, faultCount, httpStatus);
   standin.setTrickleGap(trickleGap);
   standin.setShortBy(shortBy);
@@ -84,8 +105,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const QString& name : standin.openCompanies())
-    std::printf("tally_standin: company \"%s\" (%zu vouchers) at %s\n", qPrintable(name),
-                standin.booksOf(name)->vouchers.size(), qPrintable(standin.url()));
+    std::printf("tally_standin: company \"%s\" (%zu vouchers, %s to %s) at %s\n", qPrintable(name),
+                standin.booksOf(name)->vouchers.size(), standin.booksOf(name)->vouchers.front().date.c_str(),
+                standin.booksOf(name)->vouchers.back().date.c_str(), qPrintable(standin.url()));
   std::fflush(stdout);
   return app.exec();
 }

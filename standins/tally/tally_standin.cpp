@@ -116,8 +116,10 @@ QStringList faultNames() {
   return out;
 }
 
-sample_books::Books booksNamed(std::uint64_t seed, const std::string& companyName, sample_books::Size size) {
-  sample_books::Books books = sample_books::generate(seed, size);
+sample_books::Books booksNamed(std::uint64_t seed, const std::string& companyName, sample_books::Size size,
+                               const std::string& upToYmd) {
+  sample_books::Books books =
+      upToYmd.empty() ? sample_books::generate(seed, size) : sample_books::generateUpTo(seed, size, upToYmd);
   books.company.name = companyName;
   books.company.formalName = companyName;
   return books;

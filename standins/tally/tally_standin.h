@@ -46,9 +46,10 @@ std::optional<Fault> faultNamed(const QString& name);
 // The names faultNamed accepts, in declaration order.
 QStringList faultNames();
 
-// Generated books whose company carries its own name (the generator names every company alike).
+// Generated books whose company carries its own name (the generator names every company alike). With
+// `upToYmd` (yyyyMMdd) the books run up to that day (sample_books::generateUpTo).
 sample_books::Books booksNamed(std::uint64_t seed, const std::string& companyName,
-                               sample_books::Size size = sample_books::Size::Small);
+                               sample_books::Size size = sample_books::Size::Small, const std::string& upToYmd = {});
 
 class TallyStandin : public QObject {
   Q_OBJECT

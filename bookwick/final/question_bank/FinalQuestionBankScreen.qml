@@ -117,6 +117,7 @@ Rectangle {
         model: viewState.blocks
 
         header: Column {
+            readonly property real searchY: searchSlot.y
             x: screen.bodyX
             width: screen.bodyWidth
             topPadding: 16
@@ -158,35 +159,12 @@ Rectangle {
                 readonly property var style: OnbPalette.caption(OnbPalette.context)
                 font: style.font; color: style.color
             }
-            TextField {
-                id: search
-                objectName: "question-bank-search"
+            // The search field's place: the field itself lives outside the list (below), drawn here.
+            Item {
+                id: searchSlot
+                objectName: "question-bank-search-slot"
                 width: parent.width
-                height: Math.max(48, contentHeight + 20)
-                leftPadding: 16 + searchGlyph.width + 8
-                placeholderText: "Find a question"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                font.pixelSize: 15 * AppTypography.scale
-                selectByMouse: true
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                Accessible.name: "Find a question"
-                onTextChanged: viewState.setQuery(text)
-                QbGlyph {
-                    id: searchGlyph
-                    kind: "search"
-                    x: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 18 * AppTypography.scale
-                    height: width
-                    color: OnbPalette.muted
-                }
-                background: Rectangle {
-                    radius: 12
-                    color: OnbPalette.card
-                    border.width: search.activeFocus ? 2 : 1
-                    border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
-                }
+                height: search.height
             }
         }
 
@@ -333,6 +311,51 @@ Rectangle {
                 text: "No questions match this search."
                 readonly property var style: OnbPalette.caption(OnbPalette.context)
                 font: style.font; color: style.color
+            }
+        }
+    }
+
+    // The search field over its place in the list's header, not inside the list: a list is a focus scope and
+    // hands the focus to its current row each time its rows change, which took the keyboard from the field.
+    Item {
+        objectName: "question-bank-search-layer"
+        visible: list.visible
+        x: list.x
+        y: list.y
+        width: list.width
+        height: list.height
+        clip: true
+        TextField {
+            id: search
+            objectName: "question-bank-search"
+            x: screen.bodyX
+            // Where its place in the list's header is, as the list scrolls.
+            y: list.headerItem ? list.headerItem.y + list.headerItem.searchY + list.contentItem.y : 0
+            width: screen.bodyWidth
+            height: Math.max(48, contentHeight + 20)
+            leftPadding: 16 + searchGlyph.width + 8
+            placeholderText: "Find a question"
+            placeholderTextColor: OnbPalette.muted
+            color: OnbPalette.ink
+            font.pixelSize: 15 * AppTypography.scale
+            selectByMouse: true
+            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            Accessible.name: "Find a question"
+            onTextChanged: viewState.setQuery(text)
+            QbGlyph {
+                id: searchGlyph
+                kind: "search"
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18 * AppTypography.scale
+                height: width
+                color: OnbPalette.muted
+            }
+            background: Rectangle {
+                radius: 12
+                color: OnbPalette.card
+                border.width: search.activeFocus ? 2 : 1
+                border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
             }
         }
     }

@@ -345,8 +345,12 @@ Rectangle {
                     tapAction: function() { viewState.openDeck() }
                 }
             }
-            // Room for the floating buttons.
-            Item { objectName: "dash-foot"; width: 1; height: viewState.footRoom }
+            // Room for the shell's floating buttons (a fixed room when shown without the shell).
+            Item {
+                objectName: "dash-foot"
+                width: 1
+                height: screen.shellState ? Math.max(20, screen.shellState.floatingRoom) : viewState.footRoom
+            }
         }
     }
 

@@ -12,8 +12,8 @@ Rectangle {
     // Given by the shell to every tab page.
     property string title: ""
     property var shellState: null
-    // Room kept under the last row so that it scrolls clear of the tab bar.
-    property real bottomInset: 80
+    // Room kept under the last row so that it scrolls clear of the shell's floating buttons.
+    property real bottomInset: shellState ? Math.max(16, shellState.floatingRoom) : 80
     color: viewState.pageColor
 
     MobileAnalyticsScreenState { id: viewState }

@@ -241,6 +241,15 @@ Rectangle {
             onAskTapped: viewState.askVelmora()
         }
 
+        // What the tab pages leave under their last row: the floating buttons, the 16 under them and 16 over
+        // them.
+        Binding {
+            target: viewState
+            property: "floatingRoom"
+            value: viewState.isMobile && floatingButtons.visible && floatingButtons.height > 0
+                   ? floatingButtons.height + 32 : 0
+        }
+
         // The floating buttons: WhatsApp support above the shell's own (on Home: add a voucher, or ask about
         // the sample books), and alone where the shell has none. They sit level with the bar proper, clear
         // of the raised disc.

@@ -88,6 +88,12 @@ std::optional<DemoCompany> AppShellState::activeSample() {
   return ask ? ask() : DemoMode::active();
 }
 
+void AppShellState::setFloatingRoom(double room) {
+  if (qFuzzyCompare(room + 1, floatingRoom_ + 1)) return;
+  floatingRoom_ = room;
+  Q_EMIT floatingRoomChanged();
+}
+
 QString AppShellState::floatingButton() const {
   if (!isMobile_ || !hasBooks() || currentTab_ != 0) return QStringLiteral("none");
   return sampleActive_ ? QStringLiteral("askVelmora") : QStringLiteral("addVoucher");

@@ -27,6 +27,10 @@ class AppShellState : public ScreenState {
   Q_PROPERTY(QString screenViewName READ screenViewName NOTIFY currentTabChanged)
   Q_PROPERTY(QStringList tabScreenIds READ tabScreenIds NOTIFY booksChanged)
   Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY booksChanged)
+  // How far up from a tab page's bottom the phone's floating buttons reach, a gap above them included (0
+  // with none shown): the room a page leaves under its last row so that it scrolls clear of them. The
+  // shell's view measures its buttons and writes it.
+  Q_PROPERTY(double floatingRoom READ floatingRoom WRITE setFloatingRoom NOTIFY floatingRoomChanged)
 
  public:
   explicit AppShellState(QObject* parent = nullptr);
@@ -51,6 +55,8 @@ class AppShellState : public ScreenState {
   QString floatingButtonLabel() const;
   QString floatingButtonScreen() const;
   QString screenViewName() const;
+  double floatingRoom() const { return floatingRoom_; }
+  void setFloatingRoom(double room);
 
   // The screen id each tab shows, and the key under which it starts afresh for a new company.
   Q_INVOKABLE QString tabScreenId(int index) const;
@@ -93,6 +99,7 @@ class AppShellState : public ScreenState {
   void currentTabChanged();
   void booksChanged();
   void floatingButtonChanged();
+  void floatingRoomChanged();
 
  private:
   void readCompany();
@@ -114,4 +121,5 @@ class AppShellState : public ScreenState {
   QHash<int, int> taps_;
   bool deckOpening_ = false;
   QPointer<QObject> tourContext_;
+  double floatingRoom_ = 0;
 };

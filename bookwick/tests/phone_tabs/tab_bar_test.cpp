@@ -201,4 +201,73 @@ TEST_F(TabBarTest, TheFloatingButtonsSitLevelWithTheBarClearOfTheDisc) {
   }
 }
 
+// What a page shows inside its scroller's view: tappable controls and texts, as scene rectangles.
+QRectF sceneRectOf(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+QList<QPair<QString, QRectF>> shownControls(QQuickItem* flick) {
+  const QRectF view = sceneRectOf(flick);
+  QList<QPair<QString, QRectF>> out;
+  QList<QQuickItem*> todo{flick->property("contentItem").value<QQuickItem*>()};
+  while (!todo.isEmpty()) {
+    QQuickItem* item = todo.takeFirst();
+    if (!item || !item->isVisible() || item->opacity() == 0) continue;
+    const QRectF r = sceneRectOf(item);
+    const bool control = item->metaObject()->indexOfSignal("tapped()") >= 0;
+    const bool text = item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty();
+    if ((control || text) && r.width() > 0 && r.height() > 0 && r.intersects(view))
+      out.append({item->objectName().isEmpty() && item->parentItem() ? item->parentItem()->objectName() : item->objectName(), r});
+    todo.append(item->childItems());
+  }
+  return out;
+}
+
+// The floating buttons cover the foot of a tab page: scrolled to its end, every control and text of Home (with
+// "+ Add Voucher" under WhatsApp) and of Reports (WhatsApp alone) sits clear of the buttons, the lowest one 16
+// above them, at both text sizes and on a small and a tall phone.
+TEST_F(TabBarTest, PagesScrollTheirLastRowsClearOfTheFloatingButtons) {
+  selectCompany(QStringLiteral("guid-7"), QStringLiteral("Shree Traders"));
+  for (const QSize size : {QSize(360, 640), QSize(390, 844)})
+    for (const double scale : {1.0, 1.3}) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at " << scale);
+      setTextScale(scale);
+      ASSERT_NE(openPhoneShell(size), nullptr);
+      const struct {
+        int tab;
+        const char* scroller;
+        const char* ownButton;
+      } pages[] = {{0, "dash-scroll", "addVoucherFab"}, {2, "reportsScroller", nullptr}};
+      for (const auto& page : pages) {
+        SCOPED_TRACE(page.scroller);
+        shellState()->onBottomNavTapped(page.tab);
+        harness->settle(200);
+        auto* flick = qobject_cast<QQuickItem*>(find(QString::fromLatin1(page.scroller)));
+        ASSERT_TRUE(flick);
+        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height() +
+                                           flick->property("originY").toDouble());
+        harness->settle(100);
+        QList<QRectF> buttons{sceneRect(find(QStringLiteral("wa-support-fab")))};
+        if (page.ownButton) buttons << sceneRect(find(QString::fromLatin1(page.ownButton)));
+        qreal buttonsTop = 1e9;
+        for (const QRectF& b : buttons) {
+          ASSERT_FALSE(b.isEmpty()) << "a floating button is not shown";
+          buttonsTop = std::min(buttonsTop, b.top());
+        }
+        const auto shown = shownControls(flick);
+        ASSERT_FALSE(shown.isEmpty());
+        qreal lowest = 0;
+        for (const auto& [name, r] : shown) {
+          lowest = std::max(lowest, r.bottom());
+          for (const QRectF& b : buttons) EXPECT_FALSE(r.intersects(b)) << name.toStdString() << " under a floating button";
+        }
+        EXPECT_LE(lowest, buttonsTop - 16) << "the last row ends " << buttonsTop - lowest << " above the buttons";
+        EXPECT_DOUBLE_EQ(shellState()->floatingRoom(), sceneRect(find(QStringLiteral("phoneFloatingButtons"))).height() + 32);
+        harness->savePng(QStringLiteral("phone_tab%1_end_%2x%3%4")
+                             .arg(page.tab)
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(scale > 1 ? QStringLiteral("_x1.3") : QString()));
+      }
+    }
+}
+
 }  // namespace tab_bar_test

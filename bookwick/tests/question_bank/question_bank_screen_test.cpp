@@ -356,6 +356,60 @@ TEST_F(QuestionBankPage, AGenericListingOpensTheAnswerScreenOnTheStandInsAnswer)
   answerPage.clearWarnings();
 }
 
+// Keys typed one by one into the search, as a person types: each one that changes the shelves must leave the
+// field holding the keyboard, or the keys after it are lost.
+TEST_F(QuestionBankPage, TheSearchKeepsTheKeyboardWhileTheShelvesChange) {
+  for (const double scale : {1.0, 1.3}) {
+    SCOPED_TRACE(scale);
+    run(FontScaleNotifier::instance().setScale(scale));
+    auto* s = load(QSize(430, 2400));  // every row made, so the counts below are the shelves'
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->view(), u"loaded"_s);
+    QQuickItem* field = itemNamed(h, u"question-bank-search"_s);
+    ASSERT_TRUE(field);
+    click(field);
+    ASSERT_TRUE(field->hasActiveFocus());
+    const QString typed = u"only in question bank"_s;
+    int changes = 0;
+    int rows = s->blocks()->rowCount();
+    for (const QChar c : typed) {
+      QTest::keyClick(h.window(), c.toLatin1());
+      h.settle(20);
+      if (s->blocks()->rowCount() != rows) ++changes, rows = s->blocks()->rowCount();
+      EXPECT_TRUE(field->hasActiveFocus()) << "after " << field->property("text").toString().toStdString();
+      EXPECT_EQ(h.window()->activeFocusItem(), field);
+    }
+    EXPECT_GE(changes, 1) << "the shelves never changed while typing";
+    EXPECT_EQ(field->property("text").toString(), typed);
+    EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 1);
+    EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
+    // Clearing the search brings every shelf back and the field still holds the keyboard.
+    QTest::keySequence(h.window(), QKeySequence::SelectAll);
+    QTest::keyClick(h.window(), Qt::Key_Backspace);
+    h.settle(20);
+    EXPECT_EQ(field->property("text").toString(), QString());
+    EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 2);
+    QTest::keyClick(h.window(), 'x');
+    h.settle(20);
+    EXPECT_EQ(field->property("text").toString(), u"x"_s);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+  }
+  // The field sits on its place in the list's header and scrolls away with it.
+  ASSERT_TRUE(load());
+  QQuickItem* list = itemNamed(h, u"question-bank-list"_s);
+  QQuickItem* slot = itemNamed(h, u"question-bank-search-slot"_s);
+  QQuickItem* field = itemNamed(h, u"question-bank-search"_s);
+  ASSERT_TRUE(list && slot && field);
+  for (const double contentY : {0.0, 60.0, 400.0}) {
+    list->setProperty("contentY", list->property("originY").toDouble() + contentY);
+    h.settle(20);
+    EXPECT_EQ(field->mapToScene(QPointF(0, 0)), slot->mapToScene(QPointF(0, 0))) << contentY;
+    EXPECT_EQ(field->width(), slot->width());
+    EXPECT_EQ(field->height(), slot->height());
+  }
+}
+
 TEST_F(QuestionBankPage, PicturedSearchedAndUnsearchedInEveryLook) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

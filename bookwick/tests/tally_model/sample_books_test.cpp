@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <set>
 
 #include "standins/sample_books/sample_books.h"
@@ -27,7 +29,9 @@ TEST(SampleBooks, SameSeedSameBooksOtherSeedOtherBooks) {
   EXPECT_NE(sb::totals(a).voucherCreditSum, sb::totals(c).voucherCreditSum);
 }
 
-void checkBooks(const sb::Books& books) {
+// `firstBefore` / `lastAfter`: the books start early in their first year and run late into their last.
+void checkBooks(const sb::Books& books, const std::string& firstBefore = "20230501",
+                const std::string& lastAfter = "20250101") {
   static const QRegularExpression guidShape(
       QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}-[0-9a-f]{8}$"));
   std::set<std::string> guids, ledgerNames, itemNames, godownNames;
@@ -69,8 +73,8 @@ void checkBooks(const sb::Books& books) {
     }
   }
   for (bool k : kinds) EXPECT_TRUE(k) << "a voucher kind is missing";
-  EXPECT_LT(first, std::string("20230501"));  // two financial years
-  EXPECT_GT(last, std::string("20250101"));
+  EXPECT_LT(first, firstBefore);  // two financial years
+  EXPECT_GE(last, lastAfter);
 
   // The opening trial balance balances: ledgers' openings equal the stock held (a debit).
   const sb::Totals t = sb::totals(books);
@@ -141,6 +145,87 @@ TEST(SampleBooks, HoldTheShapesTheReadersMustMeet) {
   for (std::size_t i = 0; i < closings.size(); ++i) EXPECT_EQ(closings[i].quantity, b.stockItems[i].openingQty);
   EXPECT_EQ(sb::rupees(-2005), "-20.05");
   EXPECT_EQ(sb::quantityText(2500), "2.5");
+}
+
+// "26-27" for a day of FY 2026-27.
+std::string fyOf(const std::string& ymd) {
+  const int y = std::stoi(ymd.substr(0, 4));
+  const int start = std::stoi(ymd.substr(4, 2)) >= 4 ? y : y - 1;
+  char out[8];
+  std::snprintf(out, sizeof out, "%02d-%02d", start % 100, (start + 1) % 100);
+  return out;
+}
+
+// Books for `make run`: moved whole into the two financial years that end with today's, up to today.
+TEST(SampleBooks, UpToTodayMovesTheBooksIntoTodaysYear) {
+  struct Case {
+    const char* today;
+    std::uint64_t seed;
+    sb::Size size;
+  };
+  const Case cases[] = {
+      {"20261227", 11, sb::Size::Medium},  // late in FY 2026-27
+      {"20261227", 1, sb::Size::Small},
+      {"20260401", 1, sb::Size::Small},   // the first day of a year
+      {"20270331", 7, sb::Size::Small},   // its last day
+      {"20280229", 23, sb::Size::Small},  // a leap day, FY 2027-28
+  };
+  static const QRegularExpression fyPart(QStringLiteral("([0-9]{2}-[0-9]{2})"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.today);
+    const std::string today = c.today;
+    const std::string fy = fyOf(today);
+    const int lastStart = 2000 + std::stoi(fy.substr(0, 2));
+    const std::string yearStart = std::to_string(lastStart) + "0401";
+    const std::string booksStart = std::to_string(lastStart - 1) + "0401";
+    const sb::Books b = sb::generateUpTo(c.seed, c.size, today);
+    const sb::Books unmoved = sb::generate(c.seed, c.size);
+
+    EXPECT_EQ(b.company.startingFrom, booksStart);
+    EXPECT_EQ(b.company.booksFrom, booksStart);
+    EXPECT_EQ(b.company.endingAt, std::to_string(lastStart + 1) + "0331");
+    EXPECT_EQ(b.company.auditedUpto, std::to_string(lastStart) + "0331");
+    EXPECT_EQ(b.vouchers.size(), unmoved.vouchers.size());
+    ASSERT_FALSE(b.vouchers.empty());
+    EXPECT_EQ(b.vouchers.back().date, today);  // runs up to today, and no further
+    for (const sb::Voucher& v : b.vouchers) {
+      EXPECT_GE(v.date, booksStart) << v.voucherNumber;
+      EXPECT_LE(v.date, today) << v.voucherNumber;
+    }
+    checkBooks(b, std::to_string(lastStart - 1) + "0501", today);
+
+    // Every financial-year part of a number, a prefix or a suffix is the year of its date.
+    int numbered = 0;
+    std::set<std::string> years;
+    for (const sb::Voucher& v : b.vouchers) {
+      const auto m = fyPart.match(QString::fromStdString(v.voucherNumber));
+      if (v.voucherType == "Sales" || v.voucherType == "Counter Sale") EXPECT_TRUE(m.hasMatch()) << v.voucherNumber;
+      if (!m.hasMatch()) continue;
+      EXPECT_EQ(m.captured(1).toStdString(), fyOf(v.date)) << v.voucherNumber << " on " << v.date;
+      ++numbered;
+      years.insert(fyOf(v.date));
+    }
+    EXPECT_GT(numbered, 0);
+    EXPECT_TRUE(years.count(fyOf(booksStart))) << "no numbered voucher in the first year";
+    for (const sb::VoucherType& t : b.voucherTypes)
+      for (const auto* list : {&t.prefixes, &t.suffixes, &t.restarts})
+        for (const sb::DatedName& e : *list) {
+          EXPECT_TRUE(e.date == booksStart || e.date == yearStart) << t.name << " " << e.date;
+          const auto m = fyPart.match(QString::fromStdString(e.name));
+          if (m.hasMatch()) EXPECT_EQ(m.captured(1).toStdString(), fyOf(e.date)) << t.name << " " << e.name;
+        }
+    // Dated masters move with the vouchers.
+    for (const sb::StockItem& it : b.stockItems) {
+      for (const sb::HsnEntry& h : it.hsnHistory) EXPECT_TRUE(h.applicableFrom == booksStart || h.applicableFrom == yearStart);
+      for (const sb::GstEntry& g : it.gstHistory) EXPECT_TRUE(g.applicableFrom == booksStart || g.applicableFrom == yearStart);
+      for (const sb::OpeningBatch& ob : it.openingBatches)
+        if (!ob.mfdOn.empty()) EXPECT_LT(ob.mfdOn, booksStart);
+    }
+    for (const sb::Ledger& l : b.ledgers)
+      for (const sb::OpeningBill& ob : l.openingBills) EXPECT_LT(ob.billDate, booksStart) << l.name;
+  }
+  for (const char* bad : {"2026-12-27", "20261332", "20260230", ""})
+    EXPECT_THROW(sb::generateUpTo(1, sb::Size::Small, bad), std::invalid_argument) << bad;
 }
 
 }  // namespace sample_books_test
