@@ -71,7 +71,7 @@ void JourneyFixture::SetUp() {
   scopedPort = std::make_unique<ScopedPortProbe>(port);
 
   ASSERT_TRUE(tally.start(QStringLiteral(VELMORA_TALLY_STANDIN), {"--port", "0", "--size", "medium"},
-                          QStringLiteral("tally_standin: company \"[^\"]+\" \\(\\d+ vouchers\\) at (\\S+)")))
+                          QStringLiteral("tally_standin: company \"[^\"]+\" \\(\\d+ vouchers[^)]*\\) at (\\S+)")))
       << tally.output().toStdString();
   port.tallyPort = quint16(QUrl(tally.address()).port());
   ASSERT_TRUE(cloud.start(QStringLiteral(VELMORA_CLOUD_STANDIN),
