@@ -414,7 +414,8 @@ QCoro::Task<QList<Json>> DatabaseHelper::getAllCompanies() {
     if (filtered) st.bindText(1, *account);
     return readRows(st);
   });
-  co_return co_await std::move(job);
+  QList<Json> rows = co_await std::move(job);
+  co_return co_await withoutClaimedElsewhere(std::move(rows), account);
 }
 
 QCoro::Task<QList<Json>> DatabaseHelper::getCompaniesForAccount(std::optional<QString> accountId) {
@@ -426,7 +427,21 @@ QCoro::Task<QList<Json>> DatabaseHelper::getCompaniesForAccount(std::optional<QS
     if (filtered) st.bindText(1, *accountId);
     return readRows(st);
   });
-  co_return co_await std::move(job);
+  QList<Json> rows = co_await std::move(job);
+  co_return co_await withoutClaimedElsewhere(std::move(rows), accountId);
+}
+
+QCoro::Task<QList<Json>> DatabaseHelper::withoutClaimedElsewhere(QList<Json> rows, std::optional<QString> accountId) {
+  // A company another workspace holds stays on this PC but is never listed as this workspace's.
+  if (!accountId || accountId->isEmpty()) co_return rows;
+  const QStringList claimed = co_await SecureStorage::getClaimedElsewhere(*accountId);
+  if (claimed.isEmpty()) co_return rows;
+  QList<Json> out;
+  for (Json& row : rows) {
+    const auto guid = json::string(row, "company_guid");
+    if (!guid || !claimed.contains(*guid)) out << std::move(row);
+  }
+  co_return out;
 }
 
 QCoro::Task<std::optional<Json>> DatabaseHelper::getCompanyByGuid(QString guid) {

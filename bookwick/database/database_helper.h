@@ -45,9 +45,11 @@ class DatabaseHelper {
   // The start-up check: a trivial query on `companies`. Throws the database's error.
   QCoro::Task<void> verify();
 
-  // The selected workspace's rows (every row when none is selected), newest first.
+  // The selected workspace's rows (every row when none is selected), newest first; a company the cloud
+  // refused for that workspace as another's is left out.
   QCoro::Task<QList<Json>> getAllCompanies();
-  // The rows of one workspace (every row for none or ""), in the table's order, deleted ones included.
+  // The rows of one workspace (every row for none or ""), in the table's order, deleted ones included; those
+  // the cloud refused for it as another workspace's left out.
   QCoro::Task<QList<Json>> getCompaniesForAccount(std::optional<QString> accountId);
   QCoro::Task<std::optional<Json>> getCompanyByGuid(QString guid);
   QCoro::Task<std::optional<Json>> getSelectedCompanyByGuid();
@@ -75,6 +77,7 @@ class DatabaseHelper {
   static QString localStamp();
 
  private:
+  static QCoro::Task<QList<Json>> withoutClaimedElsewhere(QList<Json> rows, std::optional<QString> accountId);
   QCoro::Task<void> ensureOpen();
   // What writing the cloud's companies needs: the selected workspace and company, and the time it is written.
   struct CloudWrite {

@@ -30,6 +30,7 @@ const QString kSelectedAccountId = QStringLiteral("selected_account_id");
 const QString kSelectedAccountData = QStringLiteral("selected_account_data");
 const QString kSelectedCompanyGuid = QStringLiteral("selected_company_guid");
 const QString kWorkspaceOpenedAt = QStringLiteral("workspace_opened_at");
+const QString kClaimedElsewhere = QStringLiteral("companies_claimed_elsewhere");
 const QString kFederatedRefreshToken = QStringLiteral("federated_refresh_token");
 const QString kFederatedExpiresAt = QStringLiteral("federated_expires_at");
 const QString kFederatedProvider = QStringLiteral("federated_provider");
@@ -489,6 +490,33 @@ QCoro::Task<QMap<QString, QDateTime>> SecureStorage::getWorkspaceOpenedAt() {
   for (auto it = obj->begin(); it != obj->end(); ++it) {
     if (const auto t = parseTime(json::textForm(it.value()))) out.insert(json::toQString(it.key()), *t);
   }
+  co_return out;
+}
+
+QCoro::Task<void> SecureStorage::noteClaimedElsewhere(QString accountId, QStringList claimed, QStringList accepted) {
+  if (accountId.trimmed().isEmpty()) co_return;
+  Json obj = parseObject(prefs().text(kClaimedElsewhere)).value_or(Json::object());
+  QStringList held = co_await getClaimedElsewhere(accountId);
+  for (const QString& guid : accepted) held.removeAll(guid);
+  for (const QString& guid : claimed)
+    if (!guid.isEmpty() && !held.contains(guid)) held << guid;
+  Json list = Json::array();
+  for (const QString& guid : held) list.push_back(json::fromQString(guid));
+  if (held.isEmpty())
+    obj.erase(json::toStd(accountId));
+  else
+    obj[json::toStd(accountId)] = std::move(list);
+  prefs().setValue(kClaimedElsewhere, jsonText(obj));
+}
+
+QCoro::Task<QStringList> SecureStorage::getClaimedElsewhere(QString accountId) {
+  QStringList out;
+  const auto obj = parseObject(prefs().text(kClaimedElsewhere));
+  if (!obj) co_return out;
+  const auto it = obj->find(json::toStd(accountId));
+  if (it == obj->end() || !it->is_array()) co_return out;
+  for (const Json& guid : *it)
+    if (guid.is_string()) out << json::toQString(guid.get<std::string>());
   co_return out;
 }
 

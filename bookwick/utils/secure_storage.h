@@ -93,6 +93,10 @@ class SecureStorage {
   static QCoro::Task<void> saveCompanyGuid(QString guid);
   static QCoro::Task<void> markWorkspaceOpened(QString accountId);
   static QCoro::Task<QMap<QString, QDateTime>> getWorkspaceOpenedAt();
+  // Companies on this PC that the cloud refused for a workspace because another workspace holds them: kept
+  // in the app database, but never that workspace's. `accepted` ones are taken off the list again.
+  static QCoro::Task<void> noteClaimedElsewhere(QString accountId, QStringList claimed, QStringList accepted);
+  static QCoro::Task<QStringList> getClaimedElsewhere(QString accountId);
 
   // Per-company choices.
   static QCoro::Task<void> saveCompanyType(QString type, std::optional<QString> companyGuid);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/signal_wait.h"
 #include "core/value_notifier.h"
 #include "models/demo_catalogue.h"
@@ -219,7 +220,28 @@ QCoro::Task<void> SyncProcessScreenState::load() {
         selected = r;
         break;
       }
+    // Nothing of the list selected: the card shows the first company that can sync, and what it shows as
+    // active is selected everywhere, so the chip, the links and the syncs see it too.
+    std::optional<QString> adopt;
+    if (!selected)
+      for (const auto& r : rows)
+        if (!isSampleCompanyGuid(text(r, "company_guid"))) {
+          selected = r;
+          adopt = text(r, "company_guid");
+          break;
+        }
     if (!selected && !rows.isEmpty()) selected = rows.front();
+    if (adopt) {
+      std::exception_ptr failed;
+      try {
+        auto select = me->services_.selectEverywhere(*adopt);
+        co_await std::move(select);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      if (!ScreenState::stillShown(self)) co_return;
+      if (failed) qDebug().noquote() << kLog + u"the shown company was not selected: "_s + ::errorText(failed);
+    }
     me->rows_ = std::move(rows);
     me->selected_ = std::move(selected);
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "screens/desktop/sync_process_texts.h"
 
 #include "screens/theme/app_colors.h"
+#include "services/tally_setup/tally_interaction_bot.h"
 
 #include <cmath>
 
@@ -24,7 +25,8 @@ QString timePart(const QTime& t) {
 
 QList<TallyCheck> tallyConnectionRows(const std::optional<TallySetupStatus>& status, bool paused) {
   const QString waiting = paused ? u"Not checked during the sync"_s : u"Checking…"_s;
-  const int port = status && status->serverConfig.port ? *status->serverConfig.port : 9000;
+  // The port the check tried, which is the one the syncs use.
+  const int port = status ? status->checkedPort : TallyInteractionBot::tallyPortAddress().port;
   const QString portTitle = u"Port "_s + QString::number(port);
   if (!status) {
     return {{std::nullopt, u"Tally is running"_s, waiting},

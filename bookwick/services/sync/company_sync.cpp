@@ -44,6 +44,10 @@ void fillCompanySyncDefaults(CompanySyncDeps& d) {
       return AwsSyncService::instance().syncCompanyModels(std::move(cs), std::move(id), std::move(name),
                                                           std::move(email));
     };
+  if (!d.noteClaimed)
+    d.noteClaimed = [](QString account, QStringList claimed, QStringList accepted) {
+      return SecureStorage::noteClaimedElsewhere(std::move(account), std::move(claimed), std::move(accepted));
+    };
   if (!d.uploadAddresses)
     d.uploadAddresses = [](Json rows, QString guid) {
       return AwsSyncService::instance().syncCompanyAddresses(std::move(rows), std::move(guid));
@@ -119,6 +123,11 @@ QCoro::Task<CompanySyncResult> CompanySync::syncCompany() {
   const std::optional<QString> email = co_await std::move(emailRead);
   auto registering = deps_.registerCompanies(companies, membership.accountId, membership.accountName, email);
   const std::map<QString, SyncFailure> refused = co_await std::move(registering);
+  // Stored on this PC all the same, a refused company is never listed as this workspace's.
+  QStringList claimedGuids, acceptedGuids;
+  for (const Company& c : companies) (refused.count(c.companyGuid) ? claimedGuids : acceptedGuids) << c.companyGuid;
+  auto noting = deps_.noteClaimed(membership.accountId, claimedGuids, acceptedGuids);
+  co_await std::move(noting);
 
   for (const CompanyDetail& d : described) {
     const QString guid = d.company.companyGuid;

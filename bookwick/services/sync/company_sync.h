@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <optional>
@@ -34,6 +35,8 @@ struct CompanySyncDeps {
   std::function<QCoro::Task<std::map<QString, SyncFailure>>(QList<Company>, QString accountId, QString accountName,
                                                              std::optional<QString> email)>
       registerCompanies;
+  // Remembers, for the workspace, the companies the cloud refused as another's and those it took.
+  std::function<QCoro::Task<void>(QString accountId, QStringList claimed, QStringList accepted)> noteClaimed;
   std::function<QCoro::Task<void>(Json rows, QString guid)> uploadAddresses;
   std::function<QCoro::Task<void>(Json rows, QString guid)> uploadRegistrations;
 };

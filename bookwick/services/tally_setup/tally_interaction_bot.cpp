@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include "core/clock.h"
 #include "core/errors.h"
@@ -12,6 +13,7 @@
 #include "platform/port_probe.h"
 #include "platform/power_shell.h"
 #include "services/tally_setup/tally_ini_text.h"
+#include "utils/app_config.h"
 
 using namespace std::chrono_literals;
 
@@ -167,9 +169,17 @@ QCoro::Task<std::optional<QString>> TallyInteractionBot::getTallyWindowTitle() {
   co_return std::nullopt;
 }
 
+TallyInteractionBot::PortAddress TallyInteractionBot::tallyPortAddress() {
+  // The port the syncs reach Tally on, so the check and the syncs never disagree.
+  const QUrl url(AppConfig::tallyUrl().trimmed());
+  if (!url.isValid() || url.host().isEmpty()) return {QStringLiteral("localhost"), 9000};
+  const int fallback = url.scheme() == QLatin1String("https") ? 443 : 80;
+  return {url.host(), quint16(url.port(fallback))};
+}
+
 QCoro::Task<bool> TallyInteractionBot::isTallyPortOpen() {
-  // Always localhost:9000, whatever Tally address is configured: this is about Tally on this PC.
-  co_return co_await PortProbe::instance().canConnect(QStringLiteral("localhost"), 9000, 3s);
+  const PortAddress at = tallyPortAddress();
+  co_return co_await PortProbe::instance().canConnect(at.host, at.port, 3s);
 }
 
 QCoro::Task<bool> TallyInteractionBot::focusTallyProcess(qint64 pid) {
@@ -332,7 +342,8 @@ QCoro::Task<bool> TallyInteractionBot::fullSetup(QStringList& screenshots) {
   bool portAnswered = false;
   for (int i = 0; i < 10 && !portAnswered; ++i) {
     co_await pause(2000ms);
-    portAnswered = co_await isTallyPortOpen();
+    // The route has just set Tally on this PC to port 9000: that is the port to try.
+    portAnswered = co_await PortProbe::instance().canConnect(QStringLiteral("localhost"), 9000, 3s);
   }
   const TallyServerConfig config = co_await readServerConfig();
   if (config.isReady()) co_return true;

@@ -1,6 +1,6 @@
 #pragma once
 // Looks at and drives the running Tally from outside, through PowerShell: is it running, where is it
-// installed, what is its window called, does port 9000 answer; brings its window to the front and types
+// installed, what is its window called, does Tally's configured port answer; brings its window to the front and types
 // into it. Keys go only to the Tally process found by the probe, and only while its window is in front.
 // Every value a script needs travels in an environment variable; the script texts are constants.
 #include <QString>
@@ -36,6 +36,14 @@ class TallyInteractionBot {
   // The process id of the running Tally (the first tally or tallyprime process), or none.
   static QCoro::Task<std::optional<qint64>> tallyProcessId();
   static QCoro::Task<std::optional<QString>> getTallyWindowTitle();
+  // The host and port of the configured Tally address (`config.tally_url`); localhost:9000 when it names no
+  // host.
+  struct PortAddress {
+    QString host;
+    quint16 port = 9000;
+  };
+  static PortAddress tallyPortAddress();
+  // Whether the configured address takes a connection within 3 seconds.
   static QCoro::Task<bool> isTallyPortOpen();
 
   // Window control. Both act on the running Tally process's own window: another window that merely

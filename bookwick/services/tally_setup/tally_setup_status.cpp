@@ -9,13 +9,13 @@ QString TallySetupStatus::openKey() const {
 }
 
 bool TallySetupStatus::operator==(const TallySetupStatus& o) const {
-  return tallyRunning == o.tallyRunning && companyLoaded == o.companyLoaded && portOpen == o.portOpen &&
+  return tallyRunning == o.tallyRunning && companyLoaded == o.companyLoaded && portOpen == o.portOpen && checkedPort == o.checkedPort &&
          tallyAnswering == o.tallyAnswering && serverConfig == o.serverConfig && probeFailure == o.probeFailure &&
          openKey() == o.openKey();
 }
 
 size_t qHash(const TallySetupStatus& s, size_t seed) {
-  return qHashMulti(seed, s.tallyRunning, s.companyLoaded, s.portOpen, s.tallyAnswering,
+  return qHashMulti(seed, s.tallyRunning, s.companyLoaded, s.portOpen, s.checkedPort, s.tallyAnswering,
                     s.serverConfig.actsAs.value_or(QString()), s.serverConfig.odbcEnabled.value_or(false),
                     s.serverConfig.port.value_or(0), static_cast<int>(s.probeFailure), s.openKey());
 }

@@ -12,6 +12,7 @@ struct TallySetupStatus {
   bool tallyRunning = false;
   bool companyLoaded = false;
   bool portOpen = false;
+  quint16 checkedPort = 9000;  // the port the port check tried (that of the configured Tally address)
   bool tallyAnswering = false;
   TallyServerConfig serverConfig;
   TallyProbeFailure probeFailure = TallyProbeFailure::none;

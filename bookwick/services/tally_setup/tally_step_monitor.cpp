@@ -72,6 +72,7 @@ QCoro::Task<TallySetupStatus> TallyStepMonitor::liveStatus(std::shared_ptr<Tally
   TallySetupStatus s;
   s.tallyRunning = running;
   s.portOpen = portOpen;
+  s.checkedPort = TallyInteractionBot::tallyPortAddress().port;
   s.tallyAnswering = probed.tallyReachable;
   s.probeFailure = probed.failure;
   s.loadedCompanies = probed.loadedCompanies;

@@ -308,6 +308,136 @@ TEST_F(DashboardPage, PullToRefreshRenewsTheGenerationKeyedCards) {
       << "a card keyed by the company alone stays";
 }
 
+// The search bar's suggestions come from the books: the books end on 31 March 2025, so a period that reaches
+// into them gives the bar three labels, and a later one none.
+void suggestFromTheBooks(cloud_standin::CloudStandin& standin) {
+  standin.addRoute("POST", "/v1/rpc/getFinalHomeSearchExamples",
+                   [](const cloud_standin::RecordedRequest& request, std::shared_ptr<cloud_standin::Responder> r) {
+                     const Json body = request.json();
+                     const std::string company = body.value("companyGuid", ""), from = body.value("fromDate", "");
+                     const auto example = [&](const char* kind, const char* guid, const char* label) {
+                       return Json{{"kind", kind}, {"guid", guid}, {"label", label}, {"company_guid", company}};
+                     };
+                     Json examples = Json::array();
+                     if (from <= "20250331")
+                       examples = Json::array({example("ledger", "l-1", "SHARMA TRADERS"),
+                                               example("ledger", "l-2", "Kaveri Dyes and Chemicals of Pune, Maharashtra"),
+                                               example("item", "i-1", "steel rod 12mm")});
+                     r->replyJson(200, Json{{"ok", true},
+                                            {"data",
+                                             {{"company_guid", company},
+                                              {"from_date", from},
+                                              {"to_date", body.value("toDate", "")},
+                                              {"examples", std::move(examples)}}}});
+                   });
+}
+
+// Picking a period through the period sheet (Change, More periods, Fin. years, a year, Apply) while the
+// search bar's suggestions for the new period arrive: the page stays up and shows that period.
+TEST_F(DashboardPage, APeriodHoldingTheBooksPickedThroughTheSheetKeepsThePage) {
+  suggestFromTheBooks(cloud.standin);
+  auto* s = open(QSize(390, 844));
+  ASSERT_TRUE(s);
+  QQuickItem* bar = item(u"dash-search"_s);
+  ASSERT_TRUE(bar);
+  auto* barState = qvariant_cast<QObject*>(bar->property("barState"));
+  ASSERT_TRUE(barState);
+  // This FY holds none of the books: the bar says "your books".
+  ASSERT_TRUE(waitFor([&] { return barState->property("labels").toStringList() == QStringList{u"Your books"_s}; }))
+      << barState->property("labels").toStringList().join(u", "_s).toStdString();
+  // A visible item of the sheet, scrolled into sight first.
+  const auto sheetItem = [&](const std::function<bool(QQuickItem*)>& pick) -> QQuickItem* {
+    QList<QQuickItem*> stack{harness->window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* i = stack.takeLast();
+      if (i->isVisible() && pick(i)) return i;
+      stack << i->childItems();
+    }
+    return nullptr;
+  };
+  // Waits until what `find` gives stays where it is (the sheet rising, a page loading, a scroll).
+  const auto steady = [&](const std::function<QQuickItem*()>& find) {
+    QRectF last;
+    int same = 0;
+    return waitFor([&] {
+      QQuickItem* i = find();
+      if (!i) return false;
+      harness->settle(5);
+      const QRectF now = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+      same = now == last ? same + 1 : 0;
+      last = now;
+      return same >= 3;
+    }, 15000);
+  };
+  // Scrolls the sheet until the item `find` gives stays in sight (a relayout may scroll it back), then taps it.
+  const auto tapFound = [&](const std::function<QQuickItem*()>& find) {
+    QQuickItem* scroll = item(u"final-date-scroll"_s);
+    const auto inside = [&](QQuickItem* i) {
+      for (; i; i = i->parentItem())
+        if (i == scroll) return true;
+      return false;
+    };
+    const auto inSight = [&] {
+      QQuickItem* target = find();
+      if (!target || !inside(target)) return target != nullptr;
+      const QPointF centre = target->mapToItem(scroll, QPointF(target->width() / 2, target->height() / 2));
+      return centre.y() > 0 && centre.y() < scroll->height();
+    };
+    for (int attempt = 0; attempt < 10 && !(steady(find) && inSight()); ++attempt) {
+      QQuickItem* target = find();
+      ASSERT_TRUE(target && scroll);
+      const double y = target->mapToItem(scroll, QPointF()).y() + scroll->property("contentY").toDouble();
+      const double range = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
+      scroll->setProperty("contentY", std::clamp(y - scroll->height() / 2, 0.0, range));
+    }
+    ASSERT_TRUE(inSight());
+    tapItem(find());
+    harness->settle(20);
+  };
+  const auto tapInSheet = [&](QQuickItem* target) {
+    QPointer<QQuickItem> held(target);
+    tapFound([&] { return held.data(); });
+  };
+  const struct {
+    int from, to;
+  } years[] = {{2024, 2025}, {2023, 2024}, {2024, 2025}};
+  for (const auto& year : years) {
+    const QString label = u"FY %1-%2"_s.arg(year.from).arg(year.to % 100);
+    tapItem(item(u"dash-change"_s));
+    ASSERT_TRUE(waitFor([&] { return item(u"final-date-title"_s) != nullptr; }, 15000)) << label.toStdString();
+    tapInSheet(item(u"final-date-more"_s));
+    ASSERT_TRUE(waitFor([&] { return item(u"final-date-page-more"_s) && item(u"final-date-unit-fy"_s); }, 15000));
+    tapFound([&] { return item(u"final-date-unit-fy"_s); });
+    ASSERT_TRUE(waitFor([&] { return item(u"final-date-unit-fy"_s)->property("selected").toBool(); }, 15000));
+    // The year's row, found afresh each time: the rows are made again as the sheet's choice changes.
+    const auto yearRow = [&] {
+      return sheetItem([&](QQuickItem* i) {
+        return i->objectName().startsWith(u"final-date-full-"_s) && i->property("label").toString() == label;
+      });
+    };
+    ASSERT_TRUE(waitFor([&] { return yearRow() && yearRow()->property("live").toBool(); }, 15000)) << label.toStdString();
+    tapFound(yearRow);
+    ASSERT_TRUE(waitFor([&] { return yearRow() && yearRow()->property("selected").toBool(); }, 15000))
+        << label.toStdString();
+    ASSERT_TRUE(waitFor([&] { return item(u"final-date-apply"_s) && item(u"final-date-apply"_s)->isEnabled(); }, 15000));
+    tapInSheet(item(u"final-date-apply"_s));
+    ASSERT_TRUE(waitFor([&] { return item(u"final-date-title"_s) == nullptr; }, 15000)) << label.toStdString();
+    ASSERT_TRUE(waitFor([&] { return s->rangeEnd() == QDate(year.to, 3, 31); }, 15000)) << label.toStdString();
+    EXPECT_EQ(s->rangeStart(), QDate(year.from, 4, 1));
+    // The labels for the new period arrive and are laid out.
+    ASSERT_TRUE(waitFor([&] { return barState->property("labels").toStringList().size() == 3; }, 15000));
+    ASSERT_TRUE(loaded(*s));
+    harness->settleLayout();
+    harness->settle(200);
+    EXPECT_EQ(item(u"homeSearchBarLabel"_s) ? item(u"homeSearchBarLabel"_s)->property("text").toString() : QString(),
+              u"Sharma traders"_s);
+    QQuickItem* prompt = item(u"homeSearchBarLabel"_s);
+    ASSERT_TRUE(prompt);
+    EXPECT_GT(prompt->parentItem()->height(), 0) << "the prompt is as tall as its tallest label";
+  }
+  shoot(u"period_fy_picked"_s);
+}
+
 // Every box, tile and row of the page tapped: the registry id and arguments it opens, and the way back.
 TEST_F(DashboardPage, EveryTapOpensItsPageWhichLeavesByBackAndByEscape) {
   auto* s = open(QSize(390, 844));

@@ -3,11 +3,14 @@
 // and echoed as the screens expect.
 #include "core/errors.h"
 #include "final/question_bank/final_question_api.h"
+#include "final/records/final_ask_menu.h"
 #include "final/records/qb_row_choices.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace qb_standin_test {
@@ -154,6 +157,9 @@ TEST_F(QbStandinBooks, CustomersHeroIsTheYearsNetSalesAndADrillListsExactlyThatC
 }
 
 // Every question of the catalogue, read through the client's records, and every drill a row or the hero offers.
+const std::set<std::string> kMayBeEmpty = {"sales.order_service_time", "stock.closing", "customer.latest_bill",
+                                           "receivables.overdue"};
+
 TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
   const std::vector<Json> subjects = run(api.subjects(company, QStringLiteral("sales.customer.items")));
   ASSERT_FALSE(subjects.empty());
@@ -170,9 +176,11 @@ TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
     const QDate start = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
     const Json earlier{{"previous_from_date", json::toStd(start.addYears(-1).toString(QStringLiteral("yyyyMMdd")))},
                        {"previous_to_date", json::toStd(start.addDays(-1).toString(QStringLiteral("yyyyMMdd")))}};
-    const Json selections = id.rfind("sales.customer.items", 0) == 0 ? customer
-                            : id == "sales.customers.vs_previous"    ? earlier
-                                                                     : Json::object();
+    // A question about one customer asks about the first, under the key its subject binds.
+    const Json* subject = entry["question"].contains("subject") ? &entry["question"]["subject"] : nullptr;
+    const Json selections = subject ? Json{{(*subject)["identity_bind"].get<std::string>(), customer["customer_guid"]}}
+                            : id == "sales.customers.vs_previous" ? earlier
+                                                                  : Json::object();
     for (bool exportCsv : {false, true}) {
       const FinalQuestionAnswer a = answer(id, selections, exportCsv);
       if (entry["compute"] == "none") {
@@ -180,18 +188,20 @@ TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
         EXPECT_TRUE(a.unavailableReason());
         continue;
       }
-      ASSERT_TRUE(a.answer());
+      ASSERT_TRUE(a.answer()) << a.unavailableReason().value_or(QString()).toStdString();
       for (auto it = selections.begin(); it != selections.end(); ++it) {
         EXPECT_EQ(a.selections().value(it.key(), Json()), it.value());
       }
       FinalAnswerRows rows = a.rows();
       for (const auto& g : a.unitGroups())
         for (const Json& r : (*g)["rows"]) rows.push_back(std::make_shared<const Json>(r));
-      if (id != "sales.order_service_time") {
+      // No orders, no closing snapshots and no bill of the first customer in these books' first year.
+      if (!kMayBeEmpty.count(id)) {
         ASSERT_FALSE(rows.empty());
       }
+      // The registry's own lists stop at their rows.
       const auto block = a.presentation().drill();
-      ASSERT_TRUE(block);
+      if (!block) continue;
       const std::string identityKey = json::toStd(block->parentIdentityField());
       for (size_t i = 0; i < std::min<size_t>(rows.size(), 3); ++i) {
         const FinalQuestionDrillResult d = drill(id, qs((*rows[i])[identityKey].get<std::string>()), QStringLiteral("row"),
@@ -256,6 +266,105 @@ TEST_F(QbStandinBooks, AShareHasOneBaseFromTheAnswerToABillsItemLines) {
     ASSERT_TRUE(d.answer());
     EXPECT_NEAR((*d.answer())["share_pct"].get<double>(), row["share_pct"].get<double>(), 0.011) << row["name"];
   }
+}
+
+// Every question "getFinalQuestions" lists, and every drill door it offers, gets an answer from the synced
+// books in a reply the client's own checks pass; none is "not found". A question that waits for an owner's
+// rule says so.
+TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
+  const FinalAskMenu menu = run(api.askMenu());
+  std::vector<FinalQuestionListing> listed;
+  std::vector<const FinalQuestionShelf*> shelves{&menu.shelf};
+  while (!shelves.empty()) {
+    const FinalQuestionShelf* shelf = shelves.back();
+    shelves.pop_back();
+    for (const FinalQuestionListing& l : shelf->questions()) listed.push_back(l);
+    for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
+  }
+  for (const FinalRowDrillDoor& door : menu.drillDoors) listed.push_back(door.listing());
+  std::set<std::string> ids;
+  for (const FinalQuestionListing& l : listed) ids.insert(json::toStd(l.id()));
+  EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
+                                        "R2", "receivables.overdue", "receivables.chase_rule",
+                                        "customer.top_customer_sales", "sales.customer.items"}));
+
+  // The top customer, to ask the questions about one customer with.
+  const FinalQuestionAnswer top = answer("sales.customers.top");
+  ASSERT_TRUE(top.answer());
+  ASSERT_FALSE(top.rows().empty());
+  const Json& first = *top.rows().front();
+  for (const std::string& id : ids) {
+    SCOPED_TRACE(id);
+    const Json& q = catalogue->questions.at(id)["question"];
+    const Json selections = q.contains("subject")
+                                ? Json{{q["subject"]["identity_bind"].get<std::string>(), first["ledger_guid"]}}
+                                : Json::object();
+    std::optional<FinalQuestionAnswer> got;
+    try {
+      got = answer(id, selections);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    const FinalQuestionAnswer& a = *got;
+    if (id == "receivables.chase_rule") {
+      EXPECT_EQ(a.unavailableReason().value_or(QString()), QStringLiteral("Needs an owner's rule on which customers to chase."));
+      continue;
+    }
+    ASSERT_TRUE(a.answer()) << a.unavailableReason().value_or(QString()).toStdString();
+    EXPECT_EQ(a.selections()["from_date"], json::toStd(from));
+  }
+
+  // The figures are the books': the top customer's sales, that customer's last bill, and bills still open.
+  const FinalQuestionAnswer one = answer("customer.top_customer_sales");
+  ASSERT_EQ(one.rows().size(), 1u);
+  EXPECT_EQ((*one.rows().front())["ledger_guid"], first["ledger_guid"]);
+  EXPECT_EQ((*one.rows().front())["value"], first["value"]);
+  const FinalQuestionAnswer bill = answer("customer.latest_bill", Json{{"ledger_guid", first["ledger_guid"]}});
+  ASSERT_EQ(bill.rows().size(), 1u);
+  std::string latest;
+  for (const sb::Voucher& v : mediumBooks().vouchers)
+    if (salesFamily(v) && v.kind == sb::VoucherKind::Sales && v.partyLedgerName == first["customer_name"] &&
+        v.date >= json::toStd(from) && v.date <= json::toStd(to) && v.date >= latest)
+      latest = v.date;
+  EXPECT_EQ((*bill.rows().front())["date"], latest);
+  const FinalQuestionAnswer ageing = answer("R2");
+  ASSERT_FALSE(ageing.rows().empty());
+  double banded = 0;
+  for (const auto& row : ageing.rows())
+    banded += (*row)["upto_30"].get<double>() + (*row)["days_31_60"].get<double>() + (*row)["days_61_90"].get<double>() +
+              (*row)["over_90"].get<double>();
+  EXPECT_NEAR(banded, (*ageing.answer())["outstanding"].get<double>(), 0.05) << "every open rupee is in one band";
+}
+
+// The cash and bank shelf's questions that open the generic answer are answered from the books too: each
+// account's balance on the period's last day, and the money in and out of each month.
+TEST_F(QbStandinBooks, TheCashAndBankShelfsQuestionsAreAnswered) {
+  std::set<std::string> listed;
+  std::vector<const Json*> shelves{};
+  const Json shelf = cloud_standin::cashBankShelf({});
+  shelves.push_back(&shelf);
+  while (!shelves.empty()) {
+    const Json* s = shelves.back();
+    shelves.pop_back();
+    for (const Json& q : (*s)["questions"]) listed.insert(q["id"].get<std::string>());
+    for (const Json& inner : (*s)["sections"]) shelves.push_back(&inner);
+  }
+  std::map<std::string, double> balances;
+  for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1",
+                         "cash_bank.period_summary.v1"}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(listed.count(id));
+    const FinalQuestionAnswer a = answer(id);
+    ASSERT_TRUE(a.answer());
+    ASSERT_FALSE(a.rows().empty());
+    double sum = 0;
+    for (const auto& row : a.rows()) sum += (*row)["value"].get<double>();
+    balances[id] = sum;
+  }
+  EXPECT_NEAR(balances["cash_bank.all_balances.v1"], balances["bank.accounts_od_balances.v1"] + balances["cash.balances.v1"],
+              0.05)
+      << "every account is cash or bank";
 }
 
 TEST_F(QbStandinBooks, QuantitiesComeOneGroupPerUnitAndRatesNeedOneUnit) {

@@ -2,6 +2,7 @@
 // companies, the cloud (workspaces and the PostgreSQL ingest) where another workspace holds one of them, the
 // app database in a temporary home. What each step lists, says and stores, what it leaves to the next step,
 // and the pages as drawn in windows 1000 and 1440 wide at text scale 1.0 and 1.3.
+#include "app_state/app_state.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"
 #include "screens/company/company_views.h"
@@ -101,8 +102,12 @@ TEST_F(CompanyStepsFixture, ThreeOpenCompaniesOneHeldElsewhereGiveTwoRowsAndTheC
   EXPECT_TRUE(step->state.continueEnabled());
   EXPECT_EQ(QString::fromStdString(store->holderOf(guidOf(kKonkan).toStdString())), u"ws-1"_s);
   EXPECT_EQ(QString::fromStdString(store->holderOf(guidOf(kPatil).toStdString())), u"ws-9"_s);
-  // The rows were saved in the app database, the claimed one too; it is only left off the list.
-  EXPECT_EQ(run(db.getAllCompanies()).size(), 3);
+  // The rows were saved in the app database, the claimed one too; it is left off the list, and off every list
+  // of this workspace's companies.
+  EXPECT_TRUE(run(db.getCompanyByGuid(guidOf(kPatil))).has_value());
+  const QList<Json> ours = run(db.getAllCompanies());
+  EXPECT_EQ(ours.size(), 2);
+  for (const Json& row : ours) EXPECT_NE(json::textOf(row, "company_guid"), guidOf(kPatil));
 }
 
 TEST_F(CompanyStepsFixture, NoCompanyOpenInTallyGivesTheFailedEmptyState) {
@@ -168,8 +173,15 @@ TEST_F(CompanyStepsFixture, ContinueStoresTheCompanyAndStartsNoSecondSyncWhileOn
     ASSERT_NE(konkan, listed.end());
     run(step->state.selectFlow(*konkan));
     ASSERT_EQ(step->state.selectedRow().value_or(QVariantMap()).value(u"company_name"_s).toString(), kKonkan);
+    AppState::setSelectedCompany(std::nullopt);
     run(step->state.continueFlow(*step->state.selectedRow()));
     EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()), guidOf(kKonkan));
+    // Selected in every home: the app's selection (the top bar's chip, the links) and the app database's mark.
+    ASSERT_TRUE(AppState::selectedCompany());
+    EXPECT_EQ(AppState::selectedCompany()->companyGuid, guidOf(kKonkan));
+    const std::optional<Json> marked = run(db.getSelectedCompanyByGuid());
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(json::textOf(*marked, "is_selected"), u"1"_s);
     EXPECT_EQ(step->flow.chosenCompanyMap().value(u"company_guid"_s).toString(), guidOf(kKonkan));
     EXPECT_EQ(step->flow.currentStep(), OnbStep::StartWith);
     EXPECT_EQ(started, running ? QStringList() : QStringList{kKonkan});

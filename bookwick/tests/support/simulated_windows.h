@@ -41,8 +41,10 @@ class FakePortProbe final : public PortProbe {
  public:
   bool open = false;
   int calls = 0;
-  QCoro::Task<bool> canConnect(QString, quint16, std::chrono::milliseconds) override {
+  QStringList asked;  // "host:port" of each check
+  QCoro::Task<bool> canConnect(QString host, quint16 port, std::chrono::milliseconds) override {
     ++calls;
+    asked << host + QLatin1Char(':') + QString::number(port);
     co_return open;
   }
 };

@@ -1,8 +1,9 @@
 // The sync process page as the program opens it, against the stand-ins: Tally on a simulated Windows PC
-// (its port really open, since the stand-in listens there), the cloud's workspaces and PostgreSQL ingest,
-// the app database and sync log in a temporary home, and the program's own engine. The page's buttons and
-// dialogs are pressed as a person would.
+// (its port, that of the configured Tally address, really open since the stand-in listens there), the
+// cloud's workspaces and PostgreSQL ingest, the app database and sync log in a temporary home, and the
+// program's own engine. The page's buttons and dialogs are pressed as a person would.
 #include "platform/port_probe.h"
+#include "app_state/app_state.h"
 #include "screens/desktop/sync_process_screen_state.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -30,20 +31,6 @@ using namespace std::chrono_literals;
 using sync_standins::kSahyadri;
 using sync_standins::waitFor;
 using testing_support::run;
-
-// Tally on this PC answers on port 9000; here the stand-in's own port stands in for it, really connected to.
-class StandinPort final : public PortProbe {
- public:
-  explicit StandinPort(quint16 port) : port_(port) {}
-  QCoro::Task<bool> canConnect(QString host, quint16 port, std::chrono::milliseconds timeout) override {
-    auto job = tcp_.canConnect(port == 9000 ? u"127.0.0.1"_s : host, port == 9000 ? port_ : port, timeout);
-    co_return co_await std::move(job);
-  }
-
- private:
-  quint16 port_;
-  TcpPortProbe tcp_;
-};
 
 // One look (theme and text size) for a while, in this test's own settings store.
 class Look {
@@ -146,8 +133,9 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
     return pageState(h)->cloudFacts().value(i).toMap().value(u"value"_s).toString();
   }
 
-  StandinPort standinPort{tally.port()};
-  ScopedPortProbe scopedStandinPort{standinPort};
+  // The port check really connects, to the configured Tally address: the stand-in's port, not 9000.
+  TcpPortProbe tcpPort;
+  ScopedPortProbe scopedStandinPort{tcpPort};
 };
 
 TEST_F(SyncPageStandinTest, TallyThatTakesTheRequestAndNeverAnswersAndTheCardPausedDuringASync) {
@@ -173,7 +161,7 @@ TEST_F(SyncPageStandinTest, TallyThatTakesTheRequestAndNeverAnswersAndTheCardPau
   EXPECT_EQ(running.title, u"Tally is running"_s);
   EXPECT_EQ(running.value, u"TallyPrime"_s);
   EXPECT_EQ(running.state, u"ok"_s);
-  EXPECT_EQ(port.title, u"Port 9000"_s);
+  EXPECT_EQ(port.title, u"Port "_s + QString::number(tally.port()));
   EXPECT_EQ(port.value, u"Answering"_s);
   EXPECT_EQ(port.state, u"ok"_s);
   EXPECT_EQ(sharing.title, u"Data sharing"_s);
@@ -253,6 +241,67 @@ TEST_F(SyncPageStandinTest, AFullSyncFromThePageOffersIncrementalAfterAndListsIt
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString written = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(written.contains(u"| owner@example.com |"_s)) << written.toStdString();
+  EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+}
+
+// The company fetched onto this PC with nothing selected (as after a sign-in and a fetch from the cloud):
+// the card shows it, and what it shows as active is the selected company in every home, so the chip, the
+// links and the sync's own check see it too.
+TEST_F(SyncPageStandinTest, TheCompanyTheCardShowsIsSelectedEverywhere) {
+  AppState::setSelectedCompany(std::nullopt);
+  AppState::setCompanies({});
+  selectWorkspace("ws-1");
+  CompanySyncDeps deps;
+  AccountService* accounts = cloud.service.get();
+  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
+  run(CompanySync(std::move(deps)).syncCompany());
+  ASSERT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), QString());
+  ASSERT_FALSE(AppState::selectedCompany());
+  auto h = open();
+  ASSERT_TRUE(waitFor([&] { return text(*h, u"companyPickerTitle"_s) == kSahyadri; }))
+      << text(*h, u"companyPickerTitle"_s).toStdString();
+  ASSERT_TRUE(waitFor([&] { return AppState::selectedCompany().has_value(); }));
+  EXPECT_EQ(AppState::selectedCompany()->companyGuid, guid());
+  EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), guid());
+  const std::optional<Json> marked = run(db.getSelectedCompanyByGuid());
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(json::textOf(*marked, "company_guid"), guid());
+  EXPECT_EQ(json::textOf(*marked, "is_selected"), u"1"_s);
+  const TallySyncPreflightStatus status = run(TallySyncPreflightService::instance().checkSelectedCompany());
+  EXPECT_NE(status.title, u"No company selected"_s) << status.message.toStdString();
+  EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+}
+
+// Tally serves a company another workspace holds: the cloud refuses it ("Already connected elsewhere") and
+// the user goes on without a company. Nothing of the other workspace is shown: no company on the card, no
+// "Full Sync", no books period, nothing selected.
+TEST_F(SyncPageStandinTest, ACompanyAnotherWorkspaceHoldsIsNeverShownAsActive) {
+  AppState::setSelectedCompany(std::nullopt);
+  AppState::setCompanies({});
+  // Another workspace connected the company first.
+  const auto held = PgCluster::shared().query(
+      u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('%1', 'ws-elsewhere', "
+      u"jsonb_build_object('company_guid', '%1'::text, 'company_name', 'Sahyadri Trading', 'user_id', "
+      u"'someone@elsewhere.in')) RETURNING 1"_s.arg(guid()));
+  ASSERT_FALSE(held.failed) << held.error.toStdString();
+  selectWorkspace("ws-1");
+  CompanySyncDeps deps;
+  AccountService* accounts = cloud.service.get();
+  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
+  const CompanySyncResult result = run(CompanySync(std::move(deps)).syncCompany());
+  ASSERT_EQ(result.claimed.size(), 1);
+  EXPECT_EQ(run(db.getCompanyByGuid(guid())).has_value(), true) << "kept on this PC";
+  auto h = open();
+  ASSERT_TRUE(waitFor([&] { return item(*h, u"noCompaniesNote"_s) && item(*h, u"noCompaniesNote"_s)->isVisible(); }));
+  h->settle(300);
+  EXPECT_EQ(pageState(*h)->pickerTitle(), u"Choose a company"_s);
+  EXPECT_EQ(pageState(*h)->periodPill(), QString());
+  EXPECT_FALSE(visibleNamed(h->window()->contentItem(), u"syncButton_Full Sync"_s));
+  EXPECT_EQ(fact(*h, 1), u"—"_s);
+  EXPECT_FALSE(AppState::selectedCompany());
+  for (const AppCompany& c : AppState::companies()) EXPECT_NE(c.companyGuid, guid());
+  EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), QString());
+  for (const Json& row : run(db.getAllCompanies())) EXPECT_NE(json::textOf(row, "company_guid"), guid());
   EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
 }
 

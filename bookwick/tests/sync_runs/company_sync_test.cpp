@@ -21,6 +21,7 @@ struct Tally {
   QStringList registered;
   QStringList uploads;  // "addresses <guid> <n>", "registrations <guid> <n>"
   QStringList claimedGuids;
+  QStringList noted;  // "<workspace> claimed [..] accepted [..]"
   QString failAddressesOf;
 
   CompanySyncDeps deps() {
@@ -51,6 +52,10 @@ struct Tally {
           refused.emplace(c.companyGuid, SyncFailure(u"company_claimed"_s, c.companyGuid, u"Held elsewhere."_s));
       }
       co_return refused;
+    };
+    d.noteClaimed = [this](QString account, QStringList claimed, QStringList accepted) -> QCoro::Task<void> {
+      noted << account + u" claimed ["_s + claimed.join(u',') + u"] accepted ["_s + accepted.join(u',') + u"]"_s;
+      co_return;
     };
     d.uploadAddresses = [this](Json rows, QString guid) -> QCoro::Task<void> {
       uploads.append(u"addresses %1 %2"_s.arg(guid).arg(rows.size()));
@@ -93,6 +98,8 @@ TEST(CompanySyncTest, ThreeListedOneWithoutDetailOneClaimedGiveOneSynced) {
   // The claimed company is still stored locally; only Gamma gets (empty) child uploads, in order.
   EXPECT_EQ(t.saved.size(), 2);
   EXPECT_EQ(t.registered, (QStringList{u"g-beta@ws-1"_s, u"g-gamma@ws-1"_s}));
+  // ...but noted as held elsewhere, so no list shows it as this workspace's.
+  EXPECT_EQ(t.noted, QStringList{u"ws-1 claimed [g-beta] accepted [g-gamma]"_s});
   EXPECT_EQ(t.uploads, (QStringList{u"addresses g-gamma 0"_s, u"registrations g-gamma 0"_s}));
   EXPECT_EQ(r.text(), u"CompanySyncResult(listed: 3, synced: 1, failed: [Alpha], claimed: [Beta])"_s);
 }

@@ -12,7 +12,10 @@
 #include "platform/power_shell.h"
 #include "services/tally_setup/tally_company_load_bot.h"
 #include "services/tally_setup/tally_interaction_bot.h"
+#include "platform/preferences_store.h"
+#include "utils/app_config.h"
 #include "tally_setup_support.h"
+#include "tests/support/qt_print.h"
 
 namespace interaction_bot_test {
 
@@ -59,6 +62,31 @@ TEST_F(InteractionBot, ProbesAnswerWhatWindowsSays) {
     EXPECT_EQ(r.program, PowerShell::program());
     EXPECT_EQ(r.arguments.size(), 3);
   }
+}
+
+// The port check tries the address the syncs use, not a fixed localhost:9000.
+TEST_F(InteractionBot, ThePortCheckTriesTheConfiguredTallyAddress) {
+  const struct {
+    const char* url;
+    const char* asked;
+  } cases[] = {
+      {"http://127.0.0.1:19123", "127.0.0.1:19123"},
+      {"http://tally-pc.local:9100/", "tally-pc.local:9100"},
+      {"http://localhost:9000", "localhost:9000"},
+      {"http://192.168.1.20", "192.168.1.20:80"},
+      {"not an address", "localhost:9000"},
+  };
+  for (const auto& c : cases) {
+    PreferencesStore::instance().setValue(AppConfig::kTallyUrlKey, QString::fromUtf8(c.url));
+    runTask(AppConfig::load());
+    port.asked.clear();
+    runTask(TallyInteractionBot::isTallyPortOpen());
+    EXPECT_EQ(port.asked, QStringList{QString::fromUtf8(c.asked)}) << c.url;
+    EXPECT_EQ(QString::number(TallyInteractionBot::tallyPortAddress().port), QString::fromUtf8(c.asked).section(u':', 1))
+        << c.url;
+  }
+  PreferencesStore::instance().setValue(AppConfig::kTallyUrlKey, QStringLiteral("http://127.0.0.1:9"));
+  runTask(AppConfig::load());
 }
 
 TEST_F(InteractionBot, WithoutPowerShellEverythingSaysNoAndTheRoutesSayWhy) {

@@ -82,21 +82,34 @@ Item {
                 width: bar.stacked ? parent.width : parent.width - word.width - 6
                 height: tallest.height
                 clip: true
-                Column {
+                // The labels laid out unseen, to measure the tallest. Measured by assignment when a label's
+                // height changes: a binding that read the texts' heights while the Repeater was making them
+                // (on every new set of labels) left a dangling observer on a new text and crashed the process.
+                Item {
                     id: tallest
                     visible: false
                     width: prompt.width
-                    Repeater {
-                        // A few labels at most.
-                        model: barState.labels
-                        VText { width: tallest.width; text: modelData; wrapMode: Text.Wrap; font.pixelSize: 16 * bar.s }
-                    }
-                    function tallestHeight() {
+                    height: measured
+                    property real measured: 0
+                    function remeasure() {
                         let h = 0
-                        for (let i = 0; i < children.length; ++i) if (children[i].height) h = Math.max(h, children[i].height)
-                        return h
+                        for (let i = 0; i < children.length; ++i) h = Math.max(h, children[i].implicitHeight || 0)
+                        measured = h
                     }
-                    height: tallestHeight()
+                    Repeater {
+                        // A fixed set of slots that only change their text, so no texts are made or dropped as the
+                        // labels change.
+                        model: barState.labelSlots
+                        VText {
+                            required property int index
+                            width: tallest.width
+                            text: index < barState.labels.length ? barState.labels[index] : ""
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 16 * bar.s
+                            onImplicitHeightChanged: tallest.remeasure()
+                            Component.onCompleted: tallest.remeasure()
+                        }
+                    }
                 }
                 VText {
                     id: current

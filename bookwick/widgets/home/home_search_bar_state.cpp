@@ -36,7 +36,10 @@ QStringList HomeSearchBarState::labels() const {
   QStringList raw = loadedExamples_;
   if (examples_.isValid() && !examples_.isNull()) raw = examples_.toStringList();
   QStringList out;
-  for (const QString& l : raw) out << suggestionLabel(l);
+  for (const QString& l : raw) {
+    if (out.size() == kLabelSlots) break;
+    out << suggestionLabel(l);
+  }
   return out;
 }
 

@@ -31,6 +31,8 @@ class HomeSearchBarState : public QObject {
   // The bar's item: a tick changes nothing while another page covers the page holding it.
   Q_PROPERTY(QObject* item READ item WRITE setItem NOTIFY inputsChanged)
   Q_PROPERTY(QStringList labels READ labels NOTIFY changed)
+  // How many labels the bar holds and measures for its height (the examples call gives three at most).
+  Q_PROPERTY(int labelSlots READ labelSlots CONSTANT)
   Q_PROPERTY(int index READ index NOTIFY changed)
   Q_PROPERTY(QString label READ label NOTIFY changed)
   Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY inputsChanged)
@@ -38,6 +40,7 @@ class HomeSearchBarState : public QObject {
 
  public:
   static constexpr int kRotationMs = 3500;
+  static constexpr int kLabelSlots = 4;
   static constexpr int kLayerFadeInMs = 180;
   static constexpr int kLayerFadeOutMs = 220;
 
@@ -81,6 +84,7 @@ class HomeSearchBarState : public QObject {
   void setOnTop(bool v);
 
   QStringList labels() const;
+  int labelSlots() const { return kLabelSlots; }
   int index() const { return index_; }
   QString label() const;
   QString accessibleName() const { return QStringLiteral("Search ") + companyName_; }

@@ -1,9 +1,12 @@
 #include "standins/cloud/ingest/question_answers.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -17,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Apart from the other routes' helpers: the stand-in's sources are compiled together.
@@ -746,6 +750,243 @@ Json orderServiceAnswer(Books& books) {
   return answer;
 }
 
+// ---- the question registry's own questions ------------------------------------------------------------------
+// Every question "getFinalQuestions" lists is answered here from the synced rows, in the generic shape.
+
+Json renamed(Json q, const char* id, const char* wording, const char* family, const char* basis) {
+  q["id"] = id;
+  q["wording"] = wording;
+  q["family"] = family;
+  q["basis_line"] = basis;
+  return q;
+}
+
+// A ranked list of rows with no drill: the registry's questions that stop at their rows.
+Json plainListQuestion(const char* id, const char* wording, const char* family, const char* basis, Json rowFields,
+                       const char* heroField, const char* heroInfo, const char* zero) {
+  Json q = renamed(customersQuestion(id), id, wording, family, basis);
+  q["states"]["zero"] = zero;
+  q.erase("negative_state");
+  q["information"] = {{heroField, {{"info", heroInfo}, {"unit", "INR"}}}};
+  q["list"] = {{"row_fields", std::move(rowFields)},
+               {"row_value_field", "value"},
+               {"title", family},
+               {"initial_rows", 10},
+               {"row_choices", {10, 20}},
+               {"visible_value_field", "value"},
+               {"visible_share_field", "contribution_pct"}};
+  q["hero"] = {{"value_field", heroField}, {"metadata_templates", Json::array()}, {"exact_value_metadata", true}};
+  q["search"] = {{"returned_rows_search", true}, {"all_master_items_search", false}};
+  q.erase("drill");
+  q.erase("hero_drill");
+  return q;
+}
+
+Json latestBillQuestion() {
+  Json q = plainListQuestion("customer.latest_bill", "What was the customer's last bill?", "Latest sales bill",
+                             "The latest sales voucher of the chosen customer.", {"name", "date", "value"}, "bill_value",
+                             "Net sales of the bill before tax.", "No sales bill of this customer in this period.");
+  q["subject"] = {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "ledger_guid"},
+                  {"label_field", "name"}, {"selection_required", true}};
+  return q;
+}
+
+// Rows by value, highest first, ranked with their share of the total; none opens a drill.
+Json rankByValue(std::vector<Json> rows, Json answer, const char* totalField) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Json& a, const Json& b) { return a["value"].get<double>() > b["value"].get<double>(); });
+  double total = 0;
+  for (const Json& r : rows) total += r["value"].get<double>();
+  Json out = Json::array();
+  std::int64_t rank = 0;
+  for (Json& r : rows) {
+    r["rank"] = ++rank;
+    r["contribution_pct"] = total != 0 ? round2(100.0 * r["value"].get<double>() / total) : 0.0;
+    r["drill_available"] = false;
+    out.push_back(std::move(r));
+  }
+  answer["state"] = out.empty() ? "zero" : "ready";
+  answer[totalField] = round2(total);
+  answer["hero"] = {{"measure", "value"}};
+  answer["rows"] = std::move(out);
+  return answer;
+}
+
+Json latestBillAnswer(Books& books, const Ask& ask, std::string& unavailable) {
+  const std::string customer = selected(ask, "ledger_guid");
+  if (customer.empty()) {
+    unavailable = "Choose a customer first.";
+    return nullptr;
+  }
+  const std::vector<SaleVoucher> vs = books.vouchers();
+  const SaleVoucher* latest = nullptr;
+  for (const SaleVoucher& v : vs)  // by date, then number: the last one is the latest
+    if (v.partyGuid == customer && v.root == "Sales") latest = &v;
+  std::vector<Json> rows;
+  Json answer = Json::object();
+  if (latest) {
+    rows.push_back({{"voucher_guid", latest->guid}, {"name", latest->number}, {"voucher_number", latest->number},
+                    {"date", latest->date}, {"voucher_type", latest->type}, {"customer_name", latest->party},
+                    {"company_guid", books.company()}, {"value", rupees(latest->net)}, {"bills", 1}});
+    answer["voucher_number"] = latest->number;
+    answer["bill_date"] = latest->date;
+  }
+  return rankByValue(std::move(rows), std::move(answer), "bill_value");
+}
+
+// Closing quantity and value of each item on the period's last day, from the closing snapshots a sync stored.
+Json stockClosingAnswer(pg_conn* conn, const Ask& ask) {
+  cloud_standin::StockShelfAsk shelfAsk;
+  shelfAsk.company = ask.company;
+  shelfAsk.asOnYmd = ask.to;
+  shelfAsk.limit = 100000;
+  const Json items = cloud_standin::StockShelf(conn).items(shelfAsk);
+  std::vector<Json> rows;
+  for (const Json& item : items["rows"]) {
+    const Json& value = item["value"];
+    rows.push_back({{"stock_item_guid", item["item_guid"]}, {"name", item["name"]}, {"stock_item_name", item["name"]},
+                    {"company_guid", ask.company}, {"quantity", item["quantity"]}, {"unit", item["unit"]},
+                    {"value", value.is_number() ? value.get<double>() : 0.0}});
+  }
+  return rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value");
+}
+
+// The open customer bills on the period's last day.
+std::vector<const cloud_standin::BookBill*> openCustomerBills(Books& books, const cloud_standin::BillBook& book) {
+  std::set<std::string> customers;
+  for (const Json* c : books.customers()) customers.insert(text(*c, "name"));
+  std::vector<const cloud_standin::BookBill*> out;
+  for (const cloud_standin::BookBill& b : book.bills())
+    if (b.debit && customers.count(b.ledgerName) && b.remaining() > 0) out.push_back(&b);
+  return out;
+}
+
+Json receivablesAgeingAnswer(pg_conn* conn, Books& books, const Ask& ask) {
+  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, ask.company, ask.to);
+  std::map<std::string, Json> by;
+  for (const cloud_standin::BookBill* b : openCustomerBills(books, book)) {
+    Json& row = by[b->ledgerName];
+    if (row.is_null())
+      row = {{"ledger_guid", books.ledgerGuid(b->ledgerName)}, {"name", b->ledgerName}, {"customer_name", b->ledgerName},
+             {"company_guid", ask.company}, {"value", 0.0}, {"upto_30", 0.0}, {"days_31_60", 0.0},
+             {"days_61_90", 0.0}, {"over_90", 0.0}, {"bills", 0}};
+    const std::int64_t age = cloud_standin::daysBetween(b->date, ask.to);
+    const char* band = age <= 30 ? "upto_30" : age <= 60 ? "days_31_60" : age <= 90 ? "days_61_90" : "over_90";
+    const double open = rupees(b->remaining());
+    row["value"] = round2(row["value"].get<double>() + open);
+    row[band] = round2(row[band].get<double>() + open);
+    row["bills"] = row["bills"].get<std::int64_t>() + 1;
+  }
+  std::vector<Json> rows;
+  for (auto& [name, row] : by) rows.push_back(std::move(row));
+  return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "outstanding");
+}
+
+Json overdueBillsAnswer(pg_conn* conn, Books& books, const Ask& ask) {
+  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, ask.company, ask.to);
+  std::vector<Json> rows;
+  for (const cloud_standin::BookBill* b : openCustomerBills(books, book)) {
+    const int credit = cloud_standin::creditDays(b->creditPeriod);
+    const std::string due = cloud_standin::addDays(b->date, std::max(credit, 0));
+    const std::int64_t late = cloud_standin::daysBetween(due, ask.to);
+    if (late <= 0) continue;
+    rows.push_back({{"ledger_guid", books.ledgerGuid(b->ledgerName)}, {"name", b->name}, {"bill_name", b->name},
+                    {"customer_name", b->ledgerName}, {"company_guid", ask.company}, {"bill_date", b->date},
+                    {"due_date", due}, {"days_overdue", late}, {"value", rupees(b->remaining())}, {"bills", 1}});
+  }
+  return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "overdue");
+}
+
+// The cash and bank shelf's balances on the period's last day, one row per account, and its money in and
+// out by month: the same figures as the shelf's own answers.
+Json cashBankBalancesAnswer(pg_conn* conn, const Ask& ask) {
+  const Json balances = cloud_standin::cashBankBalances(
+      conn, Json{{"report_id", ask.question}, {"company_guid", ask.company}, {"as_on", ask.to}}, {});
+  std::vector<Json> rows;
+  for (const Json& group : balances["groups"])
+    for (const Json& a : group["accounts"]) {
+      const double amount = a.contains("display_amount") ? a["display_amount"].get<double>() : 0.0;
+      rows.push_back({{"ledger_guid", a["ledger_guid"]}, {"name", a["ledger_name"]}, {"root_group", a["root_group"]},
+                      {"company_guid", ask.company}, {"value", a.value("direction", "Dr") == "Cr" ? -amount : amount}});
+    }
+  return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "balance");
+}
+
+Json cashBankFlowAnswer(pg_conn* conn, const Ask& ask) {
+  const Json summary = cloud_standin::cashBankPeriodSummary(
+      conn, Json{{"company_guid", ask.company}, {"from_date", ask.from}, {"to_date", ask.to}, {"money_scope", "all"}}, {});
+  std::vector<Json> rows;
+  for (const Json& m : summary["months"])
+    if (m.value("state", "") == "available")
+      rows.push_back({{"month", m["month"]}, {"name", m["month"]}, {"company_guid", ask.company},
+                      {"money_in", m["money_in"]}, {"money_out", m["money_out"]}, {"value", m["net"]}});
+  Json answer = rankByValue(std::move(rows), Json{{"money_in", summary["money_in"]}}, "net");
+  // Months read in their order, not ranked by their net.
+  std::sort(answer["rows"].begin(), answer["rows"].end(),
+            [](const Json& a, const Json& b) { return a["month"].get<std::string>() < b["month"].get<std::string>(); });
+  for (Json& row : answer["rows"]) row.erase("rank");
+  return answer;
+}
+
+void addRegistryQuestions(QuestionCatalogue& c) {
+  c.questions["sales.customers.top"] = {
+      {"compute", "customers"},
+      {"question", renamed(customersQuestion("sales.customers.top"), "sales.customers.top", "Who are my top customers?",
+                           "Sales by customer", "Net sales of each customer in the period, from sales vouchers.")}};
+  c.questions["customer.top_customer_sales"] = {
+      {"compute", "customers"},
+      {"limit", 1},
+      {"question", renamed(customersQuestion("customer.top_customer_sales"), "customer.top_customer_sales",
+                           "How much did my top customer buy?", "Sales by customer",
+                           "The first row of the top customers answer.")}};
+  c.questions["sales.items.top"] = {
+      {"compute", "items_quantity"},
+      {"question", renamed(itemsQuestion(), "sales.items.top", "Which items sold the most?", "Sales by item",
+                           "Item lines of sales vouchers in the period.")}};
+  c.questions["customer.latest_bill"] = {{"compute", "latest_bill"}, {"question", latestBillQuestion()}};
+  c.questions["stock.closing"] = {
+      {"compute", "stock_closing"},
+      {"question", plainListQuestion("stock.closing", "What is my closing stock?", "Closing stock",
+                                     "Closing quantity and value of each stock item.",
+                                     {"name", "quantity", "unit", "value", "contribution_pct"}, "closing_value",
+                                     "Closing value at cost on the period's last day.", "No stock held on this day.")}};
+  c.questions["R2"] = {
+      {"compute", "receivables_ageing"},
+      {"question", plainListQuestion("R2", "How old are my receivables?", "Receivables ageing",
+                                     "Open bills of each customer by days past the bill date.",
+                                     {"name", "value", "upto_30", "days_31_60", "days_61_90", "over_90"}, "outstanding",
+                                     "Open customer bills on the period's last day.", "No open customer bills.")}};
+  c.questions["receivables.overdue"] = {
+      {"compute", "overdue_bills"},
+      {"question", plainListQuestion("receivables.overdue", "Which bills are overdue?", "Overdue bills",
+                                     "Open bills past their due date, from bill-wise details.",
+                                     {"name", "customer_name", "due_date", "days_overdue", "value"}, "overdue",
+                                     "Open customer bills past their due date on the period's last day.",
+                                     "No bill is overdue.")}};
+  // The cash and bank shelf.
+  for (const auto& [id, wording, basis] :
+       {std::tuple{"bank.accounts_od_balances.v1", "What is in the bank?", "Closing balances of bank and overdraft accounts."},
+        std::tuple{"cash.balances.v1", "How much cash do we hold?", "Closing balances of cash accounts."},
+        std::tuple{"cash_bank.all_balances.v1", "What do cash and bank hold?",
+                   "Closing balances of every cash and bank account."}})
+    c.questions[id] = {{"compute", "cash_bank_balances"},
+                       {"question", plainListQuestion(id, wording, "Balances", basis, {"name", "value"}, "balance",
+                                                      "Closing balances on the period's last day: debit is money held.",
+                                                      "No cash or bank account.")}};
+  c.questions["cash_bank.period_summary.v1"] = {
+      {"compute", "cash_bank_flow"},
+      {"question", plainListQuestion("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow",
+                                     "Money in and out by month, transfers left out.",
+                                     {"name", "money_in", "money_out", "value"}, "net",
+                                     "Money received less money paid in the period.", "No money moved in this period.")}};
+  c.questions["receivables.chase_rule"] = {
+      {"compute", "none"},
+      {"unavailable_reason", "Needs an owner's rule on which customers to chase."},
+      {"question", plainListQuestion("receivables.chase_rule", "Whom should I chase first?", "Chase order",
+                                     "Needs an owner's rule on which customers to chase.", {"name", "value"}, "outstanding",
+                                     "Open customer bills.", "No open customer bills.")}};
+}
+
 // ---- drills -----------------------------------------------------------------------------------------------
 
 Json drillReply(Json block, Json rows, std::int64_t total, std::int64_t parentTotal, const Ask& ask) {
@@ -863,6 +1104,7 @@ Json orderDrill(Books& books, const Ask& ask) {
 
 QuestionCatalogue sampleCatalogue() {
   QuestionCatalogue c;
+  addRegistryQuestions(c);
   c.questions["sales.customers.net_sales"] = {{"compute", "customers"}, {"question", customersQuestion("sales.customers.net_sales")}};
   c.questions["sales.items.by_quantity"] = {{"compute", "items_quantity"}, {"question", itemsQuestion()}};
   c.questions["sales.items.average_selling_rate"] = {{"compute", "average_rate"}, {"question", averageRateQuestion()}};
@@ -929,6 +1171,12 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
   Books books(conn, ask.company, ask.from, ask.to);
   std::string unavailable;
   Json answer = kind == "customers"            ? customersAnswer(books, ask)
+                : kind == "latest_bill"        ? latestBillAnswer(books, ask, unavailable)
+                : kind == "stock_closing"      ? stockClosingAnswer(conn, ask)
+                : kind == "receivables_ageing" ? receivablesAgeingAnswer(conn, books, ask)
+                : kind == "overdue_bills"      ? overdueBillsAnswer(conn, books, ask)
+                : kind == "cash_bank_balances" ? cashBankBalancesAnswer(conn, ask)
+                : kind == "cash_bank_flow"     ? cashBankFlowAnswer(conn, ask)
                 : kind == "items_quantity"     ? itemsQuantityAnswer(books, ask)
                 : kind == "average_rate"       ? averageRateAnswer(books, ask)
                 : kind == "customer_items"     ? customerItemsAnswer(books, ask, unavailable)

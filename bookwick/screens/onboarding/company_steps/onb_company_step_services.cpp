@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "database/database_helper.h"
 #include "services/sync/background_sync_service.h"
+#include "services/sync/company_selection.h"
 #include "services/sync/sync_access.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
@@ -56,7 +57,8 @@ OnbCompanyStepServices OnbCompanyStepServices::over(AccountService& service) {
     co_return out;
   };
   s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
+  // The chosen company is selected in every home of the selection, not only the stored GUID.
+  s.saveCompanyGuid = [](QString guid) { return company_selection::selectCompanyEverywhere(std::move(guid)); };
   s.companiesChanged = [] { SecureStorage::bumpCompaniesListVersion(); };
   s.syncRunning = [] { return BackgroundSyncService::instance().isRunning(); };
   s.startFullSync = [](QString guid, QString name) {
