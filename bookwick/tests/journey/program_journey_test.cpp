@@ -3,13 +3,15 @@
 // registry holds (opened with what its openers give, and left by its back control), every question the
 // cloud's directory lists, at text scale 1.3. It fails on a QML warning, an answer that could not load, a
 // "not built yet" page that is not on the expected list (and on one that is listed but no longer met), a
-// figure that reads NaN, and text cut short.
+// figure that reads NaN, a home figure or an answer's figure that reads "—" where the cloud's answer holds one,
+// and text cut short.
 #include "journey_fixture.h"
 
 #include "app_info.h"
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "final/question_bank/final_question_api.h"
+#include "core/json_member.h"
 #include "final/shared/final_date_api.h"
 #include "final/shared/final_date_control.h"
 #include "final/shared/final_quick_period_strip.h"
@@ -129,6 +131,7 @@ const std::vector<KnownFault> kKnownFaults = {
 struct Problems {
   QStringList lines;
   std::set<QString> placeholders;
+  QStringList dashes;  // figures that read "—" on the page inspected last
 };
 
 class JourneyWalk : public JourneyFixture {
@@ -156,6 +159,7 @@ class JourneyWalk : public JourneyFixture {
 
   // What the current page shows that a user should never see.
   void inspect(const QString& where, Problems& p) {
+    p.dashes.clear();
     const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
     if (QObject* page = currentPage(); page && page->objectName() == u"notBuiltScreen")
       p.placeholders.insert(page->property("screenId").toString());
@@ -166,6 +170,7 @@ class JourneyWalk : public JourneyFixture {
         p.lines << where + QStringLiteral(": \"") + text + QStringLiteral("\"");
       if (text.contains(QRegularExpression(QStringLiteral("\\bNaN\\b|\\binfinity\\b"))))
         p.lines << where + QStringLiteral(": a figure reads \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
+      if (text.trimmed() == QStringLiteral("—")) p.dashes << name;
       if (t->property("truncated").toBool())
         p.lines << where + QStringLiteral(": cut at 1.3: \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
       const QRectF r = sceneRect(t);
@@ -289,6 +294,7 @@ class JourneyWalk : public JourneyFixture {
       }
       settlePage();
       inspect(where + QStringLiteral(" period ") + preset.key, p);
+      noDashesOnTheHome(where + QStringLiteral(" period ") + preset.key, p);
     }
     for (const QPointer<FinalQuickPeriodStripState>& strip : strips) {
       for (int i = 0; strip && i < strip->chips().size(); ++i) {
@@ -296,6 +302,7 @@ class JourneyWalk : public JourneyFixture {
         strip->tapChip(i);
         settlePage();
         inspect(where + QStringLiteral(" chip ") + key, p);
+        noDashesOnTheHome(where + QStringLiteral(" chip ") + key, p);
       }
     }
     for (const QPointer<FinalDateControlState>& c : controls) {
@@ -323,6 +330,7 @@ class JourneyWalk : public JourneyFixture {
     }
     settlePage();
     inspect(where + QStringLiteral(" sheet FY 2023-24"), p);
+    noDashesOnTheHome(where + QStringLiteral(" sheet FY 2023-24"), p);
   }
 
   // The Question Bank shows the period it is opened with: opened once with each quick period.
@@ -344,6 +352,12 @@ class JourneyWalk : public JourneyFixture {
       leave(where, depth, p);
     }
     presetPages.insert(QStringLiteral("screen ") + ScreenIds::finalQuestionBank);
+  }
+
+  // The home's figures (its key metrics, its cards) all come from the synced books: none reads "—".
+  void noDashesOnTheHome(const QString& where, Problems& p) {
+    for (const QString& name : p.dashes)
+      p.lines << where + QStringLiteral(": a home figure reads \"—\" (") + name + QStringLiteral(")");
   }
 
   // A visible item anywhere in the window that `pick` accepts.
@@ -456,6 +470,7 @@ class JourneyWalk : public JourneyFixture {
       }
       settlePage();
       inspect(where, p);
+      if (id == ScreenIds::dashboard) noDashesOnTheHome(where, p);
       // The phone's home is its dashboard: its periods are walked on the shell.
       if (id == ScreenIds::dashboard && !AppInfo::isPhone()) walkPresets(where, p);
       if (kTabPages.contains(id)) {
@@ -499,6 +514,29 @@ class JourneyWalk : public JourneyFixture {
       }
       settlePage();
       inspect(where + QStringLiteral(" (") + page.id + QStringLiteral(")"), p);
+      if (p.dashes.contains(QStringLiteral("qbHeroFigure"))) {
+        // "—" where the cloud's own answer for the same question and period holds a figure.
+        Json params = Json::object();
+        params["questionId"] = json::fromQString(l.id());
+        params["companyGuid"] = json::fromQString(c->companyGuid);
+        params["fromDate"] = json::fromQString(o.fromYmd);
+        params["toDate"] = json::fromQString(o.toYmd);
+        params["selections"] = Json::object();
+        const Json reply = run(FinalQuestionApi::shared()->call(QStringLiteral("getFinalQuestionAnswer"), params));
+        // The reply names the answer's field that says whether it holds figures; no answer holds none.
+        const Json* answer = reply.is_object() && reply.contains("answer") ? &reply["answer"] : nullptr;
+        std::string field = "state";
+        if (const Json* q = reply.is_object() && reply.contains("question") ? &reply["question"] : nullptr;
+            q && q->is_object() && q->contains("answer_state_field") && (*q)["answer_state_field"].is_string())
+          field = (*q)["answer_state_field"].get<std::string>();
+        const std::string state = answer && answer->is_object() && answer->contains(field) && (*answer)[field].is_string()
+                                      ? (*answer)[field].get<std::string>()
+                                      : std::string();
+        std::printf("journey: %s reads \"—\"; the cloud's answer: %s\n", qPrintable(where),
+                    state.empty() ? "none" : state.c_str());
+        if (state == "ready")
+          p.lines << where + QStringLiteral(": the figure reads \"—\" where the cloud's answer holds one");
+      }
       leave(where, depth, p);
     }
   }
@@ -639,6 +677,7 @@ TEST_F(JourneyWalk, Desktop) {
   const QStringList ids = partIds(part);
   if (part == 1) {
     inspect(QStringLiteral("shell"), p);
+    noDashesOnTheHome(QStringLiteral("shell"), p);
     walkPresets(QStringLiteral("shell"), p);
   }
   walkScreens(ids, p);
@@ -731,6 +770,7 @@ TEST_F(JourneyWalk, Phone) {
   const QStringList ids = partIds(part);
   if (part == 1) {
     inspect(QStringLiteral("shell"), p);
+    noDashesOnTheHome(QStringLiteral("shell"), p);
     walkPresets(QStringLiteral("shell"), p);
   }
   walkScreens(ids, p);
