@@ -571,6 +571,30 @@ class JourneyWalk : public JourneyFixture {
         EXPECT_TRUE(p.placeholders.count(id)) << id.toStdString() << ": built now, take it off the placeholder list";
   }
 
+  // Types into the phone onboarding's field named `field` (its text input), as the user does.
+  bool typeInPhoneField(const QString& field, const QString& text) {
+    harness->settleLayout();
+    QQuickItem* box = nullptr;
+    waitFor([&] {
+      return (box = windowItem([&](QQuickItem* i) {
+                return i->objectName() == u"mobField" && i->property("fieldName").toString() == field;
+              })) != nullptr;
+    }, 5000);
+    if (!box) return false;
+    std::vector<QQuickItem*> pending{box};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (i->inherits("QQuickTextInput")) {
+        i->forceActiveFocus();
+        typeText(harness->window(), text);
+        return true;
+      }
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    return false;
+  }
+
   MobileOnboardingFlowState* phoneFlow() const { return stateOf<MobileOnboardingFlowState>(); }
   bool onPhoneStep(MobStep::Value step, int ms = 20000) {
     const bool ok = waitFor([&] { return phoneFlow() && phoneFlow()->currentStep() == step; }, ms);
@@ -698,25 +722,26 @@ TEST_F(JourneyWalk, Phone) {
   Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileOnboardingFlow && phoneFlow(); })) << shown("phone_first");
 
-  // A new account and its e-mailed code.
-  phoneFlow()->goTo(MobStep::CreateAccount);
+  // A new account and its e-mailed code, typed into the phone's own fields.
+  ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("phone_sign_in");
+  harness->settleLayout();
+  QQuickItem* createOne = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
+  ASSERT_NE(createOne, nullptr) << shown("phone_sign_in_link");
+  tapItem(createOne);
   ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
   auto* create = phoneStep<MobCreateAccountStepState>();
   ASSERT_NE(create, nullptr);
   const QString email = QStringLiteral("asha@rao.example");
-  create->setFullName(QStringLiteral("Asha Rao"));
-  create->setCompanyName(QStringLiteral("Rao Traders"));
-  create->setEmail(email);
-  create->setMobile(QStringLiteral("98765 43210"));
-  create->setPassword(kPassword);
-  create->setConfirm(kPassword);
-  create->submit();
+  const std::pair<const char*, QString> fields[] = {
+      {"createFullName", QStringLiteral("Asha Rao")},      {"createCompany", QStringLiteral("Rao Traders")},
+      {"createEmail", email},                           {"createMobile", QStringLiteral("98765 43210")},
+      {"createPassword", kPassword},                    {"createConfirm", kPassword}};
+  for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field << shown("phone_field");
+  ASSERT_TRUE(click(QStringLiteral("createButton")));
   ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << create->error().toStdString() << shown("phone_verify");
-  auto* verify = phoneStep<MobVerifyEmailStepState>();
-  ASSERT_NE(verify, nullptr);
   const QString code = codeFor(email);
   ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
-  verify->setCode(code);
+  ASSERT_TRUE(type(QStringLiteral("verifyCode"), code)) << shown("phone_code");
 
   // A workspace of one's own; the books come from the PC that runs Tally.
   ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
