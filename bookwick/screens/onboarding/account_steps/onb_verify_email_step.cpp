@@ -60,7 +60,7 @@ QVariantList OnbVerifyEmailStepState::boxes() const {
     const bool filled = i < n;
     const bool next = i == n && codeFocused_;
     out.append(QVariantMap{{QStringLiteral("digit"), filled ? QString(code_.at(i)) : QString()},
-                           {QStringLiteral("fill"), filled ? Onb::white() : Onb::fieldFill()},
+                           {QStringLiteral("fill"), filled ? Onb::surface() : Onb::fieldFill()},
                            {QStringLiteral("border"), next ? Onb::brand() : Onb::border()},
                            {QStringLiteral("borderWidth"), next ? 1.5 : 1.0},
                            {QStringLiteral("bar"), next}});
