@@ -83,7 +83,5 @@ int main(int argc, char** argv) {
   });
   if (!AppStartup::shouldStartHidden(args) || measure) window->show();
   Navigator::instance().replaceAll(firstScreen);
-  const int exitCode = app.exec();
-  waitForTask(AppStartup::beforeExit());
-  return exitCode;
+  return AppStartup::runUntilQuit(app);
 }

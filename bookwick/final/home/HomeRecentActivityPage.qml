@@ -20,13 +20,9 @@ Rectangle {
     property alias screenState: activityState
     color: AppColors.background
     focus: true
+    // Over another page the window's own back shortcut takes Escape; a second shortcut for the same key
+    // would make both ambiguous, and neither would fire.
     Keys.onEscapePressed: Navigator.back()
-    // Escape wherever the focus is on this page, while it is the one shown.
-    Shortcut {
-        sequence: "Escape"
-        enabled: page.visible && Navigator.currentId === ScreenIds.homeRecentActivity
-        onActivated: Navigator.back()
-    }
 
     HomeRecentActivityState {
         id: activityState

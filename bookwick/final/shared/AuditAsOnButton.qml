@@ -10,7 +10,7 @@ Rectangle {
     objectName: "auditAsOnButton"
     property string asOn
     property var onPressed: null
-    readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 14, 600, FinalPickerLook.accent)
+    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.accent)
     implicitWidth: row.implicitWidth + 20
     implicitHeight: Math.max(44, row.implicitHeight + 12)
     radius: 10

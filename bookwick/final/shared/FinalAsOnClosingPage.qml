@@ -9,7 +9,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalAsOnPicker asOn
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     spacing: 14
 
     // The switch of four kinds: the chosen one raised.

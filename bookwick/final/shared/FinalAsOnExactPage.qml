@@ -9,7 +9,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalAsOnPicker asOn
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     readonly property real cellWidth: width / 7
     spacing: 14
 

@@ -13,7 +13,7 @@ FocusScope {
     readonly property FinalAsOnPicker asOn: pickerState ? pickerState.asOnPicker : null
     property real maxHeight: 800
     property real bottomRadius: 0
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     signal cancelled()
     signal applied(var answer)
 
@@ -171,7 +171,7 @@ FocusScope {
             Rectangle {
                 id: applyButton
                 objectName: "final-date-apply"
-                readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 16, 700, FinalPickerLook.onAccent)
+                readonly property var style: OnbPalette.plain(OnbPalette.context, 16, 700, FinalPickerLook.onAccent)
                 enabled: frame.pickerState.applyEnabled
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter

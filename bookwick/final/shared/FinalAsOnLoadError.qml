@@ -8,7 +8,7 @@ import Velmora.Final.Shared
 Item {
     id: line
     property FinalAsOnPicker asOn
-    readonly property var style: OnbPalette.reportBody(OnbPalette.lightContext, FinalPickerLook.errorInk)
+    readonly property var style: OnbPalette.reportBody(OnbPalette.context, FinalPickerLook.errorInk)
     objectName: "final-as-on-load-error"
     implicitHeight: Math.max(message.height, retry.height)
     VText {

@@ -11,7 +11,7 @@ Column {
     id: page
     property FinalDatePickerState pickerState
     readonly property FinalComparePicker cmp: pickerState.comparison
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     spacing: 0
 
     Rectangle {

@@ -11,7 +11,7 @@ import Velmora.Final.Shared
 Column {
     id: calendar
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     readonly property real cellWidth: width / 7
     spacing: 4
 

@@ -9,7 +9,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     readonly property bool sideBySide: pickerState.fieldsSideBySide
     readonly property real fieldWidth: sideBySide ? (width - 12) / 2 : width
     spacing: 0

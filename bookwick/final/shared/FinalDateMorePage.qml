@@ -10,7 +10,7 @@ import Velmora.Final.Shared
 Column {
     id: page
     property FinalDatePickerState pickerState
-    readonly property var ctx: OnbPalette.lightContext
+    readonly property var ctx: OnbPalette.context
     spacing: 0
 
     FinalPickerGrid {

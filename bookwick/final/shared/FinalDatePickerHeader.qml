@@ -14,7 +14,7 @@ Item {
     property var onBack: null
     readonly property bool onMain: pickerState.onMain
     readonly property bool stacked: onMain && pickerState.largeText
-    readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.lightContext)
+    readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
     implicitHeight: stacked ? title.height + cancel.height + 20 : Math.max(cancel.height, title.height) + 16
 
     FinalPickerTextButton {

@@ -12,7 +12,7 @@ Rectangle {
     property bool selected: false
     property var onTap: null
     readonly property bool live: typeof onTap === "function"
-    readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 14, 600,
+    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600,
                                                   selected ? FinalPickerLook.card : FinalPickerLook.ink)
 
     implicitWidth: text.implicitWidth + 24

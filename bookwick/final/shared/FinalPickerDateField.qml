@@ -16,8 +16,8 @@ Column {
     property var onFocused: null
     property var onCalendar: null
     property alias field: input
-    readonly property var labelStyle: OnbPalette.plain(OnbPalette.lightContext, 12.5, 600, FinalPickerLook.muted)
-    readonly property var inputStyle: OnbPalette.plain(OnbPalette.lightContext, 14, 500, FinalPickerLook.ink)
+    readonly property var labelStyle: OnbPalette.plain(OnbPalette.context, 12.5, 600, FinalPickerLook.muted)
+    readonly property var inputStyle: OnbPalette.plain(OnbPalette.context, 14, 500, FinalPickerLook.ink)
     spacing: 4
 
     VText {

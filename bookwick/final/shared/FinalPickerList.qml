@@ -4,12 +4,12 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
 
-// A drop-down list of the calendar (months, years), drawn in the picker's light palette.
+// A drop-down list of the calendar (months, years), drawn in the picker's palette.
 //   model (a list of texts, or a count with textOf(index) giving each text), currentIndex, activated(index).
 ComboBox {
     id: list
     property var textOf: (i) => String(list.model[i])
-    readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 14, 600, FinalPickerLook.ink)
+    readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.ink)
     implicitHeight: Math.max(40, label.implicitHeight + 16)
     font: style.font
     displayText: currentIndex >= 0 ? textOf(currentIndex) : ""

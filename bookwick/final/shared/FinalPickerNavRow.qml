@@ -13,8 +13,8 @@ Rectangle {
     property string caption
     property bool divider: false
     property var onTap: null
-    readonly property var titleStyle: OnbPalette.plain(OnbPalette.lightContext, 14.5, 600, FinalPickerLook.ink)
-    readonly property var captionStyle: OnbPalette.caption(OnbPalette.lightContext)
+    readonly property var titleStyle: OnbPalette.plain(OnbPalette.context, 14.5, 600, FinalPickerLook.ink)
+    readonly property var captionStyle: OnbPalette.caption(OnbPalette.context)
 
     implicitHeight: Math.max(52, texts.height + 20)
     color: "transparent"

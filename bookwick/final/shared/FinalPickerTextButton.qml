@@ -11,7 +11,7 @@ Rectangle {
     property string label
     property string tooltip
     property var onTap: null
-    readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 15, 600, FinalPickerLook.accent)
+    readonly property var style: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
     implicitWidth: text.implicitWidth + 24
     implicitHeight: Math.max(44, text.implicitHeight + 16)
     radius: 10

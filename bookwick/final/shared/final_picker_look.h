@@ -1,7 +1,6 @@
 #pragma once
-// How the period picker is drawn: always in the report kit's light palette, whatever the app theme, at the
-// app's text scale (its text styles take OnbPalette.lightContext); and whether a window gets the dialog or
-// the sheet. The layout rules inside the picker belong to its state, which decides everything it shows.
+// How the period picker is drawn: in the report kit's palette of the app theme, light or dark, at the app's
+// text scale (its text styles take OnbPalette.context); and whether a window gets the dialog or the sheet. The layout rules inside the picker belong to its state, which decides everything it shows.
 
 #include <QColor>
 #include <QObject>
@@ -23,31 +22,31 @@ class FinalPickerLook : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double scale READ scale NOTIFY changed)
-  Q_PROPERTY(QColor accent READ accent CONSTANT)
-  Q_PROPERTY(QColor accentTint READ accentTint CONSTANT)
-  Q_PROPERTY(QColor ink READ ink CONSTANT)
-  Q_PROPERTY(QColor muted READ muted CONSTANT)
-  Q_PROPERTY(QColor border READ border CONSTANT)
-  Q_PROPERTY(QColor card READ card CONSTANT)
-  Q_PROPERTY(QColor page READ page CONSTANT)
-  Q_PROPERTY(QColor errorInk READ errorInk CONSTANT)
-  Q_PROPERTY(QColor errorTint READ errorTint CONSTANT)
-  Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
-  Q_PROPERTY(QColor radioOff READ radioOff CONSTANT)
-  Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+  Q_PROPERTY(QColor accent READ accent NOTIFY changed)
+  Q_PROPERTY(QColor accentTint READ accentTint NOTIFY changed)
+  Q_PROPERTY(QColor ink READ ink NOTIFY changed)
+  Q_PROPERTY(QColor muted READ muted NOTIFY changed)
+  Q_PROPERTY(QColor border READ border NOTIFY changed)
+  Q_PROPERTY(QColor card READ card NOTIFY changed)
+  Q_PROPERTY(QColor page READ page NOTIFY changed)
+  Q_PROPERTY(QColor errorInk READ errorInk NOTIFY changed)
+  Q_PROPERTY(QColor errorTint READ errorTint NOTIFY changed)
+  Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
+  Q_PROPERTY(QColor radioOff READ radioOff NOTIFY changed)
+  Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
  public:
   explicit FinalPickerLook(QObject* parent = nullptr);
 
   double scale() const;
   QColor accent() const;
-  QColor accentTint() const;  // accent at 8 % over white
+  QColor accentTint() const;  // accent at 8 % over the picker's ground
   QColor ink() const;
   QColor muted() const;
   QColor border() const;
   QColor card() const;
-  QColor page() const;  // the sheet's white ground
+  QColor page() const;  // the sheet's ground: white, or the dark card
   QColor errorInk() const;
-  QColor errorTint() const;  // error ink at 12 % over white
+  QColor errorTint() const;  // error ink at 12 % over the picker's ground
   QColor onAccent() const;
   QColor radioOff() const;
   QColor scrim() const;

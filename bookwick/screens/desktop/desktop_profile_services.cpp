@@ -26,6 +26,6 @@ DesktopProfileServices DesktopProfileServices::over(AccountService& service) {
   s.setType = [](QString guid, CompanyType type) { return CompanyTypeResolver::setType(std::move(guid), type); };
   s.logout = [] { return AuthService::logout(); };
   s.openPage = [](const QString& id) { Navigator::instance().open(id); };
-  s.showSignIn = [] { Navigator::instance().replaceAll(ScreenIds::login); };
+  s.showSignIn = [] { Navigator::instance().replaceAllWithSignIn(); };
   return s;
 }

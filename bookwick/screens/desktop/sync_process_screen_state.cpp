@@ -338,6 +338,12 @@ void SyncProcessScreenState::start() {
   };
   monitor_ = std::make_unique<TallyStepMonitor>(std::move(options));
   follows_ << connect(monitor_.get(), &TallyStepMonitor::statusPublished, this, &SyncProcessScreenState::takeStatus);
+  // A look that found nothing new still moves "Checked … ago" on.
+  follows_ << connect(monitor_.get(), &TallyStepMonitor::checked, this, [this](const QDateTime& at) {
+    if (!isShown() || !tallyStatus_) return;
+    tallyStatus_->observedAt = at;
+    emit changed();
+  });
   monitor_->start();
   follows_ << connect(runningFlag(), &BoolNotifier::changed, this, &SyncProcessScreenState::onSyncRunningChanged);
   follows_ << connect(&SecureStorage::companiesListVersionNotifier(), &CounterNotifier::changed, this,

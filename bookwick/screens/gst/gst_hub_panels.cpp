@@ -84,7 +84,8 @@ GstCreditPanel gstCreditPanel(const std::vector<GstMonthStat>& stats, bool summa
   const bool provisional = latest.isProvisional();
   p.latestLabel = latest.label();
   p.tax = gstHubMoney(latest.totalTax());
-  p.documents = u"input tax  ·  "_s + QString::number(latest.documents()) + u" documents"_s;
+  p.documents = u"input tax  ·  "_s + QString::number(latest.documents()) +
+                (latest.documents() == 1 ? u" document"_s : u" documents"_s);
   if (const auto change = gstCreditChange(stats)) {
     p.tail = GstCreditPanel::Tail::Change;
     p.rising = *change >= 0;

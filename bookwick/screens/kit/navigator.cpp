@@ -1,5 +1,6 @@
 #include "navigator.h"
 
+#include "app_info.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "screen_ids.h"
@@ -287,6 +288,11 @@ void Navigator::replace(const QString& id, const QVariantMap& properties) {
     leave(top.item);
   }
   QTimer::singleShot(0, this, [this, id, properties] { show(Mode::Replace, id, properties); });
+}
+
+void Navigator::replaceAllWithSignIn() {
+  if (AppInfo::isPhone()) replaceAll(ScreenIds::login);
+  else replaceAll(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
 }
 
 void Navigator::replaceAll(const QString& id, const QVariantMap& properties) {

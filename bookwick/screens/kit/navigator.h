@@ -58,6 +58,9 @@ class Navigator : public QObject {
   Q_INVOKABLE void replace(const QString& id, const QVariantMap& properties = {});
   // The page becomes the only one on the stack.
   Q_INVOKABLE void replaceAll(const QString& id, const QVariantMap& properties = {});
+  // The sign-in page of the setting in use alone on the stack: the set-up wizard's sign-in step on the
+  // desktop (which goes straight home for a finished set-up), the sign-in screen on a phone.
+  void replaceAllWithSignIn();
   // A page over the current one that lets it show through (the page draws its own see-through background),
   // fading in and, when it closes, out; 0 ms: no fade. Awaitable as push is.
   QCoro::Task<QVariant> pushOverlay(QString id, QVariantMap properties, int fadeInMs, int fadeOutMs);

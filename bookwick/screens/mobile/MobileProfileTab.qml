@@ -487,6 +487,8 @@ Rectangle {
                     id: fetch
                     objectName: "profileCompanyFetch"
                     width: parent.width
+                    // Reading Tally is the PC's: the phone brings companies from the cloud only.
+                    offerTally: false
                     onFetched: function() { viewState.companiesFetched() }
                 }
             }

@@ -432,8 +432,8 @@ QCoro::Task<bool> MobileProfileTabState::showDangerDialog(QString message, QStri
 QCoro::Task<void> MobileProfileTabState::handleLogout() {
   QPointer<ScreenState> self(this);
   const MobileProfileServices s = services_;
-  auto asking = showDangerDialog(QStringLiteral("Are you sure you want to logout?"), QStringLiteral("Logout"),
-                                 QStringLiteral("Logout"));
+  auto asking = showDangerDialog(QStringLiteral("Are you sure you want to log out?"), QStringLiteral("Log out"),
+                                 QStringLiteral("Log out"));
   const bool yes = co_await std::move(asking);
   if (!yes) co_return;
   auto out = s.logout();

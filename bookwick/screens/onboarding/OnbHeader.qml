@@ -16,7 +16,7 @@ Column {
         objectName: "onbHeaderKicker"
         width: header.width
         text: header.kicker
-        textStyle: Onb.text(11, { color: Onb.brand, weight: 600, spacing: 1.8 })
+        textStyle: Onb.text(11, { color: Onb.brandInk, weight: 600, spacing: 1.8 })
         wrapMode: Text.Wrap
     }
     OnbText {

@@ -8,7 +8,7 @@ Rectangle {
     objectName: "onbIconChip"
     property string icon: ""
     property color background: Onb.blueTint
-    property color iconColor: Onb.brand
+    property color iconColor: Onb.brandInk
     property real boxSize: 40
     property real iconSize: 20
     width: boxSize

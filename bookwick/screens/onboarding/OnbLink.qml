@@ -10,7 +10,7 @@ Item {
     id: link
     property string label: ""
     property var onTap: null
-    property color color: Onb.brand
+    property color color: Onb.brandInk
     property real size: 13
     readonly property bool active: typeof onTap === "function"
     implicitWidth: labelText.implicitWidth + 12

@@ -178,6 +178,15 @@ void OnboardingFlowState::goTo(int step) {
   Q_EMIT stepChanged();
 }
 
+void OnboardingFlowState::goToPastAccountSteps(int step) {
+  if (!isShown() || step < OnbStep::SignIn || step > OnbStep::StartWith) return;
+  std::erase_if(history_, [step](OnbStep::Value v) {
+    return v == OnbStep::CreateAccount || v == OnbStep::VerifyEmail || v == step;
+  });
+  step_ = static_cast<OnbStep::Value>(step);
+  Q_EMIT stepChanged();
+}
+
 void OnboardingFlowState::back() {
   if (!isShown() || history_.empty()) return;
   step_ = history_.back();

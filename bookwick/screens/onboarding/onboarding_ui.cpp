@@ -1,5 +1,7 @@
 #include "onboarding_ui.h"
 
+#include "screens/theme/app_brightness.h"
+
 namespace {
 template <typename T>
 T namedOr(const QVariantMap& named, const char* key, T fallback) {
@@ -7,7 +9,26 @@ T namedOr(const QVariantMap& named, const char* key, T fallback) {
   if (it == named.cend() || !it->isValid() || it->isNull()) return fallback;
   return it->value<T>();
 }
+bool dark() { return AppBrightness::instance().dark(); }
+QColor pick(quint32 light, quint32 darkValue) { return QColor::fromRgba(dark() ? darkValue : light); }
 }  // namespace
+
+Onb::Onb(QObject* parent) : QObject(parent) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &Onb::changed);
+}
+
+QColor Onb::ink() { return pick(0xFF1A1A2Eu, 0xFFE8E8EDu); }
+QColor Onb::muted() { return pick(0xFF5B6172u, 0xFFB4B4C2u); }
+QColor Onb::faint() { return pick(0xFF9CA3AFu, 0xFF9494A4u); }
+// Brand blue reads 3.4:1 on the dark surface: a lighter shade of it for text there.
+QColor Onb::brandInk() { return pick(0xFF1A6FD8u, 0xFF7CB8F5u); }
+QColor Onb::deepBlue() { return pick(0xFF0E3F86u, 0xFF93C5FDu); }
+QColor Onb::blueTint() { return pick(0xFFE8F1FDu, 0xFF1E2A3Du); }
+QColor Onb::border() { return pick(0xFFE5E7EBu, 0xFF3A3A4Cu); }
+QColor Onb::fieldFill() { return pick(0xFFF7F8FAu, 0xFF252535u); }
+QColor Onb::page() { return pick(0xFFF7F8FAu, 0xFF121218u); }
+QColor Onb::disabledFill() { return pick(0xFFF3F4F6u, 0xFF2A2A38u); }
+QColor Onb::surface() { return pick(0xFFFFFFFFu, 0xFF1E1E2Au); }
 
 OnbKitTextStyle Onb::text(double size, const QVariantMap& named) {
   OnbKitTextStyle style;
@@ -27,7 +48,7 @@ OnbKitTextStyle Onb::body() {
 
 OnbDecoration Onb::card(const QVariantMap& named) {
   OnbDecoration d;
-  d.fill = namedOr<QColor>(named, "fill", white());
+  d.fill = namedOr<QColor>(named, "fill", surface());
   d.radius = namedOr<double>(named, "radius", 18);
   d.stroke = namedOr<QColor>(named, "stroke", border());
   d.strokeWidth = 1;
@@ -39,12 +60,15 @@ OnbDecoration Onb::card(const QVariantMap& named) {
 OnbToneLook Onb::tone(int tone) {
   switch (tone) {
     case OnbTone::Warning:
-      return {QStringLiteral("warning"), QColor(0xFFFEF3DCu), QColor(0xFFF5D08Au), QColor(0xFF92400Eu)};
+      return {QStringLiteral("warning"), pick(0xFFFEF3DCu, 0xFF3A2A12u), pick(0xFFF5D08Au, 0xFF78350Fu),
+              pick(0xFF92400Eu, 0xFFFCD34Du)};
     case OnbTone::Success:
-      return {QStringLiteral("check-circle"), QColor(0xFFE7F7EEu), QColor(0xFFA7E3C0u), QColor(0xFF15803Du)};
+      return {QStringLiteral("check-circle"), pick(0xFFE7F7EEu, 0xFF0A2813u), pick(0xFFA7E3C0u, 0xFF14532Du),
+              pick(0xFF15803Du, 0xFF86EFACu)};
     case OnbTone::Error:
     default:
-      return {QStringLiteral("error"), QColor(0xFFFEF2F2u), QColor(0xFFFCA5A5u), QColor(0xFF991B1Bu)};
+      return {QStringLiteral("error"), pick(0xFFFEF2F2u, 0xFF261A1Cu), pick(0xFFFCA5A5u, 0xFF7F1D1Du),
+              pick(0xFF991B1Bu, 0xFFFCA5A5u)};
   }
 }
 
@@ -61,7 +85,7 @@ OnbButtonLook Onb::primaryLook(bool hasAction, bool busy, bool hasIcon) {
 OnbButtonLook Onb::outlineLook(bool hasAction, bool hasIcon, const QColor& liveInk) {
   OnbButtonLook look;
   look.enabled = hasAction;
-  look.fill = white();
+  look.fill = surface();
   look.ink = hasAction ? liveInk : faint();
   look.icon = hasIcon;
   return look;

@@ -1,5 +1,5 @@
 #pragma once
-// The set-up kit's one light palette and its style helpers, shared by the desktop set-up pages, the phone
+// The set-up kit's palette, light or dark as the app theme is, and its style helpers, shared by the desktop set-up pages, the phone
 // onboarding and the phone sign-in screens. Views read them through the `Onb` singleton; the rules that
 // pick a colour or a size by a control's state live here, so they are the same wherever they are drawn.
 #include "screens/account/ws_shadow.h"
@@ -109,36 +109,43 @@ class Onb : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QColor ink READ ink CONSTANT)
-  Q_PROPERTY(QColor muted READ muted CONSTANT)
-  Q_PROPERTY(QColor faint READ faint CONSTANT)
-  Q_PROPERTY(QColor brand READ brand CONSTANT)
-  Q_PROPERTY(QColor deepBlue READ deepBlue CONSTANT)
-  Q_PROPERTY(QColor blueTint READ blueTint CONSTANT)
-  Q_PROPERTY(QColor border READ border CONSTANT)
-  Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
-  Q_PROPERTY(QColor page READ page CONSTANT)
-  Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
-  Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+  Q_PROPERTY(QColor ink READ ink NOTIFY changed)
+  Q_PROPERTY(QColor muted READ muted NOTIFY changed)
+  Q_PROPERTY(QColor faint READ faint NOTIFY changed)
+  Q_PROPERTY(QColor brand READ brand NOTIFY changed)
+  Q_PROPERTY(QColor deepBlue READ deepBlue NOTIFY changed)
+  Q_PROPERTY(QColor blueTint READ blueTint NOTIFY changed)
+  Q_PROPERTY(QColor border READ border NOTIFY changed)
+  Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY changed)
+  Q_PROPERTY(QColor page READ page NOTIFY changed)
+  Q_PROPERTY(QColor disabledFill READ disabledFill NOTIFY changed)
+  Q_PROPERTY(QColor errorRed READ errorRed NOTIFY changed)
   Q_PROPERTY(QColor white READ white CONSTANT)
-  Q_PROPERTY(OnbKitTextStyle title READ title CONSTANT)
-  Q_PROPERTY(OnbKitTextStyle body READ body CONSTANT)
+  Q_PROPERTY(QColor surface READ surface NOTIFY changed)
+  Q_PROPERTY(QColor brandInk READ brandInk NOTIFY changed)
+  Q_PROPERTY(OnbKitTextStyle title READ title NOTIFY changed)
+  Q_PROPERTY(OnbKitTextStyle body READ body NOTIFY changed)
 
  public:
-  explicit Onb(QObject* parent = nullptr) : QObject(parent) {}
+  explicit Onb(QObject* parent = nullptr);
 
-  static QColor ink() { return QColor(0xFF1A1A2Eu); }
-  static QColor muted() { return QColor(0xFF5B6172u); }
-  static QColor faint() { return QColor(0xFF9CA3AFu); }
+  static QColor ink();
+  static QColor muted();
+  static QColor faint();
+  // The brand blue as a fill (buttons, ticks) under white; as text or an icon on the page use brandInk.
   static QColor brand() { return QColor(0xFF1A6FD8u); }
-  static QColor deepBlue() { return QColor(0xFF0E3F86u); }
-  static QColor blueTint() { return QColor(0xFFE8F1FDu); }
-  static QColor border() { return QColor(0xFFE5E7EBu); }
-  static QColor fieldFill() { return QColor(0xFFF7F8FAu); }
-  static QColor page() { return fieldFill(); }
-  static QColor disabledFill() { return QColor(0xFFF3F4F6u); }
+  static QColor brandInk();
+  static QColor deepBlue();
+  static QColor blueTint();
+  static QColor border();
+  static QColor fieldFill();
+  static QColor page();
+  static QColor disabledFill();
   static QColor errorRed() { return QColor(0xFFEF4444u); }
+  // White in both themes: text and marks on the brand blue.
   static QColor white() { return QColor(0xFFFFFFFFu); }
+  // Cards, fields and dialogs: white, or the dark theme's card.
+  static QColor surface();
 
   // A style of `size`; `named` may hold color (ink), height (none), spacing (none) and weight (400).
   Q_INVOKABLE static OnbKitTextStyle text(double size, const QVariantMap& named = {});
@@ -146,16 +153,19 @@ class Onb : public QObject {
   static OnbKitTextStyle title();
   // Size 14.5, muted, line height 1.55.
   static OnbKitTextStyle body();
-  // A card: `named` may hold fill (white), radius (18), shadow (true) and stroke (the border grey).
+  // A card: `named` may hold fill (the surface), radius (18), shadow (true) and stroke (the border grey).
   Q_INVOKABLE static OnbDecoration card(const QVariantMap& named = {});
   Q_INVOKABLE static OnbToneLook tone(int tone);
 
   // The primary button (OnbButton, MobButton): live with an action and not busy; brand blue with white
   // text when live, grey otherwise; the spinner while busy, the icon only when given and not busy.
   Q_INVOKABLE static OnbButtonLook primaryLook(bool hasAction, bool busy, bool hasIcon);
-  // A white outlined button (OnbGhostButton, MobOutlineButton): live with an action; `liveInk` when live.
+  // An outlined button on the surface (OnbGhostButton, MobOutlineButton): live with an action; `liveInk` when live.
   Q_INVOKABLE static OnbButtonLook outlineLook(bool hasAction, bool hasIcon, const QColor& liveInk);
   // A field's outline: 1.5 wide when focused, error red when it shows an error, else brand blue when
   // focused and the border grey when idle.
   Q_INVOKABLE static OnbFieldBorder fieldBorder(bool focused, bool hasError);
+
+ Q_SIGNALS:
+  void changed();
 };

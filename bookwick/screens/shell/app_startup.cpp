@@ -24,6 +24,7 @@
 #include "services/auth/session_revocation.h"
 #include "services/auth/hosted_ui_auth.h"
 #include "platform/desktop/app_window.h"
+#include "platform/quit_on_signal.h"
 #include "services/auth/account_deletion_service.h"
 #include "services/auth/sign_out_wipe.h"
 #include "services/gst_engine/gst_engine_launcher.h"
@@ -39,6 +40,7 @@
 #include "widgets/message_helper.h"
 #include "utils/secure_storage.h"
 
+#include <QCoreApplication>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -212,6 +214,14 @@ QCoro::Task<void> AppStartup::beforeExit() {
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[GST ENGINE] ") + errorText(e));
   }
+}
+
+int AppStartup::runUntilQuit(QCoreApplication& app) {
+  // Installed only now: a quit during start-up would end the waits of its steps, not the program.
+  quitEventLoopOnTerminationSignals();
+  const int exitCode = app.exec();
+  waitForTask(beforeExit());
+  return exitCode;
 }
 
 AppStartup::Steps AppStartup::defaults() {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppWindow;
+class QCoreApplication;
 
 enum class DatabaseCheck { Readable, Unreadable, Failed };
 
@@ -61,6 +62,9 @@ class AppStartup {
   static void bringWindowForwardOnBrowserSignIn(AppWindow* window);
   // The program's last step once its event loop has ended: the GST engine is stopped, waiting at most 3 s.
   static QCoro::Task<void> beforeExit();
+  // The program's event loop until it quits, by its own quit or by SIGTERM or SIGINT, then beforeExit();
+  // gives the loop's exit code.
+  static int runUntilQuit(QCoreApplication& app);
 
  private:
   static inline bool started_ = false;

@@ -3,7 +3,11 @@
 ScreenRoute firstScreenRoute(const SplashFacts& facts) {
   if (facts.setupStep) return {ScreenIds::onboardingFlow, {{QStringLiteral("step"), *facts.setupStep}}};
   if (facts.phoneStep) return {ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), *facts.phoneStep}}};
-  if (!facts.signedIn) return {ScreenIds::login, {}};
+  // Signed out: the desktop signs in on the wizard's own page, which goes straight home for a finished set-up.
+  if (!facts.signedIn) {
+    if (facts.isMobile) return {ScreenIds::login, {}};
+    return {ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}}};
+  }
   if (facts.needsPicker) {
     return {ScreenIds::accountSelection, {{QStringLiteral("errorText"), facts.errorText.value_or(QString())}}};
   }

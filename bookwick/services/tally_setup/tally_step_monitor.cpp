@@ -99,7 +99,13 @@ QCoro::Task<void> TallyStepMonitor::check() {
   if (!self) co_return;
   busy_ = false;
   if (!status || closed_ || paused()) co_return;
-  if (*status == last_ && last_.observedAt) co_return;
-  last_ = *status;
-  Q_EMIT statusPublished(last_);
+  // An unchanged look is not published again, but its time is kept: "checked" means checked, not changed.
+  if (*status == last_ && last_.observedAt) {
+    last_.observedAt = status->observedAt;
+  } else {
+    last_ = *status;
+    Q_EMIT statusPublished(last_);
+    if (!self || closed_) co_return;
+  }
+  Q_EMIT checked(*last_.observedAt);
 }

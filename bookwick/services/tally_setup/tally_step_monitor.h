@@ -47,6 +47,8 @@ class TallyStepMonitor : public QObject {
  Q_SIGNALS:
   // One event per published change.
   void statusPublished(const TallySetupStatus& status);
+  // Every finished look, changed or not, with its time (local).
+  void checked(const QDateTime& at);
 
  private:
   QCoro::Task<void> check();

@@ -1,7 +1,7 @@
 // The as-on picker as drawn: opened by showFinalAsOnDateSelector as a dialog from 600 wide and as a sheet
 // with rounder corners below; its own sheet of three pages with the footer; a quick date applied; Back and
 // the back gesture on the inner pages; an unreadable starting date opens nothing. Its pages drawn at phone and
-// desktop size, text scale 1.0 and 1.3, the app light and dark (the picker stays light). The dates come from
+// desktop size, text scale 1.0 and 1.3, the app light and dark (the picker follows the theme). The dates come from
 // the cloud stand-in's as-on calendar on 15 April 2026.
 #include "final/shared/final_as_on_picker.h"
 #include "final/shared/final_picker_look.h"
@@ -19,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include "tests/support/text_contrast.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -162,8 +163,12 @@ TEST_F(AsOnFrame, ThePagesInEveryLook) {
         EXPECT_EQ(text(u"final-as-on-selected-detail"_s), u"Last month end · balance as on this date"_s);
         laidOut();
         const QImage shot = window()->grabWindow();
-        EXPECT_GT(QColor(shot.pixel((sceneRect(panel()).topLeft() + QPointF(30, 60)).toPoint())).lightness(), 240)
-            << "light whatever the app theme";
+        const int ground = QColor(shot.pixel((sceneRect(panel()).topLeft() + QPointF(30, 60)).toPoint())).lightness();
+        if (dark) EXPECT_LT(ground, 60) << "the dark theme's ground";
+        else EXPECT_GT(ground, 240) << "the light theme's ground";
+        // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
+        if (dark)
+          for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
         h->savePng(u"final_as_on_main_"_s + look);
 
         tap(u"final-as-on-other"_s);

@@ -1,6 +1,6 @@
 // The period picker in comparison mode as drawn, against the cloud stand-in (its day 15 April 2026): the
 // compare page, the compare dates with the main period's days in red and Apply off, the ready-made pairs,
-// and Apply handing back the choice through the dialog host; in every look the picker stays light and
+// and Apply handing back the choice through the dialog host; in every look the picker follows the theme and
 // nothing is drawn past its panel.
 #include "final/shared/final_compare_picker.h"
 #include "final/shared/final_date_selector.h"
@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include "tests/support/text_contrast.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -68,11 +69,15 @@ class ComparePickerFrame : public ::testing::Test, protected CloudClientStores, 
   }
   // The panel inside the window, Apply on it, and no text past its sides.
   void laidOut() { onPanel(); }
-  // The picker's ground is the kit's light card whatever the app theme.
-  void drawnLight() {
+  // The picker's ground is the app theme's, and every text on it is readable.
+  void drawnInTheme(bool dark) {
     const QImage shot = window()->grabWindow();
     const QPointF inPanel = sceneRect(panel()).topLeft() + QPointF(6, 30);
-    EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+    if (dark) EXPECT_LT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 60);
+    else EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+    // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
+    if (dark)
+      for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
   }
 
 };
@@ -122,7 +127,7 @@ TEST_F(ComparePickerFrame, ThePagesInEveryLook) {
         EXPECT_EQ(text(u"final-compare-hint"_s),
                   u"Same period last year and Previous period move with the main period."_s);
         laidOut();
-        drawnLight();
+        drawnInTheme(dark);
         h->savePng(u"final_compare_main_"_s + look);
 
         // Own dates running into the main period: red days, the overlap box, Apply off.

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include "tests/support/text_contrast.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -318,7 +319,7 @@ TEST_F(PickerFrame, AnAsOnCallWithTwoDatesFailsAndOpensNothing) {
 }
 
 // The three pages in every look: phone and desktop size, text scale 1.0 and 1.3, the app light and dark
-// (the picker stays light).
+// (the picker follows the theme, every text readable on it).
 TEST_F(PickerFrame, ThePagesInEveryLook) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     for (const bool dark : {false, true}) {
@@ -338,10 +339,14 @@ TEST_F(PickerFrame, ThePagesInEveryLook) {
         EXPECT_EQ(text(u"final-date-card-detail"_s), u"Last month"_s);
         EXPECT_TRUE(text(u"final-date-bound-note"_s).startsWith(u"Greyed periods run past 15-Apr-2026"_s));
         laidOut();
-        // Light whatever the app theme: the panel's ground is the kit's light card.
+        // The panel's ground and its texts are the app theme's.
         const QImage shot = window()->grabWindow();
         const QPointF inPanel = sceneRect(panel()).topLeft() + QPointF(30, 60);
-        EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+        if (dark) EXPECT_LT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 60);
+        else EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+        // Dark: every text readable on what lies under it (the light theme's accent on its tint is 4.4:1).
+        if (dark)
+          for (const QString& fault : text_contrast::measure(window()).describe()) ADD_FAILURE() << fault.toStdString();
         h->savePng(u"final_date_main_"_s + look);
 
         tap(u"final-date-exact"_s);

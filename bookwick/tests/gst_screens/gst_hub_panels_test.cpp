@@ -78,6 +78,7 @@ TEST_F(HubPanels, TheLatestMonthGoesByThePeriodTextNotByTheCalendar) {
   EXPECT_EQ(p.tax, u"₹ 2.0 K"_s);
   EXPECT_EQ(p.documents, u"input tax  ·  7 documents"_s);
   EXPECT_EQ(p.change, u"+100%"_s);
+  EXPECT_EQ(gstCreditPanel({month(u"2025-03"_s, 3, 2025, 100, 1)}, true).documents, u"input tax  ·  1 document"_s);
   EXPECT_EQ(p.versus, u"vs Apr"_s);
 }
 

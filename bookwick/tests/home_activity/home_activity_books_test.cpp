@@ -26,7 +26,6 @@ using namespace Qt::StringLiterals;
 using qb_books::mediumBooks;
 using testing_support::run;
 
-const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_HOME_ACTIVITY_TEST_DIR "/NavigatorHost.qml"));
 const QUrl kCard = QUrl::fromLocalFile(QStringLiteral(VELMORA_HOME_ACTIVITY_TEST_DIR "/CardHost.qml"));
 
 class ActivityBooks : public SalesBillCloud {
@@ -145,8 +144,12 @@ TEST_F(ActivityBooks, BackAndEscapeLeaveTheList) {
   const sb::Books& books = mediumBooks();
   ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, u"Home"_s);
   h = std::make_unique<QmlHarness>();
-  ASSERT_NE(h->load(kHost, {}, QSize(390, 844)), nullptr);
-  Navigator::instance().open(ScreenIds::dashboard);
+  // The program's own root window, with its window-wide back shortcut.
+  ASSERT_NE(h->load(QUrl(u"qrc:/Velmora/Main.qml"_s), {}, QSize(390, 844)), nullptr);
+  h->window()->show();
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  QTest::qWaitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }, 3000);
+  h->settle(30);
   const QVariantMap props{{u"companyGuid"_s, company}, {u"companyName"_s, qs(books.company.name)},
                           {u"fromYmd"_s, qs(books.company.startingFrom)}, {u"toYmd"_s, qs(books.company.endingAt)}};
   for (const bool escape : {true, false}) {

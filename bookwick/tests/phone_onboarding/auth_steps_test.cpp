@@ -48,6 +48,11 @@ TEST_F(AuthStepsTest, ANewAccountsPastedCodeSignsInByItselfAndLandsOnTheWorkspac
   EXPECT_EQ(verify->code(), *code);
   ASSERT_TRUE(settledOn(MobStep::SignIn));
   EXPECT_TRUE(flow()->justVerified());
+  // Verified, the sign-up and code pages are behind the user for good: going back never reaches them.
+  for (const MobStep::Value v : flow()->history()) {
+    EXPECT_NE(v, MobStep::VerifyEmail);
+    EXPECT_NE(v, MobStep::CreateAccount);
+  }
   // The sign-in step signs in by itself and may already have handed over; while shown it holds the address.
   if (auto* signIn = step<MobSignInStepState>()) EXPECT_EQ(signIn->email(), "asha.rao@example.in");
 
@@ -75,7 +80,8 @@ TEST_F(AuthStepsTest, RefusedCodesCountDownThenPointToTheSpamFolder) {
   const QString wrong = *pool.lastCode(QStringLiteral("ravi@example.in")) == QStringLiteral("000000")
                             ? QStringLiteral("111111")
                             : QStringLiteral("000000");
-  const char* endings[] = {" — 2 attempts left.", " — 1 attempt left.", " Check the spam folder, or send a fresh code.",
+  // The pool takes five tries at a code: the count says so from the first refusal.
+  const char* endings[] = {" — 4 attempts left.", " — 3 attempts left.", " — 2 attempts left.", " — 1 attempt left.",
                            " Check the spam folder, or send a fresh code."};
   for (const char* ending : endings) {
     SCOPED_TRACE(ending);
@@ -90,7 +96,7 @@ TEST_F(AuthStepsTest, RefusedCodesCountDownThenPointToTheSpamFolder) {
   EXPECT_EQ(verify->info(), "A fresh code is on its way.");
   verify->setCode(wrong);
   ASSERT_TRUE(waitFor([&] { return !verify->verifying() && !verify->error().isEmpty(); }));
-  EXPECT_TRUE(verify->error().endsWith(QStringLiteral(" — 2 attempts left.")));
+  EXPECT_TRUE(verify->error().endsWith(QStringLiteral(" — 4 attempts left.")));
   harness->settle();
   shootEverySize(QStringLiteral("phone_verify_refused"));
 }

@@ -243,8 +243,10 @@ TEST_F(ProfileTabFlows, LogoutOnlyWhenConfirmed) {
   auto tab = open();
   run(tab->handleLogout());
   ASSERT_EQ(dialogs.asked.size(), 1);
-  EXPECT_EQ(dialogs.asked[0].message, u"Are you sure you want to logout?"_s);
-  EXPECT_EQ(dialogs.asked[0].confirmLabel, u"Logout"_s);
+  // "Log out" is the verb; the menu row's "Logout" names the action.
+  EXPECT_EQ(dialogs.asked[0].message, u"Are you sure you want to log out?"_s);
+  EXPECT_EQ(dialogs.asked[0].confirmLabel, u"Log out"_s);
+  EXPECT_EQ(dialogs.asked[0].title, u"Log out"_s);
   EXPECT_EQ(logouts, 0);
   EXPECT_EQ(signInPages, 0);
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };

@@ -127,6 +127,15 @@ TEST_F(ProfileTabView, OwnerPageAndItsSheetsInEveryLook) {
         EXPECT_EQ(text(*h, u"profileWorkspaceName"_s), u"Sharma Traders"_s);
         EXPECT_EQ(text(*h, u"profileTypesPillText"_s), u"2 not set"_s);
         EXPECT_EQ(text(*h, u"profile-font-size-label"_s), u"Font Size  ·  Large"_s);
+        // The phone has no Tally to read: the cloud's fetch card alone.
+        {
+          auto* tallyCard = h->root()->findChild<QQuickItem*>(u"companyFetchTallyCard"_s);
+          auto* cloudCard = h->root()->findChild<QQuickItem*>(u"companyFetchCloudCard"_s);
+          ASSERT_TRUE(tallyCard && cloudCard);
+          EXPECT_FALSE(tallyCard->isVisible());
+          EXPECT_TRUE(cloudCard->isVisible());
+          EXPECT_GT(cloudCard->width(), size.width() * 0.6);
+        }
         {
           const text_contrast::Report seen = text_contrast::measure(h->window());
           EXPECT_GE(seen.measured, 5) << l.toStdString();

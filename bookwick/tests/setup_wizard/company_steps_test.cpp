@@ -23,6 +23,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tally_and_pg_cloud.h"
@@ -377,7 +378,8 @@ class CompanyStepPagesTest : public CompanyStepsFixture {
   }
   static const std::vector<std::pair<QSize, double>>& looks() {
     static const std::vector<std::pair<QSize, double>> all = {
-        {QSize(1000, 720), 1.0}, {QSize(1000, 720), 1.3}, {QSize(1440, 900), 1.0}, {QSize(1440, 900), 1.3}};
+        {QSize(1000, 720), 1.0}, {QSize(1000, 720), 1.3}, {QSize(1440, 900), 1.0}, {QSize(1440, 900), 1.3},
+        {QSize(390, 844), 1.0},  {QSize(390, 844), 1.3}};
     return all;
   }
 };
@@ -437,6 +439,9 @@ TEST_F(CompanyStepPagesTest, ChooseCompanyWithRowsEmptyAndWithoutAccess) {
         EXPECT_EQ(itemsNamed(page, u"chooseCompanyContinue"_s).value(0)->property("label").toString(),
                   u"Continue setup"_s);
       }
+      // A narrow page at large text puts the GSTIN and the place under the name: nothing is cut.
+      const QStringList cut = text_fit::cutTexts(h->window());
+      EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
       h->savePng(u"onb_choose_company_"_s + QString::fromUtf8(c.name) + u"_"_s + suffix(size, scale));
       EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join('\n').toStdString();
     }

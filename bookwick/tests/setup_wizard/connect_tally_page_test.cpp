@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
@@ -203,7 +204,7 @@ TEST_F(ConnectTallyPage, ZeroOfFourTheReasonBandAndAllReadyAtDesktopSizes) {
           EXPECT_FALSE(sceneRect(left).intersects(sceneRect(right)));
           EXPECT_LE(sceneRect(right).right(), window.right() + 0.5);
         }
-        // Each row's title and detail stay between its badge and its label, and every row is in its card.
+        // Each row's title and detail stay whole between its badge and its label, and every row is in its card.
         const QRectF card = sceneRect(named(QStringLiteral("connectTallyStatusCard")));
         for (QQuickItem* row : itemsNamed(page(), QStringLiteral("connectTallyCheck"))) {
           EXPECT_TRUE(card.contains(sceneRect(row)));
@@ -212,7 +213,8 @@ TEST_F(ConnectTallyPage, ZeroOfFourTheReasonBandAndAllReadyAtDesktopSizes) {
             QQuickItem* text = itemsNamed(row, QLatin1String(part)).value(0);
             ASSERT_TRUE(text && label);
             EXPECT_LT(sceneRect(text).right(), sceneRect(label).left()) << part;
-            EXPECT_EQ(text->property("lineCount").toInt(), 1) << part;
+            // A narrow card wraps a line; nothing is cut.
+            EXPECT_FALSE(text->property("truncated").toBool()) << part;
           }
         }
         if (look.band) {
@@ -283,13 +285,42 @@ TEST_F(ConnectTallyPage, ContinueOnceTallyAnswersAndTheLinksMoveTheWizard) {
   EXPECT_EQ(flow->currentStep(), OnbStep::Workspace);
 }
 
-TEST_F(ConnectTallyPage, APictureOpensFullSizeWithItsPlaceholderAndCloses) {
+// Every text shown in the window.
+QStringList shownTexts(QQuickItem* root) {
+  QStringList out;
+  if (!root || !root->isVisible()) return out;
+  const QVariant text = root->property("text");
+  if (text.isValid() && !text.toString().isEmpty()) out << text.toString();
+  for (QQuickItem* child : root->childItems()) out << shownTexts(child);
+  return out;
+}
+
+// Without the pictures' files there are no boxes standing in for them, nor a word about adding them; a
+// picture that is there gets its box, and opens full size.
+TEST_F(ConnectTallyPage, ManualStepsShowOnlyThePicturesThatAreThere) {
   ASSERT_NE(showStep(), nullptr);
-  QList<QQuickItem*> shots = itemsNamed(page(), QStringLiteral("connectTallyShot"));
-  ASSERT_EQ(shots.size(), 5);
-  std::sort(shots.begin(), shots.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
-  EXPECT_EQ(textNamed(shots[3], QStringLiteral("connectTallyShotPlaceholder")), "Screenshot 4");
-  QQuickItem* shot = shots[3];
+  EXPECT_EQ(itemsNamed(page(), QStringLiteral("connectTallyManualStep")).size(), 5);
+  int boxes = 0;
+  for (QQuickItem* shot : itemsNamed(page(), QStringLiteral("connectTallyShot"))) boxes += shot->isVisible();
+  EXPECT_EQ(boxes, 0);
+  for (const QString& text : shownTexts(harness->window()->contentItem())) {
+    EXPECT_FALSE(text.contains(QStringLiteral("assets/"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Screenshot"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Tap a picture"))) << text.toStdString();
+  }
+  harness->savePng(QStringLiteral("connect_tally_no_pictures_1440"));
+
+  QImage picture(320, 200, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/assets/tally_setup")));
+  ASSERT_TRUE(picture.save(dir.path() + QStringLiteral("/assets/tally_setup/step4_port_9000.png")));
+  ASSERT_NE(showStep(), nullptr);
+  QList<QQuickItem*> shots;
+  for (QQuickItem* shot : itemsNamed(page(), QStringLiteral("connectTallyShot")))
+    if (shot->isVisible()) shots << shot;
+  ASSERT_EQ(shots.size(), 1);
+  QQuickItem* shot = shots.first();
+  EXPECT_TRUE(shownTexts(harness->window()->contentItem()).contains(QStringLiteral("Tap a picture to see it full size.")));
   // Bring it into view in its column, then tap it.
   auto* column = qobject_cast<QQuickItem*>(named(QStringLiteral("connectTallyRight")));
   ASSERT_NE(column, nullptr);
@@ -301,8 +332,6 @@ TEST_F(ConnectTallyPage, APictureOpensFullSizeWithItsPlaceholderAndCloses) {
   QQuickItem* overlay = harness->window()->contentItem();
   EXPECT_EQ(textNamed(overlay, QStringLiteral("connectTallyShotDialogText")),
             "Acts as: Both  \u00B7  clear the Port box, then type 9000  \u00B7  Accept");
-  EXPECT_EQ(textNamed(overlay, QStringLiteral("connectTallyShotMissingText")),
-            "Add assets/tally_setup/step4_port_9000.png to show this step.");
   harness->savePng(QStringLiteral("connect_tally_picture_1440"));
   tapItem(itemsNamed(overlay, QStringLiteral("connectTallyShotClose")).value(0));
   ASSERT_TRUE(waitFor([&] { return itemsNamed(overlay, QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
@@ -313,6 +342,7 @@ TEST_F(ConnectTallyPage, APictureOpensFullSizeWithItsPlaceholderAndCloses) {
   pressKey(harness->window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return itemsNamed(overlay, QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
   EXPECT_EQ(flow->currentStep(), OnbStep::ConnectTally);
+  QFile::remove(dir.path() + QStringLiteral("/assets/tally_setup/step4_port_9000.png"));
 }
 
 // The writer waits for Tally to close; the person goes on to another step. When the wait ends, nothing

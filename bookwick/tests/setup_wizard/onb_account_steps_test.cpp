@@ -15,6 +15,7 @@
 namespace onb_account_steps_test {
 
 using testing_support::run;
+using namespace Qt::StringLiterals;
 
 const QString kPassword = QStringLiteral("Tally@2025x");
 
@@ -243,6 +244,32 @@ TEST_F(OnbAccountStepsTest, PasswordGoneAfterSignIn) {
   }
 }
 
+// A refused field's error goes as soon as the field is mended, and only that one.
+TEST_F(OnbAccountStepsTest, AFieldErrorGoesOnceTheFieldIsMended) {
+  OnboardingFlowState wizard;
+  wizard.open(QStringLiteral("createAccount"));
+  OnbCreateAccountStepState state;
+  state.start(&wizard);
+  state.setEmail(QString());
+  run(state.submitFlow());
+  const QStringList refused = state.fieldErrors().keys();
+  EXPECT_EQ(refused, (QStringList{u"companyName"_s, u"confirm"_s, u"email"_s, u"fullName"_s, u"mobile"_s,
+                                  u"password"_s}))
+      << refused.join(u',').toStdString();
+  state.setFullName(QStringLiteral("M"));
+  EXPECT_TRUE(state.fieldErrors().contains(u"fullName"_s)) << "still too short";
+  state.setFullName(QStringLiteral("Meera Shah"));
+  EXPECT_FALSE(state.fieldErrors().contains(u"fullName"_s));
+  state.setPassword(kPassword);
+  EXPECT_FALSE(state.fieldErrors().contains(u"password"_s));
+  EXPECT_EQ(state.fieldErrors().keys(), (QStringList{u"companyName"_s, u"confirm"_s, u"email"_s, u"mobile"_s}));
+  // A confirmation that does not match keeps its error until it does.
+  state.setConfirm(QStringLiteral("other"));
+  EXPECT_TRUE(state.fieldErrors().contains(u"confirm"_s));
+  state.setConfirm(kPassword);
+  EXPECT_FALSE(state.fieldErrors().contains(u"confirm"_s));
+}
+
 // From "Create one" to the workspace step: the form, the e-mail code with three wrong tries, a fourth
 // still sent, a new code restarting the count, the right code, the sign-in by itself under its notice,
 // the workspace step with no workspace, a new one through the dialog, and on to Tally.
@@ -276,8 +303,8 @@ TEST_F(OnbAccountStepsTest, ANewAccountThroughItsCodeSignsInByItselfOntoTheWorks
     EXPECT_TRUE(type(QStringLiteral("onbVerifyCode"), digits));  // the sixth digit sends it
     return waitFor([&] { return verify->failures() > before && !verify->busy(); });
   };
-  const char* endings[] = {" — 2 attempts left.", " — 1 attempt left.",
-                           " Check the spam folder, or send yourself a fresh code.",
+  // The pool takes five tries at a code: the count says so from the first refusal.
+  const char* endings[] = {" — 4 attempts left.", " — 3 attempts left.", " — 2 attempts left.", " — 1 attempt left.",
                            " Check the spam folder, or send yourself a fresh code."};
   for (const char* ending : endings) {
     SCOPED_TRACE(ending);
@@ -286,14 +313,14 @@ TEST_F(OnbAccountStepsTest, ANewAccountThroughItsCodeSignsInByItselfOntoTheWorks
         << textOf(QStringLiteral("onbVerifyError")).toStdString();
     EXPECT_EQ(verify->code(), QString());
   }
-  EXPECT_EQ(verify->failures(), 4);
+  EXPECT_EQ(verify->failures(), 5);
   ASSERT_TRUE(click(QStringLiteral("onbVerifyResend")));
   ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("onbVerifyInfo")).isEmpty(); }));
   EXPECT_EQ(textOf(QStringLiteral("onbVerifyInfo")), QStringLiteral("A fresh code is on its way to meera@shah.example."));
   EXPECT_EQ(textOf(QStringLiteral("onbVerifyError")), QString());
   const QString fresh = *pool.lastCode(QStringLiteral("meera@shah.example"));
   ASSERT_TRUE(tryCode(fresh == wrong ? QStringLiteral("222222") : wrong));
-  EXPECT_TRUE(textOf(QStringLiteral("onbVerifyError")).endsWith(QStringLiteral(" — 2 attempts left.")));
+  EXPECT_TRUE(textOf(QStringLiteral("onbVerifyError")).endsWith(QStringLiteral(" — 4 attempts left.")));
 
   // The sign-in page is built in the same turn as the step changes: its notice as it first shows.
   QString firstNotice;
@@ -307,8 +334,8 @@ TEST_F(OnbAccountStepsTest, ANewAccountThroughItsCodeSignsInByItselfOntoTheWorks
   EXPECT_EQ(firstNotice, QStringLiteral("Email verified. Signing you in…"));
   EXPECT_FALSE(SignupPasswordHandoff::holding());
   EXPECT_TRUE(run(SecureStorage::isLoggedIn()));
-  EXPECT_EQ(flow()->history(),
-            (std::vector<OnbStep::Value>{OnbStep::SignIn, OnbStep::CreateAccount, OnbStep::VerifyEmail, OnbStep::SignIn}));
+  // Verified, the sign-up and code pages are behind the user for good: going back never reaches them.
+  EXPECT_EQ(flow()->history(), (std::vector<OnbStep::Value>{OnbStep::SignIn}));
   auto* workspace = step<OnbWorkspaceStepState>();
   ASSERT_NE(workspace, nullptr);
   ASSERT_TRUE(waitFor([&] { return !workspace->loading(); }));

@@ -16,6 +16,8 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+#include "tests/support/text_fit.h"
 #include "utils/secure_storage.h"
 
 #include <QCoreApplication>
@@ -387,6 +389,53 @@ TEST_F(OnboardingFlowPageTest, TheFrameAtDesktopAndPhoneSizesAndLargeText) {
       }
       EXPECT_FALSE(harness->savePng(QStringLiteral("onb_flow_%1%2").arg(size.width()).arg(scale > 1 ? "_x1.3" : "")).isEmpty());
     }
+}
+
+// In the dark theme every step draws on the dark ground with light text, and every text is readable on
+// what lies under it, at a desktop and a phone size.
+TEST_F(OnboardingFlowPageTest, TheStepsInTheDarkTheme) {
+  OnboardingFlowState* flow = openFlow(QStringLiteral("workspace"));
+  ASSERT_NE(flow, nullptr);
+  for (const QSize size : {QSize(1280, 800), QSize(390, 844)})
+    for (const OnbStep::Value step : {OnbStep::Workspace, OnbStep::ConnectTally, OnbStep::ChooseCompany,
+                                      OnbStep::StartWith}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(size.width()).arg(OnbStep::key(step)).toStdString());
+      LookScope look(true, 1.0);
+      flow->goTo(step);
+      harness->window()->resize(size);
+      harness->settle(100);
+      EXPECT_LT(page()->property("color").value<QColor>().lightness(), 40);
+      for (QQuickItem* ground : itemsNamed(page(), QStringLiteral("onbPage")))
+        EXPECT_LT(ground->property("color").value<QColor>().lightness(), 40);
+      QQuickItem* title = itemsNamed(page(), QStringLiteral("onbHeaderTitle")).value(0);
+      ASSERT_NE(title, nullptr);
+      EXPECT_GT(title->property("color").value<QColor>().lightness(), 200);
+      const auto report = text_contrast::measure(harness->window());
+      EXPECT_GT(report.measured, 3);
+      for (const QString& fault : report.describe()) ADD_FAILURE() << fault.toStdString();
+      harness->savePng(QStringLiteral("onb_dark_%1_%2").arg(size.width()).arg(OnbStep::key(step)));
+    }
+}
+
+// No text of any step is cut, at the desktop and phone sizes, at text scale 1.0 and 1.3.
+TEST_F(OnboardingFlowPageTest, NoStepCutsItsTextAtLargeText) {
+  OnboardingFlowState* flow = openFlow(QStringLiteral("signIn"));
+  ASSERT_NE(flow, nullptr);
+  for (const QSize size : {QSize(1000, 700), QSize(1440, 900), QSize(390, 844)})
+    for (const double scale : {1.0, 1.3})
+      for (const OnbStep::Value step : {OnbStep::SignIn, OnbStep::CreateAccount, OnbStep::VerifyEmail,
+                                        OnbStep::Workspace, OnbStep::ConnectTally, OnbStep::ChooseCompany,
+                                        OnbStep::StartWith}) {
+        SCOPED_TRACE(QStringLiteral("%1 x%2 %3").arg(size.width()).arg(scale).arg(OnbStep::key(step)).toStdString());
+        LookScope look(false, scale);
+        flow->goTo(step);
+        harness->window()->resize(size);
+        harness->settle(100);
+        const QStringList cut = text_fit::cutTexts(harness->window());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        if (!cut.isEmpty())
+          harness->savePng(QStringLiteral("onb_cut_%1_%2_%3").arg(size.width()).arg(scale).arg(OnbStep::key(step)));
+      }
 }
 
 }  // namespace onboarding_flow_test

@@ -9,6 +9,7 @@
 #include "platform/child_process.h"
 #include "platform/port_owner.h"
 #include "platform/port_probe.h"
+#include "platform/secure_store.h"
 #include "services/app/app_update_service.h"
 #include "services/auth/account_deletion_service.h"
 #include "services/auth/sign_out_wipe.h"
@@ -19,6 +20,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTcpServer>
+#include <csignal>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -373,6 +378,79 @@ TEST_F(AppStartupTest, TheProgramStopsTheGstEngineAtExitAndDeletesItsDataAtSignO
   AccountDeletionService::setPurgeCompany({});
   AppUpdateService::instance().setStopGstEngine({});
   gst_engine::GstEngineLauncher::setInstance(nullptr);
+}
+
+// The program's own loop in a real process with a real engine: SIGTERM ends the loop, and the engine the
+// program started is stopped on the way out instead of being left running.
+constexpr const char* kSignalChildDir = "VELMORA_SIGNAL_TEST_DIR";
+
+// Run only as the child of the test below, in its folder.
+TEST(ProgramSignals, ChildRunsTheProgramLoopWithARealEngine) {
+  const QString dir = qEnvironmentVariable(kSignalChildDir);
+  if (dir.isEmpty()) GTEST_SKIP() << "the child of ProgramSignals.SigtermStopsTheEngineTheProgramStarted";
+  MemorySecureStore store;
+  ScopedSecureStore scopedStore{store};
+  gst_engine::GstEngineLauncher::Options o;
+  o.port = static_cast<quint16>(qEnvironmentVariableIntValue("VELMORA_SIGNAL_TEST_PORT"));
+  o.executableDir = dir + QStringLiteral("/app");
+  o.appSupportRoot = [dir] { return dir + QStringLiteral("/support"); };
+  gst_engine::GstEngineLauncher launcher(o);
+  gst_engine::GstEngineLauncher::setInstance(&launcher);
+  testing_support::run(launcher.ensureRunning());
+  ASSERT_TRUE(launcher.holdsProcess());
+  writeFile(dir + QStringLiteral("/engine.pid"), QByteArray::number(launcher.enginePid()));
+  const int code = AppStartup::runUntilQuit(*QCoreApplication::instance());
+  writeFile(dir + QStringLiteral("/exited"), QByteArray::number(code));
+  gst_engine::GstEngineLauncher::setInstance(nullptr);
+}
+
+TEST(ProgramSignals, SigtermStopsTheEngineTheProgramStarted) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString engine = tmp.filePath(QStringLiteral("app/gst_engine"));
+  writeFile(engine + QStringLiteral("/server.js"), "// the engine's script\n");
+  writeFile(engine + QStringLiteral("/node_modules/puppeteer/package.json"), "{}\n");
+  writeFile(engine + QStringLiteral("/chrome/chrome/win64-1/chrome-win64/chrome.exe"), "");
+  const QString node = engine + QStringLiteral("/node.exe");
+  writeFile(node, "#!/usr/bin/env bash\nexec -a \"$0\" '" VELMORA_GST_ENGINE_STANDIN "' \"$@\"\n");
+  QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+  }
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kSignalChildDir), tmp.path());
+  env.insert(QStringLiteral("VELMORA_SIGNAL_TEST_PORT"), QString::number(port));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=ProgramSignals.ChildRunsTheProgramLoopWithARealEngine")});
+  ASSERT_TRUE(child.waitForStarted(10000));
+
+  const QString pidFile = tmp.filePath(QStringLiteral("engine.pid"));
+  QElapsedTimer t;
+  t.start();
+  while (!QFileInfo::exists(pidFile) && child.state() == QProcess::Running && t.elapsed() < 60000)
+    child.waitForFinished(100);
+  ASSERT_TRUE(QFileInfo::exists(pidFile)) << child.readAllStandardOutput().toStdString();
+  QFile f(pidFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const pid_t enginePid = static_cast<pid_t>(f.readAll().toLongLong());
+  ASSERT_GT(enginePid, 0);
+  ASSERT_EQ(::kill(enginePid, 0), 0);
+
+  ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+  ASSERT_TRUE(child.waitForFinished(30000));
+  const bool engineLeft = ::kill(enginePid, 0) == 0;
+  if (engineLeft) ::kill(enginePid, SIGKILL);
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(tmp.filePath(QStringLiteral("exited"))));
+  EXPECT_FALSE(engineLeft);
 }
 
 }  // namespace app_startup_test

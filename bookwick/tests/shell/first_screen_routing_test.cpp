@@ -33,10 +33,12 @@ const Row kRows[] = {
      ScreenIds::onboardingFlow, "signIn", "Set-up", false},
     {"fresh phone never opens the phone onboarding", false, false, true, Accounts::NoneSelected, false, false, false,
      true, ScreenIds::onboardingFlow, "signIn", "Set-up", false},
-    {"returning user signed out", false, false, true, Accounts::NoneSelected, false, true, false, false, ScreenIds::login, "",
-     "Sign in", false},
+    {"returning user signed out, desktop: the wizard's sign-in", false, false, true, Accounts::NoneSelected, false,
+     true, false, false, ScreenIds::onboardingFlow, "signIn", "Set-up", false},
+    {"returning user signed out, phone", false, false, true, Accounts::NoneSelected, false, true, false, true,
+     ScreenIds::login, "", "Sign in", false},
     {"token without a session counts as signed out, no sign-out run", true, false, true, Accounts::Selected, true,
-     false, false, false, ScreenIds::login, "", "Sign in", false},
+     false, false, false, ScreenIds::onboardingFlow, "signIn", "Set-up", false},
     {"signed in, one workspace, company, desktop", true, true, true, Accounts::Selected, true, false, true, false,
      ScreenIds::appShell, "", "", false},
     {"signed in, one workspace, company, phone", true, true, true, Accounts::Selected, true, false, true, true,
@@ -53,8 +55,10 @@ const Row kRows[] = {
      false, ScreenIds::onboardingFlow, "workspace", "Set-up", false},
     {"signed in, set-up unfinished, no workspace", true, true, true, Accounts::NoneSelected, false, false, false,
      true, ScreenIds::onboardingFlow, "signIn", "Set-up", false},
-    {"profile left incomplete signs out", true, true, false, Accounts::Selected, true, true, true, false, ScreenIds::login, "",
-     "Sign in", true},
+    {"profile left incomplete signs out", true, true, false, Accounts::Selected, true, true, true, false,
+     ScreenIds::onboardingFlow, "signIn", "Set-up", true},
+    {"profile left incomplete signs out, phone", true, true, false, Accounts::Selected, true, true, true, true,
+     ScreenIds::login, "", "Sign in", true},
 };
 
 class FirstScreenRoutingTest : public ShellFixture, public ::testing::WithParamInterface<Row> {};

@@ -617,4 +617,21 @@ TEST_F(AppWideShellTest, ShowSampleBooksOpensThePicker) {
   EXPECT_EQ(currentPage(), shell) << "the open sheet took the key, not the page";
 }
 
+// A sign-out's sign-in page belongs to the setting: the desktop's is the wizard's sign-in step, at the
+// window's width, not the phone's narrow sign-in screen.
+TEST_F(NavigationTest, TheSignInPageAfterASignOutIsTheSettingsOwn) {
+  ASSERT_NE(loadRoot(QSize(1280, 800)), nullptr);
+  for (const bool phone : {false, true}) {
+    SCOPED_TRACE(phone ? "phone" : "desktop");
+    AppInfo::setPhone(phone);
+    openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), phone}});
+    Navigator::instance().replaceAllWithSignIn();
+    const QString expected = phone ? ScreenIds::login : ScreenIds::onboardingFlow;
+    ASSERT_TRUE(waitFor([&] { return currentId() == expected; }));
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    if (!phone) EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("step")).toString(), u"signIn");
+  }
+  harness->clearWarnings();
+}
+
 }  // namespace navigation_test

@@ -94,7 +94,8 @@ TEST_F(ProfileCompletionTest, TheSplashAsksASavedSessionForTheMissingCompanyAndG
   EXPECT_EQ(saved->phone, QStringLiteral("+919876543210"));
 }
 
-TEST_F(ProfileCompletionTest, NotYouAtTheSplashEndsSignedOutOnTheLoginScreen) {
+// Signed out on the desktop, the sign-in page is the set-up wizard's own.
+TEST_F(ProfileCompletionTest, NotYouAtTheSplashEndsSignedOutOnTheSignInPage) {
   createUser(QStringLiteral("owner@example.com"), kPassword);
   setProfile(QStringLiteral("owner@example.com"), kPassword, QStringLiteral("Ola Owner"), QStringLiteral("9876543210"),
              QString());
@@ -104,7 +105,8 @@ TEST_F(ProfileCompletionTest, NotYouAtTheSplashEndsSignedOutOnTheLoginScreen) {
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::completeProfile; }));
   harness->settle();
   ASSERT_TRUE(click(QStringLiteral("mobLinkLineLink")));
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }));
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::onboardingFlow; }));
+  EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("step")).toString(), u"signIn");
   EXPECT_FALSE(run(AuthService::isLoggedIn()));
   EXPECT_EQ(run(SecureStorage::getToken()), std::nullopt);
   EXPECT_EQ(profileOf(QStringLiteral("owner@example.com"), kPassword)->companyName, QString());

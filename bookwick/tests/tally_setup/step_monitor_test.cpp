@@ -68,13 +68,19 @@ TEST_F(StepMonitor, FirstLookIsPublishedWithEverythingItSaw) {
 TEST_F(StepMonitor, OnlyAChangeIsPublishedAgain) {
   TallyStepMonitor monitor(options());
   follow(monitor);
+  QList<QDateTime> looks;
+  QObject::connect(&monitor, &TallyStepMonitor::checked, &monitor, [&](const QDateTime& at) { looks << at; });
   monitor.start();
   ASSERT_TRUE(waitUntil([&] { return published.size() == 1 && probes >= 3; }, 2000));
   // A title-only change is not news.
   windows.windowTitle = QStringLiteral("TallyPrime - Gateway of Tally");
   const int before = probes;
-  ASSERT_TRUE(waitUntil([&] { return probes >= before + 3; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return probes >= before + 3 && looks.size() >= before + 2; }, 2000));
   EXPECT_EQ(published.size(), 1);
+  // Every look still counts as a check: the last one's time is kept with the unchanged status.
+  EXPECT_GT(*monitor.lastStatus().observedAt, *published[0].observedAt);
+  EXPECT_EQ(monitor.lastStatus().observedAt, looks.back());
+  EXPECT_EQ(monitor.lastStatus().windowTitle, QStringLiteral("TallyPrime"));
   // A company opened between ticks is.
   companies = {{"Beta", "g-2"}};
   ASSERT_TRUE(waitUntil([&] { return published.size() == 2; }, 2000));

@@ -8,20 +8,23 @@ import Velmora.CompanyFetch
 // With a builder the owner draws its own from `parts`; while the shared demo-viewer login is signed in
 // nothing is drawn.
 //   onFetched (function, called after every fetch that changed the list); builder (a Component with a
-//   `parts` property, optional).
+//   `parts` property, optional); offerTally (false on a phone, where there is no Tally to read: the cloud's
+//   card alone).
 Item {
     id: button
     objectName: "companyFetch"
     property var onFetched: null
     property Component builder: null
+    property bool offerTally: true
     property alias screenState: viewState
-    readonly property bool sideBySide: viewState.sideBySide(width)
+    readonly property bool sideBySide: offerTally && viewState.sideBySide(width)
     readonly property real gap: 12
 
     visible: !viewState.hidden
     implicitWidth: 320
     implicitHeight: viewState.hidden ? 0
                   : builder ? custom.implicitHeight
+                  : !offerTally ? cloudCard.implicitHeight
                   : sideBySide ? Math.max(tallyCard.implicitHeight, cloudCard.implicitHeight)
                   : tallyCard.implicitHeight + gap + cloudCard.implicitHeight
 
@@ -42,7 +45,7 @@ Item {
     CompanySourceCard {
         id: tallyCard
         objectName: "companyFetchTallyCard"
-        visible: !button.builder
+        visible: !button.builder && button.offerTally
         width: button.sideBySide ? (button.width - button.gap) / 2 : button.width
         height: button.sideBySide ? button.height : implicitHeight
         source: "tally"
@@ -59,8 +62,8 @@ Item {
         objectName: "companyFetchCloudCard"
         visible: !button.builder
         x: button.sideBySide ? tallyCard.width + button.gap : 0
-        y: button.sideBySide ? 0 : tallyCard.height + button.gap
-        width: tallyCard.width
+        y: button.sideBySide || !button.offerTally ? 0 : tallyCard.height + button.gap
+        width: button.sideBySide ? tallyCard.width : button.width
         height: button.sideBySide ? button.height : implicitHeight
         source: "cloud"
         icon: "cloud-sync"

@@ -20,7 +20,7 @@ Item {
         OnbText {
             anchors.centerIn: parent
             text: String(row.number)
-            textStyle: Onb.text(12, { color: Onb.brand, weight: 700 })
+            textStyle: Onb.text(12, { color: Onb.brandInk, weight: 700 })
         }
     }
     Column {

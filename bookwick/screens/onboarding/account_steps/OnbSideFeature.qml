@@ -14,7 +14,7 @@ Item {
         objectName: "onbFeatureChip"
         icon: row.entry.icon || ""
         background: row.entry.fill || Onb.blueTint
-        iconColor: row.entry.ink || Onb.brand
+        iconColor: row.entry.ink || Onb.brandInk
         boxSize: 42
         radius: 13
         iconSize: 19

@@ -34,7 +34,7 @@ OnbPage {
             objectName: "onbHeaderKicker"
             width: parent.width
             text: "CREATE ACCOUNT  ·  VERIFY EMAIL"
-            textStyle: Onb.text(11, { color: Onb.brand, weight: 600, spacing: 1.8 })
+            textStyle: Onb.text(11, { color: Onb.brandInk, weight: 600, spacing: 1.8 })
             wrapMode: Text.Wrap
         }
         OnbText {

@@ -37,7 +37,7 @@ Item {
         width: 20
         height: 20
         radius: 10
-        color: row.ticked ? Onb.brand : Onb.white
+        color: row.ticked ? Onb.brand : Onb.surface
         border.width: row.ticked ? 0 : 1.5
         border.color: Onb.border
         WsIcon {

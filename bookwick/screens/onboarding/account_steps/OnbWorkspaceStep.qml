@@ -194,7 +194,7 @@ OnbPage {
                     width: parent.width
                     height: Math.max(viewState.hasWorkspaces ? 48 : 50, addRow.implicitHeight + 16)
                     radius: 11
-                    color: viewState.hasWorkspaces ? Onb.white : (viewState.busy ? Onb.disabledFill : Onb.brand)
+                    color: viewState.hasWorkspaces ? Onb.surface : (viewState.busy ? Onb.disabledFill : Onb.brand)
                     border.width: viewState.hasWorkspaces ? 1 : 0
                     border.color: viewState.busy ? Onb.border : Onb.brand
                     Row {
@@ -212,13 +212,13 @@ OnbPage {
                             anchors.verticalCenter: parent.verticalCenter
                             text: viewState.addLabel
                             textStyle: Onb.text(14, { weight: 600, color: viewState.busy ? Onb.faint
-                                                                          : (viewState.hasWorkspaces ? Onb.brand : Onb.white) })
+                                                                          : (viewState.hasWorkspaces ? Onb.brandInk : Onb.white) })
                         }
                     }
                     WsInkSurface {
                         anchors.fill: parent
                         radius: 11
-                        ink: viewState.hasWorkspaces ? Onb.brand : Onb.white
+                        ink: viewState.hasWorkspaces ? Onb.brandInk : Onb.white
                         enabled: !viewState.busy
                         onClicked: viewState.createWorkspace()
                     }

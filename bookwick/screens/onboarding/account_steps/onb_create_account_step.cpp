@@ -47,7 +47,22 @@ void OnbCreateAccountStepState::start(QObject* flow) {
 void OnbCreateAccountStepState::setField(QString& field, const QString& v) {
   if (busy_ || field == v) return;
   field = v;
+  // A shown error goes as soon as its field is mended (the confirmation follows the password too).
+  for (auto it = fieldErrors_.begin(); it != fieldErrors_.end();) {
+    if (!fieldProblem(it.key())) it = fieldErrors_.erase(it);
+    else ++it;
+  }
   emit changed();
+}
+
+std::optional<QString> OnbCreateAccountStepState::fieldProblem(const QString& key) const {
+  if (key == QLatin1String("fullName")) return Validators::validateName(fullName_);
+  if (key == QLatin1String("companyName")) return Validators::validateCompanyName(companyName_);
+  if (key == QLatin1String("email")) return Validators::validateEmail(email_);
+  if (key == QLatin1String("mobile")) return Validators::validateMobile(mobile_);
+  if (key == QLatin1String("password")) return Validators::validatePassword(password_);
+  if (key == QLatin1String("confirm")) return Validators::validateConfirmPassword(confirm_, password_);
+  return std::nullopt;
 }
 
 QString OnbCreateAccountStepState::passwordEye() const { return onb_step_looks::eyeIcon(passwordHidden_); }
@@ -86,15 +101,9 @@ QString OnbCreateAccountStepState::refusalText(const QVariant& message) {
 
 bool OnbCreateAccountStepState::validate() {
   fieldErrors_.clear();
-  auto note = [this](const char* key, const std::optional<QString>& said) {
-    if (said) fieldErrors_.insert(QString::fromLatin1(key), *said);
-  };
-  note("fullName", Validators::validateName(fullName_));
-  note("companyName", Validators::validateCompanyName(companyName_));
-  note("email", Validators::validateEmail(email_));
-  note("mobile", Validators::validateMobile(mobile_));
-  note("password", Validators::validatePassword(password_));
-  note("confirm", Validators::validateConfirmPassword(confirm_, password_));
+  for (const char* key : {"fullName", "companyName", "email", "mobile", "password", "confirm"})
+    if (const std::optional<QString> said = fieldProblem(QString::fromLatin1(key)))
+      fieldErrors_.insert(QString::fromLatin1(key), *said);
   emit changed();
   return fieldErrors_.isEmpty();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class OnboardingFlowState;
@@ -73,6 +74,8 @@ class OnbCreateAccountStepState : public ScreenState {
 
  private:
   void setField(QString& field, const QString& v);
+  // What is wrong with the field under `key` ("fullName" ... "confirm"), if anything.
+  std::optional<QString> fieldProblem(const QString& key) const;
   bool validate();
 
   OnbAccountStepServices services_;

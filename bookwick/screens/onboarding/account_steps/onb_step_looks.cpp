@@ -7,7 +7,7 @@
 namespace onb_step_looks {
 
 QVariantMap checkBox(bool on) {
-  return {{QStringLiteral("fill"), on ? Onb::brand() : Onb::white()},
+  return {{QStringLiteral("fill"), on ? Onb::brand() : Onb::surface()},
           {QStringLiteral("border"), on ? Onb::brand() : QColor(0xFFD1D5DBu)},
           {QStringLiteral("tick"), on}};
 }

@@ -60,7 +60,7 @@ QVariantList OnbVerifyEmailStepState::boxes() const {
     const bool filled = i < n;
     const bool next = i == n && codeFocused_;
     out.append(QVariantMap{{QStringLiteral("digit"), filled ? QString(code_.at(i)) : QString()},
-                           {QStringLiteral("fill"), filled ? Onb::white() : Onb::fieldFill()},
+                           {QStringLiteral("fill"), filled ? Onb::surface() : Onb::fieldFill()},
                            {QStringLiteral("border"), next ? Onb::brand() : Onb::border()},
                            {QStringLiteral("borderWidth"), next ? 1.5 : 1.0},
                            {QStringLiteral("bar"), next}});
@@ -69,7 +69,9 @@ QVariantList OnbVerifyEmailStepState::boxes() const {
 }
 
 QString OnbVerifyEmailStepState::refusedText(const QString& message, int failures) {
-  const int left = 3 - failures;
+  // The sign-in pool ends a code after five wrong tries: the count left is the pool's.
+  constexpr int kCodeTries = 5;
+  const int left = kCodeTries - failures;
   if (left <= 0) return message + QStringLiteral(" Check the spam folder, or send yourself a fresh code.");
   return message + QStringLiteral(" — %1 attempt%2 left.").arg(left).arg(left == 1 ? "" : "s");
 }
@@ -108,7 +110,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::verifyFlow() {
     emit me->changed();
     if (me->flow_) {
       me->flow_->setJustVerified(true);
-      me->flow_->goTo(OnbStep::SignIn);
+      me->flow_->goToPastAccountSteps(OnbStep::SignIn);
     }
     co_return;
   }

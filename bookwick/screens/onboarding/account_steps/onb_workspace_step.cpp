@@ -86,8 +86,8 @@ void OnbWorkspaceStepState::refreshRows() {
   for (const AccountMembership& m : workspaces_) {
     const bool ticked = selectedId_ && *selectedId_ == m.accountId;
     rows.push_back({m.accountId, shownName(m.accountName), m.roleLabel(), m.simpleAccessLine(), ticked,
-                    ticked ? Onb::blueTint() : Onb::white(), ticked ? Onb::deepBlue() : Onb::ink(),
-                    ticked ? Onb::white() : Onb::disabledFill(), ticked ? Onb::brand() : Onb::muted()});
+                    ticked ? Onb::blueTint() : Onb::surface(), ticked ? Onb::deepBlue() : Onb::ink(),
+                    ticked ? Onb::surface() : Onb::disabledFill(), ticked ? Onb::brandInk() : Onb::muted()});
   }
   rows_->setRows(std::move(rows));
   emit changed();

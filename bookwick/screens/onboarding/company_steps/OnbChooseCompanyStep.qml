@@ -33,7 +33,7 @@ OnbPage {
         width: parent.width
         height: Math.max(220, step.bodyHeight - header.height - 24 - 18 - info.height)
         radius: 14
-        color: Onb.white
+        color: Onb.surface
         border.width: 1
         border.color: Onb.border
         clip: true
@@ -57,7 +57,10 @@ OnbPage {
             font.pixelSize: 12.5 * step.s
             text: "Chhattisgarh"
         }
-        readonly property real companyW: spare - gstinW - locationW
+        // Too narrow for three columns and a readable name (a phone at large text): the GSTIN and the place
+        // go under the name, and the company takes the columns' room.
+        readonly property bool stacked: spare - (gstinMetrics.advanceWidth + 14) - (stateMetrics.advanceWidth + 14) < 120
+        readonly property real companyW: stacked ? spare : spare - gstinW - locationW
 
         Rectangle {
             id: band
@@ -66,7 +69,7 @@ OnbPage {
             color: Onb.page
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Onb.border }
             Repeater {
-                model: [
+                model: table.stacked ? [{ text: "COMPANY", x: table.leadW, w: table.companyW }] : [
                     { text: "COMPANY", x: table.leadW, w: table.companyW },
                     { text: "GSTIN", x: table.leadW + table.companyW, w: table.gstinW },
                     { text: "LOCATION", x: table.leadW + table.companyW + table.gstinW, w: table.locationW }
@@ -115,7 +118,7 @@ OnbPage {
                         id: refreshText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Refresh"
-                        textStyle: Onb.text(12.5, { color: Onb.brand, weight: 600 })
+                        textStyle: Onb.text(12.5, { color: Onb.brandInk, weight: 600 })
                     }
                 }
                 MouseArea {
@@ -210,8 +213,10 @@ OnbPage {
                 required property string location
                 required property bool chosen
                 width: list.width
-                height: Math.max(52, nameText.implicitHeight + 22, locationText.implicitHeight + 22)
-                color: chosen ? AppColors.successBgSubtle : Onb.white
+                readonly property real stackHeight: nameText.height + 2 + gstinText.height + locationText.height
+                height: table.stacked ? Math.max(52, stackHeight + 22)
+                                      : Math.max(52, nameText.implicitHeight + 22, locationText.implicitHeight + 22)
+                color: chosen ? AppColors.successBgSubtle : Onb.surface
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
                 Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Onb.border }
@@ -221,7 +226,7 @@ OnbPage {
                     width: 20
                     height: 20
                     radius: 10
-                    color: row.chosen ? AppColors.successFg : Onb.white
+                    color: row.chosen ? AppColors.successFg : Onb.surface
                     border.width: row.chosen ? 0 : 1.5
                     border.color: Onb.faint
                     WsIcon { visible: row.chosen; anchors.centerIn: parent; name: "check"; size: 13; color: Onb.white }
@@ -230,8 +235,8 @@ OnbPage {
                     id: nameText
                     objectName: "chooseCompanyRowName"
                     x: table.leadW
+                    y: table.stacked ? (row.height - row.stackHeight) / 2 : (row.height - height) / 2
                     width: table.companyW - 10
-                    anchors.verticalCenter: parent.verticalCenter
                     text: row.name
                     // More lines where the window is narrow, so a name is not cut to a few letters.
                     wrapMode: Text.WordWrap
@@ -240,10 +245,11 @@ OnbPage {
                     textStyle: Onb.text(14, { color: row.chosen ? AppColors.successFg : Onb.ink, weight: 600 })
                 }
                 OnbText {
+                    id: gstinText
                     objectName: "chooseCompanyRowGstin"
-                    x: table.leadW + table.companyW
-                    width: table.gstinW - 10
-                    anchors.verticalCenter: parent.verticalCenter
+                    x: table.stacked ? table.leadW : table.leadW + table.companyW
+                    y: table.stacked ? nameText.y + nameText.height + 2 : (row.height - height) / 2
+                    width: (table.stacked ? table.companyW : table.gstinW) - 10
                     text: row.gstin
                     elide: Text.ElideRight
                     textStyle: Onb.text(12.5, { color: Onb.muted })
@@ -251,9 +257,9 @@ OnbPage {
                 OnbText {
                     id: locationText
                     objectName: "chooseCompanyRowLocation"
-                    x: table.leadW + table.companyW + table.gstinW
-                    width: table.locationW - 10
-                    anchors.verticalCenter: parent.verticalCenter
+                    x: table.stacked ? table.leadW : table.leadW + table.companyW + table.gstinW
+                    y: table.stacked ? gstinText.y + gstinText.height : (row.height - height) / 2
+                    width: (table.stacked ? table.companyW : table.locationW) - 10
                     text: row.location
                     wrapMode: Text.WordWrap
                     maximumLineCount: 3
@@ -294,7 +300,7 @@ OnbPage {
         height: infoText.implicitHeight + 24
         radius: 12
         color: Onb.blueTint
-        WsIcon { id: infoIcon; x: 14; y: 13; name: "info"; size: 16; color: Onb.brand }
+        WsIcon { id: infoIcon; x: 14; y: 13; name: "info"; size: 16; color: Onb.brandInk }
         OnbText {
             id: infoText
             objectName: "chooseCompanyInfoText"

@@ -27,7 +27,7 @@ OnbPage {
         width: parent.width
         height: typeColumn.height
         radius: 14
-        color: Onb.white
+        color: Onb.surface
         border.width: 1
         border.color: Onb.border
         clip: true
@@ -45,7 +45,7 @@ OnbPage {
                     required property bool ticked
                     width: typeColumn.width
                     height: Math.max(56, labelText.implicitHeight + 28)
-                    color: ticked ? Onb.blueTint : Onb.white
+                    color: ticked ? Onb.blueTint : Onb.surface
                     radius: 14
                     // Square off the corners a neighbour continues.
                     Rectangle { visible: row.index > 0; width: parent.width; height: parent.radius; color: parent.color }
@@ -58,7 +58,7 @@ OnbPage {
                         width: 20
                         height: 20
                         radius: 10
-                        color: row.ticked ? Onb.brand : Onb.white
+                        color: row.ticked ? Onb.brand : Onb.surface
                         border.width: row.ticked ? 0 : 1.5
                         border.color: Onb.faint
                         WsIcon { visible: row.ticked; anchors.centerIn: parent; name: "check"; size: 13; color: Onb.white }

@@ -12,7 +12,7 @@ OnbFormField {
     readonly property var sizes: MobUi.sizes(compact)
     labelSize: 11.5
     labelGap: sizes.fieldGap
-    fill: Onb.white
+    fill: Onb.surface
     radius: 12
     padX: 14
     padY: sizes.fieldPaddingY

@@ -13,7 +13,7 @@ Item {
     property var onLink: null
     property real size: 13.5
     property color leadColor: Onb.faint
-    property color linkColor: Onb.brand
+    property color linkColor: Onb.brandInk
     readonly property bool oneLine: leadText.implicitWidth + link.implicitWidth <= width
 
     width: parent ? parent.width : implicitWidth

@@ -25,7 +25,7 @@ Item {
         objectName: "mobSocialButtonFace"
         anchors.fill: parent
         radius: height / 2
-        color: Onb.white
+        color: Onb.surface
         border.width: 1.5
         border.color: Onb.border
         Behavior on color { ColorAnimation { duration: 200 } }

@@ -14,7 +14,7 @@ Item {
     property alias trailing: trailingSlot.data
     readonly property bool hasBack: typeof onBack === "function"
     property color ink: Onb.ink
-    property color chipFill: Onb.white
+    property color chipFill: Onb.surface
     property color chipEdge: Onb.border
 
     width: parent ? parent.width : implicitWidth

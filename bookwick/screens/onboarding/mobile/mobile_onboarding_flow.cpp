@@ -113,6 +113,15 @@ void MobileOnboardingFlowState::goTo(int step) {
   Q_EMIT stepChanged();
 }
 
+void MobileOnboardingFlowState::goToPastAccountSteps(int step) {
+  if (!isShown() || step < MobStep::Tour || step > MobStep::CompanyType) return;
+  std::erase_if(history_, [step](MobStep::Value v) {
+    return v == MobStep::CreateAccount || v == MobStep::VerifyEmail || v == step;
+  });
+  step_ = static_cast<MobStep::Value>(step);
+  Q_EMIT stepChanged();
+}
+
 void MobileOnboardingFlowState::back() {
   if (!isShown() || history_.empty()) return;
   step_ = history_.back();

@@ -84,6 +84,9 @@ class MobileOnboardingFlowState : public ScreenState {
 
   // Shows `step`, remembering the one shown (also when it is the same); only while shown.
   Q_INVOKABLE void goTo(int step);
+  // Shows `step` once the account is made and its e-mail verified: the sign-up and code steps leave the
+  // history (and so does `step` itself), so going back never returns to a code already used.
+  void goToPastAccountSteps(int step);
   // Shows the step shown before this one; nothing with an empty history or once the page left.
   Q_INVOKABLE void back();
   // Ends the flow: marks onboarding complete, then, if still shown, only the phone app shell is left.

@@ -195,16 +195,14 @@ OnbPage {
                                             width: parent.width
                                             text: check.title
                                             textStyle: Onb.text(14, { weight: 600 })
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
+                                            wrapMode: Text.Wrap
                                         }
                                         OnbText {
                                             objectName: "connectTallyCheckDetail"
                                             width: parent.width
                                             text: check.detail
                                             textStyle: Onb.text(12.5, { color: Onb.muted })
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
+                                            wrapMode: Text.Wrap
                                         }
                                     }
                                     Rectangle {
@@ -302,7 +300,7 @@ OnbPage {
                             spacing: 12
                             OnbIconChip {
                                 icon: "\u2726"
-                                background: Onb.white
+                                background: Onb.surface
                                 boxSize: 36
                                 iconSize: 18
                             }
@@ -376,6 +374,7 @@ OnbPage {
                             textStyle: Onb.text(11, { color: Onb.muted, weight: 700, spacing: 1.5 })
                         }
                         Row {
+                            visible: viewState.hasPictures
                             spacing: 8
                             WsIcon {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -396,9 +395,9 @@ OnbPage {
                                 required property int number
                                 required property string text
                                 required property url picture
-                                required property string placeholder
+                                readonly property bool hasPicture: picture.toString() !== ""
                                 width: parent.width
-                                height: Math.max(numberCircle.height, manualText.height + 8 + shot.height)
+                                height: Math.max(numberCircle.height, manualText.height + (shot.visible ? 8 + shot.height : 0))
 
                                 Rectangle {
                                     id: numberCircle
@@ -425,6 +424,8 @@ OnbPage {
                                 Rectangle {
                                     id: shot
                                     objectName: "connectTallyShot"
+                                    // Only a picture that is there gets a box.
+                                    visible: manual.hasPicture
                                     x: manualText.x
                                     y: manualText.y + manualText.height + 8
                                     width: manualText.width
@@ -434,7 +435,6 @@ OnbPage {
                                     border.color: Onb.border
                                     clip: true
                                     Image {
-                                        visible: manual.picture.toString() !== ""
                                         anchors.fill: parent
                                         anchors.margins: 1
                                         source: manual.picture
@@ -442,17 +442,10 @@ OnbPage {
                                         verticalAlignment: Image.AlignTop
                                         asynchronous: true
                                     }
-                                    OnbText {
-                                        objectName: "connectTallyShotPlaceholder"
-                                        visible: manual.picture.toString() === ""
-                                        anchors.centerIn: parent
-                                        text: manual.placeholder
-                                        textStyle: Onb.text(12.5, { color: Onb.muted })
-                                    }
                                     VTapArea {
                                         objectName: "connectTallyShotTap"
                                         radius: 10
-                                        Accessible.name: manual.placeholder
+                                        Accessible.name: manual.text
                                         onTapped: viewState.openShot(manual.number)
                                     }
                                 }

@@ -5,15 +5,14 @@ import Velmora.Account
 import Velmora.Onboarding
 
 // One manual step's picture full size: a white sheet 40 in from the window's edges over a dark blue veil,
-// with the step's number and text and a close button; the placeholder when the picture is missing.
-//   number, text, picture (a file URL or empty), missingText.
+// with the step's number and text and a close button. Opened only for a step whose picture is there.
+//   number, text, picture (a file URL).
 Popup {
     id: popup
     objectName: "connectTallyShotDialog"
     property int number: 0
     property string text: ""
     property url picture
-    property string missingText: ""
     signal answered()
 
     parent: Overlay.overlay
@@ -27,7 +26,7 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: answered()
     Overlay.modal: Rectangle { color: Qt.rgba(Onb.deepBlue.r, Onb.deepBlue.g, Onb.deepBlue.b, 0.72) }
-    background: Rectangle { color: Onb.white; radius: 18 }
+    background: Rectangle { color: Onb.surface; radius: 18 }
 
     contentItem: Item {
         Item {
@@ -46,7 +45,7 @@ Popup {
                 OnbText {
                     anchors.centerIn: parent
                     text: popup.number
-                    textStyle: Onb.text(13, { color: Onb.brand, weight: 700 })
+                    textStyle: Onb.text(13, { color: Onb.brandInk, weight: 700 })
                 }
             }
             OnbText {
@@ -80,32 +79,12 @@ Popup {
             }
         }
         Image {
-            visible: popup.picture.toString() !== ""
             x: 24
             y: head.y + head.height + 16
             width: parent.width - 48
             height: parent.height - y - 24
             source: popup.picture
             fillMode: Image.PreserveAspectFit
-        }
-        Rectangle {
-            objectName: "connectTallyShotMissing"
-            visible: popup.picture.toString() === ""
-            x: 24
-            y: head.y + head.height + 16
-            width: parent.width - 48
-            height: 200
-            radius: 12
-            color: Onb.disabledFill
-            OnbText {
-                objectName: "connectTallyShotMissingText"
-                anchors.centerIn: parent
-                width: parent.width - 40
-                horizontalAlignment: Text.AlignHCenter
-                text: popup.missingText
-                textStyle: Onb.text(13, { color: Onb.muted })
-                wrapMode: Text.Wrap
-            }
         }
     }
 }

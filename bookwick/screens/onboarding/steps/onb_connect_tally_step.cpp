@@ -6,6 +6,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/tally_setup/tally_interaction_bot.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -46,9 +47,7 @@ KeyedListModel<ConnectTallyCheckRow>::Roles checkRoles() {
 
 KeyedListModel<ConnectTallyManualStep>::Roles manualRoles() {
   using M = ConnectTallyManualStep;
-  return {{"number", &M::number},           {"text", &M::text},
-          {"assetPath", &M::assetPath},     {"picture", &M::picture},
-          {"placeholder", &M::placeholder}, {"missingText", &M::missingText}};
+  return {{"number", &M::number}, {"text", &M::text}, {"assetPath", &M::assetPath}, {"picture", &M::picture}};
 }
 
 }  // namespace
@@ -176,11 +175,15 @@ void OnbConnectTallyStepState::setServices(ConnectTallyServices services) {
     // Only a file that is there becomes a picture: the view never asks for one that is missing.
     const QString file = services_.assetRoot.isEmpty() ? QString() : root.filePath(step.assetPath);
     if (!file.isEmpty() && QFileInfo(file).isFile()) step.picture = QUrl::fromLocalFile(file);
-    step.placeholder = QStringLiteral("Screenshot ") + QString::number(step.number);
-    step.missingText = QStringLiteral("Add ") + step.assetPath + QStringLiteral(" to show this step.");
     steps.push_back(step);
   }
+  const bool pictures =
+      std::any_of(steps.begin(), steps.end(), [](const ConnectTallyManualStep& s) { return !s.picture.isEmpty(); });
   manualSteps_.setRows(std::move(steps));
+  if (pictures != hasPictures_) {
+    hasPictures_ = pictures;
+    Q_EMIT picturesChanged();
+  }
 }
 
 void OnbConnectTallyStepState::setFlow(OnboardingFlowState* flow) {
@@ -349,12 +352,12 @@ void OnbConnectTallyStepState::openShot(int number) {
   DialogHost* host = dialogs();
   if (!host) return;
   const ConnectTallyManualStep& step = manualSteps_.at(number - 1);
+  if (step.picture.isEmpty()) return;
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Onboarding/steps/OnbTallyShotDialog.qml"));
   request.properties = {{QStringLiteral("number"), step.number},
                         {QStringLiteral("text"), step.text},
-                        {QStringLiteral("picture"), step.picture},
-                        {QStringLiteral("missingText"), step.missingText}};
+                        {QStringLiteral("picture"), step.picture}};
   auto opening = [](QPointer<DialogHost> h, ModalRequest r) -> QCoro::Task<void> {
     if (!h) co_return;
     auto waiting = h->open(std::move(r));

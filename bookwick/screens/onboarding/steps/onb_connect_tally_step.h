@@ -51,14 +51,13 @@ struct ConnectTallyCheckRow {
   bool operator==(const ConnectTallyCheckRow&) const = default;
 };
 
-// One manual step: its text and its picture, or the placeholder when the picture is not there.
+// One manual step: its text and its picture, when the picture's file is there (no box stands in for one
+// that is not).
 struct ConnectTallyManualStep {
   int number = 0;
   QString text;
-  QString assetPath;  // as the Part names it ("assets/tally_setup/...")
+  QString assetPath;  // "assets/tally_setup/..."
   QUrl picture;       // empty when the file is missing
-  QString placeholder;
-  QString missingText;
   bool operator==(const ConnectTallyManualStep&) const = default;
 };
 
@@ -78,6 +77,8 @@ class OnbConnectTallyStepState : public ScreenState {
   Q_PROPERTY(OnboardingFlowState* flow READ flow WRITE setFlow NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* checks READ checksModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* manualSteps READ manualStepsModel CONSTANT)
+  // Some manual step has its picture.
+  Q_PROPERTY(bool hasPictures READ hasPictures NOTIFY picturesChanged)
   Q_PROPERTY(int readyCount READ readyCount NOTIFY statusChanged)
   Q_PROPERTY(bool allReady READ allReady NOTIFY statusChanged)
   Q_PROPERTY(QString pillText READ pillText NOTIFY statusChanged)
@@ -110,6 +111,7 @@ class OnbConnectTallyStepState : public ScreenState {
 
   KeyedListModelBase* checksModel() { return &checks_; }
   KeyedListModelBase* manualStepsModel() { return &manualSteps_; }
+  bool hasPictures() const { return hasPictures_; }
   const KeyedListModel<ConnectTallyCheckRow>& checks() const { return checks_; }
   const KeyedListModel<ConnectTallyManualStep>& manualSteps() const { return manualSteps_; }
 
@@ -143,13 +145,14 @@ class OnbConnectTallyStepState : public ScreenState {
   // "Configure Tally for me".
   Q_INVOKABLE void configureTally();
   QCoro::Task<void> configureFlow();
-  // Opens the picture of manual step `number` (1 to 5) full size.
+  // Opens the picture of manual step `number` (1 to 5) full size; nothing for a step without one.
   Q_INVOKABLE void openShot(int number);
 
  Q_SIGNALS:
   void flowChanged();
   void statusChanged();
   void setupChanged();
+  void picturesChanged();
 
  private:
   void take(const TallySetupStatus& status);
@@ -160,6 +163,7 @@ class OnbConnectTallyStepState : public ScreenState {
   std::unique_ptr<TallyStepMonitor> monitor_;
   KeyedListModel<ConnectTallyCheckRow> checks_;
   KeyedListModel<ConnectTallyManualStep> manualSteps_;
+  bool hasPictures_ = false;
   TallySetupStatus status_;
   TallyDiagnosis diagnosis_;
   bool busy_ = false;

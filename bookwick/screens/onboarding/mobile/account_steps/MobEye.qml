@@ -14,7 +14,7 @@ Item {
     WsInkSurface {
         anchors.fill: parent
         radius: 18
-        ink: Onb.brand
+        ink: Onb.brandInk
         onClicked: if (typeof eye.onToggle === "function") eye.onToggle()
     }
     WsIcon { anchors.centerIn: parent; name: eye.hidden ? "eye" : "eye-off"; size: 16; color: Onb.faint }

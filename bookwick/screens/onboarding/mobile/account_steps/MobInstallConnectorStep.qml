@@ -129,15 +129,15 @@ MobStepScaffold {
                     WsInkSurface {
                         anchors.fill: parent
                         radius: 6
-                        ink: Onb.brand
+                        ink: Onb.brandInk
                         onClicked: viewState.copyLink()
                     }
                     Row {
                         id: copyRow
                         anchors.centerIn: parent
                         spacing: 5
-                        MobStepIcon { name: "copy"; size: 14; color: Onb.brand; anchors.verticalCenter: parent.verticalCenter }
-                        OnbText { text: "Copy"; textStyle: Onb.text(12.5, { weight: 600, color: Onb.brand }) }
+                        MobStepIcon { name: "copy"; size: 14; color: Onb.brandInk; anchors.verticalCenter: parent.verticalCenter }
+                        OnbText { text: "Copy"; textStyle: Onb.text(12.5, { weight: 600, color: Onb.brandInk }) }
                     }
                 }
             }

@@ -65,7 +65,7 @@ MobStepScaffold {
             WsInkSurface {
                 anchors.fill: parent
                 radius: 18
-                ink: Onb.brand
+                ink: Onb.brandInk
                 enabled: !viewState.busy
                 onClicked: viewState.selectRole(viewState.role.value)
             }

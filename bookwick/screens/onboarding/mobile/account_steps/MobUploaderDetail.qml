@@ -10,7 +10,7 @@ Rectangle {
     property var detail: ({})
     implicitHeight: column.implicitHeight + 26
     radius: 14
-    color: Onb.white
+    color: Onb.surface
     border.width: 1
     border.color: Onb.border
     Accessible.role: Accessible.StaticText

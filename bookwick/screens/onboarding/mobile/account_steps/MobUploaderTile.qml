@@ -13,7 +13,7 @@ Rectangle {
     readonly property bool chosen: option.chosen === true
     implicitHeight: body.implicitHeight + 28
     radius: 14
-    color: chosen ? Onb.blueTint : Onb.white
+    color: chosen ? Onb.blueTint : Onb.surface
     border.width: chosen ? 1.5 : 1
     border.color: chosen ? Onb.brand : Onb.border
     Accessible.role: Accessible.RadioButton
@@ -24,7 +24,7 @@ Rectangle {
     WsInkSurface {
         anchors.fill: parent
         radius: tile.radius
-        ink: Onb.brand
+        ink: Onb.brandInk
         enabled: typeof tile.onTap === "function"
         onClicked: if (typeof tile.onTap === "function") tile.onTap()
     }

@@ -57,7 +57,7 @@ MobStepScaffold {
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 7
-                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "mail"; size: 13; color: Onb.brand }
+                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "mail"; size: 13; color: Onb.brandInk }
                 OnbText {
                     objectName: "verifyEmailShown"
                     width: Math.min(implicitWidth, chip.parent.width - 24 - 20)
@@ -85,7 +85,7 @@ MobStepScaffold {
                     width: (boxes.width - 40) / 6
                     height: 58
                     radius: 12
-                    color: index < boxes.typed ? Onb.white : Onb.page
+                    color: index < boxes.typed ? Onb.surface : Onb.page
                     border.width: next ? 1.5 : 1
                     border.color: next ? Onb.brand : Onb.border
                     OnbText {

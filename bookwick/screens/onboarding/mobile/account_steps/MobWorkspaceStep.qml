@@ -74,7 +74,7 @@ MobStepScaffold {
                         objectName: "workspaceRowTap"
                         anchors.fill: parent
                         radius: 17
-                        ink: Onb.brand
+                        ink: Onb.brandInk
                         enabled: !viewState.busy
                         onClicked: viewState.selectRow(row.modelData.accountId)
                     }
@@ -148,7 +148,7 @@ MobStepScaffold {
                 WsInkSurface {
                     anchors.fill: parent
                     radius: 17
-                    ink: Onb.brand
+                    ink: Onb.brandInk
                     enabled: !viewState.busy
                     onClicked: viewState.toggleMore()
                 }
@@ -159,7 +159,7 @@ MobStepScaffold {
                     OnbText {
                         objectName: "workspaceMoreLabel"
                         text: viewState.moreLabel
-                        textStyle: Onb.text(13, { weight: 600, color: Onb.brand })
+                        textStyle: Onb.text(13, { weight: 600, color: Onb.brandInk })
                     }
                     WsIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -188,7 +188,7 @@ MobStepScaffold {
                     height: 34
                     radius: 10
                     color: Onb.blueTint
-                    MobStepIcon { anchors.centerIn: parent; name: "work"; size: 17; color: Onb.brand }
+                    MobStepIcon { anchors.centerIn: parent; name: "work"; size: 17; color: Onb.brandInk }
                 }
                 OnbText {
                     anchors.verticalCenter: parent.verticalCenter

@@ -591,13 +591,15 @@ QCoro::Task<void> MobVerifyEmailStepState::verifyFlow() {
     Q_EMIT me->changed();
     if (me->flow_) {
       me->flow_->setJustVerified(true);
-      me->flow_->goTo(MobStep::SignIn);
+      me->flow_->goToPastAccountSteps(MobStep::SignIn);
     }
     co_return;
   }
   ++me->failed_;
   const QString message = shown_message::shownOrPlain(messageOf(result), QStringLiteral("That code did not match"));
-  const int left = 3 - me->failed_;
+  // The sign-in pool ends a code after five wrong tries: the count left is the pool's.
+  constexpr int kCodeTries = 5;
+  const int left = kCodeTries - me->failed_;
   me->verifying_ = false;
   me->error_ = left < 1 ? message + QStringLiteral(" Check the spam folder, or send a fresh code.")
                         : message + QStringLiteral(" — ") + QString::number(left) + QStringLiteral(" attempt") +
