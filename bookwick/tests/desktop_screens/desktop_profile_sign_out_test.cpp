@@ -67,7 +67,8 @@ TEST_F(ProfileSignOutTest, CancelSignsNothingOutAndSignOutLandsOnTheSignInPage) 
   ASSERT_TRUE(waitFor([&] { return dialogTitle() == u"Sign out?"_s; }))
       << whatWasShown(u"desktop_profile_sign_out_no_dialog"_s, u"profileSignOut"_s);
   ASSERT_TRUE(clickInWindow(u"wsConfirmButton"_s));
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }, 15000));
+  // The desktop's own sign-in: the set-up wizard's sign-in step.
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::onboardingFlow; }, 15000)) << currentId().toStdString();
   EXPECT_EQ(Navigator::instance().depth(), 1);
   EXPECT_EQ(run(SecureStorage::getToken()), std::nullopt);
   EXPECT_EQ(run(SecureStorage::getUser()), std::nullopt);
