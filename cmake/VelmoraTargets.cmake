@@ -22,6 +22,18 @@ function(_velmora_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)
 endfunction()
 
+# The C++ that qmlcachegen writes for each QML file spends most of its compile time on the same Qt headers,
+# so those files are compiled in unity batches; the module's own C++ sources are compiled one by one as before.
+function(velmora_qml_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "/\\.rcc/qmlcache/")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(velmora_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(velmora_${name} STATIC ${A_SOURCES})
@@ -103,6 +115,7 @@ function(velmora_screen_area)
     QML_FILES ${A_QML_FILES}
     SOURCES ${A_SOURCES})
   _velmora_common(${target})
+  velmora_qml_batches(${target})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_LIBS})
   # The plugin (and the object that imports it) comes with the area; static libraries may link in a cycle.
