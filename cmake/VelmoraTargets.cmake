@@ -2,7 +2,7 @@
 # names only the files in that folder; sources are given relative to it.
 #
 #   velmora_library(<name> SOURCES ... [LIBS ...])   static library velmora_<name>
-#   velmora_test(<name> SOURCES ... [LIBS ...] [GUI] [SHARDS n] [TIMEOUT s])
+#   velmora_test(<name> SOURCES ... [LIBS ...] [GUI] [SHARDS n])
 #                                                    GoogleTest binary test_<name>, registered with CTest
 #                                                    (as n entries <name>_1of<n>... run side by side)
 #   velmora_standin(<name> SOURCES ... [LIBS ...])   static library velmora_standin_<name>
@@ -62,7 +62,7 @@ function(velmora_executable name)
 endfunction()
 
 function(velmora_test name)
-  cmake_parse_arguments(A "GUI" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   _velmora_common(test_${name})
   # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it.
@@ -74,18 +74,16 @@ function(velmora_test name)
   endif()
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
   set(environment "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1")
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 600)
-  endif()
+  set(timeout 600)
   # Checked builds run several times slower.
   if(VELMORA_SANITIZE)
-    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 4")
+    set(timeout 2400)
   endif()
   # A slow binary runs as SHARDS entries (<name>_1of<N> ...), GoogleTest's own sharding giving each a share of
   # its tests, so they run side by side; each entry carries the label <name>.
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${A_TIMEOUT} LABELS ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS ${name})
     return()
   endif()
   math(EXPR last "${A_SHARDS} - 1")
@@ -95,7 +93,7 @@ function(velmora_test name)
     add_test(NAME ${entry} COMMAND test_${name})
     set_tests_properties(${entry} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT ${A_TIMEOUT} LABELS ${name})
+      TIMEOUT ${timeout} LABELS ${name})
   endforeach()
 endfunction()
 
