@@ -1,6 +1,9 @@
 # Two entry points: `make test` and `make run`. Everything else is set up on the way.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Most tests wait (on a window settling, a stand-in, a child process) more than they compute: on two cores,
+# four at once ran the screen tests in 125 s where two took 221 s.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 ARGS ?=
 
 .PHONY: all setup configure build test run bench clean sanitize
@@ -17,7 +20,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure || { scripts/test_failures $(BUILD); exit 8; }
+	@ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure || { scripts/test_failures $(BUILD); exit 8; }
 
 run: build
 	@scripts/run $(ARGS)

@@ -2,7 +2,9 @@
 # names only the files in that folder; sources are given relative to it.
 #
 #   velmora_library(<name> SOURCES ... [LIBS ...])   static library velmora_<name>
-#   velmora_test(<name> SOURCES ... [LIBS ...] [GUI])  GoogleTest binary test_<name>, registered with CTest
+#   velmora_test(<name> SOURCES ... [LIBS ...] [GUI] [SHARDS n])
+#                                                    GoogleTest binary test_<name>, registered with CTest
+#                                                    (as n entries <name>_1of<n>... run side by side)
 #   velmora_standin(<name> SOURCES ... [LIBS ...])   static library velmora_standin_<name>
 #   velmora_executable(<name> SOURCES ... [LIBS ...]) a plain program (stand-in servers, generators)
 #   velmora_bench(<name> SOURCES ... [LIBS ...])     Google Benchmark program bench_<name>
@@ -65,7 +67,7 @@ function(velmora_executable name)
 endfunction()
 
 function(velmora_test name)
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   _velmora_common(test_${name})
   # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it.
@@ -76,14 +78,28 @@ function(velmora_test name)
     target_link_libraries(test_${name} PRIVATE velmora_test_main)
   endif()
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1"
-    TIMEOUT 600)
+  set(environment "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1")
+  set(timeout 600)
   # Checked builds run several times slower.
   if(VELMORA_SANITIZE)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 2400)
+    set(timeout 2400)
   endif()
+  # A slow binary runs as SHARDS entries (<name>_1of<N> ...), GoogleTest's own sharding giving each a share of
+  # its tests, so they run side by side; each entry carries the label <name>.
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS ${name})
+    return()
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(entry ${name}_${number}of${A_SHARDS})
+    add_test(NAME ${entry} COMMAND test_${name})
+    set_tests_properties(${entry} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT ${timeout} LABELS ${name})
+  endforeach()
 endfunction()
 
 function(velmora_bench name)

@@ -111,11 +111,16 @@ TEST_F(WorkspaceStepTest, FiveWorkspacesWithTheFourthSelectedCollapseToTheFourth
   EXPECT_EQ(rowNames(), (QStringList{"Firm ws-4", "Firm ws-1"}));
   EXPECT_EQ(textOf(QStringLiteral("workspaceMoreLabel")), "View all 5 workspaces");
   ASSERT_TRUE(tap(QStringLiteral("workspaceMore")));
-  EXPECT_EQ(rowNames(), (QStringList{"Firm ws-1", "Firm ws-2", "Firm ws-3", "Firm ws-4", "Firm ws-5"}));
+  // The rows move into place as the list grows; a loaded machine takes a while.
+  const QStringList all{"Firm ws-1", "Firm ws-2", "Firm ws-3", "Firm ws-4", "Firm ws-5"};
+  waitFor([&] { return rowNames() == all; });
+  EXPECT_EQ(rowNames(), all);
   EXPECT_EQ(textOf(QStringLiteral("workspaceMoreLabel")), "Show fewer");
   state->selectRow(QStringLiteral("ws-2"));
   harness->settle();
-  EXPECT_EQ(rowNames(), (QStringList{"Firm ws-2", "Firm ws-1"}));
+  const QStringList two{"Firm ws-2", "Firm ws-1"};
+  waitFor([&] { return rowNames() == two; });
+  EXPECT_EQ(rowNames(), two);
   EXPECT_FALSE(state->showAll());
 }
 

@@ -387,11 +387,17 @@ std::vector<FunctionName> textFunctions() {
 }
 
 // Every text function, with a 2,000,000-character argument in each place and ordinary values in the others,
-// answers or refuses within the budget.
-TEST(LocalLimitsFunctions, EveryTextFunctionTakesATwoMillionCharacterArgumentWithinTheBudget) {
+// answers or refuses within the budget. The functions are dealt out to a few slices (the i-th to slice
+// i mod kFunctionSlices), so they run side by side.
+constexpr int kFunctionSlices = 4;
+class LocalLimitsFunctionSlice : public testing::TestWithParam<int> {};
+
+TEST_P(LocalLimitsFunctionSlice, EveryTextFunctionTakesATwoMillionCharacterArgumentWithinTheBudget) {
   const auto budget = LocalRunOptions{}.budget;
-  const std::vector<FunctionName> functions = textFunctions();
-  ASSERT_GT(functions.size(), 60u);
+  const std::vector<FunctionName> every = textFunctions();
+  ASSERT_GT(every.size(), 60u);
+  std::vector<FunctionName> functions;
+  for (std::size_t i = std::size_t(GetParam()); i < every.size(); i += kFunctionSlices) functions.push_back(every[i]);
   const QByteArray bigTexts[] = {
       QByteArray(2'000'000, 'a'),
       "[" + QByteArray("1,").repeated(999'999) + "1]",
@@ -443,6 +449,8 @@ TEST(LocalLimitsFunctions, EveryTextFunctionTakesATwoMillionCharacterArgumentWit
   EXPECT_EQ(late, 0) << "calls that ran into the budget";
   std::cout << calls << " calls; the slowest took " << slowest.count() << " ms (" << slowestCall.toStdString() << ")\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, LocalLimitsFunctionSlice, testing::Range(0, kFunctionSlices));
 
 // LIKE, ILIKE, instr and replace now search in linear time; on random short texts they still answer exactly
 // as PostgreSQL does (its strpos and replace mean what SQLite's instr and replace mean on text).

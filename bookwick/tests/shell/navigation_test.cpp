@@ -484,14 +484,21 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
 }
 
 // Every registered id, as the first page and over another page, opened and closed the way the program
-// does it; the pages that load wait for their answers before they go.
-TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
+// does it; the pages that load wait for their answers before they go. The ids are dealt out to a few slices
+// (the i-th id to slice i mod kPageSlices), so they run side by side.
+constexpr int kPageSlices = 4;
+class EveryPageTest : public NavigationTest, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryPageTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   useWorkspaceScreens();
   services.splashDelay = std::chrono::milliseconds(0);
   ASSERT_NE(loadRoot(), nullptr);
   const QString base = ScreenIds::universalVoucherDrilldown;
-  const QStringList ids = ScreenRegistry::ids();
-  ASSERT_TRUE(ids.contains(ScreenIds::accountSettings));
+  const QStringList all = ScreenRegistry::ids();
+  ASSERT_TRUE(all.contains(ScreenIds::accountSettings));
+  QStringList ids;
+  for (qsizetype i = GetParam(); i < all.size(); i += kPageSlices) ids << all[i];
+  ASSERT_FALSE(ids.isEmpty());
   for (const QString& id : ids) {
     SCOPED_TRACE(id.toStdString());
     Navigator::instance().replaceAll(id);
@@ -510,6 +517,8 @@ TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
     expectNoWarnings(id.toStdString() + " over another page");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, EveryPageTest, testing::Range(0, kPageSlices));
 
 // Closing a notice twice before its waiting task resumes finishes the wait once: a second resume of a
 // finished coroutine crashed.

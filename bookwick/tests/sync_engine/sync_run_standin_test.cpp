@@ -69,6 +69,9 @@ class ChildSync {
     env.insert(u"VELMORA_SYNC_TALLY"_s, tallyUrl);
     env.insert(u"VELMORA_SYNC_CLOUD"_s, cloudUrl);
     env.insert(u"VELMORA_SYNC_LOG"_s, logPath);
+    // The child runs its one test whatever share of the tests this process was given.
+    env.remove(u"GTEST_TOTAL_SHARDS"_s);
+    env.remove(u"GTEST_SHARD_INDEX"_s);
     proc_.setProcessEnvironment(env);
     proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc_.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SyncChildProcess.*"_s});
@@ -1164,11 +1167,17 @@ sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
   return b;
 }
 
-TEST_F(MediumBooksSyncTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {
+// The kill points are dealt out to a few slices, each after a full run of its own, so they run side by side: slice
+// s kills the run at the k-th request for k = s + 1, s + 1 + kKillSlices, ... until k is past the vouchers.
+constexpr int kKillSlices = 4;
+class KilledIncrementalRunTest : public MediumBooksSyncTest, public testing::WithParamInterface<int> {};
+
+TEST_P(KilledIncrementalRunTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {
   ASSERT_FALSE(fullSync());
   constexpr std::size_t kAltered = 600;  // two requests of voucher rows
   sb::Books current = books;
-  for (int k = 1;; ++k) {
+  int killedRuns = 0;
+  for (int k = 1 + GetParam();; k += kKillSlices) {
     SCOPED_TRACE(k);
     current = alteredVouchers(current, kAltered, k);
     tallyStandin.replaceBooks(current);
@@ -1198,6 +1207,7 @@ TEST_F(MediumBooksSyncTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoV
         killedAt.endsWith("/godownStockClosing"))
       break;
     ASSERT_TRUE(failure) << killedAt.toStdString();
+    ++killedRuns;
     // The killed run's hold on the company runs out.
     PgCluster::shared().exec(u"UPDATE ingest_leases SET expires_at = clock_timestamp() - interval '1 second'"_s);
     ASSERT_FALSE(incremental()) << "after a kill at " << killedAt.toStdString();
@@ -1207,7 +1217,10 @@ TEST_F(MediumBooksSyncTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoV
     expectExactlyTheBooks(current);
     if (HasFailure()) break;
   }
+  EXPECT_GT(killedRuns, 0) << "no kill point before the closings";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, KilledIncrementalRunTest, testing::Range(0, kKillSlices));
 
 TEST_F(SyncRunStandinTest, VouchersTheCloudLostAreSentAgainByTheScheduledMonthCheckAndAfterARemoval) {
   ASSERT_FALSE(fullSync());
@@ -1354,7 +1367,8 @@ TEST_F(SyncRunStandinTest, KilledAtAnyStageAResumedRunLeavesEveryTableAsAFreshFu
     ASSERT_TRUE(child->waitForLine(QString::fromUtf8(stage)));
     child->kill();
     tallyStandin.setFault(tally_standin::Fault::None);
-    spin(1500);
+    // The killed run's hold on the company runs out.
+    PgCluster::shared().exec(u"UPDATE ingest_leases SET expires_at = clock_timestamp() - interval '1 second'"_s);
     const auto resumed = fullSync(true);
     ASSERT_FALSE(resumed) << resumed->toStdString();
     EXPECT_EQ(tableDigest(), reference);
