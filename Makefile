@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # Most tests wait (on a window settling, a stand-in, a child process) more than they compute: on two cores,
 # four at once ran the screen tests in 125 s where two took 221 s.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# Capped so a many-core machine does not start more stand-ins and windows at once than its memory likes.
+TEST_JOBS ?= $(shell n=$$(( $(JOBS) * 2 )); [ $$n -gt 16 ] && n=16; echo $$n)
 ARGS ?=
 
 .PHONY: all setup configure build test run bench clean sanitize
