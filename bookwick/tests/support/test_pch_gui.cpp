@@ -1,0 +1,1 @@
+// Holds nothing: its target only builds the precompiled header the screen test binaries share.
