@@ -27,15 +27,15 @@ QCoro::Task<void> ScreenState::reload() {
   }
   const quint64 token = tokens_.next();
   QPointer<ScreenState> self(this);
-  settle(Status::Loading);
+  enterStatus(Status::Loading);
   try {
     const Json reply = co_await fetch();
     if (!stillShown(self, token)) co_return;
-    settle(acceptReply(reply) ? Status::Loaded : Status::Empty);
+    enterStatus(acceptReply(reply) ? Status::Loaded : Status::Empty);
   } catch (const std::exception& e) {
     if (!stillShown(self, token)) co_return;
     const QString text = failureText(e);
-    settle(Status::Failed, text);
+    enterStatus(Status::Failed, text);
   }
 }
 
@@ -53,7 +53,7 @@ void ScreenState::finishRequest(quint64 token, bool empty) {
   settled_ = true;
   setEmpty(empty);
   setLoading(false);
-  updateStatus();
+  deriveStatus();
 }
 
 void ScreenState::failRequest(quint64 token, const QString& errorText) {
@@ -61,7 +61,7 @@ void ScreenState::failRequest(quint64 token, const QString& errorText) {
   settled_ = true;
   setErrorText(errorText);
   setLoading(false);
-  updateStatus();
+  deriveStatus();
 }
 
 void ScreenState::cancel() {
@@ -70,7 +70,7 @@ void ScreenState::cancel() {
 }
 
 // The machine's own moves set every flag at once, then tell: a view never sees loading and failed together.
-void ScreenState::settle(Status status, const QString& errorText) {
+void ScreenState::enterStatus(Status status, const QString& errorText) {
   const bool loading = status == Status::Loading;
   const bool empty = status == Status::Empty;
   const QString text = status == Status::Failed ? errorText : QString();
@@ -90,7 +90,7 @@ void ScreenState::settle(Status status, const QString& errorText) {
 }
 
 // The status the flags describe, so the older calls and the machine never disagree.
-void ScreenState::updateStatus() {
+void ScreenState::deriveStatus() {
   Status s = Status::Idle;
   if (loading_)
     s = Status::Loading;
@@ -108,7 +108,7 @@ void ScreenState::setLoading(bool loading) {
     loading_ = loading;
     Q_EMIT loadingChanged();
   }
-  updateStatus();
+  deriveStatus();
 }
 
 void ScreenState::setErrorText(const QString& text) {
@@ -117,7 +117,7 @@ void ScreenState::setErrorText(const QString& text) {
     errorText_ = text;
     Q_EMIT errorTextChanged();
   }
-  updateStatus();
+  deriveStatus();
 }
 
 void ScreenState::setEmpty(bool empty) {
@@ -126,7 +126,7 @@ void ScreenState::setEmpty(bool empty) {
     empty_ = empty;
     Q_EMIT emptyChanged();
   }
-  updateStatus();
+  deriveStatus();
 }
 
 DialogHost* ScreenState::dialogs() const { return givenDialogs_ ? givenDialogs_.data() : offeredDialogs_.data(); }

@@ -106,8 +106,8 @@ class ScreenState : public QObject {
   void setEmpty(bool empty);
 
  private:
-  void settle(Status status, const QString& errorText = {});
-  void updateStatus();
+  void enterStatus(Status status, const QString& errorText = {});
+  void deriveStatus();
 
   RequestToken tokens_;
   QPointer<DialogHost> givenDialogs_;
