@@ -35,43 +35,26 @@ Rectangle {
     }
 
     // ---- failed ----
-    Column {
+    RetryPrompt {
         objectName: "question-bank-failed"
-        visible: viewState.view === "failed"
+        textName: "question-bank-failed-text"
+        actionName: "question-bank-retry"
+        visible: viewState.status === ScreenState.Failed
         x: screen.bodyX
         width: screen.bodyWidth
         y: screen.bodyTop + Math.max(16, (screen.height - screen.bodyTop - height) / 2)
-        spacing: 10
-        VText {
-            objectName: "question-bank-failed-text"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "The questions could not be loaded."
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
-            font: style.font; color: style.color
-        }
-        Item {
-            objectName: "question-bank-retry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: retryText.implicitWidth + 24
-            height: Math.max(44, retryText.implicitHeight + 16)
-            property real radius: 8
-            VText {
-                id: retryText
-                anchors.centerIn: parent
-                text: "Try again"
-                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                font: style.font; color: style.color
-            }
-            VTapArea { Accessible.name: "Try again"; onTapped: viewState.retry() }
-        }
+        text: viewState.errorText
+        textFont: OnbPalette.caption(OnbPalette.context).font
+        textColor: OnbPalette.caption(OnbPalette.context).color
+        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        actionColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).color
+        onRetried: viewState.retry()
     }
 
     // ---- loading ----
     Flickable {
         id: loadingView
-        visible: viewState.view === "loading"
+        visible: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
         y: screen.bodyTop
         width: screen.width
         height: Math.max(0, screen.height - y)
@@ -84,7 +67,7 @@ Rectangle {
             // Made only while the registry loads: leaving gives its message back to the deck.
             Loader {
                 id: loadingLoader
-                active: viewState.view === "loading"
+                active: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
                 width: Math.min(parent.width - 32, 560)
                 anchors.centerIn: parent
                 sourceComponent: LoadingMessagePanel {
@@ -106,7 +89,7 @@ Rectangle {
     ListView {
         id: list
         objectName: "question-bank-list"
-        visible: viewState.view === "loaded"
+        visible: (viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty)
         y: screen.bodyTop
         width: screen.width
         height: Math.max(0, screen.height - y)
