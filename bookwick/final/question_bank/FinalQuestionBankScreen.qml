@@ -111,12 +111,11 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 4
-                    VText {
+                    StyledText {
                         width: parent.width
                         text: "Ask your books"
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.kicker(OnbPalette.context)
-                        font: style.font; color: style.color
+                        role: "kicker"
                     }
                     OnbLedgerName {
                         objectName: "question-bank-company-name"
@@ -124,23 +123,21 @@ Rectangle {
                         name: viewState.companyName
                         style: OnbPalette.title(OnbPalette.context)
                     }
-                    VText {
+                    StyledText {
                         objectName: "question-bank-period"
                         width: parent.width
                         text: viewState.periodLine
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
-                        font: style.font; color: style.color
+                        role: "caption"
                     }
                 }
             }
-            VText {
+            StyledText {
                 objectName: "question-bank-count"
                 width: parent.width
                 text: viewState.countLine
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                font: style.font; color: style.color
+                role: "caption"
             }
             // The search field's place: the field itself lives outside the list (below), drawn here.
             Item {
@@ -163,7 +160,7 @@ Rectangle {
             ListView.onPooled: visible = false
             ListView.onReused: visible = true
 
-            VText {
+            StyledText {
                 id: heading
                 objectName: "question-bank-heading"
                 visible: block.kind === "heading"
@@ -171,8 +168,7 @@ Rectangle {
                 width: parent.width
                 text: block.kind === "heading" ? block.title : ""
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.title(OnbPalette.context)
-                font: style.font; color: style.color
+                role: "title"
             }
             QbListCard {
                 id: card
@@ -199,14 +195,13 @@ Rectangle {
                             height: 1
                             color: OnbPalette.border
                         }
-                        VText {
+                        StyledText {
                             objectName: "qb-question-number"
                             x: 16
                             y: 12
                             width: row.numberWidth
                             text: row.modelData.number
-                            readonly property var style: OnbPalette.caption(OnbPalette.context)
-                            font: style.font; color: style.color
+                            role: "caption"
                         }
                         Column {
                             id: lines
@@ -214,38 +209,34 @@ Rectangle {
                             y: 12
                             width: Math.max(0, mark.x - 8 - x)
                             spacing: 2
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-location"
                                 width: parent.width
                                 text: row.modelData.location
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "caption"
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-wording"
                                 width: parent.width
                                 text: row.modelData.wording
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.rowName(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "rowName"
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-basis"
                                 width: parent.width
                                 text: row.modelData.basis
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "caption"
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-reason"
                                 visible: !row.callable
                                 width: parent.width
                                 text: row.modelData.reason
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "caption"
                             }
                         }
                         Item {
@@ -282,7 +273,7 @@ Rectangle {
         footer: Item {
             width: list.width
             height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
-            VText {
+            StyledText {
                 id: noMatch
                 objectName: "question-bank-no-match"
                 visible: viewState.noMatch
@@ -292,8 +283,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "No questions match this search."
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                font: style.font; color: style.color
+                role: "caption"
             }
         }
     }
