@@ -43,7 +43,7 @@ Rectangle {
     // and the quick period strip.
     TextMetrics {
         id: sample
-        text: "01-04-2026  to  03-10-2026"
+        text: "01-Apr-2026  to  03-Oct-2026"
         font.family: AppTypography.family
         font.pixelSize: 13 * screen.s
         font.weight: Font.DemiBold
