@@ -395,6 +395,18 @@ TEST_F(PeriodHostPage, ThisFyReadsSelectedWhileThisFyIsShown) {
         << "the selected shortcut is drawn apart from the other";
     EXPECT_FALSE(c->moreSelected() && (k.thisFy || k.lastFy)) << "one highlight, not two";
   }
+  // For a person to look at: this FY from the sheet, at the largest text size in both themes.
+  setPeriod(period("20240401", "20250331", "years-2025"));
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.3));
+    h.settleLayout();
+    h.settleStill();
+    EXPECT_TRUE(c->thisFySelected());
+    h.savePng(s("final_date_this_fy_from_the_sheet_%1").arg(dark ? s("dark") : s("light")));
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 TEST_F(PeriodHostPage, NewDatesWhileTheChipsLoadScrollOnceTheyArrive) {
