@@ -488,6 +488,10 @@ Rectangle {
                             font.pixelSize: 13 * screen.s
                             font.weight: Font.DemiBold
                             color: AppColors.textPrimary
+                            // The dates are never cut: at a large text size they draw smaller to fit the
+                            // box, down to the normal size.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 13
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }

@@ -121,12 +121,6 @@ struct KnownFault {
 const std::vector<KnownFault> kKnownFaults = {
     {"", "cut at 1\\.3: .*\\((dStatValue|tallyCheckValue|profileCompanyName|profileWorkspaceAccess)\\)",
      "text cut at 1.3 on the sync page's figures and the Tally check chips, and on the profiles"},
-    {"", "^(shell first-start deck|screen onbDeckLaunch): outside the window at 1\\.3: \"(This screen is not built yet\\.|Receivables|"
-         "Outflow|Burn Report|Payables)\"",
-     "the not-built page of the first-insight deck (over the phone shell at its first start, and as a page) lays "
-     "its text outside the phone window"},
-    {"phone", "cut at 1\\.3: .*\\((pageBarTitle|dash-range-text|metric-card-basis|qbAnswerTitle)\\)$",
-     "text cut at 1.3 on the phone: page and answer titles, the home's period line and its figures' basis"},
 };
 
 struct Problems {
