@@ -5,8 +5,13 @@
 #include "core/errors.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/shared/final_date_api.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QHash>
 #include <stdexcept>
