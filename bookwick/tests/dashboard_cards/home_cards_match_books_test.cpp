@@ -212,8 +212,8 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
   cash.setOpen({});
   cash.setShown(true);
   cash.setInputs(company, qs(books.company.name), qs(to), 0);
-  waitUntil([&] { return cash.view() != "loading"; });
-  ASSERT_EQ(cash.view(), "card") << cash.lastError().toStdString();
+  waitUntil([&] { return cash.status() != ScreenState::Status::Loading; });
+  ASSERT_EQ(cash.status(), ScreenState::Status::Loaded) << cash.lastError().toStdString();
   EXPECT_EQ(paise(cash.snapshot().bankBalance), bankHeld);
   EXPECT_EQ(cash.snapshot().bankAccountCount, bankAccounts);
   EXPECT_EQ(paise(cash.snapshot().cashBalance), cashHeld);
@@ -234,8 +234,8 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
   MoneyFlowTrendCardState flow;
   flow.setShown(true);
   flow.setInputs(company, qs(from), qs(to), 0);
-  waitUntil([&] { return flow.view() != "loading"; });
-  ASSERT_EQ(flow.view(), "chart") << flow.lastError().toStdString();
+  waitUntil([&] { return flow.status() != ScreenState::Status::Loading; });
+  ASSERT_EQ(flow.status(), ScreenState::Status::Loaded) << flow.lastError().toStdString();
   ASSERT_GE(flow.months().size(), 2);
   // Every month of the books where money moved, in order, and none other.
   QStringList moved;
@@ -277,8 +277,8 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     stock.setOpen({});
     stock.setShown(true);
     stock.setInputs(company, qs(day), qs(books.company.name), qs(books.company.startingFrom), qs(day), 0);
-    waitUntil([&] { return stock.view() != "loading"; });
-    ASSERT_EQ(stock.view(), "card") << stock.lastError().toStdString();
+    waitUntil([&] { return stock.status() != ScreenState::Status::Loading; });
+    ASSERT_EQ(stock.status(), ScreenState::Status::Loaded) << stock.lastError().toStdString();
     EXPECT_TRUE(stock.heroCaption().startsWith(exact(total) + u" · "_s)) << stock.heroCaption().toStdString() << " want " << total;
     EXPECT_EQ(stock.badge(), QString::number(held.size()) + u" items"_s);
     const QVariantList rows = stock.rows();
