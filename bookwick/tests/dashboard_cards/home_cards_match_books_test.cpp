@@ -337,8 +337,8 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     card.setCompanyName(qs(books.company.name));
     card.setCompanyType(strip.companyType());
     card.start();
-    waitUntil([&] { return card.state() != "loading"; });
-    ASSERT_EQ(card.state(), "rows") << card.message().toStdString();
+    waitUntil([&] { return card.status() != ScreenState::Status::Loading; });
+    ASSERT_EQ(card.status(), ScreenState::Status::Loaded) << card.message().toStdString();
     EXPECT_EQ(card.periodFrom(), "20230401");
     EXPECT_EQ(card.periodTo(), "20240331");
     const auto best = bestSellers(books, card.periodFrom(), card.periodTo(), wantClients);
