@@ -1,5 +1,6 @@
 #include "shell_screens.h"
 
+#include "every_screen_id.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/shell/app_shell_state.h"
@@ -23,6 +24,9 @@ ScreenRegistry::StateSetup give(std::shared_ptr<const ShellServices> services) {
 
 void registerShellScreens(std::shared_ptr<const ShellServices> services) {
   declareShellScreenIds();
+  // The shell opens every area's screens by id: each is known (a placeholder until its area registers a view)
+  // wherever the shell is, as it is in the program. The list is made from the areas' ids headers.
+  declareEveryScreenId();
   if (!services) services = std::make_shared<const ShellServices>(ShellServices::defaults());
   ScreenRegistry::registerScreen(ScreenIds::splash, shellView("SplashScreen.qml"), {},
                                  give<SplashScreenState>(services));
