@@ -11,7 +11,7 @@
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "widgets/message_helper.h"
 
 #include <nlohmann/json.hpp>

@@ -9,7 +9,10 @@
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "widgets/message_helper.h"
 
 #include <QFuture>

@@ -7,7 +7,7 @@
 #include "platform/preferences_store.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "services/deck_answers/deck_answer_set.h"
 

@@ -9,7 +9,7 @@
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "services/api/api_client.h"
 #include "sql_lab/fmt.h"
 #include "screens/stock_shelf/sql_lab_look.h"

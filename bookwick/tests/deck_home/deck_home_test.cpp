@@ -8,7 +8,7 @@
 #include "onboarding/onb_remote_db.h"
 #include "onboarding/views/onb_home_screen.h"
 #include "onboarding/views/onb_motion.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -10,7 +10,7 @@
 #include "final/shared/stories/ledger_party_month_drill.h"
 #include "final/shared/stories/stories_screens.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "tests/support/qml_harness.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"

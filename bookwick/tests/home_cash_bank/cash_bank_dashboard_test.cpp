@@ -2,7 +2,8 @@
 // the cards' rows and bars, where each question leads, and which changes read again.
 #include "final/home/cash_bank/cash_bank_dashboard.h"
 #include "final/question_bank/final_question_route.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"

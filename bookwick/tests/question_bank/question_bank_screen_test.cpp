@@ -6,7 +6,7 @@
 #include "final/question_bank/final_question_bank_screen.h"
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screens.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

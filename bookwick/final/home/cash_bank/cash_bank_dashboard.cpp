@@ -8,7 +8,8 @@
 #include "final/shared/final_date_control.h"
 #include "final/shared/stories/cash_bank_history.h"
 #include "onboarding/onb_fmt.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "services/api/cloud_route.h"
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "final/shared/chart_time_axis.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "services/api/cloud_route.h"
 #include "utils/amount_formatter.h"
 

@@ -5,7 +5,7 @@
 #include "final/shared/stories/latest_ledger_day_api.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <QJsonDocument>

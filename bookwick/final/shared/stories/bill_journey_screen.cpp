@@ -6,7 +6,8 @@
 #include "onboarding/onb_fmt.h"
 #include "onboarding/onb_period.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 
 #include <QJsonDocument>
 #include <QLocale>

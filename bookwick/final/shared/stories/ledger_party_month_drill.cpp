@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "screens/theme/font_scale_notifier.h"
 
 #include <QPointer>
