@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -30,7 +31,6 @@ using stored_rows::TextRow;
 using stored_rows::textRows;
 
 const char* const kRoots[] = {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"};
-constexpr int kMaxChain = 64;
 constexpr qint64 kMaxPeriodDays = 3660;
 
 #define VELMORA_CB_COUNTS(v)                                               \
@@ -112,22 +112,9 @@ Scope scopeOf(const std::string& key) {
 
 // The company's ledgers under the scope's root groups, by name; a ledger Tally deleted is left out.
 std::vector<MoneyLedger> moneyLedgers(pg_conn* conn, const std::string& company, const std::vector<std::string>& roots) {
-  std::map<std::string, Json> groups;
-  for (const Json& g : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
-    groups[text(g, "name")] = g;
-  const auto rootOf = [&](std::string group) -> std::string {
-    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-      const auto it = groups.find(group);
-      const std::string reserved = it == groups.end() ? std::string() : text(it->second, "reserved_name");
-      for (const char* r : kRoots)
-        if (group == r || reserved == r) return r;
-      if (it == groups.end()) break;
-      const std::string parent = text(it->second, "parent");
-      if (parent == group) break;
-      group = parent;
-    }
-    return {};
-  };
+  const books_model::Books books(conn, company);
+  const std::vector<std::string> wanted(std::begin(kRoots), std::end(kRoots));
+  const auto rootOf = [&](const std::string& group) { return books.firstOf(group, wanted); };
   std::vector<MoneyLedger> out;
   std::set<std::string> seen;
   for (const TextRow& r : textRows(conn,
