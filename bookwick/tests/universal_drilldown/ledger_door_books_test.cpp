@@ -84,8 +84,7 @@ class LedgerDoorBooks : public SalesBillCloud {
  public:
   LedgerDoorBooks() {
     clock.setAutoAdvance(false);
-    cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>());
-    cloud_standin::registerFinalMasterRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"final_masters", "drilldown"});
     for (const QString& id : ScreenIds::all())
       if (!ScreenRegistry::isKnown(id)) ScreenRegistry::registerPlaceholder(id, id);
     registerDrilldownScreens();

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace cash_bank_rows {
@@ -445,22 +444,8 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
               {"directory", cashBankShelf(switches)}};
 }
 
-namespace {
-
-std::mutex& questionsMutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<std::string, BusinessQuestion>& questions() {
-  static std::map<std::string, BusinessQuestion> q;
-  return q;
-}
-
-}  // namespace
-
-void addBusinessQuestion(const std::string& reportId, BusinessQuestion answer) {
-  std::lock_guard lock(questionsMutex());
-  questions()[reportId] = std::move(answer);
+void addBusinessQuestion(IngestCloud& cloud, const std::string& reportId, BusinessQuestion answer) {
+  cloud.businessQuestions[reportId] = std::move(answer);
 }
 
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<CashBankSwitches> switches) {
@@ -469,16 +454,14 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
   for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1"})
-    addBusinessQuestion(id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
-  addBusinessQuestion("cash_bank.period_summary.v1",
+    addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
+  addBusinessQuestion(*cloud, "cash_bank.period_summary.v1",
                       [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
-  route("getFinalBusinessQuestion", [](pg_conn* c, const Json& q) {
+  // Only this stand-in's answers: another stand-in in the process keeps its own.
+  route("getFinalBusinessQuestion", [cloud](pg_conn* c, const Json& q) {
     const std::string id = json::toStd(json::textOf(q, "report_id"));
     BusinessQuestion answer;
-    {
-      std::lock_guard lock(questionsMutex());
-      if (const auto it = questions().find(id); it != questions().end()) answer = it->second;
-    }
+    if (const auto it = cloud->businessQuestions.find(id); it != cloud->businessQuestions.end()) answer = it->second;
     if (!answer) throw IngestRefusalError(400, "unknown_report", "No question is answered under this report_id.");
     return answer(c, q);
   });
