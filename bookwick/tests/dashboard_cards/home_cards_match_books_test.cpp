@@ -71,10 +71,8 @@ std::int64_t paise(double v) { return std::llround(v * 100); }
 class HomeCardsMatchBooks : public SalesBillCloud {
  protected:
   HomeCardsMatchBooks() {
-    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
-    cloud_standin::registerHomeMoneyRoutes(standin, cloud);
-    companies = cloud_standin::registerCompanyRoutes(standin, cloud->workspaces);
+    cloud_standin::wireRoutes(standin, routes, {"companies", "sales_dashboard", "home_money", "cash_bank"});
+    companies = routes.companies;
     OnbPreload::reset();
   }
   ~HomeCardsMatchBooks() override {

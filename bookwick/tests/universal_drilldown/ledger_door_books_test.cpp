@@ -86,8 +86,7 @@ class LedgerDoorBooks : public SalesBillCloud {
  public:
   LedgerDoorBooks() {
     clock.setAutoAdvance(false);
-    cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>());
-    cloud_standin::registerFinalMasterRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"final_masters", "drilldown"});
     declareEveryScreenId();
     registerDrilldownScreens();
     OnbMotion::setAnimationsOff(true);

@@ -78,8 +78,9 @@ class VoucherDoorBooks : public SalesBillCloud {
   VoucherDoorBooks() {
     // The door's veil and give-up wait on the clock: held still, so the replies of the stand-in come first.
     clock.setAutoAdvance(false);
-    cloud_standin::registerDrilldownRoutes(standin, cloud, drilldownSwitches);
-    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
+    routes.drilldown = drilldownSwitches;
+    routes.catalogue = catalogue;
+    cloud_standin::wireRoutes(standin, routes, {"drilldown", "question_answers"});
     declareEveryScreenId();
     registerQuestionBankScreens();
     registerSalesBillScreens();
