@@ -52,7 +52,10 @@ class FinalDateApi {
  public:
   // No route: the cloud route.
   explicit FinalDateApi(CallRoutePtr rpc = nullptr);
+  // The shared object, whose period lists every screen reuses within the day.
   static FinalDateApi& instance();
+  // `given`, or the shared object when none is given.
+  static FinalDateApi& orShared(FinalDateApi* given) { return given ? *given : instance(); }
 
   struct LoadArgs {
     QString unit = QStringLiteral("months");

@@ -60,7 +60,7 @@ class FinalDateControlState : public ScreenState {
   void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
   // Called with a period whose dates differ from the selection's (the signal periodChosen goes too).
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
-  // None: FinalDateApi::instance().
+  // None: the shared FinalDateApi.
   void setApi(FinalDateApi* api) { api_ = api; }
   void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
   QString earliestYmd() const { return earliestYmd_; }
@@ -100,7 +100,7 @@ class FinalDateControlState : public ScreenState {
   void periodChosen(const QVariantMap& period);
 
  private:
-  FinalDateApi& api() const { return api_ ? *api_ : FinalDateApi::instance(); }
+  FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
   void setBusyAndMessage(bool busy, const QString& message);
 
   FinalDateSelection selection_;
