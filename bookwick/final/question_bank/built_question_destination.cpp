@@ -31,10 +31,6 @@ const QString E8 = u"Choose a party in this company."_s;
 const QString E9 = u"Customer selection changed its company"_s;
 const QString E10 = u"Supplier selection changed its company"_s;
 
-QCoro::Task<Json> viaApi(std::shared_ptr<const FinalQuestionApi> api, QString name, Json args) {
-  co_return co_await api->customerRpc(std::move(name), std::move(args));
-}
-
 QString defaultText(const Json* defaults, const char* key, const QString& fallback) {
   if (!defaults || !defaults->is_object()) return fallback;
   const auto it = defaults->find(key);
@@ -149,7 +145,7 @@ QCoro::Task<std::optional<QVariantMap>> BuiltQuestionOpen::party(bool supplier) 
 
 QCoro::Task<void> BuiltQuestionOpen::currentYear(bool endOnly) {
   if (args.preserveLedgerDates) co_return;
-  FinalDateApi dates([api = args.api](QString name, Json args) { return viaApi(api, std::move(name), std::move(args)); });
+  FinalDateApi dates(args.api);  // the question API is a route itself: its calls take its customerRpc
   FinalDateApi::LoadArgs load;
   load.unit = u"fy"_s;
   load.mode = u"current"_s;

@@ -18,6 +18,7 @@
 #include "onboarding/onb_preload.h"
 #include "onboarding/onb_remote_db.h"
 #include "onboarding/onb_runway_host.h"
+#include "services/api/cloud_route.h"
 #include "period/date_utils.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
@@ -226,7 +227,7 @@ DashboardScreenServices DashboardScreenServices::defaults() {
   s.ensureDemoRow = [](DemoCompany demo) { return DemoMode::ensureLocalRow(std::move(demo)); };
   s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
   s.bumpCompaniesListVersion = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.deckRpc = onbCloudRpc();
+  s.deckRpc = cloudRoute();
   s.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
   s.openDeck = [](QPointer<QObject> context, AppCompany company) {
     return OnbDeckLauncher::open(std::move(context), std::move(company));

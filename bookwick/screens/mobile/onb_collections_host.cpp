@@ -36,4 +36,4 @@ void openOnbChaseList(QObject*, QString companyGuid, QString asOnYmd, std::optio
 
 void wireOnbChase() { OnbChaseHost::slot().setPlain(&openOnbChaseList); }
 
-void wireOnbCollections(const OnbRpc&) { wireOnbChase(); }
+void wireOnbCollections(const CallRoutePtr&) { wireOnbChase(); }

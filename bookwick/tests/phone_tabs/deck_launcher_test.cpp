@@ -268,7 +268,7 @@ TEST_F(DeckLauncherTest, TheLaunchedDeckServesTheHostsWhileOpenAndLeavesThePlain
 
   // A prebuild starts while the deck is open and ends after it closed.
   DeckPrebuild::hostMounted();
-  DeckPrebuild::setRpc([](QString, std::optional<Json>) -> QCoro::Task<Json> { co_return Json{{"from", "prebuild"}}; });
+  DeckPrebuild::setRpc(makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"from", "prebuild"}}; }));
   auto prebuilt = std::make_shared<bool>(false);
   launchAndLog(
       [](std::shared_ptr<bool> done) -> QCoro::Task<void> {

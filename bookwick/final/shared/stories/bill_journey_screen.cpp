@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/log.h"
+#include "core/reply_check.h"
 #include "final/shared/stories/bill_journey_api.h"
 #include "onboarding/onb_fmt.h"
 #include "onboarding/onb_period.h"
@@ -19,12 +20,7 @@ namespace bill_journey_view {
 
 namespace {
 
-const Json& member(const Json& map, const char* key) {
-  static const Json n = nullptr;
-  if (!map.is_object()) return n;
-  const auto it = map.find(key);
-  return it == map.end() ? n : *it;
-}
+using json::member;
 
 const std::vector<std::string>& recordedBases() {
   static const std::vector<std::string> b = {"billTerms", "customerTerms", "supplierTerms", "billDate", "customerDate", "supplierDate"};
