@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "final/question_bank/qb_widgets.h"
-#include "final/records/final_question_answer.h"
-#include "final/records/final_question_drill.h"
+#include "final_records/final_question_answer.h"
+#include "final_records/final_question_drill.h"
 #include "services/api/fast_json.h"
 #include "standins/sample_books/sample_books.h"
 

@@ -3,7 +3,7 @@
 // texts and each row's texts. Everything is worked out in the constructor; a new reply or unit index
 // means a new view. The reply was checked whole when it arrived, so nothing here meets a value of the
 // wrong kind.
-#include "final/records/final_question_answer.h"
+#include "final_records/final_question_answer.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,8 +5,8 @@
 // those of later areas open the "not built yet" page, which records what it was given.
 #include "final/question_bank/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"  // FinalHomeSearchRow as a QVariant
-#include "final/records/final_home_search_row.h"
-#include "final/records/final_question_listing.h"
+#include "final_records/final_home_search_row.h"
+#include "final_records/final_question_listing.h"
 
 #include <QObject>
 #include <QPointer>

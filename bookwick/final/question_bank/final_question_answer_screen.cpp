@@ -6,7 +6,7 @@
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/question_bank/qb_sheets.h"
 #include "final/question_bank/qb_widgets.h"
-#include "final/records/qb_row_choices.h"
+#include "final_records/qb_row_choices.h"
 #include "final/shared/final_date_control.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/dialog_host.h"

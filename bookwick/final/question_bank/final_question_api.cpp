@@ -1,7 +1,7 @@
 #include "final/question_bank/final_question_api.h"
 
 #include "core/errors.h"
-#include "final/records/records_json.h"
+#include "final_records/records_json.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>

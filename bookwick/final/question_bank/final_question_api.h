@@ -8,9 +8,9 @@
 // Hold it by shared_ptr: a call keeps the object alive until it ends.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/records/final_ask_menu.h"
-#include "final/records/final_question_answer.h"
-#include "final/records/final_question_drill.h"
+#include "final_records/final_ask_menu.h"
+#include "final_records/final_question_answer.h"
+#include "final_records/final_question_drill.h"
 
 #include <QString>
 #include <QStringList>

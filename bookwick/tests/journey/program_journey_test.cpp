@@ -16,7 +16,7 @@
 #include "final/shared/final_date_control.h"
 #include "final/shared/final_quick_period_strip.h"
 #include "final/question_bank/final_question_route.h"
-#include "final/records/final_question_shelf.h"
+#include "final_records/final_question_shelf.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"

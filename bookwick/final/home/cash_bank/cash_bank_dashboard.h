@@ -5,7 +5,7 @@
 #include "core/call_route.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
 #include "final/question_bank/final_question_api.h"
-#include "final/records/final_question_shelf.h"
+#include "final_records/final_question_shelf.h"
 #include "final/shared/final_date_api.h"
 #include "screens/kit/screen_state.h"
 

@@ -1,7 +1,7 @@
-#include "final/records/final_question_listing.h"
+#include "final_records/final_question_listing.h"
 
 #include "core/errors.h"
-#include "final/records/records_json.h"
+#include "final_records/records_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The assistant's menu, read from the same registry reply as the Question Bank.
-#include "final/records/final_question_shelf.h"
-#include "final/records/final_row_drill_door.h"
+#include "final_records/final_question_shelf.h"
+#include "final_records/final_row_drill_door.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "final/records/final_ask_menu.h"
+#include "final_records/final_ask_menu.h"
 
-#include "final/records/records_json.h"
+#include "final_records/records_json.h"
 
 #include <nlohmann/json.hpp>
 

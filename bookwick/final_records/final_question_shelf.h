@@ -1,6 +1,6 @@
 #pragma once
 // A shelf of the question list: a title, its sub-shelves and its questions, in reply order.
-#include "final/records/final_question_listing.h"
+#include "final_records/final_question_listing.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "final/records/final_question_answer.h"
+#include "final_records/final_question_answer.h"
 
 #include "core/errors.h"
-#include "final/records/reply_check.h"
+#include "final_records/reply_check.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "final/records/records_json.h"
+#include "final_records/records_json.h"
 
 #include "core/errors.h"
 

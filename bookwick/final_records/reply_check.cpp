@@ -1,4 +1,4 @@
-#include "final/records/reply_check.h"
+#include "final_records/reply_check.h"
 
 #include "core/errors.h"
 

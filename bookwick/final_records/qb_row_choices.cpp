@@ -1,4 +1,4 @@
-#include "final/records/qb_row_choices.h"
+#include "final_records/qb_row_choices.h"
 
 #include <nlohmann/json.hpp>
 

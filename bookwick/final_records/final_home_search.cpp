@@ -1,4 +1,4 @@
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <nlohmann/json.hpp>
 

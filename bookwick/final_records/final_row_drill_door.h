@@ -1,6 +1,6 @@
 #pragma once
 // A question answered by one row of another question's answer: its listing and where the row comes from.
-#include "final/records/final_question_listing.h"
+#include "final_records/final_question_listing.h"
 
 class FinalRowDrillDoor {
  public:

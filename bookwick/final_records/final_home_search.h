@@ -6,7 +6,7 @@
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
-#include "final/records/final_home_search_row.h"
+#include "final_records/final_home_search_row.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 // A generic answer: the server's figures with the presentation that says how to show them. The reply is
 // checked whole when it arrives (fromReply); afterwards the getters read members known to be sound.
 #include "core/json.h"
-#include "final/records/final_question_drill.h"
+#include "final_records/final_question_drill.h"
 
 #include <QString>
 #include <QStringList>
