@@ -3,9 +3,9 @@
 // the theme is measured here as it is drawn.
 #include "onboarding/onb_theme.h"
 #include "onboarding/onb_widgets.h"
-#include "screens/account/ws_decor.h"
-#include "screens/account/ws_paint.h"
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_decor.h"
+#include "kits/workspace/ws_paint.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_theme.h"
 #include "widgets/message_helper.h"

@@ -24,7 +24,7 @@ Popup {
     PageDialogHost {
         page: card
         screenState: viewState
-        questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml"
+        questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml"
     }
     Connections {
         target: viewState

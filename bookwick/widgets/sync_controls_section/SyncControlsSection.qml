@@ -19,7 +19,7 @@ Item {
     implicitHeight: loader.implicitHeight
 
     SyncControlsSectionState { id: viewState }
-    PageDialogHost { page: section; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: section; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     SyncControlsParts { id: partsRecord; section: viewState }
 
     Loader {

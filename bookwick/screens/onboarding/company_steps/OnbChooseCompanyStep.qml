@@ -17,7 +17,7 @@ OnbPage {
     fill: true
 
     OnbChooseCompanyStepState { id: viewState; flow: step.flow }
-    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     OnbHeader {
         id: header
