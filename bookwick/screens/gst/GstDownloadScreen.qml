@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The GST hub ("GST Data"): the boot's ring, then the header over the engine-down page, the no-company page

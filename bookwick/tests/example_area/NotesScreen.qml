@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.ExampleNotes
 
 // The notes: a page of the workspace kit whose list is the page's own ListView.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 import Velmora.SetupGuide
 

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SyncControls
 
 // The sync controls: no layout of their own. The host gives `builder`, a component made once and kept,
