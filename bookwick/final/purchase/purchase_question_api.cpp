@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/json_member.h"
 #include "core/json_same_tree.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>

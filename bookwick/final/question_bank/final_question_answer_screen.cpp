@@ -2,10 +2,10 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/question_bank/answer_view.h"
+#include "kits/qb/answer_view.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final_records/qb_row_choices.h"
 #include "final/shared/final_date_control.h"
 #include "onboarding/onb_fmt.h"

@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/dialog_host.h"

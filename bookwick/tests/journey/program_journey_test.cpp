@@ -10,7 +10,7 @@
 #include "app_info.h"
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "core/json_member.h"
 #include "final/shared/final_date_api.h"
 #include "final/shared/final_date_control.h"

@@ -2,7 +2,7 @@
 // client's own checks, the figures agree with the sample books after a sync, and the calls are refused, delayed
 // and echoed as the screens expect.
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final_records/final_ask_menu.h"
 #include "final_records/qb_row_choices.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"

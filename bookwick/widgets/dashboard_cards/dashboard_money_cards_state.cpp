@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/stock_dashboard/stock_headline_api.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/navigator.h"

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 #include "final/question_bank/final_question_route.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/shared/final_date_control.h"
 #include "final/shared/stories/cash_bank_history.h"
 #include "onboarding/onb_fmt.h"

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // A card holding a titled list: the title with a trailing view beside it (or under it when narrow or with
 // large text), an optional header, a divider, the rows as given, and an optional footer after a divider.

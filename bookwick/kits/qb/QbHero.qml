@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // The headline card of an answer: family, question, figure, exact amount, basis and period, supporting
 // lines in a soft box, and a closing note.

@@ -1,7 +1,7 @@
-#include "final/question_bank/qb_sheets.h"
+#include "kits/qb/qb_sheets.h"
 
 #include "core/async.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "platform/share_sheet.h"
 #include "screens/kit/dialog_host.h"
 
@@ -23,7 +23,7 @@ QCoro::Task<void> showQbInformation(DialogHost* host, const QString& basisLine, 
                                     const Json& fieldInfo, const QString& secondLine, const QString& title) {
   // Everything the sheet shows is taken now: the caller's values need not outlive the sheet.
   ModalRequest request;
-  request.view = QUrl(u"qrc:/Velmora/Final/QuestionBank/QbInformationSheet.qml"_s);
+  request.view = QUrl(u"qrc:/Velmora/QbKit/QbInformationSheet.qml"_s);
   request.properties = {
       {u"title"_s, title},
       {u"paragraphs"_s, QbFields::informationParagraphs(basisLine, secondLine, answer, fieldInfo)}};
@@ -32,7 +32,7 @@ QCoro::Task<void> showQbInformation(DialogHost* host, const QString& basisLine, 
 
 QCoro::Task<void> showQbExport(DialogHost* host, const QString& csv, const QString& title) {
   ModalRequest request;
-  request.view = QUrl(u"qrc:/Velmora/Final/QuestionBank/QbExportSheet.qml"_s);
+  request.view = QUrl(u"qrc:/Velmora/QbKit/QbExportSheet.qml"_s);
   request.prepare = [csv, title](QObject* dialog) {
     // The state lives with the sheet: it goes when the sheet closes.
     auto* state = new QbExportSheetState(csv, title, dialog);

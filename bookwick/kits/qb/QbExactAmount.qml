@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // An exact money text (₹12,34,567.89): a final point with two paise digits is drawn at 0.7 of the size.
 //   text; align (Text.AlignLeft); prominent (the figure style, else the plain exact style); style (an

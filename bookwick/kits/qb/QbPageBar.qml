@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // The bar of a Question Bank page: back, the title (one line, elided) and icon actions at the right.
 //   title; titleName (the title's objectName); titleLines (1: one elided line; more: wrapped up to that many,

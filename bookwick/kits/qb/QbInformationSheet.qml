@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // The information sheet of an answer: a title row, then the basis and period and one paragraph per field,
 // scrolling as one list in 80% of the window's height. It answers once, as it closes.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // The export sheet: the title row with its close button, "Share CSV", and the CSV as selectable text, in 80% of the window's height.
 // Sharing leaves the sheet open. It answers once, as it closes.

@@ -1,9 +1,9 @@
-#include "final/question_bank/income_question_api.h"
+#include "kits/qb/income_question_api.h"
 
 #include "core/errors.h"
 #include "core/json_member.h"
 #include "core/json_same_tree.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>

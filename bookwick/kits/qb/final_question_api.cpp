@@ -1,4 +1,4 @@
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 
 #include "core/errors.h"
 #include "final_records/records_json.h"

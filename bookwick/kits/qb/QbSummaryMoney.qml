@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // A money figure, compact or in a given unit, with the exact amount under it when asked.
 //   value (a number or null); hero (the hero-sized figure); unit (OnbUnit's order: 0 crore, 1 lakh,

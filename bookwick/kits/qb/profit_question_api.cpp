@@ -1,4 +1,4 @@
-#include "final/question_bank/profit_question_api.h"
+#include "kits/qb/profit_question_api.h"
 
 #include "core/errors.h"
 #include "services/api/api_client.h"

@@ -1,4 +1,4 @@
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 
 #include "onboarding/onb_fmt.h"
 #include "utils/fixed_decimal.h"

@@ -1,6 +1,6 @@
-#include "final/question_bank/answer_view.h"
+#include "kits/qb/answer_view.h"
 
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "onboarding/onb_fmt.h"
 
 #include <nlohmann/json.hpp>

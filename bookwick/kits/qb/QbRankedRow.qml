@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // One ranked row: rank, name and value, optional detail lines, and a bar of its share of the list.
 //   rank (whole number or null); name; valueText; fraction (0..1; clamped when drawn); detail, group
