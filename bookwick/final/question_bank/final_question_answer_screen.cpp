@@ -8,7 +8,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "final_records/qb_row_choices.h"
 #include "final/shared/final_date_control.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"

@@ -6,7 +6,7 @@
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"

@@ -5,7 +5,7 @@
 #include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
 

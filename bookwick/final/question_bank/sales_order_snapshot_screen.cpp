@@ -2,7 +2,7 @@
 
 #include "kits/qb/qb_widgets.h"
 #include "core/errors.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QJsonDocument>
 #include <nlohmann/json.hpp>

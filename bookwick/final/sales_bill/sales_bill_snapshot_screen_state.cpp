@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 

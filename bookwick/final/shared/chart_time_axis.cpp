@@ -1,6 +1,6 @@
 #include "final/shared/chart_time_axis.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

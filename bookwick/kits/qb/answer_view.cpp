@@ -1,7 +1,7 @@
 #include "kits/qb/answer_view.h"
 
 #include "kits/qb/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
 

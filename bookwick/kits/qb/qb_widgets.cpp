@@ -1,6 +1,6 @@
 #include "kits/qb/qb_widgets.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "utils/fixed_decimal.h"
 
 #include <nlohmann/json.hpp>

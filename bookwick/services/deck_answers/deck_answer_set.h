@@ -4,7 +4,7 @@
 // answers only on the India day it was read and until the deck read cache is next refreshed.
 #include "core/json.h"
 #include "core/shared_outcome.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_remote_db.h"
 
 #include <QHash>
 #include <QString>

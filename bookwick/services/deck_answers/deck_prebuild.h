@@ -4,7 +4,7 @@
 // keeps those answers for the phone. A mounted host (the app shell's) builds the decks while a job is
 // published; without one the run is skipped.
 #include "core/json.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_remote_db.h"
 
 #include <QObject>
 #include <QString>

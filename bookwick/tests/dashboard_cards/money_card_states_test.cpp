@@ -2,7 +2,7 @@
 // refuse an answer whole (unreadable figures included), what reloads, and the money-flow shading geometry.
 #include "core/errors.h"
 #include "kits/qb/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "utils/amount_formatter.h"
 #include "utils/chart_period_helper.h"
 #include "final/stock_dashboard/stock_headline_api.h"

@@ -5,7 +5,7 @@
 #include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final_records/qb_row_choices.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/screen_ids.h"
 #include "tests/question_bank/answer_screen_fixture.h"
 

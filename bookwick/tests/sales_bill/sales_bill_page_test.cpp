@@ -4,7 +4,7 @@
 // voucher for an unavailable bill, refuses amounts sent as text and drops a reply for a scope it left.
 #include "kits/qb/qb_widgets.h"
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"

@@ -6,7 +6,7 @@
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/question_bank/question_bank_screens.h"
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"

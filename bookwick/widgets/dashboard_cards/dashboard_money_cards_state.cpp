@@ -4,7 +4,7 @@
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 #include "kits/qb/qb_widgets.h"
 #include "final/stock_dashboard/stock_headline_api.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "services/api/api_client.h"

@@ -7,7 +7,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "final/shared/final_date_control.h"
 #include "final/shared/stories/cash_bank_history.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/screen_ids.h"
 #include "services/api/api_client.h"
 

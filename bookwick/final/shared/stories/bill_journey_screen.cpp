@@ -3,8 +3,8 @@
 #include "core/async.h"
 #include "core/log.h"
 #include "final/shared/stories/bill_journey_api.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 

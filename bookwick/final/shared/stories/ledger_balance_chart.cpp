@@ -1,6 +1,6 @@
 #include "final/shared/stories/ledger_balance_chart.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -1,6 +1,6 @@
 #include "final/shared/stories/ledger_story.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
