@@ -6,7 +6,7 @@
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "final/sales_bill/sales_bill_openers.h"
-#include "final/shared/chart_time_axis.h"
+#include "kits/report/chart_time_axis.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"

@@ -3,7 +3,7 @@
 #include "kits/report/views/onb_palette.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_widgets.h"
-#include "final/shared/chart_time_axis.h"
+#include "kits/report/chart_time_axis.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "final/shared/chart_time_axis.h"
+#include "kits/report/chart_time_axis.h"
 
 #include "kits/report/onb_fmt.h"
 
