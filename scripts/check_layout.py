@@ -134,15 +134,16 @@ def qml_files_under(source_dir, build_dir):
 
 
 # A UI area is a folder below one of these (its first two levels: screens/desktop/widgets belongs to
-# screens/desktop); the report kit's onboarding/ is one area with its views.
-UI_ROOTS = ("bookwick/screens/", "bookwick/final/", "bookwick/widgets/", "bookwick/onboarding/")
+# screens/desktop). Kits (bookwick/kits/) sit below the areas and are no area.
+UI_ROOTS = ("bookwick/screens/", "bookwick/final/", "bookwick/widgets/")
+KITS = "bookwick/kits/"
 # Areas that compose other areas by design, and why.
 UI_LINKS_ALLOWED = {
     "velmora_mobile_screens": "the phone dashboard composes the home cards of the report areas",
 }
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {
-    "UI areas linking UI areas": 40,
+    "UI areas linking UI areas": 26,
     "row lists as QVariantList properties": 127,
     "fallbacks": 25,
     "function_calls": 18,
@@ -165,8 +166,7 @@ def read_target_links(text):
 def ui_area(folder):
     if folder.startswith("bookwick/tests/") or not (folder + "/").startswith(UI_ROOTS):
         return None
-    parts = folder.split("/")
-    return "onboarding" if parts[1] == "onboarding" else "/".join(parts[1:3])
+    return "/".join(folder.split("/")[1:3])
 
 
 def ui_area_links(targets, allowed=UI_LINKS_ALLOWED):
@@ -213,7 +213,7 @@ def ui_headers_under(source_dir, build_dir):
     for root, dirs, files in os.walk(os.path.join(source_dir, "bookwick")):
         dirs[:] = [d for d in dirs if os.path.join(root, d) != build_dir]
         rel_root = os.path.relpath(root, source_dir).replace(os.sep, "/")
-        if ui_area(rel_root):
+        if ui_area(rel_root) or (rel_root + "/").startswith(KITS):
             out += [f"{rel_root}/{f}" for f in files if f.endswith(".h")]
     return out
 
@@ -280,12 +280,12 @@ def self_test():
         "velmora_b|bookwick/widgets/b|Velmora.B|QtQuick;Velmora;Velmora.Kit 1.0|velmora_ui;velmora_kit\n"
         "velmora_m|bookwick/screens/m|Velmora.M|Velmora.A;Velmora.B|velmora_a;velmora_b\n"
         "velmora_kit|bookwick/kits/k|Velmora.Kit|QtQuick;Velmora|velmora_ui\n"
-        "velmora_r|bookwick/onboarding/views|||velmora_o\n"
-        "velmora_o|bookwick/onboarding|||velmora_ui\n"
+        "velmora_r|bookwick/final/r/inner|||velmora_o\n"
+        "velmora_o|bookwick/final/r|||velmora_ui\n"
         "velmora_t|bookwick/tests/t|||velmora_a\n"
         "velmora_ui|bookwick|Velmora|QtQuick|\n")
-    # A linking B counts, a subfolder of A linking A does not, nor the kit, the base kit, the report kit's
-    # two folders, a test, or an allowed composer.
+    # A linking B counts; a subfolder of an area linking the area does not, nor linking a kit or the base kit,
+    # nor a test or an allowed composer.
     assert ui_area_links(links, {"velmora_m": "composes"}) == [("velmora_a", "screens/a", ["widgets/b"])]
     assert [t for t, _, _ in ui_area_links(links, {})] == ["velmora_a", "velmora_m"]
     assert check_qml_dependencies(links) == [
