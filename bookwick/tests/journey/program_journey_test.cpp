@@ -11,7 +11,7 @@
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "kits/qb/final_question_api.h"
-#include "core/json_member.h"
+#include "core/reply_check.h"
 #include "final/shared/final_date_api.h"
 #include "final/shared/final_date_control.h"
 #include "final/shared/final_quick_period_strip.h"
