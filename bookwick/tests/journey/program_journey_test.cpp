@@ -37,6 +37,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace program_journey_test {
