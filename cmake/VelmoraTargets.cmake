@@ -24,10 +24,13 @@ function(_velmora_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)
 endfunction()
 
-# The C++ that qmlcachegen writes for each QML file spends most of its compile time on the same Qt headers,
-# so those files are compiled in unity batches. The module's own C++ sources (some added by target_sources after
-# the module is made) are marked at the end of the folder and compiled one by one as before.
+# qmlcachegen still compiles every QML file at build time (a QML error fails the build), but writes only its
+# bytecode: the C++ it would generate for each binding cost more to compile than all the rest of the screens,
+# while start-up to the first frame is no slower without it. The bytecode files are plain arrays, compiled
+# in unity batches. The module's own C++ sources (some added by target_sources after the module is made) are
+# marked at the end of the folder and compiled one by one as before.
 function(velmora_qml_batches target)
+  set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_qml_own_sources_alone [[${target}]])")
 endfunction()
