@@ -319,7 +319,7 @@ std::pair<int, int> HomeRecentActivityState::positionDots(int index, int count) 
 
 QString HomeRecentActivityState::dateText(const QString& ymd) {
   const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
-  return d.isValid() ? QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy")) : ymd;
+  return d.isValid() ? QLocale(QLocale::English).toString(d, QStringLiteral("dd-MMM-yyyy")) : ymd;
 }
 
 QString HomeRecentActivityState::syncText(const QString& isoTime) {

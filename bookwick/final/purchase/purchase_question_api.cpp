@@ -1,7 +1,7 @@
 #include "final/purchase/purchase_question_api.h"
 
 #include "core/errors.h"
-#include "core/json_member.h"
+#include "core/reply_check.h"
 #include "core/json_same_tree.h"
 #include "final/question_bank/qb_widgets.h"
 #include "services/api/api_client.h"

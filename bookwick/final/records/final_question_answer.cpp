@@ -1,15 +1,15 @@
 #include "final/records/final_question_answer.h"
 
 #include "core/errors.h"
-#include "final/records/reply_check.h"
+#include "core/reply_check.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QHash>
 #include <mutex>
 
-using records_json::readPath;
-using records_json::ReplyCheck;
+using json::readPath;
+using json::ReplyCheck;
 
 namespace final_question_answer_detail {
 

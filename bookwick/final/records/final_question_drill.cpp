@@ -1,11 +1,11 @@
 #include "final/records/final_question_drill.h"
 
 #include "core/errors.h"
-#include "final/records/reply_check.h"
+#include "core/reply_check.h"
 
 #include <nlohmann/json.hpp>
 
-using records_json::ReplyCheck;
+using json::ReplyCheck;
 
 namespace final_question_drill_detail {
 
@@ -126,20 +126,20 @@ FinalQuestionDrillResult FinalQuestionDrillResult::fromReply(Json replyValue) {
   const FinalQuestionDrillPresentation& p = out.presentation_;
   if (out.answer_) {
     for (const QString& path : {p.heroValueField(), p.heroShareField(), p.voucherCountField()})
-      check.numberOrAbsent(records_json::readPath(*out.answer_, path), QLatin1Char('"') + path + QLatin1Char('"'));
+      check.numberOrAbsent(json::readPath(*out.answer_, path), QLatin1Char('"') + path + QLatin1Char('"'));
   }
   const QString valueField = p.voucherValueField();
   const std::optional<QString> quantityField = p.quantityField();
   const std::string quantityKey = quantityField ? json::toStd(*quantityField) : std::string();
   // Under a quantity headline a row's value may be its quantities, one map per unit.
-  const Json* measure = out.hero_ ? records_json::readPath(*out.hero_, u"measure") : nullptr;
+  const Json* measure = out.hero_ ? json::readPath(*out.hero_, u"measure") : nullptr;
   const bool byQuantity = measure && measure->is_string() && *measure == "quantity";
   for (const auto& row : out.rows_) {
-    const Json* value = records_json::readPath(*row, valueField);
+    const Json* value = json::readPath(*row, valueField);
     if (byQuantity && value && value->is_array()) {
       check.maps(*value, "a drill row's quantities");
       for (const Json& q : *value)
-        check.numberOrAbsent(records_json::readPath(q, u"quantity"), QStringLiteral("a drill row's quantity"));
+        check.numberOrAbsent(json::readPath(q, u"quantity"), QStringLiteral("a drill row's quantity"));
     } else {
       check.numberOrAbsent(value, QStringLiteral("a drill row's value"));
     }

@@ -1,7 +1,7 @@
 #include "final/stock_dashboard/stock_headline_api.h"
 
 #include "core/errors.h"
-#include "core/json_member.h"
+#include "core/reply_check.h"
 #include "services/api/api_client.h"
 
 #include <QRegularExpression>

@@ -145,6 +145,39 @@ OnbViewStyle OnbPalette::deck(const OnbContext& c, double size, int weight, cons
   if (weight >= 600) return textStyle(OnbDeckText::semibold(c.dark, size, col), c.scale);
   return textStyle(OnbDeckText::regular(c.dark, col, size), c.scale);
 }
+OnbViewStyle OnbPalette::style(const QString& role, const OnbContext& c, const QVariant& color, const QVariant& size,
+                               const QVariant& selected, int weight) const {
+  const auto sized = [&](double fallback) { return size.isValid() && !size.isNull() ? size.toDouble() : fallback; };
+  const auto chosen = [&](bool fallback) {
+    return selected.isValid() && !selected.isNull() ? selected.toBool() : fallback;
+  };
+  if (role == u"metric") return metric(c, color, sized(14.5));
+  if (role == u"caption") return caption(c, color);
+  if (role == u"title") return title(c, sized(17));
+  if (role == u"hero") return hero(c, sized(34));
+  if (role == u"kicker") return kicker(c, color);
+  if (role == u"label") return label(c);
+  if (role == u"labelStrong") return labelStrong(c);
+  if (role == u"rowName") return rowName(c);
+  if (role == u"chip") return chip(c, color, chosen(true));
+  if (role == u"badge") return badge(c, color);
+  if (role == u"detail") return detail(c);
+  if (role == u"chartMeta") return chartMeta(c, chosen(false));
+  if (role == u"reportTitle") return reportTitle(c, sized(18));
+  if (role == u"reportSection") return reportSection(c);
+  if (role == u"reportName") return reportName(c);
+  if (role == u"reportBody") return reportBody(c, color);
+  if (role == u"reportExact") return reportExact(c);
+  if (role == u"reportKicker") return reportKicker(c);
+  if (role == u"reportMetric") return reportMetric(c, color, sized(15));
+  if (role == u"reportHero") return reportHero(c, sized(34));
+  if (role == u"reportAction") return reportAction(c, color, chosen(true));
+  if (role == u"reportChart") return reportChart(c, chosen(false));
+  if (role == u"plain") return plain(c, sized(14), weight, color.value<QColor>());
+  if (role == u"deck") return deck(c, sized(14), weight, color);
+  qWarning("OnbPalette: no text style named %s", qPrintable(role));
+  return caption(c, color);
+}
 OnbViewStyle OnbPalette::weighted(const OnbViewStyle& s, int weight) const {
   OnbViewStyle out = s;
   out.font.setWeight(QFont::Weight(weight));

@@ -112,6 +112,11 @@ class OnbPalette : public QObject {
   Q_INVOKABLE OnbViewStyle reportAction(const OnbContext& ctx, const QVariant& color = {},
                                         bool selected = true) const;
   Q_INVOKABLE OnbViewStyle reportChart(const OnbContext& ctx, bool selected = false) const;
+  // Any of the styles above by its name ("caption", "reportTitle", "plain", ...): what StyledText binds.
+  // The arguments a style does not take are ignored; an undefined size or colour takes the style's own.
+  // An unknown name is a fault in the view: warned about, drawn as "caption".
+  Q_INVOKABLE OnbViewStyle style(const QString& role, const OnbContext& ctx, const QVariant& color = {},
+                                 const QVariant& size = {}, const QVariant& selected = {}, int weight = 400) const;
   // A style at another weight (views that choose the weight themselves).
   Q_INVOKABLE OnbViewStyle weighted(const OnbViewStyle& s, int weight) const;
   // The kit's plain style (the app's family) at a size and weight, in a colour.

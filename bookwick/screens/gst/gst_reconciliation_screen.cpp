@@ -24,13 +24,13 @@ const QString kAll = QStringLiteral("ALL");
 const QString kProblems = QStringLiteral("PROBLEMS");
 const QString kDot = QStringLiteral("  ·  ");
 
-struct Status {
+struct MatchStatus {
   const char* key;
   const char* label;
   QRgb color;
 };
 // The four statuses the engine names, in the headline's order.
-constexpr Status kStatuses[] = {{"MATCHED", "Matched", 0xFF16A34Au},
+constexpr MatchStatus kStatuses[] = {{"MATCHED", "Matched", 0xFF16A34Au},
                                 {"ONLY_2A", "Only in 2A", 0xFFF59E0Bu},
                                 {"MISMATCH", "Mismatch", 0xFFEF4444u},
                                 {"ONLY_2B", "Only in 2B", 0xFF2D8BE0u}};
@@ -136,13 +136,13 @@ GstReconciliationScreenState::GstReconciliationScreenState(GstReconServices serv
 GstReconciliationScreenState::~GstReconciliationScreenState() = default;
 
 QString GstReconciliationScreenState::statusLabel(const QString& status) {
-  for (const Status& s : kStatuses)
+  for (const MatchStatus& s : kStatuses)
     if (status == QLatin1String(s.key)) return text(s.label);
   return status;
 }
 
 QColor GstReconciliationScreenState::statusColor(const QString& status, bool dark) {
-  for (const Status& s : kStatuses)
+  for (const MatchStatus& s : kStatuses)
     if (status == QLatin1String(s.key)) return QColor::fromRgba(s.color);
   return GstTheme::role(GstRole::MutedText, dark);
 }
@@ -482,7 +482,7 @@ QVariantMap GstReconciliationScreenState::band() const {
 QVariantMap GstReconciliationScreenState::headline() const {
   if (!reply_) return {};
   QVariantList tiles;
-  for (const Status& s : kStatuses) {
+  for (const MatchStatus& s : kStatuses) {
     const gst_engine::GstReconBucket b = reply_->byStatus.value(text(s.key));
     tiles.append(QVariantMap{{QStringLiteral("label"), text(s.label)},
                              {QStringLiteral("dot"), QColor::fromRgba(s.color)},

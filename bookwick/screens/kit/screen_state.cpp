@@ -1,6 +1,9 @@
 #include "screen_state.h"
 
+#include "core/errors.h"
 #include "screens/kit/dialog_host.h"
+
+#include <nlohmann/json.hpp>
 
 ScreenState::ScreenState(QObject* parent) : QObject(parent) {}
 
@@ -11,6 +14,33 @@ void ScreenState::setShown(bool shown) {
   Q_EMIT shownChanged();
 }
 
+QCoro::Task<Json> ScreenState::fetch() { co_return Json(); }
+
+bool ScreenState::acceptReply(const Json&) { return true; }
+
+QString ScreenState::failureText(const std::exception& error) { return ::errorText(error); }
+
+QCoro::Task<void> ScreenState::reload() {
+  if (!canFetch()) {
+    tokens_.invalidate();
+    co_return;
+  }
+  const quint64 token = tokens_.next();
+  QPointer<ScreenState> self(this);
+  enterStatus(Status::Loading);
+  try {
+    const Json reply = co_await fetch();
+    if (!stillShown(self, token)) co_return;
+    enterStatus(acceptReply(reply) ? Status::Loaded : Status::Empty);
+  } catch (const std::exception& e) {
+    if (!stillShown(self, token)) co_return;
+    const QString text = failureText(e);
+    enterStatus(Status::Failed, text);
+  }
+}
+
+void ScreenState::retry() { launchAndLog(reload(), logPrefix_); }
+
 quint64 ScreenState::beginRequest() {
   const quint64 token = tokens_.next();
   setErrorText(QString());
@@ -20,14 +50,18 @@ quint64 ScreenState::beginRequest() {
 
 void ScreenState::finishRequest(quint64 token, bool empty) {
   if (!tokens_.isCurrent(token)) return;
+  settled_ = true;
   setEmpty(empty);
   setLoading(false);
+  deriveStatus();
 }
 
 void ScreenState::failRequest(quint64 token, const QString& errorText) {
   if (!tokens_.isCurrent(token)) return;
+  settled_ = true;
   setErrorText(errorText);
   setLoading(false);
+  deriveStatus();
 }
 
 void ScreenState::cancel() {
@@ -35,22 +69,64 @@ void ScreenState::cancel() {
   setLoading(false);
 }
 
-void ScreenState::setLoading(bool loading) {
-  if (loading_ == loading) return;
+// The machine's own moves set every flag at once, then tell: a view never sees loading and failed together.
+void ScreenState::enterStatus(Status status, const QString& errorText) {
+  const bool loading = status == Status::Loading;
+  const bool empty = status == Status::Empty;
+  const QString text = status == Status::Failed ? errorText : QString();
+  if (status != Status::Loading && status != Status::Idle) settled_ = true;
+  const bool loadingMoved = loading_ != loading, emptyMoved = empty_ != empty, textMoved = errorText_ != text;
   loading_ = loading;
-  Q_EMIT loadingChanged();
+  empty_ = empty;
+  errorText_ = text;
+  if (loadingMoved) Q_EMIT loadingChanged();
+  if (emptyMoved) Q_EMIT emptyChanged();
+  if (textMoved) Q_EMIT errorTextChanged();
+  if (status_ != status) {
+    status_ = status;
+    Q_EMIT statusChanged();
+  }
+  statusSettled();
+}
+
+// The status the flags describe, so the older calls and the machine never disagree.
+void ScreenState::deriveStatus() {
+  Status s = Status::Idle;
+  if (loading_)
+    s = Status::Loading;
+  else if (!errorText_.isEmpty())
+    s = Status::Failed;
+  else if (settled_)
+    s = empty_ ? Status::Empty : Status::Loaded;
+  if (s == status_) return;
+  status_ = s;
+  Q_EMIT statusChanged();
+}
+
+void ScreenState::setLoading(bool loading) {
+  if (loading_ != loading) {
+    loading_ = loading;
+    Q_EMIT loadingChanged();
+  }
+  deriveStatus();
 }
 
 void ScreenState::setErrorText(const QString& text) {
-  if (errorText_ == text) return;
-  errorText_ = text;
-  Q_EMIT errorTextChanged();
+  if (!text.isEmpty()) settled_ = true;
+  if (errorText_ != text) {
+    errorText_ = text;
+    Q_EMIT errorTextChanged();
+  }
+  deriveStatus();
 }
 
 void ScreenState::setEmpty(bool empty) {
-  if (empty_ == empty) return;
-  empty_ = empty;
-  Q_EMIT emptyChanged();
+  settled_ = true;
+  if (empty_ != empty) {
+    empty_ = empty;
+    Q_EMIT emptyChanged();
+  }
+  deriveStatus();
 }
 
 DialogHost* ScreenState::dialogs() const { return givenDialogs_ ? givenDialogs_.data() : offeredDialogs_.data(); }

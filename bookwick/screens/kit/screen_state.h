@@ -1,12 +1,21 @@
 #pragma once
 // The base of every screen's state object: whether the view is still shown, the request token that
 // drops late replies, and the loading / error / empty states that query-backed screens show.
+//
+// A report or card state runs on the base's one state machine (`status`): it writes its read (`fetch`)
+// and its whole-reply check (`acceptReply`); `reload()` takes the token, awaits the read, drops a reply
+// that came after the screen left or after a newer request, runs the check and settles the status.
+// `retry()` runs it again. The older calls (`beginRequest` ... `failRequest`) drive the same flags, so a
+// state that sequences its own requests still shows through `status`.
 #include "core/async.h"
+#include "core/json.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <exception>
+#include <qcoro/qcorotask.h>
 
 class DialogHost;
 
@@ -15,20 +24,33 @@ class ScreenState : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("ScreenState is the base of a screen's own state object")
   Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+  Q_PROPERTY(Status status READ status NOTIFY statusChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
 
  public:
+  // Idle: nothing asked yet. Loading: a request runs. Loaded / Empty: the last reply, checked, with or
+  // without something to show. Failed: the last request failed; `errorText` says why.
+  enum class Status { Idle, Loading, Loaded, Empty, Failed };
+  Q_ENUM(Status)
+
   explicit ScreenState(QObject* parent = nullptr);
 
   bool isShown() const { return shown_; }
+  Status status() const { return status_; }
   bool loading() const { return loading_; }
   QString errorText() const { return errorText_; }
   bool empty() const { return empty_; }
 
   // The view calls these; the navigator marks a page not shown the moment it leaves.
   Q_INVOKABLE void setShown(bool shown);
+
+  // One run of the state machine over the subclass's fetch and check. Never throws: a failure of the read
+  // or of the check ends in Failed with its sentence. A test awaits it.
+  QCoro::Task<void> reload();
+  // Runs `reload()` again without waiting (the failed page's "Try again").
+  Q_INVOKABLE virtual void retry();
 
   // Starts a request: drops any earlier one, shows loading and clears the error. Keep the token.
   quint64 beginRequest();
@@ -56,21 +78,45 @@ class ScreenState : public QObject {
 
  Q_SIGNALS:
   void shownChanged();
+  void statusChanged();
   void loadingChanged();
   void errorTextChanged();
   void emptyChanged();
 
  protected:
+  // The subclass's read: its calls, awaited, giving the reply as it came (several reads as one array or
+  // map). Throws on a failed call. The base's does nothing (a state that only uses the older calls).
+  virtual QCoro::Task<Json> fetch();
+  // The subclass's whole-reply check, run only on a current reply: checks all of it (throwing the
+  // sentence to show on a bad value), keeps it, and says whether it holds anything to show.
+  virtual bool acceptReply(const Json& reply);
+  // Whether a read can start (its inputs are set). When not, reload() drops the running request and
+  // leaves the status as it is.
+  virtual bool canFetch() const { return true; }
+  // The sentence Failed shows for a failed read or check; the error's own sentence unless told.
+  virtual QString failureText(const std::exception& error);
+  // After every change of the status the machine made (not the older calls): a state with properties
+  // derived from its reply notifies them here.
+  virtual void statusSettled() {}
+  // The prefix of the diagnostic line a retry writes when reload() itself breaks.
+  void setLogPrefix(const QString& prefix) { logPrefix_ = prefix; }
+
   void setLoading(bool loading);
   void setErrorText(const QString& text);
   void setEmpty(bool empty);
 
  private:
+  void enterStatus(Status status, const QString& errorText = {});
+  void deriveStatus();
+
   RequestToken tokens_;
   QPointer<DialogHost> givenDialogs_;
   QPointer<DialogHost> offeredDialogs_;
   bool shown_ = false;
   bool loading_ = false;
   bool empty_ = false;
+  bool settled_ = false;  // a request ended once: Loaded rather than Idle
+  Status status_ = Status::Idle;
   QString errorText_;
+  QString logPrefix_ = QStringLiteral("[SCREEN] ");
 };

@@ -10,6 +10,7 @@
 #include "platform/preferences_store.h"
 #include "utils/amount_formatter.h"
 
+#include <QLocale>
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
@@ -213,10 +214,8 @@ QString DashboardKpiTiles::moneyText(double amount) {
 }
 
 QString DashboardKpiTiles::fmtDate(const QDate& d) {
-  return QStringLiteral("%1-%2-%3")
-      .arg(d.day(), 2, 10, QLatin1Char('0'))
-      .arg(d.month(), 2, 10, QLatin1Char('0'))
-      .arg(d.year());
+  // The house date form (as the report kit writes it), so one screen never mixes date forms.
+  return QLocale(QLocale::English).toString(d, QStringLiteral("dd-MMM-yyyy"));
 }
 
 QString DashboardKpiTiles::windowText(const std::pair<QDate, QDate>& window) {

@@ -36,6 +36,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -181,10 +182,8 @@ QString relativeSince(const QDateTime& time, const QDateTime& now) {
 }
 
 QString fmtDate(const QDate& d) {
-  return QStringLiteral("%1-%2-%3")
-      .arg(d.day(), 2, 10, QLatin1Char('0'))
-      .arg(d.month(), 2, 10, QLatin1Char('0'))
-      .arg(d.year());
+  // The house date form (as the report kit writes it), so one screen never mixes date forms.
+  return QLocale(QLocale::English).toString(d, QStringLiteral("dd-MMM-yyyy"));
 }
 
 double titleOpacity(double shrink, double extent) {

@@ -1,4 +1,5 @@
 // Pure readers: the sales search intent and the typed call wrappers' reading of replies.
+#include "services/api/cloud_route.h"
 #include "services/api/sales_search_intent.h"
 #include "services/api/typed_apis.h"
 #include "tests/api/api_test_support.h"
@@ -62,6 +63,21 @@ class TypedApiTest : public ApiFixture {
   Json sentBody(int i = 0) const { return Json::parse(transport->sent[i].body.toStdString()); }
   std::unique_ptr<ApiClient> client;
 };
+
+TEST_F(TypedApiTest, CloudRouteCallsTheInstalledClient) {
+  const CallRoutePtr given = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"from", "given"}}; });
+  EXPECT_EQ(orCloud(given), given);
+  EXPECT_EQ(orCloud(nullptr), cloudRoute()) << "one cloud route, so a state can tell it from another";
+  EXPECT_NE(cloudRoute(), longCloudRoute());
+
+  transport->steps = {ok(Json{{"n", 1}}), ok(Json{{"n", 2}})};
+  EXPECT_EQ(run(orCloud(nullptr)->call(QStringLiteral("getThing"), Json{{"companyGuid", "C1"}})), (Json{{"n", 1}}));
+  EXPECT_EQ(run(longCloudRoute()->call(QStringLiteral("getLongThing"), Json())), (Json{{"n", 2}}));
+  ASSERT_EQ(transport->sent.size(), 2);
+  EXPECT_TRUE(transport->sent[0].url.toString().endsWith(QStringLiteral("/v1/rpc/getThing")));
+  EXPECT_EQ(sentBody(0), (Json{{"companyGuid", "C1"}}));
+  EXPECT_EQ(transport->sent[1].body, QByteArray("{}")) << "no parameters go out as an empty map";
+}
 
 TEST_F(TypedApiTest, RequestsAndLenientOrStrictReading) {
   transport->steps = {ok(Json::object())};

@@ -250,7 +250,7 @@ TEST_F(TopSellers, RowsAndBasis) {
   auto three = card();
   EXPECT_EQ(three->title(), u"Top selling items"_s);
   ASSERT_EQ(three->rows().size(), 3);
-  EXPECT_TRUE(three->footnote().startsWith(u"3 items · 01-04-2026 to "_s)) << three->footnote().toStdString();
+  EXPECT_TRUE(three->footnote().startsWith(u"3 items · 01-Apr-2026 to "_s)) << three->footnote().toStdString();
   const QString share = three->rows()[0].toMap()[u"share"_s].toString();
   EXPECT_TRUE(share.startsWith(u"10"_s) && share.endsWith(u" of sales"_s)) << share.toStdString();
   OnbPreload::reset();
@@ -367,8 +367,8 @@ TEST_F(Outstanding, TilesAndAgeingOfTheShownSide) {
   auto c = card();
   const QVariantList tiles = c->tiles();
   ASSERT_EQ(tiles.size(), 2);
-  EXPECT_EQ(tiles[0].toMap()[u"basis"_s].toString(), u"1 customer · as on 10-05-2026"_s);
-  EXPECT_EQ(tiles[1].toMap()[u"basis"_s].toString(), u"1 supplier · as on 10-05-2026"_s);
+  EXPECT_EQ(tiles[0].toMap()[u"basis"_s].toString(), u"1 customer · as on 10-May-2026"_s);
+  EXPECT_EQ(tiles[1].toMap()[u"basis"_s].toString(), u"1 supplier · as on 10-May-2026"_s);
   EXPECT_EQ(c->ageingTitle(), u"Ageing · money to collect"_s);
   QStringList labels;
   for (const QVariant& b : c->bands()) labels << b.toMap()[u"label"_s].toString();
@@ -453,7 +453,7 @@ TEST_F(Outstanding, TwoPartiesReadInThePlural) {
   script.recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "A"}, {"amount", 5}},
                                    {{"company_guid", "C1"}, {"ledger_guid", "L2"}, {"customer", "B"}, {"amount", 4}}});
   auto two = card();
-  EXPECT_EQ(two->tiles()[0].toMap()[u"basis"_s].toString(), u"2 customers · as on 10-05-2026"_s);
+  EXPECT_EQ(two->tiles()[0].toMap()[u"basis"_s].toString(), u"2 customers · as on 10-May-2026"_s);
 }
 
 TEST_F(Outstanding, AFailedReceivableShowsADashAndItsRetryReloadsOnlyThatSide) {

@@ -202,6 +202,27 @@ TEST_F(AuthStepsTest, AnUnconfirmedAccountGoesToTheCodeStepWithoutANewCode) {
   EXPECT_EQ(pool.lastCode(QStringLiteral("meena@example.in")), sent);
 }
 
+// The green "Email verified" notice gives way to a sign-in error shown after it: the two never stand together.
+TEST_F(AuthStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
+  services.signIn.login = [](QString, QString) -> QCoro::Task<QVariantMap> {
+    co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
+  };
+  reregister();
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  flow()->setJustVerified(true);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  harness->settle();
+  EXPECT_EQ(signIn->verifiedNotice(), QStringLiteral("Email verified. Sign in to carry on."));
+  signIn->setEmail(QStringLiteral("asha@example.in"));
+  ASSERT_TRUE(type(QStringLiteral("signInPassword"), kPassword));
+  run(signIn->signInFlow());
+  harness->settle();
+  EXPECT_EQ(signIn->error(), QStringLiteral("Incorrect email or password."));
+  EXPECT_EQ(signIn->verifiedNotice(), QString());
+  EXPECT_EQ(textOf(QStringLiteral("signInVerified")), QString()) << "no green notice beside the error";
+}
+
 // A password leaves the step's state and its field once its sign-in has ended for good: refused, thrown, or
 // signed in (before the profile is asked, and after declining it signs out). An e-mail still to confirm
 // keeps it for the sign-in after the code.

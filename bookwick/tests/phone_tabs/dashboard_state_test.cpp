@@ -60,8 +60,8 @@ TEST(DashboardTexts, RelativeSinceFromSecondsToYears) {
 }
 
 TEST(DashboardTexts, DatesTitleFadeAndTileWidth) {
-  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2025, 4, 5)), QStringLiteral("05-04-2025"));
-  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2026, 12, 31)), QStringLiteral("31-12-2026"));
+  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2025, 4, 5)), QStringLiteral("05-Apr-2025"));
+  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2026, 12, 31)), QStringLiteral("31-Dec-2026"));
   EXPECT_DOUBLE_EQ(dashboard_texts::titleOpacity(0), 1.0);
   EXPECT_DOUBLE_EQ(dashboard_texts::titleOpacity(31.28), 1.0);
   EXPECT_NEAR(dashboard_texts::titleOpacity(46), 0.7576, 0.001);
@@ -96,7 +96,7 @@ TEST_F(DashboardFixture, TheBoxesAndTilesOfOneLoad) {
       << log.lines().join(u'\n').toStdString();
   EXPECT_EQ(d->companyLine(), QStringLiteral("Green Valley Traders"));
   EXPECT_EQ(d->lastSyncLine(), QStringLiteral("Synced 1 hour ago"));
-  EXPECT_EQ(d->rangeText(), QStringLiteral("01-04-2025  to  15-12-2025"));
+  EXPECT_EQ(d->rangeText(), QStringLiteral("01-Apr-2025  to  15-Dec-2025"));
 }
 
 TEST_F(DashboardFixture, TheProfitAnswerIsReadAtMostOncePerLoad) {

@@ -140,6 +140,26 @@ TEST_F(OnbAccountStepsTest, SignInAgainstTheUserPool) {
   }
 }
 
+// The green "Email verified" notice gives way to a sign-in error shown after it: the two never stand together.
+TEST_F(OnbAccountStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
+  createUser(QStringLiteral("asha@rao.example"), kPassword);
+  OnboardingFlowState* wizard = openWizard(QStringLiteral("signIn"));
+  ASSERT_NE(wizard, nullptr);
+  wizard->setJustVerified(true);
+  auto* signIn = step<OnbSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  ASSERT_TRUE(waitFor([&] { return inWindow(QStringLiteral("onbSignInVerified")) != nullptr; }));
+  EXPECT_EQ(signIn->verifiedNotice(), QStringLiteral("Email verified. Sign in to carry on with setup."));
+  signIn->setEmail(QStringLiteral("asha@rao.example"));
+  ASSERT_TRUE(type(QStringLiteral("onbSignInPassword"), QStringLiteral("Wrong@2025x")));
+  ASSERT_TRUE(click(QStringLiteral("onbSignInSubmit")));
+  ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("onbSignInError")).isEmpty(); }));
+  harness->settleLayout();
+  EXPECT_EQ(textOf(QStringLiteral("onbSignInError")), QStringLiteral("Incorrect email or password."));
+  EXPECT_EQ(signIn->verifiedNotice(), QString());
+  EXPECT_EQ(inWindow(QStringLiteral("onbSignInVerified")), nullptr) << "no green notice beside the error";
+}
+
 // A pool that lets an unconfirmed e-mail in: the session it gave stays stored and the step offers the
 // code page; a profile left incomplete signs the person out with no message.
 TEST_F(OnbAccountStepsTest, AnUnverifiedUserKeepsTheSessionAndAnUnfinishedProfileSignsOut) {

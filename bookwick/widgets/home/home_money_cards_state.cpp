@@ -38,9 +38,10 @@ std::optional<CompanyType> typeFrom(const QString& t) {
   return std::nullopt;
 }
 
+// The house date form; a text that is no yyyyMMdd date shows as it came.
 QString dashed(const QString& ymd) {
   if (ymd.size() != 8) return ymd;
-  return ymd.mid(6, 2) + u'-' + ymd.mid(4, 2) + u'-' + ymd.left(4);
+  return OnbFmt::date(ymd);
 }
 
 QDate today() { return Clock::instance().indiaToday(); }

@@ -61,7 +61,8 @@ void OnbSignInStepState::start(QObject* flow) {
 }
 
 QString OnbSignInStepState::verifiedNotice() const {
-  if (!flow_ || !flow_->justVerified()) return {};
+  // Beside a sign-in error the green notice would read as stale news: the error alone stands.
+  if (!flow_ || !flow_->justVerified() || !errorText().isEmpty()) return {};
   return autoSigningIn_ ? QStringLiteral("Email verified. Signing you in…")
                         : QStringLiteral("Email verified. Sign in to carry on with setup.");
 }

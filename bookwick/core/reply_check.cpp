@@ -1,10 +1,10 @@
-#include "final/records/reply_check.h"
+#include "core/reply_check.h"
 
 #include "core/errors.h"
 
 #include <nlohmann/json.hpp>
 
-namespace records_json {
+namespace json {
 
 namespace {
 
@@ -18,6 +18,37 @@ QString quoted(const char* key) { return QLatin1Char('"') + QLatin1String(key) +
 
 }  // namespace
 
+const Json* find(const Json& map, std::string_view key) {
+  if (!map.is_object()) return nullptr;
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &*it;
+}
+
+const Json& member(const Json& map, std::string_view key) {
+  static const Json null;
+  const Json* v = find(map, key);
+  return v ? *v : null;
+}
+
+QString text(const Json& v) { return v.is_string() ? toQString(v.get_ref<const std::string&>()) : QString(); }
+
+QString textAt(const Json& map, std::string_view key) { return text(member(map, key)); }
+
+bool textIs(const Json& v, const QString& expected) {
+  return v.is_string() && toQString(v.get_ref<const std::string&>()) == expected;
+}
+
+bool textIs(const Json& map, std::string_view key, const QString& expected) {
+  return textIs(member(map, key), expected);
+}
+
+bool oneOf(const Json& v, std::initializer_list<const char*> allowed) {
+  if (!v.is_string()) return false;
+  for (const char* a : allowed)
+    if (v.get_ref<const std::string&>() == a) return true;
+  return false;
+}
+
 const Json* readPath(const Json& map, QStringView path) {
   const Json* at = &map;
   qsizetype start = 0;
@@ -25,7 +56,7 @@ const Json* readPath(const Json& map, QStringView path) {
     if (!at->is_object()) return nullptr;
     const qsizetype dot = path.indexOf(QLatin1Char('.'), start);
     const QStringView step = path.mid(start, dot < 0 ? path.size() - start : dot - start);
-    const auto it = at->find(json::toStd(step.toString()));
+    const auto it = at->find(toStd(step.toString()));
     if (it == at->end()) return nullptr;
     at = &*it;
     if (dot < 0) return at;
@@ -64,7 +95,7 @@ const Json* ReplyCheck::optionalList(const Json& parent, const char* key) const 
 QString ReplyCheck::text(const Json& parent, const char* key) const {
   const Json* v = present(parent, key);
   if (!v || !v->is_string()) fail(quoted(key) + QStringLiteral(" must be text"));
-  return json::toQString(v->get_ref<const std::string&>());
+  return toQString(v->get_ref<const std::string&>());
 }
 
 const Json* ReplyCheck::optionalText(const Json& parent, const char* key) const {
@@ -81,9 +112,24 @@ bool ReplyCheck::boolean(const Json& parent, const char* key) const {
 
 qint64 ReplyCheck::integer(const Json& parent, const char* key) const {
   const Json* v = present(parent, key);
-  const auto n = v ? json::asInteger(*v) : std::nullopt;
+  const auto n = v ? asInteger(*v) : std::nullopt;
   if (!n) fail(quoted(key) + QStringLiteral(" must be a whole number"));
   return *n;
+}
+
+double ReplyCheck::number(const Json& parent, const char* key) const {
+  const Json* v = present(parent, key);
+  const auto n = v ? asNumber(*v) : std::nullopt;
+  if (!n) fail(quoted(key) + QStringLiteral(" must be a number"));
+  return *n;
+}
+
+QDate ReplyCheck::date(const Json& parent, const char* key) const {
+  const Json* v = present(parent, key);
+  const QString t = v && v->is_string() ? toQString(v->get_ref<const std::string&>()) : QString();
+  const QDate d = t.size() == 10 ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")) : QDate();
+  if (!d.isValid()) fail(quoted(key) + QStringLiteral(" must be a date (yyyy-MM-dd)"));
+  return d;
 }
 
 void ReplyCheck::texts(const Json& list, const char* key) const {
@@ -100,4 +146,4 @@ void ReplyCheck::numberOrAbsent(const Json* v, const QString& what) const {
   if (v && !v->is_null() && !v->is_number()) fail(what + QStringLiteral(" must be a number"));
 }
 
-}  // namespace records_json
+}  // namespace json

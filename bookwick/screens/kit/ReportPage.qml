@@ -1,0 +1,82 @@
+import QtQuick
+import Velmora
+
+// The frame of a report page over its state's one status: the top bar with the back control, then one
+// body slot shown at a time. Children go to the loaded slot; `loadingContent`, `emptyContent` and
+// `failedContent` fill the others. The failed slot shows the state's sentence and a "Try again" that
+// calls its retry() unless the page puts its own there (`failedContent`, with `defaultFailed: false`).
+//   reportState: the ScreenState; title; barShown (false: hosted in another page); topBar: the bar
+//   (a PageBar with the title unless told); the *Shown flags say when each slot shows.
+Rectangle {
+    id: page
+    objectName: "reportPage"
+    property ScreenState reportState: null
+    property string title: ""
+    property bool barShown: true
+    property Component topBar: Component { PageBar { title: page.title } }
+    readonly property int status: reportState ? reportState.status : ScreenState.Idle
+    property bool loadingShown: status === ScreenState.Idle || status === ScreenState.Loading
+    property bool failedShown: status === ScreenState.Failed
+    property bool emptyShown: status === ScreenState.Empty
+    property bool loadedShown: status === ScreenState.Loaded
+    property bool defaultFailed: true
+    // The failed block's looks (RetryPrompt's).
+    property alias retryPrompt: prompt
+    readonly property real bodyTop: bar.active && bar.item ? bar.item.height : 0
+    readonly property real bodyHeight: Math.max(0, height - bodyTop)
+    default property alias loadedContent: loadedSlot.data
+    property alias loadingContent: loadingSlot.data
+    property alias failedContent: failedSlot.data
+    property alias emptyContent: emptySlot.data
+    color: "transparent"
+
+    Loader {
+        id: bar
+        active: page.barShown
+        width: page.width
+        sourceComponent: page.topBar
+        z: 1
+    }
+
+    Item {
+        id: loadingSlot
+        objectName: "reportPageLoading"
+        visible: page.loadingShown
+        y: page.bodyTop
+        width: page.width
+        height: page.bodyHeight
+    }
+    Item {
+        id: failedSlot
+        objectName: "reportPageFailed"
+        visible: page.failedShown
+        y: page.bodyTop
+        width: page.width
+        height: page.bodyHeight
+        RetryPrompt {
+            id: prompt
+            visible: page.defaultFailed
+            x: Math.max(16, (failedSlot.width - width) / 2)
+            width: Math.min(failedSlot.width - 32, 560)
+            y: Math.max(16, (failedSlot.height - height) / 2)
+            text: page.reportState ? page.reportState.errorText : ""
+            onRetried: if (page.reportState) page.reportState.retry()
+        }
+    }
+    Item {
+        id: emptySlot
+        objectName: "reportPageEmpty"
+        visible: page.emptyShown
+        y: page.bodyTop
+        width: page.width
+        height: page.bodyHeight
+    }
+    Item {
+        id: loadedSlot
+        objectName: "reportPageLoaded"
+        visible: page.loadedShown
+        y: page.bodyTop
+        width: page.width
+        height: page.bodyHeight
+    }
+}

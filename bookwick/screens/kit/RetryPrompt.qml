@@ -1,0 +1,48 @@
+import QtQuick
+import Velmora
+
+// A failed read's sentence and the "Try again" under it, centred: one block for every page and card.
+//   text: the sentence; retried(): "Try again" was pressed. The looks default to the app theme's; a
+//   page with its own palette passes its fonts and colours.
+Column {
+    id: prompt
+    objectName: "retryPrompt"
+    property string text: ""
+    property font textFont: Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale) })
+    property color textColor: AppColors.textSecondary
+    property font actionFont: Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
+                                        weight: Font.DemiBold })
+    property color actionColor: AppColors.brandInk
+    property alias textName: sentence.objectName
+    property alias actionName: action.objectName
+    signal retried()
+    spacing: 10
+
+    VText {
+        id: sentence
+        objectName: "retryPromptText"
+        width: prompt.width
+        visible: text.length > 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: prompt.text
+        font: prompt.textFont
+        color: prompt.textColor
+    }
+    Item {
+        id: action
+        objectName: "retryPromptAction"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: actionText.implicitWidth + 24
+        height: Math.max(44, actionText.implicitHeight + 16)
+        property real radius: 8
+        VText {
+            id: actionText
+            anchors.centerIn: parent
+            text: "Try again"
+            font: prompt.actionFont
+            color: prompt.actionColor
+        }
+        VTapArea { Accessible.name: "Try again"; onTapped: prompt.retried() }
+    }
+}

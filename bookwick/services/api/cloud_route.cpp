@@ -1,0 +1,55 @@
+#include "services/api/cloud_route.h"
+
+#include "services/api/api_client.h"
+#include "services/api/cached_api_client.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Null parameters are no parameters: the call goes out with an empty body either way.
+std::optional<Json> argsOf(Json params) {
+  if (params.is_null()) return std::nullopt;
+  return std::optional<Json>(std::move(params));
+}
+
+class CloudRoute final : public CallRoute {
+ public:
+  explicit CloudRoute(bool longCall) : long_(longCall) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    if (long_) return ApiClient::instance().rpcLong(std::move(name), argsOf(std::move(params)));
+    return ApiClient::instance().rpc(std::move(name), argsOf(std::move(params)));
+  }
+
+ private:
+  bool long_;
+};
+
+class CachedCloudRoute final : public CallRoute {
+ public:
+  explicit CachedCloudRoute(CachedApiClient::Validator validator) : validator_(std::move(validator)) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    return CachedApiClient::instance().rpc(std::move(name), std::move(params), validator_);
+  }
+
+ private:
+  CachedApiClient::Validator validator_;
+};
+
+}  // namespace
+
+CallRoutePtr cloudRoute() {
+  static const CallRoutePtr route = std::make_shared<const CloudRoute>(false);
+  return route;
+}
+
+CallRoutePtr longCloudRoute() {
+  static const CallRoutePtr route = std::make_shared<const CloudRoute>(true);
+  return route;
+}
+
+CallRoutePtr orCloud(CallRoutePtr given) { return given ? std::move(given) : cloudRoute(); }
+
+CallRoutePtr cachedCloudRoute(std::function<void(const Json&)> validator) {
+  return std::make_shared<const CachedCloudRoute>(std::move(validator));
+}

@@ -1,0 +1,265 @@
+// The report skeleton's one state machine: its moves and the flags that mirror them, replies that come
+// late or after the screen left are dropped, a retry reads again, the older request calls agree with the
+// status, and the report page frame shows one slot per status with "Try again" calling retry().
+#include "core/async.h"
+#include "core/errors.h"
+#include "screens/kit/screen_state.h"
+#include "tests/support/qml_harness.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
+
+namespace screen_state_test {
+
+using Status = ScreenState::Status;
+
+// A report whose every read waits for the test to answer it; its check wants an array and counts its rows.
+class ScriptedReport : public ScreenState {
+ public:
+  struct Pending {
+    async_detail::Signal answered;
+    Json reply;
+    QString failure;  // non-empty: the read throws it
+  };
+  std::deque<std::shared_ptr<Pending>> pending;
+  int fetches = 0;
+  int rows = -1;
+  bool ready = true;
+  QList<Status> seen;
+
+  ScriptedReport() {
+    QObject::connect(this, &ScreenState::statusChanged, this, [this] { seen << status(); });
+  }
+  // Answers the oldest read still waiting.
+  void answer(Json reply) {
+    auto p = take();
+    p->reply = std::move(reply);
+    Q_EMIT p->answered.fired();
+  }
+  void fail(const QString& sentence) {
+    auto p = take();
+    p->failure = sentence;
+    Q_EMIT p->answered.fired();
+  }
+  // Answers the newest read, leaving the older ones waiting.
+  void answerNewest(Json reply) {
+    auto p = pending.back();
+    pending.pop_back();
+    p->reply = std::move(reply);
+    Q_EMIT p->answered.fired();
+  }
+
+ protected:
+  QCoro::Task<Json> fetch() override {
+    ++fetches;
+    auto p = std::make_shared<Pending>();
+    pending.push_back(p);
+    co_await qCoro(&p->answered, &async_detail::Signal::fired);
+    if (!p->failure.isEmpty()) throw TransportError(TransportError::Kind::ConnectionRefused, p->failure);
+    co_return p->reply;
+  }
+  bool acceptReply(const Json& reply) override {
+    if (!reply.is_array()) throw FormatError(QStringLiteral("Unreadable answer"));
+    rows = int(reply.size());
+    return !reply.empty();
+  }
+  bool canFetch() const override { return ready; }
+
+ private:
+  std::shared_ptr<Pending> take() {
+    auto p = pending.front();
+    pending.pop_front();
+    return p;
+  }
+};
+
+void expectFlagsMatch(const ScreenState& s) {
+  EXPECT_EQ(s.loading(), s.status() == Status::Loading);
+  EXPECT_EQ(s.empty(), s.status() == Status::Empty);
+  EXPECT_EQ(!s.errorText().isEmpty(), s.status() == Status::Failed);
+}
+
+TEST(ReportSkeletonTest, EachReplyEndsInItsStatusWithTheFlagsAgreeing) {
+  const struct {
+    const char* name;
+    std::optional<Json> reply;  // nullopt: the read fails
+    Status end;
+    QString errorText;
+    int rows;
+  } cases[] = {
+      {"rows", Json::array({1, 2}), Status::Loaded, {}, 2},
+      {"no rows", Json::array(), Status::Empty, {}, 0},
+      {"bad reply", Json::object(), Status::Failed, QStringLiteral("Unreadable answer"), -1},
+      {"failed read", std::nullopt, Status::Failed, QStringLiteral("Could not reach the server."), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedReport s;
+    s.setShown(true);
+    EXPECT_EQ(s.status(), Status::Idle);
+    auto task = s.reload();
+    EXPECT_EQ(s.status(), Status::Loading);
+    expectFlagsMatch(s);
+    if (c.reply)
+      s.answer(*c.reply);
+    else
+      s.fail(QStringLiteral("Could not reach the server."));
+    waitForTask(std::move(task));
+    EXPECT_EQ(s.status(), c.end);
+    EXPECT_EQ(s.errorText(), c.errorText);
+    EXPECT_EQ(s.rows, c.rows);
+    expectFlagsMatch(s);
+    EXPECT_EQ(s.seen, (QList<Status>{Status::Loading, c.end}));
+  }
+}
+
+TEST(ReportSkeletonTest, LateRepliesAreDropped) {
+  // An older request answered after a newer one started changes nothing; the newer one settles.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto first = s.reload();
+    auto second = s.reload();
+    ASSERT_EQ(s.pending.size(), 2u);
+    s.answer(Json::array({1, 2, 3}));
+    waitForTask(std::move(first));
+    EXPECT_EQ(s.status(), Status::Loading);
+    EXPECT_EQ(s.rows, -1) << "the late reply was checked and kept";
+    s.answer(Json::array({1}));
+    waitForTask(std::move(second));
+    EXPECT_EQ(s.status(), Status::Loaded);
+    EXPECT_EQ(s.rows, 1);
+  }
+  // The newer answered first: the older one's late failure does not turn the page to Failed.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto first = s.reload();
+    auto second = s.reload();
+    s.answerNewest(Json::array({1}));
+    waitForTask(std::move(second));
+    s.fail(QStringLiteral("Could not reach the server."));
+    waitForTask(std::move(first));
+    EXPECT_EQ(s.status(), Status::Loaded);
+    EXPECT_TRUE(s.errorText().isEmpty());
+  }
+  // The screen left while the read ran.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto task = s.reload();
+    s.setShown(false);
+    s.answer(Json::array({1}));
+    waitForTask(std::move(task));
+    EXPECT_EQ(s.rows, -1);
+    EXPECT_EQ(s.status(), Status::Loading);
+  }
+  // Inputs gone: the running read is dropped and no new one starts.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto task = s.reload();
+    s.ready = false;
+    waitForTask(s.reload());
+    EXPECT_EQ(s.fetches, 1);
+    s.answer(Json::array({1}));
+    waitForTask(std::move(task));
+    EXPECT_EQ(s.rows, -1);
+  }
+}
+
+TEST(ReportSkeletonTest, RetryReadsAgainAfterAFailure) {
+  ScriptedReport s;
+  s.setShown(true);
+  auto task = s.reload();
+  s.fail(QStringLiteral("Could not reach the server."));
+  waitForTask(std::move(task));
+  ASSERT_EQ(s.status(), Status::Failed);
+  s.retry();
+  EXPECT_EQ(s.fetches, 2);
+  EXPECT_EQ(s.status(), Status::Loading);
+  EXPECT_TRUE(s.errorText().isEmpty());
+  s.answer(Json::array({1, 2}));
+  QTRY_COMPARE(s.status(), Status::Loaded);
+  EXPECT_EQ(s.rows, 2);
+}
+
+TEST(ReportSkeletonTest, TheOlderRequestCallsShowThroughTheStatus) {
+  ScriptedReport s;
+  s.setShown(true);
+  quint64 token = s.beginRequest();
+  EXPECT_EQ(s.status(), Status::Loading);
+  s.finishRequest(token, true);
+  EXPECT_EQ(s.status(), Status::Empty);
+  token = s.beginRequest();
+  const quint64 newer = s.beginRequest();
+  s.failRequest(token, QStringLiteral("late"));
+  EXPECT_EQ(s.status(), Status::Loading) << "a replaced request's failure";
+  s.failRequest(newer, QStringLiteral("The report could not be loaded."));
+  EXPECT_EQ(s.status(), Status::Failed);
+  EXPECT_EQ(s.errorText(), "The report could not be loaded.");
+  token = s.beginRequest();
+  s.finishRequest(token, false);
+  EXPECT_EQ(s.status(), Status::Loaded);
+  EXPECT_TRUE(s.errorText().isEmpty());
+  // A first request cancelled never settled: back to Idle, not Loaded.
+  ScriptedReport fresh;
+  fresh.beginRequest();
+  fresh.cancel();
+  EXPECT_EQ(fresh.status(), Status::Idle);
+}
+
+QUrl fixture(const char* name) {
+  return QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/") + QString::fromLatin1(name));
+}
+
+TEST(ReportPageTest, OneSlotPerStatusAndTryAgainCallsRetry) {
+  ScriptedReport s;
+  s.setShown(true);
+  QmlHarness h;
+  ASSERT_NE(h.load(fixture("ReportPageHost.qml"), {{"reportState", QVariant::fromValue<QObject*>(&s)}}, QSize(600, 500)),
+            nullptr);
+  const auto shown = [&](const char* slot) { return h.find(QString::fromLatin1(slot))->property("visible").toBool(); };
+  const auto only = [&](const char* slot) {
+    for (const char* name : {"reportPageLoading", "reportPageFailed", "reportPageEmpty", "reportPageLoaded"})
+      EXPECT_EQ(shown(name), qstrcmp(name, slot) == 0) << name << " while " << slot << " should show";
+  };
+  h.settle();
+  EXPECT_EQ(h.find("pageBarTitle")->property("text").toString(), "Sales by month");
+  EXPECT_NE(h.find("backButton"), nullptr);
+  only("reportPageLoading");
+
+  auto task = s.reload();
+  s.fail(QStringLiteral("Could not reach the server."));
+  waitForTask(std::move(task));
+  h.settle();
+  only("reportPageFailed");
+  EXPECT_EQ(h.find("retryPromptText")->property("text").toString(), "Could not reach the server.");
+
+  auto* retry = qobject_cast<QQuickItem*>(h.find("retryPromptAction"));
+  ASSERT_NE(retry, nullptr);
+  QTest::mouseClick(h.window(), Qt::LeftButton, {},
+                    retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+  EXPECT_EQ(s.fetches, 2) << "Try again did not read again";
+  h.settle();
+  only("reportPageLoading");
+
+  s.answer(Json::array());
+  QTRY_COMPARE(s.status(), Status::Empty);
+  h.settle();
+  only("reportPageEmpty");
+  s.retry();
+  s.answer(Json::array({1}));
+  QTRY_COMPARE(s.status(), Status::Loaded);
+  h.settle();
+  only("reportPageLoaded");
+}
+
+}  // namespace screen_state_test
