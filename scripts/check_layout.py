@@ -145,9 +145,9 @@ UI_LINKS_ALLOWED = {
 CEILINGS = {
     "UI areas linking UI areas": 26,
     "row lists as QVariantList properties": 127,
-    "fallbacks": 1,
-    "function_calls": 3,
-    "readers": 10,
+    "fallbacks": 0,
+    "function_calls": 0,
+    "readers": 0,
 }
 
 
