@@ -18,18 +18,27 @@
 namespace pdf_kit {
 namespace {
 
-QFont fontFor(const TextStyle& s) {
+// Indian-script fallbacks only for texts that need them: their taller faces would set every line's height.
+bool needsFallback(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x0900 && c.unicode() < 0x0E00) return true;
+  return false;
+}
+
+QFont fontFor(const TextStyle& s, bool fallback, const QPaintDevice* device) {
   QFont f;
-  f.setFamilies(familiesFor(s.face));
+  QStringList families = familiesFor(s.face);
+  if (!fallback) families = families.mid(0, 1);
+  f.setFamilies(families);
   f.setPointSizeF(s.size);
   f.setWeight(s.bold ? QFont::Bold : s.semiBold ? QFont::DemiBold : QFont::Normal);
   f.setItalic(s.italic);
   if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
   f.setKerning(true);
-  return f;
+  // Sizes are points on the PDF's 72 dpi device, not on the screen.
+  return device ? QFont(f, device) : f;
 }
 
-QPaintDevice* deviceOf(const LayoutContext& ctx) { return const_cast<QPaintDevice*>(ctx.device); }
 
 // A paragraph of runs; every measure lays it out afresh at the asked width (cached per width).
 class TextNode final : public Node {
@@ -41,6 +50,7 @@ class TextNode final : public Node {
       text_ += t;
     }
     wrap_ = runs_.isEmpty() || runs_.first().style.wrap;
+    fallback_ = needsFallback(text_);
     lineHeight_ = runs_.isEmpty() ? 1.0 : runs_.first().style.lineHeight;
   }
 
@@ -81,8 +91,7 @@ class TextNode final : public Node {
   void setUp(QTextLayout& layout, const LayoutContext& ctx, bool wrap) const {
     if (runs_.isEmpty()) return;
     layout.setText(text_);
-    layout.setFont(fontFor(runs_.first().style));
-    Q_UNUSED(deviceOf(ctx));
+    layout.setFont(fontFor(runs_.first().style, fallback_, ctx.device));
     layout.setCacheEnabled(true);
     QTextOption opt(align_);
     opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -93,7 +102,7 @@ class TextNode final : public Node {
       QTextLayout::FormatRange range;
       range.start = at;
       range.length = int(r.text.size());
-      range.format.setFont(fontFor(r.style));
+      range.format.setFont(fontFor(r.style, fallback_, ctx.device));
       range.format.setForeground(r.style.color);
       formats << range;
       at += range.length;
@@ -118,6 +127,7 @@ class TextNode final : public Node {
   Qt::Alignment align_;
   QString text_;
   bool wrap_ = true;
+  bool fallback_ = false;
   qreal lineHeight_ = 1.0;
   mutable std::map<qreal, qreal> heights_;
   mutable qreal natural_ = -1;
@@ -492,7 +502,11 @@ void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) con
     for (const TableCell& cell : r.cells) {
       qreal cw = 0;
       for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
-      if (cell.node) cell.node->paint(p, QRectF(x, y, cw, cell.node->heightFor(cw, ctx)), ctx);
+      if (cell.node) {
+        const qreal ch = cell.node->heightFor(cw, ctx);
+        const qreal cy = cell.align == VAlign::center ? y + (h - ch) / 2 : cell.align == VAlign::bottom ? y + h - ch : y;
+        cell.node->paint(p, QRectF(x, cy, cw, ch), ctx);
+      }
       if (style_.innerVertical && col + cell.span < w.size() && style_.gridWidth > 0)
         p.fillRect(QRectF(x + cw - style_.gridWidth / 2, y, style_.gridWidth, h), style_.gridColor);
       x += cw;
@@ -523,9 +537,10 @@ void Table::collectText(QStringList& out) const {
 
 namespace {
 
-qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, const LayoutContext& ctx) {
+qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, const LayoutContext& ctx,
+                     int page = 1) {
   if (!make) return 0;
-  const NodePtr n = make(1, 1);
+  const NodePtr n = make(page, std::max(page, 2));
   return n ? n->heightFor(width, ctx) : 0;
 }
 
@@ -534,12 +549,15 @@ qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, 
 QList<LaidOutPage> layOut(const PageTheme& theme, const QList<NodePtr>& blocks, const LayoutContext& ctx) {
   const qreal left = theme.margins.left();
   const qreal width = theme.size.width() - theme.margins.left() - theme.margins.right();
-  const qreal top = theme.margins.top() + repeatedHeight(theme.header, width, ctx);
+  const qreal firstTop = theme.margins.top() + repeatedHeight(theme.header, width, ctx, 1);
+  const qreal laterTop = theme.margins.top() + repeatedHeight(theme.header, width, ctx, 2);
   const qreal bottom = theme.size.height() - theme.margins.bottom() - repeatedHeight(theme.footer, width, ctx);
   QList<LaidOutPage> pages(1);
+  qreal top = firstTop;
   qreal y = top;
   auto newPage = [&] {
     pages.append(LaidOutPage{});
+    top = laterTop;
     y = top;
   };
   auto place = [&](const NodePtr& n, qreal h) {

@@ -128,6 +128,7 @@ NodePtr wrapRow(QList<NodePtr> items, qreal spacing, qreal lineSpacing);
 struct TableCell {
   NodePtr node;
   int span = 1;
+  VAlign align = VAlign::top;
 };
 struct TableRow {
   QList<TableCell> cells;

@@ -51,9 +51,13 @@ struct Probe {
                                      QString::number(page), QStringLiteral("-singlefile"), path, prefix});
     return QImage(prefix + QStringLiteral(".png"));
   }
-  // The text with every run of white space made one blank: order checks read it.
-  QString flat(int page = 0) const { return text(page).simplified(); }
+  // The text with every run of white space made one blank and ligatures undone: order checks read it.
+  QString flat(int page = 0) const { return text(page).normalized(QString::NormalizationForm_KC).simplified(); }
+  // Without any white space: letter-spaced headings come back with blanks between their letters.
+  QString squeezed(int page = 0) const { return flat(page).remove(QLatin1Char(' ')); }
 };
+
+inline QString squeeze(QString s) { return s.remove(QLatin1Char(' ')); }
 
 // Where `needles` appear in `hay` in this order.
 inline bool inOrder(const QString& hay, const QStringList& needles) {

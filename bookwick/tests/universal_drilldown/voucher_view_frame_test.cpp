@@ -7,8 +7,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
-#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
-#include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "services/drilldown_data/voucher_masthead.h"
+#include "services/drilldown_data/voucher_party_info.h"
 
 #include <QFile>
 #include <QTemporaryDir>

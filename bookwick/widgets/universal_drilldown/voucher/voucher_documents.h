@@ -4,7 +4,7 @@
 // document, and the card says it could not build the PDF.
 #include "services/api/vl_company_identity.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,9 +1,9 @@
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include "core/clock.h"
 #include "core/errors.h"
 #include "services/api/api_client.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_build.h"
 
 #include <QDate>
 #include <QDateTime>
