@@ -8,6 +8,7 @@
 #include "sql_lab/sql_lab_db.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 using namespace pdf_kit;
@@ -106,19 +107,51 @@ VoucherLedgerPdf::VoucherLedgerPdf(SqlLabDb& db, CompanyMetaApi* cloud) : db_(db
 
 // ---- identities ----
 
+namespace {
+
+// The company row's nine texts, trimmed; none without a row.
+std::optional<QStringList> companyRowOf(SqliteDb& db, const QString& companyGuid) {
+  SqliteStatement st = db.prepare(QStringLiteral(
+      "SELECT company_name, address, city, pincode, state, phone_number, email, "
+      "CASE WHEN TRIM(COALESCE(pan, '')) <> '' THEN TRIM(pan) ELSE TRIM(COALESCE(income_tax_number, '')) END, "
+      "TRIM(COALESCE(gsttin, '')) FROM companies WHERE company_guid = ?1 LIMIT 1"));
+  st.bindText(1, companyGuid);
+  if (!st.step()) return std::nullopt;
+  QStringList out;
+  for (int i = 0; i < 9; ++i) out << (st.isNull(i) ? QString() : st.columnText(i).trimmed());
+  return out;
+}
+
+std::optional<VlPartyIdentity> partyRowOf(SqliteDb& db, const QString& companyGuid, const QString& ledgerName) {
+  SqliteStatement check =
+      db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ledgers'"));
+  if (!check.step()) return std::nullopt;
+  SqliteStatement st = db.prepare(QStringLiteral(
+      "SELECT name, mailing_address, mailing_pincode, is_deleted FROM ledgers WHERE company_guid = ?1"));
+  st.bindText(1, companyGuid);
+  auto clean = [](QString s) { return s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed(); };
+  const QString wanted = clean(ledgerName);
+  while (st.step()) {
+    const QString deleted = st.isNull(3) ? QString() : st.columnText(3).trimmed();
+    if (!deleted.isEmpty() && deleted != QLatin1String("0")) continue;
+    if (clean(st.columnText(0)) != wanted) continue;
+    return VlPartyIdentity{VoucherLedgerPdf::parseAddress(st.columnText(1)), st.columnText(2).trimmed()};
+  }
+  return std::nullopt;
+}
+
+QString pick(const QString& local, const QString& cloud) { return local.isEmpty() ? cloud : local; }
+
+}  // namespace
+
 QCoro::Task<VlCompanyIdentity> VoucherLedgerPdf::companyIdentity(QString companyGuid) {
   SqliteWorker* worker = co_await db_.database();
-  const std::optional<QStringList> row = co_await worker->run([companyGuid](SqliteDb& db) -> std::optional<QStringList> {
-    SqliteStatement st = db.prepare(QStringLiteral(
-        "SELECT company_name, address, city, pincode, state, phone_number, email, "
-        "CASE WHEN TRIM(COALESCE(pan, '')) <> '' THEN TRIM(pan) ELSE TRIM(COALESCE(income_tax_number, '')) END, "
-        "TRIM(COALESCE(gsttin, '')) FROM companies WHERE company_guid = ?1 LIMIT 1"));
-    st.bindText(1, companyGuid);
-    if (!st.step()) return std::nullopt;
-    QStringList out;
-    for (int i = 0; i < 9; ++i) out << (st.isNull(i) ? QString() : st.columnText(i).trimmed());
-    return out;
-  });
+  // The job is made before the await: a capturing temporary inside a co_await is destroyed twice by GCC 12.
+  std::function<std::optional<QStringList>(SqliteDb&)> job = [companyGuid](SqliteDb& db) {
+    return companyRowOf(db, companyGuid);
+  };
+  auto read = worker->run(std::move(job));
+  const std::optional<QStringList> row = co_await std::move(read);
   if (!row) co_return VlCompanyIdentity{};
   const QStringList& r = *row;
   VlCompanyIdentity id;
@@ -136,7 +169,6 @@ QCoro::Task<VlCompanyIdentity> VoucherLedgerPdf::companyIdentity(QString company
   CompanyMetaApi& api = cloud_ ? *cloud_ : CompanyMetaApi::instance();
   const std::optional<VlCompanyIdentity> fromCloud = co_await api.fetch(companyGuid);
   if (!fromCloud) co_return id;
-  auto pick = [](const QString& local, const QString& cloud) { return local.isEmpty() ? cloud : local; };
   VlCompanyIdentity merged;
   merged.addressLine = fromCloud->addressLine;
   merged.companyName = pick(id.companyName, fromCloud->companyName);
@@ -150,30 +182,18 @@ QCoro::Task<VlCompanyIdentity> VoucherLedgerPdf::companyIdentity(QString company
 
 QCoro::Task<VlPartyIdentity> VoucherLedgerPdf::partyIdentity(QString companyGuid, QString ledgerName) {
   // The app database keeps no ledgers today; any failure of this read only means no party address.
+  std::optional<VlPartyIdentity> found;
   try {
     SqliteWorker* worker = co_await db_.database();
-    const std::optional<VlPartyIdentity> found =
-        co_await worker->run([companyGuid, ledgerName](SqliteDb& db) -> std::optional<VlPartyIdentity> {
-          SqliteStatement check =
-              db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ledgers'"));
-          if (!check.step()) return std::nullopt;
-          SqliteStatement st = db.prepare(QStringLiteral(
-              "SELECT name, mailing_address, mailing_pincode, is_deleted FROM ledgers WHERE company_guid = ?1"));
-          st.bindText(1, companyGuid);
-          auto clean = [](QString s) { return s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed(); };
-          const QString wanted = clean(ledgerName);
-          while (st.step()) {
-            if (!st.isNull(3) && st.columnText(3).trimmed() != QLatin1String("0") && !st.columnText(3).trimmed().isEmpty())
-              continue;
-            if (clean(st.columnText(0)) != wanted) continue;
-            return VlPartyIdentity{VoucherLedgerPdf::parseAddress(st.columnText(1)), st.columnText(2).trimmed()};
-          }
-          return std::nullopt;
-        });
-    co_return found.value_or(VlPartyIdentity{});
+    std::function<std::optional<VlPartyIdentity>(SqliteDb&)> job = [companyGuid, ledgerName](SqliteDb& db) {
+      return partyRowOf(db, companyGuid, ledgerName);
+    };
+    auto read = worker->run(std::move(job));
+    found = co_await std::move(read);
   } catch (...) {
-    co_return VlPartyIdentity{};
+    found = std::nullopt;
   }
+  co_return found.value_or(VlPartyIdentity{});
 }
 
 // ---- shared rules ----

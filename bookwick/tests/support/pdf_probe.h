@@ -53,6 +53,8 @@ struct Probe {
   }
   // The text with every run of white space made one blank and ligatures undone: order checks read it.
   QString flat(int page = 0) const { return text(page).normalized(QString::NormalizationForm_KC).simplified(); }
+  // Whether one line of the laid-out text (a table row reads as one line) holds these texts in this order.
+  bool hasLine(const QStringList& parts, int page = 0) const;
   // Without any white space: letter-spaced headings come back with blanks between their letters.
   QString squeezed(int page = 0) const { return flat(page).remove(QLatin1Char(' ')); }
 };
@@ -68,6 +70,12 @@ inline bool inOrder(const QString& hay, const QStringList& needles) {
     at = i + n.size();
   }
   return true;
+}
+
+inline bool Probe::hasLine(const QStringList& parts, int page) const {
+  for (const QString& line : text(page, true).split(QLatin1Char('\n')))
+    if (inOrder(line, parts)) return true;
+  return false;
 }
 
 }  // namespace pdf_probe
