@@ -223,6 +223,8 @@ QString OnbLedgerName::displayCase(const QString& name) {
   QStringList words = name.split(QLatin1Char(' '));
   for (qsizetype i = 0; i < words.size(); ++i) {
     QString& w = words[i];
+    // A word holding a digit is a number or a code (a voucher number, a reference): kept as written.
+    if (std::any_of(w.cbegin(), w.cend(), [](QChar c) { return isAsciiDigit(c); })) continue;
     if (i > 0 && joiners.contains(w)) {
       w = w.toLower();
     } else if (w.size() > 3) {

@@ -42,6 +42,7 @@ class OnbFmt {
 class OnbLedgerName {
  public:
   OnbLedgerName() = delete;
-  // A name typed all in capitals in readable case: long words title-cased, joining words lowered.
+  // A name typed all in capitals in readable case: long words title-cased, joining words lowered; a word
+  // holding a digit (a voucher number, a code) is kept as written.
   static QString displayCase(const QString& name);
 };

@@ -1,6 +1,7 @@
 #include "onboarding/onb_outstanding.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -49,7 +50,7 @@ double need(const Json& v, const char* phrase) {
   return *d;
 }
 
-bool textIs(const Json& v, const QString& want) { return v.is_string() && asText(v) == want; }
+using json::textIs;
 
 std::vector<OnbOsParty> partiesOf(const Json& rows, const char* nameKey, const char* amountKey, const QString& company,
                                   bool receivable) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the decks read through: a read-only facade over the cloud for one company (ordinary and long reads
-// through two rpc-shaped functions, so a prebuild can count and redirect them), the sales deck's loader
-// that carries it, and the answer that says whether the company keeps stock.
+// through two routes, so a prebuild can count and redirect them), the sales deck's loader that carries it,
+// and the answer that says whether the company keeps stock.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "onboarding/onb_sales_snapshot.h"
 
@@ -12,24 +13,27 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+// The home cards' call function, until they hold a route: it stands for the cloud route's call.
 using OnbRpc = std::function<QCoro::Task<Json>(QString name, std::optional<Json> args)>;
 
 class OnbRemoteDb {
  public:
+  // No route: the cloud route (and its long form).
+  OnbRemoteDb(QString companyGuid, CallRoutePtr read, CallRoutePtr longRead);
   OnbRemoteDb(QString companyGuid, OnbRpc read, OnbRpc longRead);
-  // Over the cloud client's rpc and long rpc.
+  // Over the cloud route and its long form.
   static std::shared_ptr<OnbRemoteDb> overCloud(const QString& companyGuid);
 
   const QString& companyGuid() const { return companyGuid_; }
   // The reply of the named call, unchanged; the call's failure passes through.
   QCoro::Task<Json> finalAnswer(QString name, Json args) const;
   QCoro::Task<Json> longAnswer(QString name, Json args) const;
-  const OnbRpc& read() const { return read_; }
+  const CallRoutePtr& read() const { return read_; }
 
  private:
   QString companyGuid_;
-  OnbRpc read_;
-  OnbRpc longRead_;
+  CallRoutePtr read_;
+  CallRoutePtr longRead_;
 };
 
 // The sales deck's loader; every deck of a company reads through its database.
@@ -58,5 +62,5 @@ class OnbSalesRepository : public QObject {
 // True only for a reply about this company whose "stock_item_count" is a number above 0.
 bool onbOffersStock(const Json& reply, const QString& companyGuid);
 
-// The plain call: the cloud client's rpc.
+// The plain call as a function: the cloud route's, for the home cards.
 OnbRpc onbCloudRpc();

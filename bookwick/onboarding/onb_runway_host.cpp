@@ -1,6 +1,7 @@
 #include "onboarding/onb_runway_host.h"
 
 #include "core/clock.h"
+#include "services/api/cloud_route.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -15,14 +16,14 @@ const QString kCashSpent = QStringLiteral("cash_bank.cash_spent.v1");
 // Amounts below half a paisa count as nothing.
 bool atLeastHalfPaisa(double v) { return std::abs(v) >= 0.005; }
 
-QCoro::Task<Json> ask(OnbRpc rpc, QString reportId, QString companyGuid, QString from, QString to) {
+QCoro::Task<Json> ask(CallRoutePtr rpc, QString reportId, QString companyGuid, QString from, QString to) {
   Json args = Json::object();
   args["report_id"] = json::toStd(reportId);
   args["company_guid"] = json::toStd(companyGuid);
   args["from_date"] = json::toStd(from);
   args["to_date"] = json::toStd(to);
   args["money_scope"] = "all";
-  auto call = rpc(QStringLiteral("getFinalBusinessQuestion"), std::optional<Json>(std::move(args)));
+  auto call = rpc->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
   co_return co_await std::move(call);
 }
 
@@ -90,17 +91,17 @@ std::optional<QCoro::Task<OnbRunwaySnapshot>> OnbRunwayHost::take(QString compan
   return (*loader)(std::move(companyGuid), kDays);
 }
 
-QCoro::Task<OnbRunwaySnapshot> loadOnbOutflow(OnbRpc rpc, QString companyGuid, int days) {
+QCoro::Task<OnbRunwaySnapshot> loadOnbOutflow(CallRoutePtr rpc, QString companyGuid, int days) {
   Json args = Json::object();
   args["companyGuid"] = json::toStd(companyGuid);
   args["days"] = days;
   args["today"] = json::toStd(onbYmd(Clock::instance().indiaToday()));
-  auto call = rpc(QStringLiteral("getOnbOutflow"), std::optional<Json>(std::move(args)));
+  auto call = rpc->call(QStringLiteral("getOnbOutflow"), std::move(args));
   const Json reply = co_await std::move(call);
   co_return OnbRunwaySnapshot::fromJson(reply);
 }
 
-QCoro::Task<OnbBurnSnapshot> loadOnbBurn(OnbRpc rpc, QString booksEndYmd, QString companyGuid, OnbPeriod period) {
+QCoro::Task<OnbBurnSnapshot> loadOnbBurn(CallRoutePtr rpc, QString booksEndYmd, QString companyGuid, OnbPeriod period) {
   // Both asked at once, both awaited; the first failure in this order is the load's.
   auto paymentsCall = ask(rpc, kPaymentPurpose, companyGuid, period.from, period.to);
   auto cashCall = ask(rpc, kCashSpent, companyGuid, period.from, period.to);
@@ -170,11 +171,11 @@ OnbHostWiring addWiring(OnbHostSlot<F>& slot, F f) {
   return OnbHostWiring([&slot, id] { slot.remove(id); });
 }
 
-OnbOutflowLoader outflowOver(OnbRpc rpc) {
+OnbOutflowLoader outflowOver(CallRoutePtr rpc) {
   return [rpc](QString companyGuid, int days) { return loadOnbOutflow(rpc, std::move(companyGuid), days); };
 }
 
-OnbBurnLoader burnOver(OnbRpc rpc) {
+OnbBurnLoader burnOver(CallRoutePtr rpc) {
   return [rpc](QString companyGuid, OnbPeriod period, QString booksEnd) {
     return loadOnbBurn(rpc, std::move(booksEnd), std::move(companyGuid), std::move(period));
   };
@@ -182,14 +183,14 @@ OnbBurnLoader burnOver(OnbRpc rpc) {
 
 }  // namespace
 
-void wireOnbBurnAnswers() { OnbRunwayHost::burn().setPlain(burnOver(onbCloudRpc())); }
+void wireOnbBurnAnswers() { OnbRunwayHost::burn().setPlain(burnOver(cloudRoute())); }
 
 void wireOnbRunway() {
-  OnbRunwayHost::outflow().setPlain(outflowOver(onbCloudRpc()));
+  OnbRunwayHost::outflow().setPlain(outflowOver(cloudRoute()));
   wireOnbBurnAnswers();
 }
 
-OnbHostWiring wireOnbBurnAnswers(OnbRpc rpc) {
+OnbHostWiring wireOnbBurnAnswers(CallRoutePtr rpc) {
   if (!rpc) {
     wireOnbBurnAnswers();
     return {};
@@ -199,12 +200,12 @@ OnbHostWiring wireOnbBurnAnswers(OnbRpc rpc) {
   return addWiring(OnbRunwayHost::burn(), burnOver(std::move(rpc)));
 }
 
-OnbHostWiring wireOnbRunway(OnbRpc rpc) {
+OnbHostWiring wireOnbRunway(CallRoutePtr rpc) {
   if (!rpc) {
     wireOnbRunway();
     return {};
   }
-  if (!OnbRunwayHost::outflow().hasPlain()) OnbRunwayHost::outflow().setPlain(outflowOver(onbCloudRpc()));
+  if (!OnbRunwayHost::outflow().hasPlain()) OnbRunwayHost::outflow().setPlain(outflowOver(cloudRoute()));
   OnbHostWiring wiring = addWiring(OnbRunwayHost::outflow(), outflowOver(rpc));
   wiring.join(wireOnbBurnAnswers(std::move(rpc)));
   return wiring;

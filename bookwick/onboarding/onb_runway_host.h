@@ -31,18 +31,18 @@ class OnbRunwayHost {
 };
 
 // "getOnbOutflow" for the company, the days and the device's local date today (on the installed clock).
-QCoro::Task<OnbRunwaySnapshot> loadOnbOutflow(OnbRpc rpc, QString companyGuid, int days);
+QCoro::Task<OnbRunwaySnapshot> loadOnbOutflow(CallRoutePtr rpc, QString companyGuid, int days);
 // The two cloud answers read into the spending deck's snapshot; fails with "Payment answer changed its
 // scope" (FormatError) or the answer's reason (OnbStateError).
-QCoro::Task<OnbBurnSnapshot> loadOnbBurn(OnbRpc rpc, QString booksEndYmd, QString companyGuid, OnbPeriod period);
+QCoro::Task<OnbBurnSnapshot> loadOnbBurn(CallRoutePtr rpc, QString booksEndYmd, QString companyGuid, OnbPeriod period);
 // A money value: the value's text read as a decimal number; 0 when absent or not a number.
 double onbMoneyValue(const Json& map, std::string_view key);
 
 // The plain entries: the outflow loader and, through wireOnbBurnAnswers, the burn loader over the cloud
-// client's rpc.
+// route.
 void wireOnbRunway();
 void wireOnbBurnAnswers();
 // The same over `rpc`, served until the handle is released (a null `rpc` sets the plain entries and gives an
 // empty handle).
-OnbHostWiring wireOnbRunway(OnbRpc rpc);
-OnbHostWiring wireOnbBurnAnswers(OnbRpc rpc);
+OnbHostWiring wireOnbRunway(CallRoutePtr rpc);
+OnbHostWiring wireOnbBurnAnswers(CallRoutePtr rpc);

@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "final/question_bank/qb_widgets.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <QDate>
@@ -319,7 +319,7 @@ std::pair<int, int> HomeRecentActivityState::positionDots(int index, int count) 
 
 QString HomeRecentActivityState::dateText(const QString& ymd) {
   const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
-  return d.isValid() ? QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy")) : ymd;
+  return d.isValid() ? QLocale(QLocale::English).toString(d, QStringLiteral("dd-MMM-yyyy")) : ymd;
 }
 
 QString HomeRecentActivityState::syncText(const QString& isoTime) {

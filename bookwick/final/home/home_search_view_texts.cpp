@@ -78,7 +78,7 @@ bool dateBesideTitle(double columnWidth, double textScale) {
 }
 
 QString rowDate(const FinalHomeSearchRow& row) {
-  return row.date ? QLocale(QLocale::English).toString(*row.date, QStringLiteral("d MMM yyyy")) : QString();
+  return row.date ? QLocale(QLocale::English).toString(*row.date, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
 bool showsSubtitle(const FinalHomeSearchRow& row) {

@@ -44,7 +44,7 @@ CategoryFooter categoryFooter(const HomeSearchCategory& c, bool loadingMore, boo
 // A row's lines.
 inline constexpr double kDateBesideTitleMinWidth = 280;
 bool dateBesideTitle(double columnWidth, double textScale);
-QString rowDate(const FinalHomeSearchRow& row);  // "d MMM yyyy", or empty
+QString rowDate(const FinalHomeSearchRow& row);  // "dd-MMM-yyyy", or empty
 bool showsSubtitle(const FinalHomeSearchRow& row);
 // The matched masters shown as tappable lines: ledgers and groups with a class flag.
 QList<FinalHomeSearchEntity> masterLines(const FinalHomeSearchRow& row);

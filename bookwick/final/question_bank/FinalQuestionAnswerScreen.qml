@@ -90,8 +90,12 @@ Rectangle {
             x: back.x + back.width + 8
             width: Math.max(0, actions.x - x - 8)
             anchors.verticalCenter: parent.verticalCenter
+            // A long title wraps to a second line (the bar grows with it) before it elides.
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 2
+            Accessible.role: Accessible.Heading
+            Accessible.name: viewState.barTitle
             text: viewState.barTitle
             font: style.font
             color: style.color

@@ -4,7 +4,7 @@
 #include "core/reply_check.h"
 #include "core/json_same_tree.h"
 #include "final/question_bank/qb_widgets.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -160,15 +160,9 @@ void IncomeQuestionApi::validate(const Json& reply, const IncomeQuestionScope& s
 QCoro::Task<Json> IncomeQuestionApi::load(IncomeQuestionScope scope, bool exportAll, qint64 limit,
                                           qint64 offset) const {
   Json request = scope.request(exportAll, limit, offset);
-  Json reply;
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(rpcName_, std::move(request));
-    reply = co_await std::move(job);
-  } else {
-    auto job = ApiClient::instance().rpc(rpcName_, std::move(request));
-    reply = co_await std::move(job);
-  }
+  const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
+  auto job = route->call(rpcName_, std::move(request));
+  const Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Income answer is incomplete."));
   validate(reply, scope, destination_, exportAll);
   co_return reply;

@@ -214,8 +214,8 @@ QVariantMap PayingSlowerQuestionScreenState::sectionProperties() const {
 
 FinalDateApi& PayingSlowerQuestionScreenState::dateApi() {
   if (!dateApi_) {
-    const std::shared_ptr<const FinalQuestionApi> api = in_.api;
-    dateApi_ = std::make_unique<FinalDateApi>([api](QString name, Json args) { return api->customerRpc(name, args); });
+    // The question API is a route itself: its calls take its customerRpc.
+    dateApi_ = std::make_unique<FinalDateApi>(in_.api);
   }
   return *dateApi_;
 }

@@ -1,18 +1,14 @@
 #include "final/question_bank/profit_question_api.h"
 
 #include "core/errors.h"
-#include "services/api/api_client.h"
+#include "core/reply_check.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-const Json& member(const Json& map, const char* key) {
-  static const Json null;
-  if (!map.is_object()) return null;
-  const auto it = map.find(key);
-  return it == map.end() ? null : *it;
-}
+using json::member;
 bool sameText(const Json& a, const Json& b) { return a.is_string() && a == b; }
 
 }  // namespace
@@ -38,15 +34,9 @@ void ProfitQuestionApi::validate(const Json& reply, const Json& request) {
 
 QCoro::Task<Json> ProfitQuestionApi::load(QString companyGuid, QString fromDate, QString toDate) const {
   const Json req = request(companyGuid, fromDate, toDate);
-  Json reply;
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(kCallName, req);
-    reply = co_await std::move(job);
-  } else {
-    auto job = ApiClient::instance().rpc(kCallName, req);
-    reply = co_await std::move(job);
-  }
+  const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
+  auto job = route->call(kCallName, req);
+  const Json reply = co_await std::move(job);
   validate(reply, req);
   co_return reply;
 }

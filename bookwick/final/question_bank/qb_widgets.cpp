@@ -1,5 +1,6 @@
 #include "final/question_bank/qb_widgets.h"
 
+#include "core/reply_check.h"
 #include "onboarding/onb_fmt.h"
 #include "utils/fixed_decimal.h"
 
@@ -38,24 +39,24 @@ bool isDigits(const QString& s, qsizetype n) {
   return s.size() == n && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString textAt(const Json* v, int depth);
+QString shownText(const Json* v, int depth);
 
 QString mapText(const Json& m, int depth) {
   QStringList pieces;
   for (auto it = m.begin(); it != m.end(); ++it) {
     const QString key = json::toQString(it.key());
     if (!QbFields::visible(key)) continue;
-    pieces << QbFields::label(key) + QStringLiteral(": ") + textAt(&it.value(), depth + 1);
+    pieces << QbFields::label(key) + QStringLiteral(": ") + shownText(&it.value(), depth + 1);
   }
   return pieces.join(QStringLiteral(" · "));
 }
 
-QString textAt(const Json* v, int depth) {
+QString shownText(const Json* v, int depth) {
   if (isNull(v)) return kDash;
   if (depth > kMaxWalk) return kDash;
   if (v->is_array()) {
     QStringList parts;
-    for (const Json& item : *v) parts << textAt(&item, depth + 1);
+    for (const Json& item : *v) parts << shownText(&item, depth + 1);
     return parts.join(QStringLiteral("; "));
   }
   if (v->is_object()) return mapText(*v, depth);
@@ -70,10 +71,6 @@ QString quantityField(const Json& line) {
   return QStringLiteral("recorded_quantity");
 }
 
-const Json* member(const Json& m, const QString& key) {
-  const auto it = m.find(json::toStd(key));
-  return it == m.end() ? nullptr : &*it;
-}
 
 std::optional<double> numberAt(const Json& m, const char* key) {
   const auto it = m.find(key);
@@ -82,13 +79,13 @@ std::optional<double> numberAt(const Json& m, const char* key) {
 
 bool unitWithoutQuantity(const Json& line) {
   if (!line.is_object()) return false;
-  if (!isNull(member(line, quantityField(line)))) return false;
+  if (!isNull(json::find(line, json::toStd(quantityField(line))))) return false;
   const auto missing = numberAt(line, "missing_quantity_lines");
   return missing && *missing != 0;
 }
 
 QString unitLine(const Json& line) {
-  const Json* unitValue = member(line, QStringLiteral("unit"));
+  const Json* unitValue = json::find(line, "unit");
   const QString unit = isNull(unitValue) ? QString() : json::textForm(*unitValue).trimmed();
   const QString field = quantityField(line);
   const auto rate = numberAt(line, "rate");
@@ -96,7 +93,7 @@ QString unitLine(const Json& line) {
   const bool withoutQuantity = unitWithoutQuantity(line);
   QStringList pieces;
   if (!withoutQuantity) {
-    const Json* q = member(line, field);
+    const Json* q = json::find(line, json::toStd(field));
     QString piece = field == QStringLiteral("return_quantity") ? QStringLiteral("Returned ") : QString();
     piece += QbQty::withUnit(isNull(q) ? std::nullopt : QbFields::number(*q), unit);
     if (rate) piece += QStringLiteral(" @ ") + QbMoney::exact(rate);
@@ -184,7 +181,7 @@ const Json* readParts(const Json& v, const QStringList& parts) {
   const Json* at = &v;
   for (const QString& part : parts) {
     if (!at->is_object()) return nullptr;
-    at = member(*at, part);
+    at = json::find(*at, json::toStd(part));
     if (!at) return nullptr;
   }
   return at;
@@ -296,12 +293,12 @@ std::vector<const Json*> QbFields::values(const Json& v, const QString& path) {
     if (!value->is_object()) continue;
     const QString& part = parts[i];
     if (part.endsWith(QStringLiteral("[]"))) {
-      const Json* list = member(*value, part.chopped(2));
+      const Json* list = json::find(*value, json::toStd(part.chopped(2)));
       if (!list || !list->is_array()) continue;
       for (auto it = list->rbegin(); it != list->rend(); ++it) stack.emplace_back(&*it, i + 1);
       continue;
     }
-    if (const Json* next = member(*value, part)) stack.emplace_back(next, i + 1);
+    if (const Json* next = json::find(*value, json::toStd(part))) stack.emplace_back(next, i + 1);
   }
   return out;
 }
@@ -311,7 +308,7 @@ QString QbFields::label(const QString& key) {
   return out.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
-QString QbFields::text(const Json* v) { return textAt(v, 0); }
+QString QbFields::text(const Json* v) { return shownText(v, 0); }
 
 bool QbFields::visible(const QString& key) {
   static const QString words[] = {QStringLiteral("guid"), QStringLiteral("key"), QStringLiteral("identity"),

@@ -25,10 +25,7 @@ const Json& emptyList() {
   return empty;
 }
 
-QString textAt(const Json& map, const char* key) {
-  const auto it = map.find(key);
-  return it != map.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>()) : QString();
-}
+using json::textAt;
 
 std::optional<QString> optionalTextAt(const Json& map, const char* key) {
   const auto it = map.find(key);

@@ -46,8 +46,42 @@ void FinalDateControlState::setSelection(const FinalDateSelection& selection) {
   selection_ = selection;
   // The highlight follows the screen's period again; busy, token and message stay as they are.
   if (!sameIdentity) pickedKey_.reset();
+  if (!presetsAsked_ && selection_.key != kThisFy && selection_.key != kLastFy) {
+    presetsAsked_ = true;
+    launchAndLog(loadPresets(), QStringLiteral("[PERIOD] "));
+  }
   Q_EMIT selectionChanged();
   Q_EMIT changed();
+}
+
+QCoro::Task<void> FinalDateControlState::loadPresets() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  try {
+    auto loading = api().load();
+    FinalDatePeriods periods = co_await std::move(loading);
+    if (!ScreenState::stillShown(self)) {
+      if (self) me->presetsAsked_ = false;
+      co_return;
+    }
+    me->presets_ = std::move(periods.quickPeriods);
+    Q_EMIT me->changed();
+  } catch (const std::exception&) {
+    // Without the list only the keys mark a shortcut.
+  }
+}
+
+bool FinalDateControlState::showsPreset(const QString& key) const {
+  const QString current = currentKey();
+  if (current == key) return true;
+  if (pickedKey_) return false;
+  const FinalDateSelection* preset = nullptr;
+  for (const FinalDateSelection& p : presets_) {
+    // A key of another quick period keeps its own highlight.
+    if (p.key == current) return false;
+    if (p.key == key) preset = &p;
+  }
+  return preset && preset->fromYmd == selection_.fromYmd && preset->toYmd == selection_.toYmd;
 }
 
 void FinalDateControlState::setEarliestYmd(const QString& ymd) {
@@ -80,7 +114,8 @@ QString FinalDateControlState::rangeText() const { return fromText() + QStringLi
 
 bool FinalDateControlState::moreSelected() const {
   const QString key = currentKey();
-  return key != kThisFy && key != kLastFy && key != QLatin1String("custom");
+  if (thisFySelected() || lastFySelected()) return false;
+  return key != QLatin1String("custom");
 }
 
 void FinalDateControlState::setBusyAndMessage(bool busy, const QString& message) {

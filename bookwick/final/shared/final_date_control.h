@@ -60,7 +60,7 @@ class FinalDateControlState : public ScreenState {
   void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
   // Called with a period whose dates differ from the selection's (the signal periodChosen goes too).
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
-  // None: FinalDateApi::instance().
+  // None: the shared FinalDateApi.
   void setApi(FinalDateApi* api) { api_ = api; }
   void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
   QString earliestYmd() const { return earliestYmd_; }
@@ -79,8 +79,10 @@ class FinalDateControlState : public ScreenState {
   bool busy() const { return busy_; }
   QString message() const { return message_; }
   QString currentKey() const { return pickedKey_ ? *pickedKey_ : selection_.key; }
-  bool thisFySelected() const { return currentKey() == QLatin1String("fy"); }
-  bool lastFySelected() const { return currentKey() == QLatin1String("lastfy"); }
+  // A shortcut reads as selected for its own key, and for a period that came from elsewhere (the screen's
+  // default, the sheet) under a key of no quick period when the dates are the shortcut's.
+  bool thisFySelected() const { return showsPreset(QStringLiteral("fy")); }
+  bool lastFySelected() const { return showsPreset(QStringLiteral("lastfy")); }
   bool moreSelected() const;
   quint64 token() const { return token_; }
 
@@ -100,8 +102,11 @@ class FinalDateControlState : public ScreenState {
   void periodChosen(const QVariantMap& period);
 
  private:
-  FinalDateApi& api() const { return api_ ? *api_ : FinalDateApi::instance(); }
+  FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
   void setBusyAndMessage(bool busy, const QString& message);
+  bool showsPreset(const QString& key) const;
+  // The quick periods, read once (the day's shared request), so a period of another key can be matched.
+  QCoro::Task<void> loadPresets();
 
   FinalDateSelection selection_;
   std::function<void(const FinalDateSelection&)> onChanged_;
@@ -115,4 +120,6 @@ class FinalDateControlState : public ScreenState {
   quint64 token_ = 0;
   QString message_;
   std::optional<QString> pickedKey_;
+  std::vector<FinalDateSelection> presets_;
+  bool presetsAsked_ = false;
 };

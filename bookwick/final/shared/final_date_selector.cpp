@@ -191,7 +191,7 @@ void FinalDatePickerState::setInputs(FinalDatePickerInputs inputs) {
   refresh();
 }
 
-FinalDateApi& FinalDatePickerState::api() const { return in_.api ? *in_.api : FinalDateApi::instance(); }
+FinalDateApi& FinalDatePickerState::api() const { return FinalDateApi::orShared(in_.api); }
 
 void FinalDatePickerState::start() {
   if (started_ || ended_) return;

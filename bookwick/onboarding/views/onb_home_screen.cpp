@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/latch.h"
 #include "onboarding/onb_preload.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "services/deck_answers/deck_prebuild.h"
 

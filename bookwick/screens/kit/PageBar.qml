@@ -11,7 +11,7 @@ Rectangle {
     property string title: ""
     property bool dark: AppTheme.dark
     readonly property real s: AppTypography.scale
-    implicitHeight: Math.max(56, back.implicitHeight + 16)
+    implicitHeight: Math.max(56, back.implicitHeight + 16, title.implicitHeight + 16)
     color: AppColors.surfaceFor(bar.dark)
 
     Rectangle {
@@ -62,7 +62,9 @@ Rectangle {
         }
     }
 
+    // A long title wraps to a second line before it elides; the whole of it stays in its accessible name.
     VText {
+        id: title
         objectName: "pageBarTitle"
         x: back.x + back.width + 12
         width: Math.max(0, bar.width - x - 24)
@@ -71,7 +73,10 @@ Rectangle {
         font.pixelSize: 16 * bar.s
         font.weight: Font.Bold
         color: AppColors.textPrimaryFor(bar.dark)
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
-        maximumLineCount: 1
+        maximumLineCount: 2
+        Accessible.role: Accessible.Heading
+        Accessible.name: bar.title
     }
 }

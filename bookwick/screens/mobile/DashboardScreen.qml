@@ -43,7 +43,7 @@ Rectangle {
     // and the quick period strip.
     TextMetrics {
         id: sample
-        text: "01-04-2026  to  03-10-2026"
+        text: "01-Apr-2026  to  03-Oct-2026"
         font.family: AppTypography.family
         font.pixelSize: 13 * screen.s
         font.weight: Font.DemiBold
@@ -488,6 +488,10 @@ Rectangle {
                             font.pixelSize: 13 * screen.s
                             font.weight: Font.DemiBold
                             color: AppColors.textPrimary
+                            // The dates are never cut: at a large text size they draw smaller to fit the
+                            // box, down to the normal size.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 13
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }

@@ -1,6 +1,7 @@
 #include "screens/mobile/dashboard_home_boxes.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "core/shared_outcome.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
@@ -28,12 +29,7 @@ namespace {
 
 QString ymd(const QDate& d) { return DateUtils::dateToString(d); }
 
-const Json& member(const Json& map, const char* key) {
-  static const Json null;
-  if (!map.is_object()) return null;
-  const auto it = map.find(key);
-  return it == map.end() ? null : *it;
-}
+using json::member;
 std::optional<QString> textOf(const Json& v) {
   if (!v.is_string()) return std::nullopt;
   return json::toQString(v.get_ref<const std::string&>());

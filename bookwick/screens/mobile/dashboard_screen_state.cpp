@@ -18,10 +18,12 @@
 #include "onboarding/onb_preload.h"
 #include "onboarding/onb_remote_db.h"
 #include "onboarding/onb_runway_host.h"
+#include "services/api/cloud_route.h"
 #include "period/date_utils.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "screens/mobile/dashboard_kpi_tiles.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "screens/mobile/onb_deck_launcher.h"
@@ -36,6 +38,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -181,10 +184,8 @@ QString relativeSince(const QDateTime& time, const QDateTime& now) {
 }
 
 QString fmtDate(const QDate& d) {
-  return QStringLiteral("%1-%2-%3")
-      .arg(d.day(), 2, 10, QLatin1Char('0'))
-      .arg(d.month(), 2, 10, QLatin1Char('0'))
-      .arg(d.year());
+  // The house date form (as the report kit writes it), so one screen never mixes date forms.
+  return QLocale(QLocale::English).toString(d, QStringLiteral("dd-MMM-yyyy"));
 }
 
 double titleOpacity(double shrink, double extent) {
@@ -226,7 +227,7 @@ DashboardScreenServices DashboardScreenServices::defaults() {
   s.ensureDemoRow = [](DemoCompany demo) { return DemoMode::ensureLocalRow(std::move(demo)); };
   s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
   s.bumpCompaniesListVersion = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.deckRpc = onbCloudRpc();
+  s.deckRpc = cloudRoute();
   s.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
   s.openDeck = [](QPointer<QObject> context, AppCompany company) {
     return OnbDeckLauncher::open(std::move(context), std::move(company));

@@ -16,5 +16,5 @@ void openOnbChaseList(QObject* context, QString companyGuid, QString asOnYmd, st
 
 // Installs the chase opener (it needs no call function of its own).
 void wireOnbChase();
-// The collections deck's wiring: the chase opener; the call function is not used.
-void wireOnbCollections(const OnbRpc& rpc = {});
+// The collections deck's wiring: the chase opener; the route is not used.
+void wireOnbCollections(const CallRoutePtr& rpc = nullptr);

@@ -1,10 +1,12 @@
 // The notification bell end to end: a company's first complete sync at the cloud stand-in gives every
 // member of its workspace one notification; the bell counts it, the sheet lists it, closing the sheet
 // marks everything read at the stand-in, and a row hands its company over after the sheet closed.
+#include "app_state/app_state.h"
 #include "core/clock.h"
 #include "services/api/api_client.h"
 #include "services/notifications/notifications_service.h"
 #include "standins/cloud/app_services_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
@@ -110,14 +112,18 @@ class BellTest : public ::testing::Test {
     pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    cloud_standin::registerAppServiceRoutes(cloud.standin, notes, cloud.book);
+    routes.workspaces = cloud.book;
+    cloud_standin::wireRoutes(cloud.standin, routes, {"app_services", "ingest"});
     ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(notes, cloud.book);
     run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
     store->handle("company",
                   Json{{"company", {{"company_guid", kCompany}, {"company_name", "Sahyadri Traders"}}}}, "ws-1");
+    AppCompany here;
+    here.companyGuid = QString::fromLatin1(kCompany);
+    here.companyName = QStringLiteral("Sahyadri Traders");
+    AppState::setCompanies({here});
   }
+  ~BellTest() override { AppState::setCompanies({}); }
 
   int setSyncState(const char* state) {
     try {
@@ -175,9 +181,10 @@ class BellTest : public ::testing::Test {
   }
 
   WorkspaceCloud cloud;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  cloud_standin::CloudRoutes routes;
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
-  cloud_standin::AppServicesCloud notes;
+  cloud_standin::AppServicesCloud& notes = routes.appServices;
   NotificationsService service;
   QmlHarness harness;
   NotificationBellState* state = nullptr;
@@ -337,7 +344,7 @@ TEST_F(BellTest, ARowWithACompanyClosesTheSheetThenHandsItOver) {
               QStringLiteral("Yesterday"));
     tapItem(rowTitled(QStringLiteral("No company")));
     harness.settle(200);
-    EXPECT_TRUE(sheetShown()) << "a row without a company does nothing";
+    EXPECT_TRUE(sheetShown()) << "a row without a company opens no company";
     tapItem(rowTitled(QStringLiteral("Sahyadri")));
     harness.settle(200);
     if (!canOpen) {
@@ -348,6 +355,70 @@ TEST_F(BellTest, ARowWithACompanyClosesTheSheetThenHandsItOver) {
   }
   EXPECT_EQ(handed, QStringList{QString::fromLatin1(kCompany)});
   EXPECT_TRUE(sheetWasClosed) << "the sheet closes first";
+  EXPECT_TRUE(waitFor([&] { return allRead("owner@example.com"); }));
+}
+
+// A row with nothing to open (no company, or a company this device does not list) is never a dead tap: it
+// opens its detail in place, reads as read, and says why nothing opens; a second tap folds it again.
+TEST_F(BellTest, ARowWithNothingToOpenShowsItsDetail) {
+  const std::string longTitle(120, 'W');
+  inbox("owner@example.com") = Json::array(
+      {{{"id", 901}, {"kind", "note"}, {"title", "Plan renewed " + longTitle}, {"body", "Your plan runs to March."},
+        {"read", false}, {"created_at", "2026-04-14T06:00:00Z"}},
+       {{"id", 902}, {"kind", "first_sync"}, {"company_guid", "c0ffee00-0000-4000-8000-00000000dead"},
+        {"title", "Konkan Foods is ready"}, {"body", "Its first sync is complete."}, {"read", false}}});
+  ASSERT_NE(loadBell(), nullptr);
+  state->setCanOpenCompany(true);
+  ASSERT_TRUE(waitFor([&] { return state->unread() == 2; }));
+  QStringList handed;
+  QObject::connect(state, &NotificationBellState::companyChosen, [&](const QString& guid) { handed << guid; });
+  const auto rowTitled = [&](const QString& text) -> QQuickItem* {
+    for (QQuickItem* r : rowsShown())
+      if (r->findChild<QQuickItem*>(QStringLiteral("notificationRowTitle"))->property("text").toString().contains(text))
+        return r;
+    return nullptr;
+  };
+  const auto shows = [&](QQuickItem* row, const char* name) {
+    QQuickItem* i = row ? row->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    return i && i->isVisible();
+  };
+  const auto textOf = [&](QQuickItem* row, const char* name) {
+    QQuickItem* i = row ? row->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    return i ? i->property("text").toString() : QString();
+  };
+  tapItem(item("notificationBellTap"));
+  ASSERT_TRUE(waitFor([&] { return sheetShown(); }));
+  harness.settle(300);
+  const struct {
+    const char* title;
+    const char* says;
+  } cases[] = {{"Plan renewed", "A notice: there is nothing more to open."},
+               {"Konkan Foods", "Its company is not in this device's company list yet, so there is nothing to open."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    QQuickItem* row = rowTitled(QString::fromLatin1(c.title));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(shows(row, "notificationRowNote"));
+    EXPECT_TRUE(shows(row, "notificationUnreadDot"));
+    tapItem(row);
+    harness.settle(200);
+    ASSERT_TRUE(sheetShown()) << "the sheet stays, the row opens";
+    row = rowTitled(QString::fromLatin1(c.title));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(shows(row, "notificationRowNote"));
+    EXPECT_EQ(textOf(row, "notificationRowNote"), QString::fromUtf8(c.says));
+    EXPECT_FALSE(shows(row, "notificationUnreadDot")) << "opened, it reads as read";
+    EXPECT_FALSE(row->findChild<QQuickItem*>(QStringLiteral("notificationRowTitle"))->property("truncated").toBool())
+        << "the whole title shows";
+  }
+  harness.savePng(QStringLiteral("notification_sheet_detail"));
+  EXPECT_EQ(state->unread(), 2) << "still unread at the cloud until the sheet closes";
+  tapItem(rowTitled(QStringLiteral("Plan renewed")));
+  harness.settle(200);
+  EXPECT_FALSE(shows(rowTitled(QStringLiteral("Plan renewed")), "notificationRowNote")) << "folded again";
+  pressKey(harness.window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !state->sheetOpen(); }));
+  EXPECT_TRUE(handed.isEmpty()) << "no company of another device is handed on";
   EXPECT_TRUE(waitFor([&] { return allRead("owner@example.com"); }));
 }
 

@@ -4,6 +4,8 @@
 #include "screens/home/ask_velmora/ask_velmora_cost.h"
 #include "screens/mobile/sync_only_phone_screen.h"
 #include "services/app/app_update_service.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -14,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 namespace small_views_test {
@@ -186,6 +191,50 @@ TEST_F(SmallViewsTest, TheUpdateStripPerPhaseAndLaterHidesIt) {
   tapItem(visibleNamed(h, u"appUpdateLater"_s).first());
   EXPECT_TRUE(waitUntil([&] { return visibleNamed(h, u"appUpdateBar"_s).isEmpty(); }));
   EXPECT_EQ(updater.state().phase, UpdatePhase::idle);
+}
+
+// The bar over a pushed page: a long title wraps to a second line and the bar grows with it, at the phone's
+// width and the largest text size, instead of being cut; longer still, it elides with the whole title as
+// its accessible name.
+TEST_F(SmallViewsTest, APageBarTitleWrapsRatherThanBeingCut) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath(u"BarHost.qml"_s));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("import QtQuick\nimport Velmora\nRectangle {\n  color: AppColors.background\n  property string title\n"
+          "  PageBar { objectName: \"bar\"; width: parent.width; title: parent.title }\n}\n");
+  f.close();
+  const QString titles[] = {u"Bills behind payment habit"_s, u"Expenses and sales growth"_s, u"Sales"_s};
+  for (const double scale : {1.0, 1.3})
+    for (const bool dark : {false, true})
+      for (const QSize size : {QSize(390, 200), QSize(1280, 200)}) {
+        SCOPED_TRACE(testing::Message() << scale << (dark ? " dark " : " light ") << size.width());
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        for (const QString& title : titles) {
+          QmlHarness h;
+          ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {{u"title"_s, title}}, size), nullptr);
+          h.settleLayout();
+          auto* bar = qobject_cast<QQuickItem*>(h.find(u"bar"_s));
+          auto* text = qobject_cast<QQuickItem*>(h.find(u"pageBarTitle"_s));
+          ASSERT_TRUE(bar && text);
+          EXPECT_FALSE(text->property("truncated").toBool()) << title.toStdString();
+          EXPECT_LE(text->y() + text->height(), bar->height()) << title.toStdString() << ": inside the bar";
+          if (title == titles[0])
+            h.savePng(u"page_bar_%1_%2_%3"_s.arg(size.width()).arg(scale, 0, 'f', 1).arg(dark ? u"dark"_s : u"light"_s));
+        }
+      }
+  QmlHarness h;
+  const QString longest = QString(u"Payments from customers that came after the due date of their bills, by customer"_s);
+  ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {{u"title"_s, longest}}, QSize(390, 200)), nullptr);
+  h.settleLayout();
+  auto* text = qobject_cast<QQuickItem*>(h.find(u"pageBarTitle"_s));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->property("lineCount").toInt(), 2);
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(text);
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->text(QAccessible::Name), longest) << "the whole title stays reachable";
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 TEST_F(SmallViewsTest, ATapOutsideAFocusedFieldDropsItsFocusAndStillLands) {

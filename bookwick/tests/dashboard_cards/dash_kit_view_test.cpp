@@ -311,6 +311,40 @@ TEST_F(DashKitViewTest, MetricCardsOfDifferentTextsAreEquallyHigh) {
   }
 }
 
+// The basis line under a figure (its period and basis) is never cut, at any text size and in the narrow
+// cards of the phone's home: it draws smaller within its two lines rather than lose its end.
+TEST_F(DashKitViewTest, MetricCardBasisIsNeverCut) {
+  const auto sized = [](const char* name, int width) {
+    return metricCard(QLatin1String(name), QStringLiteral("metricMeta: ({id: 'net_sales'}); periodStart: '01-04-2024';"
+                                                          " periodEnd: '14-03-2025'; infoText: 'x'; tapAction: function() {}"))
+        .replace(QStringLiteral("width: 170"), QStringLiteral("width: ") + QString::number(width));
+  };
+  for (const double scale : {1.0, 1.15, 1.3})
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(testing::Message() << scale << (dark ? " dark" : " light"));
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      Host h;
+      ASSERT_NE(h.load(QStringLiteral("Row { spacing: 10\n") +
+                           sized("phone", 160) + sized("wide", 240) +
+                           QStringLiteral("}")),
+                nullptr);
+      for (const char* card : {"phone", "wide"}) {
+        QQuickItem* basis = h.named(h.one(QLatin1String(card)), QStringLiteral("metric-card-basis"));
+        ASSERT_NE(basis, nullptr);
+        EXPECT_EQ(basis->property("text").toString(), QString::fromUtf8("01-04-2024 to 14-03-2025 · before GST"));
+        EXPECT_FALSE(basis->property("truncated").toBool()) << card;
+        EXPECT_LE(basis->property("lineCount").toInt(), 2) << card;
+        EXPECT_LE(basis->property("contentHeight").toDouble(), basis->parentItem()->height() + 0.5)
+            << card << ": the lines stay inside the two the card keeps";
+      }
+      EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_card_basis_%1_%2")
+                                         .arg(scale, 0, 'f', 2)
+                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                       .isEmpty());
+    }
+}
+
 TEST_F(DashKitViewTest, MetricCardFigureLineForFailedAndNotAvailable) {
   Host h;
   ASSERT_NE(h.load(QStringLiteral("Row { spacing: 10\n") +
@@ -466,9 +500,9 @@ TEST_F(DashKitViewTest, TheSkylineDrawsADayBarPerDayAndSelectsOnATap) {
   QQuickItem* day3 = h.named(od, QStringLiteral("cash-position-day-20240403"));
   ASSERT_NE(day3, nullptr);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(day3)->text(QAccessible::Name),
-            QString::fromUtf8("03 Apr 2024, money in bank ₹8,000, OD or CC used ₹40,000"));
+            QString::fromUtf8("03-Apr-2024, money in bank ₹8,000, OD or CC used ₹40,000"));
   // Past the end shows the last day.
-  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-bank-row"))->property("label").toString(), QString::fromUtf8("Money in bank · 04 Apr 2024"));
+  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-bank-row"))->property("label").toString(), QString::fromUtf8("Money in bank · 04-Apr-2024"));
   EXPECT_EQ(h.named(od, QStringLiteral("cash-position-od-row"))->property("amount").toString(), QString::fromUtf8("₹0"));
   EXPECT_TRUE(h.named(od, QStringLiteral("cash-position-od-row"))->isVisible());
   // Bars: 0.005 draws none, share 0.1 draws the 12 floor.
@@ -484,7 +518,7 @@ TEST_F(DashKitViewTest, TheSkylineDrawsADayBarPerDayAndSelectsOnATap) {
   QQuickItem* plain = h.one(QStringLiteral("plain"));
   EXPECT_FALSE(h.named(plain, QStringLiteral("cash-position-od-row"))->isVisible());
   EXPECT_EQ(QAccessible::queryAccessibleInterface(h.named(plain, QStringLiteral("cash-position-day-20240401")))->text(QAccessible::Name),
-            QString::fromUtf8("01 Apr 2024, money in bank ₹1,25,000"));
+            QString::fromUtf8("01-Apr-2024, money in bank ₹1,25,000"));
 }
 
 TEST_F(DashKitViewTest, TheMoneyFlowChartShowsFiveLabelsEachWayAndItsLegend) {

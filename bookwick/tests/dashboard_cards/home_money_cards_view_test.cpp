@@ -199,7 +199,7 @@ class Views : public ::testing::Test {
     s->setCompanyName(u"Sahyadri Trading"_s);
     s->setCompanyType(type);
     s->start();
-    if (!script.gate) EXPECT_TRUE(waitUntil([&] { return s->state() != u"loading"; }));
+    if (!script.gate) EXPECT_TRUE(waitUntil([&] { return (s->status() != ScreenState::Status::Loading && s->status() != ScreenState::Status::Idle); }));
     return s;
   }
   HomeOutstandingCardState* outstanding(OsScript& script) {
@@ -339,7 +339,7 @@ TEST_F(Views, TopSellersShowTheirRowsBasisAndOpenTheDeck) {
   EXPECT_EQ(one(u"home-top-seller-3"_s), nullptr) << "three rows at most";
   const QStringList first = textsUnder(one(u"home-top-seller-0"_s));
   EXPECT_EQ(first, (QStringList{u"Basmati Rice 25 KG BAG (Premium, Aged)"_s, u"33.5% of sales"_s, u"₹8.20 L"_s, u"1"_s}));
-  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"Top 3 of 4 items · 01-04-2026 to "_s));
+  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"Top 3 of 4 items · 01-Apr-2026 to "_s));
   EXPECT_EQ(one(u"home-top-sellers-skeleton"_s), nullptr);
   EXPECT_EQ(one(u"home-top-sellers-message"_s), nullptr);
 
@@ -367,7 +367,7 @@ TEST_F(Views, TopSellersShowTheirRowsBasisAndOpenTheDeck) {
   EXPECT_EQ(asked->initial.label, u"This FY"_s);
   EXPECT_EQ(asked->initial.key, u"custom"_s);
   EXPECT_FALSE(asked->initial.includesFuture);
-  ASSERT_TRUE(waitUntil([&] { return s->state() == u"rows"; }));
+  ASSERT_TRUE(waitUntil([&] { return s->status() == ScreenState::Status::Loaded; }));
   harness.settleLayout();
   EXPECT_EQ(items.calls, calls + 1);
   EXPECT_EQ(s->periodLabel(), u"April 2026"_s);
@@ -388,14 +388,14 @@ TEST_F(Views, TopSellersLoadingFailureRetryAndEmpty) {
   EXPECT_NE(one(u"home-top-sellers-skeleton"_s), nullptr);
   EXPECT_EQ(textsUnder(one(u"home-top-sellers-title"_s)).value(0), u"What earns the most"_s);
   waiting.gate->fire();
-  ASSERT_TRUE(waitUntil([&] { return w->state() == u"rows"; }));
+  ASSERT_TRUE(waitUntil([&] { return w->status() == ScreenState::Status::Loaded; }));
 
   ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s}, {f}, QSize(390, 844)), nullptr);
   EXPECT_EQ(textsUnder(one(u"home-top-sellers-message"_s)).value(0), u"Couldn't read your sales."_s);
   failing.fail = false;
   const int calls = failing.calls;
   tap(one(u"home-usp-retry"_s));
-  ASSERT_TRUE(waitUntil([&] { return f->state() == u"rows"; }));
+  ASSERT_TRUE(waitUntil([&] { return f->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(failing.calls, calls + 1) << "retry forgets the kept read";
   harness.settleLayout();
   EXPECT_NE(one(u"home-top-seller-0"_s), nullptr);
@@ -405,7 +405,7 @@ TEST_F(Views, TopSellersLoadingFailureRetryAndEmpty) {
   ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s}, {n}, QSize(390, 844)), nullptr);
   EXPECT_EQ(textsUnder(one(u"home-top-sellers-message"_s)).value(0), u"No sales in this fy."_s);
   EXPECT_EQ(one(u"home-usp-retry"_s), nullptr) << "no retry for an empty period";
-  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"01-04-2026 to "_s));
+  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"01-Apr-2026 to "_s));
 
   OnbPreload::reset();
   auto* c = topSellers(clients);
@@ -428,7 +428,7 @@ TEST_F(Views, OutstandingTilesAgeingSidesAndWhereTheyLead) {
   }
   const QStringList collect = textsUnder(one(u"home-money-collect"_s));
   EXPECT_TRUE(collect.contains(u"Money to collect"_s));
-  EXPECT_TRUE(collect.contains(u"2 customers · as on 10-05-2026"_s)) << collect.join(u'|').toStdString();
+  EXPECT_TRUE(collect.contains(u"2 customers · as on 10-May-2026"_s)) << collect.join(u'|').toStdString();
   EXPECT_EQ(textsUnder(one(u"home-money-ageing-title"_s)).value(0), u"Ageing · money to collect"_s);
   for (const char* band : {"Not due", "0-30", "31-60", "61-90", "91+"})
     EXPECT_NE(one(u"home-money-band-"_s + QString::fromLatin1(band)), nullptr) << band;
@@ -494,7 +494,7 @@ TEST_F(Views, OutstandingLoadingFailureAndNothingKeepTheirHeights) {
   failing.receivableFails = false;
   const int rec = failing.receivableReads, pay = failing.payableReads;
   tap(one(u"home-usp-retry"_s));
-  ASSERT_TRUE(waitUntil([&] { return f->ageingState() == u"answer"; }));
+  ASSERT_TRUE(waitUntil([&] { return f->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(failing.receivableReads, rec + 1);
   EXPECT_EQ(failing.payableReads, pay) << "the side that worked is not read again";
   harness.settleLayout();
@@ -738,7 +738,7 @@ TEST_F(Views, CardStatePictures) {
         expectNothingCut(u"outstanding empty "_s + suffix);
         shoot(u"home_outstanding_empty_"_s + suffix);
         for (auto& g : gates) g->fire();
-        waitUntil([&] { return w->state() != u"loading" && ow->sideDone(OnbOsSide::payable); });
+        waitUntil([&] { return (w->status() != ScreenState::Status::Loading && w->status() != ScreenState::Status::Idle) && ow->sideDone(OnbOsSide::payable); });
         EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
       }
 }

@@ -119,7 +119,7 @@ TEST_F(PeriodControls, OnlyTheLastOfTwoQuickTapsApplies) {
   EXPECT_EQ(control.message(), QString());
 
   // A Change tap while a shortcut loads owns the button from then on: the late shortcut does nothing.
-  api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+  api = std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   control.setApi(api.get());
   told.clear();
   control.setOpener({[](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
@@ -166,7 +166,7 @@ TEST_F(PeriodControls, FailedLoadsAndThePicker) {
   EXPECT_FALSE(control.busy());
 
   standin.periods().droppedQuick = {s("lastfy")};
-  api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+  api = std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   control.setApi(api.get());
   run(control.shortcutFlow(s("lastfy")));
   EXPECT_EQ(control.message(), s("Periods could not load. Use Change to enter dates.")) << "no such quick period";
@@ -359,6 +359,54 @@ TEST_F(PeriodHostPage, AChipSharingOnlyOneDateIsNotPicked) {
       EXPECT_FALSE(chip.toMap().value(s("picked")).toBool()) << chip.toMap().value(s("objectName")).toString().toStdString();
     EXPECT_FALSE(item("final-quick-strip-d30")->property("picked").toBool());
   }
+}
+
+// The shortcut matching the shown period reads as selected, whichever way the period came: the screen's own
+// default (a custom period), the sheet's financial years, or the shortcut itself; another quick period of the
+// same dates keeps its own highlight.
+TEST_F(PeriodHostPage, ThisFyReadsSelectedWhileThisFyIsShown) {
+  load(QSize(390, 700));
+  FinalDateControlState* c = controlState("hostControl");
+  const auto ink = [&](const char* button) {
+    for (QQuickItem* child : item(button)->childItems())
+      if (child->inherits("QQuickText")) return child->property("color").value<QColor>();
+    return QColor();
+  };
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* key;
+    bool thisFy, lastFy;
+  };
+  const Case cases[] = {
+      {"20240401", "20250331", "custom", true, false},
+      {"20240401", "20250331", "years-2025", true, false},
+      {"20230401", "20240331", "years-2024", false, true},
+      {"20240401", "20250331", "fy", true, false},
+      {"20240401", "20250330", "custom", false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.key) + " " + k.from + "-" + k.to);
+    setPeriod(period(k.from, k.to, k.key));
+    EXPECT_TRUE(waitUntil([&] { return c->thisFySelected() == k.thisFy && c->lastFySelected() == k.lastFy; }))
+        << c->thisFySelected() << c->lastFySelected();
+    h.settle(20);
+    EXPECT_EQ(ink("final-date-bar-fy") == ink("final-date-bar-lastfy"), k.thisFy == k.lastFy)
+        << "the selected shortcut is drawn apart from the other";
+    EXPECT_FALSE(c->moreSelected() && (k.thisFy || k.lastFy)) << "one highlight, not two";
+  }
+  // For a person to look at: this FY from the sheet, at the largest text size in both themes.
+  setPeriod(period("20240401", "20250331", "years-2025"));
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.3));
+    h.settleLayout();
+    h.settleStill();
+    EXPECT_TRUE(c->thisFySelected());
+    h.savePng(s("final_date_this_fy_from_the_sheet_%1").arg(dark ? s("dark") : s("light")));
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 TEST_F(PeriodHostPage, NewDatesWhileTheChipsLoadScrollOnceTheyArrive) {

@@ -23,8 +23,7 @@ using testing_support::run;
 class HomeCardsMatchBooks : public SalesBillCloud {
  public:
   HomeCardsMatchBooks() {
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
-    cloud_standin::registerHomeMoneyRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "home_money"});
     const sb::Books& books = mediumBooks();
     company = qs(books.company.guid);
     uploadMasters(books);

@@ -77,7 +77,7 @@ TEST(HomeSearchViewTexts, RowLines) {
   FinalHomeSearchRow v{u"C1"_s, u"voucher"_s, u"V1"_s, u"Sales 12"_s, {}, u"Sales"_s};
   v.subtitle = u"Acme Traders"_s;
   v.date = QDate(2025, 8, 5);
-  EXPECT_EQ(rowDate(v), u"5 Aug 2025"_s);
+  EXPECT_EQ(rowDate(v), u"05-Aug-2025"_s);
   FinalHomeSearchEntity acme{u"C1"_s, u"ledger"_s, u"L1"_s, u"Acme Traders"_s};
   acme.isCustomer = true;
   FinalHomeSearchEntity road{u"C1"_s, u"ledger"_s, u"L2"_s, u"Road Freight"_s};

@@ -155,7 +155,7 @@ TEST_F(ActivityViews, TheCardAndTheListInEveryLook) {
                                      {u"fromYmd"_s, u"20250401"_s}, {u"toYmd"_s, u"20260331"_s}, {u"refreshKey"_s, u"k|1"_s}}),
                   nullptr);
         h->settle(30);
-        EXPECT_EQ(textOf(u"activity-window"_s), u"1 Apr 2025 – 31 Mar 2026"_s);
+        EXPECT_EQ(textOf(u"activity-window"_s), u"01-Apr-2025 – 31-Mar-2026"_s);
         EXPECT_EQ(textOf(u"activity-page-title"_s), u"Recent activity"_s);
         EXPECT_NE(item(u"activity-load-more"_s), nullptr);
         save(u"list"_s, dark, size, scale);

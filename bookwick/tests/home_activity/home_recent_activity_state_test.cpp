@@ -327,7 +327,7 @@ TEST_F(ActivityState, OpeningAVoucherOnceAndAFailureOnlyWhileTheListStands) {
 }
 
 TEST(ActivityTexts, DatesAndSyncTimes) {
-  EXPECT_EQ(HomeRecentActivityState::dateText(u"20250405"_s), u"5 Apr 2025"_s);
+  EXPECT_EQ(HomeRecentActivityState::dateText(u"20250405"_s), u"05-Apr-2025"_s);
   EXPECT_EQ(HomeRecentActivityState::syncText(u"not a time"_s), u"time unavailable"_s);
   const QDateTime t(QDate(2025, 6, 30), QTime(4, 5), Qt::UTC);
   EXPECT_EQ(HomeRecentActivityState::syncText(u"2025-06-30T04:05:00Z"_s),

@@ -19,7 +19,15 @@
 #include "final/records/final_question_shelf.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/desktop/desktop_screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/kit/screen_state.h"
 #include "screens/onboarding/company_steps/onb_company_step_services.h"
@@ -121,12 +129,6 @@ struct KnownFault {
 const std::vector<KnownFault> kKnownFaults = {
     {"", "cut at 1\\.3: .*\\((dStatValue|tallyCheckValue|profileCompanyName|profileWorkspaceAccess)\\)",
      "text cut at 1.3 on the sync page's figures and the Tally check chips, and on the profiles"},
-    {"", "^(shell first-start deck|screen onbDeckLaunch): outside the window at 1\\.3: \"(This screen is not built yet\\.|Receivables|"
-         "Outflow|Burn Report|Payables)\"",
-     "the not-built page of the first-insight deck (over the phone shell at its first start, and as a page) lays "
-     "its text outside the phone window"},
-    {"phone", "cut at 1\\.3: .*\\((pageBarTitle|dash-range-text|metric-card-basis|qbAnswerTitle)\\)$",
-     "text cut at 1.3 on the phone: page and answer titles, the home's period line and its figures' basis"},
 };
 
 struct Problems {
@@ -162,6 +164,12 @@ class JourneyWalk : public JourneyFixture {
   void inspect(const QString& where, Problems& p) {
     p.dashes.clear();
     const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
+    // One page writes its dates in one form: 01-Apr-2024, never beside 01-04-2024 or 1 Apr 2024.
+    static const QRegularExpression kDateForms[] = {
+        QRegularExpression(QStringLiteral("\\b\\d{2}-[A-Z][a-z]{2}-\\d{4}\\b")),
+        QRegularExpression(QStringLiteral("\\b\\d{2}-\\d{2}-\\d{4}\\b")),
+        QRegularExpression(QStringLiteral("\\b\\d{1,2} [A-Z][a-z]{2} \\d{4}\\b"))};
+    std::map<int, QString> datesByForm;
     if (QObject* page = currentPage(); page && page->objectName() == u"notBuiltScreen")
       p.placeholders.insert(page->property("screenId").toString());
     for (QQuickItem* t : visibleTexts()) {
@@ -172,6 +180,9 @@ class JourneyWalk : public JourneyFixture {
       if (text.contains(QRegularExpression(QStringLiteral("\\bNaN\\b|\\binfinity\\b"))))
         p.lines << where + QStringLiteral(": a figure reads \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
       if (text.trimmed() == QStringLiteral("—")) p.dashes << name;
+      for (int form = 0; form < 3; ++form)
+        if (const auto m = kDateForms[form].match(text); m.hasMatch() && !datesByForm.count(form))
+          datesByForm[form] = m.captured(0) + QStringLiteral("\" (") + name + QStringLiteral(")");
       if (t->property("truncated").toBool())
         p.lines << where + QStringLiteral(": cut at 1.3: \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
       const QRectF r = sceneRect(t);
@@ -182,6 +193,11 @@ class JourneyWalk : public JourneyFixture {
       if (r.width() > 0 && !scrollsSideways && (r.right() > window.right() + 1 || r.left() < window.left() - 1))
         p.lines << where + QStringLiteral(": outside the window at 1.3: \"") + text + QStringLiteral("\" (") + name +
                        QStringLiteral(")");
+    }
+    if (datesByForm.size() > 1) {
+      QStringList seen;
+      for (const auto& [form, sample] : datesByForm) seen << QStringLiteral("\"") + sample;
+      p.lines << where + QStringLiteral(": dates in more than one form: ") + seen.join(QStringLiteral(", "));
     }
   }
 
@@ -315,8 +331,8 @@ class JourneyWalk : public JourneyFixture {
     if (!strips.isEmpty()) {
       if (QQuickItem* change = findOnPage(QStringLiteral("dash-change")))
         pickYearInSheet(where, [&] { tapItem(change); }, p);
-      if (!waitFor([&] { return textOf(QStringLiteral("dash-range-text")).startsWith(QLatin1String("01-04-2023")) &&
-                                textOf(QStringLiteral("dash-range-text")).endsWith(QLatin1String("31-03-2024")); }, 15000))
+      if (!waitFor([&] { return textOf(QStringLiteral("dash-range-text")).startsWith(QLatin1String("01-Apr-2023")) &&
+                                textOf(QStringLiteral("dash-range-text")).endsWith(QLatin1String("31-Mar-2024")); }, 15000))
         p.lines << where + QStringLiteral(" sheet FY 2023-24: the home shows \"%1\"").arg(textOf(QStringLiteral("dash-range-text")));
     }
     presetPages.insert(where);

@@ -2,6 +2,8 @@
 // typed or pasted, the sign-in that follows by itself, refusals counted down, and the Google and Apple
 // way in when it is cancelled or brings no e-mail.
 #include "phone_step_fixture.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/onboarding/mobile/account_steps/auth_steps.h"
 #include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "services/app/onboarding_state.h"
@@ -200,6 +202,27 @@ TEST_F(AuthStepsTest, AnUnconfirmedAccountGoesToTheCodeStepWithoutANewCode) {
   ASSERT_TRUE(settledOn(MobStep::VerifyEmail));
   EXPECT_EQ(flow()->emailText(), "meena@example.in");
   EXPECT_EQ(pool.lastCode(QStringLiteral("meena@example.in")), sent);
+}
+
+// The green "Email verified" notice gives way to a sign-in error shown after it: the two never stand together.
+TEST_F(AuthStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
+  services.signIn.login = [](QString, QString) -> QCoro::Task<QVariantMap> {
+    co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
+  };
+  reregister();
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  flow()->setJustVerified(true);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  harness->settle();
+  EXPECT_EQ(signIn->verifiedNotice(), QStringLiteral("Email verified. Sign in to carry on."));
+  signIn->setEmail(QStringLiteral("asha@example.in"));
+  ASSERT_TRUE(type(QStringLiteral("signInPassword"), kPassword));
+  run(signIn->signInFlow());
+  harness->settle();
+  EXPECT_EQ(signIn->error(), QStringLiteral("Incorrect email or password."));
+  EXPECT_EQ(signIn->verifiedNotice(), QString());
+  EXPECT_EQ(textOf(QStringLiteral("signInVerified")), QString()) << "no green notice beside the error";
 }
 
 // A password leaves the step's state and its field once its sign-in has ended for good: refused, thrown, or

@@ -133,7 +133,7 @@ struct TilesFixture {
   QStringList subs() const { return shown(&KpiConfig::sub); }
 };
 
-const QString kWindow = QStringLiteral("01-04-2025 to 15-12-2025");
+const QString kWindow = QStringLiteral("01-Apr-2025 to 15-Dec-2025");
 
 TEST(KpiTiles, TheThreeTilesFromASavedList) {
   const struct {
@@ -145,11 +145,11 @@ TEST(KpiTiles, TheThreeTilesFromASavedList) {
   } cases[] = {
       {"the defaults", KpiConfigStorage::defaults(), kA, {"--", "--", "--"}, {kWindow, "Total", kWindow}},
       {"saved tiles of the company",
-       {tile("stock", "9.00 L", "As on 01-12-2025", kA), tile("receipts", "1.0 K", "old", kA),
+       {tile("stock", "9.00 L", "As on 01-Dec-2025", kA), tile("receipts", "1.0 K", "old", kA),
         tile("sales", "5", "x", kA)},
        kA,
        {"1.0 K", "--", "9.00 L"},
-       {"old", kWindow, "As on 01-12-2025"}},
+       {"old", kWindow, "As on 01-Dec-2025"}},
       {"two stock tiles: the later",
        {tile("stock", "1.00 L", "first", kA), tile("stock", "2.00 L", "second", kA)},
        kA,
@@ -157,7 +157,7 @@ TEST(KpiTiles, TheThreeTilesFromASavedList) {
        {kWindow, kWindow, "second"}},
       {"another company's tiles",
        {tile("receipts", "4.00 L", "a", kA), tile("payments", kDash.toUtf8().constData(), "Could not load", kA),
-        tile("stock", "NA", "As on 15-12-2025", kA)},
+        tile("stock", "NA", "As on 15-Dec-2025", kA)},
        kB,
        {"--", "--", "--"},
        {kWindow, kWindow, kWindow}},
@@ -200,7 +200,7 @@ TEST(KpiTiles, FirstStartShowsPlaceholdersThenTheReadValuesAndSavesThem) {
   f.cashGate->fire();
   while (f.stockAsks.isEmpty() || f.saved().isEmpty()) QCoreApplication::processEvents();
   EXPECT_EQ(f.values(), QStringList({"1.25 L", "-3.2 K", "12.35 L"}));
-  EXPECT_EQ(f.subs(), QStringList({kWindow, kWindow, "As on 15-12-2025"}));
+  EXPECT_EQ(f.subs(), QStringList({kWindow, kWindow, "As on 15-Dec-2025"}));
   EXPECT_EQ(f.cashCalls, 1);  // receipts and payments share one read
   EXPECT_EQ(json::textOf(f.stockAsks.value(0), "companyGuid"), kA);
 
@@ -241,7 +241,7 @@ TEST(KpiTiles, ValuesFromTheReplies) {
     f.stockValue = c.stock;
     run(f.tiles->loadKpiConfigs());
     EXPECT_EQ(f.values(), c.values) << c.what;
-    EXPECT_EQ(f.subs(), QStringList({kWindow, kWindow, "As on 15-12-2025"})) << c.what;
+    EXPECT_EQ(f.subs(), QStringList({kWindow, kWindow, "As on 15-Dec-2025"})) << c.what;
   }
 }
 
@@ -299,7 +299,7 @@ TEST(KpiTiles, ARangeEndingInTheFutureReadsToToday) {
   f.scope.to = QDate(2026, 3, 31);
   run(f.tiles->loadKpiConfigs());
   EXPECT_EQ(json::textOf(f.stockAsks.value(0), "asOnDate"), QStringLiteral("20251215"));
-  EXPECT_EQ(f.subs(), QStringList({kWindow, kWindow, "As on 15-12-2025"}));
+  EXPECT_EQ(f.subs(), QStringList({kWindow, kWindow, "As on 15-Dec-2025"}));
 }
 
 TEST(KpiTiles, NoCompanyReadsAndSavesNothing) {

@@ -2,7 +2,9 @@
 // overlap, what the app-wide company, range, sync and bell change, pull to refresh, the dates each read is
 // sent, leaving mid-load, the deck warm-ups, and where every box, tile and row leads.
 #include "models/demo_catalogue.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "tests/phone_tabs/dashboard_fixture.h"
 
 #include <ctime>
@@ -60,8 +62,8 @@ TEST(DashboardTexts, RelativeSinceFromSecondsToYears) {
 }
 
 TEST(DashboardTexts, DatesTitleFadeAndTileWidth) {
-  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2025, 4, 5)), QStringLiteral("05-04-2025"));
-  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2026, 12, 31)), QStringLiteral("31-12-2026"));
+  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2025, 4, 5)), QStringLiteral("05-Apr-2025"));
+  EXPECT_EQ(dashboard_texts::fmtDate(QDate(2026, 12, 31)), QStringLiteral("31-Dec-2026"));
   EXPECT_DOUBLE_EQ(dashboard_texts::titleOpacity(0), 1.0);
   EXPECT_DOUBLE_EQ(dashboard_texts::titleOpacity(31.28), 1.0);
   EXPECT_NEAR(dashboard_texts::titleOpacity(46), 0.7576, 0.001);
@@ -96,7 +98,7 @@ TEST_F(DashboardFixture, TheBoxesAndTilesOfOneLoad) {
       << log.lines().join(u'\n').toStdString();
   EXPECT_EQ(d->companyLine(), QStringLiteral("Green Valley Traders"));
   EXPECT_EQ(d->lastSyncLine(), QStringLiteral("Synced 1 hour ago"));
-  EXPECT_EQ(d->rangeText(), QStringLiteral("01-04-2025  to  15-12-2025"));
+  EXPECT_EQ(d->rangeText(), QStringLiteral("01-Apr-2025  to  15-Dec-2025"));
 }
 
 TEST_F(DashboardFixture, TheProfitAnswerIsReadAtMostOncePerLoad) {

@@ -10,7 +10,7 @@
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/mobile/analytics_deck_tab.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/onb_deck_launcher.h"

@@ -7,7 +7,6 @@
 #include "onboarding/views/onb_home_screen.h"
 #include "onboarding/views/onb_motion.h"
 #include "platform/preferences_store.h"
-#include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/mobile/analytics_deck_tab.h"
 #include "screens/mobile/deck_pull_area.h"

@@ -6,7 +6,7 @@
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/records/qb_row_choices.h"
 #include "onboarding/onb_fmt.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/question_bank/answer_screen_fixture.h"
 
 #include <gtest/gtest.h>

@@ -178,6 +178,19 @@ TEST(OnbLedgerName, DisplayCase) {
     EXPECT_EQ(OnbLedgerName::displayCase(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
+// A voucher number or reference is shown as the books hold it, also inside a name typed in capitals.
+TEST(OnbLedgerName, VoucherNumbersKeepTheirCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"INV/5/24-25", "INV/5/24-25"},
+      {"SALES INV/5/24-25", "Sales INV/5/24-25"},
+      {"GST/23-24/5678", "GST/23-24/5678"},
+      {"BILL-0042 OF NORTH STAR", "BILL-0042 of North Star"},
+      {"SO2024A", "SO2024A"},
+  };
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(OnbLedgerName::displayCase(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
 TEST(AmountFormatter, FormsAndThresholds) {
   struct Case {
     double x;

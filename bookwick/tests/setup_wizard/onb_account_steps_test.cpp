@@ -3,6 +3,8 @@
 // sign-in that needs no retyping, the code page's wording of refused codes, and the workspace page's
 // expired session, invitations and new workspace; then each page drawn at desktop sizes and text scales.
 #include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "screens/onboarding/account_steps/onb_account_step_services.h"
 #include "screens/onboarding/account_steps/onb_create_account_step.h"
@@ -138,6 +140,26 @@ TEST_F(OnbAccountStepsTest, SignInAgainstTheUserPool) {
       EXPECT_TRUE(waitFor([&] { return stateOf<ScreenState>() && !stateOf<ScreenState>()->loading(); }));
     }
   }
+}
+
+// The green "Email verified" notice gives way to a sign-in error shown after it: the two never stand together.
+TEST_F(OnbAccountStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
+  createUser(QStringLiteral("asha@rao.example"), kPassword);
+  OnboardingFlowState* wizard = openWizard(QStringLiteral("signIn"));
+  ASSERT_NE(wizard, nullptr);
+  wizard->setJustVerified(true);
+  auto* signIn = step<OnbSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  ASSERT_TRUE(waitFor([&] { return inWindow(QStringLiteral("onbSignInVerified")) != nullptr; }));
+  EXPECT_EQ(signIn->verifiedNotice(), QStringLiteral("Email verified. Sign in to carry on with setup."));
+  signIn->setEmail(QStringLiteral("asha@rao.example"));
+  ASSERT_TRUE(type(QStringLiteral("onbSignInPassword"), QStringLiteral("Wrong@2025x")));
+  ASSERT_TRUE(click(QStringLiteral("onbSignInSubmit")));
+  ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("onbSignInError")).isEmpty(); }));
+  harness->settleLayout();
+  EXPECT_EQ(textOf(QStringLiteral("onbSignInError")), QStringLiteral("Incorrect email or password."));
+  EXPECT_EQ(signIn->verifiedNotice(), QString());
+  EXPECT_EQ(inWindow(QStringLiteral("onbSignInVerified")), nullptr) << "no green notice beside the error";
 }
 
 // A pool that lets an unconfirmed e-mail in: the session it gave stays stored and the step offers the

@@ -17,11 +17,13 @@
 #include "core/paths.h"
 #include "utils/secure_storage.h"
 #include "widgets/company_fetch/company_fetch_services.h"
+#include "widgets/message_helper.h"
 #include "widgets/sync_controls_section/sync_controls_section.h"
 
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace sync_process_standin_test {
@@ -67,11 +69,12 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
   }
 
   // The page as the shell opens it, its section over this cloud's workspace.
-  std::unique_ptr<QmlHarness> open(QSize size = QSize(1440, 1800)) {
+  std::unique_ptr<QmlHarness> open(QSize size = QSize(1440, 1800),
+                                   const QUrl& view = QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s)) {
     auto h = std::make_unique<QmlHarness>();
     const SyncProcessServices page = pageServices();
     const SyncControlsServices section = controls;
-    QObject* root = h->load(QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s), {}, size, [&](QObject* st) {
+    QObject* root = h->load(view, {}, size, [&](QObject* st) {
       qobject_cast<SyncProcessScreenState*>(st)->setServices(page);
       QObject* sectionView = st->parent()->findChild<QObject*>(u"syncControlsSection"_s);
       EXPECT_TRUE(sectionView);
@@ -242,6 +245,38 @@ TEST_F(SyncPageStandinTest, AFullSyncFromThePageOffersIncrementalAfterAndListsIt
   const QString written = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(written.contains(u"| owner@example.com |"_s)) << written.toStdString();
   EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+}
+
+// "Fetch Companies from Cloud" when the cloud holds nothing this PC lacks: the user reads so in the window's
+// notice, as the program's window shows it over the page.
+TEST_F(SyncPageStandinTest, FetchingFromTheCloudWithNothingNewSaysAlreadyUpToDate) {
+  bringCompanyIn();
+  QTemporaryDir views;
+  QFile wrapper(views.filePath(u"SyncPageInWindow.qml"_s));
+  ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+  wrapper.write("import QtQuick\nimport Velmora\nimport Velmora.Desktop\n"
+                "Item {\n  property alias screenState: page.screenState\n"
+                "  SyncProcessScreen { id: page; anchors.fill: parent }\n  SnackBarHost {}\n}\n");
+  wrapper.close();
+  auto h = open(QSize(1440, 1800), QUrl::fromLocalFile(wrapper.fileName()));
+  ASSERT_TRUE(waitFor([&] { return text(*h, u"companyPickerTitle"_s) == kSahyadri; }));
+  h->settleLayout();
+  // The notice stays its three seconds: time stands still here (a sleep would otherwise pass at once).
+  cloud.clock.setAutoAdvance(false);
+  press(*h, u"fetchFromCloudRow"_s);
+  const QString says = u"Already up to date — no new companies in cloud"_s;
+  const auto shown = [&] {
+    QQuickItem* t = item(*h, u"snackBarText"_s);
+    return t && visibleNamed(h->window()->contentItem(), u"snackBar"_s) ? t->property("text").toString() : QString();
+  };
+  EXPECT_TRUE(waitFor([&] { return shown() == says; }, 15000)) << shown().toStdString();
+  EXPECT_EQ(cloud.standin.countFor("/v1/rpc/listMyCompanies"), 1);
+  h->settle(100);
+  EXPECT_FALSE(h->savePng(u"sync_process_cloud_up_to_date_notice"_s).isEmpty());
+  EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+  cloud.clock.setAutoAdvance(true);
+  cloud.clock.advance(10s);  // the waits that began while time stood still
+  MessageHelper::instance().clear();
 }
 
 // The company fetched onto this PC with nothing selected (as after a sign-in and a fetch from the cloud):

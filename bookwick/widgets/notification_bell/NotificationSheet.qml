@@ -5,7 +5,8 @@ import Velmora.Account
 import Velmora.NotificationBell
 
 // The notifications, newest first, in a sheet over 55 % of the window. It answers once, as it closes: the
-// company GUID of the row tapped, else an empty text (dragged down, tapped outside, Escape).
+// company GUID of the row tapped, else an empty text (dragged down, tapped outside, Escape). A row with no
+// company to open shows its detail when tapped.
 //   bell: the NotificationBellState whose list it shows.
 BottomSheet {
     id: sheet
@@ -97,6 +98,9 @@ BottomSheet {
                 required property string age
                 required property bool unread
                 required property bool tappable
+                required property bool opensCompany
+                required property bool expanded
+                required property string note
                 required property string companyGuid
                 x: 16
                 width: list.width - 32
@@ -127,8 +131,10 @@ BottomSheet {
                         VText {
                             objectName: "notificationRowTitle"
                             width: Math.min(implicitWidth, parent.width - (dot.visible ? 14 : 0))
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            // Opened, the whole title shows.
+                            elide: row.expanded ? Text.ElideNone : Text.ElideRight
+                            wrapMode: row.expanded ? Text.Wrap : Text.NoWrap
+                            maximumLineCount: row.expanded ? 100 : 1
                             text: row.title
                             font.pixelSize: 14 * AppTypography.scale
                             font.weight: row.unread ? Font.Bold : Font.Normal
@@ -151,6 +157,15 @@ BottomSheet {
                         color: AppColors.textBody
                     }
                     VText {
+                        objectName: "notificationRowNote"
+                        visible: row.expanded && row.note !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: row.note
+                        font.pixelSize: 12 * AppTypography.scale
+                        color: AppColors.mutedText
+                    }
+                    VText {
                         objectName: "notificationRowAge"
                         visible: row.age !== ""
                         width: parent.width
@@ -164,7 +179,11 @@ BottomSheet {
                     enabled: row.tappable
                     radius: row.radius
                     Accessible.name: row.title
-                    onTapped: sheet.choose(row.companyGuid)
+                    // A company opens after the sheet closes; any other row opens its detail in place.
+                    onTapped: {
+                        const guid = sheet.bell.tapRow(row.key)
+                        if (guid !== "") sheet.choose(guid)
+                    }
                 }
             }
         }

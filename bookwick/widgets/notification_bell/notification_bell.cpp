@@ -1,5 +1,6 @@
 #include "widgets/notification_bell/notification_bell.h"
 
+#include "app_state/app_state.h"
 #include "core/clock.h"
 #include "screens/kit/dialog_host.h"
 #include "services/notifications/notifications_service.h"
@@ -37,8 +38,16 @@ NotificationBellState::NotificationBellState(QObject* parent)
                                                  {"age", &NotificationRow::age},
                                                  {"unread", &NotificationRow::unread},
                                                  {"tappable", &NotificationRow::tappable},
+                                                 {"opensCompany", &NotificationRow::opensCompany},
+                                                 {"expanded", &NotificationRow::expanded},
+                                                 {"note", &NotificationRow::note},
                                                  {"companyGuid", &NotificationRow::companyGuid}},
-                                                [](const NotificationRow& r) { return r.key; }, this)) {}
+                                                [](const NotificationRow& r) { return r.key; }, this)),
+      companyKnown_([](const QString& guid) {
+        for (const AppCompany& c : AppState::companies())
+          if (c.companyGuid == guid) return true;
+        return false;
+      }) {}
 
 NotificationBellState::~NotificationBellState() = default;
 
@@ -73,6 +82,7 @@ void NotificationBellState::start() {
   if (!service_) service_ = &NotificationsService::instance();
   setShown(true);
   connect(service_.data(), &NotificationsService::changed, this, &NotificationBellState::rebuild);
+  connect(&AppState::companiesNotifier(), &AppStateNotifier::changed, this, &NotificationBellState::rebuild);
   if (qGuiApp)
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &NotificationBellState::onApplicationState);
   rebuild();
@@ -82,6 +92,7 @@ void NotificationBellState::start() {
 void NotificationBellState::stop() {
   setShown(false);
   if (service_) disconnect(service_.data(), nullptr, this, nullptr);
+  disconnect(&AppState::companiesNotifier(), nullptr, this, nullptr);
   if (qGuiApp) disconnect(qGuiApp, nullptr, this, nullptr);
 }
 
@@ -99,13 +110,33 @@ void NotificationBellState::rebuild() {
     r.title = n.title;
     r.body = n.body;
     if (n.createdAt) r.age = notification_bell::ago(*n.createdAt, now);
-    r.unread = !n.read;
     r.companyGuid = n.companyGuid;
-    r.tappable = canOpenCompany_ && !n.companyGuid.isEmpty();
+    const bool known = !n.companyGuid.isEmpty() && companyKnown_ && companyKnown_(n.companyGuid);
+    r.opensCompany = canOpenCompany_ && known;
+    r.tappable = true;
+    r.expanded = expanded_.contains(r.key);
+    // Opened here, it is read; the sheet's closing marks it read at the cloud with the rest.
+    r.unread = !n.read && !r.expanded;
+    if (!r.opensCompany)
+      r.note = n.companyGuid.isEmpty() ? QStringLiteral("A notice: there is nothing more to open.")
+               : known ? QStringLiteral("Its company opens from the home's company list.")
+                       : QStringLiteral("Its company is not in this device's company list yet, so there is nothing to open.");
     rows.push_back(std::move(r));
   }
   rows_->setRows(std::move(rows));
   Q_EMIT changed();
+}
+
+QString NotificationBellState::tapRow(const QString& key) {
+  for (const NotificationRow& r : rows_->rows())
+    if (r.key == key) {
+      if (r.opensCompany) return r.companyGuid;
+      if (expanded_.contains(key)) expanded_.remove(key);
+      else expanded_.insert(key);
+      rebuild();
+      return {};
+    }
+  return {};
 }
 
 void NotificationBellState::open() { launchAndLog(openFlow(), QStringLiteral("[NOTIFY] ")); }
@@ -121,6 +152,7 @@ QCoro::Task<void> NotificationBellState::openFlow() {
   if (!ScreenState::stillShown(self) || !service) co_return;
   DialogHost* host = me->dialogs();
   if (!host || me->sheetOpen_) co_return;
+  me->expanded_.clear();
   me->rebuild();  // the ages as of now
   me->sheetOpen_ = true;
   Q_EMIT me->changed();

@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class NotificationsService;
@@ -27,7 +29,10 @@ struct NotificationRow {
   QString body;
   QString age;  // empty without a creation time
   bool unread = false;
-  bool tappable = false;
+  bool tappable = false;  // every row reacts: it opens its company, or else its detail
+  bool opensCompany = false;
+  bool expanded = false;  // its detail shown in the sheet: the whole title and body, and `note`
+  QString note;           // what the row is when it has nothing to open
   QString companyGuid;
   bool operator==(const NotificationRow&) const = default;
 };
@@ -79,6 +84,11 @@ class NotificationBellState : public ScreenState {
 
   // Refresh, the sheet until it closes, the company of a tapped row, then all marked read.
   QCoro::Task<void> openFlow();
+  // A row tapped in the sheet: its company GUID when it opens one (the sheet then closes and hands it on);
+  // otherwise an empty text, and the row shows its detail, read.
+  Q_INVOKABLE QString tapRow(const QString& key);
+  // Whether a company of this GUID can be opened here (the companies this device lists by default).
+  void setCompanyKnown(std::function<bool(const QString&)> known) { companyKnown_ = std::move(known); }
 
  Q_SIGNALS:
   void changed();
@@ -94,4 +104,6 @@ class NotificationBellState : public ScreenState {
   bool canOpenCompany_ = false;
   bool sheetOpen_ = false;
   bool started_ = false;
+  std::function<bool(const QString&)> companyKnown_;
+  QSet<QString> expanded_;
 };

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "screens/auth/sign_in_landing.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/user_messages.h"
 #include "services/app/onboarding_state.h"
@@ -61,7 +61,8 @@ void OnbSignInStepState::start(QObject* flow) {
 }
 
 QString OnbSignInStepState::verifiedNotice() const {
-  if (!flow_ || !flow_->justVerified()) return {};
+  // Beside a sign-in error the green notice would read as stale news: the error alone stands.
+  if (!flow_ || !flow_->justVerified() || !errorText().isEmpty()) return {};
   return autoSigningIn_ ? QStringLiteral("Email verified. Signing you in…")
                         : QStringLiteral("Email verified. Sign in to carry on with setup.");
 }

@@ -204,9 +204,12 @@ Item {
             objectName: "metric-card-basis"
             visible: card.basis !== ""
             width: basisArea.width
+            height: basisArea.height
             wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
+            // Never cut: a basis longer than its two lines at a large text size draws smaller, down to the
+            // normal size, where two lines hold it.
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
             text: card.basis
             color: DashKit.grey
             font.family: AppTypography.family

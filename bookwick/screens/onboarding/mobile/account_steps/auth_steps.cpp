@@ -218,7 +218,8 @@ void MobSignInStepState::showError(const std::optional<QString>& text) {
 }
 
 QString MobSignInStepState::verifiedNotice() const {
-  if (!flow_ || !flow_->justVerified()) return {};
+  // Beside a sign-in error the green notice would read as stale news: the error alone stands.
+  if (!flow_ || !flow_->justVerified() || !error_.isEmpty()) return {};
   return autoSigningIn_ ? QStringLiteral("Email verified. Signing you in…")
                         : QStringLiteral("Email verified. Sign in to carry on.");
 }
