@@ -692,6 +692,8 @@ bool TaxInvoicePdf::weIssue(const VoucherDetail& d, InvoiceProfile p) {
 std::pair<QString, QString> TaxInvoicePdf::heading(const VoucherDetail& d, InvoiceProfile p,
                                                    const InvoiceTemplateSettings& settings) {
   const bool flagged = d.reason.has_value() || VoucherLedgerPdf::hasUrgentChip(d);
+  // A sale Tally does not mark as an invoice is no tax invoice: it reads as its voucher record does.
+  if (!flagged && p == InvoiceProfile::taxInvoice && !VoucherLedgerPdf::isGstDocument(d)) return VoucherLedgerPdf::docTitle(d);
   if (!flagged && p == InvoiceProfile::taxInvoice) {
     const QString title = settings.title.trimmed();
     return {QString(), title.isEmpty() ? QStringLiteral("TAX INVOICE") : title};

@@ -272,6 +272,23 @@ TEST_F(TaxInvoiceCases, SixtyLinesFlowOverPagesWithTheIdentityOnEach) {
   probe.image(2, 60).save(QString::fromLocal8Bit(qgetenv("VELMORA_TEST_OUTPUT")) + "/tax_invoice_flow_2.png");
 }
 
+TEST(TaxInvoiceTexts, HeadingsByStateAndProfile) {
+  VoucherDetail d = document_fixture::salesInvoice();
+  using Pair = std::pair<QString, QString>;
+  EXPECT_EQ(TaxInvoicePdf::heading(d, InvoiceProfile::taxInvoice), (Pair{QString(), "TAX INVOICE"}));
+  d.isInvoice = false;  // not marked an invoice: titled as its voucher record
+  EXPECT_EQ(TaxInvoicePdf::heading(d, InvoiceProfile::taxInvoice), (Pair{"Voucher record", "Sales Invoice"}));
+  EXPECT_FALSE(TaxInvoicePdf::weIssue(d, InvoiceProfile::taxInvoice));
+  d.isInvoice = true;
+  d.reason = VoucherReasonCallout{QStringLiteral("Cancelled"), QStringLiteral("Tally marks it cancelled.")};
+  EXPECT_EQ(TaxInvoicePdf::heading(d, InvoiceProfile::taxInvoice),
+            (Pair{"Not part of the accounts", "Voucher record — not a valid tax invoice"}));
+  d.reason.reset();
+  d.kind = VoucherKind::purchaseInvoice;
+  EXPECT_EQ(TaxInvoicePdf::heading(d, InvoiceProfile::purchaseRecord).first,
+            QStringLiteral("Recorded from the supplier's document"));
+}
+
 TEST_F(TaxInvoiceCases, FileNames) {
   Json reply = salesReply();
   reply["voucher"]["voucher_number"] = "A/B:C*1";
