@@ -9,10 +9,15 @@
 #   velmora_executable(<name> SOURCES ... [LIBS ...]) a plain program (stand-in servers, generators)
 #   velmora_bench(<name> SOURCES ... [LIBS ...])     Google Benchmark program bench_<name>
 #   velmora_screen_area(NAME <name> URI <Velmora.X> [REGISTER <function> HEADER <header>] [PROGRAM_OFF]
-#                       QML_FILES ... SOURCES ... [LIBS ...])
+#                       [DEPENDENCIES <Velmora.Y> ...] [IMPORTS <Velmora.Z> ...] QML_FILES ... SOURCES ...
+#                       [LIBS ...])
 #                                                    a screen area: QML module velmora_<name> (with its plugin),
 #                                                    linked into the program, its register function run at start
-#                                                    (PROGRAM_OFF: an area only tests link)
+#                                                    (PROGRAM_OFF: an area only tests link); DEPENDENCIES names
+#                                                    the URI of every QML module in LIBS (QtQuick and the base
+#                                                    kit, Velmora, always come), so qmllint and qmlcachegen
+#                                                    resolve the C++ types the area's types build on; IMPORTS
+#                                                    are modules that importing this one brings along
 #   velmora_screen_areas_into(<program>)             links every area into <program> and generates its start-up
 #                                                    list, registerScreenAreas() (screens/kit/screen_areas.h);
 #                                                    deferred to the end of configure, after every area
@@ -123,7 +128,7 @@ endfunction()
 # Q_IMPORT_QML_PLUGIN needed), and the program runs REGISTER (declared in HEADER, a path from bookwick/)
 # at start-up through a generated list, so a new area touches only its own folder.
 function(velmora_screen_area)
-  cmake_parse_arguments(A "PROGRAM_OFF" "NAME;URI;REGISTER;HEADER" "QML_FILES;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PROGRAM_OFF" "NAME;URI;REGISTER;HEADER" "DEPENDENCIES;IMPORTS;QML_FILES;SOURCES;LIBS" ${ARGN})
   if(NOT A_NAME OR NOT A_URI)
     message(FATAL_ERROR "velmora_screen_area needs NAME and URI")
   endif()
@@ -138,6 +143,8 @@ function(velmora_screen_area)
     VERSION 1.0
     RESOURCE_PREFIX /
     OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
+    DEPENDENCIES QtQuick Velmora ${A_DEPENDENCIES}
+    IMPORTS ${A_IMPORTS}
     QML_FILES ${A_QML_FILES}
     SOURCES ${A_SOURCES})
   _velmora_common(${target})

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "core/json_same_tree.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>

@@ -5,10 +5,10 @@
 // supplier the question is about when the caller chose none, checks the pick, and pushes the target with what
 // it needs. Every target is a screen id; those of later areas open the "not built yet" page, which records
 // what it was given.
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"  // FinalHomeSearchRow as a QVariant
-#include "final/records/final_home_search_row.h"
-#include "final/records/final_question_listing.h"
+#include "final_records/final_home_search_row.h"
+#include "final_records/final_question_listing.h"
 
 #include <QObject>
 #include <QPointer>

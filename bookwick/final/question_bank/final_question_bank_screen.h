@@ -3,7 +3,7 @@
 // which can be asked now and why the others cannot, where else each is offered, and one tap to open it.
 // The registry is walked without recursion: a shelf tree as deep as the reader allows is still flat work.
 #include "final/question_bank/built_question_destination.h"
-#include "final/records/final_question_shelf.h"
+#include "final_records/final_question_shelf.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

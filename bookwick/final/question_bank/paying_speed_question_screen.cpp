@@ -2,10 +2,10 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>

@@ -3,9 +3,9 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 

@@ -6,7 +6,7 @@
 #include "final/shared/final_date_selector.h"
 #include "final/shared/final_date_selector_open.h"
 #include "final/shared/final_quick_period_strip.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "services/api/cloud_route.h"
 
 #include <algorithm>

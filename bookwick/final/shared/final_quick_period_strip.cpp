@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_theme.h"
+#include "kits/report/onb_theme.h"
 #include "screens/theme/app_typography.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "core/log.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_period.h"
 #include "screens/kit/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 

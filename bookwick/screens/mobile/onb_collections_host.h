@@ -1,8 +1,8 @@
 #pragma once
 // The chase deck's way to the full chase list: the opener pushes the list for the company from the start of
 // the as-on date's financial year to that date, naming the company only while it is the selected one.
-#include "onboarding/onb_deck_hosts.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_deck_hosts.h"
+#include "kits/report/onb_remote_db.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/shared_outcome.h"
-#include "onboarding/onb_remote_db.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_runway_host.h"
 #include "services/api/cloud_route.h"
 #include "platform/preferences_store.h"
 #include "screens/kit/modal_await.h"

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>

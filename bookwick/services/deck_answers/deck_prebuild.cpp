@@ -1,8 +1,8 @@
 #include "services/deck_answers/deck_prebuild.h"
 
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>

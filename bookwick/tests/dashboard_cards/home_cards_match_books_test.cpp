@@ -6,9 +6,9 @@
 // items of highest value; the top sellers card's first row is the books' best item, or with the company
 // set to services at the cloud its largest customer; the outstanding tiles are the parties' closings.
 #include "app_state/app_date_range.h"
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_preload.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_preload.h"
 #include "platform/secure_store.h"
 #include "services/sync/company_type_resolver.h"
 #include "services/sync/sync_logger.h"

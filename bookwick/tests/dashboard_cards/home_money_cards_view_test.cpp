@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "core/latch.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"

@@ -1,8 +1,8 @@
 // The cash-on-hand, stock and money-flow cards over scripted reads: what each state shows, the checks that
 // refuse an answer whole (unreadable figures included), what reloads, and the money-flow shading geometry.
 #include "core/errors.h"
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "utils/amount_formatter.h"
 #include "utils/chart_period_helper.h"
 #include "final/stock_dashboard/stock_headline_api.h"

@@ -3,7 +3,7 @@
 // items of highest value; a day after a closing moves it by the stock lines since; another company's
 // echo and a queued failure end in the error state.
 #include "tests/sql_lab/stock_shelf_cloud.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // its way.
 #include "core/clock.h"
 #include "core/latch.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/deck_answers/deck_answer_key.h"
 #include "services/deck_answers/deck_answer_set.h"
 #include "tests/support/test_support.h"

@@ -2,8 +2,8 @@
 // the installed clock, which reads go out as prebuildDeckAnswer, and that the cloud stand-in then holds the
 // answers under the keys the phone looks them up by.
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
 #include "services/deck_answers/deck_answer_key.h"
 #include "services/deck_answers/deck_answer_set.h"
 #include "services/deck_answers/deck_prebuild.h"

@@ -4,10 +4,10 @@
 // prebuild host building a job's decks, and at the end of a real full sync preparing the answers the phone
 // then reads from its set; and the home drawn at phone and desktop sizes.
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_remote_db.h"
-#include "onboarding/views/onb_home_screen.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/views/onb_home_screen.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"

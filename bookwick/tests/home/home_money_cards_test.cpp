@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/value_notifier.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/local_store/local_company_store.h"
 #include "utils/secure_storage.h"
 #include "widgets/home/home_money_cards_state.h"

@@ -4,7 +4,7 @@
 #include "final/home/final_home_search_examples_api.h"
 #include "final/home/home_search_destinations.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/home_search_routes.h"
 #include "tests/question_bank/medium_books_groups.h"

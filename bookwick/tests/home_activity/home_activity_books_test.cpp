@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "final/home/home_activity_screens.h"
 #include "final/home/home_recent_activity_state.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
 #include "final/home/home_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"

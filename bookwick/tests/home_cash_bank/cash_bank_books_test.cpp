@@ -4,7 +4,7 @@
 // scope the books' too.
 #include "final/home/cash_bank/cash_bank_dashboard.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "core/errors.h"
 #include "tests/sales_bill/sales_bill_cloud.h"

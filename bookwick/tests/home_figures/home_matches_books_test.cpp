@@ -5,7 +5,7 @@
 // at the stand-in shows its revenue, operating cost, net profit and receivables from the books.
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 #include "screens/mobile/dashboard_kpi_tiles.h"
 #include "screens/mobile/dashboard_screen_state.h"

@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "core/latch.h"
 #include "core/log.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "platform/preferences_store.h"
 #include "screens/mobile/dashboard_kpi_tiles.h"
 #include "screens/mobile/dashboard_screen_state.h"

@@ -3,7 +3,7 @@
 // order they end in.
 #include "app_state/app_state.h"
 #include "core/clock.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_runway_host.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"

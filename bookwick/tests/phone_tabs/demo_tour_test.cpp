@@ -1,5 +1,5 @@
 #include "app_state/app_state.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "platform/preferences_store.h"
 #include "screens/kit/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"

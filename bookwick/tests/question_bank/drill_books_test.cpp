@@ -3,14 +3,14 @@
 // the order snapshot and a supplying bill; the assistant's row drill door finds its row and reports only once
 // the drill is closed. Screenshots of each page (in the build's test output) at phone and desktop size, light
 // and dark, text 1.0 and 1.3, measured for text contrast.
-#include "final/question_bank/answer_view.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/answer_view.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_row_drill_door.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/question_bank/question_bank_screens.h"
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"

@@ -2,7 +2,7 @@
 // registry id, as the question router opens it, shows a customer's statement for the second year with the
 // books' closing and lines; a row opens its voucher card with the books' totals; "Switch ledger" to the bank
 // and the first year show the bank's figures; at 390 wide the phone sheet holds the same closing.
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "every_screen_id.h"
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"

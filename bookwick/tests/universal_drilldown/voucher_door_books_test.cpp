@@ -2,12 +2,12 @@
 // voucher opens the sales-bill page; when that page cannot read the bill, its "Open original voucher"
 // opens the voucher card with the books' debit and credit totals; a receipt opens the receipt page with
 // its scope, and as original evidence the card whose settlement chip is what the books' bill allocations say.
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "every_screen_id.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/question_bank/question_bank_screens.h"
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"

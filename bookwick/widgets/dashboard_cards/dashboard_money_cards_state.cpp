@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/stock_dashboard/stock_headline_api.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"

@@ -6,8 +6,8 @@
 #include "core/shared_outcome.h"
 #include "final/shared/final_date_control.h"
 #include "models/company_archetype.h"
-#include "onboarding/onb_outstanding.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_outstanding.h"
+#include "kits/report/onb_remote_db.h"
 #include "screens/kit/screen_state.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/kit/screen_registry.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/log.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/shared/final_date_selector_open.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"

@@ -2,7 +2,7 @@
 
 #include "database/database_helper.h"
 #include "core/clock.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 #include "services/api/cloud_route.h"
 #include "widgets/universal_drilldown/ledger_family.h"
 

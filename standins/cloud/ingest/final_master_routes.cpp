@@ -6,7 +6,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
-#include "final/records/final_home_search_row.h"
+#include "final_records/final_home_search_row.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>

@@ -4,8 +4,8 @@
 // One call ("getFinalCashBankDashboard") answers the page and is checked whole against its request.
 #include "core/call_route.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/records/final_question_shelf.h"
+#include "kits/qb/final_question_api.h"
+#include "final_records/final_question_shelf.h"
 #include "final/shared/final_date_api.h"
 #include "screens/kit/screen_state.h"
 

@@ -4,7 +4,7 @@
 #include "core/reply_check.h"
 #include "final/shared/stories/bill_journey_api.h"
 #include "final/shared/stories/latest_ledger_day_api.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "final/shared/stories/stories_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"

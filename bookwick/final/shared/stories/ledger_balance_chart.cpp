@@ -1,7 +1,7 @@
 #include "final/shared/stories/ledger_balance_chart.h"
 
 #include "core/reply_check.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "final/shared/stories/stories_screen_ids.h"
 #include "screens/theme/font_scale_notifier.h"

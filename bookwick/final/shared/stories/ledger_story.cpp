@@ -1,7 +1,7 @@
 #include "final/shared/stories/ledger_story.h"
 
 #include "core/reply_check.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
