@@ -130,15 +130,27 @@ void BM_Masters_Readers(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
 }
 
-// Raw parse and the client's path timed side by side, input by input, so both see the same machine: on a
-// shared machine the two benchmarks above can run at speeds far apart. The order alternates by input, so
-// neither always finds the other's leavings in the caches. Counters: each side's time and their ratio.
-template <class Program>
-void paired(benchmark::State& state, const std::vector<const std::string*>& inputs, Program program) {
+// Raw pugixml and the client's path over the same inputs, one after the other, input by input; the order
+// alternates so neither always finds the other's leavings in the caches.
+struct SideBySide {
   using Clock = std::chrono::steady_clock;
   Clock::duration raw{}, ours{};
   bool rawFirst = true;
-  const auto timeRaw = [&](const std::string& in) {
+
+  template <class Program>
+  void round(const std::vector<const std::string*>& inputs, Program& program) {
+    for (const std::string* in : inputs) {
+      if (rawFirst) {
+        timeRaw(*in);
+        timeOurs(*in, program);
+      } else {
+        timeOurs(*in, program);
+        timeRaw(*in);
+      }
+      rawFirst = !rawFirst;
+    }
+  }
+  void timeRaw(const std::string& in) {
     const auto t0 = Clock::now();
     pugi::xml_document doc;
     const auto res = doc.load_buffer(in.data(), in.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
@@ -146,29 +158,28 @@ void paired(benchmark::State& state, const std::vector<const std::string*>& inpu
     benchmark::DoNotOptimize(res.status);
     doc.reset();
     raw += Clock::now() - t0;
-  };
-  const auto timeOurs = [&](const std::string& in) {
+  }
+  template <class Program>
+  void timeOurs(const std::string& in, Program& program) {
     const auto t0 = Clock::now();
     program(in);
     ours += Clock::now() - t0;
-  };
-  for (auto _ : state) {
-    for (const std::string* in : inputs) {
-      if (rawFirst) {
-        timeRaw(*in);
-        timeOurs(*in);
-      } else {
-        timeOurs(*in);
-        timeRaw(*in);
-      }
-      rawFirst = !rawFirst;
-    }
   }
+};
+
+// Raw parse and the client's path timed side by side, input by input, so both see the same machine: on a
+// shared machine the two benchmarks above can run at speeds far apart. The order alternates by input, so
+// neither always finds the other's leavings in the caches. Counters: each side's time and their ratio.
+template <class Program>
+void paired(benchmark::State& state, const std::vector<const std::string*>& inputs, Program program) {
+  SideBySide side;
+  using Clock = SideBySide::Clock;
+  for (auto _ : state) side.round(inputs, program);
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const double n = double(state.iterations());
-  state.counters["raw_ms"] = ms(raw) / n;
-  state.counters["readers_ms"] = ms(ours) / n;
-  state.counters["ratio"] = ms(raw) > 0 ? ms(ours) / ms(raw) : 0;
+  state.counters["raw_ms"] = ms(side.raw) / n;
+  state.counters["readers_ms"] = ms(side.ours) / n;
+  state.counters["ratio"] = ms(side.raw) > 0 ? ms(side.ours) / ms(side.raw) : 0;
 }
 
 void BM_Vouchers_Paired(benchmark::State& state) {
@@ -284,37 +295,13 @@ void measureOneBatch(const char* self) {
 // least `seconds`.
 double ratioOver(const std::vector<const std::string*>& inputs, const std::function<void(const std::string&)>& program,
                  double seconds) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration raw{}, ours{};
-  bool rawFirst = true;
-  const auto timeRaw = [&](const std::string& in) {
-    const auto t0 = Clock::now();
-    pugi::xml_document doc;
-    const auto res = doc.load_buffer(in.data(), in.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                     pugi::encoding_utf8);
-    benchmark::DoNotOptimize(res.status);
-    doc.reset();
-    raw += Clock::now() - t0;
-  };
-  const auto timeOurs = [&](const std::string& in) {
-    const auto t0 = Clock::now();
-    program(in);
-    ours += Clock::now() - t0;
-  };
+  SideBySide side;
+  using Clock = SideBySide::Clock;
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   do {
-    for (const std::string* in : inputs) {
-      if (rawFirst) {
-        timeRaw(*in);
-        timeOurs(*in);
-      } else {
-        timeOurs(*in);
-        timeRaw(*in);
-      }
-      rawFirst = !rawFirst;
-    }
+    side.round(inputs, program);
   } while (Clock::now() < until);
-  return raw.count() > 0 ? double(ours.count()) / double(raw.count()) : 0;
+  return side.raw.count() > 0 ? double(side.ours.count()) / double(side.raw.count()) : 0;
 }
 
 // Pins the process to one of the cores it may run on (VELMORA_BENCH_CPU names which; else the last

@@ -20,6 +20,9 @@
 
 namespace dashboard_money_cards_state {
 
+using json::member;
+using json::textIs;
+
 // A value as text: absent or null as empty, a text as it is, anything else as its JSON form.
 QString anyText(const Json& v) {
   if (v.is_null()) return {};
