@@ -6,12 +6,16 @@
 //                                     reply's bytes and a raw pugixml parse, time and peak memory, each in a
 //                                     fresh process; then the same reply fetched over HTTP from the Tally
 //                                     stand-in (its own process) and read, with the process's peak memory
+//   bench_tally_parse --one-core      the readers against a raw pugixml parse with the process pinned to one
+//                                     core (a PC with few free cores sees this figure), each book size
 //   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE (with --big-reply;
 //                                     FILE.whole: the same reply read as one document by several readers),
 //                                     or every master the readers give to FILE (without), to compare runs
 //
-// After the benchmarks it measures the peak memory of reading one 150-voucher batch in a fresh process.
+// After the benchmarks it runs the one-core leg and measures the peak memory of reading one 150-voucher batch,
+// each in a fresh process.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,7 +28,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
@@ -272,6 +278,115 @@ void measureOneBatch(const char* self) {
 }
 
 
+// ---- one core ------------------------------------------------------------------------------------
+
+// The readers' time over raw pugixml's for the same inputs, timed side by side as in paired(), for at
+// least `seconds`.
+double ratioOver(const std::vector<const std::string*>& inputs, const std::function<void(const std::string&)>& program,
+                 double seconds) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration raw{}, ours{};
+  bool rawFirst = true;
+  const auto timeRaw = [&](const std::string& in) {
+    const auto t0 = Clock::now();
+    pugi::xml_document doc;
+    const auto res = doc.load_buffer(in.data(), in.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                     pugi::encoding_utf8);
+    benchmark::DoNotOptimize(res.status);
+    doc.reset();
+    raw += Clock::now() - t0;
+  };
+  const auto timeOurs = [&](const std::string& in) {
+    const auto t0 = Clock::now();
+    program(in);
+    ours += Clock::now() - t0;
+  };
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  do {
+    for (const std::string* in : inputs) {
+      if (rawFirst) {
+        timeRaw(*in);
+        timeOurs(*in);
+      } else {
+        timeOurs(*in);
+        timeRaw(*in);
+      }
+      rawFirst = !rawFirst;
+    }
+  } while (Clock::now() < until);
+  return raw.count() > 0 ? double(ours.count()) / double(raw.count()) : 0;
+}
+
+// Pins the process to one of the cores it may run on (VELMORA_BENCH_CPU names which; else the last
+// allowed), so the readers see one core as a busy PC's would.
+int pinToOneCore() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  int cpu = -1;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpu = c;
+  bool ok = false;
+  const int wanted = qEnvironmentVariableIntValue("VELMORA_BENCH_CPU", &ok);
+  if (ok && wanted >= 0 && wanted < CPU_SETSIZE && CPU_ISSET(wanted, &allowed)) cpu = wanted;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return ::sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+}
+
+// In a fresh process: every book size's voucher replies (150 vouchers each, as the sync asks for them) and
+// master replies, three rounds each, min / median / max of the ratio beside the goal.
+int oneCore() {
+  const int cpu = pinToOneCore();
+  if (cpu < 0) {
+    std::printf("one core: could not pin the process to one core\n");
+    return 1;
+  }
+  std::printf("one core (pinned to cpu %d; the readers see %d core): readers' time over a raw pugixml parse, "
+              "min / median / max of 3 rounds, goal <= 2.00x\n",
+              cpu, TallyXmlParser::replyReaders());
+  constexpr double kGoal = 2.0;
+  bool allMet = true;
+  for (const auto size : {sample_books::Size::Small, sample_books::Size::Medium, sample_books::Size::Large}) {
+    const sample_books::Books books = sample_books::generate(1, size);
+    const std::vector<std::string> batches = tally_render::voucherBatches(books, 150);
+    const std::string ledgers = tally_render::ledgers(books), items = tally_render::stockItems(books);
+    std::vector<const std::string*> vouchers;
+    for (const std::string& b : batches) vouchers.push_back(&b);
+    const auto readVouchers = [](const std::string& b) {
+      benchmark::DoNotOptimize(TallyXmlParser::parseVouchers(readBytes(b, "VoucherBatch")).size());
+    };
+    const auto readMasters = [&ledgers](const std::string& b) {
+      if (&b == &ledgers)
+        benchmark::DoNotOptimize(TallyXmlParser::parseLedgers(readBytes(b, "AllLedgers")).size());
+      else
+        benchmark::DoNotOptimize(TallyXmlParser::parseStockItems(readBytes(b, "AllStockItems")).size());
+    };
+    struct Kind {
+      const char* name;
+      std::vector<const std::string*> inputs;
+      std::function<void(const std::string&)> program;
+      std::size_t records;
+    };
+    const Kind kinds[] = {{"vouchers", vouchers, readVouchers, books.vouchers.size()},
+                          {"masters", {&ledgers, &items}, readMasters, books.ledgers.size() + books.stockItems.size()}};
+    for (const Kind& k : kinds) {
+      std::vector<double> r;
+      for (int round = 0; round < 3; ++round) r.push_back(ratioOver(k.inputs, k.program, 1.5));
+      std::sort(r.begin(), r.end());
+      const bool met = r[1] <= kGoal;
+      allMet = allMet && met;
+      std::printf("  %-6s %-8s %6zu records in %3zu replies: %.2fx / %.2fx / %.2fx  (goal <= %.2fx): %s\n",
+                  sample_books::sizeName(size), k.name, k.records, k.inputs.size(), r[0], r[1], r[2], kGoal,
+                  met ? "met" : "NOT met");
+      std::fflush(stdout);
+    }
+  }
+  std::printf("one core, every book size: %s\n", allMet ? "met" : "NOT met");
+  return 0;
+}
+
 // ---- one big reply ------------------------------------------------------------------------------
 
 constexpr std::size_t kBigVouchers = 43000;
@@ -450,6 +565,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--big-child") == 0) return bigReplyChild(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--http-child") == 0) return httpChild(argv[2], argv[3]);
   if (argc == 2 && std::strcmp(argv[1], "--big-reply") == 0) return bigReply("/proc/self/exe");
+  if (argc == 2 && std::strcmp(argv[1], "--one-core") == 0) return oneCore();
   if (const QByteArray dump = qgetenv("VELMORA_BENCH_DUMP"); !dump.isEmpty()) {
     dumpMasters(dump.constData());
     return 0;
@@ -461,6 +577,7 @@ int main(int argc, char** argv) {
               corpus().batches.size(), double(corpus().voucherBytes) / 1e6);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_ONE_CORE")) runChild("/proc/self/exe", {"--one-core"});
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_PEAK")) measureOneBatch("/proc/self/exe");
   return 0;
 }

@@ -2,6 +2,13 @@
 
 #include <QHash>
 
+#include <array>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "core/json.h"
+
 namespace gst_recon {
 
 namespace {
@@ -9,7 +16,6 @@ const QLatin1String k2B("2B");
 
 // "false" and "0" say the supplier-status fact is not there.
 bool blank(const QString& v) { return v.isEmpty() || v == QLatin1String("false") || v == QLatin1String("0"); }
-bool holds(const GstDoc& doc, std::string_view key) { return doc.b(key) || !blank(doc.s(key)); }
 bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 }  // namespace
 
@@ -97,7 +103,7 @@ QString portalCollapseKey(const GstDoc& doc) {
 }
 
 qint64 portalPeriodOrder(const GstDoc& doc) {
-  const QString p = doc.s("returnPeriod").trimmed();
+  const QString p = doc.returnPeriod().trimmed();
   if (p.size() != 6) return 0;
   bool ok = false;
   const qint64 order = (p.mid(2) + p.left(2)).toLongLong(&ok);
@@ -112,6 +118,48 @@ bool portalStandsAgainst(const GstDoc& a, const GstDoc& b) {
   if (a2B != (b.source() == k2B)) return a2B;
   return portalPeriodOrder(a) >= portalPeriodOrder(b);
 }
+
+namespace {
+constexpr size_t kCarried = kGstCarriedKeys.size();
+
+// A document's carried keys, each read as its readers read it. A plain document's fields are looked at once
+// each: its readers search its fields for every key asked, and a group asks for every carried key of each copy.
+class CarriedReads {
+ public:
+  explicit CarriedReads(const GstDoc& doc) : doc_(doc), plain_(typeid(doc) == typeid(GstDoc)) {
+    if (!plain_) return;
+    // The carried keys by their length: most of a document's fields have a length no carried key has, and
+    // the others are told apart by a compare or two.
+    static const auto byLength = [] {
+      std::array<std::vector<size_t>, 64> m;
+      for (size_t k = 0; k < kCarried; ++k) m[std::string_view(kGstCarriedKeys[k]).size()].push_back(k);
+      return m;
+    }();
+    // The first field of each key, as a search of the fields finds it.
+    for (const auto& [key, value] : doc.map().items()) {
+      if (key.size() >= byLength.size()) continue;
+      for (const size_t k : byLength[key.size()])
+        if (!at_[k] && key == kGstCarriedKeys[k]) at_[k] = &value;
+    }
+  }
+  bool isTrue(size_t k) const {
+    if (!plain_) return doc_.b(kGstCarriedKeys[k]);
+    const Json* v = at_[k];
+    return v && v->is_boolean() && v->get<bool>();
+  }
+  QString text(size_t k) const {
+    if (!plain_) return doc_.s(kGstCarriedKeys[k]);
+    const Json* v = at_[k];
+    return !v || v->is_null() ? QString() : json::textForm(*v);
+  }
+  bool holds(size_t k) const { return isTrue(k) || !blank(text(k)); }
+
+ private:
+  const GstDoc& doc_;
+  const bool plain_;
+  std::array<const Json*, kCarried> at_{};
+};
+}  // namespace
 
 GstCollapseResult collapsePortalDuplicates(const std::vector<GstDocPtr>& docs) {
   struct Group {
@@ -149,21 +197,27 @@ GstCollapseResult collapsePortalDuplicates(const std::vector<GstDocPtr>& docs) {
         standingAt = i;
       }
     std::vector<CarriedGstDoc::Carried> overlay;
+    // A key the standing copy holds, or one an earlier copy already carries, is not read again.
+    std::array<bool, kCarried> settled{};
+    const CarriedReads standingReads(*standing);
+    for (size_t k = 0; k < kCarried; ++k) settled[k] = standingReads.holds(k);
     for (const GstDocPtr& doc : g.more) {
       if (doc.get() == standing) continue;
-      for (const char* key : kGstCarriedKeys) {
-        const std::string_view k(key);
-        bool have = false;
-        for (const auto& c : overlay) have = have || c.key == k;
-        if (have || holds(*standing, k)) continue;
-        if (doc->b(k))
-          overlay.push_back({k, true, {}});
-        else if (const QString v = doc->s(k); !blank(v))
-          overlay.push_back({k, false, v});
+      const CarriedReads reads(*doc);
+      for (size_t k = 0; k < kCarried; ++k) {
+        if (settled[k]) continue;
+        const std::string_view key(kGstCarriedKeys[k]);
+        if (reads.isTrue(k)) {
+          overlay.push_back({key, true, {}});
+          settled[k] = true;
+        } else if (QString v = reads.text(k); !blank(v)) {
+          overlay.push_back({key, false, std::move(v)});
+          settled[k] = true;
+        }
       }
       ++out.removed;
-      out.removedTax += doc->d("totalTax");
-      out.removedTaxable += doc->d("taxableValue");
+      out.removedTax += doc->totalTax();
+      out.removedTaxable += doc->taxableValue();
     }
     if (overlay.empty())
       out.kept.push_back(g.more[standingAt]);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <random>
+#include <string>
+
 namespace gst_collapse_test {
 
 using namespace gst_recon;
@@ -134,6 +138,86 @@ TEST(GstCollapse, CarriedCopiesNestWhenCollapsedAgain) {
   EXPECT_EQ(outer->itcAvailable(), "N");
   EXPECT_EQ(outer->s("irn"), "IRN-1");
   EXPECT_EQ(outer->returnPeriod(), "052024");
+}
+
+// A document read only through its readers, as a carried copy is: the collapse then takes the general path.
+struct ReadThrough final : GstDoc {
+  using GstDoc::GstDoc;
+};
+
+// Plain documents read field by field once give what their readers give, copy by copy: random groups of
+// copies, each holding a random few of the carried keys as true, false, texts, blanks, zeros and numbers.
+TEST(GstCollapse, PlainCopiesCarryWhatTheirReadersCarry) {
+  std::mt19937 rng(11);
+  const auto pick = [&](size_t n) { return size_t(rng() % n); };
+  const std::vector<Json> values{true, false, "", "0", "false", "Y", "2024-05-01", 0, 1, 2.5, nullptr};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Json> maps;
+    for (int i = 0; i < 30; ++i) {
+      Json j = Json::parse(R"({"financialYear":"2024-25","docType":"INV","docDateIso":"2024-04-10","totalTax":18,
+        "taxableValue":100})");
+      j["supplierGstin"] = "27AAPFU0939F1Z" + std::to_string(pick(3));
+      j["docNo"] = "INV/" + std::to_string(pick(6));
+      j["source"] = pick(2) ? "2A" : "2B";
+      j["returnPeriod"] = "0" + std::to_string(4 + pick(3)) + "2024";
+      if (pick(5) == 0) j["isSuperseded"] = true;
+      for (const char* key : kGstCarriedKeys)
+        if (pick(4) == 0) j[key] = values[pick(values.size())];
+      maps.push_back(std::move(j));
+    }
+    std::vector<GstDocPtr> plain, through;
+    for (const Json& m : maps) {
+      plain.push_back(GstDoc::make(m));
+      through.push_back(std::make_shared<const ReadThrough>(m));
+    }
+    const GstCollapseResult a = collapsePortalDuplicates(plain), b = collapsePortalDuplicates(through);
+    // The rule itself, read key by key: in first-seen order of the groups, the standing copy's own value
+    // where it holds the key (true, or a text other than "", "0" and "false"), else the first other copy's.
+    std::vector<std::vector<GstDocPtr>> groups;
+    QHash<QString, size_t> at;
+    for (const GstDocPtr& d : plain) {
+      const QString key = portalCollapseKey(*d);
+      if (!at.contains(key)) at.insert(key, groups.size()), groups.emplace_back();
+      groups[at.value(key)].push_back(d);
+    }
+    ASSERT_EQ(a.kept.size(), groups.size()) << round;
+    const auto holdsKey = [](const GstDoc& d, const char* key) {
+      const QString t = d.s(key);
+      return d.b(key) || !(t.isEmpty() || t == u"0" || t == u"false");
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const GstDoc* standing = groups[g].front().get();
+      for (const GstDocPtr& d : groups[g])
+        if (d.get() != standing && portalStandsAgainst(*d, *standing)) standing = d.get();
+      EXPECT_EQ(a.kept[g]->docNo(), standing->docNo()) << round << " " << g;
+      for (const char* key : kGstCarriedKeys) {
+        const GstDoc* from = standing;
+        if (!holdsKey(*standing, key))
+          for (const GstDocPtr& d : groups[g])
+            if (d.get() != standing && holdsKey(*d, key)) {
+              from = d.get();
+              break;
+            }
+        EXPECT_EQ(a.kept[g]->b(key), from->b(key)) << round << " " << g << " " << key;
+        if (!from->b(key)) {
+          EXPECT_EQ(a.kept[g]->s(key), from->s(key)) << round << " " << g << " " << key;
+        }
+      }
+    }
+    ASSERT_GT(a.removed, 0) << round;
+    EXPECT_EQ(a.removed, b.removed) << round;
+    EXPECT_EQ(a.removedTax, b.removedTax) << round;
+    EXPECT_EQ(a.removedTaxable, b.removedTaxable) << round;
+    ASSERT_EQ(a.kept.size(), b.kept.size()) << round;
+    for (size_t i = 0; i < a.kept.size(); ++i) {
+      EXPECT_EQ(a.kept[i]->docNo(), b.kept[i]->docNo()) << round << " " << i;
+      EXPECT_EQ(a.kept[i]->returnPeriod(), b.kept[i]->returnPeriod()) << round << " " << i;
+      for (const char* key : kGstCarriedKeys) {
+        EXPECT_EQ(a.kept[i]->s(key), b.kept[i]->s(key)) << round << " " << i << " " << key;
+        EXPECT_EQ(a.kept[i]->b(key), b.kept[i]->b(key)) << round << " " << i << " " << key;
+      }
+    }
+  }
 }
 
 TEST(GstCollapse, DocumentNumbers) {

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1081,6 +1084,14 @@ bool looksLikeGstin(const QString& text) {
 }  // namespace tally_readers
 
 int TallyXmlParser::replyReaders() {
-  // Four at most, so one reply does not take every core of a large machine.
-  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // The cores this process may run on (a process pinned to one core gains nothing from threads and pays
+  // for starting them), four at most, so one reply does not take every core of a large machine. Asked
+  // afresh each time (one call): the mask can change while the program runs.
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = unsigned(CPU_COUNT(&set));
+#endif
+  return int(std::clamp(cores, 1u, 4u));
 }

@@ -34,9 +34,9 @@ TEST(DashDate, EightCharactersWithARealMonthBecomeACardDate) {
   const struct {
     const char* in;
     const char* want;
-  } cases[] = {{"20250331", "31 Mar 2025"}, {"2025033", "2025033"},     {"20251331", "20251331"},
-               {"20250031", "20250031"},    {"202503319", "31 Mar 2025"}, {"2025ab31", "2025ab31"},
-               {"20241201", "01 Dec 2024"}, {"", ""}};
+  } cases[] = {{"20250331", "31-Mar-2025"}, {"2025033", "2025033"},     {"20251331", "20251331"},
+               {"20250031", "20250031"},    {"202503319", "31-Mar-2025"}, {"2025ab31", "2025ab31"},
+               {"20241201", "01-Dec-2024"}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(dashDate(u8(c.in)), u8(c.want)) << c.in;
 }
 

@@ -500,9 +500,9 @@ TEST_F(DashKitViewTest, TheSkylineDrawsADayBarPerDayAndSelectsOnATap) {
   QQuickItem* day3 = h.named(od, QStringLiteral("cash-position-day-20240403"));
   ASSERT_NE(day3, nullptr);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(day3)->text(QAccessible::Name),
-            QString::fromUtf8("03 Apr 2024, money in bank ₹8,000, OD or CC used ₹40,000"));
+            QString::fromUtf8("03-Apr-2024, money in bank ₹8,000, OD or CC used ₹40,000"));
   // Past the end shows the last day.
-  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-bank-row"))->property("label").toString(), QString::fromUtf8("Money in bank · 04 Apr 2024"));
+  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-bank-row"))->property("label").toString(), QString::fromUtf8("Money in bank · 04-Apr-2024"));
   EXPECT_EQ(h.named(od, QStringLiteral("cash-position-od-row"))->property("amount").toString(), QString::fromUtf8("₹0"));
   EXPECT_TRUE(h.named(od, QStringLiteral("cash-position-od-row"))->isVisible());
   // Bars: 0.005 draws none, share 0.1 draws the 12 floor.
@@ -518,7 +518,7 @@ TEST_F(DashKitViewTest, TheSkylineDrawsADayBarPerDayAndSelectsOnATap) {
   QQuickItem* plain = h.one(QStringLiteral("plain"));
   EXPECT_FALSE(h.named(plain, QStringLiteral("cash-position-od-row"))->isVisible());
   EXPECT_EQ(QAccessible::queryAccessibleInterface(h.named(plain, QStringLiteral("cash-position-day-20240401")))->text(QAccessible::Name),
-            QString::fromUtf8("01 Apr 2024, money in bank ₹1,25,000"));
+            QString::fromUtf8("01-Apr-2024, money in bank ₹1,25,000"));
 }
 
 TEST_F(DashKitViewTest, TheMoneyFlowChartShowsFiveLabelsEachWayAndItsLegend) {

@@ -339,7 +339,7 @@ TEST_F(Views, TopSellersShowTheirRowsBasisAndOpenTheDeck) {
   EXPECT_EQ(one(u"home-top-seller-3"_s), nullptr) << "three rows at most";
   const QStringList first = textsUnder(one(u"home-top-seller-0"_s));
   EXPECT_EQ(first, (QStringList{u"Basmati Rice 25 KG BAG (Premium, Aged)"_s, u"33.5% of sales"_s, u"₹8.20 L"_s, u"1"_s}));
-  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"Top 3 of 4 items · 01-04-2026 to "_s));
+  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"Top 3 of 4 items · 01-Apr-2026 to "_s));
   EXPECT_EQ(one(u"home-top-sellers-skeleton"_s), nullptr);
   EXPECT_EQ(one(u"home-top-sellers-message"_s), nullptr);
 
@@ -405,7 +405,7 @@ TEST_F(Views, TopSellersLoadingFailureRetryAndEmpty) {
   ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s}, {n}, QSize(390, 844)), nullptr);
   EXPECT_EQ(textsUnder(one(u"home-top-sellers-message"_s)).value(0), u"No sales in this fy."_s);
   EXPECT_EQ(one(u"home-usp-retry"_s), nullptr) << "no retry for an empty period";
-  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"01-04-2026 to "_s));
+  EXPECT_TRUE(one(u"home-top-sellers-basis"_s)->property("text").toString().startsWith(u"01-Apr-2026 to "_s));
 
   OnbPreload::reset();
   auto* c = topSellers(clients);
@@ -428,7 +428,7 @@ TEST_F(Views, OutstandingTilesAgeingSidesAndWhereTheyLead) {
   }
   const QStringList collect = textsUnder(one(u"home-money-collect"_s));
   EXPECT_TRUE(collect.contains(u"Money to collect"_s));
-  EXPECT_TRUE(collect.contains(u"2 customers · as on 10-05-2026"_s)) << collect.join(u'|').toStdString();
+  EXPECT_TRUE(collect.contains(u"2 customers · as on 10-May-2026"_s)) << collect.join(u'|').toStdString();
   EXPECT_EQ(textsUnder(one(u"home-money-ageing-title"_s)).value(0), u"Ageing · money to collect"_s);
   for (const char* band : {"Not due", "0-30", "31-60", "61-90", "91+"})
     EXPECT_NE(one(u"home-money-band-"_s + QString::fromLatin1(band)), nullptr) << band;

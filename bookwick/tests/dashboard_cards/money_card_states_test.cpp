@@ -94,7 +94,7 @@ TEST_F(CashCard, AsksBothQuestionsAndShowsTheFullCard) {
   EXPECT_EQ(state.view(), "card");
   EXPECT_EQ(state.badge(), "1 bank & OD account");
   EXPECT_EQ(state.heroCaption(), QbMoney::exactText(Json(125000.5)) + " money available in bank");
-  EXPECT_EQ(state.footnote(), "as on 31 Mar 2025 · ledger closing balances");
+  EXPECT_EQ(state.footnote(), "as on 31-Mar-2025 · ledger closing balances");
   EXPECT_EQ(rows(), (QStringList{"Cash as per books " + dashMoney(18250.75) + " cash / Verify physical cash separately",
                                  "HDFC Bank " + dashMoney(106749.75) + " bank / Money in bank"}));
   state.openFull();
@@ -146,7 +146,7 @@ TEST_F(CashCard, UnavailableBankShowsItsReasonWithoutRetry) {
     show(rpc.calls.size());
     EXPECT_EQ(state.view(), "unavailable");
     EXPECT_EQ(state.message(), shown);
-    EXPECT_EQ(state.footnote(), "as on 31 Mar 2025");
+    EXPECT_EQ(state.footnote(), "as on 31-Mar-2025");
   }
 }
 
@@ -294,7 +294,7 @@ TEST_F(StockCard, ReadsBothAndShowsHeadlineAndRows) {
   EXPECT_EQ(rpc.calls[1].second["sort"], "high_value");
   EXPECT_EQ(state.view(), "card");
   EXPECT_EQ(state.badge(), "250 items");
-  EXPECT_EQ(state.heroCaption(), QbMoney::exactText(QString("250000.50")) + " · value at cost as on 31 Mar 2025");
+  EXPECT_EQ(state.heroCaption(), QbMoney::exactText(QString("250000.50")) + " · value at cost as on 31-Mar-2025");
   const QStringList r = rows();
   ASSERT_EQ(r.size(), 3);
   EXPECT_EQ(r[0], "Steel rod | " + OnbFmt::moneyText(QString("120000.00"), true) + " | 10 Nos");
@@ -351,7 +351,7 @@ TEST_F(StockCard, EmptyStatesAndNa) {
   show(2);
   EXPECT_EQ(state.view(), "card");
   EXPECT_EQ(state.heroValue(), "NA");
-  EXPECT_EQ(state.heroCaption(), "value at cost as on 31 Mar 2025");
+  EXPECT_EQ(state.heroCaption(), "value at cost as on 31-Mar-2025");
   EXPECT_EQ(rows(), (QStringList{"Steel rod | NA | 10 Nos", "Odd | NA | "}));
   // An available value without rows: the full card.
   head = headline(true);
@@ -477,7 +477,7 @@ TEST_F(FlowCard, AsksTheSummaryAndDrawsTwoMonths) {
   EXPECT_EQ(rpc.calls[0].second["money_scope"], "all");
   EXPECT_EQ(state.view(), "chart");
   EXPECT_EQ(state.moneyIn(), (QList<double>{50000, 20000.5}));
-  EXPECT_EQ(state.caption(), "cash, bank & OD · own transfers apart · 01 Apr 2024 to 31 Mar 2025");
+  EXPECT_EQ(state.caption(), "cash, bank & OD · own transfers apart · 01-Apr-2024 to 31-Mar-2025");
   show();  // equal inputs
   EXPECT_EQ(rpc.calls.size(), 1u);
   show(1);  // a new tick

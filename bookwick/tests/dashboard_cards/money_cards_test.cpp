@@ -21,10 +21,10 @@ TEST(CashSkyline, ShownDayIsClampedAndOdHalvesFollowAnyDay) {
     int shown;
     const char* bankLabel;
     const char* bankAmount;
-  } cases[] = {{0, 0, "Money in bank · 01 Apr 2024", "₹1,25,000"},
-               {7, 2, "Money in bank · 03 Apr 2024", "₹5,000"},
-               {-3, 0, "Money in bank · 01 Apr 2024", "₹1,25,000"},
-               {1, 1, "Money in bank · 02 Apr 2024", "₹99,000"}};
+  } cases[] = {{0, 0, "Money in bank · 01-Apr-2024", "₹1,25,000"},
+               {7, 2, "Money in bank · 03-Apr-2024", "₹5,000"},
+               {-3, 0, "Money in bank · 01-Apr-2024", "₹1,25,000"},
+               {1, 1, "Money in bank · 02-Apr-2024", "₹99,000"}};
   for (const auto& c : cases) {
     const CashSkyline s = CashPositionSkyline::of(days, c.selected);
     EXPECT_FALSE(s.empty);
@@ -72,8 +72,8 @@ TEST(CashSkyline, SlotsAreAtMost32WideWithTheRestBetweenThem) {
 
 TEST(CashSkyline, SpokenLabelHasAnOdPartOnlyWithTheOdHalves) {
   const CashPositionDay d = day("20240405", 123456.7, 500);
-  EXPECT_EQ(CashPositionSkyline::spokenLabel(d, false), u8("05 Apr 2024, money in bank ₹1,23,456"));
-  EXPECT_EQ(CashPositionSkyline::spokenLabel(d, true), u8("05 Apr 2024, money in bank ₹1,23,456, OD or CC used ₹500"));
+  EXPECT_EQ(CashPositionSkyline::spokenLabel(d, false), u8("05-Apr-2024, money in bank ₹1,23,456"));
+  EXPECT_EQ(CashPositionSkyline::spokenLabel(d, true), u8("05-Apr-2024, money in bank ₹1,23,456, OD or CC used ₹500"));
 }
 
 TEST(MoneyFlowAxis, FourRoundStepsOverTheLargestAbsoluteValue) {

@@ -174,7 +174,7 @@ class JourneyWalk : public JourneyFixture {
       if (text.trimmed() == QStringLiteral("—")) p.dashes << name;
       for (int form = 0; form < 3; ++form)
         if (const auto m = kDateForms[form].match(text); m.hasMatch() && !datesByForm.count(form))
-          datesByForm[form] = m.captured(0);
+          datesByForm[form] = m.captured(0) + QStringLiteral("\" (") + name + QStringLiteral(")");
       if (t->property("truncated").toBool())
         p.lines << where + QStringLiteral(": cut at 1.3: \"") + text + QStringLiteral("\" (") + name + QStringLiteral(")");
       const QRectF r = sceneRect(t);
@@ -188,7 +188,7 @@ class JourneyWalk : public JourneyFixture {
     }
     if (datesByForm.size() > 1) {
       QStringList seen;
-      for (const auto& [form, sample] : datesByForm) seen << QStringLiteral("\"") + sample + QStringLiteral("\"");
+      for (const auto& [form, sample] : datesByForm) seen << QStringLiteral("\"") + sample;
       p.lines << where + QStringLiteral(": dates in more than one form: ") + seen.join(QStringLiteral(", "));
     }
   }

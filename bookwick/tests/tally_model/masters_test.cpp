@@ -1,7 +1,9 @@
 // Masters read from Tally's export replies: groups, ledgers, stock items, units, godowns, voucher types.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <regex>
@@ -354,6 +356,25 @@ TEST(TallyMasters, ManyReadersGiveWhatOneReaderGives) {
                 oneItemReader);
     }
   }
+}
+
+// The readers start threads only for cores the process may run on: pinned to one core, a reply is read
+// on the caller's thread alone (threads there only cost their start and the switches between them).
+TEST(TallyMasters, ReadersCountOnlyTheCoresTheProcessMayUse) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &before)) ++cpu;
+  const int allowed = CPU_COUNT(&before);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = TallyXmlParser::replyReaders();
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(pinned, 1);
+  EXPECT_EQ(TallyXmlParser::replyReaders(), std::clamp(allowed, 1, 4));
 }
 
 using tally_model_test::heapInUse;

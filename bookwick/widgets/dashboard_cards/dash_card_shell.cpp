@@ -22,7 +22,7 @@ QString dashDate(const QString& ymd) {
   if (month < 1 || month > 12) return ymd;
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return ymd.mid(6, 2) + QLatin1Char(' ') + QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + ymd.left(4);
+  return ymd.mid(6, 2) + QLatin1Char('-') + QLatin1String(kMonths[month - 1]) + QLatin1Char('-') + ymd.left(4);
 }
 
 QString dashIconSvg(const QString& markup, const QColor& colour) {

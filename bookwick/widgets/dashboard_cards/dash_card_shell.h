@@ -10,7 +10,7 @@ enum class DashTone { neutral, good, warn, bad };
 // (99.996 gives ₹100, -0.001 gives -₹0). Not-a-number and infinities give "—".
 QString dashMoney(double amount);
 
-// A yyyyMMdd text as "31 Mar 2025"; shorter texts and months outside 1 to 12 come back unchanged.
+// A yyyyMMdd text as "31-Mar-2025" (the house date form); shorter texts and months outside 1 to 12 come back unchanged.
 QString dashDate(const QString& ymd);
 
 // The full SVG text of a 24 by 24 icon stroked 2 wide in `colour` (alpha dropped) around `markup`.
