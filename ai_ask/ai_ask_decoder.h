@@ -2,7 +2,7 @@
 // The model's decision read strictly against the menu it was shown, and the helpers around it.
 #include "ai_ask/ai_ask_decision.h"
 #include "ai_ask/ai_ask_words.h"
-#include "final/records/final_ask_menu.h"
+#include "final_records/final_ask_menu.h"
 
 #include <QHash>
 #include <QSet>

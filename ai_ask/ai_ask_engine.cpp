@@ -7,8 +7,8 @@
 #include "ai_ask/profit_intent.h"
 #include "ai_ask/stock_closing_intent.h"
 #include "core/clock.h"
-#include "final/records/final_question_shelf.h"
-#include "final/records/final_row_drill_door.h"
+#include "final_records/final_question_shelf.h"
+#include "final_records/final_row_drill_door.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 #include "ai_ask/ai_ask_telemetry.h"
 #include "ai_ask/ai_ask_trace.h"
 #include "ai_ask/compose/compose_answer.h"
-#include "final/records/final_ask_menu.h"
+#include "final_records/final_ask_menu.h"
 #include "period/catalog.h"
 
 #include <QCoro/QCoroTask>

@@ -2,7 +2,7 @@
 // Names found in the books: a name the model gave (kind and text) turned into one record of the company's
 // books through the home search, or into a short scored list to choose from; and the name typed after a
 // kind's word in a question.
-#include "final/records/final_home_search_row.h"
+#include "final_records/final_home_search_row.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 // the model is told about the screen and what the user is told when a question belongs elsewhere.
 #include "ai_ask/compose/compose_plan.h"
 #include "ai_ask/compose/compose_registry.h"
-#include "final/records/final_question_shelf.h"
-#include "final/records/final_row_drill_door.h"
+#include "final_records/final_question_shelf.h"
+#include "final_records/final_row_drill_door.h"
 
 #include <QHash>
 #include <QList>

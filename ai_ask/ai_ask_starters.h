@@ -2,7 +2,7 @@
 // Starter questions for an empty chat: some filled with the company's own ledger and item names and its net
 // receivable, the others the common questions behind the assistant's everyday words.
 #include "ai_ask/ai_ask_saved.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <QHash>
 #include <QSet>

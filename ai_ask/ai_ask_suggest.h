@@ -6,7 +6,7 @@
 #include "ai_ask/ai_ask_decision.h"
 #include "ai_ask/ai_ask_pattern.h"
 #include "ai_ask/ai_ask_words.h"
-#include "final/records/final_ask_menu.h"
+#include "final_records/final_ask_menu.h"
 #include "period/ask_period.h"
 
 #include <QHash>

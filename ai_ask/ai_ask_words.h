@@ -1,6 +1,6 @@
 #pragma once
 // The word fold of the local rules, and the white space of JavaScript's trim.
-#include "final/records/final_question_listing.h"
+#include "final_records/final_question_listing.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 // Goal: under 16 ms per keystroke.
 #include <benchmark/benchmark.h>
 
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"

@@ -7,7 +7,7 @@
 // 1,603 rows 0.21 µs a row, met; receivables 1,200 parties 0.43 µs a row, met; payables 300 parties 0.62 µs, met.
 //
 //   bench_home_money_cards   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
-#include "onboarding/onb_outstanding.h"
+#include "kits/report/onb_outstanding.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"

@@ -10,7 +10,7 @@
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"

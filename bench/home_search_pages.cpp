@@ -7,7 +7,7 @@
 //
 // Goal: checking and merging the 400th page takes at most twice the first.
 #include "final/home/new_home_search_state.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "final/question_bank/qb_widgets.h"
-#include "final/records/final_question_answer.h"
-#include "final/records/final_question_drill.h"
+#include "kits/qb/qb_widgets.h"
+#include "final_records/final_question_answer.h"
+#include "final_records/final_question_drill.h"
 #include "services/api/fast_json.h"
 #include "standins/sample_books/sample_books.h"
 

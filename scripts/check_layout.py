@@ -6,7 +6,14 @@ CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own 
 .cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain. Start-up
 (bookwick/main.cpp) names no screen area: areas register through the generated list. No QML outside the house
 tooltip (bookwick/widgets/VToolTip.qml) uses the style's ToolTip, attached or as an element: its text guesses
-rich text, so outside text would be rendered as markup and its images fetched.
+rich text, so outside text would be rendered as markup and its images fetched. Every QML module declares the
+QML modules it links among its DEPENDENCIES.
+
+It also counts what the tree should hold none of and fails when a count rises above its ceiling (today's count;
+the ceilings come down as the code moves): UI areas that link another UI area for a helper (outside a short
+allow-list of areas that compose others), row lists held as QVariantList properties, and, when
+scripts/count_dialects.py is there, hand-written cloud fallbacks, bare call-function types and re-declared JSON
+readers.
 
   check_layout.py <source dir> <build dir>
   check_layout.py --self-test
@@ -126,6 +133,114 @@ def qml_files_under(source_dir, build_dir):
     return out
 
 
+# A UI area is a folder below one of these (its first two levels: screens/desktop/widgets belongs to
+# screens/desktop). Kits (bookwick/kits/) sit below the areas and are no area.
+UI_ROOTS = ("bookwick/screens/", "bookwick/final/", "bookwick/widgets/")
+KITS = "bookwick/kits/"
+# Areas that compose other areas by design, and why.
+UI_LINKS_ALLOWED = {
+    "velmora_mobile_screens": "the phone dashboard composes the home cards of the report areas",
+}
+# Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
+CEILINGS = {
+    "UI areas linking UI areas": 26,
+    "row lists as QVariantList properties": 127,
+    "fallbacks": 25,
+    "function_calls": 18,
+    "readers": 33,
+}
+
+
+def read_target_links(text):
+    """{target: (folder, uri, [declared QML dependencies], [direct links])} from target_links.txt."""
+    out = {}
+    for line in text.splitlines():
+        if not line.strip():
+            continue
+        target, folder, uri, deps, links = (line.split("|") + [""] * 5)[:5]
+        out[target] = (folder, uri, [d.split(" ")[0] for d in deps.split(";") if d],
+                       [l for l in links.split(";") if l])
+    return out
+
+
+def ui_area(folder):
+    if folder.startswith("bookwick/tests/") or not (folder + "/").startswith(UI_ROOTS):
+        return None
+    return "/".join(folder.split("/")[1:3])
+
+
+def ui_area_links(targets, allowed=UI_LINKS_ALLOWED):
+    """[(target, its area, [other areas it links])] for UI targets outside `allowed` that link another UI area."""
+    out = []
+    for t, (folder, _, _, links) in sorted(targets.items()):
+        area = ui_area(folder)
+        if not area or t in allowed:
+            continue
+        others = sorted({ui_area(targets[l][0]) for l in links if l in targets} - {None, area})
+        if others:
+            out.append((t, area, others))
+    return out
+
+
+def check_qml_dependencies(targets):
+    """Every QML module declares, among its DEPENDENCIES, the URI of each QML module it links."""
+    problems = []
+    for t, (_, uri, deps, links) in sorted(targets.items()):
+        if not uri:
+            continue
+        for l in links:
+            linked = targets.get(l, ("", "", [], []))[1]
+            if linked and linked != uri and linked not in deps:
+                problems.append(f"{t} ({uri}) links {l} but does not declare {linked} among its DEPENDENCIES")
+    return problems
+
+
+VARIANT_ROW_LIST = re.compile(r"\bQ_PROPERTY\(\s*QVariantList\s+(\w+)")
+
+
+def variant_row_lists(headers, read=lambda p: open(p, encoding="utf-8").read()):
+    """[(relative path, line, property)]: list properties of screen code held as QVariantList, not a list model."""
+    out = []
+    for rel in sorted(headers):
+        text = read(rel)
+        for m in VARIANT_ROW_LIST.finditer(text):
+            out.append((rel, text.count("\n", 0, m.start()) + 1, m.group(1)))
+    return out
+
+
+def ui_headers_under(source_dir, build_dir):
+    out = []
+    for root, dirs, files in os.walk(os.path.join(source_dir, "bookwick")):
+        dirs[:] = [d for d in dirs if os.path.join(root, d) != build_dir]
+        rel_root = os.path.relpath(root, source_dir).replace(os.sep, "/")
+        if ui_area(rel_root) or (rel_root + "/").startswith(KITS):
+            out += [f"{rel_root}/{f}" for f in files if f.endswith(".h")]
+    return out
+
+
+def dialect_counts(source_dir):
+    """{name: count} from scripts/count_dialects.py, or {} while it is not in the tree."""
+    script = os.path.join(source_dir, "scripts", "count_dialects.py")
+    if not os.path.isfile(script):
+        return {}
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("count_dialects", script)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.counts_of(module.count_tree(source_dir))
+
+
+def over_ceilings(counts, ceilings=CEILINGS):
+    """(report lines, problems): each count with its ceiling and goal; a problem for each above its ceiling."""
+    lines, problems = [], []
+    for name, n in counts.items():
+        ceiling = ceilings.get(name, 0)
+        lines.append(f"layout: {name}: {n} (ceiling {ceiling}, goal 0)")
+        if n > ceiling:
+            problems.append(f"{name}: {n}, above the ceiling of {ceiling}")
+    return lines, problems
+
+
 def self_test():
     src, bld = "/s", "/s/build"
     dirs = {"/s/lib", "/s/lib/sub", "/s/tests/lib"}
@@ -159,6 +274,31 @@ def self_test():
            HOUSE_TOOLTIP: "ToolTip {\n  contentItem: Text { textFormat: Text.PlainText }\n}\n"}
     found = check_tooltips(qml, qml.__getitem__)
     assert [p.split(": ")[0] for p in found] == ["bookwick/a/A.qml:2", "bookwick/a/A.qml:3", "bookwick/a/B.qml:2"], found
+    links = read_target_links(
+        "velmora_a|bookwick/screens/a|Velmora.A|QtQuick;Velmora|velmora_ui;velmora_b;velmora_kit\n"
+        "velmora_a2|bookwick/screens/a/inner|||velmora_a\n"
+        "velmora_b|bookwick/widgets/b|Velmora.B|QtQuick;Velmora;Velmora.Kit 1.0|velmora_ui;velmora_kit\n"
+        "velmora_m|bookwick/screens/m|Velmora.M|Velmora.A;Velmora.B|velmora_a;velmora_b\n"
+        "velmora_kit|bookwick/kits/k|Velmora.Kit|QtQuick;Velmora|velmora_ui\n"
+        "velmora_r|bookwick/final/r/inner|||velmora_o\n"
+        "velmora_o|bookwick/final/r|||velmora_ui\n"
+        "velmora_t|bookwick/tests/t|||velmora_a\n"
+        "velmora_ui|bookwick|Velmora|QtQuick|\n")
+    # A linking B counts; a subfolder of an area linking the area does not, nor linking a kit or the base kit,
+    # nor a test or an allowed composer.
+    assert ui_area_links(links, {"velmora_m": "composes"}) == [("velmora_a", "screens/a", ["widgets/b"])]
+    assert [t for t, _, _ in ui_area_links(links, {})] == ["velmora_a", "velmora_m"]
+    assert check_qml_dependencies(links) == [
+        "velmora_a (Velmora.A) links velmora_b but does not declare Velmora.B among its DEPENDENCIES",
+        "velmora_a (Velmora.A) links velmora_kit but does not declare Velmora.Kit among its DEPENDENCIES"]
+    headers = {"bookwick/final/x/x_state.h": "  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)\n"
+                                             "  Q_PROPERTY(QVariantMap map READ map)\n"
+                                             "  Q_PROPERTY( QVariantList  pairs READ pairs)\n"}
+    assert variant_row_lists(headers, headers.__getitem__) == [
+        ("bookwick/final/x/x_state.h", 1, "rows"), ("bookwick/final/x/x_state.h", 3, "pairs")]
+    lines, problems = over_ceilings({"fallbacks": 3, "readers": 2}, {"fallbacks": 3, "readers": 1})
+    assert lines == ["layout: fallbacks: 3 (ceiling 3, goal 0)", "layout: readers: 2 (ceiling 1, goal 0)"], lines
+    assert problems == ["readers: 2, above the ceiling of 1"], problems
     print("layout checker: self-test passed")
     return 0
 
@@ -175,6 +315,19 @@ def main(argv):
     problems += check_main_names_no_area(open(os.path.join(source_dir, "bookwick", "main.cpp"), encoding="utf-8").read())
     problems += check_tooltips(qml_files_under(source_dir, build_dir),
                                lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
+    targets = read_target_links(open(os.path.join(build_dir, "target_links.txt"), encoding="utf-8").read())
+    problems += check_qml_dependencies(targets)
+    area_links = ui_area_links(targets)
+    row_lists = variant_row_lists(ui_headers_under(source_dir, build_dir),
+                                  lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
+    counts = {"UI areas linking UI areas": len(area_links), "row lists as QVariantList properties": len(row_lists)}
+    counts.update(dialect_counts(source_dir))
+    lines, over = over_ceilings(counts)
+    problems += over
+    for t, area, others in area_links:
+        print(f"layout: {t} ({area}) links {', '.join(others)}")
+    for line in lines:
+        print(line)
     for p in problems:
         print(p)
     if problems:

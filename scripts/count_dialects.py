@@ -89,7 +89,7 @@ def count_tree(root):
     for rel, text in texts:
         found = count_text(text, aliases)
         for name in NAMES:
-            places[name] += [(rel, n) for n in found[name]]
+            places[name] += [(rel, n) for n in sorted(set(found[name]))]
     return places
 
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture menu of the assistant's tests (tests/data/menu.json), and the phrasing tables beside it.
 #include "ai_ask/ai_ask_words.h"
-#include "final/records/final_ask_menu.h"
+#include "final_records/final_ask_menu.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "app_state/demo_api.h"
 
 #include "core/json.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -24,7 +24,7 @@ QCoro::Task<bool> DemoApi::requestSeed() {
   try {
     Json args = Json::object();
     args["force"] = false;
-    auto call = ApiClient::instance().rpc(QStringLiteral("demoSeed"), args);
+    auto call = cloudRoute()->call(QStringLiteral("demoSeed"), args);
     co_await std::move(call);
     co_return true;
   } catch (const std::exception&) {
@@ -34,7 +34,7 @@ QCoro::Task<bool> DemoApi::requestSeed() {
 
 QCoro::Task<DemoStatus> DemoApi::status() {
   try {
-    auto call = ApiClient::instance().rpc(QStringLiteral("demoStatus"));
+    auto call = cloudRoute()->call(QStringLiteral("demoStatus"), Json());
     const Json data = co_await std::move(call);
     DemoStatus out;
     if (const Json* companies = json::array(data, "companies")) {

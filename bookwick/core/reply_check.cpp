@@ -8,12 +8,6 @@ namespace json {
 
 namespace {
 
-const Json* present(const Json& parent, const char* key) {
-  if (!parent.is_object()) return nullptr;
-  const auto it = parent.find(key);
-  return it == parent.end() || it->is_null() ? nullptr : &*it;
-}
-
 QString quoted(const char* key) { return QLatin1Char('"') + QLatin1String(key) + QLatin1Char('"'); }
 
 }  // namespace
@@ -22,6 +16,11 @@ const Json* find(const Json& map, std::string_view key) {
   if (!map.is_object()) return nullptr;
   const auto it = map.find(key);
   return it == map.end() ? nullptr : &*it;
+}
+
+const Json* present(const Json& map, std::string_view key) {
+  const Json* v = find(map, key);
+  return v && !v->is_null() ? v : nullptr;
 }
 
 const Json& member(const Json& map, std::string_view key) {
@@ -33,6 +32,12 @@ const Json& member(const Json& map, std::string_view key) {
 QString text(const Json& v) { return v.is_string() ? toQString(v.get_ref<const std::string&>()) : QString(); }
 
 QString textAt(const Json& map, std::string_view key) { return text(member(map, key)); }
+
+QString valueText(const Json& v) {
+  if (v.is_null()) return QString();
+  if (v.is_string()) return toQString(v.get_ref<const std::string&>());
+  return textForm(v);
+}
 
 bool textIs(const Json& v, const QString& expected) {
   return v.is_string() && toQString(v.get_ref<const std::string&>()) == expected;

@@ -17,10 +17,14 @@ namespace json {
 const Json& member(const Json& map, std::string_view key);
 // The member under `key`, or nullptr when `map` is no map or has none (a null member is found).
 const Json* find(const Json& map, std::string_view key);
+// The member under `key` unless absent or null; nullptr otherwise.
+const Json* present(const Json& map, std::string_view key);
 // The text of a string value; "" for any other kind (numbers are not printed).
 QString text(const Json& v);
 // text(member(map, key)).
 QString textAt(const Json& map, std::string_view key);
+// A value as it is shown: a text as itself, null as "", anything else in its text form (textForm).
+QString valueText(const Json& v);
 // A text equal to `expected`; any other kind is not.
 bool textIs(const Json& v, const QString& expected);
 bool textIs(const Json& map, std::string_view key, const QString& expected);

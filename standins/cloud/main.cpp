@@ -1,27 +1,7 @@
 // Serves the cloud stand-in on 127.0.0.1 until stopped.
-#include "standins/cloud/account_deletion_routes.h"
-#include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
-#include "standins/cloud/company_routes.h"
-#include "standins/cloud/deck_answer_routes.h"
-#include "standins/cloud/demo_routes.h"
-#include "standins/cloud/support_ticket_routes.h"
-#include "standins/cloud/device_routes.h"
-#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
-#include "standins/cloud/ingest/question_answers.h"
-#include "standins/cloud/ingest/sales_bill_snapshot_route.h"
-#include "standins/cloud/ingest/sales_dashboard_routes.h"
-#include "standins/cloud/ingest/final_master_routes.h"
-#include "standins/cloud/ingest/drilldown_routes.h"
-#include "standins/cloud/ingest/bill_journey_routes.h"
-#include "standins/cloud/ingest/home_activity_routes.h"
-#include "standins/cloud/ingest/home_money_routes.h"
-#include "standins/cloud/ingest/cash_bank_routes.h"
-#include "standins/cloud/ingest/home_figures_routes.h"
-#include "standins/cloud/ingest/ai_ask_routes.h"
-#include "standins/cloud/local_route_routes.h"
-#include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
 
@@ -209,22 +189,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  auto workspaces = cloud_standin::registerWorkspaceRoutes(standin);
-  cloud_standin::AppServicesCloud appServices;
-  cloud_standin::registerAppServiceRoutes(standin, appServices, workspaces);
-  cloud_standin::DemoCloud demo;
-  cloud_standin::registerDemoRoutes(standin, demo, workspaces);
-  // No scripted routes: every statement call is answered "not_on_device", so the app asks the server.
-  cloud_standin::LocalRouteCloud localRoutes;
-  cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
-  cloud_standin::registerCompanyRoutes(standin, workspaces);
-  cloud_standin::registerDeckAnswerRoutes(standin, workspaces);
-  auto devices = cloud_standin::registerDeviceRoutes(standin);
-  cloud_standin::SupportTicketCloud supportTickets;
-  cloud_standin::registerSupportTicketRoutes(standin, supportTickets, workspaces);
-  auto deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
-  deletion->devices = devices;
-  cloud_standin::registerAccountDeletionRoutes(standin, workspaces, deletion);
+  // Every route file, with the state its routes share; the workspace book first, which the gate below and the
+  // ingest glue read.
+  cloud_standin::CloudRoutes routes;
+  routes.userPool = std::make_unique<cloud_standin::UserPool>();
+  routes.userPool->setEcho(true);
+  cloud_standin::wireRoutes(standin, routes, {"workspaces"});
+  const std::shared_ptr<cloud_standin::WorkspaceBook> workspaces = routes.workspaces;
   // The figures answered from fixtures are a workspace's books: only its members read them.
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
     auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
@@ -232,10 +203,6 @@ int main(int argc, char** argv) {
     if (!refused) return std::nullopt;
     return std::pair{refused->status, refused->envelope};
   });
-  // The sign-in user pool; from here on every cloud call needs one of its tokens.
-  cloud_standin::UserPool userPool;
-  userPool.setEcho(true);
-  cloud_standin::registerUserPoolRoutes(standin, userPool);
 
   // SIGTERM and SIGINT end the event loop, so the private server is shut down with us.
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
@@ -252,40 +219,30 @@ int main(int argc, char** argv) {
                 ? QStringLiteral("/tmp/velmora-cloud-pg-%1").arg(::getuid())
                 : qEnvironmentVariable("VELMORA_HOME") + QStringLiteral("/cloud-pg");
   std::unique_ptr<IngestDatabase> ingestDb;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest;
+  const std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   try {
     ingestDb = openIngest(conninfo, pgDir);
-    ingest = std::make_shared<cloud_standin::IngestCloud>();
     ingest->store = ingestDb->store.get();
     ingest->workspaces = workspaces;
-    ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(appServices, workspaces);
+    ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(routes.appServices, workspaces);
     if (parser.isSet(stockCapOption)) ingest->stockExportCap = std::max<qint64>(0, parser.value(stockCapOption).toLongLong());
     // A company's calls answer only the workspace that holds its books.
     workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };
-    deletion->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
+    routes.deletion->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
     workspaces->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
-    deletion->deleteBooks = [store = ingestDb->store.get()](const std::string& ws) { store->deleteCompaniesOf(ws); };
-    cloud_standin::registerIngestRoutes(standin, ingest);
-    cloud_standin::registerSalesBillSnapshotRoute(standin, ingest, std::make_shared<cloud_standin::SalesBillSwitches>());
-    cloud_standin::registerFinalMasterRoutes(standin, ingest);
-    cloud_standin::registerDrilldownRoutes(standin, ingest, std::make_shared<cloud_standin::DrilldownSwitches>());
-    cloud_standin::registerSalesDashboardRoutes(standin, ingest);
-    cloud_standin::registerBillJourneyRoutes(standin, ingest, std::make_shared<cloud_standin::BillJourneySwitches>());
-    cloud_standin::registerHomeActivityRoutes(standin, ingest);
-    cloud_standin::registerHomeMoneyRoutes(standin, ingest);
-    cloud_standin::registerCashBankRoutes(standin, ingest, std::make_shared<cloud_standin::CashBankSwitches>());
-    cloud_standin::registerHomeFiguresRoutes(standin, ingest, std::make_shared<cloud_standin::HomeFiguresSwitches>());
-    // The assistant's translations (an empty dictionary: every text stays English) and neighbour offers.
-    static cloud_standin::AiAskCloudState aiAsk;
-    cloud_standin::registerAiAskRoutes(standin, ingest, aiAsk);
-    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
-    cloud_standin::addHomeFigureQuestions(*catalogue);
-    cloud_standin::registerQuestionAnswerRoutes(standin, ingest, catalogue);
+    routes.deletion->deleteBooks = [store = ingestDb->store.get()](const std::string& ws) { store->deleteCompaniesOf(ws); };
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
                 qPrintable(conninfo.isEmpty() ? pgDir : QStringLiteral("connection setting")));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cloud stand-in: ingest is off, PostgreSQL could not be reached: %s\n", e.what());
   }
+  // Every route; without a database, none of those over the synced books. The assistant's dictionary stays
+  // empty (every text stays English); no statement call is scripted, so each is answered "not_on_device" and
+  // the app asks the server.
+  std::vector<std::string> files;
+  for (const std::string& f : cloud_standin::routeFileNames())
+    if (ingest->store || !cloud_standin::readsBooks(f)) files.push_back(f);
+  cloud_standin::wireRoutes(standin, routes, files);
   if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;
@@ -294,7 +251,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const int rc = app.exec();
   if (record) record->flush();
-  if (parser.isSet(statsOption) && ingest) {
+  if (parser.isSet(statsOption) && ingest->store) {
     Json stats = Json::object();
     for (const auto& [path, t] : ingest->timings) stats[path] =
           Json{{"count", t.count}, {"seconds", t.seconds}, {"receiving", t.receiving}, {"around", t.around}};

@@ -1,6 +1,6 @@
 #include "final/expenses/final_expenses_dashboard_api.h"
 
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The expenses dashboard's reads that other screens share: where the period's money went (the generic
 // answer of "expenses.money_went") and its complete total, the figure a home box shows.
-#include "final/records/final_question_answer.h"
+#include "final_records/final_question_answer.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 // Suggestions from the company's own books for the home search bar ("getFinalHomeSearchExamples"): at most
 // two ledgers and one item, each checked against the books asked for before any is shown.
 #include "core/call_route.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <QList>
 #include <QString>

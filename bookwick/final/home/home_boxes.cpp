@@ -1,8 +1,8 @@
 #include "final/home/home_boxes.h"
 
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "period/date_utils.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,9 +3,9 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <QDate>

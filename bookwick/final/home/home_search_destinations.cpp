@@ -1,7 +1,10 @@
 #include "final/home/home_search_destinations.h"
 
 #include "core/errors.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 
 namespace home_search {
 

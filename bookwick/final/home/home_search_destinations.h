@@ -2,7 +2,7 @@
 // Where a home search hit leads: which opener a result row or a matched master gets, each opener's checks
 // (kind and flags, the company, a GUID where one is needed, the receiving screen's own scope check), and the
 // screen it opens with its arguments. Pure functions; the state runs what they choose.
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <QString>
 #include <QVariantMap>

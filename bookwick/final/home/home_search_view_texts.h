@@ -1,7 +1,7 @@
 #pragma once
 // The home search view's texts and choices, made here so the view only lays them out: headings, totals with
 // Indian grouping, how a hint folds, each category's footer, and a row's lines.
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // pages, a refresh over shown results, and the example labels. Every reply carries the request number and
 // the books it was asked for and is applied only while still wanted; nothing of a failure is shown but the
 // fact of it.
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <QObject>
 #include <QPointer>

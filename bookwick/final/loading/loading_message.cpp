@@ -1,5 +1,6 @@
 #include "final/loading/loading_message.h"
 
+#include "core/reply_check.h"
 #include "core/value_notifier.h"
 #include "utils/secure_storage.h"
 
@@ -20,17 +21,13 @@ bool personal(const QString& category) {
   return category == u"book_fact" || category == u"reminder" || category == u"anomaly";
 }
 
-const Json* member(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
 
 bool isText(const Json* v) { return v && v->is_string(); }
 QString text(const Json* v) { return json::toQString(v->get_ref<const std::string&>()); }
 
 // A text or nothing: absent and null are nothing, another kind is a type error.
 std::optional<QString> optionalText(const Json& obj, const char* key) {
-  const Json* v = member(obj, key);
+  const Json* v = json::find(obj, key);
   if (!v || v->is_null()) return std::nullopt;
   if (!v->is_string()) throw LoadingMessageTypeError(QStringLiteral("%1 is not text").arg(QLatin1String(key)));
   return text(v);
@@ -46,7 +43,7 @@ std::optional<QDateTime> readMoment(QString t) {
 }
 
 QString requiredText(const Json& obj, const char* key, const char* sentence) {
-  const Json* v = member(obj, key);
+  const Json* v = json::find(obj, key);
   if (!isText(v) || text(v).trimmed().isEmpty()) throw FormatError(QString::fromUtf8(sentence));
   return text(v);
 }
@@ -57,13 +54,13 @@ LoadingMessage LoadingMessage::fromJson(const Json& obj) {
   if (!obj.is_object()) throw LoadingMessageTypeError(QStringLiteral("A loading message is not an object"));
   LoadingMessage m;
 
-  const Json* category = member(obj, "category");
+  const Json* category = json::find(obj, "category");
   if (!isText(category) || text(category).trimmed().isEmpty())
     throw FormatError(QStringLiteral("Missing loading message category"));
   m.category_ = text(category);
   if (!categories().contains(m.category_)) throw FormatError(QStringLiteral("Unknown loading message category"));
 
-  if (const Json* money = member(obj, "money"); money && !money->is_null()) {
+  if (const Json* money = json::find(obj, "money"); money && !money->is_null()) {
     if (!money->is_number() || !std::isfinite(money->get<double>()))
       throw FormatError(QStringLiteral("Invalid prepared amount"));
     m.money_ = money->get<double>();
@@ -71,10 +68,10 @@ LoadingMessage LoadingMessage::fromJson(const Json& obj) {
 
   if (const auto until = optionalText(obj, "valid_until")) m.validUntil_ = readMoment(*until);
 
-  const Json* source = member(obj, "source");
+  const Json* source = json::find(obj, "source");
   if (personal(m.category_)) {
-    const bool scoped = isText(member(obj, "company_guid")) && isText(member(obj, "from_date")) &&
-                        isText(member(obj, "to_date")) && isText(source) && !text(source).isEmpty();
+    const bool scoped = isText(json::find(obj, "company_guid")) && isText(json::find(obj, "from_date")) &&
+                        isText(json::find(obj, "to_date")) && isText(source) && !text(source).isEmpty();
     if (!scoped || !m.validUntil_) throw FormatError(QStringLiteral("Prepared fact has no scope or expiry"));
   }
   if (m.category_ == u"due_date") {
@@ -88,7 +85,7 @@ LoadingMessage LoadingMessage::fromJson(const Json& obj) {
 
   m.instruction_ = optionalText(obj, "instruction").value_or(QString());
   m.basis_ = optionalText(obj, "basis").value_or(QString());
-  if (const Json* topics = member(obj, "topics"); topics && !topics->is_null()) {
+  if (const Json* topics = json::find(obj, "topics"); topics && !topics->is_null()) {
     if (!topics->is_array()) throw LoadingMessageTypeError(QStringLiteral("topics is not a list"));
     for (const Json& t : *topics) {
       if (!t.is_string()) throw LoadingMessageTypeError(QStringLiteral("a topic is not text"));
@@ -116,8 +113,8 @@ bool LoadingMessage::matches(const std::optional<QString>& companyGuid, const st
 PreparedLoadingHandle PreparedLoadingMessages::fromJson(const Json& value, LoadingSessionStamp session) {
   try {
     if (!value.is_object()) return nullptr;
-    const Json* user = member(value, "user_key");
-    const Json* messages = member(value, "messages");
+    const Json* user = json::find(value, "user_key");
+    const Json* messages = json::find(value, "messages");
     if (!isText(user) || text(user).isEmpty() || !messages || !messages->is_array()) return nullptr;
     std::shared_ptr<PreparedLoadingMessages> set(new PreparedLoadingMessages());
     set->session_ = std::move(session);

@@ -5,8 +5,8 @@
 #include "core/value_notifier.h"
 #include "final/loading/app_foreground.h"
 #include "navigator.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/views/onb_motion.h"
 #include "utils/secure_storage.h"
 
 #include <algorithm>

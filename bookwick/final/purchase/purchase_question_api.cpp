@@ -3,8 +3,8 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "core/json_same_tree.h"
-#include "final/question_bank/qb_widgets.h"
-#include "services/api/api_client.h"
+#include "kits/qb/qb_widgets.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -244,15 +244,9 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
 QCoro::Task<Json> PurchaseQuestionApi::load(PurchaseQuestionScope scope, bool exportAll, qint64 limit,
                                             qint64 offset) const {
   Json request = scope.request(exportAll, limit, offset);
-  Json reply;
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(kCallName, std::move(request));
-    reply = co_await std::move(job);
-  } else {
-    auto job = ApiClient::instance().rpc(kCallName, std::move(request));
-    reply = co_await std::move(job);
-  }
+  const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
+  auto job = route->call(kCallName, std::move(request));
+  const Json reply = co_await std::move(job);
   if (!reply.is_object()) refuse("Purchase answer is incomplete.");
   validate(reply, scope, offset, exportAll);
   co_return reply;

@@ -35,43 +35,26 @@ Rectangle {
     }
 
     // ---- failed ----
-    Column {
+    RetryPrompt {
         objectName: "question-bank-failed"
-        visible: viewState.view === "failed"
+        textName: "question-bank-failed-text"
+        actionName: "question-bank-retry"
+        visible: viewState.status === ScreenState.Failed
         x: screen.bodyX
         width: screen.bodyWidth
         y: screen.bodyTop + Math.max(16, (screen.height - screen.bodyTop - height) / 2)
-        spacing: 10
-        VText {
-            objectName: "question-bank-failed-text"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "The questions could not be loaded."
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
-            font: style.font; color: style.color
-        }
-        Item {
-            objectName: "question-bank-retry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: retryText.implicitWidth + 24
-            height: Math.max(44, retryText.implicitHeight + 16)
-            property real radius: 8
-            VText {
-                id: retryText
-                anchors.centerIn: parent
-                text: "Try again"
-                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                font: style.font; color: style.color
-            }
-            VTapArea { Accessible.name: "Try again"; onTapped: viewState.retry() }
-        }
+        text: viewState.errorText
+        textFont: OnbPalette.caption(OnbPalette.context).font
+        textColor: OnbPalette.caption(OnbPalette.context).color
+        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        actionColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).color
+        onRetried: viewState.retry()
     }
 
     // ---- loading ----
     Flickable {
         id: loadingView
-        visible: viewState.view === "loading"
+        visible: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
         y: screen.bodyTop
         width: screen.width
         height: Math.max(0, screen.height - y)
@@ -84,7 +67,7 @@ Rectangle {
             // Made only while the registry loads: leaving gives its message back to the deck.
             Loader {
                 id: loadingLoader
-                active: viewState.view === "loading"
+                active: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
                 width: Math.min(parent.width - 32, 560)
                 anchors.centerIn: parent
                 sourceComponent: LoadingMessagePanel {
@@ -106,7 +89,7 @@ Rectangle {
     ListView {
         id: list
         objectName: "question-bank-list"
-        visible: viewState.view === "loaded"
+        visible: (viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty)
         y: screen.bodyTop
         width: screen.width
         height: Math.max(0, screen.height - y)
@@ -128,12 +111,11 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 4
-                    VText {
+                    StyledText {
                         width: parent.width
                         text: "Ask your books"
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.kicker(OnbPalette.context)
-                        font: style.font; color: style.color
+                        role: "kicker"
                     }
                     OnbLedgerName {
                         objectName: "question-bank-company-name"
@@ -141,23 +123,21 @@ Rectangle {
                         name: viewState.companyName
                         style: OnbPalette.title(OnbPalette.context)
                     }
-                    VText {
+                    StyledText {
                         objectName: "question-bank-period"
                         width: parent.width
                         text: viewState.periodLine
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
-                        font: style.font; color: style.color
+                        role: "caption"
                     }
                 }
             }
-            VText {
+            StyledText {
                 objectName: "question-bank-count"
                 width: parent.width
                 text: viewState.countLine
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                font: style.font; color: style.color
+                role: "caption"
             }
             // The search field's place: the field itself lives outside the list (below), drawn here.
             Item {
@@ -180,7 +160,7 @@ Rectangle {
             ListView.onPooled: visible = false
             ListView.onReused: visible = true
 
-            VText {
+            StyledText {
                 id: heading
                 objectName: "question-bank-heading"
                 visible: block.kind === "heading"
@@ -188,8 +168,7 @@ Rectangle {
                 width: parent.width
                 text: block.kind === "heading" ? block.title : ""
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.title(OnbPalette.context)
-                font: style.font; color: style.color
+                role: "title"
             }
             QbListCard {
                 id: card
@@ -216,14 +195,13 @@ Rectangle {
                             height: 1
                             color: OnbPalette.border
                         }
-                        VText {
+                        StyledText {
                             objectName: "qb-question-number"
                             x: 16
                             y: 12
                             width: row.numberWidth
                             text: row.modelData.number
-                            readonly property var style: OnbPalette.caption(OnbPalette.context)
-                            font: style.font; color: style.color
+                            role: "caption"
                         }
                         Column {
                             id: lines
@@ -231,38 +209,34 @@ Rectangle {
                             y: 12
                             width: Math.max(0, mark.x - 8 - x)
                             spacing: 2
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-location"
                                 width: parent.width
                                 text: row.modelData.location
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "caption"
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-wording"
                                 width: parent.width
                                 text: row.modelData.wording
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.rowName(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "rowName"
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-basis"
                                 width: parent.width
                                 text: row.modelData.basis
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "caption"
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qb-question-reason"
                                 visible: !row.callable
                                 width: parent.width
                                 text: row.modelData.reason
                                 wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                font: style.font; color: style.color
+                                role: "caption"
                             }
                         }
                         Item {
@@ -299,7 +273,7 @@ Rectangle {
         footer: Item {
             width: list.width
             height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
-            VText {
+            StyledText {
                 id: noMatch
                 objectName: "question-bank-no-match"
                 visible: viewState.noMatch
@@ -309,8 +283,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "No questions match this search."
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                font: style.font; color: style.color
+                role: "caption"
             }
         }
     }

@@ -1,12 +1,14 @@
 #pragma once
-// The one router from a built question's destination key to its screen: refuses a key it does not know,
-// asks for the ledger, group, item, godown, voucher, customer or supplier the question is about when the
-// caller chose none, checks the pick, and pushes the target with what it needs. Every target is a screen id;
-// those of later areas open the "not built yet" page, which records what it was given.
-#include "final/question_bank/final_question_api.h"
+// The router from a built question's destination key to its screen: a table of handlers, one per key,
+// filled with the question bank's own keys and by areas that add theirs (registerBuiltQuestionDestination).
+// It refuses a key it does not know; a handler asks for the ledger, group, item, godown, voucher, customer or
+// supplier the question is about when the caller chose none, checks the pick, and pushes the target with what
+// it needs. Every target is a screen id; those of later areas open the "not built yet" page, which records
+// what it was given.
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"  // FinalHomeSearchRow as a QVariant
-#include "final/records/final_home_search_row.h"
-#include "final/records/final_question_listing.h"
+#include "final_records/final_home_search_row.h"
+#include "final_records/final_question_listing.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,7 +46,47 @@ struct BuiltQuestionArgs {
 // cancelled pick.
 using BuiltQuestionPush = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
 
-// The 96 keys, in the order the router tests them.
+// One call of the router: what a handler reads (the arguments, the key, the listing's focus) and the steps
+// handlers share.
+struct BuiltQuestionOpen {
+  BuiltQuestionArgs args;
+  BuiltQuestionPush push;
+  QString key;
+  QString focus;
+
+  // The calling screen is still there.
+  bool mounted() const;
+  QVariantMap company() const;
+  QVariantMap period() const;
+  // The question API: targets read the call (its customerRpc) or the API itself from it.
+  QVariant apiValue() const;
+  QVariantMap withCall(QVariantMap m, const QString& apiClass = {}) const;
+  QVariantMap withListing(QVariantMap m) const;
+  // Pushes the target while the calling screen exists.
+  QCoro::Task<void> target(QString id, QVariantMap props);
+  // The entity picker of `kind` (with a flag of QuestionEntityPickerFlags by name), or the preselection in its
+  // place; none when the pick was cancelled or the caller went away.
+  QCoro::Task<std::optional<FinalHomeSearchRow>> entity(QString kind, QString flag);
+  // Fails with FormatError(error) for a row of another company or kind, or one whose role is false.
+  void checkRow(const FinalHomeSearchRow& row, const QString& kind, bool role, const QString& error) const;
+  // A customer or supplier map: this company's, with a ledger GUID that is a non-empty text.
+  static bool partyFits(const QVariantMap& m, const QString& companyGuid);
+  // "customer" or "supplier": the preselection (customers only) or the picker; none when cancelled.
+  QCoro::Task<std::optional<QVariantMap>> party(bool supplier);
+  // The current financial year from the period API into args (only its end with endOnly), unless the caller
+  // keeps its ledger dates.
+  QCoro::Task<void> currentYear(bool endOnly);
+  // The ageing page's options from the listing's defaults.
+  QVariantMap ageing(QVariantMap p, bool debtorsOnly = false, bool debtorRows = false) const;
+};
+
+// Opens one destination; it may throw FormatError for a pick that does not fit.
+using BuiltQuestionHandler = std::function<QCoro::Task<void>(BuiltQuestionOpen& open)>;
+
+// Adds a destination key (or gives a key a new handler): an area's question opens its screen through it.
+void registerBuiltQuestionDestination(const QString& key, BuiltQuestionHandler open);
+
+// Every key: the question bank's own 96 in the order its questions list them, then those areas registered.
 const QStringList& builtQuestionDestinations();
 bool isBuiltQuestionDestination(const QString& key);
 

@@ -2,16 +2,17 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/question_bank/answer_view.h"
+#include "core/reply_check.h"
+#include "kits/qb/answer_view.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
-#include "final/records/qb_row_choices.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
+#include "final_records/qb_row_choices.h"
 #include "final/shared/final_date_control.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "widgets/message_helper.h"
 
 #include <nlohmann/json.hpp>
@@ -38,10 +39,7 @@ const Json* present(const Json& map, const QString& key) {
   return it == map.end() || it->is_null() ? nullptr : &*it;
 }
 
-QString textAt(const Json& map, const char* key) {
-  const Json* v = present(map, QLatin1String(key));
-  return v && v->is_string() ? json::toQString(v->get_ref<const std::string&>()) : QString();
-}
+using json::textAt;
 
 bool nonEmptyText(const Json* v) { return v && v->is_string() && !v->get_ref<const std::string&>().empty(); }
 

@@ -4,7 +4,7 @@
 // shown), holds the period and comparison, asks for the entity a question is about, switches measures and
 // units, filters and counts the rows, exports the complete answer, and words everything the view draws.
 #include "core/json.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/shared/final_date_api.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"

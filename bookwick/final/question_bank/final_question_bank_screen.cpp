@@ -4,12 +4,13 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "final/question_bank/final_question_route.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "widgets/message_helper.h"
 
+#include <nlohmann/json.hpp>
 #include <QPointer>
 #include <QSet>
 #include <exception>
@@ -129,7 +130,9 @@ FinalQuestionBankScreenState::FinalQuestionBankScreenState(QObject* parent)
                                                      {"kind", &QuestionBankBlock::kind},
                                                      {"title", &QuestionBankBlock::title},
                                                      {"questions", &QuestionBankBlock::questions}},
-                                                    [](const QuestionBankBlock& b) { return b.key; }, this)) {}
+                                                    [](const QuestionBankBlock& b) { return b.key; }, this)) {
+  setLogPrefix(u"[QUESTION BANK] "_s);
+}
 
 FinalQuestionBankScreenState::~FinalQuestionBankScreenState() = default;
 
@@ -154,45 +157,44 @@ void FinalQuestionBankScreenState::start(const QVariantMap& p) {
   }
   setShown(true);
   Q_EMIT changed();
-  launchAndLog(load(), u"[QUESTION BANK] "_s);
+  ScreenState::retry();
 }
 
 void FinalQuestionBankScreenState::retry() {
-  if (view_ != u"failed") return;
-  launchAndLog(load(), u"[QUESTION BANK] "_s);
+  if (status() != Status::Failed) return;
+  ScreenState::retry();
 }
 
 QString FinalQuestionBankScreenState::periodLine() const { return OnbFmt::window(fromYmd_, toYmd_); }
 
-QCoro::Task<void> FinalQuestionBankScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  root_.reset();
-  view_ = u"loading"_s;
+QCoro::Task<Json> FinalQuestionBankScreenState::fetch() {
+  QPointer<FinalQuestionBankScreenState> self(this);
+  auto job = services_.api->directory();
+  FinalQuestionShelf shelf = co_await std::move(job);
+  if (self) self->fetched_ = std::move(shelf);
+  co_return Json();
+}
+
+bool FinalQuestionBankScreenState::acceptReply(const Json&) {
+  root_ = std::move(fetched_);
+  fetched_.reset();
+  const int count = question_bank::questionCount(*root_);
+  countLine_ = question_bank::countLine(count);
   showShelves();
+  return count > 0;
+}
+
+QString FinalQuestionBankScreenState::failureText(const std::exception& e) {
+  vlog::print(u"[QUESTION BANK] the registry could not be read: "_s + QString::fromUtf8(e.what()));
+  return u"The questions could not be loaded."_s;
+}
+
+void FinalQuestionBankScreenState::statusSettled() {
+  if (status() == Status::Loading) {
+    root_.reset();
+    showShelves();
+  }
   Q_EMIT changed();
-  std::optional<FinalQuestionShelf> shelf;
-  try {
-    auto job = services_.api->directory();
-    shelf = co_await std::move(job);
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(u"[QUESTION BANK] the registry could not be read: "_s + QString::fromUtf8(e.what()));
-  }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  if (!shelf) {
-    me->view_ = u"failed"_s;
-    me->failRequest(token, u"The questions could not be loaded."_s);
-    Q_EMIT me->changed();
-    co_return;
-  }
-  me->root_ = std::move(shelf);
-  me->view_ = u"loaded"_s;
-  me->countLine_ = question_bank::countLine(question_bank::questionCount(*me->root_));
-  me->showShelves();
-  me->finishRequest(token, !me->anyMatch_);
-  Q_EMIT me->changed();
 }
 
 void FinalQuestionBankScreenState::showShelves() {

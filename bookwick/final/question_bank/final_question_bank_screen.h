@@ -3,7 +3,7 @@
 // which can be asked now and why the others cannot, where else each is offered, and one tap to open it.
 // The registry is walked without recursion: a shelf tree as deep as the reader allows is still flat work.
 #include "final/question_bank/built_question_destination.h"
-#include "final/records/final_question_shelf.h"
+#include "final_records/final_question_shelf.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -62,10 +62,11 @@ QString normalisedQuery(const QString& text);
 
 }  // namespace question_bank
 
+// Loaded: the registry's shelves (`noMatch` when the query matches none of them); Empty: the registry
+// holds no question; Failed: "The questions could not be loaded." with "Try again".
 class FinalQuestionBankScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString view READ view NOTIFY changed)  // "loading", "failed" or "loaded"
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
@@ -84,15 +85,14 @@ class FinalQuestionBankScreenState : public ScreenState {
 
   // companyGuid, companyName, fromYmd, toYmd. Loads the registry.
   Q_INVOKABLE void start(const QVariantMap& properties);
-  Q_INVOKABLE void retry();
+  // Reads the registry again after a failure (nothing otherwise).
+  void retry() override;
   Q_INVOKABLE void setQuery(const QString& text);
   // The row `index` of the card `cardKey`: its action, decided by its listing.
   Q_INVOKABLE void openQuestion(const QString& cardKey, int index);
 
-  QCoro::Task<void> load();
   QCoro::Task<void> openFlow(FinalQuestionListing listing);
 
-  QString view() const { return view_; }
   QString companyGuid() const { return companyGuid_; }
   QString companyName() const { return companyName_; }
   QString fromYmd() const { return fromYmd_; }
@@ -100,20 +100,26 @@ class FinalQuestionBankScreenState : public ScreenState {
   QString periodLine() const;
   QString countLine() const { return countLine_; }
   QString query() const { return query_; }
-  bool noMatch() const { return view_ == u"loaded" && !anyMatch_; }
+  bool noMatch() const { return (status() == Status::Loaded || status() == Status::Empty) && !anyMatch_; }
   KeyedListModelBase* blocks() const { return blocks_; }
 
  Q_SIGNALS:
   void changed();
+
+ protected:
+  // The reply is the registry, kept in `fetched_` (the Json it gives is null).
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
 
  private:
   void showShelves();
 
   FinalQuestionBankServices services_;
   QString companyGuid_, companyName_, fromYmd_, toYmd_;
-  QString view_ = QStringLiteral("loading");
   QString query_;
-  std::optional<FinalQuestionShelf> root_;
+  std::optional<FinalQuestionShelf> root_, fetched_;
   QString countLine_;
   bool anyMatch_ = false;
   std::vector<std::pair<QString, std::vector<FinalQuestionListing>>> cards_;

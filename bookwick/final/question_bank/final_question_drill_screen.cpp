@@ -2,14 +2,18 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
+#include "core/reply_check.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "widgets/message_helper.h"
 
 #include <QFuture>
@@ -33,11 +37,6 @@ const Json& emptyMap() {
   return empty;
 }
 
-const Json* member(const Json& map, const QString& key) {
-  if (!map.is_object()) return nullptr;
-  const auto it = map.find(json::toStd(key));
-  return it == map.end() ? nullptr : &*it;
-}
 
 // A value's text: none when absent or null, a text as it is, anything else in its text form.
 std::optional<QString> textOf(const Json* v) {
@@ -66,20 +65,20 @@ QString grainOf(const FinalQuestionDrillResult* reply) {
 
 QString heroText(const FinalQuestionDrillResult* reply, const char* key) {
   if (!reply || !reply->hero()) return QString();
-  return textOr(member(*reply->hero(), QString::fromLatin1(key)));
+  return textOr(json::find(*reply->hero(), key));
 }
 
 std::optional<QString> modeText(const FinalQuestionDrillInputs& in, const char* key) {
   if (!in.mode) return std::nullopt;
-  return filled(member(*in.mode, QString::fromLatin1(key)));
+  return filled(json::find(*in.mode, key));
 }
 
 QString quantityField(const FinalQuestionDrillInputs& in, const char* key) {
   if (!in.quantity) return QString();
-  return textOr(member(*in.quantity, QString::fromLatin1(key)));
+  return textOr(json::find(*in.quantity, key));
 }
 
-QString parentName(const FinalQuestionDrillInputs& in) { return textOr(member(in.parentRow, u"name"_s)); }
+QString parentName(const FinalQuestionDrillInputs& in) { return textOr(json::find(in.parentRow, "name")); }
 
 bool quantityMode(const FinalQuestionDrillInputs& in, const FinalQuestionDrillResult* reply) {
   return in.quantity.has_value() || heroText(reply, "measure") == u"quantity";
@@ -122,10 +121,10 @@ void checkForScreen(const FinalQuestionDrillResult& reply, const FinalQuestionDr
     for (const char* key : {"voucher_guid", "voucher_number", "date", "d", "customer", "stock_item_name", "item_name",
                             "name", "reference", "unit", "fulfilled_date"})
       needText(*row, key, u"a drill row"_s);
-    if (const Json* j = member(*row, u"due_date_journey"_s); j && !j->is_null() && !j->is_object())
+    if (const Json* j = json::find(*row, "due_date_journey"); j && !j->is_null() && !j->is_object())
       throw FormatError(kFailed + u" ("_s + u"a drill row's \"due_date_journey\" is not a map"_s + u")"_s);
-    needMaps(member(*row, u"units"_s), u"a drill row's \"units\""_s);
-    if (!qDrill.isEmpty()) needMaps(member(*row, qDrill), u"a drill row's quantities"_s);
+    needMaps(json::find(*row, "units"), u"a drill row's \"units\""_s);
+    if (!qDrill.isEmpty()) needMaps(json::find(*row, json::toStd(qDrill)), u"a drill row's quantities"_s);
     if (modeField && !in.quantity) {
       const Json* x = QbFields::read(*row, *modeField);
       if (x && !x->is_null() && !x->is_number() && !(x->is_array() && heroText(&reply, "measure") == u"quantity"))
@@ -134,18 +133,18 @@ void checkForScreen(const FinalQuestionDrillResult& reply, const FinalQuestionDr
     }
   }
   if (in.questionId == kOrderQuestion && reply.answer()) {
-    const Json* docs = member(*reply.answer(), u"linked_documents"_s);
+    const Json* docs = json::find(*reply.answer(), "linked_documents");
     needMaps(docs, u"the linked documents"_s);
     if (docs && docs->is_array()) {
       for (const Json& d : *docs) {
         for (const char* key : {"voucher_number", "kind", "voucher_date", "destination", "voucher_guid"})
           needText(d, key, u"a linked document"_s);
-        needMaps(member(d, u"ledger_rows"_s), u"a linked document's ledger rows"_s);
-        if (const Json* rows = member(d, u"ledger_rows"_s); rows && rows->is_array())
+        needMaps(json::find(d, "ledger_rows"), u"a linked document's ledger rows"_s);
+        if (const Json* rows = json::find(d, "ledger_rows"); rows && rows->is_array())
           for (const Json& l : *rows) needText(l, "ledger_name", u"a ledger row"_s);
       }
     }
-    if (const Json* s = member(*reply.answer(), u"order_snapshot"_s); s && !s->is_null() && !s->is_object())
+    if (const Json* s = json::find(*reply.answer(), "order_snapshot"); s && !s->is_null() && !s->is_object())
       throw FormatError(kFailed + u" ("_s + u"\"order_snapshot\" is not a map"_s + u")"_s);
   }
 }
@@ -182,29 +181,29 @@ DrillHeroView hero(const FinalQuestionDrillInputs& in, const FinalQuestionDrillR
     share = strictNumber(QbFields::read(*answer, block->heroShareField()));
     count = QbFields::read(*answer, block->voucherCountField());
   } else {
-    share = strictNumber(member(p, u"contribution_pct"_s));
-    count = member(p, in.quantity ? u"vouchers"_s : u"bills"_s);
+    share = strictNumber(json::find(p, "contribution_pct"));
+    count = json::find(p, json::toStd(in.quantity ? u"vouchers"_s : u"bills"_s));
   }
   const bool qMode = quantityMode(in, reply);
-  std::optional<QString> unit = filled(reply && reply->hero() ? member(*reply->hero(), u"unit"_s) : nullptr);
-  if (!unit) unit = filled(member(selections, u"unit"_s));
-  if (!unit && in.quantity) unit = filled(member(p, quantityField(in, "row_unit_field")));
+  std::optional<QString> unit = filled(reply && reply->hero() ? json::find(*reply->hero(), "unit") : nullptr);
+  if (!unit) unit = filled(json::find(selections, "unit"));
+  if (!unit && in.quantity) unit = filled(json::find(p, json::toStd(quantityField(in, "row_unit_field"))));
 
   DrillHeroView v;
   v.title = OnbLedgerName::displayCase(parentName(in));
   if (!answer) {
     if (!in.quantity) {
-      const auto pv = strictNumber(member(p, u"value"_s));
+      const auto pv = strictNumber(json::find(p, "value"));
       v.headline = QbMoney::compact(pv);
       v.exact = QbMoney::exact(pv);
     } else {
-      v.headline = QbQty::withUnit(strictNumber(member(p, quantityField(in, "row_quantity_field"))),
-                                   textOr(member(p, quantityField(in, "row_unit_field"))));
+      v.headline = QbQty::withUnit(strictNumber(json::find(p, json::toStd(quantityField(in, "row_quantity_field")))),
+                                   textOr(json::find(p, json::toStd(quantityField(in, "row_unit_field")))));
     }
   } else {
     const QString measure = heroText(reply, "measure");
     QString t = heroText(reply, "unit");
-    if (t.isEmpty()) t = textOr(member(selections, u"unit"_s));
+    if (t.isEmpty()) t = textOr(json::find(selections, "unit"));
     if (measure == u"quantity") {
       v.headline = QbQty::withUnit(value, t);
     } else if (measure == u"rate") {
@@ -221,7 +220,7 @@ DrillHeroView hero(const FinalQuestionDrillInputs& in, const FinalQuestionDrillR
       v.facts << OnbFmt::pct(share) + u" of item sales"_s;
   }
   if (in.quantity) {
-    const Json* taxable = member(p, quantityField(in, "row_taxable_value_metadata_field"));
+    const Json* taxable = json::find(p, json::toStd(quantityField(in, "row_taxable_value_metadata_field")));
     if (taxable && !taxable->is_null()) v.facts << QbMoney::exact(numberOf(taxable));
   }
   if (count && (count->is_number_integer() || count->is_number_unsigned())) {
@@ -245,40 +244,40 @@ QString rowValue(const FinalQuestionDrillInputs& in, const FinalQuestionDrillRes
   if (qMode && block.rowGrain() == kInventoryLine) {
     const std::optional<QString> qf = block.quantityField();
     const std::optional<QString> uf = block.unitField();
-    return QbQty::withUnit(qf ? numberOf(member(row, *qf)) : std::nullopt, uf ? textOr(member(row, *uf)) : QString());
+    return QbQty::withUnit(qf ? numberOf(json::find(row, json::toStd(*qf))) : std::nullopt, uf ? textOr(json::find(row, json::toStd(*uf))) : QString());
   }
   if (!in.quantity) {
     const QString field = modeText(in, "drill_voucher_value_field").value_or(block.voucherValueField());
     const Json* x = QbFields::read(row, field);
     if (!qMode) return QbMoney::exact(numberOf(x));
     QString t = heroText(&reply, "unit");
-    if (t.isEmpty()) t = textOr(member(selections, u"unit"_s));
+    if (t.isEmpty()) t = textOr(json::find(selections, "unit"));
     if (x && x->is_array())
       for (const Json& e : *x)
-        if (e.is_object() && textOf(member(e, u"unit"_s)) == t) return QbQty::withUnit(numberOf(member(e, u"quantity"_s)), t);
+        if (e.is_object() && textOf(json::find(e, "unit")) == t) return QbQty::withUnit(numberOf(json::find(e, "quantity")), t);
     return QbQty::withUnit(std::nullopt, t);
   }
-  QString t = textOr(member(in.parentRow, quantityField(in, "row_unit_field")));
-  if (t.isEmpty()) t = textOr(member(selections, u"unit"_s));
+  QString t = textOr(json::find(in.parentRow, json::toStd(quantityField(in, "row_unit_field"))));
+  if (t.isEmpty()) t = textOr(json::find(selections, "unit"));
   const QString unitKey = quantityField(in, "unit_field");
-  if (const Json* list = member(row, quantityField(in, "drill_quantities_field")); list && list->is_array())
+  if (const Json* list = json::find(row, json::toStd(quantityField(in, "drill_quantities_field"))); list && list->is_array())
     for (const Json& e : *list)
-      if (e.is_object() && textOr(member(e, unitKey)) == t) return QbQty::withUnit(numberOf(member(e, u"quantity"_s)), t);
-  return QbQty::withUnit(numberOf(member(row, u"quantity"_s)), t);
+      if (e.is_object() && textOr(json::find(e, json::toStd(unitKey))) == t) return QbQty::withUnit(numberOf(json::find(e, "quantity")), t);
+  return QbQty::withUnit(numberOf(json::find(row, "quantity")), t);
 }
 
 std::optional<QString> rowMeta(const FinalQuestionDrillInputs& in, const FinalQuestionDrillResult& reply, const Json& row) {
   const FinalQuestionDrillPresentation& block = reply.presentation();
   QStringList parts;
   for (const QString& f : block.metadataFields()) {
-    const Json* v = member(row, f);
+    const Json* v = json::find(row, json::toStd(f));
     if (!v || v->is_null()) continue;
     QString label = f;
     label.replace(u'_', u' ');
     const QString value = f.endsWith(u"_date"_s) && v->is_string() ? OnbFmt::date(textOf(v)) : QbFields::text(v);
     parts << label + u": "_s + value;
   }
-  const auto money = [&] { return QbMoney::exact(numberOf(member(row, block.voucherValueField()))); };
+  const auto money = [&] { return QbMoney::exact(numberOf(json::find(row, json::toStd(block.voucherValueField())))); };
   const bool heroQuantity = heroText(&reply, "measure") == u"quantity";
   if (!in.quantity && heroQuantity) {
     parts << money();
@@ -287,16 +286,16 @@ std::optional<QString> rowMeta(const FinalQuestionDrillInputs& in, const FinalQu
   } else if (!in.quantity) {
     if (const std::optional<QString> qf = block.quantityField()) {
       const std::optional<QString> uf = block.unitField();
-      parts << QbQty::withUnit(numberOf(member(row, *qf)), uf ? textOr(member(row, *uf)) : QString());
-    } else if (const Json* units = member(row, u"units"_s); units && units->is_array()) {
+      parts << QbQty::withUnit(numberOf(json::find(row, json::toStd(*qf))), uf ? textOr(json::find(row, json::toStd(*uf))) : QString());
+    } else if (const Json* units = json::find(row, "units"); units && units->is_array()) {
       for (const Json& u : *units) {
         if (!u.is_object()) continue;
-        const QString unit = textOr(member(u, u"unit"_s));
-        parts << QbQty::format(numberOf(member(u, u"quantity"_s))) + (unit.isEmpty() ? QString() : u" "_s + unit);
+        const QString unit = textOr(json::find(u, "unit"));
+        parts << QbQty::format(numberOf(json::find(u, "quantity"))) + (unit.isEmpty() ? QString() : u" "_s + unit);
       }
     }
   } else {
-    const Json* taxable = member(row, quantityField(in, "drill_taxable_value_metadata_field"));
+    const Json* taxable = json::find(row, json::toStd(quantityField(in, "drill_taxable_value_metadata_field")));
     if (taxable && !taxable->is_null()) parts << QbMoney::exact(numberOf(taxable));
   }
   if (parts.isEmpty()) return std::nullopt;
@@ -309,31 +308,31 @@ DrillRowView row(const FinalQuestionDrillInputs& in, const FinalQuestionDrillRes
   const QString parent = OnbLedgerName::displayCase(parentName(in));
   DrillRowView v;
   v.key = QString::number(index);
-  v.number = filled(member(r, u"voucher_number"_s)).value_or(u"Voucher"_s);
-  const bool hasGuid = filled(member(r, u"voucher_guid"_s)).has_value();
+  v.number = filled(json::find(r, "voucher_number")).value_or(u"Voucher"_s);
+  const bool hasGuid = filled(json::find(r, "voucher_guid")).has_value();
   v.opensVoucher = block.opensExactVoucher() && hasGuid;
   if (lines) {
     if (const std::optional<QString> field = block.itemNameField()) {
-      const QString item = OnbLedgerName::displayCase(textOr(member(r, *field)));
+      const QString item = OnbLedgerName::displayCase(textOr(json::find(r, json::toStd(*field))));
       if (!item.isEmpty() && item != parent) v.itemName = item;
     }
   }
   std::optional<QString> party;
   if (lines) {
-    party = textOf(member(r, u"customer"_s));
+    party = textOf(json::find(r, "customer"));
   } else {
     for (const QString& key : {u"customer"_s, u"stock_item_name"_s, u"item_name"_s}) {
-      party = textOf(member(r, key));
+      party = textOf(json::find(r, json::toStd(key)));
       if (party) break;
     }
   }
-  if (!party) party = textOf(member(r, u"name"_s));
+  if (!party) party = textOf(json::find(r, "name"));
   const QString shownParty = OnbLedgerName::displayCase(party.value_or(QString()));
   if (!shownParty.isEmpty() && shownParty != parent) v.party = shownParty;
-  v.date = OnbFmt::date(textOf(member(r, lines ? u"d"_s : u"date"_s)));
+  v.date = OnbFmt::date(textOf(json::find(r, json::toStd(lines ? u"d"_s : u"date"_s))));
   v.value = rowValue(in, reply, r);
   v.meta = rowMeta(in, reply, r).value_or(QString());
-  const Json* journey = member(r, u"due_date_journey"_s);
+  const Json* journey = json::find(r, "due_date_journey");
   v.journey = journey && journey->is_object();
   v.itemLines = block.hasExactLines() && hasGuid;
   return v;
@@ -341,29 +340,29 @@ DrillRowView row(const FinalQuestionDrillInputs& in, const FinalQuestionDrillRes
 
 DrillOrderView order(const FinalQuestionDrillInputs& in, const FinalQuestionDrillResult& reply) {
   DrillOrderView v;
-  v.customer = OnbLedgerName::displayCase(textOr(member(in.parentRow, u"customer_name"_s)));
+  v.customer = OnbLedgerName::displayCase(textOr(json::find(in.parentRow, "customer_name")));
   for (const auto& r : reply.rows()) {
     DrillOrderLine l;
-    l.name = textOr(member(*r, u"stock_item_name"_s));
-    const Json* ordered = member(*r, u"ordered_quantity"_s);
+    l.name = textOr(json::find(*r, "stock_item_name"));
+    const Json* ordered = json::find(*r, "ordered_quantity");
     const QString quantity = ordered && ordered->is_number() ? QbQty::format(ordered->get<double>()) : textOr(ordered, kDash);
-    const QString unit = textOr(member(*r, u"unit"_s));
+    const QString unit = textOr(json::find(*r, "unit"));
     l.orderedQuantity = unit.isEmpty() ? quantity : quantity + u" "_s + unit;
-    const std::optional<double> recorded = numberOf(member(*r, u"recorded_value"_s));
+    const std::optional<double> recorded = numberOf(json::find(*r, "recorded_value"));
     l.value = recorded ? (*recorded < 0 ? u"-"_s : QString()) + OnbFmt::money(std::fabs(*recorded)) : kDash;
-    l.orderDate = OnbFmt::date(textOf(member(*r, u"d"_s)));
-    l.fulfilled = OnbFmt::date(textOf(member(*r, u"fulfilled_date"_s)));
+    l.orderDate = OnbFmt::date(textOf(json::find(*r, "d")));
+    l.fulfilled = OnbFmt::date(textOf(json::find(*r, "fulfilled_date")));
     v.lines.push_back(std::move(l));
   }
   const Json& answer = reply.answer() ? *reply.answer() : emptyMap();
-  v.serviceTime = QbQty::withUnit(numberOf(member(answer, u"service_days"_s)), u"days"_s);
-  if (const Json* docs = member(answer, u"linked_documents"_s); docs && docs->is_array()) {
+  v.serviceTime = QbQty::withUnit(numberOf(json::find(answer, "service_days")), u"days"_s);
+  if (const Json* docs = json::find(answer, "linked_documents"); docs && docs->is_array()) {
     for (const Json& d : *docs) {
       if (!d.is_object()) continue;
-      const QString kind = textOr(member(d, u"kind"_s));
-      v.documents.push_back({textOr(member(d, u"voucher_number"_s)),
+      const QString kind = textOr(json::find(d, "kind"));
+      v.documents.push_back({textOr(json::find(d, "voucher_number")),
                              (kind == u"Sales" ? u"Sales invoice"_s : kind) + u" · "_s +
-                                 OnbFmt::date(textOf(member(d, u"voucher_date"_s)))});
+                                 OnbFmt::date(textOf(json::find(d, "voucher_date")))});
     }
   }
   return v;
@@ -372,30 +371,30 @@ DrillOrderView order(const FinalQuestionDrillInputs& in, const FinalQuestionDril
 DrillDocumentTarget documentTarget(const FinalQuestionDrillResult& reply, const Json& d) {
   DrillDocumentTarget t;
   const Json& answer = reply.answer() ? *reply.answer() : emptyMap();
-  const QString destination = textOr(member(d, u"destination"_s));
-  const Json* snapshot = member(answer, u"order_snapshot"_s);
+  const QString destination = textOr(json::find(d, "destination"));
+  const Json* snapshot = json::find(answer, "order_snapshot");
   if (destination == u"order_snapshot" && snapshot && snapshot->is_object()) {
     t.kind = DrillDocumentTarget::Kind::OrderSnapshot;
     return t;
   }
   if (destination == u"sales_bill_snapshot") {
-    const QString ymd = textOr(member(d, u"voucher_date"_s));
+    const QString ymd = textOr(json::find(d, "voucher_date"));
     const bool digits = ymd.size() == 8 && std::all_of(ymd.begin(), ymd.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     const QDate day = digits ? QDate::fromString(ymd, u"yyyyMMdd"_s) : QDate();
     if (day.isValid()) {
       t.kind = DrillDocumentTarget::Kind::SalesBill;
       t.day = day;
-      t.voucherGuid = textOr(member(d, u"voucher_guid"_s));
+      t.voucherGuid = textOr(json::find(d, "voucher_guid"));
       return t;
     }
   }
   t.kind = DrillDocumentTarget::Kind::LedgerEntries;
-  t.sheetTitle = textOr(member(d, u"kind"_s)) + u" "_s + textOr(member(d, u"voucher_number"_s));
-  if (const Json* rows = member(d, u"ledger_rows"_s); rows && rows->is_array())
+  t.sheetTitle = textOr(json::find(d, "kind")) + u" "_s + textOr(json::find(d, "voucher_number"));
+  if (const Json* rows = json::find(d, "ledger_rows"); rows && rows->is_array())
     for (const Json& l : *rows)
       if (l.is_object())
-        t.sheetLines.append(QVariantMap{{u"name"_s, textOr(member(l, u"ledger_name"_s))},
-                                        {u"amount"_s, OnbFmt::money(numberOf(member(l, u"amount"_s)))}});
+        t.sheetLines.append(QVariantMap{{u"name"_s, textOr(json::find(l, "ledger_name"))},
+                                        {u"amount"_s, OnbFmt::money(numberOf(json::find(l, "amount")))}});
   return t;
 }
 
@@ -404,9 +403,9 @@ FinalQuestionDrillInputs itemLinesInputs(const FinalQuestionDrillInputs& in, con
   FinalQuestionDrillInputs next = in;
   next.rowNoun = u"bill"_s;
   next.drillKind = u"voucher"_s;
-  next.identity = textOr(member(r, u"voucher_guid"_s));
+  next.identity = textOr(json::find(r, "voucher_guid"));
   next.parentRow = r;
-  next.parentRow["name"] = member(r, u"voucher_number"_s) ? r["voucher_number"] : Json(nullptr);
+  next.parentRow["name"] = json::find(r, "voucher_number") ? r["voucher_number"] : Json(nullptr);
   next.selections = overlaid(in.selections, reply.selections());
   return next;
 }
@@ -415,27 +414,27 @@ BillDueDateJourneyRequest journeyRequest(const FinalQuestionDrillInputs& in, con
                                          const Json& r) {
   const DrillRowView v = row(in, reply, r, 0);
   BillDueDateJourneyRequest q;
-  const Json* journey = member(r, u"due_date_journey"_s);
+  const Json* journey = json::find(r, "due_date_journey");
   q.journey = journey && journey->is_object() ? *journey : Json::object();
   q.companyName = in.companyName;
   q.companyGuid = in.companyGuid;
   // The link names the row's party even where the row does not repeat it.
   std::optional<QString> party;
   if (reply.presentation().rowGrain() == kInventoryLine) {
-    party = textOf(member(r, u"customer"_s));
+    party = textOf(json::find(r, "customer"));
   } else {
     for (const QString& key : {u"customer"_s, u"stock_item_name"_s, u"item_name"_s}) {
-      party = textOf(member(r, key));
+      party = textOf(json::find(r, json::toStd(key)));
       if (party) break;
     }
   }
-  if (!party) party = textOf(member(r, u"name"_s));
+  if (!party) party = textOf(json::find(r, "name"));
   q.party = OnbLedgerName::displayCase(party.value_or(QString()));
-  q.reference = textOf(member(r, u"reference"_s)).value_or(v.number);
-  q.asOn = textOf(member(q.journey, u"as_on"_s)).value_or(in.toYmd);
-  const Json* amount = member(r, u"amount"_s);
+  q.reference = textOf(json::find(r, "reference")).value_or(v.number);
+  q.asOn = textOf(json::find(q.journey, "as_on")).value_or(in.toYmd);
+  const Json* amount = json::find(r, "amount");
   q.amount = amount ? *amount : Json(nullptr);
-  if (v.opensVoucher) q.voucherGuid = textOr(member(r, u"voucher_guid"_s));
+  if (v.opensVoucher) q.voucherGuid = textOr(json::find(r, "voucher_guid"));
   return q;
 }
 

@@ -5,7 +5,7 @@
 // the screen could not draw fails the load there ("These entries could not be loaded.").
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/records/final_question_drill.h"
+#include "final_records/final_question_drill.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

@@ -4,7 +4,8 @@
 #include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "widgets/message_helper.h"
 
 #include <QSet>

@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_state.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The assistant's row drill door: loads a parent question's answer, finds the row the assistant resolved and
 // opens the generic drill screen on it, then says what happened once the user has closed that screen.
-#include "final/records/final_row_drill_door.h"
+#include "final_records/final_row_drill_door.h"
 
 #include <QPointer>
 #include <QString>

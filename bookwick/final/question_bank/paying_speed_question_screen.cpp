@@ -2,10 +2,10 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
 
@@ -214,8 +214,8 @@ QVariantMap PayingSlowerQuestionScreenState::sectionProperties() const {
 
 FinalDateApi& PayingSlowerQuestionScreenState::dateApi() {
   if (!dateApi_) {
-    const std::shared_ptr<const FinalQuestionApi> api = in_.api;
-    dateApi_ = std::make_unique<FinalDateApi>([api](QString name, Json args) { return api->customerRpc(name, args); });
+    // The question API is a route itself: its calls take its customerRpc.
+    dateApi_ = std::make_unique<FinalDateApi>(in_.api);
   }
   return *dateApi_;
 }

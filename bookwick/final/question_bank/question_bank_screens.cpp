@@ -4,11 +4,12 @@
 #include "final/question_bank/question_entity_picker.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
                                  FinalQuestionBankServices bank) {
+  declareQuestionBankScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::finalQuestionAnswer,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml")),
                                  QStringLiteral("Answer"),

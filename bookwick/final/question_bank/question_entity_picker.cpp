@@ -2,9 +2,9 @@
 
 #include "core/async.h"
 #include "entity_search/rank_entity_search.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -6,7 +6,7 @@
 // or with nothing when the user goes back.
 #include "entity_search/entity_search_candidate.h"
 #include "entity_search/entity_search_text_preparation.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

@@ -1,8 +1,8 @@
 #include "final/question_bank/sales_order_snapshot_screen.h"
 
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "core/errors.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QJsonDocument>
 #include <nlohmann/json.hpp>

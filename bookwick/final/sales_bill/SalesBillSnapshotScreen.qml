@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Loading
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 import Velmora.Final.SalesBill
 
 // One sales bill, credit note or debit note as recorded in Tally. The state words and decides everything;

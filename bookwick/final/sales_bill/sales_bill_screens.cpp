@@ -3,7 +3,8 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
@@ -35,6 +36,7 @@ SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
 }
 
 void registerSalesBillScreens(SalesBillSnapshotServices services) {
+  declareSalesBillScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::salesBillSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/SalesBill/SalesBillSnapshotScreen.qml")),
                                  QStringLiteral("Sales Bill Snapshot"),

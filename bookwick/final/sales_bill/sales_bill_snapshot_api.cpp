@@ -1,8 +1,8 @@
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
-#include "services/api/api_client.h"
+#include "kits/qb/final_question_api.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,15 +48,9 @@ Json SalesBillSnapshotApi::request(const SalesBillSnapshotScope& scope, int item
 
 QCoro::Task<Json> SalesBillSnapshotApi::load(SalesBillSnapshotScope scope, int itemLimit) const {
   Json args = request(scope, itemLimit);
-  Json reply;
-  if (call_) {
-    const Call call = call_;  // kept for the await: the API object may go first
-    auto job = call->call(kCallName, std::move(args));
-    reply = co_await std::move(job);
-  } else {
-    auto job = ApiClient::instance().rpc(kCallName, std::move(args));
-    reply = co_await std::move(job);
-  }
+  const Call call = orCloud(call_);  // kept for the await: the API object may go first
+  auto job = call->call(kCallName, std::move(args));
+  const Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(kNotObject);
   validate(reply, scope);
   co_return reply;

@@ -2,9 +2,10 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "core/reply_check.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 
@@ -18,22 +19,11 @@ const QString kTwoSpaces = QStringLiteral("  ");
 
 // ---- lenient readers: a wrong kind reads as nothing ------------------------------------------------------
 
-QString textOf(const Json& v) {
-  if (v.is_null()) return {};
-  if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
-  return json::textForm(v);
-}
 const Json& emptyObject() {
   static const Json e = Json::object();
   return e;
 }
-const Json& member(const Json& obj, const char* key) {
-  static const Json null;
-  if (!obj.is_object()) return null;
-  const auto it = obj.find(key);
-  return it == obj.end() ? null : *it;
-}
-QString textAt(const Json& obj, const char* key) { return textOf(member(obj, key)); }
+using json::member;
 const Json& mapAt(const Json& obj, const char* key) {
   const Json& v = member(obj, key);
   return v.is_object() ? v : emptyObject();
@@ -45,7 +35,7 @@ std::vector<const Json*> rowsAt(const Json& obj, const char* key) {
   for (const Json& e : v) out.push_back(e.is_object() ? &e : &emptyObject());
   return out;
 }
-bool present(const Json& v) { return !v.is_null() && !textOf(v).trimmed().isEmpty(); }
+bool present(const Json& v) { return !v.is_null() && !json::valueText(v).trimmed().isEmpty(); }
 std::optional<double> numberAt(const Json& obj, const char* key) { return json::asNumber(member(obj, key)); }
 
 QString detailLine(const QString& label, const QString& value) { return label + kTwoSpaces + value; }
@@ -200,21 +190,21 @@ QVariantMap amountRow(const QString& kindLine, const QString& label, const QStri
 }
 
 QVariantMap moneyRow(const Json& line) {
-  const QString kind = textAt(mapAt(line, "withholding"), "kind");
+  const QString kind = json::textOf(mapAt(line, "withholding"), "kind");
   QString kindLine;
   if (present(member(mapAt(line, "withholding"), "kind")))
-    kindLine = (textAt(line, "effect") == QLatin1String("less") ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind;
+    kindLine = (json::textOf(line, "effect") == QLatin1String("less") ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind;
   // The reply's amount is unsigned; a line that takes from the bill (a negative round off, a discount)
   // carries its minus so the rows add up to the total. A withholding line says "Less" in its kind line.
   std::optional<double> amount = numberAt(line, "amount");
-  if (amount && kindLine.isEmpty() && textAt(line, "effect") == QLatin1String("less")) *amount = -*amount;
-  return amountRow(kindLine, textAt(line, "ledger"), salesBillMoney(amount), false);
+  if (amount && kindLine.isEmpty() && json::textOf(line, "effect") == QLatin1String("less")) *amount = -*amount;
+  return amountRow(kindLine, json::textOf(line, "ledger"), salesBillMoney(amount), false);
 }
 
 QVariantMap person(const Json& p, bool showName, bool tappable) {
-  const QString name = textAt(p, "name");
+  const QString name = json::textOf(p, "name");
   return QVariantMap{{QStringLiteral("name"), showName && present(member(p, "name")) ? name : QString()},
-                     {QStringLiteral("nameKey"), QStringLiteral("bill-customer-name-") + textAt(p, "ledger_guid")},
+                     {QStringLiteral("nameKey"), QStringLiteral("bill-customer-name-") + json::textOf(p, "ledger_guid")},
                      {QStringLiteral("tappable"), tappable},
                      {QStringLiteral("lines"), detailLines(p, kParty)}};
 }
@@ -240,7 +230,7 @@ QString salesBillRecordedText(const QString& key, const Json& value) {
                                     QStringLiteral("order_due_date"), QStringLiteral("mfg_date"),
                                     QStringLiteral("expiry_date"),   QStringLiteral("effective_date"),
                                     QStringLiteral("e_way_bill_date")};
-  const QString text = textOf(value);
+  const QString text = json::valueText(value);
   if (flags.contains(key)) {
     if (text == QLatin1String("0") || text == QLatin1String("false")) return QStringLiteral("No");
     if (text == QLatin1String("1") || text == QLatin1String("true")) return QStringLiteral("Yes");
@@ -362,9 +352,9 @@ void SalesBillSnapshotScreenState::itemsFooterTapped() {
 void SalesBillSnapshotScreenState::openCustomer() {
   if (!partyCard_.value(QStringLiteral("billed")).toMap().value(QStringLiteral("tappable")).toBool() || busy_) return;
   const Json& billing = mapAt(mapAt(mapAt(*reply_, "sections"), "bill"), "billing");
-  const CustomerSnapshotScope scope{scope_->companyGuid, textAt(billing, "ledger_guid"), salesBillYmd(scope_->fromDate),
+  const CustomerSnapshotScope scope{scope_->companyGuid, json::textOf(billing, "ledger_guid"), salesBillYmd(scope_->fromDate),
                                     salesBillYmd(scope_->toDate)};
-  if (services_.openCustomerSnapshot) services_.openCustomerSnapshot(companyName_, textAt(billing, "name"), scope);
+  if (services_.openCustomerSnapshot) services_.openCustomerSnapshot(companyName_, json::textOf(billing, "name"), scope);
 }
 
 void SalesBillSnapshotScreenState::openOriginal() {
@@ -402,7 +392,7 @@ bool SalesBillSnapshotScreenState::available() const {
 }
 
 QString SalesBillSnapshotScreenState::title() const {
-  const QString root = reply_ ? textAt(mapAt(mapAt(*reply_, "sections"), "bill"), "voucher_root") : QString();
+  const QString root = reply_ ? json::textOf(mapAt(mapAt(*reply_, "sections"), "bill"), "voucher_root") : QString();
   if (root == QLatin1String("Credit Note")) return root;
   if (root == QLatin1String("Debit Note")) return root;
   return QStringLiteral("Sales Bill Snapshot");
@@ -469,26 +459,26 @@ void SalesBillSnapshotScreenState::rebuild() {
     const Json& items = mapAt(sections, "items");
     const Json& summary = mapAt(bill, "bill_summary");
     const Json& recorded = mapAt(bill, "recorded_voucher");
-    const QString root = textAt(bill, "voucher_root");
+    const QString root = json::textOf(bill, "voucher_root");
     const bool note = root == QLatin1String("Credit Note") || root == QLatin1String("Debit Note");
 
     const bool showCompany = !companyName_.trimmed().isEmpty() && companyName_ != scope_->companyGuid;
     billCard_ = {
         {QStringLiteral("company"), showCompany ? companyName_ : QString()},
-        {QStringLiteral("number"), present(member(bill, "voucher_number")) ? textAt(bill, "voucher_number")
+        {QStringLiteral("number"), present(member(bill, "voucher_number")) ? json::textOf(bill, "voucher_number")
                                                                             : QStringLiteral("Bill number not recorded")},
-        {QStringLiteral("caption"), OnbFmt::date(textAt(bill, "ymd")) + QStringLiteral(" · ") + textAt(bill, "voucher_type")},
+        {QStringLiteral("caption"), OnbFmt::date(json::textOf(bill, "ymd")) + QStringLiteral(" · ") + json::textOf(bill, "voucher_type")},
         {QStringLiteral("totalLabel"), note ? QStringLiteral("Voucher total including GST") : QStringLiteral("Bill total")},
         {QStringLiteral("total"), salesBillMoney(numberAt(summary, "final_total"))},
     };
 
-    const bool customer = textAt(bill, "counterparty_kind") == QLatin1String("customer");
+    const bool customer = json::textOf(bill, "counterparty_kind") == QLatin1String("customer");
     const Json& billing = mapAt(bill, "billing");
-    const bool tappable = !busy_ && customer && textAt(billing, "customer_kind") == QLatin1String("customer") &&
-                          !textAt(billing, "ledger_guid").isEmpty();
+    const bool tappable = !busy_ && customer && json::textOf(billing, "customer_kind") == QLatin1String("customer") &&
+                          !json::textOf(billing, "ledger_guid").isEmpty();
     const bool consignee = json::boolean(bill, "has_named_consignee") == true;
     partyCard_ = {
-        {QStringLiteral("title"), customer ? QStringLiteral("Billed to") : textAt(bill, "counterparty_label")},
+        {QStringLiteral("title"), customer ? QStringLiteral("Billed to") : json::textOf(bill, "counterparty_label")},
         {QStringLiteral("billed"), person(billing, customer, tappable)},
         {QStringLiteral("consigneeLabel"), consignee ? QStringLiteral("Consignee recorded on bill") : QString()},
         {QStringLiteral("consignee"), consignee ? QVariant(person(mapAt(bill, "consignee"), true, false)) : QVariant()},
@@ -498,8 +488,8 @@ void SalesBillSnapshotScreenState::rebuild() {
       QVariantList rows;
       for (const Json* row : rowsAt(items, "rows")) {
         rows << QVariantMap{
-            {QStringLiteral("key"), QStringLiteral("bill-item-") + textAt(*row, "inventory_entry_id")},
-            {QStringLiteral("name"), textAt(*row, "stock_item_name")},
+            {QStringLiteral("key"), QStringLiteral("bill-item-") + json::textOf(*row, "inventory_entry_id")},
+            {QStringLiteral("name"), json::textOf(*row, "stock_item_name")},
             {QStringLiteral("amount"), salesBillMoney(numberAt(*row, "item_amount"))},
             {QStringLiteral("lines"),
              detailLines(*row, {{"actual_qty", "Actual quantity"}, {"billed_qty", "Billed quantity"}, {"rate", "Rate"}})},
@@ -507,7 +497,7 @@ void SalesBillSnapshotScreenState::rebuild() {
         };
       }
       itemsCard_ = {
-          {QStringLiteral("caption"), textAt(items, "shown_count") + QStringLiteral(" of ") + textAt(items, "total_count") +
+          {QStringLiteral("caption"), json::textOf(items, "shown_count") + QStringLiteral(" of ") + json::textOf(items, "total_count") +
                                           QStringLiteral(" items")},
           {QStringLiteral("rows"), rows},
           {QStringLiteral("hasMore"), json::boolean(items, "has_more") == true},
@@ -526,7 +516,7 @@ void SalesBillSnapshotScreenState::rebuild() {
     for (const Labelled& f : {Labelled{"reference", "Reference"}, Labelled{"narration", "Narration"}})
       if (present(member(recorded, f.key)))
         detailFields_ << QVariantMap{{QStringLiteral("label"), QString::fromUtf8(f.label)},
-                                     {QStringLiteral("value"), textAt(recorded, f.key)}};
+                                     {QStringLiteral("value"), json::textOf(recorded, f.key)}};
 
     std::vector<Json> originals;
     for (const Json* e : rowsAt(bill, "original_ledger_entries")) {

@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "final/shared/final_date_selector_open.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
 
 QString dateRangeTypeText(DateRangeType type) {
   return type == DateRangeType::ytd ? QStringLiteral("DateRangeType.ytd") : QStringLiteral("DateRangeType.custom");

@@ -4,8 +4,8 @@
 #include "final/shared/final_date_control.h"
 #include "final/shared/final_date_selector.h"
 #include "final/shared/final_date_selector_open.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -6,7 +6,7 @@
 #include "final/shared/final_date_selector.h"
 #include "final/shared/final_date_selector_open.h"
 #include "final/shared/final_quick_period_strip.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QPointer>
 
@@ -329,7 +329,7 @@ QCoro::Task<void> FinalComparePairStripState::load() {
   auto* me = this;
   std::vector<Entry> entries;
   try {
-    auto loading = finalQuickChoices(FinalDateApi::instance());
+    auto loading = finalQuickChoices(FinalDateApi::orShared(me->api_));
     const FinalQuickChoices loaded = co_await std::move(loading);
     for (const FinalComparePair& pair : finalComparePairs()) {
       for (const FinalDateSelection& q : loaded.quickPeriods) {
@@ -363,7 +363,7 @@ QCoro::Task<void> FinalComparePairStripState::otherFlow() {
   auto* me = this;
   if (!pickers_.compare) co_return;
   auto opening =
-      pickers_.compare(dialogs(), &FinalDateApi::instance(), comparison_, selection_, FinalCompareRelation::before);
+      pickers_.compare(dialogs(), &FinalDateApi::orShared(api_), comparison_, selection_, FinalCompareRelation::before);
   const std::optional<FinalCompareChoice> chosen = co_await std::move(opening);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->hand(*chosen);

@@ -94,7 +94,7 @@ class FinalCompareControlState : public ScreenState {
   void choiceChosen(const QVariantMap& choice);
 
  private:
-  FinalDateApi& api() const { return api_ ? *api_ : FinalDateApi::instance(); }
+  FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
 
   FinalDateSelection selection_;
   FinalCompareRelation relation_ = FinalCompareRelation::off;
@@ -177,7 +177,7 @@ class FinalComparisonDateControlState : public ScreenState {
   void comparisonChosen(const QVariantMap& period);
 
  private:
-  FinalDateApi& api() const { return api_ ? *api_ : FinalDateApi::instance(); }
+  FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
   QString valueOf(const std::optional<FinalDateSelection>& s) const;
 
   FinalDateSelection selection_;
@@ -221,6 +221,8 @@ class FinalComparePairStripState : public ScreenState {
   void setComparisonMap(const QVariantMap& m);
   void setPickers(FinalComparePickers pickers) { pickers_ = std::move(pickers); }
   void setOnChanged(std::function<void(const FinalCompareChoice&)> f) { onChanged_ = std::move(f); }
+  // None: the shared FinalDateApi.
+  void setApi(FinalDateApi* api) { api_ = api; }
 
   const std::vector<Entry>& entries() const { return entries_; }
   QVariantList chips() const;
@@ -247,6 +249,7 @@ class FinalComparePairStripState : public ScreenState {
   FinalDateSelection selection_;
   std::optional<FinalDateSelection> comparison_;
   FinalComparePickers pickers_;
+  FinalDateApi* api_ = nullptr;
   std::function<void(const FinalCompareChoice&)> onChanged_;
   std::vector<Entry> entries_;
   bool started_ = false;

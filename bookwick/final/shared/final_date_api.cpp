@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
-#include "onboarding/onb_fmt.h"
-#include "services/api/api_client.h"
+#include "kits/report/onb_fmt.h"
+#include "services/api/cloud_route.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -114,7 +114,7 @@ FinalDatePeriods FinalDatePeriods::fromJson(const Json& map) {
   return p;
 }
 
-FinalDateApi::FinalDateApi(Rpc rpc) : rpc_(std::move(rpc)) {}
+FinalDateApi::FinalDateApi(CallRoutePtr rpc) : rpc_(orCloud(std::move(rpc))) {}
 
 FinalDateApi& FinalDateApi::instance() {
   static FinalDateApi api;
@@ -144,8 +144,7 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::shared(QHash<QString, SharedOutcome<
 }
 
 QCoro::Task<Json> FinalDateApi::call(QString name, Json args) {
-  QCoro::Task<Json> task =
-      rpc_ ? rpc_(std::move(name), std::move(args)) : ApiClient::instance().rpc(std::move(name), std::move(args));
+  QCoro::Task<Json> task = rpc_->call(std::move(name), std::move(args));
   co_return co_await std::move(task);
 }
 

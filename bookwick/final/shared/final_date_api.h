@@ -2,6 +2,7 @@
 // The period of a report screen as the system holds and sends it, the server's lists of ready periods
 // with the two calls that fetch them (shared per request and India day), and the small period rules
 // every screen applies: the books-end cut, the latest date a picker offers, overlap and equal length.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "core/shared_outcome.h"
 
@@ -49,10 +50,12 @@ bool isValidPeriodDate(const QString& ymd);
 
 class FinalDateApi {
  public:
-  using Rpc = std::function<QCoro::Task<Json>(QString name, Json args)>;
-
-  explicit FinalDateApi(Rpc rpc = nullptr);
+  // No route: the cloud route.
+  explicit FinalDateApi(CallRoutePtr rpc = nullptr);
+  // The shared object, whose period lists every screen reuses within the day.
   static FinalDateApi& instance();
+  // `given`, or the shared object when none is given.
+  static FinalDateApi& orShared(FinalDateApi* given) { return given ? *given : instance(); }
 
   struct LoadArgs {
     QString unit = QStringLiteral("months");
@@ -80,7 +83,7 @@ class FinalDateApi {
   static QCoro::Task<FinalDatePeriods> shared(QHash<QString, SharedOutcome<FinalDatePeriods>>& cache, QString key,
                                               std::function<QCoro::Task<FinalDatePeriods>()> start);
 
-  Rpc rpc_;
+  CallRoutePtr rpc_;
   QHash<QString, SharedOutcome<FinalDatePeriods>> periods_;
   QHash<QString, SharedOutcome<FinalDatePeriods>> asOn_;
   QString dayStamp_;

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "final/shared/final_date_selector.h"
 #include "final/shared/final_date_selector_open.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QPointer>
 

@@ -60,7 +60,7 @@ class FinalDateControlState : public ScreenState {
   void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
   // Called with a period whose dates differ from the selection's (the signal periodChosen goes too).
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
-  // None: FinalDateApi::instance().
+  // None: the shared FinalDateApi.
   void setApi(FinalDateApi* api) { api_ = api; }
   void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
   QString earliestYmd() const { return earliestYmd_; }
@@ -102,7 +102,7 @@ class FinalDateControlState : public ScreenState {
   void periodChosen(const QVariantMap& period);
 
  private:
-  FinalDateApi& api() const { return api_ ? *api_ : FinalDateApi::instance(); }
+  FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
   void setBusyAndMessage(bool busy, const QString& message);
   bool showsPreset(const QString& key) const;
   // The quick periods, read once (the day's shared request), so a period of another key can be matched.

@@ -4,8 +4,8 @@
 #include "core/clock.h"
 #include "final/shared/final_as_on_picker.h"
 #include "final/shared/final_compare_picker.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
 #include "services/api/api_client.h"
 
 #include <QVariantMap>
@@ -191,7 +191,7 @@ void FinalDatePickerState::setInputs(FinalDatePickerInputs inputs) {
   refresh();
 }
 
-FinalDateApi& FinalDatePickerState::api() const { return in_.api ? *in_.api : FinalDateApi::instance(); }
+FinalDateApi& FinalDatePickerState::api() const { return FinalDateApi::orShared(in_.api); }
 
 void FinalDatePickerState::start() {
   if (started_ || ended_) return;

@@ -1,6 +1,6 @@
 #include "final/shared/final_picker_look.h"
 
-#include "onboarding/onb_theme.h"
+#include "kits/report/onb_theme.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_typography.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_theme.h"
+#include "kits/report/onb_theme.h"
 #include "screens/theme/app_typography.h"
 
 #include <QFontMetricsF>
@@ -72,7 +72,7 @@ QCoro::Task<void> FinalQuickPeriodStripState::load() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   try {
-    auto loading = finalQuickChoices(FinalDateApi::instance());
+    auto loading = finalQuickChoices(FinalDateApi::orShared(me->api_));
     FinalQuickChoices loaded = co_await std::move(loading);
     if (!ScreenState::stillShown(self)) co_return;
     me->choices_ = std::move(loaded.choices);
@@ -98,7 +98,7 @@ QCoro::Task<void> FinalQuickPeriodStripState::moreFlow() {
   if (!opener_.open) co_return;
   FinalDatePickerInputs inputs;
   inputs.initial = selection_;
-  inputs.api = &FinalDateApi::instance();
+  inputs.api = &FinalDateApi::orShared(api_);
   inputs.openMorePeriods = true;
   auto opening = opener_.open(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(opening);

@@ -39,6 +39,8 @@ class FinalQuickPeriodStripState : public ScreenState {
   void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
   void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  // None: the shared FinalDateApi.
+  void setApi(FinalDateApi* api) { api_ = api; }
   double textScale() const { return textScale_; }
   void setTextScale(double s);
 
@@ -74,6 +76,7 @@ class FinalQuickPeriodStripState : public ScreenState {
   FinalDateSelection selection_;
   std::function<void(const FinalDateSelection&)> onChanged_;
   FinalDatePickerOpener opener_;
+  FinalDateApi* api_ = nullptr;
   std::vector<FinalDateSelection> choices_;
   double textScale_ = 1;
   bool started_ = false;

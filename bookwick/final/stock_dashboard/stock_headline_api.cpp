@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -44,13 +44,8 @@ void StockHeadlineApi::validate(const Json& reply, const QString& asOnYmd, const
 
 QCoro::Task<Json> StockHeadlineApi::read(QString asOnYmd, QString companyGuid) const {
   Json args{{"companyGuid", json::toStd(companyGuid)}, {"asOnDate", json::toStd(asOnYmd)}};
-  Json reply;
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    reply = co_await route->call(QStringLiteral("getFinalStockHeadline"), std::move(args));
-  } else {
-    reply = co_await ApiClient::instance().rpc(QStringLiteral("getFinalStockHeadline"), std::move(args));
-  }
+  const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
+  Json reply = co_await route->call(QStringLiteral("getFinalStockHeadline"), std::move(args));
   validate(reply, asOnYmd, companyGuid);
   co_return reply;
 }

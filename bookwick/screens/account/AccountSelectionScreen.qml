@@ -26,7 +26,7 @@ Item {
     PageDialogHost {
         page: screen
         screenState: viewState
-        questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml"
+        questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml"
     }
 
     WsPage {

@@ -15,7 +15,7 @@ Item {
 
     AccountSettingsScreenState { id: viewState; narrow: page.narrow }
     // The state's dialogs open over this page, unless it was given a host of its own.
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     // A row's menu entries with what each does.
     function menuFor(email, menu) {

@@ -4,7 +4,9 @@
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "services/app/shell_services.h"
 
 #include <QUrl>
@@ -27,6 +29,7 @@ QCoro::Task<void> signOutToLogin() {
 }  // namespace
 
 void registerAccountScreens(AccountScreenServices services) {
+  declareAccountScreenIds();
   ScreenRegistry::registerScreen(
       ScreenIds::accountSelection, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), {},
       ScreenRegistry::givingServices<AccountSelectionScreenState>(std::move(services.picker)));

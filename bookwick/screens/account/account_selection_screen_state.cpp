@@ -2,10 +2,10 @@
 
 #include "entity_search/rank_entity_search.h"
 #include "screens/account/workspace_name_dialog_state.h"
-#include "screens/account/ws_confirm.h"
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_confirm.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "services/api/user_messages.h"

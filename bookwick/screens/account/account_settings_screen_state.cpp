@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/account/team_rows.h"
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "services/workspaces/account_service.h"
 #include "services/api/user_messages.h"

@@ -1,7 +1,7 @@
 #include "screens/account/delete_account_screen_state.h"
 
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "services/api/user_messages.h"
 #include "widgets/message_helper.h"
 

@@ -1,6 +1,6 @@
 #include "workspace_name_dialog_state.h"
 
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_ui.h"
 
 #include <QCoro/QCoroSignal>
 

@@ -5,7 +5,7 @@
 // screen showing them (its dialogs, its reload, its notices) comes in as `Screen`.
 #include "models/account_model.h"
 #include "screens/account/account_selection_services.h"
-#include "screens/account/ws_confirm.h"
+#include "kits/workspace/ws_confirm.h"
 
 #include <QString>
 #include <QStringList>

@@ -14,7 +14,7 @@ Item {
     property bool afterVerification: false
 
     LoginScreenState { id: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     AuthShell {
         id: shell

@@ -13,7 +13,7 @@ Item {
     property bool returnToLogin: true
 
     OtpVerificationScreenState { id: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     AuthShell {
         anchors.fill: parent

@@ -11,7 +11,7 @@ Item {
     property alias screenState: viewState
 
     SignupScreenState { id: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     AuthShell {
         anchors.fill: parent

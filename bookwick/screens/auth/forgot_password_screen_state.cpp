@@ -2,7 +2,7 @@
 
 #include "screens/auth/account_form_rules.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "utils/secure_storage.h"
 #include "utils/validators.h"
 #include "widgets/message_helper.h"

@@ -4,7 +4,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/kit/screen_state.h"
 #include "services/auth/join_reasons_service.h"
 #include "utils/secure_storage.h"

@@ -4,7 +4,9 @@
 #include "core/log.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_state.h"
 #include "services/app/onboarding_state.h"
 

@@ -6,13 +6,14 @@
 #include "screens/auth/reset_password_screen_state.h"
 #include "screens/auth/signup_screen_state.h"
 #include "screens/auth/profile_completion.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "services/app/shell_services.h"
 
 #include <QUrl>
 
 void registerSignInScreens(SignInScreenServices services) {
+  declareSignInScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::login, QUrl(QStringLiteral("qrc:/Velmora/SignIn/LoginScreen.qml")),
                                  QStringLiteral("Sign in"),
                                  ScreenRegistry::givingServices<LoginScreenState>(services.signIn));

@@ -3,7 +3,7 @@
 #include "screens/auth/account_form_rules.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "services/auth/signup_password_handoff.h"
 #include "services/auth/user_profile_service.h"
 #include "utils/secure_storage.h"

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Company
 
 // The company switcher's chip face: an icon, the label cut to one line and a drop-down mark, at most 260

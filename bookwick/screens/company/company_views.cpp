@@ -1,6 +1,6 @@
 #include "screens/company/company_views.h"
 
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/kit/dialog_host.h"
 
 #include <QClipboard>

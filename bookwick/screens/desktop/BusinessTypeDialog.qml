@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 
 // The business-type choice for one company: one row per type; a tap answers that type's id. Escape or a
 // tap outside closes it with no answer.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 import Velmora.Desktop
 import Velmora.Support
@@ -19,7 +19,7 @@ Rectangle {
     color: AppColors.background
 
     DesktopProfileScreenState { id: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
 
     // Header trailing views, given to a header only while they have something to say.

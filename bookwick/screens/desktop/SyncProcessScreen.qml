@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.CompanyFetch
 import Velmora.DesktopWidgets
 import Velmora.Desktop
@@ -20,7 +20,7 @@ Rectangle {
     color: AppColors.background
 
     SyncProcessScreenState { id: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
 
     // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with Loaders.

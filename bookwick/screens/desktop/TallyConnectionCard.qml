@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // "TALLY CONNECTION": the summary pill, the four checks (four to a line from 720 wide, else two), and

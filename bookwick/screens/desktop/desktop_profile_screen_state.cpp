@@ -7,7 +7,7 @@
 #include "core/value_notifier.h"
 #include "desktop_profile_texts.h"
 #include "screens/kit/dialog_host.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "services/api/user_messages.h"

@@ -2,7 +2,6 @@
 
 #include "database/database_helper.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
 #include "services/auth/auth_service.h"
 #include "services/sync/company_type_resolver.h"
 #include "services/workspaces/account_service.h"

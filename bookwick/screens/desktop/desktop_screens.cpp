@@ -2,12 +2,13 @@
 
 #include "screens/desktop/desktop_profile_screen_state.h"
 #include "screens/desktop/sync_process_screen_state.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/desktop/desktop_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>
 
 void registerDesktopScreens(DesktopProfileServices profile, SyncProcessServices sync) {
+  declareDesktopScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::desktopProfile,
                                  QUrl(QStringLiteral("qrc:/Velmora/Desktop/DesktopProfileScreen.qml")),
                                  QStringLiteral("Profile"),

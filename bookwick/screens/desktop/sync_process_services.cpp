@@ -3,7 +3,7 @@
 #include "database/database_helper.h"
 #include "screens/company/company_views.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/desktop/desktop_screen_ids.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/company_selection.h"
 #include "services/workspaces/account_service.h"

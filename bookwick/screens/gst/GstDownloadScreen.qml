@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The GST hub ("GST Data"): the boot's ring, then the header over the engine-down page, the no-company page
@@ -16,7 +16,7 @@ GstThemed {
     GstDownloadScreenState { id: viewState }
     // The panels, tiles, band, month grid and ITC window, worked out from the hub's facts.
     GstHubParts { id: parts; objectName: "gstHubParts"; hub: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
 
     Rectangle {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The bar at the top of every page of the GST hub but the boot's ring: back, the title, the shown company

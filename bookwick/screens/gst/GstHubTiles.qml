@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The tiles under the hub's picker once portal files are held: Books vs Portal (open, or closed while a

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // One document of the 2A-versus-2B page: the status bar, the title and tax, its pills and line, and when

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The hub's status column: the credit panel above the suppliers to chase, or one card while nothing has

@@ -6,7 +6,7 @@
 #include "gst_hub_header.h"
 #include "gst_hub_picker.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "utils/app_config.h"

@@ -3,7 +3,7 @@
 #include "gst_download_screen.h"
 #include "gst_hub_panels.h"
 #include "gst_hub_tiles.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "widgets/gst_itc_window.h"
 #include "widgets/gst_month_grid.h"

@@ -1,10 +1,11 @@
 #include "gst_screens.h"
 
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 namespace {
 void registerPages(ScreenRegistry::StateSetup hubSetup) {
+  declareGstScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::gstReturns, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstDownloadScreen.qml")),
                                  QStringLiteral("GST Data"), std::move(hubSetup));
   ScreenRegistry::registerScreen(ScreenIds::gstRegister, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml")),
@@ -12,9 +13,6 @@ void registerPages(ScreenRegistry::StateSetup hubSetup) {
   ScreenRegistry::registerScreen(ScreenIds::gstReconciliation,
                                  QUrl(QStringLiteral("qrc:/Velmora/Gst/GstReconciliationScreen.qml")),
                                  QStringLiteral("2A / 2B Reconciliation"));
-  // The books-versus-portal review comes later; its page records the engine company id it was opened with.
-  if (!ScreenRegistry::viewFor(ScreenIds::gstBooksMatch))
-    ScreenRegistry::registerPlaceholder(ScreenIds::gstBooksMatch, QStringLiteral("GST Reconciliation"));
 }
 }  // namespace
 

@@ -3,7 +3,10 @@
 #include "app_info.h"
 #include "core/async.h"
 #include "core/log.h"
-#include "screen_ids.h"
+// The error page and the first page after signing out belong to the areas that own them.
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screen_registry.h"
 #include "screen_state.h"
 #include "modal_await.h"

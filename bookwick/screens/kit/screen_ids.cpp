@@ -1,8 +1,19 @@
 #include "screen_ids.h"
 
-QStringList ScreenIds::all() {
-#define VELMORA_SCREEN_ID_ENTRY(name) ScreenIds::name,
-  static const QStringList ids{VELMORA_SCREEN_IDS(VELMORA_SCREEN_ID_ENTRY)};
-#undef VELMORA_SCREEN_ID_ENTRY
+#include "screen_registry.h"
+
+namespace {
+QStringList& declared() {
+  static QStringList ids;
   return ids;
 }
+}  // namespace
+
+void ScreenIds::declare(std::initializer_list<ScreenIdDeclaration> ids) {
+  for (const ScreenIdDeclaration& d : ids) {
+    if (!declared().contains(d.id)) declared().append(d.id);
+    if (!ScreenRegistry::isKnown(d.id)) ScreenRegistry::registerPlaceholder(d.id, QString::fromLatin1(d.title));
+  }
+}
+
+QStringList ScreenIds::all() { return declared(); }

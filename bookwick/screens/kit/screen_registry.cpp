@@ -1,5 +1,7 @@
 #include "screen_registry.h"
 
+#include "screen_ids_for_qml.h"
+
 #include <QHash>
 
 namespace {
@@ -16,15 +18,18 @@ QHash<QString, Entry>& entries() {
 }  // namespace
 
 void ScreenRegistry::registerScreen(const QString& id, const QUrl& view, const QString& title, StateSetup setup) {
-  entries().insert(id, Entry{view, title, std::move(setup)});
+  entries().insert(id, Entry{view, title, std::move(setup), {}});
+  ScreenIdsForQml::noteRegistered(id);
 }
 
 void ScreenRegistry::registerPlaceholder(const QString& id, const QString& title) {
-  entries().insert(id, Entry{std::nullopt, title, {}});
+  entries().insert(id, Entry{std::nullopt, title, {}, {}});
+  ScreenIdsForQml::noteRegistered(id);
 }
 
 void ScreenRegistry::registerDoor(const QString& id, const QString& title, Door door) {
   entries().insert(id, Entry{std::nullopt, title, {}, std::move(door)});
+  ScreenIdsForQml::noteRegistered(id);
 }
 
 ScreenRegistry::Door ScreenRegistry::doorFor(const QString& id) {

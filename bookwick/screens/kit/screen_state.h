@@ -98,6 +98,9 @@ class ScreenState : public QObject {
   // After every change of the status the machine made (not the older calls): a state with properties
   // derived from its reply notifies them here.
   virtual void statusSettled() {}
+  // Drops the running request without touching the status: for a fetch that finds, after its await, that
+  // what it read for is gone (another company), so its reply must not be used.
+  void dropRequest() { tokens_.invalidate(); }
   // The prefix of the diagnostic line a retry writes when reload() itself breaks.
   void setLogPrefix(const QString& prefix) { logPrefix_ = prefix; }
 

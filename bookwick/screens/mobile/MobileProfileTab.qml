@@ -20,7 +20,7 @@ Rectangle {
         id: viewState
         tabVisible: screen.visible
     }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
     Component.onDestruction: viewState.setShown(false)
 

@@ -2,9 +2,10 @@
 
 #include "app_state/app_state.h"
 #include "core/value_notifier.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_remote_db.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_runway_host.h"
+#include "services/api/cloud_route.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "services/local_store/local_company_store.h"
 #include "services/sync/background_sync_service.h"
@@ -55,7 +56,7 @@ void AnalyticsDeckTabState::open() {
   wireOnbRunway();
   wireOnbCollections();
   shown_ = selected;
-  auto db = std::make_shared<OnbRemoteDb>(selected->companyGuid, onbCloudRpc(), onbCloudRpc());
+  auto db = std::make_shared<OnbRemoteDb>(selected->companyGuid, cloudRoute(), cloudRoute());
   repository_ = new OnbSalesRepository(std::move(db), this);
   QQmlEngine::setObjectOwnership(repository_, QQmlEngine::CppOwnership);
   Q_EMIT changed();

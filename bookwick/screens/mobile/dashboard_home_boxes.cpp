@@ -1,18 +1,19 @@
 #include "screens/mobile/dashboard_home_boxes.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "core/shared_outcome.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
 #include "final/home/final_home_receivables_api.h"
 #include "final/home/final_sales_dashboard_api.h"
 #include "final/purchase/purchase_question_api.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/question_bank/income_question_api.h"
-#include "final/question_bank/profit_question_api.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/income_question_api.h"
+#include "kits/qb/profit_question_api.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/stock_dashboard/stock_headline_api.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_period.h"
 #include "period/date_utils.h"
 #include "screens/theme/app_brightness.h"
 #include "utils/amount_formatter.h"
@@ -28,12 +29,7 @@ namespace {
 
 QString ymd(const QDate& d) { return DateUtils::dateToString(d); }
 
-const Json& member(const Json& map, const char* key) {
-  static const Json null;
-  if (!map.is_object()) return null;
-  const auto it = map.find(key);
-  return it == map.end() ? null : *it;
-}
+using json::member;
 std::optional<QString> textOf(const Json& v) {
   if (!v.is_string()) return std::nullopt;
   return json::toQString(v.get_ref<const std::string&>());

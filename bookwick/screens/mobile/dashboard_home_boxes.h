@@ -6,7 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/home/home_boxes.h"
-#include "final/records/final_question_answer.h"
+#include "final_records/final_question_answer.h"
 #include "models/company_archetype.h"
 #include "models/metric_meta.h"
 #include "models/report_metric.h"

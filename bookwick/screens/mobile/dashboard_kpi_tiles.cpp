@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/reply_check.h"
 #include "final/home/home_boxes.h"
 #include "final/stock_dashboard/stock_headline_api.h"
 #include "models/kpi_metric.h"
@@ -44,11 +45,7 @@ std::optional<double> numberOrText(const Json* v) {
   return std::nullopt;
 }
 
-const Json* member(const Json& obj, const char* key) {
-  if (!obj.is_object()) return nullptr;
-  const auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
+using json::find;
 
 bool isSampleValue(const QString& v) {
   return v == QLatin1String("Umbrella") || v == QLatin1String("1.12 Cr") || v == QLatin1String("87.2 L");
@@ -277,19 +274,19 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
           }
         }
         if (cashError) std::rethrow_exception(cashError);
-        const Json* state = member(*cash, "state");
+        const Json* state = find(*cash, "state");
         const std::optional<double> amount =
-            numberOrText(member(*cash, metric == ReportMetric::receipts ? "money_in" : "money_out"));
+            numberOrText(find(*cash, metric == ReportMetric::receipts ? "money_in" : "money_out"));
         const bool unavailable = state && state->is_string() && state->get_ref<const std::string&>() == "unavailable";
         next.value = unavailable || !amount || !std::isfinite(*amount) ? QStringLiteral("NA") : moneyText(*amount);
         next.sub = windowText(window);
       } else {
         if (!self || stopped_) co_return;
         const Json reply = co_await stockApi.read(DateUtils::dateToString(asOn), guid);
-        const Json* available = member(reply, "value_available");
+        const Json* available = find(reply, "value_available");
         if (available && available->is_boolean() && available->get<bool>()) {
-          const Json* exact = member(reply, "exact_decimal");
-          const Json* raw = exact ? member(*exact, "value") : nullptr;
+          const Json* exact = find(reply, "exact_decimal");
+          const Json* raw = exact ? find(*exact, "value") : nullptr;
           if (!exact || !exact->is_object() || !raw)
             throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
           bool ok = false;

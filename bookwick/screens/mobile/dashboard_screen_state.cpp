@@ -14,14 +14,16 @@
 #include "final/shared/final_date_selector_open.h"
 #include "final/shared/final_quick_period_strip.h"
 #include "models/kpi_metric.h"
-#include "onboarding/onb_period.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_remote_db.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_period.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_runway_host.h"
+#include "services/api/cloud_route.h"
 #include "period/date_utils.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "screens/mobile/dashboard_kpi_tiles.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "screens/mobile/onb_deck_launcher.h"
@@ -225,7 +227,7 @@ DashboardScreenServices DashboardScreenServices::defaults() {
   s.ensureDemoRow = [](DemoCompany demo) { return DemoMode::ensureLocalRow(std::move(demo)); };
   s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
   s.bumpCompaniesListVersion = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.deckRpc = onbCloudRpc();
+  s.deckRpc = cloudRoute();
   s.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
   s.openDeck = [](QPointer<QObject> context, AppCompany company) {
     return OnbDeckLauncher::open(std::move(context), std::move(company));

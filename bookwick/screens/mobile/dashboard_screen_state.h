@@ -54,7 +54,7 @@ struct DashboardScreenServices {
   // The background sync whose status is followed (none: the shared one).
   BackgroundSyncService* sync = nullptr;
   // The decks' reads for the warm-ups (both the plain and the long read).
-  std::function<QCoro::Task<Json>(QString name, std::optional<Json> args)> deckRpc;
+  CallRoutePtr deckRpc;
   // Pushes a registry page with its arguments.
   std::function<void(const QString& id, const QVariantMap& arguments)> open;
   // The onboarding deck of a company.

@@ -4,7 +4,7 @@
 #include "models/report_model.h"
 #include "models/voucher_kind.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/theme/app_brightness.h"
 
 namespace mobile_analytics {

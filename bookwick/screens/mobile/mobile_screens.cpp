@@ -1,6 +1,6 @@
 #include "screens/mobile/mobile_screens.h"
 
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/dashboard_screen_state.h"
 #include "screens/kit/screen_registry.h"
 
@@ -11,6 +11,7 @@ QUrl mobileView(const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Mob
 }  // namespace
 
 void registerMobileScreens() {
+  declareMobileScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::dashboard, mobileView("DashboardScreen.qml"), QStringLiteral("Home"),
                                  [](QObject* state) {
                                    if (auto* s = qobject_cast<DashboardScreenState*>(state))

@@ -2,9 +2,9 @@
 
 #include "app_state/app_state.h"
 #include "core/log.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_period.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 
 std::optional<QVariantMap> onbChaseListProperties(const QString& companyGuid, const QString& asOnYmd,
                                                   const std::optional<QString>& ledgerGuid) {
@@ -36,4 +36,4 @@ void openOnbChaseList(QObject*, QString companyGuid, QString asOnYmd, std::optio
 
 void wireOnbChase() { OnbChaseHost::slot().setPlain(&openOnbChaseList); }
 
-void wireOnbCollections(const OnbRpc&) { wireOnbChase(); }
+void wireOnbCollections(const CallRoutePtr&) { wireOnbChase(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The chase deck's way to the full chase list: the opener pushes the list for the company from the start of
 // the as-on date's financial year to that date, naming the company only while it is the selected one.
-#include "onboarding/onb_deck_hosts.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_deck_hosts.h"
+#include "kits/report/onb_remote_db.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -16,5 +16,5 @@ void openOnbChaseList(QObject* context, QString companyGuid, QString asOnYmd, st
 
 // Installs the chase opener (it needs no call function of its own).
 void wireOnbChase();
-// The collections deck's wiring: the chase opener; the call function is not used.
-void wireOnbCollections(const OnbRpc& rpc = {});
+// The collections deck's wiring: the chase opener; the route is not used.
+void wireOnbCollections(const CallRoutePtr& rpc = nullptr);

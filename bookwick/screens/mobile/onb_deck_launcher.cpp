@@ -2,12 +2,13 @@
 
 #include "core/clock.h"
 #include "core/shared_outcome.h"
-#include "onboarding/onb_remote_db.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/onb_runway_host.h"
+#include "services/api/cloud_route.h"
 #include "platform/preferences_store.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "services/deck_answers/deck_answer_set.h"
 
@@ -72,9 +73,9 @@ QCoro::Task<void> OnbDeckLauncher::open(QPointer<QObject> context, AppCompany co
   auto mark = markOpened(guid);
   co_await std::move(mark);
 
-  const OnbRpc plain = onbCloudRpc();
+  const CallRoutePtr plain = cloudRoute();
   auto set = SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(DeckAnswerSet::fetch(guid, plain));
-  const OnbRpc answering = answeringFrom(std::move(set), plain);
+  const CallRoutePtr answering = answeringFrom(std::move(set), plain);
   OnbHostWiring wiring = wireOnbRunway(answering);
   wireOnbCollections(answering);
   if (!context) {

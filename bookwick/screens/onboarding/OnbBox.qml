@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // A box drawn with a decoration of the kit (`Onb.card(...)`, `MobUi.mobCard(...)`): fill, border, corners

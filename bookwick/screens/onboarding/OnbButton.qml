@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The set-up pages' primary button: brand blue, 46 high (more with large text), corners 11, padded 26.

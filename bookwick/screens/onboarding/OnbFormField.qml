@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The labelled text field that OnbField and MobField are: the label, a gap, the field with a leading icon

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The set-up pages' secondary button: white with a grey edge, 46 high, corners 11, padded 22, as wide as

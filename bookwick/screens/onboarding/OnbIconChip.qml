@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // A square of `boxSize` filled with `background`, corners `radius`, with the icon at `iconSize` in its centre.

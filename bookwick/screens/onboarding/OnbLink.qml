@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // A text link of the set-up kit: the label at `size`, weight 600, in `color`, with 6 of padding on every

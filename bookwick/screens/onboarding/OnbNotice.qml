@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // A message box of the set-up pages in the colours of its tone: the tone's icon, the text filling the

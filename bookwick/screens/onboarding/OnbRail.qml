@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The set-up wizard's step rail: the brand gradient, the brand at the top and the five step rows in the

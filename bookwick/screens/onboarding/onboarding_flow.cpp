@@ -4,7 +4,7 @@
 #include "core/async.h"
 #include "core/log.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "services/app/onboarding_state.h"
 
 #include <QColor>

@@ -1,11 +1,12 @@
 #include "onboarding_screens.h"
 
-#include "screens/kit/screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>
 
 void registerOnboardingScreens(MobileOnboardingServices services, OnboardingServices wizard) {
+  declareOnboardingScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::mobileOnboardingFlow,
                                  QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/MobileOnboardingFlow.qml")),
                                  QStringLiteral("Welcome"),

@@ -2,7 +2,7 @@
 // The set-up kit's palette, light or dark as the app theme is, and its style helpers, shared by the desktop set-up pages, the phone
 // onboarding and the phone sign-in screens. Views read them through the `Onb` singleton; the rules that
 // pick a colour or a size by a control's state live here, so they are the same wherever they are drawn.
-#include "screens/account/ws_shadow.h"
+#include "kits/workspace/ws_shadow.h"
 
 #include <QColor>
 #include <QObject>

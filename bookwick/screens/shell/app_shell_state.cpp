@@ -1,6 +1,9 @@
 #include "app_shell_state.h"
 
-#include "screens/kit/screen_ids.h"
+#include "screens/desktop/desktop_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/ask_velmora_entry.h"
 #include "widgets/bottom_tab_row/bottom_tab_row.h"
 #include "widgets/demo_tour/demo_tour.h"

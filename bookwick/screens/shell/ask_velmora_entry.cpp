@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "app_state/demo_mode.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "widgets/message_helper.h"
 
 namespace ask_velmora_entry {

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "database/database_helper.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/navigator.h"
 
 #include <QFile>

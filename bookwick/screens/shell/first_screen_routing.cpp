@@ -1,4 +1,8 @@
 #include "first_screen_routing.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 
 ScreenRoute firstScreenRoute(const SplashFacts& facts) {
   if (facts.setupStep) return {ScreenIds::onboardingFlow, {{QStringLiteral("step"), *facts.setupStep}}};

@@ -1,6 +1,5 @@
 #pragma once
 // Where the splash sends the user, from what it learned: one pure decision, tested as a table.
-#include "screens/kit/screen_ids.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,11 +1,12 @@
 #include "screens/stock_shelf/sql_lab_screens.h"
 
-#include "screens/kit/screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>
 
 void registerSqlLabScreens(SqlLabStockServices services) {
+  declareSqlLabScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::sqlLabStock, QUrl(QStringLiteral("qrc:/Velmora/SqlLab/SqlLabStockScreen.qml")),
                                  QStringLiteral("Stock"),
                                  ScreenRegistry::givingServices<SqlLabStockScreenState>(std::move(services)));

@@ -9,8 +9,8 @@
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
-#include "services/api/api_client.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
+#include "services/api/cloud_route.h"
 #include "sql_lab/fmt.h"
 #include "screens/stock_shelf/sql_lab_look.h"
 #include "sql_lab/stock_search_history.h"
@@ -199,7 +199,7 @@ QCoro::Task<std::optional<QString>> pickStockDate(DialogHost* host, QString asOn
 
 SqlLabStockServices SqlLabStockServices::defaults() {
   SqlLabStockServices s;
-  s.rpc = [](QString name, Json args) { return ApiClient::instance().rpc(std::move(name), std::move(args)); };
+  s.rpc = cloudRoute();
   s.searchedBefore = [](QString company) { return StockSearchHistory::top(std::move(company)); };
   s.recordSearch = [](QString company, QString term) {
     return StockSearchHistory::record(std::move(company), std::move(term));
@@ -253,7 +253,8 @@ void SqlLabStockScreenState::start(const QString& companyGuid, const QString& ca
 }
 
 QCoro::Task<Json> SqlLabStockScreenState::call(QString name, Json args) {
-  QCoro::Task<Json> task = services_.rpc(std::move(name), std::move(args));
+  const CallRoutePtr route = orCloud(services_.rpc);  // kept for the await: new services may replace it
+  QCoro::Task<Json> task = route->call(std::move(name), std::move(args));
   co_return co_await std::move(task);
 }
 

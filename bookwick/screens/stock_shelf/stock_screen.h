@@ -2,6 +2,7 @@
 // The stock shelf: a company's stock items as on a date with quantity in hand and value at cost, for all
 // godowns or one, the five most valuable first or every item from the least valuable, a local search and
 // the terms searched before. Replies must echo the company, date and godown asked for and be complete.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
@@ -88,8 +89,8 @@ QString sortLabel(SqlLabStockSort sort);
 
 // What the shelf calls outside itself.
 struct SqlLabStockServices {
-  // A named cloud call; gives the reply's data.
-  std::function<QCoro::Task<Json>(QString name, Json args)> rpc;
+  // Where named cloud calls go; gives the reply's data.
+  CallRoutePtr rpc;
   std::function<QCoro::Task<QStringList>(QString companyGuid)> searchedBefore;
   std::function<QCoro::Task<void>(QString companyGuid, QString term)> recordSearch;
   // The as-on date picker over `host`, starting on `asOn`: the chosen yyyyMMdd or none.

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>
@@ -17,14 +17,14 @@ std::shared_ptr<DeckAnswerSet> DeckAnswerSet::empty(const QString& companyGuid) 
   return set;
 }
 
-QCoro::Task<std::shared_ptr<DeckAnswerSet>> DeckAnswerSet::fetch(QString companyGuid, OnbRpc rpc) {
+QCoro::Task<std::shared_ptr<DeckAnswerSet>> DeckAnswerSet::fetch(QString companyGuid, CallRoutePtr rpc) {
   const QString day = todayIstYmd(Clock::instance().nowUtc());
   const qint64 refresh = OnbPreload::refreshCounter();
   Json reply;
   try {
     Json args = Json::object();
     args["companyGuid"] = companyGuid.toStdString();
-    auto call = withTimeout(rpc(QStringLiteral("getDeckAnswers"), std::optional<Json>(std::move(args))),
+    auto call = withTimeout(rpc->call(QStringLiteral("getDeckAnswers"), std::move(args)),
                             std::chrono::milliseconds(kFetchLimit), QStringLiteral("The deck answers took too long."));
     reply = co_await std::move(call);
   } catch (...) {
@@ -56,7 +56,7 @@ std::optional<Json> DeckAnswerSet::lookup(const QString& method, const Json& bod
   return std::nullopt;
 }
 
-OnbRpc answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>> set, OnbRpc fallback,
+CallRoutePtr answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>> set, CallRoutePtr fallback,
                      std::chrono::milliseconds laterWait) {
   struct State {
     SharedOutcome<std::shared_ptr<DeckAnswerSet>> future;
@@ -65,7 +65,7 @@ OnbRpc answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>> set, OnbRpc f
   };
   auto state = std::make_shared<State>();
   state->future = std::move(set);
-  return [state, fallback, laterWait](QString method, std::optional<Json> args) -> QCoro::Task<Json> {
+  return makeCallRoute([state, fallback, laterWait](QString method, Json args) -> QCoro::Task<Json> {
     const std::chrono::milliseconds allowed = state->calls++ == 0 ? std::chrono::milliseconds(0) : laterWait;
     auto take = [&]() -> QCoro::Task<void> {
       if (state->arrived || !state->future.valid() || !state->future.done()) co_return;
@@ -87,11 +87,12 @@ OnbRpc answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>> set, OnbRpc f
       auto t = take();
       co_await std::move(t);
     }
-    const Json body = args.value_or(Json::object());
+    const Json body = args.is_null() ? Json::object() : args;
     if (state->arrived) {
       if (auto answer = state->arrived->lookup(method, body)) co_return std::move(*answer);
     }
-    auto call = fallback(std::move(method), std::move(args));
+    const CallRoutePtr route = fallback;  // kept for the await: the route may be let go meanwhile
+    auto call = route->call(std::move(method), std::move(args));
     co_return co_await std::move(call);
-  };
+  });
 }

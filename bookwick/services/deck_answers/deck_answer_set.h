@@ -1,10 +1,10 @@
 #pragma once
-// The phone's prepared deck answers of one company, read with one call when the decks open, and an
-// rpc-shaped function that answers the decks from it and asks the cloud for anything it lacks. A set
+// The phone's prepared deck answers of one company, read with one call when the decks open, and a route
+// that answers the decks from it and asks the cloud for anything it lacks. A set
 // answers only on the India day it was read and until the deck read cache is next refreshed.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "core/shared_outcome.h"
-#include "onboarding/onb_remote_db.h"
 
 #include <QHash>
 #include <QString>
@@ -20,7 +20,7 @@ class DeckAnswerSet {
   static constexpr std::chrono::seconds kLaterWait{6};
 
   // Never fails: any failure or a reply of the wrong shape gives an empty set.
-  static QCoro::Task<std::shared_ptr<DeckAnswerSet>> fetch(QString companyGuid, OnbRpc rpc);
+  static QCoro::Task<std::shared_ptr<DeckAnswerSet>> fetch(QString companyGuid, CallRoutePtr rpc);
   static std::shared_ptr<DeckAnswerSet> empty(const QString& companyGuid);
 
   // A fresh copy of the kept answer, or none; counted as a hit or a miss.
@@ -44,6 +44,6 @@ class DeckAnswerSet {
 };
 
 // Answers from the set once it has come, else from `fallback`. The first call waits for nothing; later
-// calls wait up to `laterWait` for a set still on its way.
-OnbRpc answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>> set, OnbRpc fallback,
+// calls wait up to `laterWait` for a set still on its way. Null parameters are none (an empty map).
+CallRoutePtr answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>> set, CallRoutePtr fallback,
                      std::chrono::milliseconds laterWait = DeckAnswerSet::kLaterWait);

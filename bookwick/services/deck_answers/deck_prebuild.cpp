@@ -1,9 +1,9 @@
 #include "services/deck_answers/deck_prebuild.h"
 
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_runway_host.h"
-#include "services/api/api_client.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,7 +84,7 @@ int DeckPrebuild::hostCount() { return instance().hosts_; }
 void DeckPrebuild::hostMounted() { ++instance().hosts_; }
 void DeckPrebuild::hostUnmounted() { --instance().hosts_; }
 void DeckPrebuild::setFrameRequest(std::function<void()> request) { instance().frameRequest_ = std::move(request); }
-void DeckPrebuild::setRpc(OnbRpc rpc) { instance().rpc_ = std::move(rpc); }
+void DeckPrebuild::setRpc(CallRoutePtr rpc) { instance().rpc_ = std::move(rpc); }
 
 QCoro::Task<DeckPrebuildResult> DeckPrebuild::run(QString companyGuid) {
   DeckPrebuild& self = instance();
@@ -93,27 +93,24 @@ QCoro::Task<DeckPrebuildResult> DeckPrebuild::run(QString companyGuid) {
   if (self.job_) co_return DeckPrebuildResult::skipped(QStringLiteral("already running"));
 
   auto watch = std::make_shared<Watch>();
-  const OnbRpc cloud = self.rpc_ ? self.rpc_ : OnbRpc([](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
-    auto call = ApiClient::instance().rpc(std::move(name), std::move(args));
-    co_return co_await std::move(call);
-  });
-  const OnbRpc prebuild = [watch, cloud, companyGuid](QString method, std::optional<Json> body) -> QCoro::Task<Json> {
-    QCoro::Task<Json> read = [](OnbRpc cloud, QString companyGuid, QString method,
-                                std::optional<Json> body) -> QCoro::Task<Json> {
+  const CallRoutePtr cloud = orCloud(self.rpc_);
+  // Null parameters are none: an empty map as the prebuilt call's body.
+  const CallRoutePtr prebuild = makeCallRoute([watch, cloud, companyGuid](QString method, Json body) -> QCoro::Task<Json> {
+    QCoro::Task<Json> read = [](CallRoutePtr cloud, QString companyGuid, QString method, Json body) -> QCoro::Task<Json> {
       if (goesAsPrebuild(method)) {
         Json args = Json::object();
         args["companyGuid"] = companyGuid.toStdString();
         args["method"] = method.toStdString();
-        args["body"] = body.value_or(Json::object());
-        auto call = cloud(QStringLiteral("prebuildDeckAnswer"), std::optional<Json>(std::move(args)));
+        args["body"] = body.is_null() ? Json::object() : std::move(body);
+        auto call = cloud->call(QStringLiteral("prebuildDeckAnswer"), std::move(args));
         co_return co_await std::move(call);
       }
-      auto call = cloud(std::move(method), std::move(body));
+      auto call = cloud->call(std::move(method), std::move(body));
       co_return co_await std::move(call);
     }(cloud, companyGuid, std::move(method), std::move(body));
     auto tracked = watch->track(std::move(read));
     co_return co_await std::move(tracked);
-  };
+  });
 
   std::unique_ptr<QTimer> frames;
   // The run's own wiring: released at the end, it takes away only itself, whatever was wired meanwhile.

@@ -3,8 +3,9 @@
 // makes its reads once; receivables dashboards and read queries go out as prebuildDeckAnswer, so the cloud
 // keeps those answers for the phone. A mounted host (the app shell's) builds the decks while a job is
 // published; without one the run is skipped.
+#include "core/call_route.h"
 #include "core/json.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_remote_db.h"
 
 #include <QObject>
 #include <QString>
@@ -53,8 +54,8 @@ class DeckPrebuild : public QObject {
   static void hostUnmounted();
   // Asked every 500 ms while a job runs, so a hidden window still builds and rebuilds the decks.
   static void setFrameRequest(std::function<void()> request);
-  // The cloud call the prebuild's reads go through (the cloud client's rpc unless a test sets one).
-  static void setRpc(OnbRpc rpc);
+  // The route the prebuild's reads go through (the cloud route unless a test sets one).
+  static void setRpc(CallRoutePtr rpc);
 
  Q_SIGNALS:
   void jobChanged();
@@ -64,5 +65,5 @@ class DeckPrebuild : public QObject {
   std::optional<DeckPrebuildJob> job_;
   int hosts_ = 0;
   std::function<void()> frameRequest_;
-  OnbRpc rpc_;
+  CallRoutePtr rpc_;
 };

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/value_notifier.h"
 #include "models/demo_catalogue.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "utils/secure_storage.h"
 
 #include <QHash>
@@ -19,17 +19,14 @@ QHash<QString, std::optional<CompanyType>>& cache() {
   return c;
 }
 
-CompanyTypeResolver::Rpc& rpcHook() {
-  static CompanyTypeResolver::Rpc r;
+CallRoutePtr& rpcHook() {
+  static CallRoutePtr r;
   return r;
 }
 
 QCoro::Task<Json> call(QString name, Json args) {
-  if (rpcHook()) {
-    auto job = rpcHook()(std::move(name), std::move(args));
-    co_return co_await std::move(job);
-  }
-  auto job = ApiClient::instance().rpc(std::move(name), std::move(args));
+  const CallRoutePtr route = orCloud(rpcHook());  // kept for the await: another may be set meanwhile
+  auto job = route->call(std::move(name), std::move(args));
   co_return co_await std::move(job);
 }
 
@@ -89,7 +86,7 @@ CounterNotifier& CompanyTypeResolver::revision() {
   return n;
 }
 
-void CompanyTypeResolver::setRpc(Rpc rpc) { rpcHook() = std::move(rpc); }
+void CompanyTypeResolver::setRpc(CallRoutePtr rpc) { rpcHook() = std::move(rpc); }
 
 void CompanyTypeResolver::invalidate(const QString& companyGuid) {
   const QString guid = companyGuid.trimmed();

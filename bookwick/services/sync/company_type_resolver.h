@@ -1,6 +1,7 @@
 #pragma once
 // The kind of business a user says a company is: its ids and labels, and where a company's type is found
 // (a memory cache, the server, the device) and saved (device and server).
+#include "core/call_route.h"
 #include "core/json.h"
 #include "models/company_archetype.h"
 
@@ -22,13 +23,12 @@ std::optional<CompanyType> fromId(const std::optional<QString>& id);
 class CompanyTypeResolver {
  public:
   CompanyTypeResolver() = delete;
-  using Rpc = std::function<QCoro::Task<Json>(QString name, Json args)>;
 
   static QCoro::Task<std::optional<CompanyType>> resolve(QString companyGuid);
   static QCoro::Task<bool> setType(QString companyGuid, CompanyType type);
   static void invalidate(const QString& companyGuid);
   // Raised by one on every setType.
   static CounterNotifier& revision();
-  // Where the calls go (none: ApiClient::instance().rpc).
-  static void setRpc(Rpc rpc);
+  // Where the calls go (none: the cloud route).
+  static void setRpc(CallRoutePtr rpc);
 };

@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "services/api/api_cache.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "utils/secure_storage.h"
 #include "services/api/user_messages.h"
 
@@ -59,8 +59,8 @@ AccountService& AccountService::instance() {
 QCoro::Task<Json> AccountService::call(QString name) { return call(std::move(name), Json::object()); }
 
 QCoro::Task<Json> AccountService::call(QString name, Json args) {
-  QCoro::Task<Json> task = deps_.rpc ? deps_.rpc(std::move(name), std::move(args))
-                                     : ApiClient::instance().rpc(std::move(name), std::move(args));
+  const CallRoutePtr route = orCloud(deps_.rpc);  // kept for the await: the service may go first
+  QCoro::Task<Json> task = route->call(std::move(name), std::move(args));
   co_return co_await std::move(task);
 }
 

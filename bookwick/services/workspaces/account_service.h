@@ -3,6 +3,7 @@
 // Selecting a workspace ties the rest of the program to it: the cloud client sends the stored id with
 // every call, and a change of workspace blanks the selected company and drops every saved answer.
 // The selection is kept by the settings store.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "models/account_model.h"
 
@@ -18,11 +19,10 @@ class ApiCache;
 class AccountService : public QObject {
   Q_OBJECT
  public:
-  using Rpc = std::function<QCoro::Task<Json>(QString name, Json args)>;
   using AttachLegacy = std::function<QCoro::Task<void>(QString accountId)>;
 
   struct Deps {
-    Rpc rpc;                             // none: ApiClient::instance().rpc at each call
+    CallRoutePtr rpc;                    // none: the cloud route
     ApiCache* cache = nullptr;           // none: ApiCache::instance()
     AttachLegacy attachLegacyCompanies;  // none: DatabaseHelper::instance()
   };

@@ -1,8 +1,8 @@
 // The report palette, the ranking shades and change colours, and the style factories' defaults and
 // overrides.
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_theme.h"
-#include "onboarding/onb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
+#include "kits/report/onb_widgets.h"
 #include "sql_lab/fmt.h"
 #include "sql_lab/sql_lab_text.h"
 

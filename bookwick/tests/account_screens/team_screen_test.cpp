@@ -2,7 +2,7 @@
 // the windows are saved for a person to look at. Then the page over the cloud stand-in, driven by taps.
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/font_scale_notifier.h"

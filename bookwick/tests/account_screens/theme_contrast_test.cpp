@@ -1,11 +1,11 @@
 // The theme's text colours against the grounds they are drawn on, in the light and the dark theme: body
 // text needs 4.5:1, large text and icons 3:1. The pairs name the theme's roles, so a colour changed in
 // the theme is measured here as it is drawn.
-#include "onboarding/onb_theme.h"
-#include "onboarding/onb_widgets.h"
-#include "screens/account/ws_decor.h"
-#include "screens/account/ws_paint.h"
-#include "screens/account/ws_ui.h"
+#include "kits/report/onb_theme.h"
+#include "kits/report/onb_widgets.h"
+#include "kits/workspace/ws_decor.h"
+#include "kits/workspace/ws_paint.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_theme.h"
 #include "widgets/message_helper.h"

@@ -1,6 +1,6 @@
 // The are-you-sure dialog answers true only for its confirm button, and shows what will be lost in a
 // red strip only when told.
-#include "screens/account/ws_confirm.h"
+#include "kits/workspace/ws_confirm.h"
 #include "screens/theme/app_colors.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

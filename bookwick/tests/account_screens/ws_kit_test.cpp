@@ -1,6 +1,6 @@
 // The workspace kit's rules: initials, monogram tints, the phone/desktop switch and the app palette's
 // named roles in both themes.
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "tests/support/qt_print.h"

@@ -1,9 +1,9 @@
 // The workspace kit's views driven with scripted taps: the top bar's switch at 720, the identity chip,
 // the primary button's two forms, the page head and the page's one main action, the row's trailing place,
 // the three-dot menu and the row notice; then a gallery of every piece for a person to look at.
-#include "screens/account/ws_decor.h"
-#include "screens/account/ws_shadow.h"
-#include "screens/account/ws_ui.h"
+#include "kits/workspace/ws_decor.h"
+#include "kits/workspace/ws_shadow.h"
+#include "kits/workspace/ws_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/font_scale_notifier.h"

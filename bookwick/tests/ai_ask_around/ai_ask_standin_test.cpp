@@ -38,9 +38,7 @@ class ClientRoute : public CallRoute {
 class AiAskCloud : public SalesBillCloud {
  public:
   AiAskCloud() {
-    cloud_standin::registerFinalMasterRoutes(standin, cloud);
-    cloud_standin::registerHomeActivityRoutes(standin, cloud);
-    cloud_standin::registerAiAskRoutes(standin, cloud, state);
+    cloud_standin::wireRoutes(standin, routes, {"final_masters", "home_activity", "ai_ask"});
   }
   ~AiAskCloud() override { cloud_standin::setHomeActivitySwitches({}); }
 
@@ -59,7 +57,7 @@ class AiAskCloud : public SalesBillCloud {
     };
   }
 
-  cloud_standin::AiAskCloudState state;
+  cloud_standin::AiAskCloudState& state = routes.aiAsk;
   std::shared_ptr<ClientRoute> route = std::make_shared<ClientRoute>(client.get());
   HomeSearchScope scope;
 };

@@ -6,6 +6,7 @@
 #include "services/api/api_client.h"
 #include "services/notifications/notifications_service.h"
 #include "standins/cloud/app_services_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
@@ -111,9 +112,8 @@ class BellTest : public ::testing::Test {
     pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    cloud_standin::registerAppServiceRoutes(cloud.standin, notes, cloud.book);
+    routes.workspaces = cloud.book;
+    cloud_standin::wireRoutes(cloud.standin, routes, {"app_services", "ingest"});
     ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(notes, cloud.book);
     run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
     store->handle("company",
@@ -181,9 +181,10 @@ class BellTest : public ::testing::Test {
   }
 
   WorkspaceCloud cloud;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  cloud_standin::CloudRoutes routes;
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
-  cloud_standin::AppServicesCloud notes;
+  cloud_standin::AppServicesCloud& notes = routes.appServices;
   NotificationsService service;
   QmlHarness harness;
   NotificationBellState* state = nullptr;

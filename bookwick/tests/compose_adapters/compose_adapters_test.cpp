@@ -10,6 +10,7 @@
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
@@ -191,9 +192,7 @@ class SalesCloud : public api_test::ApiFixture {
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
     cloud->store = store.get();
-    cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
-    cloud_standin::registerIngestRoutes(standin, cloud);
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_dashboard"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();
@@ -225,8 +224,9 @@ class SalesCloud : public api_test::ApiFixture {
     return run(adapters[which].read(ComposeRequest({{}, adapters[which].id, company, from, to})));
   }
 
+  cloud_standin::CloudRoutes routes;
   cloud_standin::CloudStandin standin;
-  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
   std::unique_ptr<ApiClient> client;
   std::unique_ptr<IngestApi> api;

@@ -13,6 +13,11 @@ TEST(ReplyReaders, LenientReadersTakeWrongKindsAsNotThat) {
   EXPECT_TRUE(json::member(Json::array({1}), "t").is_null()) << "a list has no members";
   EXPECT_NE(json::find(reply, "z"), nullptr) << "a null member is still there";
   EXPECT_EQ(json::find(reply, "missing"), nullptr);
+  EXPECT_EQ(json::present(reply, "z"), nullptr) << "present skips a null member";
+  EXPECT_EQ(*json::present(reply, "n"), Json(5));
+  EXPECT_EQ(json::valueText(json::member(reply, "n")), QStringLiteral("5"));
+  EXPECT_EQ(json::valueText(json::member(reply, "z")), QString()) << "null shows as nothing, not \"null\"";
+  EXPECT_EQ(json::valueText(json::member(reply, "t")), QStringLiteral("yes"));
   EXPECT_EQ(json::textAt(reply, "t"), QStringLiteral("yes"));
   EXPECT_EQ(json::textAt(reply, "n"), QString()) << "a number is no text";
   EXPECT_TRUE(json::textIs(reply, "t", QStringLiteral("yes")));

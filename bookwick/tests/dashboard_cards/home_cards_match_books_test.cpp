@@ -6,9 +6,9 @@
 // items of highest value; the top sellers card's first row is the books' best item, or with the company
 // set to services at the cloud its largest customer; the outstanding tiles are the parties' closings.
 #include "app_state/app_date_range.h"
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_preload.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_preload.h"
 #include "platform/secure_store.h"
 #include "services/sync/company_type_resolver.h"
 #include "services/sync/sync_logger.h"
@@ -71,10 +71,8 @@ std::int64_t paise(double v) { return std::llround(v * 100); }
 class HomeCardsMatchBooks : public SalesBillCloud {
  protected:
   HomeCardsMatchBooks() {
-    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
-    cloud_standin::registerHomeMoneyRoutes(standin, cloud);
-    companies = cloud_standin::registerCompanyRoutes(standin, cloud->workspaces);
+    cloud_standin::wireRoutes(standin, routes, {"companies", "sales_dashboard", "home_money", "cash_bank"});
+    companies = routes.companies;
     OnbPreload::reset();
   }
   ~HomeCardsMatchBooks() override {
@@ -212,8 +210,8 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
   cash.setOpen({});
   cash.setShown(true);
   cash.setInputs(company, qs(books.company.name), qs(to), 0);
-  waitUntil([&] { return cash.view() != "loading"; });
-  ASSERT_EQ(cash.view(), "card") << cash.lastError().toStdString();
+  waitUntil([&] { return cash.status() != ScreenState::Status::Loading; });
+  ASSERT_EQ(cash.status(), ScreenState::Status::Loaded) << cash.lastError().toStdString();
   EXPECT_EQ(paise(cash.snapshot().bankBalance), bankHeld);
   EXPECT_EQ(cash.snapshot().bankAccountCount, bankAccounts);
   EXPECT_EQ(paise(cash.snapshot().cashBalance), cashHeld);
@@ -234,8 +232,8 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
   MoneyFlowTrendCardState flow;
   flow.setShown(true);
   flow.setInputs(company, qs(from), qs(to), 0);
-  waitUntil([&] { return flow.view() != "loading"; });
-  ASSERT_EQ(flow.view(), "chart") << flow.lastError().toStdString();
+  waitUntil([&] { return flow.status() != ScreenState::Status::Loading; });
+  ASSERT_EQ(flow.status(), ScreenState::Status::Loaded) << flow.lastError().toStdString();
   ASSERT_GE(flow.months().size(), 2);
   // Every month of the books where money moved, in order, and none other.
   QStringList moved;
@@ -277,8 +275,8 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     stock.setOpen({});
     stock.setShown(true);
     stock.setInputs(company, qs(day), qs(books.company.name), qs(books.company.startingFrom), qs(day), 0);
-    waitUntil([&] { return stock.view() != "loading"; });
-    ASSERT_EQ(stock.view(), "card") << stock.lastError().toStdString();
+    waitUntil([&] { return stock.status() != ScreenState::Status::Loading; });
+    ASSERT_EQ(stock.status(), ScreenState::Status::Loaded) << stock.lastError().toStdString();
     EXPECT_TRUE(stock.heroCaption().startsWith(exact(total) + u" · "_s)) << stock.heroCaption().toStdString() << " want " << total;
     EXPECT_EQ(stock.badge(), QString::number(held.size()) + u" items"_s);
     const QVariantList rows = stock.rows();
@@ -337,8 +335,8 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     card.setCompanyName(qs(books.company.name));
     card.setCompanyType(strip.companyType());
     card.start();
-    waitUntil([&] { return card.state() != "loading"; });
-    ASSERT_EQ(card.state(), "rows") << card.message().toStdString();
+    waitUntil([&] { return card.status() != ScreenState::Status::Loading && card.status() != ScreenState::Status::Idle; });
+    ASSERT_EQ(card.status(), ScreenState::Status::Loaded) << card.message().toStdString();
     EXPECT_EQ(card.periodFrom(), "20230401");
     EXPECT_EQ(card.periodTo(), "20240331");
     const auto best = bestSellers(books, card.periodFrom(), card.periodTo(), wantClients);

@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "core/latch.h"
 #include "final/shared/final_date_selector.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
@@ -199,7 +199,7 @@ class Views : public ::testing::Test {
     s->setCompanyName(u"Sahyadri Trading"_s);
     s->setCompanyType(type);
     s->start();
-    if (!script.gate) EXPECT_TRUE(waitUntil([&] { return s->state() != u"loading"; }));
+    if (!script.gate) EXPECT_TRUE(waitUntil([&] { return (s->status() != ScreenState::Status::Loading && s->status() != ScreenState::Status::Idle); }));
     return s;
   }
   HomeOutstandingCardState* outstanding(OsScript& script) {
@@ -367,7 +367,7 @@ TEST_F(Views, TopSellersShowTheirRowsBasisAndOpenTheDeck) {
   EXPECT_EQ(asked->initial.label, u"This FY"_s);
   EXPECT_EQ(asked->initial.key, u"custom"_s);
   EXPECT_FALSE(asked->initial.includesFuture);
-  ASSERT_TRUE(waitUntil([&] { return s->state() == u"rows"; }));
+  ASSERT_TRUE(waitUntil([&] { return s->status() == ScreenState::Status::Loaded; }));
   harness.settleLayout();
   EXPECT_EQ(items.calls, calls + 1);
   EXPECT_EQ(s->periodLabel(), u"April 2026"_s);
@@ -388,14 +388,14 @@ TEST_F(Views, TopSellersLoadingFailureRetryAndEmpty) {
   EXPECT_NE(one(u"home-top-sellers-skeleton"_s), nullptr);
   EXPECT_EQ(textsUnder(one(u"home-top-sellers-title"_s)).value(0), u"What earns the most"_s);
   waiting.gate->fire();
-  ASSERT_TRUE(waitUntil([&] { return w->state() == u"rows"; }));
+  ASSERT_TRUE(waitUntil([&] { return w->status() == ScreenState::Status::Loaded; }));
 
   ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s}, {f}, QSize(390, 844)), nullptr);
   EXPECT_EQ(textsUnder(one(u"home-top-sellers-message"_s)).value(0), u"Couldn't read your sales."_s);
   failing.fail = false;
   const int calls = failing.calls;
   tap(one(u"home-usp-retry"_s));
-  ASSERT_TRUE(waitUntil([&] { return f->state() == u"rows"; }));
+  ASSERT_TRUE(waitUntil([&] { return f->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(failing.calls, calls + 1) << "retry forgets the kept read";
   harness.settleLayout();
   EXPECT_NE(one(u"home-top-seller-0"_s), nullptr);
@@ -494,7 +494,7 @@ TEST_F(Views, OutstandingLoadingFailureAndNothingKeepTheirHeights) {
   failing.receivableFails = false;
   const int rec = failing.receivableReads, pay = failing.payableReads;
   tap(one(u"home-usp-retry"_s));
-  ASSERT_TRUE(waitUntil([&] { return f->ageingState() == u"answer"; }));
+  ASSERT_TRUE(waitUntil([&] { return f->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(failing.receivableReads, rec + 1);
   EXPECT_EQ(failing.payableReads, pay) << "the side that worked is not read again";
   harness.settleLayout();
@@ -738,7 +738,7 @@ TEST_F(Views, CardStatePictures) {
         expectNothingCut(u"outstanding empty "_s + suffix);
         shoot(u"home_outstanding_empty_"_s + suffix);
         for (auto& g : gates) g->fire();
-        waitUntil([&] { return w->state() != u"loading" && ow->sideDone(OnbOsSide::payable); });
+        waitUntil([&] { return (w->status() != ScreenState::Status::Loading && w->status() != ScreenState::Status::Idle) && ow->sideDone(OnbOsSide::payable); });
         EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
       }
 }

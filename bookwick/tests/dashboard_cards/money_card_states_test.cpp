@@ -1,12 +1,13 @@
 // The cash-on-hand, stock and money-flow cards over scripted reads: what each state shows, the checks that
 // refuse an answer whole (unreadable figures included), what reloads, and the money-flow shading geometry.
 #include "core/errors.h"
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "utils/amount_formatter.h"
 #include "utils/chart_period_helper.h"
 #include "final/stock_dashboard/stock_headline_api.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/home/home_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "widgets/dashboard_cards/dash_card_shell.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
@@ -82,7 +83,7 @@ TEST_F(CashCard, AnEmptyCompanyCallsNothingAndStaysLoading) {
   state.setInputs("", "x", kTo, 0);
   settle();
   EXPECT_TRUE(rpc.calls.empty());
-  EXPECT_EQ(state.view(), "loading");
+  EXPECT_EQ(state.status(), ScreenState::Status::Idle);
 }
 
 TEST_F(CashCard, AsksBothQuestionsAndShowsTheFullCard) {
@@ -91,7 +92,7 @@ TEST_F(CashCard, AsksBothQuestionsAndShowsTheFullCard) {
   EXPECT_EQ(json::textOf(rpc.calls[0].second, "report_id"), "bank.accounts_od_balances.v1");
   EXPECT_EQ(json::textOf(rpc.calls[1].second, "report_id"), "cash.balances.v1");
   EXPECT_EQ(json::textOf(rpc.calls[1].second, "as_on"), kTo);
-  EXPECT_EQ(state.view(), "card");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.badge(), "1 bank & OD account");
   EXPECT_EQ(state.heroCaption(), QbMoney::exactText(Json(125000.5)) + " money available in bank");
   EXPECT_EQ(state.footnote(), "as on 31-Mar-2025 · ledger closing balances");
@@ -108,7 +109,7 @@ TEST_F(CashCard, TwoCashAccountsAndNoBankShowACountOfZero) {
   bank["balance_amount"] = 0;
   cash = cashAnswer(2, "5000.00", 0);
   show();
-  EXPECT_EQ(state.view(), "card");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.badge(), "0 bank & OD accounts");
   EXPECT_EQ(state.heroValue(), QbMoney::compact(0.0));
   EXPECT_EQ(rows().size(), 1);
@@ -144,7 +145,8 @@ TEST_F(CashCard, UnavailableBankShowsItsReasonWithoutRetry) {
     if (reason.is_null()) bank.erase("reason");
     else bank["reason"] = reason;
     show(rpc.calls.size());
-    EXPECT_EQ(state.view(), "unavailable");
+    EXPECT_EQ(state.status(), ScreenState::Status::Empty);
+    EXPECT_TRUE(state.unavailable());
     EXPECT_EQ(state.message(), shown);
     EXPECT_EQ(state.footnote(), "as on 31-Mar-2025");
   }
@@ -200,20 +202,20 @@ TEST_F(CashCard, UnreadableFiguresFailTheLoadWithTryAgain) {
     bank = bankAnswer(Json::array({acct("HDFC Bank", 1)}), 1);
     change(bank);
     show(++token);
-    EXPECT_EQ(state.view(), "error") << name;
+    EXPECT_EQ(state.status(), ScreenState::Status::Failed) << name;
     EXPECT_TRUE(state.message().contains("cash position")) << name << state.message().toStdString();
     EXPECT_EQ(state.lastError(), "Unreadable cash figure") << name;
   }
   bank = bankAnswer(Json::array({acct("HDFC Bank", 1)}), 1);
   state.retry();
   settle();
-  EXPECT_EQ(state.view(), "card");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
 }
 
 TEST_F(CashCard, ACheckFailureOrAnotherCompanyFailsTheLoad) {
   cash["question_id"] = "bank.accounts_od_balances.v1";
   show();
-  EXPECT_EQ(state.view(), "error");
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
 }
 
 TEST(CashNumbers, ReadAsThePartSays) {
@@ -281,7 +283,7 @@ TEST_F(StockCard, AnEmptyCompanyCallsNothing) {
   state.setInputs("", kTo, "x", kFrom, kTo, 0);
   settle();
   EXPECT_TRUE(rpc.calls.empty());
-  EXPECT_EQ(state.view(), "loading");
+  EXPECT_EQ(state.status(), ScreenState::Status::Idle);
 }
 
 TEST_F(StockCard, ReadsBothAndShowsHeadlineAndRows) {
@@ -292,7 +294,7 @@ TEST_F(StockCard, ReadsBothAndShowsHeadlineAndRows) {
   EXPECT_EQ(rpc.calls[1].first, "getFinalStockMoneyItems");
   EXPECT_EQ(rpc.calls[1].second["pageSize"], 3);
   EXPECT_EQ(rpc.calls[1].second["sort"], "high_value");
-  EXPECT_EQ(state.view(), "card");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.badge(), "250 items");
   EXPECT_EQ(state.heroCaption(), QbMoney::exactText(QString("250000.50")) + " · value at cost as on 31-Mar-2025");
   const QStringList r = rows();
@@ -324,7 +326,7 @@ TEST_F(StockCard, ItemsOfAnotherCompanyOrDayFail) {
     items = itemsAnswer(Json::array());
     items[key] = "other";
     show(rpc.calls.size());
-    EXPECT_EQ(state.view(), "error") << key;
+    EXPECT_EQ(state.status(), ScreenState::Status::Failed) << key;
     EXPECT_EQ(state.lastError(), "Stock answer changed selection");
   }
 }
@@ -332,7 +334,7 @@ TEST_F(StockCard, ItemsOfAnotherCompanyOrDayFail) {
 TEST_F(StockCard, AFailingHeadlineFailsTheLoad) {
   head["value_available"] = false;  // disagrees with "ready"
   show();
-  EXPECT_EQ(state.view(), "error");
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
   EXPECT_EQ(state.lastError(), "Stock headline scope or value is incomplete");
 }
 
@@ -340,7 +342,7 @@ TEST_F(StockCard, EmptyStatesAndNa) {
   head = headline(false, "", "Stock is not kept in these books.");
   items = itemsAnswer(Json::array());
   show();
-  EXPECT_EQ(state.view(), "empty");
+  EXPECT_EQ(state.status(), ScreenState::Status::Empty);
   EXPECT_EQ(state.message(), "Stock is not kept in these books.");
   head = headline(false);
   show(1);
@@ -349,7 +351,7 @@ TEST_F(StockCard, EmptyStatesAndNa) {
   items = itemsAnswer(Json::array({item("Steel rod", Json()), item("Odd", 5, Json(), "Kg")}));
   items["rows"][1]["exact_decimal"] = "5";  // not a map: read as absent
   show(2);
-  EXPECT_EQ(state.view(), "card");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.heroValue(), "NA");
   EXPECT_EQ(state.heroCaption(), "value at cost as on 31-Mar-2025");
   EXPECT_EQ(rows(), (QStringList{"Steel rod | NA | 10 Nos", "Odd | NA | "}));
@@ -357,7 +359,7 @@ TEST_F(StockCard, EmptyStatesAndNa) {
   head = headline(true);
   items = itemsAnswer(Json::array());
   show(3);
-  EXPECT_EQ(state.view(), "card");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_TRUE(state.rows().isEmpty());
 }
 
@@ -471,11 +473,11 @@ TEST_F(FlowCard, AsksTheSummaryAndDrawsTwoMonths) {
   state.setInputs("", kFrom, kTo, 0);
   settle();
   EXPECT_TRUE(rpc.calls.empty());
-  EXPECT_EQ(state.view(), "loading");
+  EXPECT_EQ(state.status(), ScreenState::Status::Idle);
   show();
   ASSERT_EQ(rpc.calls.size(), 1u);
   EXPECT_EQ(rpc.calls[0].second["money_scope"], "all");
-  EXPECT_EQ(state.view(), "chart");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.moneyIn(), (QList<double>{50000, 20000.5}));
   EXPECT_EQ(state.caption(), "cash, bank & OD · own transfers apart · 01-Apr-2024 to 31-Mar-2025");
   show();  // equal inputs
@@ -487,7 +489,8 @@ TEST_F(FlowCard, AsksTheSummaryAndDrawsTwoMonths) {
 TEST_F(FlowCard, StatesAndBadges) {
   struct Case {
     Json reply;
-    QString view, message, badge;
+    ScreenState::Status status;
+    QString message, badge;
     DashTone tone;
   };
   Json unavailable = flowReply(Json::array());
@@ -495,23 +498,23 @@ TEST_F(FlowCard, StatesAndBadges) {
   Json oneMoving = Json::array({flowMonth("2024-04", 0, 0, "available", true), flowMonth("2024-05", 100, 50),
                                 flowMonth("2024-06", 0, 0, "available", true), flowMonth("2024-07", 9, 9, "unavailable")});
   const std::vector<Case> cases = {
-      {unavailable, "unavailable", "Money in and out is unavailable for these dates.", "", DashTone::neutral},
-      {flowReply(oneMoving), "single",
+      {unavailable, ScreenState::Status::Empty, "Money in and out is unavailable for these dates.", "", DashTone::neutral},
+      {flowReply(oneMoving), ScreenState::Status::Empty,
        "Only " + formatChartLabel("2024-05") + " has any money moving in this window — a trend needs two months.", "",
        DashTone::neutral},
-      {flowReply(Json::array({flowMonth("a", 0.01, -0.01), flowMonth("b", 0.005, 0)})), "none",
+      {flowReply(Json::array({flowMonth("a", 0.01, -0.01), flowMonth("b", 0.005, 0)})), ScreenState::Status::Empty,
        "No money came in or went out in this window to chart.", "", DashTone::neutral},
-      {flowReply(Json::array({flowMonth("a", 1, 2), flowMonth("b", 3, 4)}), -25000), "chart", "",
+      {flowReply(Json::array({flowMonth("a", 1, 2), flowMonth("b", 3, 4)}), -25000), ScreenState::Status::Loaded, "",
        "Short " + AmountFormatter::currencyShort(25000), DashTone::bad},
-      {flowReply(Json::array({flowMonth("a", 1, 2), flowMonth("b", 3, 4)}), "0"), "chart", "",
+      {flowReply(Json::array({flowMonth("a", 1, 2), flowMonth("b", 3, 4)}), "0"), ScreenState::Status::Loaded, "",
        "Kept " + AmountFormatter::currencyShort(0), DashTone::good},
-      {flowReply(Json::array({flowMonth("a", 1, 2), flowMonth("b", 3, 4)}), "lots"), "chart", "", "NA", DashTone::neutral},
+      {flowReply(Json::array({flowMonth("a", 1, 2), flowMonth("b", 3, 4)}), "lots"), ScreenState::Status::Loaded, "", "NA", DashTone::neutral},
   };
   int tick = 0;
   for (const Case& c : cases) {
     reply = c.reply;
     show(++tick);
-    EXPECT_EQ(state.view(), c.view) << tick;
+    EXPECT_EQ(state.status(), c.status) << tick;
     EXPECT_EQ(state.message(), c.message) << tick;
     EXPECT_EQ(state.badge(), c.badge) << tick;
     EXPECT_EQ(state.badgeTone(), int(c.tone)) << tick;
@@ -536,7 +539,7 @@ TEST_F(FlowCard, ScopeAndUnreadableMonthsFailWithTryAgain) {
     reply = sound;
     change(reply);
     show(++tick);
-    EXPECT_EQ(state.view(), "error") << name;
+    EXPECT_EQ(state.status(), ScreenState::Status::Failed) << name;
     EXPECT_EQ(state.lastError(), error) << name;
     EXPECT_TRUE(state.message().contains("money flow")) << name;
   }
@@ -546,7 +549,7 @@ TEST_F(FlowCard, ScopeAndUnreadableMonthsFailWithTryAgain) {
   reply["months"].push_back(flowMonth("2024-07", "broken", Json(), "available", true));
   state.retry();
   settle();
-  EXPECT_EQ(state.view(), "chart");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
 }
 
 TEST(MoneyFlowShapes, GeometryTable) {
@@ -611,12 +614,12 @@ TEST(LateReplies, AreDroppedForAnotherCompanyAndAfterTheCardLeft) {
   state.setInputs("co-a", kFrom, kTo, 0);
   state.setInputs("co-b", kFrom, kTo, 0);
   drain();
-  EXPECT_EQ(state.view(), "chart");
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.badgeTone(), int(DashTone::bad));  // co-b's net, not co-a's
   state.setInputs("co-a", kFrom, kTo, 1);
   state.setShown(false);
   drain();
-  EXPECT_EQ(state.view(), "loading");  // the reply came after the card left: dropped
+  EXPECT_EQ(state.status(), ScreenState::Status::Loading);  // the reply came after the card left: dropped
   EXPECT_EQ(pending, 0);
 }
 

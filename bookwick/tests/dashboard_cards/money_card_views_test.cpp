@@ -2,7 +2,7 @@
 // row, the stock note, a crossing), their loading, error and empty states, the "Try again" link that reads
 // again, and pictures at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
 #include "core/errors.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"

@@ -3,7 +3,7 @@
 // items of highest value; a day after a closing moves it by the stock lines since; another company's
 // echo and a queued failure end in the error state.
 #include "tests/sql_lab/stock_shelf_cloud.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ class StockCardCloud : public ::testing::Test {
     card.setInputs(kCompany, QString::fromLatin1(day), "Shelf Traders", "20250401", "20260331", token);
     ASSERT_GT(card.requests(), before);
     QEventLoop loop;
-    for (int i = 0; i < 1000 && card.view() == u"loading"; ++i) {
+    for (int i = 0; i < 1000 && card.status() == ScreenState::Status::Loading; ++i) {
       QTimer::singleShot(5, &loop, &QEventLoop::quit);
       loop.exec();
     }
@@ -40,7 +40,7 @@ class StockCardCloud : public ::testing::Test {
 
 TEST_F(StockCardCloud, HeadlineIsTheSumOfTheClosingsAndRowsTheThreeLargest) {
   showOn("20260331", 1);
-  ASSERT_EQ(card.view(), "card") << card.lastError().toStdString();
+  ASSERT_EQ(card.status(), ScreenState::Status::Loaded) << card.lastError().toStdString();
   const QString exact = QStringLiteral("%1.%2").arg(kMarchTotalPaise / 100).arg(kMarchTotalPaise % 100, 2, 10, QChar('0'));
   EXPECT_TRUE(card.heroCaption().startsWith(QbMoney::exactText(exact))) << card.heroCaption().toStdString();
   EXPECT_EQ(card.badge(), "12 items");
@@ -72,7 +72,7 @@ TEST_F(StockCardCloud, AMidMonthDayMovesTheClosingByTheStockLinesSince) {
   testing_support::run(api.ingest(QStringLiteral("voucher_inventory_entries"), lines, kCompany));
 
   showOn("20260415", 1);
-  ASSERT_EQ(card.view(), "card") << card.lastError().toStdString();
+  ASSERT_EQ(card.status(), ScreenState::Status::Loaded) << card.lastError().toStdString();
   const std::int64_t total = kMarchTotalPaise + 1000 * 15525 - 20 * 185000;
   const QString exact = QStringLiteral("%1.%2").arg(total / 100).arg(total % 100, 2, 10, QChar('0'));
   EXPECT_TRUE(card.heroCaption().startsWith(QbMoney::exactText(exact))) << card.heroCaption().toStdString();
@@ -89,26 +89,26 @@ TEST_F(StockCardCloud, AMidMonthDayMovesTheClosingByTheStockLinesSince) {
 
 TEST_F(StockCardCloud, ADayBeforeAnyClosingIsEmpty) {
   showOn("20260115", 1);
-  EXPECT_EQ(card.view(), "empty");
+  EXPECT_EQ(card.status(), ScreenState::Status::Empty);
   EXPECT_EQ(card.message(), "No stock on hand on this date.");
 }
 
 TEST_F(StockCardCloud, AnotherCompanysEchoAndAFailureShowTheErrorAndRetryRecovers) {
   shelf.ingest->stockItemsEchoCompany = "co-someone-else";
   showOn("20260331", 1);
-  EXPECT_EQ(card.view(), "error");
+  EXPECT_EQ(card.status(), ScreenState::Status::Failed);
   EXPECT_EQ(card.lastError(), "Stock answer changed selection");
   shelf.ingest->stockItemsEchoCompany.clear();
   shelf.cloud.standin.queueFault(QStringLiteral("getFinalStockHeadline"), {standin_http::Fault::Html502});
   showOn("20260331", 2);
-  EXPECT_EQ(card.view(), "error");
+  EXPECT_EQ(card.status(), ScreenState::Status::Failed);
   card.retry();
   QEventLoop loop;
-  for (int i = 0; i < 1000 && card.view() != u"card"; ++i) {
+  for (int i = 0; i < 1000 && card.status() != ScreenState::Status::Loaded; ++i) {
     QTimer::singleShot(5, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  EXPECT_EQ(card.view(), "card");
+  EXPECT_EQ(card.status(), ScreenState::Status::Loaded);
 }
 
 }  // namespace stock_card_cloud_test

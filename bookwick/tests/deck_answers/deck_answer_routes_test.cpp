@@ -4,6 +4,7 @@
 #include "services/api/http_transport.h"
 #include "standins/cloud/account_deletion_routes.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/deck_answer_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -35,7 +36,8 @@ class DeckAnswersStayInTheirWorkspace : public ::testing::Test {
     for (const auto& [token, email] : {std::pair{kOwner, "owner@example.com"}, std::pair{kViewer, "viewer@example.com"},
                                        std::pair{kClerk, "clerk@example.com"}, std::pair{kRival, "rival@example.com"}})
       standin.addToken(token, QString::fromLatin1(email));
-    workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+    cloud_standin::wireRoutes(standin, routes, {"workspaces"});
+    workspaces = routes.workspaces;
     auto member = [](const char* ws, const char* name, const char* email, const char* role) {
       return Json{{"account_id", ws}, {"account_name", name}, {"user_email", email}, {"role", role},
                   {"status", "active"}, {"permissions", Json::object()}};
@@ -49,12 +51,10 @@ class DeckAnswersStayInTheirWorkspace : public ::testing::Test {
     workspaces->members = Json::object();
     for (const Json& row : workspaces->accounts) workspaces->members[row["account_id"].get<std::string>()].push_back(row);
     ingest->store = store.get();
-    ingest->workspaces = workspaces;
-    cloud_standin::registerIngestRoutes(standin, ingest);
-    answers = cloud_standin::registerDeckAnswerRoutes(standin, workspaces);
     deletion->companyCount = [this](const std::string& ws) { return store->companiesHeldBy(ws); };
     deletion->deleteBooks = [this](const std::string& ws) { store->deleteCompaniesOf(ws); };
-    cloud_standin::registerAccountDeletionRoutes(standin, workspaces, deletion);
+    cloud_standin::wireRoutes(standin, routes, {"deck_answers", "account_deletion", "ingest"});
+    answers = routes.deckAnswers;
     // As the stand-in program wires it.
     workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
     standin.setCallGate([this](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
@@ -103,12 +103,13 @@ class DeckAnswersStayInTheirWorkspace : public ::testing::Test {
   static std::string dump(const Reply& r) { return std::to_string(r.status) + " " + r.body.dump(); }
 
   QtHttpTransport transport;
+  cloud_standin::CloudRoutes routes;
   cloud_standin::CloudStandin standin;
   std::unique_ptr<cloud_standin::IngestStore> store;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   std::shared_ptr<cloud_standin::WorkspaceBook> workspaces;
   std::shared_ptr<cloud_standin::DeckAnswerBook> answers;
-  std::shared_ptr<cloud_standin::AccountDeletionCloud> deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
+  std::shared_ptr<cloud_standin::AccountDeletionCloud> deletion = routes.deletion;
 };
 
 TEST_F(DeckAnswersStayInTheirWorkspace, OnlyAMemberWhoSyncsStoresThemAndEveryMemberReadsThem) {

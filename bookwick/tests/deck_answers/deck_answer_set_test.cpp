@@ -3,7 +3,7 @@
 // its way.
 #include "core/clock.h"
 #include "core/latch.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/deck_answers/deck_answer_key.h"
 #include "services/deck_answers/deck_answer_set.h"
 #include "tests/support/test_support.h"
@@ -25,13 +25,13 @@ struct Cloud {
   bool fail = false;
   int calls = 0;
   QStringList asked;
-  OnbRpc rpc() {
-    return [this](QString name, std::optional<Json>) -> QCoro::Task<Json> {
+  CallRoutePtr rpc() {
+    return makeCallRoute([this](QString name, Json) -> QCoro::Task<Json> {
       ++calls;
       asked << name;
       if (fail) throw std::runtime_error("offline");
       co_return reply;
-    };
+    });
   }
 };
 
@@ -108,18 +108,18 @@ TEST_F(DeckAnswerSetTest, AFirstCallBeforeTheSetGoesToTheFallbackALaterOneWaitsF
   auto go = std::make_shared<Latch>();
   auto future = SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(arriving(go, set));
   int fallbacks = 0;
-  const OnbRpc fallback = [&](QString, std::optional<Json>) -> QCoro::Task<Json> {
+  const CallRoutePtr fallback = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
     ++fallbacks;
     co_return Json{{"from", "cloud"}};
-  };
-  const OnbRpc answer = answeringFrom(future, fallback);
+  });
+  const CallRoutePtr answer = answeringFrom(future, fallback);
   const QString method = QStringLiteral("getFinalReceivablesDashboard");
-  EXPECT_EQ(run(answer(method, body("g-1")))["from"], "cloud") << "the first call waits for nothing";
+  EXPECT_EQ(run(answer->call(method, body("g-1")))["from"], "cloud") << "the first call waits for nothing";
   EXPECT_EQ(fallbacks, 1);
   QTimer::singleShot(150, [go] { go->fire(); });
-  EXPECT_EQ(run(answer(method, body("g-1")))["from"], "set") << "a later call waits for the set";
+  EXPECT_EQ(run(answer->call(method, body("g-1")))["from"], "set") << "a later call waits for the set";
   EXPECT_EQ(fallbacks, 1);
-  EXPECT_EQ(run(answer(QStringLiteral("getFinalSalesDashboard"), body("g-1")))["from"], "cloud") << "a miss";
+  EXPECT_EQ(run(answer->call(QStringLiteral("getFinalSalesDashboard"), body("g-1")))["from"], "cloud") << "a miss";
   EXPECT_EQ(set->hits(), 1);
   EXPECT_EQ(set->misses(), 1);
 }
@@ -128,15 +128,15 @@ TEST_F(DeckAnswerSetTest, ASetThatDoesNotComeInTimeLeavesTheCallsToTheFallback) 
   auto go = std::make_shared<Latch>();
   auto future = SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(arriving(go, DeckAnswerSet::empty("g-1")));
   int fallbacks = 0;
-  const OnbRpc answer = answeringFrom(
+  const CallRoutePtr answer = answeringFrom(
       future,
-      [&](QString, std::optional<Json>) -> QCoro::Task<Json> {
+      makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
         ++fallbacks;
         co_return Json::object();
-      },
+      }),
       std::chrono::milliseconds(100));
-  run(answer(QStringLiteral("getX"), body("g-1")));
-  run(answer(QStringLiteral("getX"), body("g-1")));
+  run(answer->call(QStringLiteral("getX"), body("g-1")));
+  run(answer->call(QStringLiteral("getX"), body("g-1")));
   EXPECT_EQ(fallbacks, 2);
 }
 

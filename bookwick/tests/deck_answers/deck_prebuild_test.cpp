@@ -2,8 +2,8 @@
 // the installed clock, which reads go out as prebuildDeckAnswer, and that the cloud stand-in then holds the
 // answers under the keys the phone looks them up by.
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
 #include "services/deck_answers/deck_answer_key.h"
 #include "services/deck_answers/deck_answer_set.h"
 #include "services/deck_answers/deck_prebuild.h"
@@ -98,14 +98,14 @@ TEST_F(DeckPrebuildTest, SkipsWithoutACompanyWithoutAHostAndWhileRunning) {
 
 TEST_F(DeckPrebuildTest, TwelveReadsTwoFailingEndAfterThreeQuietSeconds) {
   QStringList sent;
-  DeckPrebuild::setRpc([&](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+  DeckPrebuild::setRpc(makeCallRoute([&](QString name, Json args) -> QCoro::Task<Json> {
     sent << name;
-    const int i = int(args->at("i").get<std::int64_t>());
+    const int i = int(args.at("i").get<std::int64_t>());
     auto nap = Clock::instance().sleep(std::chrono::milliseconds(1000 * (i % 4 + 1)));
     co_await std::move(nap);
     if (i == 3 || i == 7) throw std::runtime_error("refused");
     co_return Json::object();
-  });
+  }));
   bool runwayRewired = false;
   TestHost host([&](const DeckPrebuildJob& job) {
     EXPECT_EQ(job.companyGuid, "g-1");
@@ -130,11 +130,11 @@ TEST_F(DeckPrebuildTest, TwelveReadsTwoFailingEndAfterThreeQuietSeconds) {
 }
 
 TEST_F(DeckPrebuildTest, ReadsThatNeverEndAreCutAtNinetySeconds) {
-  DeckPrebuild::setRpc([](QString, std::optional<Json>) -> QCoro::Task<Json> {
+  DeckPrebuild::setRpc(makeCallRoute([](QString, Json) -> QCoro::Task<Json> {
     auto nap = Clock::instance().sleep(std::chrono::hours(1));
     co_await std::move(nap);
     co_return Json::object();
-  });
+  }));
   TestHost host([](const DeckPrebuildJob& job) { readQuietly(job.sales->db(), QStringLiteral("getX"), Json::object()); });
   const DeckPrebuildResult r = driven(clock, QStringLiteral("g-1"));
   EXPECT_TRUE(r.timedOut);
@@ -173,23 +173,23 @@ TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderIts
                                                   {"method", "getFinalReceivablesDashboard"},
                                                   {"body", receivables}}));
   // The phone's side: one call, then the receivables read answered from the set.
-  const OnbRpc viaCloud = [](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+  const CallRoutePtr viaCloud = makeCallRoute([](QString name, Json args) -> QCoro::Task<Json> {
     auto call = ApiClient::instance().rpc(std::move(name), std::move(args));
     co_return co_await std::move(call);
-  };
+  });
   cloud.standin.clearRequests();
   auto set = run(DeckAnswerSet::fetch(QStringLiteral("g-1"), viaCloud));
   EXPECT_EQ(set->length(), 1);
   int fallbacks = 0;
-  const OnbRpc answer = answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
+  const CallRoutePtr answer = answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
                                           [](std::shared_ptr<DeckAnswerSet> s) -> QCoro::Task<std::shared_ptr<DeckAnswerSet>> {
                                             co_return s;
                                           }(set)),
-                                      [&](QString, std::optional<Json>) -> QCoro::Task<Json> {
+                                      makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
                                         ++fallbacks;
                                         co_return Json::object();
-                                      });
-  const Json got = run(answer(QStringLiteral("getFinalReceivablesDashboard"), receivables));
+                                      }));
+  const Json got = run(answer->call(QStringLiteral("getFinalReceivablesDashboard"), receivables));
   EXPECT_EQ(fallbacks, 0);
   EXPECT_EQ(set->hits(), 1);
   EXPECT_TRUE(got.is_object() && !got.empty());

@@ -4,11 +4,11 @@
 // prebuild host building a job's decks, and at the end of a real full sync preparing the answers the phone
 // then reads from its set; and the home drawn at phone and desktop sizes.
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_remote_db.h"
-#include "onboarding/views/onb_home_screen.h"
-#include "onboarding/views/onb_motion.h"
-#include "screens/kit/screen_ids.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_remote_db.h"
+#include "kits/report/views/onb_home_screen.h"
+#include "kits/report/views/onb_motion.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -593,23 +593,23 @@ TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThe
 
   // The phone: one call for the set, the four reads answered from it, the stock check from the cloud.
   cloud.standin.clearRequests();
-  const OnbRpc viaCloud = [](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+  const CallRoutePtr viaCloud = makeCallRoute([](QString name, Json args) -> QCoro::Task<Json> {
     auto call = ApiClient::instance().rpc(std::move(name), std::move(args));
     co_return co_await std::move(call);
-  };
+  });
   auto set = testing_support::run(DeckAnswerSet::fetch(guid(), viaCloud));
   ASSERT_EQ(set->length(), 4);
-  const OnbRpc answer = answeringFrom(
+  const CallRoutePtr answer = answeringFrom(
       SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
           [](std::shared_ptr<DeckAnswerSet> s) -> QCoro::Task<std::shared_ptr<DeckAnswerSet>> { co_return s; }(set)),
       viaCloud);
   for (const QString& deck : prepared) {
     const Json got = testing_support::run(
-        answer(QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid())));
+        answer->call(QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid())));
     EXPECT_TRUE(got.is_object() && !got.empty()) << deck.toStdString();
   }
   const Json stock = testing_support::run(
-      answer(QStringLiteral("getFinalStockItemPresence"), Json{{"companyGuid", guid().toStdString()}}));
+      answer->call(QStringLiteral("getFinalStockItemPresence"), Json{{"companyGuid", guid().toStdString()}}));
   EXPECT_EQ(json::string(stock, "company_guid").value_or(QString()), guid());
   EXPECT_EQ(set->hits(), 4);
   EXPECT_EQ(set->misses(), 1);

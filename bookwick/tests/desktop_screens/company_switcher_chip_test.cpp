@@ -8,7 +8,7 @@
 #include "platform/secure_store.h"
 #include "screens/company/company_views.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/theme_mode_notifier.h"

@@ -2,6 +2,8 @@
 // workspaces on the cloud stand-in: "Cancel" signs nothing out; "Sign out" runs the real sign-out and wipe
 // and lands on the sign-in page, and the device's own settings stay.
 #include "screens/desktop/desktop_screens.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "standins/cloud/company_routes.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "services/app/onboarding_state.h"

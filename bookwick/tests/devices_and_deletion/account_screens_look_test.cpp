@@ -2,6 +2,7 @@
 // scale 1.0 and 1.3, light and dark, saved as screens/<page>_<look>.png; every text inside the window, no two
 // texts of a page on top of each other, and every text readable on what lies behind it.
 #include "screens/account/account_screens.h"
+#include "screens/account/account_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"

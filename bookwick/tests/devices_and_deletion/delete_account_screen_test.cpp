@@ -2,6 +2,8 @@
 // user's deletion ending on the sign-in screen, a login removal that fails once and is finished with "Try
 // again", a browser user (cancelled, or signed in as someone else), and a device with no stored e-mail.
 #include "tests/devices_and_deletion/account_screens_fixture.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 
 namespace delete_account_screen_test {
 

@@ -2,6 +2,8 @@
 // stand-in (signing one or all others out, the signed-out device's next call landing on its sign-in
 // screen), and replies the stand-in is told to give (no list, odd kinds, times on a set clock, failures).
 #include "core/clock.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "services/api/http_transport.h"
 #include "tests/devices_and_deletion/account_screens_fixture.h"
 

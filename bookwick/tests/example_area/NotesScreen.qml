@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.ExampleNotes
 
 // The notes: a page of the workspace kit whose list is the page's own ListView.
@@ -10,7 +10,7 @@ Item {
     property alias screenState: viewState
 
     NotesScreenState { id: viewState }
-    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     WsPage {
         id: page

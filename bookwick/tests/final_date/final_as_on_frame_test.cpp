@@ -33,13 +33,13 @@ using picker_frame::shown;
 class AsOnFrame : public ::testing::Test, protected picker_frame::PickerPage {
  protected:
   AsOnFrame()
-      : api([this](QString name, Json args) -> QCoro::Task<Json> {
+      : api(makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
           ++calls;
           EXPECT_EQ(name, u"getFinalAsOnDates"_s);
           const auto [status, envelope] = cloud_standin::finalAsOnDatesReply(desk, args);
           EXPECT_EQ(status, 200);
           co_return envelope["data"];
-        }) {
+        })) {
     desk.day = QDate(2026, 4, 15);
   }
 

@@ -549,7 +549,7 @@ TEST_F(CompareOverCloud, WhileAPairLoadsNothingElseIsTaken) {
 
   // A reply after the picker closed changes nothing.
   standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Slow, 200});
-  FinalDateApi otherApi([this](QString name, Json args) { return client->rpc(name, args); });
+  FinalDateApi otherApi(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   auto q =
       open(compareInputs(period("20260401", "20260415"), std::nullopt, FinalCompareRelation::before), false, &otherApi);
   q->comparison()->tapPair(0);

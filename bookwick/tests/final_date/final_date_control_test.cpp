@@ -119,7 +119,7 @@ TEST_F(PeriodControls, OnlyTheLastOfTwoQuickTapsApplies) {
   EXPECT_EQ(control.message(), QString());
 
   // A Change tap while a shortcut loads owns the button from then on: the late shortcut does nothing.
-  api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+  api = std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   control.setApi(api.get());
   told.clear();
   control.setOpener({[](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
@@ -166,7 +166,7 @@ TEST_F(PeriodControls, FailedLoadsAndThePicker) {
   EXPECT_FALSE(control.busy());
 
   standin.periods().droppedQuick = {s("lastfy")};
-  api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+  api = std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   control.setApi(api.get());
   run(control.shortcutFlow(s("lastfy")));
   EXPECT_EQ(control.message(), s("Periods could not load. Use Change to enter dates.")) << "no such quick period";

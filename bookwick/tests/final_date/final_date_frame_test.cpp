@@ -94,11 +94,11 @@ bool isInside(const QQuickItem* item, const QQuickItem* ancestor) {
 class PickerFrame : public ::testing::Test, protected picker_frame::PickerPage {
  protected:
   PickerFrame()
-      : api([this](QString name, Json args) -> QCoro::Task<Json> {
+      : api(makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
           ++calls;
           EXPECT_EQ(name, u"getFinalDatePeriods"_s);
           co_return periodsReply(args);
-        }) {}
+        })) {}
 
   // The page goes first: its picker may still hold the calls these members answer.
   ~PickerFrame() override { h.reset(); }

@@ -26,7 +26,7 @@ struct PeriodsCloud {
     api = freshApi();
   }
   std::unique_ptr<FinalDateApi> freshApi() {
-    return std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+    return std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   }
 
   cloud_standin::CloudStandin standin;

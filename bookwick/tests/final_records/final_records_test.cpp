@@ -1,7 +1,7 @@
 // The question list's records read from the registry reply: required members, defaults, derived values,
 // deep shelves and the assistant's menu.
 #include "core/errors.h"
-#include "final/records/final_ask_menu.h"
+#include "final_records/final_ask_menu.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -10,7 +10,7 @@
 #include "final/shared/stories/ledger_party_month_drill.h"
 #include "final/shared/stories/stories_screens.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "tests/support/qml_harness.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
@@ -132,8 +132,7 @@ const Added& books() {
 class JourneyBooks : public SalesBillCloud {
  public:
   JourneyBooks() {
-    cloud_standin::registerBillJourneyRoutes(standin, cloud, journeySwitches);
-    cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>());
+    cloud_standin::wireRoutes(standin, routes, {"drilldown", "bill_journey"});
     const sb::Books& b = books().books;
     company = qs(b.company.guid);
     uploadMasters(b);
@@ -150,7 +149,7 @@ class JourneyBooks : public SalesBillCloud {
     throw std::runtime_error("no ledger " + name);
   }
 
-  std::shared_ptr<cloud_standin::BillJourneySwitches> journeySwitches = std::make_shared<cloud_standin::BillJourneySwitches>();
+  std::shared_ptr<cloud_standin::BillJourneySwitches> journeySwitches = routes.billJourney;
 };
 
 TEST_F(JourneyBooks, JourneyMatchesBooks) {

@@ -3,7 +3,7 @@
 // a supplier row, a month and a year open.
 #include "gst_hub_fixture.h"
 #include "gst_hub_parts.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
 
 namespace gst_hub_test {
 

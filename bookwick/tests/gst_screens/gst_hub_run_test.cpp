@@ -5,7 +5,7 @@
 #include "gst_screens.h"
 #include "platform/secure_store.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_launcher.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"

@@ -3,7 +3,7 @@
 // 1.0 and 1.3.
 #include "gst_hub_fixture.h"
 #include "gst_screens.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -3,7 +3,7 @@
 // the screen each box opens.
 #include "core/clock.h"
 #include "final/home/home_boxes.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

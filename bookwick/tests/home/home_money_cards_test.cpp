@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/value_notifier.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "services/local_store/local_company_store.h"
 #include "utils/secure_storage.h"
 #include "widgets/home/home_money_cards_state.h"
@@ -213,7 +213,7 @@ class TopSellers : public MoneyCards {
     c->setCompanyName(u"Acme"_s);
     c->setCompanyType(type);
     c->start();
-    EXPECT_TRUE(waitUntil([&] { return c->state() != u"loading"; }));
+    EXPECT_TRUE(waitUntil([&] { return (c->status() != ScreenState::Status::Loading && c->status() != ScreenState::Status::Idle); }));
     return c;
   }
   SalesScript script;
@@ -279,26 +279,26 @@ TEST_F(TopSellers, PickingRangesAndRetrying) {
   EXPECT_EQ(script.calls, calls) << "the same range reads nothing";
   EXPECT_EQ(c->periodLabel(), u"This FY"_s);
   c->pick(u"20260401"_s, u"20260430"_s, u"April"_s);
-  ASSERT_TRUE(waitUntil([&] { return c->state() != u"loading"; }));
+  ASSERT_TRUE(waitUntil([&] { return (c->status() != ScreenState::Status::Loading && c->status() != ScreenState::Status::Idle); }));
   EXPECT_EQ(c->periodLabel(), u"April"_s);
   EXPECT_EQ(c->key(), u"sales:C1:range:20260401:20260430"_s);
   c->pick(opening.from, opening.to, u"Own dates"_s);
   EXPECT_EQ(c->periodLabel(), u"This FY"_s) << "the opening range brings its own label back";
   EXPECT_EQ(c->period(), opening);
-  ASSERT_TRUE(waitUntil([&] { return c->state() != u"loading"; }));
+  ASSERT_TRUE(waitUntil([&] { return (c->status() != ScreenState::Status::Loading && c->status() != ScreenState::Status::Idle); }));
 
   OnbPreload::reset();
   script.fail = true;
   auto failed = card();
-  EXPECT_EQ(failed->state(), u"error"_s);
+  EXPECT_EQ(failed->status(), ScreenState::Status::Failed);
   EXPECT_EQ(failed->message(), u"Couldn't read your sales."_s);
   EXPECT_EQ(failed->title(), u"What earns the most"_s);
   script.fail = false;
   const int before = script.calls;
   failed->retry();
-  ASSERT_TRUE(waitUntil([&] { return failed->state() != u"loading"; }));
+  ASSERT_TRUE(waitUntil([&] { return (failed->status() != ScreenState::Status::Loading && failed->status() != ScreenState::Status::Idle); }));
   EXPECT_EQ(script.calls, before + 1);
-  EXPECT_EQ(failed->state(), u"rows"_s);
+  EXPECT_EQ(failed->status(), ScreenState::Status::Loaded);
 }
 
 // ---- outstanding ----------------------------------------------------------------------------------------
@@ -463,14 +463,14 @@ TEST_F(Outstanding, AFailedReceivableShowsADashAndItsRetryReloadsOnlyThatSide) {
   EXPECT_TRUE(tiles[0].toMap()[u"failed"_s].toBool());
   EXPECT_FALSE(tiles[1].toMap()[u"failed"_s].toBool());
   EXPECT_EQ(tiles[1].toMap()[u"value"_s].toString(), u"500"_s);
-  EXPECT_EQ(c->ageingState(), u"error"_s);
+  EXPECT_EQ(c->status(), ScreenState::Status::Failed);
   EXPECT_EQ(c->ageingMessage(), u"Couldn't read what is outstanding."_s);
   script.receivableFails = false;
   const int pay = script.payables;
   c->retry();
   ASSERT_TRUE(waitUntil([&] { return c->sideDone(OnbOsSide::receivable); }));
   EXPECT_EQ(script.payables, pay) << "the payable side that worked is not read again";
-  EXPECT_EQ(c->ageingState(), u"answer"_s);
+  EXPECT_EQ(c->status(), ScreenState::Status::Loaded);
 }
 
 // ---- the reads' rules and the band words ------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // home cards' readers and compared with the books themselves; and the speed of those reads and checks.
 #include "core/clock.h"
 #include "core/errors.h"
-#include "onboarding/onb_outstanding.h"
+#include "kits/report/onb_outstanding.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
@@ -23,8 +23,7 @@ using testing_support::run;
 class HomeCardsMatchBooks : public SalesBillCloud {
  public:
   HomeCardsMatchBooks() {
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
-    cloud_standin::registerHomeMoneyRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "home_money"});
     const sb::Books& books = mediumBooks();
     company = qs(books.company.guid);
     uploadMasters(books);

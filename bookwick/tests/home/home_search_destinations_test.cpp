@@ -1,7 +1,10 @@
 // Where a home search hit leads, as one table: each row's flags to its opener, the screen and its arguments,
 // or nothing; then the matched master lines.
 #include "final/home/home_search_destinations.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 
 #include <gtest/gtest.h>
 

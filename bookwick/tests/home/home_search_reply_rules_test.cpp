@@ -2,7 +2,7 @@
 // each row changes one thing and names the sentence that refuses it (or that it still passes).
 #include "core/errors.h"
 #include "final/home/final_home_search_examples_api.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 #include "tests/support/test_support.h"
 
 #include <nlohmann/json.hpp>

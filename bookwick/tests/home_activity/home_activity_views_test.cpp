@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "final/home/home_recent_activity_state.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"

@@ -4,7 +4,7 @@
 // scope the books' too.
 #include "final/home/cash_bank/cash_bank_dashboard.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "core/errors.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -148,8 +148,8 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
     CashBankDashboardScreenState page;
     page.setShown(true);
     page.setInputs(company, qs(books.company.name), qs(from), qs(to), QString::fromLatin1(scope), nullptr);
-    waitUntil([&] { return page.view() != "loading"; });
-    ASSERT_EQ(page.view(), "answer") << scope << ": " << page.lastError().toStdString();
+    waitUntil([&] { return (page.status() != ScreenState::Status::Loading && page.status() != ScreenState::Status::Idle); });
+    ASSERT_EQ(page.status(), ScreenState::Status::Loaded) << scope << ": " << page.lastError().toStdString();
     sb::Paise held = 0, credit = 0;
     for (const auto& [name, root] : roots) {
       const bool in = std::string(scope) == "all" || (std::string(scope) == "cash") == (root == "Cash-in-Hand");

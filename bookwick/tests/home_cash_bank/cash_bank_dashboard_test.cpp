@@ -2,7 +2,8 @@
 // the cards' rows and bars, where each question leads, and which changes read again.
 #include "final/home/cash_bank/cash_bank_dashboard.h"
 #include "final/question_bank/final_question_route.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -94,14 +95,14 @@ class Dashboard : public ::testing::Test {
 
 TEST_F(Dashboard, TheBankScopeAsksForBankAndChecksTheBankAnswer) {
   openPage();
-  ASSERT_EQ(state.view(), "answer") << state.lastError().toStdString();
+  ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
   state.chooseScope("bank");
   settle();
   ASSERT_EQ(rpc.calls.size(), 2u);
   EXPECT_EQ(rpc.calls[1].first, "getFinalCashBankDashboard");
   EXPECT_EQ(rpc.calls[1].second,
             (Json{{"company_guid", kCompany}, {"from_date", kFrom}, {"to_date", kTo}, {"money_scope", "bank"}}));
-  ASSERT_EQ(state.view(), "answer") << state.lastError().toStdString();
+  ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
   EXPECT_EQ(state.balanceCard().value("questionId"), "bank.accounts_od_balances.v1");
   EXPECT_TRUE(state.balanceCard().value("asOnLine").toString().endsWith(" · Bank & OD"));
   EXPECT_EQ(state.balanceCard().value("figures").toList().size(), 2);
@@ -112,7 +113,7 @@ TEST_F(Dashboard, TheBankScopeAsksForBankAndChecksTheBankAnswer) {
   };
   state.chooseScope("cash");
   settle();
-  EXPECT_EQ(state.view(), "failed");
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
   EXPECT_EQ(state.lastError(), "Balance scope changed");
 }
 
@@ -144,9 +145,9 @@ TEST_F(Dashboard, EachRuleOfTheReply) {
     state.setInputs(kCompany, "Co", kFrom, kTo, "all", rpc.route());
     settle();
     if (c.error.isEmpty()) {
-      EXPECT_EQ(state.view(), "answer") << c.name << ": " << state.lastError().toStdString();
+      EXPECT_EQ(state.status(), ScreenState::Status::Loaded) << c.name << ": " << state.lastError().toStdString();
     } else {
-      EXPECT_EQ(state.view(), "failed") << c.name;
+      EXPECT_EQ(state.status(), ScreenState::Status::Failed) << c.name;
       if (c.error != "-") {
         EXPECT_EQ(state.lastError(), c.error) << c.name;
       }
@@ -156,7 +157,7 @@ TEST_F(Dashboard, EachRuleOfTheReply) {
 
 TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
   openPage();
-  ASSERT_EQ(state.view(), "answer") << state.lastError().toStdString();
+  ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
   const QVariantList purposes = state.spendCard().value("purposes").toList();
   ASSERT_EQ(purposes.size(), 4);
   EXPECT_EQ(purposes[2].toMap().value("amount"), "₹0");  // a missing amount counts as 0
@@ -184,7 +185,7 @@ TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
   };
   state.choosePeriod({{"fromYmd", "20240401"}, {"toYmd", "20250228"}, {"label", "Custom range"}, {"key", "custom"}});
   settle();
-  ASSERT_EQ(state.view(), "answer") << state.lastError().toStdString();
+  ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
   EXPECT_EQ(state.receiptsCard().value("emptyText"), "No party receipts in this period.");
   EXPECT_EQ(state.spendCard().value("reason"), "Money movement unavailable for these dates.");
   EXPECT_EQ(state.questions()[5].toMap().value("note"), "Not connected: awaiting an owner rule.");
@@ -192,7 +193,7 @@ TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
 
 TEST_F(Dashboard, WhereEachQuestionLeads) {
   openPage();
-  ASSERT_EQ(state.view(), "answer");
+  ASSERT_EQ(state.status(), ScreenState::Status::Loaded);
   state.openReceipt(2);
   state.openQuestion("cash_bank.received.all.v1");
   state.openSpendDay("20240615");

@@ -3,7 +3,7 @@
 // geometry, what the card opens, and which rebuilds read again.
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialogs.h"

@@ -5,7 +5,8 @@
 #include "final/home/cash_bank/cash_bank_home_report.h"
 #include "final/home/cash_bank/cash_bank_screens.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -211,7 +212,7 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
         auto* s = qobject_cast<CashBankDashboardScreenState*>(
             Navigator::instance().currentPage()->property("screenState").value<QObject*>());
         ASSERT_TRUE(s);
-        ASSERT_EQ(s->view(), "answer") << s->lastError().toStdString();
+        ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
         h.settleLayout();
         EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-receipt-2")));
         EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-dashboard-ask")));
@@ -231,7 +232,7 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
           for (const char* scope : {"bank", "cash"}) {
             s->chooseScope(QString::fromLatin1(scope));
             h.settleLayout();
-            EXPECT_EQ(s->view(), "answer");
+            EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
             EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_dashboard_%1_390x844").arg(scope)).isEmpty());
           }
           QTest::keyClick(h.window(), Qt::Key_Escape);

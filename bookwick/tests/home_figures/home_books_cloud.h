@@ -119,12 +119,8 @@ inline sb::Paise stockValue(const std::string& on) {
 class HomeBooksCloud : public SalesBillCloud {
  protected:
   HomeBooksCloud() {
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
-    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
-    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
-    cloud_standin::addHomeFigureQuestions(*catalogue);
-    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
-    cloud_standin::registerHomeFiguresRoutes(standin, cloud, switches);
+    // The question catalogue is the sample one with the home figures' questions.
+    cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "cash_bank", "question_answers", "home_figures"});
   }
   // The books as a sync leaves them, with the stock closings of every month end from the day before the books.
   void sync() { syncBooks(books()); }
@@ -148,7 +144,7 @@ class HomeBooksCloud : public SalesBillCloud {
     run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
   }
 
-  std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = std::make_shared<cloud_standin::HomeFiguresSwitches>();
+  std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = routes.homeFigures;
 };
 
 }  // namespace home_books_cloud

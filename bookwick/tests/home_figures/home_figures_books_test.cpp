@@ -3,7 +3,7 @@
 // figure against the books' own sums: over each financial year and one quarter, the chart by month or by
 // week. Then the switches, the faults and the checks the readers make of each reply's shape.
 #include "core/service_code_error.h"
-#include "final/records/final_question_answer.h"
+#include "final_records/final_question_answer.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"

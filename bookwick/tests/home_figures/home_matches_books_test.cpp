@@ -5,7 +5,7 @@
 // at the stand-in shows its revenue, operating cost, net profit and receivables from the books.
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 #include "screens/mobile/dashboard_kpi_tiles.h"
 #include "screens/mobile/dashboard_screen_state.h"
@@ -146,9 +146,8 @@ QVariantList rowsOf(const Json& list) {
 class HomeMatchesBooks : public HomeBooksCloud {
  protected:
   HomeMatchesBooks() {
-    cloud_standin::registerHomeActivityRoutes(standin, cloud);
-    cloud_standin::registerStockHeadlineRoutes(standin, cloud);
-    cloud_standin::registerCompanyRoutes(standin, cloud->workspaces);
+    // The stock headline comes with the ingest file.
+    cloud_standin::wireRoutes(standin, routes, {"companies", "home_activity"});
     // Well after the books end, so no window is cut to today.
     clock.setNow(QDateTime(QDate(2025, 6, 2), QTime(9, 0), Qt::UTC));
     OnbPreload::reset();

@@ -2,7 +2,8 @@
 // leave it from either stage, and other books take it away.
 #include "core/clock.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/home/home_search_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"

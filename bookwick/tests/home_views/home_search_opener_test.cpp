@@ -2,7 +2,7 @@
 // its two notices, and the openings it drops.
 #include "core/clock.h"
 #include "core/errors.h"
-#include "screens/kit/screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "widgets/home/home_search_view_state.h"
 
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 // Escape, and screenshots at phone and desktop size, text scale 1.0 and 1.3, light and dark.
 #include "core/clock.h"
 #include "core/errors.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"

@@ -4,7 +4,7 @@
 #include "core/value_notifier.h"
 #include "final/loading/app_foreground.h"
 #include "final/loading/loading_message_panel.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "tests/loading/loading_test_support.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"

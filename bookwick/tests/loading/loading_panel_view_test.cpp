@@ -3,7 +3,7 @@
 // loading_panel_*).
 #include "core/clock.h"
 #include "final/loading/loading_message_panel.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screen_registry.h"
 #include "navigator.h"
 #include "screens/theme/app_brightness.h"

@@ -123,7 +123,7 @@ class FinalDateApiTest : public ::testing::Test, protected CloudClientStores {
     options.cache = cache.get();
     client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
                                          std::make_shared<StaticAuthTokens>(TokenResult::ok(s("tok-1"))), options);
-    api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+    api = std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   }
   int calls(const char* name) const { return standin.countFor(QByteArray("/v1/rpc/") + name); }
 

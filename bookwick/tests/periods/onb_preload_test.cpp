@@ -1,7 +1,7 @@
 // The deck read cache: shared reads, nothing handed out after a forget or a company change, and the
 // visible deck's read first.
 #include "core/errors.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "core/shared_outcome.h"
 #include "services/api/cloud_session.h"
 #include "tests/support/test_support.h"

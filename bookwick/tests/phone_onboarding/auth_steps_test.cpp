@@ -2,6 +2,8 @@
 // typed or pasted, the sign-in that follows by itself, refusals counted down, and the Google and Apple
 // way in when it is cancelled or brings no e-mail.
 #include "phone_step_fixture.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/onboarding/mobile/account_steps/auth_steps.h"
 #include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "services/app/onboarding_state.h"

@@ -2,6 +2,7 @@
 // until every sample is ready, which rows take taps, the workspace made sure of before sample mode, and
 // the step at phone and desktop sizes. Also the readiness rule it reads.
 #include "app_state/demo_api.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/onboarding/mobile/steps/mob_company_type_step.h"
 #include "standins/cloud/demo_routes.h"
 #include "tests/phone_onboarding/phone_flow_fixture.h"

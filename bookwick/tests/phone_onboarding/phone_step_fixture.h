@@ -3,6 +3,7 @@
 // (the user pool with its hosted sign-in through the scripted browser, the workspace routes), in the root
 // window with the navigator, opened through the flow as the program opens it.
 #include "platform/share_sheet.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/mobile/account_steps/mob_step_services.h"

@@ -1,6 +1,6 @@
 // The timeline rail: the shapes of one point (line, halo, dot or ring) in the palette of the theme in use,
 // and the painted item following the app's theme.
-#include "onboarding/views/timeline_rail.h"
+#include "kits/report/views/timeline_rail.h"
 #include "screens/theme/app_brightness.h"
 #include "tests/support/qml_harness.h"
 

@@ -1,6 +1,7 @@
 // The workspace step: which rows the list shows, who uploads and where Continue leads against the
 // workspace and company routes, and an expired session's way back to the sign-in step.
 #include "app_state/app_state.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "models/demo_catalogue.h"
 #include "phone_step_fixture.h"
 #include "screens/onboarding/mobile/account_steps/mob_step_look.h"

@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "core/latch.h"
 #include "core/log.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_preload.h"
 #include "platform/preferences_store.h"
 #include "screens/mobile/dashboard_kpi_tiles.h"
 #include "screens/mobile/dashboard_screen_state.h"
@@ -211,9 +211,9 @@ class DashboardFixture : public ::testing::Test {
     };
     out.bumpCompaniesListVersion = [this] { ++bumps; };
     out.sync = &sync;
-    out.deckRpc = [s](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+    out.deckRpc = makeCallRoute([s](QString name, Json args) -> QCoro::Task<Json> {
       s->deckCalls << name;
-      const Json a = args.value_or(Json::object());
+      const Json a = args.is_null() ? Json::object() : args;
       if (name == u"getFinalSalesDashboard")
         co_return Json{
             {"page_id", "sales.dashboard"},
@@ -230,7 +230,7 @@ class DashboardFixture : public ::testing::Test {
                          {"from_date", a.value("fromDate", "")},
                          {"to_date", a.value("toDate", "")}}}};
       throw VelmoraError(name + QStringLiteral(" is not in this script"));
-    };
+    });
     out.open = [this](const QString& id, const QVariantMap& arguments) { opened << qMakePair(id, arguments); };
     out.openDeck = [this](QPointer<QObject>, AppCompany c) -> QCoro::Task<void> {
       decks << c.companyGuid;

@@ -3,7 +3,7 @@
 // memoised cash-and-bank period read, and the requests of the reads and of the program's own loaders.
 #include "core/errors.h"
 #include "core/latch.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 #include "tests/api/api_test_support.h"
 

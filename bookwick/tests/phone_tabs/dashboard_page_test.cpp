@@ -3,7 +3,9 @@
 // company picker, pull to refresh renewing the generation-keyed cards, and every box, tile and row tapped
 // for real, each page it opens left by its back control and by Escape.
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/shell/shell_screens.h"

@@ -2,7 +2,9 @@
 // overlap, what the app-wide company, range, sync and bell change, pull to refresh, the dates each read is
 // sent, leaving mid-load, the deck warm-ups, and where every box, tile and row leads.
 #include "models/demo_catalogue.h"
-#include "screens/kit/screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "tests/phone_tabs/dashboard_fixture.h"
 
 #include <ctime>

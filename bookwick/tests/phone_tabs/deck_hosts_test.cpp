@@ -3,7 +3,7 @@
 // order they end in.
 #include "app_state/app_state.h"
 #include "core/clock.h"
-#include "onboarding/onb_runway_host.h"
+#include "kits/report/onb_runway_host.h"
 #include "screens/mobile/onb_collections_host.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
@@ -23,13 +23,13 @@ struct ScriptedRoute {
   std::function<Json(const QString& name, const Json& args)> answer;
   std::optional<QString> failFor;  // a report id whose call fails
 
-  OnbRpc rpc() {
-    return [this](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
-      const Json a = args.value_or(Json::object());
+  CallRoutePtr rpc() {
+    return makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
+      const Json a = args.is_null() ? Json::object() : args;
       asked.append({name, a});
       if (failFor && json::textOf(a, "report_id") == *failFor) throw TransportError(TransportError::Kind::Other, "cut off");
       co_return answer(name, a);
-    };
+    });
   }
 };
 
@@ -253,7 +253,7 @@ TEST_F(DeckHostsWiring, HostWiringOrder) {
     return json::textOf(run(std::move(*read)).reply(), "from");
   };
   auto route = [](const char* mark) {
-    return OnbRpc([mark](QString, std::optional<Json>) -> QCoro::Task<Json> { co_return Json{{"from", mark}}; });
+    return makeCallRoute([mark](QString, Json) -> QCoro::Task<Json> { co_return Json{{"from", mark}}; });
   };
   // A launched deck (L) and a prebuild (P) wired over each other, ending in each order.
   const struct {

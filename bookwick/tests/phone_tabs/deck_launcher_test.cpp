@@ -4,13 +4,14 @@
 // when a prebuild overlaps it.
 #include "app_state/app_state.h"
 #include "core/clock.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_runway_host.h"
-#include "onboarding/views/onb_home_screen.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
+#include "kits/report/views/onb_home_screen.h"
+#include "kits/report/views/onb_motion.h"
 #include "platform/preferences_store.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/onb_collections_host.h"
@@ -267,7 +268,7 @@ TEST_F(DeckLauncherTest, TheLaunchedDeckServesTheHostsWhileOpenAndLeavesThePlain
 
   // A prebuild starts while the deck is open and ends after it closed.
   DeckPrebuild::hostMounted();
-  DeckPrebuild::setRpc([](QString, std::optional<Json>) -> QCoro::Task<Json> { co_return Json{{"from", "prebuild"}}; });
+  DeckPrebuild::setRpc(makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"from", "prebuild"}}; }));
   auto prebuilt = std::make_shared<bool>(false);
   launchAndLog(
       [](std::shared_ptr<bool> done) -> QCoro::Task<void> {

@@ -2,12 +2,11 @@
 // it is hidden (not one that fails) and a replaced local copy of the shown company make the next showing
 // build a fresh deck; a pull refreshes only from an insight's list; drawn at phone sizes.
 #include "app_state/app_state.h"
-#include "onboarding/onb_preload.h"
-#include "onboarding/onb_runway_host.h"
-#include "onboarding/views/onb_home_screen.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/onb_preload.h"
+#include "kits/report/onb_runway_host.h"
+#include "kits/report/views/onb_home_screen.h"
+#include "kits/report/views/onb_motion.h"
 #include "platform/preferences_store.h"
-#include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/mobile/analytics_deck_tab.h"
 #include "screens/mobile/deck_pull_area.h"

@@ -6,9 +6,9 @@
 #include "final/home/final_sales_dashboard_api.h"
 #include "final/home/home_boxes.h"
 #include "final/purchase/purchase_question_api.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/question_bank/income_question_api.h"
-#include "final/question_bank/profit_question_api.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/income_question_api.h"
+#include "kits/qb/profit_question_api.h"
 #include "services/api/cached_api_client.h"
 #include "tests/api/api_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "app_state/app_state.h"
 #include "models/demo_catalogue.h"
 #include "screens/account/account_selection_screen_state.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "services/api/user_messages.h"
 #include "tests/phone_tabs/profile_tab_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "core/value_notifier.h"
 #include "screens/account/account_selection_screen_state.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
 #include "services/api/user_messages.h"
 #include "tests/phone_tabs/profile_tab_fixture.h"
 

@@ -3,7 +3,9 @@
 // confirmed logout leaves the sign-in page alone on the stack.
 #include "screens/account/account_screens.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/mobile/mobile_screens.h"
 #include "tests/account_screens/kit_taps.h"

@@ -3,7 +3,7 @@
 #include "app_info.h"
 #include "app_state/app_state.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/mobile/mobile_profile_services.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/onb_deck_launcher.h"

@@ -1,7 +1,7 @@
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/ask_velmora_entry.h"
 #include "tab_bar_fixture.h"

@@ -2,7 +2,7 @@
 #include "screens/account/account_screens.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/app_shell_state.h"
 #include "tab_bar_fixture.h"
 

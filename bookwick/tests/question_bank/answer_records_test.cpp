@@ -1,8 +1,8 @@
 // The generic answer as it arrives: the whole reply checked once, the active measure, the row fields, the
 // row-count choices and both searches.
 #include "core/errors.h"
-#include "final/records/final_question_answer.h"
-#include "final/records/qb_row_choices.h"
+#include "final_records/final_question_answer.h"
+#include "final_records/qb_row_choices.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

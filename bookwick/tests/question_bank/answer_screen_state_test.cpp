@@ -4,9 +4,9 @@
 // and what a row hands the drill screen.
 #include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "final/records/qb_row_choices.h"
-#include "onboarding/onb_fmt.h"
-#include "screens/kit/screen_ids.h"
+#include "final_records/qb_row_choices.h"
+#include "kits/report/onb_fmt.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/question_bank/answer_screen_fixture.h"
 
 #include <gtest/gtest.h>

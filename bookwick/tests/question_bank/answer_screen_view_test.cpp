@@ -3,7 +3,7 @@
 // arrow, the entity picker opens for real after the first frame and its search filters, the failed card
 // with "Try again", and screenshots of each body at phone and desktop size, light and dark, 1.0 and 1.3.
 #include "final/question_bank/question_bank_screens.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/question_bank/answer_screen_fixture.h"

@@ -1,7 +1,7 @@
 // The generic answer's view model: what one reply and one unit choice show, and the replies it refuses
 // on arrival so drawing never meets a value of the wrong kind.
 #include "core/errors.h"
-#include "final/question_bank/answer_view.h"
+#include "kits/qb/answer_view.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

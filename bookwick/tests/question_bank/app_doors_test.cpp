@@ -1,7 +1,8 @@
 // The two door pages: their texts by company and selection, and the page pushed with what the door works out.
 #include "app_state/app_state.h"
 #include "final/question_bank/app_screen_doors.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/gst/gst_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

@@ -1,6 +1,6 @@
 // The drill block and the drill reply: the block's defaults and offers, and a reply checked whole.
 #include "core/errors.h"
-#include "final/records/final_question_drill.h"
+#include "final_records/final_question_drill.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

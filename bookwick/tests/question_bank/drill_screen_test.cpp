@@ -3,7 +3,7 @@
 // after the screen closed, the export's columns and rows, what each tap opens), and the sales order page
 // drawn offscreen.
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "tests/support/qml_harness.h"

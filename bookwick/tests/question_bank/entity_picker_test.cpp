@@ -1,6 +1,6 @@
 // The entity picker against the cloud stand-in after a sync of the sample books: the debounced search, late
 // replies, local matches beside the server's rows, the restricting flags, paging and the whole lists.
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/question_bank/medium_books_groups.h"

@@ -1,9 +1,9 @@
 // The ledger picker drawn offscreen over the stand-in's synced books: the whole list, a name's local matches
 // and, for one letter, the server's rows, each pictured in every look with its texts measured.
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "final/question_bank/question_bank_screens.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -1,7 +1,7 @@
 // The home search's picker forms (the search page and the master list) against the cloud stand-in after a
 // sync of the sample books, and their checks of replies that are not the request's.
 #include "core/errors.h"
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"

@@ -1,6 +1,6 @@
 // The paying-speed screen and its section: the period line and the section's identity, the section's call
 // against the stand-in after a sync, replies that are not the request's, and a new period replacing the section.
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/question_bank/paying_speed_question_screen.h"
 #include "final/shared/final_date_selector.h"
 #include "standins/cloud/ingest/final_master_routes.h"

@@ -5,7 +5,7 @@
 #include "final/question_bank/paying_speed_question_screen.h"
 #include "final/question_bank/question_bank_screens.h"
 #include "final/shared/final_date_selector.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

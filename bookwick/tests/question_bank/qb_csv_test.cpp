@@ -1,5 +1,5 @@
 // The question CSV against a golden file, its formula-safe text cells, and writing it off the main thread.
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 
 #include <nlohmann/json.hpp>
 

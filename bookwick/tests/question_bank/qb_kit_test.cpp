@@ -1,7 +1,7 @@
 // The Qb kit's texts as tables: money, quantities, field reading, report values, the ranked row's bar and
 // the views' layout decisions.
-#include "final/question_bank/qb_widgets.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 // client's own checks, the figures agree with the sample books after a sync, and the calls are refused, delayed
 // and echoed as the screens expect.
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/records/final_ask_menu.h"
-#include "final/records/qb_row_choices.h"
+#include "kits/qb/final_question_api.h"
+#include "final_records/final_ask_menu.h"
+#include "final_records/qb_row_choices.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "tests/sales_bill/sales_bill_cloud.h"

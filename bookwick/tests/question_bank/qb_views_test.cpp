@@ -1,6 +1,6 @@
 // The Qb answer views and the two sheets, offscreen: bars, taps, the layouts that switch with width and
 // text scale, what the hero leaves out, "Share CSV", and the screenshots of a gallery and both sheets.
-#include "final/question_bank/qb_sheets.h"
+#include "kits/qb/qb_sheets.h"
 #include "platform/share_sheet.h"
 #include "screens/kit/dialog_host.h"
 #include "tests/account_screens/kit_taps.h"

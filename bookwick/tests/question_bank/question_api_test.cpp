@@ -2,7 +2,7 @@
 // object reaches the cloud client with none; the stand-in's registry read as the Question Bank and the
 // assistant read it, nested as deep as the reader allows.
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"

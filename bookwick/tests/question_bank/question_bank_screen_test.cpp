@@ -6,7 +6,7 @@
 #include "final/question_bank/final_question_bank_screen.h"
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screens.h"
-#include "screens/kit/screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -132,7 +132,7 @@ class QuestionBankPage : public AnswerScreenCloud {
                            });
     EXPECT_TRUE(root) << h.warnings().join('\n').toStdString();
     if (state && settle) {
-      pumpUntil([&] { return state->view() != u"loading"_s; });
+      pumpUntil([&] { return state->status() != ScreenState::Status::Loading && state->status() != ScreenState::Status::Idle; });
       h.settle(60);
     }
     return state;
@@ -168,7 +168,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   // Tall enough that every row of the sample is made and can be tapped.
   auto* s = load(QSize(430, 2400));
   ASSERT_TRUE(s);
-  ASSERT_EQ(s->view(), u"loaded"_s);
+  ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
   // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused.
   EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"6 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
@@ -224,9 +224,32 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
+// The page's status says what the registry holds; a query only narrows what is shown. A read that lands
+// while the query matches nothing leaves the page Loaded, so clearing the query shows the shelves with
+// no flag left saying the page is empty.
+TEST_F(QuestionBankPage, TheStatusFollowsTheRegistryNotTheQuery) {
+  auto* s = load(QSize(430, 2400));
+  ASSERT_TRUE(s);
+  type(u"nothing asks this"_s);
+  EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
+  EXPECT_TRUE(s->noMatch());
+  s->start({{u"companyGuid"_s, company}, {u"companyName"_s, u"Sahyadri Trading & Co."_s}, {u"fromYmd"_s, from},
+            {u"toYmd"_s, to}});
+  ASSERT_TRUE(pumpUntil([&] { return s->status() != ScreenState::Status::Loading; }));
+  EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
+  EXPECT_FALSE(s->empty());
+  type(QString());
+  EXPECT_FALSE(s->noMatch());
+  EXPECT_FALSE(s->empty()) << "the shelves are shown";
+  EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 1);
+}
+
 TEST_F(QuestionBankPage, AnEmptyRegistry) {
   standin.questions().registry() = Json{{"directory", shelf("Question Bank", Json::array())}};
-  ASSERT_TRUE(load());
+  auto* s = load();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->status(), ScreenState::Status::Empty);
   EXPECT_TRUE(shown(h, u"question-bank-company"_s));
   EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"0 questions · repeated shelf entries counted once"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));
@@ -239,19 +262,20 @@ TEST_F(QuestionBankPage, AFailedRegistryCallOffersTryAgainAndASlowOneShowsTheLoa
   standin.queueFault(u"getFinalQuestions"_s, {cloud_standin::Fault::Html502});
   auto* s = load();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->view(), u"failed"_s);
+  EXPECT_EQ(s->status(), ScreenState::Status::Failed);
   EXPECT_TRUE(shown(h, u"question-bank-failed"_s));
   EXPECT_EQ(textOf(h, u"question-bank-failed-text"_s), u"The questions could not be loaded."_s);
   EXPECT_TRUE(shown(h, u"question-bank-retry"_s));
   EXPECT_FALSE(shown(h, u"question-bank-list"_s));
+  h.savePng(u"qb_question_bank_failed_390x844"_s);
   // Try again, answered slowly: the loading panel with its title, then the shelves.
   standin.queueFault(u"getFinalQuestions"_s, {cloud_standin::Fault::Slow, 1500});
   click(itemNamed(h, u"question-bank-retry"_s));
-  EXPECT_EQ(s->view(), u"loading"_s);
+  EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   ASSERT_TRUE(pumpUntil([&] { return shown(h, u"question-bank-loading"_s); }, 1000));
   EXPECT_EQ(itemNamed(h, u"question-bank-loading"_s)->property("label").toString(), u"Preparing your questions…"_s);
   EXPECT_FALSE(shown(h, u"question-bank-retry"_s));
-  pumpUntil([&] { return s->view() == u"loaded"_s; });
+  pumpUntil([&] { return s->status() == ScreenState::Status::Loaded; });
   h.settle(60);
   EXPECT_FALSE(shown(h, u"question-bank-loading"_s));
   EXPECT_TRUE(shown(h, u"question-bank-count"_s));
@@ -364,7 +388,7 @@ TEST_F(QuestionBankPage, TheSearchKeepsTheKeyboardWhileTheShelvesChange) {
     run(FontScaleNotifier::instance().setScale(scale));
     auto* s = load(QSize(430, 2400));  // every row made, so the counts below are the shelves'
     ASSERT_TRUE(s);
-    ASSERT_EQ(s->view(), u"loaded"_s);
+    ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
     QQuickItem* field = itemNamed(h, u"question-bank-search"_s);
     ASSERT_TRUE(field);
     click(field);

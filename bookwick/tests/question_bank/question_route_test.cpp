@@ -2,7 +2,9 @@
 // the supplier and customer steps, and a built destination that fails into the snack bar.
 #include "core/errors.h"
 #include "final/question_bank/final_question_route.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "widgets/message_helper.h"

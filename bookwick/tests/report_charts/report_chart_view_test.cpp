@@ -2,7 +2,7 @@
 // shows the tip, the chips (capitals, the selected one blue, a tap on it still reports) and the expandable
 // card growing five at a time. The four kinds, the bars at 5 and 15 points and the chips are saved at phone
 // and desktop sizes, both themes and text scales 1.0 and 1.3 for a person to look at.
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"

@@ -1,7 +1,7 @@
 // The home trend chart: its geometry on the chart base (lines broken at empty months, dots on lone months,
 // labels by position, tips by the nearest month) as tables; the card offscreen choosing chart, "NA",
 // no-data or nothing, its side margin, a touch tip and a 150 ms linear change; and its pictures.
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"

@@ -1,5 +1,5 @@
 // Money, number and percentage texts of the report kit and of the two other formatters, as tables.
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "utils/amount_formatter.h"
 #include "utils/audit_number_formatter.h"
 #include "utils/fixed_decimal.h"

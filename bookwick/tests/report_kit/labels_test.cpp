@@ -1,5 +1,5 @@
 // Period labels, chart labels and the small layout and SQL-lab texts.
-#include "final/shared/chart_time_axis.h"
+#include "kits/report/chart_time_axis.h"
 #include "final/shared/web_wide_layout.h"
 #include "sql_lab/fmt.h"
 #include "utils/chart_period_helper.h"

@@ -1,14 +1,14 @@
 // Deck periods, typed dates, comparison windows, the assistant's periods and the date utilities.
 #include "core/clock.h"
 #include "final/shared/final_compare_control.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_period.h"
 #include "period/ask_engine.h"
 #include "period/ask_period.h"
 #include "period/catalog.h"
 #include "period/compare_period.h"
 #include "period/date_utils.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "sql_lab/fmt.h"
 #include "tests/support/qt_print.h"
 #include "utils/amount_formatter.h"

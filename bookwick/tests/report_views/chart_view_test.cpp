@@ -1,8 +1,8 @@
 // The deck chart view: which kind it draws, when it draws nothing, selection and opening by taps, the tip's
 // content and place, the axis labels; and the month label under a chart column. Drawn charts are saved for a
 // person to look at.
-#include "onboarding/views/onb_chart_state.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_chart_state.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/report_views/view_host.h"

@@ -1,8 +1,8 @@
 // The report kit's small views, loaded for real and driven as a user would: what each shows, in which
 // colour and size, and what a tap reports.
-#include "onboarding/onb_theme.h"
-#include "onboarding/views/onb_motion.h"
-#include "onboarding/views/onb_palette.h"
+#include "kits/report/onb_theme.h"
+#include "kits/report/views/onb_motion.h"
+#include "kits/report/views/onb_palette.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/report_views/view_host.h"

@@ -42,7 +42,7 @@ class RouteRunner : public ::testing::Test {
     EXPECT_TRUE(standin.listenTls(pki.serverUnderPinnedRoot()));
     client = pinnedClient(standin.baseUrl());
     runner = std::make_unique<LocalRouteRunner>(
-        [this](QString name, Json request) { return client->rpc(std::move(name), std::move(request)); },
+        makeCallRoute([this](QString name, Json request) { return client->rpc(std::move(name), std::move(request)); }),
         std::make_shared<DeviceQueryKey>(), &LocalCompanyStore::fileIfDownloaded);
     fillCopy(QStringLiteral("ACME"));
   }

@@ -2,7 +2,7 @@
 // note the cloud answers has its voucher's party line as its final total and its stock lines as its items,
 // and the page shows that total; a bill's breakup carries each line's sign, so it adds up to the bill.
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QEventLoop>

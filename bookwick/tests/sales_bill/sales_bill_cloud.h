@@ -13,6 +13,7 @@
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
@@ -49,9 +50,7 @@ class SalesBillCloud : public api_test::ApiFixture {
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
     cloud->store = store.get();
-    cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
-    cloud_standin::registerIngestRoutes(standin, cloud);
-    cloud_standin::registerSalesBillSnapshotRoute(standin, cloud, switches);
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_bill_snapshot"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();
@@ -113,9 +112,10 @@ class SalesBillCloud : public api_test::ApiFixture {
     return run(client->rpc(QStringLiteral("getFinalSalesBillSnapshot"), args));
   }
 
+  cloud_standin::CloudRoutes routes;
   cloud_standin::CloudStandin standin;
-  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
-  std::shared_ptr<cloud_standin::SalesBillSwitches> switches = std::make_shared<cloud_standin::SalesBillSwitches>();
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
+  std::shared_ptr<cloud_standin::SalesBillSwitches> switches = routes.salesBill;
   std::unique_ptr<cloud_standin::IngestStore> store;
   std::unique_ptr<ApiClient> client;
   std::unique_ptr<IngestApi> api;

@@ -2,11 +2,12 @@
 // it shows three of twelve items with "Load more" (which asks for ten and keeps the bill while it reads),
 // keeps the bill when reading more fails, words a credit note and a bill without stock, offers the original
 // voucher for an unavailable bill, refuses amounts sent as text and drops a reply for a scope it left.
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -3,7 +3,7 @@
 // outside the dates asked and bends its reply on demand; the check refuses each kind of unfit reply with its
 // sentence, and the call sends what it should.
 #include "core/errors.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 

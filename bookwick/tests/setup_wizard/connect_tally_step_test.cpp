@@ -7,7 +7,6 @@
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_screens.h"

@@ -3,6 +3,8 @@
 // sign-in that needs no retyping, the code page's wording of refused codes, and the workspace page's
 // expired session, invitations and new workspace; then each page drawn at desktop sizes and text scales.
 #include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "screens/onboarding/account_steps/onb_account_step_services.h"
 #include "screens/onboarding/account_steps/onb_create_account_step.h"

@@ -4,6 +4,8 @@
 // app shell with the first full sync done: the strip names the company as up to date and the cloud's
 // PostgreSQL holds every voucher of the books.
 #include "screens/onboarding/account_steps/onb_account_step_services.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/onboarding/company_steps/onb_company_step_services.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_screens.h"

@@ -1,4 +1,8 @@
 #include "app_info.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/navigator.h"
 #include "app_state/app_state.h"
 #include "screens/shell/first_screen_routing.h"

@@ -1,5 +1,7 @@
 #include "shell_test_support.h"
 
+#include "every_screen_id.h"
+
 #include "screens/kit/navigator.h"
 #include "screens/mobile/onb_deck_launcher.h"
 #include "app_state/app_state.h"
@@ -19,6 +21,8 @@ void ShellFixture::SetUp() {
   db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
   DatabaseHelper::setInstance(db.get());
   registerShellScreens(script);
+  // The shell opens the other areas' screens by id: they are known as the program knows them.
+  declareEveryScreenId();
 
   services.sessionTokenStored = gives(false);
   services.authSessionValid = gives(false);

@@ -1,6 +1,7 @@
 // The code screen against the user-pool stand-in: wrong codes counting down to the tips dialog, resends
 // that keep or restart the count, and where a right code leads.
 #include "platform/preferences_store.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/auth/otp_verification_screen_state.h"
 #include "services/app/onboarding_state.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"

@@ -2,6 +2,10 @@
 // browser paths that fail, and where a sign-in lands (the picker for two workspaces, the shell of the
 // setting in use for one), driven through the page's objectNames.
 #include "app_info.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/auth/login_screen_state.h"
 #include "services/app/onboarding_state.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"

@@ -1,6 +1,7 @@
 // Forgot and reset password against the user-pool stand-in, by objectNames: the code request, the reset
 // form's checks, a refused code, and the end on a fresh login screen where the new password signs in.
 #include "screens/auth/forgot_password_screen_state.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/auth/login_screen_state.h"
 #include "screens/auth/reset_password_screen_state.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"

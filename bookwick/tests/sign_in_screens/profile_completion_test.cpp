@@ -1,6 +1,10 @@
 // Profile completion against the user-pool stand-in's profile calls: which fields are asked and with what
 // filled in, the splash's check of a saved session, saving, refusing, and backing out (signed out).
 #include "screens/auth/complete_profile_screen_state.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/auth/profile_completion.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "utils/secure_storage.h"

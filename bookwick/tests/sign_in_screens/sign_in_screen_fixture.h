@@ -11,7 +11,6 @@
 #include "screens/account/account_screens.h"
 #include "screens/auth/sign_in_screens.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -1,6 +1,7 @@
 // Screenshots of the sign-up, code and password screens in every look (phone 390x844 and desktop
 // 1280x800, text at 1.0 and 1.3, light and dark), each checked for text pushed past the window's sides.
 #include "screens/auth/otp_verification_screen_state.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/auth/signup_screen_state.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 

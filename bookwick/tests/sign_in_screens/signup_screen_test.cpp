@@ -2,6 +2,9 @@
 // an account, and the whole road by objectNames from "Create an account" through the e-mailed code to a
 // signed-in landing.
 #include "screens/auth/login_screen_state.h"
+#include "screens/account/account_screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/auth/signup_screen_state.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "tests/support/scripted_dialogs.h"

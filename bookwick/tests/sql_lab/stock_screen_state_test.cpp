@@ -96,12 +96,12 @@ class StockScreenStateTest : public ::testing::Test {
 
   SqlLabStockServices services() {
     SqlLabStockServices s = SqlLabStockServices::defaults();
-    s.rpc = [this](QString name, Json args) -> QCoro::Task<Json> {
+    s.rpc = makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
       auto job = ApiClient::instance().rpc(name, std::move(args));
       Json reply = co_await std::move(job);
       if (edit) edit(name, reply);
       co_return reply;
-    };
+    });
     s.searchedBefore = [this](QString) -> QCoro::Task<QStringList> { co_return QStringList(history); };
     s.recordSearch = [this](QString, QString term) -> QCoro::Task<void> {
       recorded << term;

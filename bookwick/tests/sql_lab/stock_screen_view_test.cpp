@@ -1,7 +1,7 @@
 // The stock shelf as drawn, opened through the navigator in the app's window against the cloud stand-in:
 // taps on the sort bar, the godown sheet and a row, the error that retries, and every look saved.
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/stock_shelf/sql_lab_screens.h"
 #include "tests/account_screens/kit_taps.h"

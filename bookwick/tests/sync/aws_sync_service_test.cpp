@@ -246,7 +246,7 @@ TEST_F(AwsSyncTest, StockItemClosingsOnlyForTheNamedItems) {
 TEST_F(AwsSyncTest, TheAccessGateFollowsTheSelectedRole) {
   AccountService::Deps deps;
   deps.cache = cache.get();
-  deps.rpc = [](QString, Json) -> QCoro::Task<Json> { co_return Json{{"accounts", Json::array()}}; };
+  deps.rpc = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"accounts", Json::array()}}; });
   deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
   AccountService accounts(std::move(deps));
 
@@ -280,7 +280,7 @@ TEST_F(AwsSyncTest, TheAccessGateFollowsTheSelectedRole) {
   // A service with nothing selected in memory falls back to the stored selection.
   AccountService::Deps fresh;
   fresh.cache = cache.get();
-  fresh.rpc = [](QString, Json) -> QCoro::Task<Json> { co_return Json{{"accounts", Json::array()}}; };
+  fresh.rpc = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"accounts", Json::array()}}; });
   fresh.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
   AccountService restarted(std::move(fresh));
   ASSERT_FALSE(restarted.selectedAccount().has_value());

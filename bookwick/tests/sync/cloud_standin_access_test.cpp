@@ -6,6 +6,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/demo_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/local_route_routes.h"
@@ -37,16 +38,14 @@ class CloudAccessTest : public ::testing::Test {
     standin.addToken(kOwner, QStringLiteral("owner@example.com"));
     standin.addToken(kIntruder, QStringLiteral("intruder@example.com"));
     ingest->store = store.get();
-    ingest->workspaces = workspaces = cloud_standin::registerWorkspaceRoutes(standin);
-    cloud_standin::registerIngestRoutes(standin, ingest);
-    companies = cloud_standin::registerCompanyRoutes(standin, workspaces, true);
-    cloud_standin::registerAppServiceRoutes(standin, appServices, workspaces);
-    ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(appServices, workspaces);
     cloud_standin::LocalRouteScript oneRound;
     oneRound.rounds.push_back(Json::array({{{"sql", "SELECT 1 AS n"}, {"binds", Json::array()}, {"types", {{"n", "int"}}}}}));
     localRoutes.scripts.insert(QStringLiteral("getSalesDashboard"), oneRound);
-    cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
-    cloud_standin::registerDemoRoutes(standin, demo, workspaces);
+    // "listMyCompanies" is the ingest file's (the companies that workspace holds).
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "app_services", "demo", "local_routes", "companies", "ingest"});
+    workspaces = routes.workspaces;
+    companies = routes.companies;
+    ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(appServices, workspaces);
     workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
     workspaces->companyCount = [this](const std::string& ws) { return store->companiesHeldBy(ws); };
     // As the stand-in program does: a workspace's figures only for its members.
@@ -130,14 +129,15 @@ class CloudAccessTest : public ::testing::Test {
   }
 
   QtHttpTransport transport;
+  cloud_standin::CloudRoutes routes;
   cloud_standin::CloudStandin standin;
   std::unique_ptr<cloud_standin::IngestStore> store;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   std::shared_ptr<cloud_standin::WorkspaceBook> workspaces;
   std::shared_ptr<cloud_standin::CompanyBook> companies;
-  cloud_standin::AppServicesCloud appServices;
-  cloud_standin::LocalRouteCloud localRoutes;
-  cloud_standin::DemoCloud demo;
+  cloud_standin::AppServicesCloud& appServices = routes.appServices;
+  cloud_standin::LocalRouteCloud& localRoutes = routes.localRoutes;
+  cloud_standin::DemoCloud& demo = routes.demo;
 };
 
 // A statement request as the device's route runner sends it.
@@ -181,6 +181,21 @@ bool refused(int status) { return status == 401 || status == 403 || status == 40
 
 // A workspace's company count is what it holds, as the program's profile counts the synced companies: none
 // before a sync, one after the first company's books came in, whatever the seeded listing said.
+// Each stand-in answers "getFinalBusinessQuestion" from its own questions: a second stand-in in the process,
+// wired after this one with switches that bend the echo, leaves this one's answers as they were.
+TEST_F(CloudAccessTest, BusinessQuestionsBelongToTheirOwnStandIn) {
+  cloud_standin::wireRoutes(standin, routes, {"cash_bank"});
+  cloud_standin::CloudRoutes otherRoutes;
+  cloud_standin::CloudStandin other;
+  otherRoutes.ingest->store = store.get();
+  otherRoutes.cashBank->brokenEcho = true;
+  cloud_standin::wireRoutes(other, otherRoutes, {"cash_bank"});
+  const Json ask{{"company_guid", "co-free"}, {"report_id", "cash.balances.v1"}, {"as_on", "20240531"}};
+  const Reply mine = call("/v1/rpc/getFinalBusinessQuestion", ask, kOwner, "ws-1");
+  ASSERT_EQ(mine.status, 200) << mine.raw.toStdString();
+  EXPECT_EQ(mine.body["data"]["selections"]["as_on"], "20240531");
+}
+
 TEST_F(CloudAccessTest, AWorkspacesCompanyCountIsTheCompaniesItHolds) {
   const auto counts = [&] {
     std::map<std::string, Json> out;

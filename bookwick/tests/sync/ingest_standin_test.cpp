@@ -6,6 +6,7 @@
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/workspace_routes.h"
@@ -33,8 +34,7 @@ class IngestStandinTest : public ApiFixture {
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));  // the signed-in owner of ws-1
     cloud->store = store.get();
-    cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
-    cloud_standin::registerIngestRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();
@@ -82,8 +82,9 @@ class IngestStandinTest : public ApiFixture {
     run(service->resolveForeignKeys(co));
   }
 
+  cloud_standin::CloudRoutes routes;
   cloud_standin::CloudStandin standin;
-  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
   std::unique_ptr<ApiClient> client;
   std::unique_ptr<IngestApi> api;

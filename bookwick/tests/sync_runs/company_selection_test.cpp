@@ -261,10 +261,10 @@ TEST_F(CompanySelectionTest, CompanyTypesRoundTripThroughTheStandin) {
   EXPECT_EQ(asked(), before + 2);
 
   // The server cannot be reached: setType says false, yet the cache and then the device answer.
-  CompanyTypeResolver::setRpc([](QString, Json) -> QCoro::Task<Json> {
+  CompanyTypeResolver::setRpc(makeCallRoute([](QString, Json) -> QCoro::Task<Json> {
     throw std::runtime_error("offline");
     co_return Json();
-  });
+  }));
   vlog::Capture log;
   EXPECT_FALSE(run(CompanyTypeResolver::setType(u"c-3"_s, CompanyType::services)));
   EXPECT_TRUE(log.contains(u"CompanyTypeResolver: server write unavailable ("_s));

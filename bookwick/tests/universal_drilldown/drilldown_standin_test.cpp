@@ -67,8 +67,7 @@ std::string busiestUnder(const sb::Books& books, const std::string& group) {
 class DrilldownStandin : public SalesBillCloud {
  public:
   DrilldownStandin() {
-    cloud_standin::registerDrilldownRoutes(standin, cloud, switches);
-    cloud_standin::registerFinalMasterRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"final_masters", "drilldown"});
     const sb::Books& books = mediumBooks();
     company = qs(books.company.guid);
     uploadMasters(books);
@@ -92,7 +91,7 @@ class DrilldownStandin : public SalesBillCloud {
     return call("getVoucherDetail", Json{{"companyGuid", json::toStd(company)}, {"voucherGuid", voucher}});
   }
 
-  std::shared_ptr<cloud_standin::DrilldownSwitches> switches = std::make_shared<cloud_standin::DrilldownSwitches>();
+  std::shared_ptr<cloud_standin::DrilldownSwitches> switches = routes.drilldown;
   std::vector<std::pair<std::string, std::string>> years;
 };
 

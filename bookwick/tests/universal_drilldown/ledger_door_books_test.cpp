@@ -2,9 +2,11 @@
 // registry id, as the question router opens it, shows a customer's statement for the second year with the
 // books' closing and lines; a row opens its voucher card with the books' totals; "Switch ledger" to the bank
 // and the first year show the bank's figures; at 390 wide the phone sheet holds the same closing.
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
+#include "every_screen_id.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
@@ -84,10 +86,8 @@ class LedgerDoorBooks : public SalesBillCloud {
  public:
   LedgerDoorBooks() {
     clock.setAutoAdvance(false);
-    cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>());
-    cloud_standin::registerFinalMasterRoutes(standin, cloud);
-    for (const QString& id : ScreenIds::all())
-      if (!ScreenRegistry::isKnown(id)) ScreenRegistry::registerPlaceholder(id, id);
+    cloud_standin::wireRoutes(standin, routes, {"final_masters", "drilldown"});
+    declareEveryScreenId();
     registerDrilldownScreens();
     OnbMotion::setAnimationsOff(true);
     const sb::Books& books = mediumBooks();

@@ -484,7 +484,7 @@ struct Years {
   std::vector<std::shared_ptr<Gate>> held;
   bool hold = false;
   bool fail = false;
-  FinalDateApi api{[this](QString, Json) -> QCoro::Task<Json> {
+  FinalDateApi api{makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
     std::shared_ptr<Gate> gate;
     if (hold) {
       gate = std::make_shared<Gate>();
@@ -497,7 +497,7 @@ struct Years {
     co_return Json{{"reference_date", "20260415"}, {"unit", "months"},     {"mode", "complete"},
                    {"year_basis", "financial"},    {"count", nullptr},    {"end_year", nullptr},
                    {"options", Json::array()},     {"quick_periods", quick}};
-  }};
+  })};
 };
 
 struct Dialog {

@@ -236,7 +236,7 @@ TEST(LedgerYearScripted, ExactlyOnePeriodOfTheKey) {
   };
   for (const Case& c : cases) {
     const CallRoutePtr route = makeCallRoute([reply = c.reply](QString, Json) -> QCoro::Task<Json> { co_return reply; });
-    FinalDateApi api([route](QString name, Json args) { return route->call(std::move(name), std::move(args)); });
+    FinalDateApi api(route);
     if (c.fails) {
       EXPECT_THROW(run(ledgerYearPeriod(api, s("fy"))), FormatError) << c.reply.dump();
     } else {

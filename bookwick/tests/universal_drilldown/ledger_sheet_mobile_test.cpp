@@ -1,5 +1,5 @@
 // The phone ledger sheet's words, entries and bands, and its story, over small hand-made statements.
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
 
 #include <gtest/gtest.h>

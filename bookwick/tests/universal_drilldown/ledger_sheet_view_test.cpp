@@ -6,7 +6,7 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
 
 #include <QQuickItem>

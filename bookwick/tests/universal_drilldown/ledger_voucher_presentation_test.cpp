@@ -1,6 +1,6 @@
 // The ledger-centred page of a voucher: its words, signs, dividers and light palette in either theme.
-#include "onboarding/onb_theme.h"
-#include "onboarding/views/onb_kit.h"
+#include "kits/report/onb_theme.h"
+#include "kits/report/views/onb_kit.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"

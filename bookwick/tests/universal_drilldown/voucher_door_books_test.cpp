@@ -2,13 +2,17 @@
 // voucher opens the sales-bill page; when that page cannot read the bill, its "Open original voucher"
 // opens the voucher card with the books' debit and credit totals; a receipt opens the receipt page with
 // its scope, and as original evidence the card whose settlement chip is what the books' bill allocations say.
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
+#include "every_screen_id.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "final/question_bank/question_bank_screens.h"
 #include "final/sales_bill/sales_bill_screens.h"
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -74,10 +78,10 @@ class VoucherDoorBooks : public SalesBillCloud {
   VoucherDoorBooks() {
     // The door's veil and give-up wait on the clock: held still, so the replies of the stand-in come first.
     clock.setAutoAdvance(false);
-    cloud_standin::registerDrilldownRoutes(standin, cloud, drilldownSwitches);
-    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
-    for (const QString& id : ScreenIds::all())
-      if (!ScreenRegistry::isKnown(id)) ScreenRegistry::registerPlaceholder(id, id);
+    routes.drilldown = drilldownSwitches;
+    routes.catalogue = catalogue;
+    cloud_standin::wireRoutes(standin, routes, {"drilldown", "question_answers"});
+    declareEveryScreenId();
     registerQuestionBankScreens();
     registerSalesBillScreens();
     registerDrilldownScreens();

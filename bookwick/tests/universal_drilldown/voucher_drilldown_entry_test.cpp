@@ -1,10 +1,13 @@
 // The voucher door: one load at a time, the wait veil on the clock, the page each voucher opens, the notices,
 // and a load that never ends given up after 60 s.
 #include "core/clock.h"
+#include "every_screen_id.h"
 #include "core/errors.h"
 #include "core/latch.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/kit/screen_state.h"
 #include "services/api/api_client.h"
@@ -41,8 +44,7 @@ class VoucherEntry : public ::testing::Test {
  protected:
   void SetUp() override {
     clock.setAutoAdvance(false);
-    for (const QString& id : ScreenIds::all())
-      if (!ScreenRegistry::isKnown(id)) ScreenRegistry::registerPlaceholder(id, id);
+    declareEveryScreenId();
     for (const QString& id : {ScreenIds::salesBillSnapshot, ScreenIds::voucherView, ScreenIds::purchaseVoucherSnapshot,
                               ScreenIds::paymentVoucherSnapshot, ScreenIds::receiptVoucherSnapshot,
                               ScreenIds::stockJournalVoucherSnapshot, ScreenIds::journalVoucherSnapshot,

@@ -251,10 +251,10 @@ TEST(AccountServiceReplies, MissingKeysGiveNothing) {
   QStringList calls;
   AccountService::Deps deps;
   deps.cache = &cache;
-  deps.rpc = [&calls](QString name, Json) -> QCoro::Task<Json> {
+  deps.rpc = makeCallRoute([&calls](QString name, Json) -> QCoro::Task<Json> {
     calls << name;
     co_return Json{{"accounts", "not a list"}, {"account", Json::array()}, {"member", 5}};
-  };
+  });
   deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
   AccountService service(std::move(deps));
   EXPECT_TRUE(run(service.loadAccounts()).empty());

@@ -1,6 +1,6 @@
 #include "widgets/charts/chart_paint.h"
 
-#include "onboarding/views/onb_motion.h"
+#include "kits/report/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_typography.h"

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.CompanyFetch
 
 // The two ways of bringing the workspace's companies onto this PC: from Tally and from the cloud. From

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.CompanyFetch
 
 // The companies new on this PC after a fetch from Tally: pick one and run its full sync. It answers once:

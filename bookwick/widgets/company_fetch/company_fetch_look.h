@@ -1,7 +1,7 @@
 #pragma once
 // How the fetch button's two source cards look: Tally's in teal, the cloud's in blue, a locked card grey
 // and flat, an open one on the surface with the card shadow; in the light and the dark theme.
-#include "screens/account/ws_shadow.h"
+#include "kits/workspace/ws_shadow.h"
 
 #include <QColor>
 #include <QObject>

@@ -2,12 +2,13 @@
 
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/stock_dashboard/stock_headline_api.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
-#include "services/api/api_client.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "widgets/dashboard_cards/dash_card_shell.h"
 
@@ -130,7 +131,9 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
   return s;
 }
 
-CashOnHandCardState::CashOnHandCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {}
+CashOnHandCardState::CashOnHandCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {
+  setLogPrefix(QStringLiteral("[CASH ON HAND] "));
+}
 
 void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
                                     int reloadToken) {
@@ -140,46 +143,42 @@ void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& c
   companyGuid_ = companyGuid;
   asOn_ = asOn;
   reloadToken_ = reloadToken;
-  launchAndLog(load(), QStringLiteral("[CASH ON HAND] "));
+  retry();
 }
 
-void CashOnHandCardState::retry() { launchAndLog(load(), QStringLiteral("[CASH ON HAND] ")); }
+void CashOnHandCardState::retry() {
+  ++requests_;
+  ScreenState::retry();
+}
 
 QCoro::Task<Json> CashOnHandCardState::ask(QString reportId) const {
   Json args{{"report_id", json::toStd(reportId)}, {"company_guid", json::toStd(companyGuid_)}, {"as_on", json::toStd(asOn_)}};
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    co_return co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-  }
-  co_return co_await ApiClient::instance().rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+  const CallRoutePtr route = orCloud(rpc_);
+  co_return co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
 }
 
-QCoro::Task<void> CashOnHandCardState::load() {
-  const int request = ++request_;
-  if (companyGuid_.isEmpty()) co_return;
-  QPointer<CashOnHandCardState> self(this);
-  const QString company = companyGuid_, asOn = asOn_;
-  loading_ = true;
-  error_.reset();
-  emit changed();
-  try {
-    auto bankTask = ask(kBankBalanceQuestion);
-    auto cashTask = ask(kCashBalanceQuestion);
-    Json bank = co_await std::move(bankTask);
-    Json cash = co_await std::move(cashTask);
-    if (!self || !isShown() || request != request_) co_return;
-    validateCashBankHomeBalance(bank, company, asOn);
-    validateCashBankHomeBalance(cash, company, asOn, kCashBalanceQuestion, QStringLiteral("cash"));
-    snap_ = cashPositionSnapshot(bank, cash);
-    selectedDay_ = snap_.days.isEmpty() ? 0 : int(snap_.days.size()) - 1;
-    loading_ = false;
-  } catch (const std::exception& e) {
-    if (!self || !isShown() || request != request_) co_return;
-    loading_ = false;
-    lastError_ = ::errorText(e);
-    error_ = UserMessages::friendly(&e, kCashAction);
-  }
-  emit changed();
+// Both questions asked together; the reply holds them as [bank, cash].
+QCoro::Task<Json> CashOnHandCardState::fetch() {
+  auto bankTask = ask(kBankBalanceQuestion);
+  auto cashTask = ask(kCashBalanceQuestion);
+  Json bank = co_await std::move(bankTask);
+  Json cash = co_await std::move(cashTask);
+  co_return Json::array({std::move(bank), std::move(cash)});
+}
+
+bool CashOnHandCardState::acceptReply(const Json& reply) {
+  const Json& bank = reply.at(0);
+  const Json& cash = reply.at(1);
+  validateCashBankHomeBalance(bank, companyGuid_, asOn_);
+  validateCashBankHomeBalance(cash, companyGuid_, asOn_, kCashBalanceQuestion, QStringLiteral("cash"));
+  snap_ = cashPositionSnapshot(bank, cash);
+  selectedDay_ = snap_.days.isEmpty() ? 0 : int(snap_.days.size()) - 1;
+  return !snap_.unavailable && (snap_.bankAccountCount != 0 || snap_.cashAccountCount != 0);
+}
+
+QString CashOnHandCardState::failureText(const std::exception& e) {
+  lastError_ = ::errorText(e);
+  return UserMessages::friendly(&e, kCashAction);
 }
 
 void CashOnHandCardState::pickDay(int index) {
@@ -196,44 +195,34 @@ void CashOnHandCardState::openFull() {
                                          {QStringLiteral("asOn"), asOn_}});
 }
 
-QString CashOnHandCardState::view() const {
-  if (loading_) return QStringLiteral("loading");
-  if (error_) return QStringLiteral("error");
-  if (snap_.unavailable) return QStringLiteral("unavailable");
-  if (snap_.bankAccountCount == 0 && snap_.cashAccountCount == 0) return QStringLiteral("empty");
-  return QStringLiteral("card");
-}
-
 QString CashOnHandCardState::message() const {
-  const QString v = view();
-  if (v == u"error") return *error_;
-  if (v == u"unavailable") return *snap_.unavailable;
-  if (v == u"empty") return QStringLiteral("No cash or bank ledgers in these books yet.");
-  return {};
+  if (status() == Status::Failed) return errorText();
+  if (status() != Status::Empty) return {};
+  if (snap_.unavailable) return *snap_.unavailable;
+  return QStringLiteral("No cash or bank ledgers in these books yet.");
 }
 
 QString CashOnHandCardState::footnote() const {
-  const QString v = view();
-  if (v == u"unavailable" || v == u"empty") return QStringLiteral("as on ") + dashDate(asOn_);
-  if (v == u"card") return QStringLiteral("as on ") + dashDate(asOn_) + QStringLiteral(" · ledger closing balances");
+  if (status() == Status::Empty) return QStringLiteral("as on ") + dashDate(asOn_);
+  if (status() == Status::Loaded) return QStringLiteral("as on ") + dashDate(asOn_) + QStringLiteral(" · ledger closing balances");
   return {};
 }
 
 QString CashOnHandCardState::badge() const {
-  if (view() != u"card") return {};
+  if (status() != Status::Loaded) return {};
   return QString::number(snap_.bankAccountCount) + QStringLiteral(" bank & OD ") +
          (snap_.bankAccountCount == 1 ? QStringLiteral("account") : QStringLiteral("accounts"));
 }
 
-QString CashOnHandCardState::heroValue() const { return view() == u"card" ? QbMoney::compact(snap_.bankBalance) : QString(); }
+QString CashOnHandCardState::heroValue() const { return status() == Status::Loaded ? QbMoney::compact(snap_.bankBalance) : QString(); }
 
 QString CashOnHandCardState::heroCaption() const {
-  return view() == u"card" ? QbMoney::exactText(snap_.bankBalanceExact) + QStringLiteral(" money available in bank") : QString();
+  return status() == Status::Loaded ? QbMoney::exactText(snap_.bankBalanceExact) + QStringLiteral(" money available in bank") : QString();
 }
 
 QVariantList CashOnHandCardState::days() const {
   QVariantList out;
-  if (view() != u"card") return out;
+  if (status() != Status::Loaded) return out;
   for (const CashPositionDay& d : snap_.days)
     out << QVariantMap{{QStringLiteral("date"), d.date}, {QStringLiteral("inBank"), d.inBank}, {QStringLiteral("odUsed"), d.odUsed},
                        {QStringLiteral("bankShare"), d.bankShare}, {QStringLiteral("odShare"), d.odShare}};
@@ -242,7 +231,7 @@ QVariantList CashOnHandCardState::days() const {
 
 QVariantList CashOnHandCardState::rows() const {
   QVariantList out;
-  if (view() != u"card") return out;
+  if (status() != Status::Loaded) return out;
   const auto row = [&](const QString& key, const QString& name, double amount, const QString& note, const char* kind) {
     out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}, {QStringLiteral("value"), dashMoney(amount)},
                        {QStringLiteral("note"), note}, {QStringLiteral("kind"), QString::fromLatin1(kind)}};
@@ -265,7 +254,9 @@ QVariantList CashOnHandCardState::rows() const {
 
 // ---- stock money -----------------------------------------------------------------------------------------
 
-StockMoneyCardState::StockMoneyCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {}
+StockMoneyCardState::StockMoneyCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {
+  setLogPrefix(QStringLiteral("[STOCK CARD] "));
+}
 
 void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
                                     const QString& fromDate, const QString& toDate, int reloadToken) {
@@ -277,10 +268,13 @@ void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& a
   companyGuid_ = companyGuid;
   asOnDate_ = asOnDate;
   reloadToken_ = reloadToken;
-  launchAndLog(load(), QStringLiteral("[STOCK CARD] "));
+  retry();
 }
 
-void StockMoneyCardState::retry() { launchAndLog(load(), QStringLiteral("[STOCK CARD] ")); }
+void StockMoneyCardState::retry() {
+  ++requests_;
+  ScreenState::retry();
+}
 
 void StockMoneyCardState::checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate) {
   if (!textIs(items, "company_guid", companyGuid) || !textIs(items, "as_on_date", asOnDate) ||
@@ -288,42 +282,30 @@ void StockMoneyCardState::checkItems(const Json& items, const QString& companyGu
     throw FormatError(QStringLiteral("Stock answer changed selection"));
 }
 
-QCoro::Task<Json> StockMoneyCardState::call(QString name, Json args) const {
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    co_return co_await route->call(std::move(name), std::move(args));
-  }
-  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+// The headline and the first items asked together; the reply holds them as [headline, items].
+QCoro::Task<Json> StockMoneyCardState::fetch() {
+  const QString company = companyGuid_, asOn = asOnDate_;
+  const CallRoutePtr route = orCloud(rpc_);
+  const StockHeadlineApi headlineApi(rpc_);
+  auto headlineTask = headlineApi.read(asOn, company);
+  auto itemsTask = route->call(QStringLiteral("getFinalStockMoneyItems"),
+                               Json{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(asOn)}, {"search", ""},
+                                    {"offset", 0}, {"pageSize", 3}, {"sort", "high_value"}});
+  Json headline = co_await std::move(headlineTask);
+  Json items = co_await std::move(itemsTask);
+  co_return Json::array({std::move(headline), std::move(items)});
 }
 
-QCoro::Task<void> StockMoneyCardState::load() {
-  const int request = ++request_;
-  if (companyGuid_.isEmpty()) co_return;
-  QPointer<StockMoneyCardState> self(this);
-  const QString company = companyGuid_, asOn = asOnDate_;
-  loading_ = true;
-  error_.reset();
-  emit changed();
-  try {
-    const StockHeadlineApi headlineApi(rpc_);
-    auto headlineTask = headlineApi.read(asOn, company);
-    auto itemsTask = call(QStringLiteral("getFinalStockMoneyItems"),
-                          Json{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(asOn)}, {"search", ""},
-                               {"offset", 0}, {"pageSize", 3}, {"sort", "high_value"}});
-    Json headline = co_await std::move(headlineTask);
-    Json items = co_await std::move(itemsTask);
-    if (!self || !isShown() || request != request_) co_return;
-    checkItems(items, company, asOn);
-    headline_ = std::move(headline);
-    items_ = std::move(items);
-    loading_ = false;
-  } catch (const std::exception& e) {
-    if (!self || !isShown() || request != request_) co_return;
-    loading_ = false;
-    lastError_ = ::errorText(e);
-    error_ = UserMessages::friendly(&e, kStockAction);
-  }
-  emit changed();
+bool StockMoneyCardState::acceptReply(const Json& reply) {
+  checkItems(reply.at(1), companyGuid_, asOnDate_);
+  headline_ = reply.at(0);
+  items_ = reply.at(1);
+  return !rowsOf(items_).isEmpty() || valueAvailable();
+}
+
+QString StockMoneyCardState::failureText(const std::exception& e) {
+  lastError_ = ::errorText(e);
+  return UserMessages::friendly(&e, kStockAction);
 }
 
 void StockMoneyCardState::openSummary() {
@@ -351,45 +333,37 @@ std::optional<QString> StockMoneyCardState::exactValue() const {
   return anyText(v);
 }
 
-QString StockMoneyCardState::view() const {
-  if (loading_) return QStringLiteral("loading");
-  if (error_) return QStringLiteral("error");
-  if (rows().isEmpty() && !valueAvailable()) return QStringLiteral("empty");
-  return QStringLiteral("card");
-}
-
 QString StockMoneyCardState::information() const {
   const Json& info = memberOf(headline_, "information");
   return info.is_string() ? json::toQString(info.get_ref<const std::string&>()) : QString();
 }
 
 QString StockMoneyCardState::message() const {
-  const QString v = view();
-  if (v == u"error") return *error_;
-  if (v == u"empty") return information().isEmpty() ? QStringLiteral("No stock on hand on this date.") : information();
+  if (status() == Status::Failed) return errorText();
+  if (status() == Status::Empty) return information().isEmpty() ? QStringLiteral("No stock on hand on this date.") : information();
   return {};
 }
 
 QString StockMoneyCardState::footnote() const {
-  return view() == u"empty" ? QStringLiteral("as on ") + dashDate(asOnDate_) : QString();
+  return status() == Status::Empty ? QStringLiteral("as on ") + dashDate(asOnDate_) : QString();
 }
 
 QString StockMoneyCardState::badge() const {
   const Json& n = memberOf(items_, "total_item_count");
-  if (view() != u"card" || !n.is_number_integer()) return {};
+  if (status() != Status::Loaded || !n.is_number_integer()) return {};
   const std::int64_t count = n.get<std::int64_t>();
   return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
 
 QString StockMoneyCardState::heroValue() const {
-  if (view() != u"card") return {};
+  if (status() != Status::Loaded) return {};
   const std::optional<QString> exact = exactValue();
   if (!valueAvailable() || !exact) return QStringLiteral("NA");
   return QbMoney::compact(QbFields::number(Json(json::toStd(*exact))));
 }
 
 QString StockMoneyCardState::heroCaption() const {
-  if (view() != u"card") return {};
+  if (status() != Status::Loaded) return {};
   const QString basis = QStringLiteral("value at cost as on ") + dashDate(asOnDate_);
   const std::optional<QString> exact = exactValue();
   if (!valueAvailable() || !exact) return basis;
@@ -397,7 +371,7 @@ QString StockMoneyCardState::heroCaption() const {
 }
 
 QString StockMoneyCardState::note() const {
-  if (view() != u"card") return {};
+  if (status() != Status::Loaded) return {};
   const Json& c = memberOf(items_, "concentration");
   const Json& share = memberOf(c, "share_percent");
   const Json& top = memberOf(c, "top_count");
@@ -425,9 +399,12 @@ int StockMoneyCardState::noteTone() const {
 }
 
 QVariantList StockMoneyCardState::rows() const {
+  return status() == Status::Loaded ? rowsOf(items_) : QVariantList();
+}
+
+QVariantList StockMoneyCardState::rowsOf(const Json& items) const {
   QVariantList out;
-  if (loading_ || error_) return out;
-  const Json& rows = memberOf(items_, "rows");
+  const Json& rows = memberOf(items, "rows");
   if (!rows.is_array()) return out;
   int i = 0;
   for (const Json& r : rows) {

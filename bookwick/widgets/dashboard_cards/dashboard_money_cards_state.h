@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -56,10 +57,10 @@ int cashInt(const Json& v);
 // The two checked answers folded into one position. Throws FormatError for an unreadable figure.
 CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash);
 
+// Loaded: the card; Empty: a message without retry (the bank side unavailable, or no cash or bank
+// ledgers); Failed: the friendly sentence with "Try again".
 class CashOnHandCardState : public ScreenState {
   Q_OBJECT
-  // "loading", "error", "unavailable", "empty", "card".
-  Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
@@ -78,17 +79,17 @@ class CashOnHandCardState : public ScreenState {
   // A change of company, day or token reads again; the same three keep the state (and the picked day).
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
                              int reloadToken);
-  Q_INVOKABLE void retry();
   Q_INVOKABLE void pickDay(int index);
   Q_INVOKABLE void openFull();
   Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
-  QCoro::Task<void> load();
-  int requests() const { return request_; }
+  void retry() override;
+  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
+  int requests() const { return requests_; }
   QString lastError() const { return lastError_; }
   const CashPositionSnapshot& snapshot() const { return snap_; }
+  bool unavailable() const { return status() == Status::Empty && snap_.unavailable.has_value(); }
 
-  QString view() const;
   QString message() const;
   QString footnote() const;
   QString badge() const;
@@ -101,6 +102,13 @@ class CashOnHandCardState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !companyGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   QCoro::Task<Json> ask(QString reportId) const;
   CallRoutePtr rpc_;
@@ -108,9 +116,7 @@ class CashOnHandCardState : public ScreenState {
   QString companyGuid_, companyName_, asOn_;
   int reloadToken_ = 0;
   bool hasInputs_ = false;
-  int request_ = 0;
-  bool loading_ = true;
-  std::optional<QString> error_;
+  int requests_ = 0;
   QString lastError_;
   CashPositionSnapshot snap_;
   int selectedDay_ = 0;
@@ -118,10 +124,9 @@ class CashOnHandCardState : public ScreenState {
 
 // ---- stock money -----------------------------------------------------------------------------------------
 
+// Loaded: the card; Empty: no stock and no value (a message without retry); Failed: "Try again".
 class StockMoneyCardState : public ScreenState {
   Q_OBJECT
-  // "loading", "error", "empty", "card".
-  Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
@@ -140,7 +145,6 @@ class StockMoneyCardState : public ScreenState {
   // A change of company, day or token reads again; the name and the period only travel to the dashboard.
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
                              const QString& fromDate, const QString& toDate, int reloadToken);
-  Q_INVOKABLE void retry();
   Q_INVOKABLE void openSummary();
   Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
@@ -148,11 +152,11 @@ class StockMoneyCardState : public ScreenState {
   // FormatError "Stock answer changed selection".
   static void checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate);
 
-  QCoro::Task<void> load();
-  int requests() const { return request_; }
+  void retry() override;
+  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
+  int requests() const { return requests_; }
   QString lastError() const { return lastError_; }
 
-  QString view() const;
   QString message() const;
   QString footnote() const;
   QString badge() const;
@@ -166,18 +170,23 @@ class StockMoneyCardState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !companyGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
+  QVariantList rowsOf(const Json& items) const;
   bool valueAvailable() const;
   std::optional<QString> exactValue() const;
-  QCoro::Task<Json> call(QString name, Json args) const;
   CallRoutePtr rpc_;
   MoneyCardOpen open_;
   QString companyGuid_, asOnDate_, companyName_, fromDate_, toDate_;
   int reloadToken_ = 0;
   bool hasInputs_ = false;
-  int request_ = 0;
-  bool loading_ = true;
-  std::optional<QString> error_;
+  int requests_ = 0;
   QString lastError_;
   Json headline_ = Json::object(), items_ = Json::object();
 };

@@ -1,7 +1,7 @@
 #include "widgets/dashboard_cards/money_flow_trend_card_state.h"
 
 #include "core/errors.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "utils/amount_formatter.h"
 #include "utils/chart_period_helper.h"
@@ -69,7 +69,9 @@ MoneyFlowMonths moneyFlowMonths(const Json& reply, const QString& companyGuid, c
   return m;
 }
 
-MoneyFlowTrendCardState::MoneyFlowTrendCardState(QObject* parent) : ScreenState(parent) {}
+MoneyFlowTrendCardState::MoneyFlowTrendCardState(QObject* parent) : ScreenState(parent) {
+  setLogPrefix(QStringLiteral("[MONEY FLOW] "));
+}
 
 void MoneyFlowTrendCardState::setInputs(const QString& companyGuid, const QString& fromDate, const QString& toDate,
                                         int refreshTick) {
@@ -80,76 +82,59 @@ void MoneyFlowTrendCardState::setInputs(const QString& companyGuid, const QStrin
   fromDate_ = fromDate;
   toDate_ = toDate;
   refreshTick_ = refreshTick;
-  launchAndLog(load(), QStringLiteral("[MONEY FLOW] "));
+  retry();
 }
 
-void MoneyFlowTrendCardState::retry() { launchAndLog(load(), QStringLiteral("[MONEY FLOW] ")); }
-
-QCoro::Task<void> MoneyFlowTrendCardState::load() {
-  const int request = ++request_;
-  if (companyGuid_.isEmpty()) co_return;
-  QPointer<MoneyFlowTrendCardState> self(this);
-  const QString company = companyGuid_, from = fromDate_, to = toDate_;
-  loading_ = true;
-  error_.reset();
-  emit changed();
-  try {
-    Json args{{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", json::toStd(company)},
-              {"from_date", json::toStd(from)}, {"to_date", json::toStd(to)}, {"money_scope", "all"}};
-    Json reply;
-    if (rpc_) {
-      const CallRoutePtr route = rpc_;
-      reply = co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-    } else {
-      reply = co_await ApiClient::instance().rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-    }
-    if (!self || !isShown() || request != request_) co_return;
-    data_ = moneyFlowMonths(reply, company, from, to);
-    loading_ = false;
-  } catch (const std::exception& e) {
-    if (!self || !isShown() || request != request_) co_return;
-    loading_ = false;
-    lastError_ = ::errorText(e);
-    error_ = UserMessages::friendly(&e, QStringLiteral("load your money flow"));
-  }
-  emit changed();
+void MoneyFlowTrendCardState::retry() {
+  ++requests_;
+  ScreenState::retry();
 }
 
-QString MoneyFlowTrendCardState::view() const {
-  if (loading_) return QStringLiteral("loading");
-  if (error_) return QStringLiteral("error");
-  if (data_.unavailable) return QStringLiteral("unavailable");
+QCoro::Task<Json> MoneyFlowTrendCardState::fetch() {
+  Json args{{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", json::toStd(companyGuid_)},
+            {"from_date", json::toStd(fromDate_)}, {"to_date", json::toStd(toDate_)}, {"money_scope", "all"}};
+  const CallRoutePtr route = orCloud(rpc_);
+  co_return co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+}
+
+bool MoneyFlowTrendCardState::acceptReply(const Json& reply) {
+  data_ = moneyFlowMonths(reply, companyGuid_, fromDate_, toDate_);
+  return !data_.unavailable && moved() && data_.months.size() >= 2;
+}
+
+QString MoneyFlowTrendCardState::failureText(const std::exception& e) {
+  lastError_ = ::errorText(e);
+  return UserMessages::friendly(&e, QStringLiteral("load your money flow"));
+}
+
+bool MoneyFlowTrendCardState::moved() const {
   bool moved = false;
   for (int i = 0; i < data_.moneyIn.size(); ++i)
     moved = moved || std::abs(data_.moneyIn[i]) > 0.01 || std::abs(data_.moneyOut[i]) > 0.01;
-  if (!moved) return QStringLiteral("none");
-  if (data_.months.size() < 2) return QStringLiteral("single");
-  return QStringLiteral("chart");
+  return moved;
 }
 
 QString MoneyFlowTrendCardState::message() const {
-  const QString v = view();
-  if (v == u"error") return *error_;
-  if (v == u"unavailable") return *data_.unavailable;
-  if (v == u"none") return QStringLiteral("No money came in or went out in this window to chart.");
-  if (v == u"single")
-    return QStringLiteral("Only ") + formatChartLabel(data_.months.value(0)) +
-           QStringLiteral(" has any money moving in this window — a trend needs two months.");
-  return {};
+  if (status() == Status::Failed) return errorText();
+  if (status() != Status::Empty) return {};
+  if (data_.unavailable) return *data_.unavailable;
+  if (!moved()) return QStringLiteral("No money came in or went out in this window to chart.");
+  return QStringLiteral("Only ") + formatChartLabel(data_.months.value(0)) +
+         QStringLiteral(" has any money moving in this window — a trend needs two months.");
 }
 
 QString MoneyFlowTrendCardState::badge() const {
-  if (view() != u"chart") return {};
+  if (status() != Status::Loaded) return {};
   if (!data_.net) return QStringLiteral("NA");
   return (*data_.net >= 0 ? QStringLiteral("Kept ") : QStringLiteral("Short ")) + AmountFormatter::currencyShort(std::abs(*data_.net));
 }
 
 int MoneyFlowTrendCardState::badgeTone() const {
-  if (view() != u"chart" || !data_.net) return int(DashTone::neutral);
+  if (status() != Status::Loaded || !data_.net) return int(DashTone::neutral);
   return int(*data_.net >= 0 ? DashTone::good : DashTone::bad);
 }
 
 QString MoneyFlowTrendCardState::caption() const {
-  if (view() != u"chart") return {};
+  if (status() != Status::Loaded) return {};
   return QStringLiteral("cash, bank & OD · own transfers apart · ") + dashDate(fromDate_) + QStringLiteral(" to ") + dashDate(toDate_);
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -25,10 +26,10 @@ struct MoneyFlowMonths {
 MoneyFlowMonths moneyFlowMonths(const Json& reply, const QString& companyGuid, const QString& fromDate,
                                 const QString& toDate);
 
+// Loaded: the chart; Empty: a message without retry (unavailable, no money moved, or a single month);
+// Failed: the friendly sentence with "Try again".
 class MoneyFlowTrendCardState : public ScreenState {
   Q_OBJECT
-  // "loading", "error", "unavailable", "none", "single", "chart".
-  Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
   Q_PROPERTY(int badgeTone READ badgeTone NOTIFY changed)
@@ -41,13 +42,12 @@ class MoneyFlowTrendCardState : public ScreenState {
   void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
   // Another company, day or tick reads again; the same four values read nothing.
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& fromDate, const QString& toDate, int refreshTick);
-  Q_INVOKABLE void retry();
+  void retry() override;
 
-  QCoro::Task<void> load();
-  int requests() const { return request_; }
+  // How many reads were asked for (a change of inputs or a retry), whether or not one could start.
+  int requests() const { return requests_; }
   QString lastError() const { return lastError_; }
 
-  QString view() const;
   QString message() const;
   QString badge() const;
   int badgeTone() const;
@@ -59,14 +59,20 @@ class MoneyFlowTrendCardState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !companyGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
+  bool moved() const;
   CallRoutePtr rpc_;
   QString companyGuid_, fromDate_, toDate_;
   int refreshTick_ = 0;
   bool hasInputs_ = false;
-  int request_ = 0;
-  bool loading_ = true;
-  std::optional<QString> error_;
+  int requests_ = 0;
   QString lastError_;
   MoneyFlowMonths data_;
 };

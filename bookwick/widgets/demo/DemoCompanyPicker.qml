@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Demo
 
 // The sample-company picker: a sheet of at most 85 % of the window. It answers once, as it closes: true

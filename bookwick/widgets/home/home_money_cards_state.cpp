@@ -6,8 +6,8 @@
 #include "final/shared/final_date_selector.h"
 #include "screens/kit/dialog_host.h"
 #include "core/value_notifier.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_preload.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_preload.h"
 #include "period/date_utils.h"
 #include "services/local_store/local_company_store.h"
 #include "services/sync/company_type_resolver.h"
@@ -18,6 +18,7 @@
 #include <QDebug>
 #include "core/errors.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -154,7 +155,9 @@ void HomeUspStripState::sourceChanged() {
 // ---- top sellers ----------------------------------------------------------------------------------------
 
 HomeTopSellersCardState::HomeTopSellersCardState(QObject* parent)
-    : QObject(parent), opener_(FinalDatePickerOpener::defaults()) {}
+    : ScreenState(parent), opener_(FinalDatePickerOpener::defaults()) {
+  setLogPrefix(QStringLiteral("HomeTopSellersCard: "));
+}
 
 QString HomeTopSellersCardState::companyTypeText() const { return typeText(type_); }
 void HomeTopSellersCardState::setCompanyTypeText(const QString& t) {
@@ -163,7 +166,7 @@ void HomeTopSellersCardState::setCompanyTypeText(const QString& t) {
 }
 
 void HomeTopSellersCardState::start() {
-  shown_ = true;
+  setShown(true);
   const QDate day = today();
   period_ = OnbPeriod::build(OnbPeriod::defaultKind(day), day);
   openingPeriod_ = period_;
@@ -200,13 +203,22 @@ QString HomeTopSellersCardState::basisText(const OnbSalesSnapshot& s, const TopS
 }
 
 void HomeTopSellersCardState::load() {
-  const int number = ++loadNumber_;
-  state_ = QStringLiteral("loading");
-  lens_.reset();
-  rows_.clear();
-  message_.clear();
-  footnote_ = windowText(period_);
+  ++loadNumber_;
+  ScreenState::retry();
+}
+
+// A new read shows its period's window under the skeleton and the lens-free title.
+void HomeTopSellersCardState::statusSettled() {
+  if (status() == Status::Loading) {
+    lens_.reset();
+    rows_.clear();
+    message_.clear();
+    footnote_ = windowText(period_);
+  }
   Q_EMIT changed();
+}
+
+QCoro::Task<Json> HomeTopSellersCardState::fetch() {
   QPointer<OnbSalesRepository> repo = sales_;
   const QString company = companyGuid_;
   const OnbPeriod period = period_;
@@ -215,45 +227,33 @@ void HomeTopSellersCardState::load() {
     OnbSalesSnapshot s = co_await repo->load(company, false, period);
     co_return std::optional<OnbSalesSnapshot>(std::move(s));
   };
-  auto read = OnbPreload::onceShared<OnbSalesSnapshot>(key(), std::move(loader));
-  [](QPointer<HomeTopSellersCardState> self, int number, QString company,
-     QCoro::Task<std::shared_ptr<const OnbSalesSnapshot>> read) -> QCoro::Task<void> {
-    std::shared_ptr<const OnbSalesSnapshot> s;
-    QString error;
-    try {
-      s = co_await std::move(read);
-    } catch (...) {
-      error = errorText(std::current_exception());
-    }
-    if (!self || !self->shown_ || self->loadNumber_ != number || self->companyGuid_ != company) co_return;
-    if (!error.isEmpty()) {
-      qDebug().noquote() << "HomeTopSellersCard: " + error;
-      self->state_ = QStringLiteral("error");
-      self->message_ = QStringLiteral("Couldn't read your sales.");
-      Q_EMIT self->changed();
-      co_return;
-    }
-    self->show(s);
-  }(QPointer<HomeTopSellersCardState>(this), number, company, std::move(read));
+  QPointer<HomeTopSellersCardState> self(this);
+  std::shared_ptr<const OnbSalesSnapshot> s = co_await OnbPreload::onceShared<OnbSalesSnapshot>(key(), std::move(loader));
+  // Another company's card now: its answer is not this card's.
+  if (self && self->companyGuid_ != company) self->dropRequest();
+  if (self) self->fetched_ = std::move(s);
+  co_return Json();
 }
 
-void HomeTopSellersCardState::show(const std::shared_ptr<const OnbSalesSnapshot>& s) {
+QString HomeTopSellersCardState::failureText(const std::exception& e) {
+  qDebug().noquote() << "HomeTopSellersCard: " + ::errorText(e);
+  return QStringLiteral("Couldn't read your sales.");
+}
+
+bool HomeTopSellersCardState::acceptReply(const Json&) {
+  const std::shared_ptr<const OnbSalesSnapshot> s = std::move(fetched_);
   footnote_ = windowText(period_);
   if (!s || s->bills == 0) {
-    state_ = QStringLiteral("nothing");
     message_ = QStringLiteral("No sales in ") + period_.label.toLower() + u'.';
-    Q_EMIT changed();
-    return;
+    return false;
   }
   const TopSellerChoice choice = resolveTopSellerLens(s->itemRankingAvailable, type_);
   lens_ = choice.lens;
   const bool items = choice.lens == TopSellerLens::items;
   const std::vector<OnbRankedRow>& list = items ? s->rankedItemsMerged() : s->rankedCustomers;
   if (list.empty()) {
-    state_ = QStringLiteral("nothing");
     message_ = items ? QStringLiteral("No item lines on these sales.") : QStringLiteral("No customer is named on these sales.");
-    Q_EMIT changed();
-    return;
+    return false;
   }
   const QSet<QString> noItem = s->noItemLedgerNames();
   const int shown = int(std::min<size_t>(3, list.size()));
@@ -266,13 +266,12 @@ void HomeTopSellersCardState::show(const std::shared_ptr<const OnbSalesSnapshot>
                              {QStringLiteral("share"), (r.sharePct ? OnbFmt::pct(*r.sharePct) : QStringLiteral("NA")) + QStringLiteral(" of sales")},
                              {QStringLiteral("amount"), OnbFmt::compact(r.amount)}});
   }
-  state_ = QStringLiteral("rows");
   footnote_ = basisText(*s, choice, shown, int(list.size()));
-  Q_EMIT changed();
+  return true;
 }
 
 void HomeTopSellersCardState::pick(const QString& fromYmd, const QString& toYmd, const QString& label) {
-  if (!shown_) return;
+  if (!isShown()) return;
   if (fromYmd == period_.from && toYmd == period_.to) return;
   if (fromYmd == openingPeriod_.from && toYmd == openingPeriod_.to) {
     period_ = openingPeriod_;
@@ -297,14 +296,14 @@ void HomeTopSellersCardState::changePeriod(QObject* dialogs) {
 }
 
 QCoro::Task<void> HomeTopSellersCardState::changeFlow(QPointer<DialogHost> dialogs) {
-  if (!shown_ || !opener_.open) co_return;
+  if (!isShown() || !opener_.open) co_return;
   QPointer<HomeTopSellersCardState> self(this);
   FinalDatePickerInputs inputs;
   inputs.initial = FinalDateSelection{period_.from, period_.to, period_.label, QStringLiteral("custom"), QString(), false};
   auto opening = opener_.open(dialogs.data(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(opening);
   // Dismissed, or the card went while the selector was open.
-  if (!picked || !self || !self->shown_) co_return;
+  if (!picked || !self || !self->isShown()) co_return;
   self->pick(picked->fromYmd, picked->toYmd, picked->label);
 }
 
@@ -321,20 +320,22 @@ void HomeTopSellersCardState::open() {
 
 // ---- outstanding ----------------------------------------------------------------------------------------
 
-HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent) : QObject(parent), rpc_(onbCloudRpc()) {}
+HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent) : ScreenState(parent), rpc_(onbCloudRpc()) {
+  setLogPrefix(QStringLiteral("HomeOutstandingCard: "));
+}
 
 HomeOutstandingCardState::~HomeOutstandingCardState() { stop(); }
 
 void HomeOutstandingCardState::start() {
-  if (shown_) return;
-  shown_ = true;
+  if (isShown()) return;
+  setShown(true);
   loadBothSides();
   restoreSide();
   dateWatch_ = connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this, [this] { dateMoved(); });
 }
 
 void HomeOutstandingCardState::stop() {
-  shown_ = false;
+  setShown(false);
   disconnect(dateWatch_);
 }
 
@@ -342,7 +343,7 @@ void HomeOutstandingCardState::setReloadToken(int token) {
   if (token == reloadToken_) return;
   reloadToken_ = token;
   Q_EMIT inputsChanged();
-  if (shown_) loadBothSides();
+  if (isShown()) loadBothSides();
 }
 
 QString HomeOutstandingCardState::asOnYmd() const {
@@ -379,7 +380,28 @@ void HomeOutstandingCardState::loadBothSides() {
   loadedAsOn_ = asOnYmd();
   loadSide(OnbOsSide::receivable);
   loadSide(OnbOsSide::payable);
-  Q_EMIT changed();
+  ScreenState::retry();
+}
+
+QCoro::Task<Json> HomeOutstandingCardState::fetch() {
+  const auto it = reads_.find(side_);
+  if (it == reads_.end()) co_return Json();
+  const auto future = it->second.future;
+  const QString company = companyGuid_;
+  QPointer<HomeOutstandingCardState> self(this);
+  std::shared_ptr<const OnbOutstandingSnapshot> snap = co_await future.get();
+  if (self && self->companyGuid_ != company) self->dropRequest();
+  if (self) self->fetched_ = std::move(snap);
+  co_return Json();
+}
+
+bool HomeOutstandingCardState::acceptReply(const Json&) {
+  ageing_ = std::move(fetched_);
+  return ageing_ && !ageing_->isEmpty();
+}
+
+QString HomeOutstandingCardState::failureText(const std::exception&) {
+  return QStringLiteral("Couldn't read what is outstanding.");
 }
 
 QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>> f) {
@@ -390,9 +412,9 @@ QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std
   try {
     snap = co_await f.get();
   } catch (...) {
-    error = errorText(std::current_exception());
+    error = ::errorText(std::current_exception());
   }
-  if (!self || !self->shown_ || self->companyGuid_ != company) co_return;
+  if (!self || !self->isShown() || self->companyGuid_ != company) co_return;
   auto it = self->reads_.find(s);
   if (it == self->reads_.end() || !(it->second.future == f)) co_return;  // a newer read replaced it
   it->second.done = true;
@@ -409,23 +431,23 @@ QCoro::Task<void> HomeOutstandingCardState::restoreSide() {
   QPointer<HomeOutstandingCardState> self(this);
   const QString company = companyGuid_;
   const std::optional<QString> stored = co_await SecureStorage::getHomeOutstandingSide(company);
-  if (!self || !self->shown_ || self->companyGuid_ != company || !stored) co_return;
+  if (!self || !self->isShown() || self->companyGuid_ != company || !stored) co_return;
   const OnbOsSide s = *stored == u"payable" ? OnbOsSide::payable : OnbOsSide::receivable;
   if (s == self->side_) co_return;
   self->side_ = s;
-  Q_EMIT self->changed();
+  self->ScreenState::retry();
 }
 
 void HomeOutstandingCardState::swap(const QString& sideName) {
   const OnbOsSide s = sideName == u"payable" ? OnbOsSide::payable : OnbOsSide::receivable;
   if (s == side_) return;
   side_ = s;
-  Q_EMIT changed();
+  ScreenState::retry();
   SecureStorage::saveHomeOutstandingSide(companyGuid_, sideText());
 }
 
 void HomeOutstandingCardState::dateMoved() {
-  if (!shown_ || asOnYmd() == loadedAsOn_) return;
+  if (!isShown() || asOnYmd() == loadedAsOn_) return;
   for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
     OnbPreload::forget(onbOsKey(companyGuid_, s));
     OnbPreload::forget(onbOsKey(companyGuid_, s, true));
@@ -442,7 +464,7 @@ void HomeOutstandingCardState::retry() {
     OnbPreload::forget(onbOsKey(companyGuid_, s));
     loadSide(s);
   }
-  Q_EMIT changed();
+  ScreenState::retry();
 }
 
 bool HomeOutstandingCardState::sideDone(OnbOsSide s) const {
@@ -492,18 +514,9 @@ QString HomeOutstandingCardState::ageingTitle() const {
   return QStringLiteral("Ageing · ") + (side_ == OnbOsSide::payable ? QStringLiteral("money to pay") : QStringLiteral("money to collect"));
 }
 
-QString HomeOutstandingCardState::ageingState() const {
-  const Read* r = current();
-  if (!r || !r->done) return QStringLiteral("loading");
-  if (!r->error.isEmpty()) return QStringLiteral("error");
-  if (!r->snapshot || r->snapshot->isEmpty()) return QStringLiteral("nothing");
-  return QStringLiteral("answer");
-}
-
 QString HomeOutstandingCardState::ageingMessage() const {
-  const QString st = ageingState();
-  if (st == u"error") return QStringLiteral("Couldn't read what is outstanding.");
-  if (st == u"nothing")
+  if (status() == Status::Failed) return errorText();
+  if (status() == Status::Empty)
     return side_ == OnbOsSide::payable ? QStringLiteral("Nothing outstanding to suppliers on these books.")
                                        : QStringLiteral("Nothing outstanding from customers on these books.");
   return {};
@@ -511,8 +524,8 @@ QString HomeOutstandingCardState::ageingMessage() const {
 
 QVariantList HomeOutstandingCardState::bands() const {
   QVariantList out;
-  if (ageingState() != u"answer") return out;
-  const OnbOutstandingSnapshot& snap = *current()->snapshot;
+  if (status() != Status::Loaded) return out;
+  const OnbOutstandingSnapshot& snap = *ageing_;
   std::vector<OnbAgeBucket> shown;
   for (const OnbAgeBucket& b : snap.bucketsFor(OnbOsView::afterPayments, snap.defaultClock))
     if (std::fabs(b.amount) > 0.01) shown.push_back(b);
@@ -530,14 +543,14 @@ QVariantList HomeOutstandingCardState::bands() const {
 }
 
 bool HomeOutstandingCardState::barShown() const {
-  if (ageingState() != u"answer") return false;
-  const OnbOutstandingSnapshot& snap = *current()->snapshot;
+  if (status() != Status::Loaded) return false;
+  const OnbOutstandingSnapshot& snap = *ageing_;
   return !snap.bucketsFor(OnbOsView::afterPayments, snap.defaultClock).empty();
 }
 
 QVariantMap HomeOutstandingCardState::biggest() const {
-  if (ageingState() != u"answer" || current()->snapshot->parties.empty()) return {};
-  const OnbOsParty& p = current()->snapshot->parties.front();
+  if (status() != Status::Loaded || ageing_->parties.empty()) return {};
+  const OnbOsParty& p = ageing_->parties.front();
   return {{QStringLiteral("name"), QStringLiteral("Biggest · ") + p.name},
           {QStringLiteral("since"), p.oldestBillDate.size() == 8 ? QStringLiteral("since ") + OnbFmt::date(p.oldestBillDate) : QString()},
           {QStringLiteral("amount"), OnbFmt::compact(p.amount)}};

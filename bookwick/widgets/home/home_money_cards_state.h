@@ -6,8 +6,9 @@
 #include "core/shared_outcome.h"
 #include "final/shared/final_date_control.h"
 #include "models/company_archetype.h"
-#include "onboarding/onb_outstanding.h"
-#include "onboarding/onb_remote_db.h"
+#include "kits/report/onb_outstanding.h"
+#include "kits/report/onb_remote_db.h"
+#include "screens/kit/screen_state.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -84,15 +85,15 @@ class HomeUspStripState : public QObject {
   QMetaObject::Connection storeWatch_;
 };
 
-class HomeTopSellersCardState : public QObject {
+// Loaded: the rows; Empty: a message without retry (no sales, no item lines, no named customer);
+// Failed: "Couldn't read your sales." with "Try again".
+class HomeTopSellersCardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QObject* sales READ salesObject WRITE setSalesObject NOTIFY inputsChanged)
   Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
   Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY inputsChanged)
   Q_PROPERTY(QString companyType READ companyTypeText WRITE setCompanyTypeText NOTIFY inputsChanged)
-  // "loading", "error", "nothing" (a message without retry) or "rows".
-  Q_PROPERTY(QString state READ state NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
   Q_PROPERTY(QString periodFrom READ periodFrom NOTIFY changed)
@@ -106,10 +107,11 @@ class HomeTopSellersCardState : public QObject {
   explicit HomeTopSellersCardState(QObject* parent = nullptr);
 
   Q_INVOKABLE void start();
-  Q_INVOKABLE void stop() { shown_ = false; }
+  Q_INVOKABLE void stop() { setShown(false); }
   // A period the selector gave back.
   Q_INVOKABLE void pick(const QString& fromYmd, const QString& toYmd, const QString& label);
-  Q_INVOKABLE void retry();
+  // Reads the period afresh (the kept answer forgotten).
+  void retry() override;
   // Asks the host for the sales deck on its rankings.
   Q_INVOKABLE void open();
   // The period pill: opens the shared period selector over `dialogs` (a DialogHost) on the current period
@@ -131,12 +133,11 @@ class HomeTopSellersCardState : public QObject {
 
   QString key() const;
   const OnbPeriod& period() const { return period_; }
-  QString state() const { return state_; }
   QString title() const;
   QString periodLabel() const { return period_.label; }
   QString periodFrom() const { return period_.from; }
   QString periodTo() const { return period_.to; }
-  QString message() const { return message_; }
+  QString message() const { return status() == Status::Failed ? errorText() : message_; }
   QString footnote() const { return footnote_; }
   QVariantList rows() const { return rows_; }
   int loads() const { return loadNumber_; }
@@ -150,25 +151,33 @@ class HomeTopSellersCardState : public QObject {
   void changed();
   void openRequested(const QString& screenId, const QVariantMap& args);
 
+ protected:
+  // The reply is the sales snapshot, kept in `fetched_` (the Json it gives is null).
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   void load();
-  void show(const std::shared_ptr<const OnbSalesSnapshot>& snapshot);
   QCoro::Task<void> changeFlow(QPointer<DialogHost> dialogs);
 
   QPointer<OnbSalesRepository> sales_;
   QString companyGuid_, companyName_;
   std::optional<CompanyType> type_;
   OnbPeriod period_, openingPeriod_;
-  bool shown_ = false;
   int loadNumber_ = 0;
-  QString state_ = QStringLiteral("loading");
+  std::shared_ptr<const OnbSalesSnapshot> fetched_;
   QString message_, footnote_;
   std::optional<TopSellerLens> lens_;
   QVariantList rows_;
   FinalDatePickerOpener opener_;
 };
 
-class HomeOutstandingCardState : public QObject {
+// The status is the ageing's, for the side shown: Loaded with the bands, Empty (nothing outstanding,
+// without retry) or Failed ("Couldn't read what is outstanding." with "Try again"). The tiles show both
+// sides as each read ends.
+class HomeOutstandingCardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
@@ -178,8 +187,6 @@ class HomeOutstandingCardState : public QObject {
   Q_PROPERTY(QString side READ sideText NOTIFY changed)
   // Each {pending, failed, label, value, unit, basis}; collect first, then pay.
   Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-  // "loading", "error", "nothing" or "answer".
-  Q_PROPERTY(QString ageingState READ ageingState NOTIFY changed)
   Q_PROPERTY(QString ageingTitle READ ageingTitle NOTIFY changed)
   Q_PROPERTY(QString ageingMessage READ ageingMessage NOTIFY changed)
   // Each {label, amount, colour, share (thousandths), oldest}; `barShown` says whether the age bar is drawn.
@@ -199,7 +206,8 @@ class HomeOutstandingCardState : public QObject {
   Q_INVOKABLE void start();
   Q_INVOKABLE void stop();
   Q_INVOKABLE void swap(const QString& side);
-  Q_INVOKABLE void retry();
+  // Reads again the side shown and any side that failed.
+  void retry() override;
   Q_INVOKABLE void openReport(const QString& side);
   Q_INVOKABLE void openBand(const QString& label);
   Q_INVOKABLE void openBiggest();
@@ -213,7 +221,6 @@ class HomeOutstandingCardState : public QObject {
   OnbOsSide side() const { return side_; }
   QString sideText() const { return side_ == OnbOsSide::payable ? QStringLiteral("payable") : QStringLiteral("receivable"); }
   QVariantList tiles() const;
-  QString ageingState() const;
   QString ageingTitle() const;
   QString ageingMessage() const;
   QVariantList bands() const;
@@ -231,6 +238,13 @@ class HomeOutstandingCardState : public QObject {
   void inputsChanged();
   void changed();
   void openRequested(const QString& screenId, const QVariantMap& args);
+
+ protected:
+  // The reply is the shown side's snapshot, kept in `fetched_` (the Json it gives is null).
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   struct Read {
@@ -250,8 +264,8 @@ class HomeOutstandingCardState : public QObject {
 
   QString companyGuid_, companyName_;
   int reloadToken_ = 0;
-  bool shown_ = false;
   OnbOsSide side_ = OnbOsSide::receivable;
+  std::shared_ptr<const OnbOutstandingSnapshot> fetched_, ageing_;
   std::map<OnbOsSide, Read> reads_;
   QSet<int> failedSides_;
   QString loadedAsOn_;

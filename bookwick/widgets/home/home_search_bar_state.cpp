@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "final/home/final_home_search_examples_api.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/home/home_search_screen_ids.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 // each has been shown once, only while the app is in front, the bar's page is on top, animations are on and
 // no search layer it opened is open. A tap opens the search: the host's own action, or the search layer
 // pushed over the app.
-#include "final/records/final_home_search.h"
+#include "final_records/final_home_search.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "final/home/home_search_view_texts.h"
 #include "final/sales_bill/sales_bill_screens.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "widgets/message_helper.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 

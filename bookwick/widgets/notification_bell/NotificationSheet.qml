@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.NotificationBell
 
 // The notifications, newest first, in a sheet over 55 % of the window. It answers once, as it closes: the

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 import Velmora.SetupGuide
 
@@ -24,7 +24,7 @@ Popup {
     PageDialogHost {
         page: card
         screenState: viewState
-        questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml"
+        questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml"
     }
     Connections {
         target: viewState

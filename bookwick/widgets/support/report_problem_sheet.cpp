@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "screens/kit/dialog_host.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "utils/secure_storage.h"
 
@@ -94,7 +95,7 @@ QCoro::Task<ReportReceipt> ReportProblemSheet::defaultSender(ReportRequest reque
   args["description"] = json::toStd(request.description);
   if (!request.companyGuid.isEmpty()) args["companyGuid"] = json::toStd(request.companyGuid);
   args["requestId"] = json::toStd(request.requestId);
-  auto call = ApiClient::instance().rpc(u"createSupportTicket"_s, std::move(args));
+  auto call = cloudRoute()->call(u"createSupportTicket"_s, std::move(args));
   const Json data = co_await std::move(call);
   co_return ReportReceipt{json::textOf(data, "number"), json::textOf(data, "replyTo")};
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SyncControls
 
 // "Custom Auto Sync": a number of minutes, digits only. "Save" or Enter checks it: an error takes the hint's

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SyncControls
 
 // The sync controls: no layout of their own. The host gives `builder`, a component made once and kept,
@@ -19,7 +19,7 @@ Item {
     implicitHeight: loader.implicitHeight
 
     SyncControlsSectionState { id: viewState }
-    PageDialogHost { page: section; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: section; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     SyncControlsParts { id: partsRecord; section: viewState }
 
     Loader {

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SyncStrip
 
 // A thin full-width strip at the top of the content: the background sync's company, phase and percentage

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 import Velmora.Drilldown
 
 // One voucher as one ledger sees it. Always light: every colour and style comes from the light palette.

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // The phone sheet's first card: kind, number and date; the title and caption; the figure and what it is;
 // the state pills and the bill status. A cancelled voucher shows its pill and one sentence instead.

@@ -2,9 +2,9 @@
 
 #include "core/call_route.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/kit/screen_registry.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
@@ -53,6 +53,7 @@ QCoro::Task<QVariant> openLedgerDoor(QVariantMap p) {
 }  // namespace
 
 void registerDrilldownScreens() {
+  declareDrilldownScreenIds();
   ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, openLedgerDoor);
   ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, openVoucherDoor);
   ScreenRegistry::registerScreen(ScreenIds::ledgerVoucherPresentation,

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/log.h"
 #include "platform/share_sheet.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/typed_apis.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
@@ -206,14 +206,9 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
   Json params = Json::object();
   params["companyGuid"] = json::toStd(s.companyGuid);
   params["ledgerName"] = json::toStd(s.ledgerName);
-  Json master;
-  if (services.call) {
-    auto job = services.call->call(u"getLedgerMaster"_s, std::move(params));
-    master = co_await std::move(job);
-  } else {
-    auto job = ApiClient::instance().rpc(u"getLedgerMaster"_s, std::move(params));
-    master = co_await std::move(job);
-  }
+  const CallRoutePtr route = orCloud(services.call);
+  auto masterJob = route->call(u"getLedgerMaster"_s, std::move(params));
+  const Json master = co_await std::move(masterJob);
   const PartyAddress party = partyAddressOf(master);
   const QString address = ledger_text::addressLine(party.address, party.pincode);
 

@@ -1,6 +1,6 @@
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 
 #include <QHash>

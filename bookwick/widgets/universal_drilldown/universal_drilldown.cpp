@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/log.h"
-#include "final/question_bank/final_question_api.h"
+#include "kits/qb/final_question_api.h"
 #include "final/shared/final_date_selector_open.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
@@ -321,7 +321,7 @@ QCoro::Task<void> UniversalLedgerDrilldownState::chooseLedgerYearTask(QString ke
   if (!open()) co_return;
   const quint64 noted = ++counter_;
   const quint64 entry = entryIds_.empty() ? 0 : entryIds_[size_t(position_)];
-  FinalDateApi& api = dateApi_ ? *dateApi_ : FinalDateApi::instance();
+  FinalDateApi& api = FinalDateApi::orShared(dateApi_);
   std::optional<UniversalDrilldownPeriod> period;
   try {
     auto job = ledgerYearPeriod(api, key);

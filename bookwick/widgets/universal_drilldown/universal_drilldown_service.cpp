@@ -2,8 +2,8 @@
 
 #include "database/database_helper.h"
 #include "core/clock.h"
-#include "final/records/final_home_search.h"
-#include "services/api/api_client.h"
+#include "final_records/final_home_search.h"
+#include "services/api/cloud_route.h"
 #include "widgets/universal_drilldown/ledger_family.h"
 
 #include <QDate>
@@ -130,11 +130,8 @@ Json UniversalDrilldownService::vouchersParams(const UniversalLedgerRequest& req
 }
 
 QCoro::Task<Json> UniversalDrilldownService::call(CallRoutePtr route, QString name, Json params) {
-  if (route) {
-    auto job = route->call(std::move(name), std::move(params));
-    co_return co_await std::move(job);
-  }
-  auto job = ApiClient::instance().rpc(std::move(name), std::move(params));
+  const CallRoutePtr held = orCloud(std::move(route));
+  auto job = held->call(std::move(name), std::move(params));
   co_return co_await std::move(job);
 }
 
@@ -250,9 +247,7 @@ UniversalLedgerStatement UniversalDrilldownService::buildLedgerStatement(const J
 
 QCoro::Task<QList<UniversalEntityOption>> UniversalDrilldownService::loadLedgerOptions(QString companyGuid,
                                                                                      QString search) const {
-  CallRoutePtr route = call_;
-  if (!route)
-    route = makeCallRoute([](QString name, Json params) { return ApiClient::instance().rpc(std::move(name), std::move(params)); });
+  const CallRoutePtr route = orCloud(call_);
   HomeSearchScope scope;
   scope.companyGuid = companyGuid;
   auto job = loadFinalMasterList(route, scope, QStringLiteral("ledger"));

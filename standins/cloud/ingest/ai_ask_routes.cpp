@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/ai_ask_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -26,14 +27,10 @@ std::string ymdOf(const Json& request, const char* key) {
 }
 
 // Voucher lines of the window under any of the groups (by name or reserved name, and every group below
-// them, depth-bounded), counted. The group names come in as one bound JSON array.
+// them, as the books model chains them), counted. The group names come in as one bound JSON array.
 const char* const kLinesUnderSql =
-    "WITH RECURSIVE tree(name, depth) AS ("
-    "   SELECT row->>'name', 0 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups'"
-    "     AND (row->>'name' IN (SELECT jsonb_array_elements_text($4::jsonb))"
-    "       OR row->>'reserved_name' IN (SELECT jsonb_array_elements_text($4::jsonb)))"
-    "   UNION SELECT g.row->>'name', t.depth + 1 FROM ingest_rows g JOIN tree t ON g.row->>'parent' = t.name"
-    "     WHERE g.company_guid = $1 AND g.tbl = 'groups' AND g.row->>'name' <> t.name AND t.depth < 32),"
+    "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "   OR reserved_name IN (SELECT jsonb_array_elements_text($4::jsonb))),"
     " ledgers AS (SELECT l.row->>'name' AS name FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
     "   AND (l.row->>'parent' IN (SELECT name FROM tree)"
     "     OR l.row->>'parent' IN (SELECT jsonb_array_elements_text($4::jsonb))))"
@@ -48,6 +45,7 @@ const char* const kLinesUnderSql =
 long long linesUnder(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                      const std::vector<std::string>& groups) {
   const std::string list = Json(groups).dump();
+  books_model::refuseGroupLoop(conn, company);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesUnderSql, {company, from, to, list}))
     return std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
   return 0;

@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace cash_bank_rows {
@@ -30,7 +30,6 @@ using stored_rows::TextRow;
 using stored_rows::textRows;
 
 const char* const kRoots[] = {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"};
-constexpr int kMaxChain = 64;
 constexpr qint64 kMaxPeriodDays = 3660;
 
 #define VELMORA_CB_COUNTS(v)                                               \
@@ -112,22 +111,9 @@ Scope scopeOf(const std::string& key) {
 
 // The company's ledgers under the scope's root groups, by name; a ledger Tally deleted is left out.
 std::vector<MoneyLedger> moneyLedgers(pg_conn* conn, const std::string& company, const std::vector<std::string>& roots) {
-  std::map<std::string, Json> groups;
-  for (const Json& g : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
-    groups[text(g, "name")] = g;
-  const auto rootOf = [&](std::string group) -> std::string {
-    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-      const auto it = groups.find(group);
-      const std::string reserved = it == groups.end() ? std::string() : text(it->second, "reserved_name");
-      for (const char* r : kRoots)
-        if (group == r || reserved == r) return r;
-      if (it == groups.end()) break;
-      const std::string parent = text(it->second, "parent");
-      if (parent == group) break;
-      group = parent;
-    }
-    return {};
-  };
+  const books_model::Books books(conn, company);
+  const std::vector<std::string> wanted(std::begin(kRoots), std::end(kRoots));
+  const auto rootOf = [&](const std::string& group) { return books.firstOf(group, wanted); };
   std::vector<MoneyLedger> out;
   std::set<std::string> seen;
   for (const TextRow& r : textRows(conn,
@@ -458,22 +444,8 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
               {"directory", cashBankShelf(switches)}};
 }
 
-namespace {
-
-std::mutex& questionsMutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<std::string, BusinessQuestion>& questions() {
-  static std::map<std::string, BusinessQuestion> q;
-  return q;
-}
-
-}  // namespace
-
-void addBusinessQuestion(const std::string& reportId, BusinessQuestion answer) {
-  std::lock_guard lock(questionsMutex());
-  questions()[reportId] = std::move(answer);
+void addBusinessQuestion(IngestCloud& cloud, const std::string& reportId, BusinessQuestion answer) {
+  cloud.businessQuestions[reportId] = std::move(answer);
 }
 
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<CashBankSwitches> switches) {
@@ -482,16 +454,14 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
   for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1"})
-    addBusinessQuestion(id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
-  addBusinessQuestion("cash_bank.period_summary.v1",
+    addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
+  addBusinessQuestion(*cloud, "cash_bank.period_summary.v1",
                       [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
-  route("getFinalBusinessQuestion", [](pg_conn* c, const Json& q) {
+  // Only this stand-in's answers: another stand-in in the process keeps its own.
+  route("getFinalBusinessQuestion", [cloud](pg_conn* c, const Json& q) {
     const std::string id = json::toStd(json::textOf(q, "report_id"));
     BusinessQuestion answer;
-    {
-      std::lock_guard lock(questionsMutex());
-      if (const auto it = questions().find(id); it != questions().end()) answer = it->second;
-    }
+    if (const auto it = cloud->businessQuestions.find(id); it != cloud->businessQuestions.end()) answer = it->second;
     if (!answer) throw IngestRefusalError(400, "unknown_report", "No question is answered under this report_id.");
     return answer(c, q);
   });

@@ -5,7 +5,7 @@
 //   Cash-in-Hand, Bank Accounts and Bank OD A/c, opening plus counting lines to the day, by group, with the
 //   balances of the same day in the four months before) and "cash_bank.period_summary.v1" (money in and
 //   out of those ledgers in the period and each month, transfers between them left out); other report ids
-//   are added by their areas with addBusinessQuestion;
+//   are added by their areas with addBusinessQuestion, each stand-in's to its own IngestCloud;
 // - "getFinalCashBankDashboard": the scope's balance answer, where cash went, who paid, and the cash and
 //   bank question shelf.
 // Amounts are rupees; a balance's side is the books' (a debit is money held).
@@ -38,9 +38,9 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
 // The cash and bank shelf of the question registry.
 Json cashBankShelf(const CashBankSwitches& switches);
 
-// A report id answered by "getFinalBusinessQuestion" (a later registration of the id replaces it).
+// A report id the stand-in's "getFinalBusinessQuestion" answers (a later registration of the id replaces it).
 using BusinessQuestion = std::function<Json(pg_conn* conn, const Json& request)>;
-void addBusinessQuestion(const std::string& reportId, BusinessQuestion answer);
+void addBusinessQuestion(IngestCloud& cloud, const std::string& reportId, BusinessQuestion answer);
 
 // The two calls, checked as the other reads of a company are; faults come from the fault queue.
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

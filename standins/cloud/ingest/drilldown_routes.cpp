@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -30,8 +31,6 @@ using stored_rows::jsonRows;
 using stored_rows::text;
 using stored_rows::textRows;
 
-// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
-constexpr int kMaxChain = 10;
 constexpr std::int64_t kMaxLimit = 1000000;
 constexpr size_t kMaxKeyBytes = 2048;
 
@@ -155,27 +154,12 @@ std::vector<Json> rowsUnder(pg_conn* conn, const std::string& company, const cha
                   {company, table, scope});
 }
 
-// The company's voucher types by name, read once per call.
+// The company's voucher types, read once per call from the books model.
 class VoucherTypes {
  public:
-  VoucherTypes(pg_conn* conn, const std::string& company) {
-    for (Json& t : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types' ORDER BY id",
-                            {company}))
-      byName_.try_emplace(text(t, "name"), std::move(t));
-  }
+  VoucherTypes(pg_conn* conn, const std::string& company) : books_(conn, company) {}
   // The chain from the named type up to the first with a reserved name (or as far as it goes).
-  std::vector<const Json*> chain(std::string name) const {
-    std::vector<const Json*> out;
-    std::set<std::string> met;
-    for (int step = 0; step < kMaxChain && !name.empty() && met.insert(name).second; ++step) {
-      const auto it = byName_.find(name);
-      if (it == byName_.end()) break;
-      out.push_back(&it->second);
-      if (!text(it->second, "reserved_name").empty()) break;
-      name = text(it->second, "parent");
-    }
-    return out;
-  }
+  std::vector<const Json*> chain(const std::string& name) const { return books_.typeChain(name); }
   // The reserved type name behind a type, in lower case; the type's own name when there is none.
   const std::string& kindOf(const std::string& name) const {
     auto [it, fresh] = kinds_.try_emplace(name);
@@ -188,7 +172,7 @@ class VoucherTypes {
   }
 
  private:
-  std::map<std::string, Json> byName_;
+  books_model::Books books_;
   mutable std::map<std::string, std::string> kinds_;
 };
 
@@ -310,18 +294,15 @@ Json ledgerMaster(pg_conn* conn, const Json& request, const DrilldownSwitches& s
 
   Json path = Json::array(), kinds = Json::array();
   if (ledger) {
-    // From the ledger's group up, then turned round: the top group first.
+    // From the ledger's group up, then turned round: the top group first. Above a top group is Tally's root
+    // ("Primary"), no group of the books.
     std::vector<std::string> names, reserved;
-    std::set<std::string> met;
-    std::string group = text(*ledger, "parent");
-    for (int step = 0; step < kMaxChain && !group.empty() && met.insert(group).second; ++step) {
-      const std::optional<Json> g = rowNamed(conn, company, "groups", group);
-      // Above a top group is Tally's root ("Primary"), no group of the books.
-      if (!g && step > 0) break;
-      names.push_back(group);
-      if (!g) break;
-      if (const std::string r = text(*g, "reserved_name"); !r.empty()) reserved.push_back(r);
-      group = text(*g, "parent");
+    const books_model::Books books(conn, company);
+    const std::vector<books_model::Link>& chain = books.chain(text(*ledger, "parent"));
+    for (size_t step = 0; step < chain.size(); ++step) {
+      if (!chain[step].inBooks && step > 0) break;
+      names.push_back(chain[step].name);
+      if (!chain[step].reserved.empty()) reserved.push_back(chain[step].reserved);
     }
     for (auto it = names.rbegin(); it != names.rend(); ++it) path.push_back(*it);
     for (auto it = reserved.rbegin(); it != reserved.rend(); ++it) kinds.push_back(*it);

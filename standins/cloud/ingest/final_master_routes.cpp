@@ -1,11 +1,12 @@
 #include "standins/cloud/ingest/final_master_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
-#include "final/records/final_home_search_row.h"
+#include "final_records/final_home_search_row.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -31,8 +32,6 @@ using stored_rows::flagged;
 using stored_rows::jsonRows;
 using stored_rows::text;
 
-// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
-constexpr int kMaxChain = 16;
 constexpr std::int64_t kMaxPageSize = 50;
 
 std::vector<Json> rowsOf(pg_conn* conn, const std::string& company, const char* table) {
@@ -49,29 +48,15 @@ std::string companyOf(const Json& body) {
   return company;
 }
 
-// The group tree: for a group, the names (own and reserved) of itself and every group above it.
-class GroupTree {
- public:
-  explicit GroupTree(const std::vector<Json>& groups) {
-    for (const Json& g : groups) byName_[text(g, "name")] = &g;
+// For a group, the names (own and reserved) of itself and every group above it.
+std::set<std::string> above(const books_model::Books& books, const std::string& group) {
+  std::set<std::string> names;
+  for (const books_model::Link& l : books.chain(group)) {
+    names.insert(l.name);
+    if (!l.reserved.empty()) names.insert(l.reserved);
   }
-  std::set<std::string> above(std::string group) const {
-    std::set<std::string> names;
-    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-      names.insert(group);
-      const auto it = byName_.find(group);
-      if (it == byName_.end()) break;
-      if (const std::string reserved = text(*it->second, "reserved_name"); !reserved.empty()) names.insert(reserved);
-      const std::string parent = text(*it->second, "parent");
-      if (parent == group) break;
-      group = parent;
-    }
-    return names;
-  }
-
- private:
-  std::map<std::string, const Json*> byName_;
-};
+  return names;
+}
 
 struct Role {
   const char* key;
@@ -154,11 +139,11 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
   std::vector<Json> out;
   if (kind == "ledger" || kind == "group") {
     const std::vector<Json> groups = rowsOf(conn, company, "groups");
-    const GroupTree tree(groups);
+    const books_model::Books tree(conn, company);
     if (kind == "group") {
       for (const Json& g : groups) {
         Json row = masterRow(company, "group", g, "group_guid");
-        setRoles(row, groupRoles(), tree.above(text(g, "name")));
+        setRoles(row, groupRoles(), above(tree, text(g, "name")));
         out.push_back(std::move(row));
       }
     } else {
@@ -166,7 +151,7 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
         // A ledger Tally deleted is no longer in the books to pick.
         if (flagged(l, "is_deleted")) continue;
         Json row = masterRow(company, "ledger", l, "ledger_guid");
-        setRoles(row, ledgerRoles(), tree.above(text(l, "parent")));
+        setRoles(row, ledgerRoles(), above(tree, text(l, "parent")));
         out.push_back(std::move(row));
       }
     }
@@ -183,24 +168,6 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
     return json::toQString(a["label"].get<std::string>()).compare(json::toQString(b["label"].get<std::string>()), Qt::CaseInsensitive) < 0;
   });
   return out;
-}
-
-std::string rootType(const std::map<std::string, Json>& types, std::string name) {
-  for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
-    const auto it = types.find(name);
-    if (it == types.end()) break;
-    if (const std::string reserved = text(it->second, "reserved_name"); !reserved.empty()) return reserved;
-    const std::string parent = text(it->second, "parent");
-    if (parent.empty() || parent == name) break;
-    name = parent;
-  }
-  return name;
-}
-
-std::map<std::string, Json> voucherTypes(pg_conn* conn, const std::string& company) {
-  std::map<std::string, Json> types;
-  for (const Json& t : rowsOf(conn, company, "voucher_types")) types[text(t, "name")] = t;
-  return types;
 }
 
 // Days between two yyyyMMdd texts; none when either is not a date.
@@ -235,7 +202,7 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster) {
   for (const Json& l : masters(conn, company, "ledger"))
     if (l.value("is_customer", false)) byLedger[l["label"].get<std::string>()] = {l["entity_guid"].get<std::string>(), l["label"].get<std::string>()};
 
-  const std::map<std::string, Json> types = voucherTypes(conn, company);
+  const books_model::Books books(conn, company);
   std::map<std::pair<std::string, std::string>, std::string> billDates;  // (ledger, bill) -> date raised
   struct Settled {
     std::string ledger, bill, billDate, date;
@@ -252,7 +219,7 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster) {
     if (!byLedger.count(ledger)) continue;
     const std::string voided = text(b, "$void");
     if (voided.find("true") != std::string::npos || voided.find("Yes") != std::string::npos) continue;
-    const std::string type = text(b, "bill_type"), root = rootType(types, text(b, "$type"));
+    const std::string type = text(b, "bill_type"), root = books.baseType(text(b, "$type"));
     if (type == "New Ref" && root == "Sales") billDates[{ledger, text(b, "bill_name")}] = text(b, "$date");
     else if (type == "Agst Ref" && root == "Receipt")
       settled.push_back({ledger, text(b, "bill_name"), text(b, "bill_date"), text(b, "$date")});
@@ -330,10 +297,7 @@ std::vector<Json> finalMasters(pg_conn* conn, const std::string& company, const 
 }
 
 std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::string& company) {
-  const std::map<std::string, Json> types = fm::voucherTypes(conn, company);
-  std::map<std::string, std::string> out;
-  for (const auto& [name, row] : types) out[name] = fm::rootType(types, name);
-  return out;
+  return books_model::Books(conn, company).baseTypes();
 }
 
 Json customersPayingFaster(pg_conn* conn, const Json& request) { return fm::payingSpeed(conn, request, true); }

@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/home_activity_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/final_master_routes.h"
@@ -58,14 +59,10 @@ std::string companyOf(const Json& request) {
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric * 100)" \
   " ELSE 0 END)"
 
-// The debtors' tree (the group by name or reserved name, and every group below it, depth-bounded), its
+// The debtors' tree (the group by name or reserved name, and every group below it, from the books model), its
 // ledgers' openings and every counting line of theirs up to the day. Debits are negative, as stored.
 const char* const kDebtorsSql =
-    "WITH RECURSIVE tree(name, depth) AS ("
-    "   SELECT row->>'name', 0 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups'"
-    "     AND (row->>'name' = 'Sundry Debtors' OR row->>'reserved_name' = 'Sundry Debtors')"
-    "   UNION SELECT g.row->>'name', t.depth + 1 FROM ingest_rows g JOIN tree t ON g.row->>'parent' = t.name"
-    "     WHERE g.company_guid = $1 AND g.tbl = 'groups' AND g.row->>'name' <> t.name AND t.depth < 32),"
+    "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = 'Sundry Debtors' OR reserved_name = 'Sundry Debtors'),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, " VELMORA_HOME_PAISE("l", "opening_balance")
     "   AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
     "   AND (l.row->>'parent' = 'Sundry Debtors' OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
@@ -215,6 +212,7 @@ HomeActivitySwitches homeActivitySwitches() {
 Json finalHomeReceivables(pg_conn* conn, const Json& request) {
   const std::string company = ha::companyOf(request), asOn = ha::ymdOf(request, "asOnDate");
   std::int64_t signedPaise = 0;
+  books_model::refuseGroupLoop(conn, company);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, ha::kDebtorsSql, {company, asOn}))
     signedPaise = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
   const HomeActivitySwitches sw = homeActivitySwitches();

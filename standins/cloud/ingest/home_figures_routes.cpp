@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -46,7 +47,6 @@ const char* const kIndirectIncome = "Indirect Incomes";
 const char* const kIndirectExpense = "Indirect Expenses";
 const char* const kRoots[] = {kSales, kPurchase, kDirectIncome, kDirectExpense, kIndirectIncome, kIndirectExpense};
 // Parents are followed at most this far: a loop in the uploaded masters must not hang a call.
-constexpr int kMaxChain = 64;
 // A point per week or month of the period: the replies stay bounded.
 constexpr qint64 kMaxPeriodDays = 3660;
 constexpr std::int64_t kMaxLimit = 500;
@@ -142,14 +142,12 @@ struct Ledger {
 class Chart {
  public:
   Chart(pg_conn* conn, const std::string& company) {
-    std::map<std::string, std::pair<std::string, std::string>> groups;  // name -> parent, reserved name
+    const books_model::Books books(conn, company);
     for (const TextRow& r : textRows(conn,
-                                     "SELECT row->>'name', row->>'parent', row->>'reserved_name', row->>'group_guid'"
+                                     "SELECT row->>'name', row->>'group_guid'"
                                      " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id",
-                                     {company})) {
-      groups.emplace(r[0].value_or(""), std::make_pair(r[1].value_or(""), r[2].value_or("")));
-      groupGuids_.emplace(r[0].value_or(""), r[3].value_or(""));
-    }
+                                     {company}))
+      groupGuids_.emplace(r[0].value_or(""), r[1].value_or(""));
     std::set<std::string> seen;
     for (const TextRow& r : textRows(conn,
                                      "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
@@ -158,16 +156,14 @@ class Chart {
       const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
       if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
       seen.insert(name);
+      // From the ledger's group up to the first revenue root.
       std::vector<std::string> chain;
-      std::string group = r[2].value_or(""), root;
-      for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-        const auto it = groups.find(group);
-        const std::string reserved = it == groups.end() ? std::string() : it->second.second;
-        chain.push_back(group);
+      std::string root;
+      for (const books_model::Link& l : books.chain(r[2].value_or(""))) {
+        chain.push_back(l.name);
         for (const char* k : kRoots)
-          if (group == k || reserved == k) root = k;
-        if (!root.empty() || it == groups.end() || it->second.first == group) break;
-        group = it->second.first;
+          if (l.name == k || l.reserved == k) root = k;
+        if (!root.empty()) break;
       }
       if (root.empty()) continue;
       std::string path;

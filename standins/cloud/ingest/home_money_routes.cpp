@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -51,14 +52,10 @@ std::string company(const Json& request, const char* key) {
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric * 100)" \
   " ELSE 0 END)"
 
-// Every ledger under the group $3 (by name or reserved name, and the groups below it, depth-bounded) with
+// Every ledger under the group $3 (by name or reserved name, and the groups below it, from the books model) with
 // its GUID and its closing on the day $2: opening plus every counting line to the day, debits negative.
 const char* const kClosingsSql =
-    "WITH RECURSIVE tree(name, depth) AS ("
-    "   SELECT row->>'name', 0 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups'"
-    "     AND (row->>'name' = $3 OR row->>'reserved_name' = $3)"
-    "   UNION SELECT g.row->>'name', t.depth + 1 FROM ingest_rows g JOIN tree t ON g.row->>'parent' = t.name"
-    "     WHERE g.company_guid = $1 AND g.tbl = 'groups' AND g.row->>'name' <> t.name AND t.depth < 32),"
+    "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
     VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
     "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
@@ -76,6 +73,7 @@ struct Party {
 
 std::vector<Party> closings(pg_conn* conn, const std::string& company, const std::string& asOn, const char* group) {
   std::vector<Party> out;
+  books_model::refuseGroupLoop(conn, company);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kClosingsSql, {company, asOn, group}))
     out.push_back({r[0].value_or(""), r[1].value_or(""), std::strtoll(r[2].value_or("0").c_str(), nullptr, 10)});
   return out;

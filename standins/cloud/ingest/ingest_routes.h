@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+struct pg_conn;
+
 namespace cloud_standin {
 
 class CloudStandin;
@@ -42,6 +44,8 @@ struct IngestCloud {
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>
       firstSyncComplete;
+  // "getFinalBusinessQuestion" by "report_id": this stand-in's answers (cash_bank_routes.h adds them).
+  std::map<std::string, std::function<Json(pg_conn* conn, const Json& request)>> businessQuestions;
 };
 
 // Also the three stock shelf calls (stock_shelf.h).

@@ -1,5 +1,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 
+#include "standins/cloud/ingest/books_model.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -414,6 +416,8 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "ALTER TABLE ingest_leases ADD COLUMN IF NOT EXISTS device_name text,"
       " ADD COLUMN IF NOT EXISTS process_id bigint");
+  // What the routes read of the books (group chains, base types, classes) is worked out over these rows.
+  books_model::ensureFunctions(conn_);
 }
 
 bool IngestStore::knows(const std::string& what) {

@@ -2,6 +2,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -32,9 +33,6 @@ using stored_rows::jsonRows;
 using stored_rows::paise;
 using stored_rows::text;
 using cloud_standin::QuestionCatalogue;
-
-// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
-constexpr int kMaxChain = 10;
 
 double rupees(std::int64_t p) { return double(p) / 100.0; }
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
@@ -82,9 +80,7 @@ struct ItemLine {
 class Books {
  public:
   Books(pg_conn* conn, std::string company, std::string from, std::string to)
-      : conn_(conn), company_(std::move(company)), from_(std::move(from)), to_(std::move(to)) {
-    for (const Json& g : masters("groups")) groups_[text(g, "name")] = g;
-    for (const Json& t : masters("voucher_types")) types_[text(t, "name")] = t;
+      : conn_(conn), company_(std::move(company)), from_(std::move(from)), to_(std::move(to)), model_(conn_, company_) {
     for (const Json& l : masters("ledgers")) ledgers_[text(l, "name")] = l;
   }
 
@@ -94,7 +90,7 @@ class Books {
   std::vector<const Json*> customers() const {
     std::vector<const Json*> out;
     for (const auto& [name, l] : ledgers_)
-      if (under(text(l, "parent"), "Sundry Debtors")) out.push_back(&l);
+      if (model_.under(text(l, "parent"), "Sundry Debtors")) out.push_back(&l);
     return out;
   }
   std::string ledgerGuid(const std::string& name) const {
@@ -107,14 +103,14 @@ class Books {
   std::vector<SaleVoucher> vouchers(const char* onlyRoot = nullptr) {
     std::map<std::string, SaleVoucher*> byGuid;
     std::vector<SaleVoucher> out;
+    // The counting vouchers of the period, each with its base type under a key no upload holds.
     for (const Json& v : jsonRows(conn_,
-                               "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                               " AND row->>'date' >= $2 AND row->>'date' <= $3"
+                               "SELECT row || jsonb_build_object('$base_type', base_type)"
+                               " FROM books_vouchers($1, $2, $3) WHERE counts"
                                " ORDER BY row->>'date', row->>'voucher_number', key COLLATE \"default\"",
                                {company_, from_, to_})) {
-      if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
       SaleVoucher s;
-      s.root = rootType(text(v, "voucher_type"));
+      s.root = text(v, "$base_type");
       const bool sales = s.root == "Sales" || s.root == "Credit Note" || s.root == "Debit Note";
       if (onlyRoot ? s.root != onlyRoot : !sales) continue;
       s.guid = text(v, "voucher_guid");
@@ -132,7 +128,7 @@ class Books {
       const auto it = byGuid.find(text(l, "voucher_guid"));
       if (it == byGuid.end()) continue;
       const auto ledger = ledgers_.find(text(l, "ledger_name"));
-      if (ledger != ledgers_.end() && under(text(ledger->second, "parent"), "Sales Accounts"))
+      if (ledger != ledgers_.end() && model_.under(text(ledger->second, "parent"), "Sales Accounts"))
         it->second->net += paise(l, "amount");
     }
     return out;
@@ -195,34 +191,10 @@ class Books {
                  " AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 ORDER BY l.id",
                  {company_, table, from_, to_});
   }
-  std::string rootType(const std::string& typeName) const {
-    std::string name = typeName;
-    for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
-      const auto it = types_.find(name);
-      if (it == types_.end()) break;
-      if (const std::string reserved = text(it->second, "reserved_name"); !reserved.empty()) return reserved;
-      const std::string parent = text(it->second, "parent");
-      if (parent.empty() || parent == name) break;
-      name = parent;
-    }
-    return name;
-  }
-  bool under(std::string group, const char* wanted) const {
-    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-      if (group == wanted) return true;
-      const auto it = groups_.find(group);
-      if (it == groups_.end()) return false;
-      if (text(it->second, "reserved_name") == wanted) return true;
-      const std::string parent = text(it->second, "parent");
-      if (parent == group) return false;
-      group = parent;
-    }
-    return false;
-  }
-
   pg_conn* conn_;
   std::string company_, from_, to_;
-  std::map<std::string, Json> groups_, types_, ledgers_;
+  books_model::Books model_;
+  std::map<std::string, Json> ledgers_;
 };
 
 // ---- the request ------------------------------------------------------------------------------------------

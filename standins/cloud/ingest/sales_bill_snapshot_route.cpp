@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -19,8 +20,6 @@ namespace {
 
 using stored_rows::text;
 
-// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
-constexpr int kMaxChain = 10;
 constexpr std::int64_t kMaxItemLimit = 500;
 
 // A ledger's address is stored as the JSON text of its lines; the bill reads them as one text.
@@ -81,35 +80,6 @@ std::string withholdingKind(const std::string& ledger) {
     }
   }
   return {};
-}
-
-// The reserved voucher type the voucher's type descends from; its own name when none is found.
-std::string rootType(IngestStore& store, const std::string& company, const std::string& typeName) {
-  std::string name = typeName;
-  for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
-    const std::optional<Json> vt = store.rowNamed(company, "voucher_types", name);
-    if (!vt) break;
-    if (const std::string reserved = text(*vt, "reserved_name"); !reserved.empty()) return reserved;
-    const std::string parent = text(*vt, "parent");
-    if (parent.empty() || parent == name) break;
-    name = parent;
-  }
-  return name;
-}
-
-// Whether the ledger sits under Sundry Debtors.
-bool underDebtors(IngestStore& store, const std::string& company, const Json& ledger) {
-  std::string group = text(ledger, "parent");
-  for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-    if (group == "Sundry Debtors") return true;
-    const std::optional<Json> g = store.rowNamed(company, "groups", group);
-    if (!g) return false;
-    if (text(*g, "reserved_name") == "Sundry Debtors") return true;
-    const std::string parent = text(*g, "parent");
-    if (parent == group) return false;
-    group = parent;
-  }
-  return false;
 }
 
 Json party(const std::string& name, const std::optional<Json>& ledger, bool customer) {
@@ -173,9 +143,10 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
     reply["state"] = "error";
     return reply;
   }
+  const books_model::Books books(store.connection(), company);
   const std::optional<Json> voucher = store.rowWithKey(company, "vouchers", voucherGuid);
   const std::string date = voucher ? text(*voucher, "date") : std::string();
-  const std::string root = voucher ? rootType(store, company, text(*voucher, "voucher_type")) : std::string();
+  const std::string root = voucher ? books.baseType(text(*voucher, "voucher_type")) : std::string();
   const bool salesFamily = root == "Sales" || root == "Credit Note" || root == "Debit Note";
   if (switches.stateUnavailable || !voucher || !salesFamily || !isYmd(date) || date < from || date > to) {
     reply["state"] = "unavailable";
@@ -238,7 +209,7 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
     recorded[key] = flag(*voucher, key);
 
   const std::optional<Json> ledger = partyName.empty() ? std::nullopt : store.rowNamed(company, "ledgers", partyName);
-  const bool customer = ledger && underDebtors(store, company, *ledger);
+  const bool customer = ledger && books.under(text(*ledger, "parent"), "Sundry Debtors");
   Json billing = party(partyName, ledger, customer);
   putText(billing, "gstin", text(*voucher, "party_gstin"), ledger ? text(*ledger, "gstin") : std::string());
   putText(billing, "state", text(*voucher, "state_name"), ledger ? text(*ledger, "mailing_state") : std::string());
@@ -251,7 +222,7 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
   const std::optional<Json> consigneeLedger =
       consigneeName.empty() ? std::nullopt : store.rowNamed(company, "ledgers", consigneeName);
   Json consignee = party(consigneeName, consigneeLedger,
-                         consigneeLedger && underDebtors(store, company, *consigneeLedger));
+                         consigneeLedger && books.under(text(*consigneeLedger, "parent"), "Sundry Debtors"));
   putText(consignee, "gstin", text(*voucher, "consignee_gstin"));
   putText(consignee, "state", text(*voucher, "consignee_state_name"));
   putText(consignee, "place", text(*voucher, "consignee_place"));

@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -24,13 +25,10 @@
 namespace sales_dashboard {
 
 using cloud_standin::IngestRefusalError;
-using stored_rows::flagged;
 using stored_rows::jsonRows;
 using stored_rows::paise;
 using stored_rows::text;
 
-// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
-constexpr int kMaxChain = 10;
 constexpr std::int64_t kDefaultLimit = 50;
 constexpr std::int64_t kMaxLimit = 5000;
 const char* const kBasis = "Sales before GST, after credit notes";
@@ -68,41 +66,18 @@ struct Sales {
   std::vector<Customer> ledgers;    // by sales ledger, ranked as the customers
 };
 
+// The ledgers by name (the last one stored of a name) over the books model.
 class Masters {
  public:
-  Masters(pg_conn* conn, const std::string& company) {
-    for (const Json& g : rows(conn, company, "groups")) groups_[text(g, "name")] = g;
-    for (const Json& t : rows(conn, company, "voucher_types")) types_[text(t, "name")] = t;
-    for (const Json& l : rows(conn, company, "ledgers")) ledgers_[text(l, "name")] = l;
-  }
-
-  std::string rootType(const std::string& typeName) const {
-    std::string name = typeName;
-    for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
-      const auto it = types_.find(name);
-      if (it == types_.end()) break;
-      if (const std::string reserved = text(it->second, "reserved_name"); !reserved.empty()) return reserved;
-      const std::string parent = text(it->second, "parent");
-      if (parent.empty() || parent == name) break;
-      name = parent;
-    }
-    return name;
+  Masters(pg_conn* conn, const std::string& company) : books_(conn, company) {
+    for (const Json& l : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+                                  {company}))
+      ledgers_[text(l, "name")] = l;
   }
 
   bool salesAccount(const std::string& ledgerName) const {
     const auto l = ledgers_.find(ledgerName);
-    if (l == ledgers_.end()) return false;
-    std::string group = text(l->second, "parent");
-    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
-      if (group == "Sales Accounts") return true;
-      const auto it = groups_.find(group);
-      if (it == groups_.end()) return false;
-      if (text(it->second, "reserved_name") == "Sales Accounts") return true;
-      const std::string parent = text(it->second, "parent");
-      if (parent == group) return false;
-      group = parent;
-    }
-    return false;
+    return l != ledgers_.end() && books_.under(text(l->second, "parent"), "Sales Accounts");
   }
 
   const Json* ledgerNamed(const std::string& name) const {
@@ -111,11 +86,8 @@ class Masters {
   }
 
  private:
-  static std::vector<Json> rows(pg_conn* conn, const std::string& company, const char* table) {
-    return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id",
-                 {company, table});
-  }
-  std::map<std::string, Json> groups_, types_, ledgers_;
+  books_model::Books books_;
+  std::map<std::string, Json> ledgers_;
 };
 
 Sales salesOf(pg_conn* conn, const Request& req) {
@@ -134,14 +106,11 @@ Sales salesOf(pg_conn* conn, const Request& req) {
   };
   std::map<std::string, Voucher> vouchers;  // by stored key (the voucher's GUID)
   for (const Json& v : jsonRows(conn,
-                             "SELECT row || jsonb_build_object('$key', key) FROM ingest_rows WHERE company_guid = $1"
-                             " AND tbl = 'vouchers' AND row->>'date' >= $2 AND row->>'date' <= $3",
+                             "SELECT row || jsonb_build_object('$key', key, '$class', voucher_class)"
+                             " FROM books_vouchers($1, $2, $3) WHERE counts AND voucher_class IN ('sales', 'credit_note')",
                              {req.company, req.from, req.to})) {
-    if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
-    const std::string root = masters.rootType(text(v, "voucher_type"));
-    if (root != "Sales" && root != "Credit Note") continue;
     Voucher s;
-    s.creditNote = root == "Credit Note";
+    s.creditNote = text(v, "$class") == "credit_note";
     s.partyName = text(v, "party_ledger_name");
     s.party = text(v, "party_ledger_guid");
     if (const Json* ledger = masters.ledgerNamed(s.partyName)) {

@@ -1,5 +1,6 @@
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 
 #include <libpq-fe.h>
@@ -82,20 +83,11 @@ std::string financialYearStart(const std::string& ymd) {
 }
 
 bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName) {
-  const char* const byName =
-      "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 ORDER BY id LIMIT 1";
-  const std::vector<Json> ledger = jsonRows(conn, byName, {company, "ledgers", ledgerName});
-  if (ledger.empty()) return false;
-  std::optional<Json> top;
-  std::set<std::string> met;
-  std::string group = text(ledger.front(), "parent");
-  for (int step = 0; step < 10 && !group.empty() && met.insert(group).second; ++step) {
-    std::vector<Json> g = jsonRows(conn, byName, {company, "groups", group});
-    if (g.empty()) break;
-    top = std::move(g.front());
-    group = text(*top, "parent");
-  }
-  return top && flagged(*top, "is_revenue");
+  const std::vector<TextRow> ledger =
+      textRows(conn, "SELECT row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+                     " AND row->>'name' = $2 ORDER BY id LIMIT 1",
+               {company, ledgerName});
+  return !ledger.empty() && books_model::Books(conn, company).revenue(ledger.front()[0].value_or(""));
 }
 
 std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,

@@ -29,8 +29,8 @@ std::int64_t paise(const Json& row, const char* key);
 // The first day (1 April) of the financial year holding a yyyyMMdd day.
 std::string financialYearStart(const std::string& ymd);
 
-// Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its top group,
-// followed up the stored groups at most ten steps (a loop in the masters cannot hang a call), is revenue.
+// Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its primary group
+// in the books model is revenue.
 bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName);
 
 // A ledger's balance as the books open it on `fromYmd`, in paise (debit negative), over the counting

@@ -173,15 +173,15 @@ Rectangle {
 
             Link {
                 objectName: "cash-bank-dashboard-retry"
-                visible: viewState.view === "failed"
+                visible: viewState.status === ScreenState.Failed
                 label: "Cash & bank could not load. Retry"
                 onTapped: viewState.retry()
             }
-            ProgressBar { objectName: "cash-bank-dashboard-loading"; visible: viewState.view === "loading"; indeterminate: true; width: parent.width }
+            ProgressBar { objectName: "cash-bank-dashboard-loading"; visible: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading); indeterminate: true; width: parent.width }
 
             Column {
                 width: parent.width
-                visible: viewState.view === "answer"
+                visible: viewState.status === ScreenState.Loaded
                 spacing: 0
                 Card {
                     objectName: "cash-bank-dashboard-balances"

@@ -41,12 +41,12 @@ OnbCard {
         implicitHeight: Math.max(44, retryText.implicitHeight + 12)
         Accessible.role: Accessible.Button
         Accessible.name: label
-        VText {
+        StyledText {
             id: retryText
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
-            readonly property var style: OnbPalette.reportAction(card.ctx, OnbPalette.accent)
-            text: retry.label; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportAction"; context: card.ctx; tint: OnbPalette.accent
+            text: retry.label; wrapMode: Text.Wrap
         }
         VTapArea { onTapped: viewState.retry() }
     }
@@ -66,13 +66,13 @@ OnbCard {
                 color: "transparent"; border.width: 2; border.color: OnbPalette.accent
                 Rectangle { width: 6; height: 6; radius: 3; color: OnbPalette.accent; anchors.right: parent.right; anchors.rightMargin: 3; anchors.verticalCenter: parent.verticalCenter }
             }
-            VText {
+            StyledText {
                 id: titleText
                 x: wallet.width + 10
                 width: parent.width - x - (info.visible ? info.width : 0)
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property var style: OnbPalette.reportTitle(card.ctx)
-                text: "Cash & Bank"; font: style.font; color: style.color; elide: Text.ElideRight
+                role: "reportTitle"; context: card.ctx
+                text: "Cash & Bank"; elide: Text.ElideRight
             }
             Item {
                 id: info
@@ -93,23 +93,23 @@ OnbCard {
                 VTapArea { onTapped: viewState.openInfo() }
             }
         }
-        VText {
+        StyledText {
             objectName: "cash-bank-home-as-on"
             width: parent.width
-            readonly property var style: OnbPalette.reportChart(card.ctx)
-            text: viewState.asOnLine; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportChart"; context: card.ctx
+            text: viewState.asOnLine; wrapMode: Text.Wrap
         }
         Item { width: 1; height: 12 }
 
         // The balances.
         RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === "failed"; label: "Balances could not load. Retry" }
         ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === "loading"; indeterminate: true; width: parent.width }
-        VText {
+        StyledText {
             objectName: "cash-bank-home-balances-message"
             visible: viewState.balanceView === "empty" || viewState.balanceView === "noActive"
             width: parent.width
-            readonly property var style: OnbPalette.reportBody(card.ctx)
-            text: viewState.balanceNote; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportBody"; context: card.ctx
+            text: viewState.balanceNote; wrapMode: Text.Wrap
         }
         QbNote { objectName: "cash-bank-home-balances-note"; visible: viewState.balanceView === "note"; text: viewState.balanceNote }
         Column {
@@ -123,12 +123,12 @@ OnbCard {
                     required property int index
                     width: parent.width
                     Item { width: 1; height: group.index > 0 ? 8 : 0 }
-                    VText {
+                    StyledText {
                         visible: group.modelData.heading !== ""
                         objectName: "home-cash-group-" + group.modelData.root
                         width: parent.width
-                        readonly property var style: OnbPalette.reportSection(card.ctx)
-                        text: group.modelData.heading; font: style.font; color: style.color; wrapMode: Text.Wrap
+                        role: "reportSection"; context: card.ctx
+                        text: group.modelData.heading; wrapMode: Text.Wrap
                     }
                     Item { width: 1; height: group.modelData.heading !== "" ? 4 : 0 }
                     Repeater {
@@ -164,11 +164,11 @@ OnbCard {
                                     y: row.inline ? 0 : nameText.implicitHeight + 4
                                     spacing: 4
                                     Column {
-                                        VText {
+                                        StyledText {
                                             objectName: row.modelData.key + "-amount"
                                             anchors.right: parent.right
-                                            readonly property var style: OnbPalette.reportMetric(card.ctx, row.modelData.red ? card.expenseInk : undefined)
-                                            text: row.modelData.amount; font: style.font; color: style.color
+                                            role: "reportMetric"; context: card.ctx; tint: row.modelData.red ? card.expenseInk : undefined
+                                            text: row.modelData.amount
                                         }
                                         VText {
                                             objectName: row.modelData.key + "-subline"
@@ -195,17 +195,17 @@ OnbCard {
         Item { width: 1; height: 12 }
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
         Item { width: 1; height: 8 }
-        VText {
+        StyledText {
             width: parent.width
-            readonly property var style: OnbPalette.reportSection(card.ctx)
-            text: "Money received vs paid"; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportSection"; context: card.ctx
+            text: "Money received vs paid"; wrapMode: Text.Wrap
         }
         Item { width: 1; height: 4 }
-        VText {
+        StyledText {
             objectName: "cash-bank-home-period"
             width: parent.width
-            readonly property var style: OnbPalette.reportChart(card.ctx)
-            text: viewState.periodLine; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportChart"; context: card.ctx
+            text: viewState.periodLine; wrapMode: Text.Wrap
         }
         Item { width: 1; height: 10 }
 
@@ -214,23 +214,23 @@ OnbCard {
         ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === "loading"; indeterminate: true; width: parent.width }
         QbNote { objectName: "cash-bank-home-coverage"; visible: viewState.coverageNote !== ""; text: viewState.coverageNote }
         QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === "unavailable"; text: viewState.flowNote }
-        VText {
+        StyledText {
             objectName: "cash-bank-home-flow-none"
             visible: viewState.flowView === "none"
             width: parent.width
-            readonly property var style: OnbPalette.reportBody(card.ctx)
-            text: viewState.flowNote; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportBody"; context: card.ctx
+            text: viewState.flowNote; wrapMode: Text.Wrap
         }
         Column {
             id: trend
             objectName: "cash-bank-home-trend"
             visible: viewState.flowView === "trend"
             width: parent.width
-            VText {
+            StyledText {
                 objectName: "cash-bank-home-scale"
                 width: parent.width
-                readonly property var style: OnbPalette.reportChart(card.ctx)
-                text: viewState.scaleLine; font: style.font; color: style.color; wrapMode: Text.Wrap
+                role: "reportChart"; context: card.ctx
+                text: viewState.scaleLine; wrapMode: Text.Wrap
             }
             Item { width: 1; height: 12 }
             Flickable {
@@ -319,10 +319,10 @@ OnbCard {
                 VText { text: "Tap a month"; font: parent.style.font; color: parent.style.color }
             }
             Item { width: 1; height: 4 }
-            VText {
+            StyledText {
                 width: parent.width
-                readonly property var style: OnbPalette.reportChart(card.ctx)
-                text: "Own-account transfers excluded"; font: style.font; color: style.color; wrapMode: Text.Wrap
+                role: "reportChart"; context: card.ctx
+                text: "Own-account transfers excluded"; wrapMode: Text.Wrap
             }
         }
         Item { width: 1; height: 12 }
@@ -332,11 +332,11 @@ OnbCard {
             height: Math.max(44, exploreText.implicitHeight + 12)
             Accessible.role: Accessible.Button
             Accessible.name: "Explore Cash & Bank"
-            VText {
+            StyledText {
                 id: exploreText
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property var style: OnbPalette.reportAction(card.ctx, OnbPalette.accent)
-                text: "Explore Cash & Bank ›"; font: style.font; color: style.color
+                role: "reportAction"; context: card.ctx; tint: OnbPalette.accent
+                text: "Explore Cash & Bank ›"
             }
             VTapArea { onTapped: viewState.openDashboard() }
         }

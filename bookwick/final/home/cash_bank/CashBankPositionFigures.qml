@@ -19,16 +19,16 @@ Item {
         id: figure
         property var figureData: ({})
         spacing: 4
-        VText {
+        StyledText {
             width: figure.width
-            readonly property var style: OnbPalette.reportBody(root.ctx)
-            text: figure.figureData.label || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportBody"; context: root.ctx
+            text: figure.figureData.label || ""; wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "cash-bank-figure-" + (figure.figureData.label || "")
             width: figure.width
-            readonly property var style: OnbPalette.reportHero(root.ctx, 27)
-            text: figure.figureData.compact || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
+            role: "reportHero"; context: root.ctx; size: 27
+            text: figure.figureData.compact || ""; wrapMode: Text.Wrap
         }
         QbExactAmount { width: figure.width; text: figure.figureData.exact || ""; wrap: true; style: OnbPalette.reportExact(root.ctx) }
     }

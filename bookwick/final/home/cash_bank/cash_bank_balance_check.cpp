@@ -1,7 +1,7 @@
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 
 #include "core/errors.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -4,12 +4,13 @@
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 #include "final/question_bank/final_question_route.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/shared/final_date_control.h"
 #include "final/shared/stories/cash_bank_history.h"
-#include "onboarding/onb_fmt.h"
-#include "screens/kit/screen_ids.h"
-#include "services/api/api_client.h"
+#include "kits/report/onb_fmt.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
+#include "services/api/cloud_route.h"
 
 #include <QPointer>
 #include <cmath>
@@ -113,7 +114,7 @@ void CashBankDashboardScreenState::setInputs(const QString& companyGuid, const Q
   period_ = FinalDateSelection{};
   period_.fromYmd = fromYmd;
   period_.toYmd = toYmd;
-  start();
+  retry();
 }
 
 void CashBankDashboardScreenState::open(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
@@ -123,30 +124,24 @@ void CashBankDashboardScreenState::open(const QString& companyGuid, const QStrin
             rpc.canConvert<CallRoutePtr>() ? rpc.value<CallRoutePtr>() : nullptr);
 }
 
-void CashBankDashboardScreenState::start() { launchAndLog(read(), QStringLiteral("[CASH BANK] ")); }
-void CashBankDashboardScreenState::retry() { start(); }
+void CashBankDashboardScreenState::retry() {
+  ++requests_;
+  ScreenState::retry();
+}
 
 void CashBankDashboardScreenState::choosePeriod(const QVariantMap& map) {
   const FinalDateSelection chosen = finalSelectionFromMap(map);
   if (chosen.fromYmd == period_.fromYmd && chosen.toYmd == period_.toYmd) return;
   period_ = chosen;
   emit changed();
-  start();
+  retry();
 }
 
 void CashBankDashboardScreenState::chooseScope(const QString& scope) {
   if (scope.isEmpty() || scope == scope_ || !cashBankMoneyScope(scope)) return;
   scope_ = scope;
   emit changed();
-  start();
-}
-
-QCoro::Task<Json> CashBankDashboardScreenState::call(QString name, Json args) const {
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    co_return co_await route->call(std::move(name), std::move(args));
-  }
-  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+  retry();
 }
 
 FinalQuestionShelf CashBankDashboardScreenState::checkReply(const Json& reply, const QString& companyGuid,
@@ -196,30 +191,32 @@ QList<FinalQuestionListing> CashBankDashboardScreenState::questionsOf(const Fina
   return out;
 }
 
-QCoro::Task<void> CashBankDashboardScreenState::read() {
-  QPointer<CashBankDashboardScreenState> self(this);
-  const int request = ++request_;
-  answer_.reset();
-  directory_.reset();
-  failed_ = false;
-  rebuild();
-  const QString company = companyGuid_;
-  const FinalDateSelection period = period_;
-  const CashBankMoneyScope scope = *cashBankMoneyScope(scope_);
-  try {
-    Json args{{"company_guid", json::toStd(company)},
-              {"from_date", json::toStd(period.fromYmd)},
-              {"to_date", json::toStd(period.toYmd)},
-              {"money_scope", json::toStd(scope.key)}};
-    Json reply = co_await call(QStringLiteral("getFinalCashBankDashboard"), std::move(args));
-    FinalQuestionShelf shelf = checkReply(reply, company, period, scope);
-    if (!self || !isShown() || request != request_) co_return;
-    answer_ = std::make_shared<const Json>(std::move(reply));
-    directory_.emplace(std::move(shelf));
-  } catch (const std::exception& e) {
-    if (!self || !isShown() || request != request_) co_return;
-    failed_ = true;
-    error_ = ::errorText(e);
+QCoro::Task<Json> CashBankDashboardScreenState::fetch() {
+  Json args{{"company_guid", json::toStd(companyGuid_)},
+            {"from_date", json::toStd(period_.fromYmd)},
+            {"to_date", json::toStd(period_.toYmd)},
+            {"money_scope", json::toStd(scope_)}};
+  const CallRoutePtr route = orCloud(rpc_);
+  co_return co_await route->call(QStringLiteral("getFinalCashBankDashboard"), std::move(args));
+}
+
+bool CashBankDashboardScreenState::acceptReply(const Json& reply) {
+  FinalQuestionShelf shelf = checkReply(reply, companyGuid_, period_, *cashBankMoneyScope(scope_));
+  answer_ = std::make_shared<const Json>(reply);
+  directory_.emplace(std::move(shelf));
+  return true;
+}
+
+QString CashBankDashboardScreenState::failureText(const std::exception& e) {
+  error_ = ::errorText(e);
+  return error_;
+}
+
+// A new read clears the page's cards; every move redraws them.
+void CashBankDashboardScreenState::statusSettled() {
+  if (status() == Status::Loading) {
+    answer_.reset();
+    directory_.reset();
   }
   rebuild();
 }
@@ -235,11 +232,6 @@ QVariantList CashBankDashboardScreenState::scopes() const {
     out << QVariantMap{{QStringLiteral("value"), s.key}, {QStringLiteral("label"), s.label}};
   }
   return out;
-}
-
-QString CashBankDashboardScreenState::view() const {
-  if (failed_) return QStringLiteral("failed");
-  return answer_ ? QStringLiteral("answer") : QStringLiteral("loading");
 }
 
 std::optional<FinalQuestionListing> CashBankDashboardScreenState::listing(const QString& id) const {

@@ -4,8 +4,8 @@
 // One call ("getFinalCashBankDashboard") answers the page and is checked whole against its request.
 #include "core/call_route.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
-#include "final/question_bank/final_question_api.h"
-#include "final/records/final_question_shelf.h"
+#include "kits/qb/final_question_api.h"
+#include "final_records/final_question_shelf.h"
 #include "final/shared/final_date_api.h"
 #include "screens/kit/screen_state.h"
 
@@ -48,8 +48,6 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString scope READ scope NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(QVariantList scopes READ scopes CONSTANT)
-  // "loading", "failed" or "answer".
-  Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(QVariantMap balanceCard READ balanceCard NOTIFY changed)
   Q_PROPERTY(QObject* history READ history CONSTANT)
   Q_PROPERTY(QVariantMap spendCard READ spendCard NOTIFY changed)
@@ -71,7 +69,7 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_INVOKABLE void open(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
                         const QString& toYmd, const QString& moneyScope, const QVariant& rpc);
 
-  Q_INVOKABLE void retry();
+  void retry() override;
   Q_INVOKABLE void choosePeriod(const QVariantMap& period);
   Q_INVOKABLE void chooseScope(const QString& scope);
   Q_INVOKABLE void openQuestion(const QString& id);
@@ -79,8 +77,8 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_INVOKABLE void openSpendDay(const QString& ymd);
   Q_INVOKABLE void openAsk();
 
-  QCoro::Task<void> read();
-  int requests() const { return request_; }
+  // How many reads were asked for.
+  int requests() const { return requests_; }
   QString lastError() const { return error_; }
   // Throws FormatError with the page's sentences; gives the directory.
   static FinalQuestionShelf checkReply(const Json& reply, const QString& companyGuid, const FinalDateSelection& period,
@@ -95,7 +93,6 @@ class CashBankDashboardScreenState : public ScreenState {
   QString scope() const { return scope_; }
   QString scopeLabel() const;
   QVariantList scopes() const;
-  QString view() const;
   QVariantMap balanceCard() const { return balanceCard_; }
   QObject* history() const;
   QVariantMap spendCard() const { return spendCard_; }
@@ -109,13 +106,17 @@ class CashBankDashboardScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
-  void start();
   void rebuild();
   std::optional<FinalQuestionListing> listing(const QString& id) const;
   void openPaymentPurpose(const QString& fromYmd, const QString& toYmd);
   void openCounterparty(const Json* party);
-  QCoro::Task<Json> call(QString name, Json args) const;
 
   CashBankDashboardServices services_;
   QString companyGuid_, companyName_;
@@ -123,8 +124,7 @@ class CashBankDashboardScreenState : public ScreenState {
   QString scope_ = QStringLiteral("all");
   CallRoutePtr rpc_;
   bool hasInputs_ = false;
-  int request_ = 0;
-  bool failed_ = false;
+  int requests_ = 0;
   QString error_;
   std::shared_ptr<const Json> answer_;
   std::optional<FinalQuestionShelf> directory_;

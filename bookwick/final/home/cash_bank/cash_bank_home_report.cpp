@@ -3,14 +3,14 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
-#include "final/question_bank/qb_sheets.h"
-#include "final/question_bank/qb_widgets.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
 #include "final/sales_bill/sales_bill_openers.h"
-#include "final/shared/chart_time_axis.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/chart_time_axis.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
-#include "services/api/api_client.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "services/api/cloud_route.h"
 #include "utils/amount_formatter.h"
 
 #include <QPainter>
@@ -103,13 +103,8 @@ CashPeriodLoader cashBankHomePeriodLoader(CallRoutePtr rpc, QString companyGuid,
               {"from_date", json::toStd(fromYmd)},
               {"to_date", json::toStd(toYmd)},
               {"money_scope", "all"}};
-    Json reply;
-    if (rpc) {
-      const CallRoutePtr route = rpc;
-      reply = co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-    } else {
-      reply = co_await ApiClient::instance().rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-    }
+    const CallRoutePtr route = orCloud(rpc);
+    Json reply = co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
     const Json& s = member(reply, "selections");
     if (!textIs(reply, "question_id", kPeriodSummary) || !s.is_object() || !textIs(s, "company_guid", companyGuid) ||
         !textIs(s, "from_date", fromYmd) || !textIs(s, "to_date", toYmd) || !textIs(s, "money_scope", QStringLiteral("all")))
@@ -251,11 +246,8 @@ void CashBankHomeReportState::open(const QString& companyGuid, const QString& co
 void CashBankHomeReportState::retry() { launchAndLog(read(), QStringLiteral("[CASH BANK] ")); }
 
 QCoro::Task<Json> CashBankHomeReportState::rpc(QString name, Json args) const {
-  if (rpc_) {
-    const CallRoutePtr route = rpc_;
-    co_return co_await route->call(std::move(name), std::move(args));
-  }
-  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+  const CallRoutePtr route = orCloud(rpc_);
+  co_return co_await route->call(std::move(name), std::move(args));
 }
 
 QCoro::Task<void> CashBankHomeReportState::read() {

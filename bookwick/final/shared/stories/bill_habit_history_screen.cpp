@@ -1,11 +1,12 @@
 #include "final/shared/stories/bill_habit_history_screen.h"
 
 #include "core/async.h"
+#include "core/reply_check.h"
 #include "final/shared/stories/bill_journey_api.h"
 #include "final/shared/stories/latest_ledger_day_api.h"
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <QJsonDocument>
@@ -14,12 +15,7 @@
 namespace habit_history {
 
 namespace {
-const Json& member(const Json& map, const char* key) {
-  static const Json n = nullptr;
-  if (!map.is_object()) return n;
-  const auto it = map.find(key);
-  return it == map.end() ? n : *it;
-}
+using json::member;
 QString trimmed(const Json& map, const char* key) {
   const Json& v = member(map, key);
   return v.is_null() ? QString() : json::textForm(v).trimmed();

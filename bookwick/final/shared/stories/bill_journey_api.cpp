@@ -1,7 +1,8 @@
 #include "final/shared/stories/bill_journey_api.h"
 
 #include "core/errors.h"
-#include "services/api/api_client.h"
+#include "core/reply_check.h"
+#include "services/api/cloud_route.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -15,22 +16,9 @@ const QString kHistoryCall = QStringLiteral("getFinalBillPaymentHabitEvidence");
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-const Json& nullJson() {
-  static const Json n = nullptr;
-  return n;
-}
-
-// A member by key, null when absent (or when `map` is no map): absent and null compare alike.
-const Json& at(const Json& map, std::string_view key) {
-  if (!map.is_object()) return nullJson();
-  const auto it = map.find(key);
-  return it == map.end() ? nullJson() : *it;
-}
-
-bool textIs(const Json& map, std::string_view key, const char* wanted) {
-  const Json& v = at(map, key);
-  return v.is_string() && v.get_ref<const std::string&>() == wanted;
-}
+// Members by key are null when absent (or when `map` is no map): absent and null compare alike.
+using json::member;
+using json::textIs;
 
 bool oneOf(const QString& text, std::initializer_list<const char*> choices) {
   for (const char* c : choices)
@@ -43,12 +31,12 @@ bool echoes(const Json& reply, const Json& request) {
   const Json* scope = json::object(reply, "scope");
   if (!scope) return false;
   for (auto it = request.begin(); it != request.end(); ++it)
-    if (!json::equals(at(*scope, it.key()), it.value())) return false;
+    if (!json::equals(member(*scope, it.key()), it.value())) return false;
   return true;
 }
 
 bool blankReason(const Json& reply) {
-  const Json& r = at(reply, "reason");
+  const Json& r = member(reply, "reason");
   return !r.is_string() || json::toQString(r.get_ref<const std::string&>()).trimmed().isEmpty();
 }
 
@@ -58,16 +46,11 @@ bool notAfter(const Json& date, const QString& asOn) {
 }
 
 QCoro::Task<Json> send(const CallRoutePtr& rpc, const QString& name, Json args) {
-  if (rpc) {
-    const CallRoutePtr route = rpc;  // kept for the await: the API object may go first
-    co_return co_await route->call(name, std::move(args));
-  }
-  co_return co_await ApiClient::instance().rpc(name, std::move(args));
+  const CallRoutePtr route = orCloud(rpc);  // kept for the await: the API object may go first
+  co_return co_await route->call(name, std::move(args));
 }
 
 }  // namespace
-
-QString textAt(const Json& map, std::string_view key) { return json::textOf(map, key); }
 
 bool amountReads(const Json& value) {
   static const QRegularExpression kNumber(QStringLiteral(R"(\A[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\z)"));
@@ -87,25 +70,25 @@ using namespace bill_journey;
 void BillDueDateJourneyApi::checkRequest(const Json& request) {
   if (!request.is_object()) refuse(kLookupIncomplete);
   for (const char* key : {"company_guid", "ledger_guid", "as_on", "party_role", "voucher_guid"})
-    if (textAt(request, key).isEmpty()) refuse(kLookupIncomplete);
-  if (!oneOf(textAt(request, "party_role"), {"customer", "supplier"})) refuse(kLookupIncomplete);
+    if (json::textOf(request, key).isEmpty()) refuse(kLookupIncomplete);
+  if (!oneOf(json::textOf(request, "party_role"), {"customer", "supplier"})) refuse(kLookupIncomplete);
 }
 
 void BillDueDateJourneyApi::validate(const Json& reply, const Json& request) {
-  if (!reply.is_object() || !textIs(reply, "question_id", "bill.due_date_journeys") || !echoes(reply, request))
+  if (!reply.is_object() || !textIs(reply, "question_id", QLatin1String("bill.due_date_journeys")) || !echoes(reply, request))
     refuse(kLookupOtherBill);
-  const bool available = textIs(reply, "state", "available");
-  if (!available && !textIs(reply, "state", "unavailable")) refuse(kLookupOtherBill);
+  const bool available = textIs(reply, "state", QLatin1String("available"));
+  if (!available && !textIs(reply, "state", QLatin1String("unavailable"))) refuse(kLookupOtherBill);
   if (!available) {
     if (blankReason(reply)) refuse(kLookupNoReason);
     return;
   }
   const Json* journeys = json::array(reply, "journeys");
   if (!journeys || journeys->empty()) refuse(kLookupJourneys);
-  const Json& asOn = at(request, "as_on");
+  const Json& asOn = member(request, "as_on");
   for (const Json& element : *journeys) {
     const Json* journey = json::object(element, "due_date_journey");
-    if (!journey || !json::equals(at(*journey, "as_on"), asOn) || !journey->contains("lookup_request"))
+    if (!journey || !json::equals(member(*journey, "as_on"), asOn) || !journey->contains("lookup_request"))
       refuse(kLookupJourneys);
   }
 }
@@ -121,44 +104,44 @@ QCoro::Task<Json> BillDueDateJourneyApi::load(Json request) const {
 void BillHabitHistoryApi::checkRequest(const Json& request) {
   if (!request.is_object()) refuse(kHistoryIncomplete);
   for (const char* key : {"company_guid", "ledger_guid", "as_on", "party_role", "basis", "history_sample_fingerprint"})
-    if (textAt(request, key).isEmpty()) refuse(kHistoryIncomplete);
-  if (!oneOf(textAt(request, "party_role"), {"customer", "supplier"}) ||
-      !oneOf(textAt(request, "basis"), {"ownHabit", "bookHabit"}) || !at(request, "habit_days").is_number_integer())
+    if (json::textOf(request, key).isEmpty()) refuse(kHistoryIncomplete);
+  if (!oneOf(json::textOf(request, "party_role"), {"customer", "supplier"}) ||
+      !oneOf(json::textOf(request, "basis"), {"ownHabit", "bookHabit"}) || !member(request, "habit_days").is_number_integer())
     refuse(kHistoryIncomplete);
-  const QString asOn = textAt(request, "as_on");
+  const QString asOn = json::textOf(request, "as_on");
   if (asOn.size() != 8 || !std::all_of(asOn.begin(), asOn.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
     refuse(kHistoryIncomplete);
 }
 
 void BillHabitHistoryApi::validate(const Json& reply, const Json& request) {
-  if (!reply.is_object() || !textIs(reply, "question_id", "bill.payment_habit_evidence") || !echoes(reply, request))
+  if (!reply.is_object() || !textIs(reply, "question_id", QLatin1String("bill.payment_habit_evidence")) || !echoes(reply, request))
     refuse(kHistoryOtherBill);
-  const bool available = textIs(reply, "state", "available");
-  if (!available && !textIs(reply, "state", "unavailable") && !textIs(reply, "state", "stale")) refuse(kHistoryOtherBill);
+  const bool available = textIs(reply, "state", QLatin1String("available"));
+  if (!available && !textIs(reply, "state", QLatin1String("unavailable")) && !textIs(reply, "state", QLatin1String("stale"))) refuse(kHistoryOtherBill);
   if (!available) {
     if (blankReason(reply)) refuse(kHistoryNoReason);
     return;
   }
   const Json* history = json::object(reply, "history");
   const Json* invoices = history ? json::array(*history, "invoices") : nullptr;
-  if (!history || !invoices || !at(*history, "habit_days").is_number_integer() ||
-      !json::equals(at(*history, "habit_days"), at(request, "habit_days")) ||
+  if (!history || !invoices || !member(*history, "habit_days").is_number_integer() ||
+      !json::equals(member(*history, "habit_days"), member(request, "habit_days")) ||
       json::integer(*history, "sample_count") != std::optional<qint64>(qint64(invoices->size())))
     refuse(kHistorySample);
 
-  const Json& company = at(request, "company_guid");
-  const Json& ledger = at(request, "ledger_guid");
-  const bool own = textAt(request, "basis") == QLatin1String("ownHabit");
-  const QString asOn = textAt(request, "as_on");
+  const Json& company = member(request, "company_guid");
+  const Json& ledger = member(request, "ledger_guid");
+  const bool own = json::textOf(request, "basis") == QLatin1String("ownHabit");
+  const QString asOn = json::textOf(request, "as_on");
   for (const Json& invoice : *invoices) {
-    if (!invoice.is_object() || !json::equals(at(invoice, "company_guid"), company) ||
-        textAt(invoice, "ledger_guid").isEmpty() || (own && !json::equals(at(invoice, "ledger_guid"), ledger)) ||
-        !notAfter(at(invoice, "bill_date"), asOn) || !amountReads(at(invoice, "original_amount")) ||
-        !at(invoice, "payments").is_array())
+    if (!invoice.is_object() || !json::equals(member(invoice, "company_guid"), company) ||
+        json::textOf(invoice, "ledger_guid").isEmpty() || (own && !json::equals(member(invoice, "ledger_guid"), ledger)) ||
+        !notAfter(member(invoice, "bill_date"), asOn) || !amountReads(member(invoice, "original_amount")) ||
+        !member(invoice, "payments").is_array())
       refuse(kHistoryInvoice);
     for (const Json& payment : invoice["payments"])
-      if (!payment.is_object() || !json::equals(at(payment, "company_guid"), company) ||
-          !notAfter(at(payment, "date"), asOn) || !amountReads(at(payment, "amount")))
+      if (!payment.is_object() || !json::equals(member(payment, "company_guid"), company) ||
+          !notAfter(member(payment, "date"), asOn) || !amountReads(member(payment, "amount")))
         refuse(kHistoryPayment);
   }
 }

@@ -22,8 +22,6 @@ inline constexpr const char* kHistorySample = "The supporting paid-bill sample i
 inline constexpr const char* kHistoryInvoice = "A supporting bill belongs to a different selection.";
 inline constexpr const char* kHistoryPayment = "A payment does not match the supporting bill cut.";
 
-// A value's text as the checks read it: "" for a missing key or null, else its text form.
-QString textAt(const Json& map, std::string_view key);
 // An amount reads when its trimmed text form is an integer or a decimal number ("null" does not).
 bool amountReads(const Json& value);
 bool isYmdText(const Json& value);  // a text of exactly eight digits

@@ -2,11 +2,13 @@
 
 #include "core/async.h"
 #include "core/log.h"
+#include "core/reply_check.h"
 #include "final/shared/stories/bill_journey_api.h"
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_period.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -18,12 +20,7 @@ namespace bill_journey_view {
 
 namespace {
 
-const Json& member(const Json& map, const char* key) {
-  static const Json n = nullptr;
-  if (!map.is_object()) return n;
-  const auto it = map.find(key);
-  return it == map.end() ? n : *it;
-}
+using json::member;
 
 const std::vector<std::string>& recordedBases() {
   static const std::vector<std::string> b = {"billTerms", "customerTerms", "supplierTerms", "billDate", "customerDate", "supplierDate"};

@@ -1,6 +1,6 @@
 #include "final/shared/stories/cash_bank_history.h"
 
-#include "onboarding/onb_fmt.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/theme/font_scale_notifier.h"
 
 #include <cmath>

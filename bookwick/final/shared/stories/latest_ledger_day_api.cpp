@@ -1,7 +1,7 @@
 #include "final/shared/stories/latest_ledger_day_api.h"
 
 #include "core/errors.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
@@ -19,16 +19,10 @@ bool echoes(const Json& voucher, const char* key, const QString& wanted) {
 }  // namespace
 
 QCoro::Task<VoucherDetail> LatestLedgerDayApi::loadVoucher(UniversalVoucherRequest request) const {
-  const CallRoutePtr call = call_;  // kept for the await: the API object may go first
+  const CallRoutePtr call = orCloud(call_);  // kept for the await: the API object may go first
   Json params = VoucherDetailService::params(request);
-  Json reply;
-  if (call) {
-    auto job = call->call(kCall, std::move(params));
-    reply = co_await std::move(job);
-  } else {
-    auto job = ApiClient::instance().rpc(kCall, std::move(params));
-    reply = co_await std::move(job);
-  }
+  auto job = call->call(kCall, std::move(params));
+  const Json reply = co_await std::move(job);
   const Json* voucher = reply.is_object() && reply.contains("voucher") ? &reply["voucher"] : nullptr;
   if (!voucher || !voucher->is_object() || !echoes(*voucher, "company_guid", request.companyGuid) ||
       !echoes(*voucher, "voucher_guid", request.voucherGuid))

@@ -1,6 +1,7 @@
 #include "final/shared/stories/ledger_balance_chart.h"
 
-#include "onboarding/onb_fmt.h"
+#include "core/reply_check.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -60,8 +61,6 @@ std::vector<balance_chart::Spot> spotsOf(const Json& list) {
   return out;
 }
 
-QString textOf(const Json& map, const char* key) { return json::string(map, key).value_or(QString()); }
-
 }  // namespace
 
 LedgerBalanceChartState::LedgerBalanceChartState(QObject* parent) : QObject(parent) {}
@@ -102,7 +101,7 @@ QVariantMap LedgerBalanceChartState::detail() const {
   const Json& p = listOr(daily ? daily : points_)[size_t(*selected_)];
   return {{QStringLiteral("date"), OnbFmt::fullDate(json::string(p, "date"))},
           {QStringLiteral("amount"), OnbFmt::moneyText(p.is_object() && p.contains("amount") ? p["amount"] : Json(nullptr), true)},
-          {QStringLiteral("side"), textOf(p, "balance_side_label")}};
+          {QStringLiteral("side"), json::textAt(p, "balance_side_label")}};
 }
 
 QString LedgerBalanceChartState::firstDate() const {
@@ -144,7 +143,7 @@ QStringList LedgerBalanceChartState::intervals() const {
   const Json& m = chart_.at("maximum");
   const Json* list = m.is_object() ? json::array(m, "intervals") : nullptr;
   if (list)
-    for (const Json& i : *list) out << balance_chart::intervalLine(textOf(i, "from_date"), textOf(i, "to_date"));
+    for (const Json& i : *list) out << balance_chart::intervalLine(json::textAt(i, "from_date"), json::textAt(i, "to_date"));
   return out;
 }
 

@@ -2,9 +2,10 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "onboarding/onb_fmt.h"
+#include "core/reply_check.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "screens/theme/font_scale_notifier.h"
 
 #include <QPointer>
@@ -14,12 +15,7 @@
 namespace party_month {
 
 namespace {
-const Json& member(const Json& map, const char* key) {
-  static const Json n = nullptr;
-  if (!map.is_object()) return n;
-  const auto it = map.find(key);
-  return it == map.end() ? n : *it;
-}
+using json::member;
 QString text(const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); }
 // A side shows when its flag says so, or without a flag when its amount is not a number equal to zero.
 bool sideShown(const Json& row, const char* flag, const char* amount) {

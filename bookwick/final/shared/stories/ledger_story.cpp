@@ -1,6 +1,7 @@
 #include "final/shared/stories/ledger_story.h"
 
-#include "onboarding/onb_fmt.h"
+#include "core/reply_check.h"
+#include "kits/report/onb_fmt.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -9,16 +10,7 @@ namespace ledger_story {
 
 namespace {
 
-const Json& nullJson() {
-  static const Json n = nullptr;
-  return n;
-}
-
-const Json& member(const Json& map, const char* key) {
-  if (!map.is_object()) return nullJson();
-  const auto it = map.find(key);
-  return it == map.end() ? nullJson() : *it;
-}
+using json::member;
 
 QString text(const Json& map, const char* key) {
   const Json& v = member(map, key);

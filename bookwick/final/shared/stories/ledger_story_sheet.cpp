@@ -1,7 +1,7 @@
 #include "final/shared/stories/ledger_story_sheet.h"
 
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 
 LedgerStorySheetState::LedgerStorySheetState(QObject* parent) : ScreenState(parent), story_(new LedgerStoryState(this)) {}
 

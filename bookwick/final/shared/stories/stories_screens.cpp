@@ -1,13 +1,14 @@
 #include "final/shared/stories/stories_screens.h"
 
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "final/shared/stories/stories_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QJsonDocument>
 #include <QUrl>
 
 void registerStoriesScreens() {
+  declareStoriesScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::billDueDateJourney,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillDueDateJourneyScreen.qml")),
                                  QStringLiteral("Bill due date journey"));

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A full-width tappable row: the icon chip (accent on tint), the title over the subtitle, and a chevron when

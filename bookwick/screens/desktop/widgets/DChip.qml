@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A small rounded chip: the icon and label in `foreground` (else the muted tone) on `background` (else the

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // The outlined button: icon and label in `color`, else the text tone, inside a line-tone border. It looks

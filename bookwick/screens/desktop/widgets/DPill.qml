@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A fully rounded pill: a dot (when `dot`) or else the icon (when given) before a semi-bold label.

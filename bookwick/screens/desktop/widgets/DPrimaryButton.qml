@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // The filled button: white icon and label on the accent. Without an action, or while busy, the fill is the

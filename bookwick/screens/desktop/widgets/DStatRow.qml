@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // One line of a card: the icon and label in the muted tone, the value at the right edge, semi-bold, cut

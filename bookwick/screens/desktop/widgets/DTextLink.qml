@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A text link: the label followed by the icon, both in the link blue; a tap runs onTap.

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.DesktopWidgets
 
 // A switch: the white knob at the right on the on tone when `value`, at the left on the line tone when not,

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // One way of signing in, as a card with a radio mark: the chosen one has a filled mark, an accent border

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The month grid: input tax by month as a heat map, one row per financial year, April to March. The cells,

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The GST sheets' buttons, at the right end: a text button (Cancel) and a filled one. While busy both are

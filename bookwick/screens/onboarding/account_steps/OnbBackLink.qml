@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The small back link above an account page's header: an arrow (15) and the label (13, semibold, faint).

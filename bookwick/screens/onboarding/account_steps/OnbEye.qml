@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The show/hide button at the end of a password field.

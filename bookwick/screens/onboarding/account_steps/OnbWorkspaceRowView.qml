@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // One workspace in the step's list: a round mark (ticked: blue with a white check), the name on one line

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.AccountSteps
 
@@ -18,7 +18,7 @@ OnbPage {
     fill: !stacked
 
     OnbWorkspaceStepState { id: viewState }
-    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     actions: OnbActions {
         back: OnbGhostButton {

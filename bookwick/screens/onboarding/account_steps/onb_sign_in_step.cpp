@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "screens/auth/sign_in_landing.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/user_messages.h"
 #include "services/app/onboarding_state.h"

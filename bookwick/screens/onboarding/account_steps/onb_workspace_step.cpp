@@ -4,7 +4,7 @@
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_ui.h"
 #include "services/api/api_client.h"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.CompanySteps
 
@@ -17,7 +17,7 @@ OnbPage {
     fill: true
 
     OnbChooseCompanyStepState { id: viewState; flow: step.flow }
-    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     OnbHeader {
         id: header

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The phone kit's primary button, full width (of its parent unless given a width), a pill 56 high (46

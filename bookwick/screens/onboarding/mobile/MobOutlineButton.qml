@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The phone kit's outlined button: full width, 54 high (more with large text), white with a 1.5 border.

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // A sign-in provider's button: full width, a white pill 54 high (44 under a MobCompact) with a 1.5 border.

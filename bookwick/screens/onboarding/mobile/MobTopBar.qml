@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The top bar of a phone step: padded 20 left and right and 2 at the top; a round back button (only with

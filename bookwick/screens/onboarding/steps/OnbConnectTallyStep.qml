@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // Step 3 of the wizard: the four checks of Tally on this PC and what blocks, the automatic set-up and the

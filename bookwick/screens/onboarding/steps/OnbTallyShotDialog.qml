@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // One manual step's picture full size: a white sheet 40 in from the window's edges over a dark blue veil,

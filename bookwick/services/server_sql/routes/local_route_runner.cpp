@@ -228,7 +228,7 @@ QString companyGuidOf(const Json& args) {
   return QString();
 }
 
-LocalRouteRunner::LocalRouteRunner(StatementCall call, std::shared_ptr<DeviceQueryKey> deviceKey, CopyFinder finder,
+LocalRouteRunner::LocalRouteRunner(CallRoutePtr call, std::shared_ptr<DeviceQueryKey> deviceKey, CopyFinder finder,
                                    LocalRunOptions runOptions)
     : call_(std::move(call)), deviceKey_(std::move(deviceKey)), finder_(std::move(finder)), runOptions_(runOptions) {
   // The statement runner opens copies on its own workers: they decipher pages with OpenSSL's code too.
@@ -236,7 +236,7 @@ LocalRouteRunner::LocalRouteRunner(StatementCall call, std::shared_ptr<DeviceQue
 }
 
 std::unique_ptr<LocalRouteRunner> LocalRouteRunner::standard() {
-  return std::make_unique<LocalRouteRunner>(&PinnedApi::rpc, std::make_shared<DeviceQueryKey>(),
+  return std::make_unique<LocalRouteRunner>(makeCallRoute(&PinnedApi::rpc), std::make_shared<DeviceQueryKey>(),
                                             &LocalCompanyStore::fileIfDownloaded);
 }
 
@@ -299,7 +299,7 @@ QCoro::Task<Json> LocalRouteRunner::localAnswer(Json args, LocalCompanyFile copy
     if (!answered.empty()) request["answered"] = answered;
     request["devicePublicKey"] = publicKey;
     request["pgSemantics"] = 2;
-    auto call = call_(QStringLiteral("getLocalRouteQueries"), std::move(request));
+    auto call = call_->call(QStringLiteral("getLocalRouteQueries"), std::move(request));
     const Json reply = co_await std::move(call);
 
     const Json payload = openQueryEnvelope(reply, guid, pair, queryId);

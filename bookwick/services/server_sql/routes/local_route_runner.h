@@ -3,6 +3,7 @@
 // statements the call needs (sealed to this device), runs them on the copy, reports the typed rows and
 // repeats until the server returns the answer built from them. Any failure gives no answer, and the
 // caller asks the server in the ordinary way.
+#include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
 #include "services/local_store/mobile_company_database.h"
@@ -25,13 +26,14 @@ class LocalRouteError : public VelmoraError {
 
 class LocalRouteRunner {
  public:
-  using StatementCall = std::function<QCoro::Task<Json>(QString name, Json request)>;
   using CopyFinder = std::function<QCoro::Task<std::optional<LocalCompanyFile>>(QString companyGuid)>;
 
   static constexpr int kMaxRounds = 12;
   static constexpr qsizetype kMaxAnsweredChars = 4'000'000;
 
-  LocalRouteRunner(StatementCall call, std::shared_ptr<DeviceQueryKey> deviceKey, CopyFinder finder,
+  // `call` takes the statement requests to the server: never the cloud client, whose rpc offers the device
+  // first and would come back here.
+  LocalRouteRunner(CallRoutePtr call, std::shared_ptr<DeviceQueryKey> deviceKey, CopyFinder finder,
                    LocalRunOptions runOptions = {});
   // The pinned client, the default secure store and the store's complete copies.
   static std::unique_ptr<LocalRouteRunner> standard();
@@ -46,7 +48,7 @@ class LocalRouteRunner {
   static bool neverOnDevice(const QString& name);
 
  private:
-  StatementCall call_;
+  CallRoutePtr call_;
   std::shared_ptr<DeviceQueryKey> deviceKey_;
   CopyFinder finder_;
   LocalRunOptions runOptions_;

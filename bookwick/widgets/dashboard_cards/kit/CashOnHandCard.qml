@@ -8,29 +8,32 @@ DashCard {
     id: card
     objectName: "cash-on-hand-card"
     property var state: null
-    readonly property string view: state ? state.view : "loading"
+    readonly property int status: state ? state.status : ScreenState.Idle
+    readonly property bool isWaiting: status === ScreenState.Idle || status === ScreenState.Loading
+    readonly property bool isFailed: status === ScreenState.Failed
+    readonly property bool isLoaded: status === ScreenState.Loaded
     title: "Cash position"
-    badgeText: view === "card" ? state.badge : ""
+    badgeText: isLoaded ? state.badge : ""
     footnote: state ? state.footnote : ""
-    footerLabel: view === "card" ? "Full cash position" : ""
-    footerAction: view === "card" ? function() { card.state.openFull() } : null
+    footerLabel: isLoaded ? "Full cash position" : ""
+    footerAction: isLoaded ? function() { card.state.openFull() } : null
     footerGap: 10
-    edgeToEdge: view === "card"
+    edgeToEdge: isLoaded
 
     // A positioner, so the hidden states take no room.
     Column {
         width: parent.width
-        DashSkeleton { visible: card.view === "loading"; width: parent.width; lines: 3 }
+        DashSkeleton { visible: card.isWaiting; width: parent.width; lines: 3 }
         DashMessage {
             objectName: "cash-on-hand-message"
-            visible: card.view === "error" || card.view === "unavailable" || card.view === "empty"
+            visible: card.isFailed || card.status === ScreenState.Empty
             width: parent.width
             message: card.state ? card.state.message : ""
-            retryAction: card.view === "error" ? function() { card.state.retry() } : null
+            retryAction: card.isFailed ? function() { card.state.retry() } : null
         }
         Column {
             objectName: "cash-on-hand-body"
-            visible: card.view === "card"
+            visible: card.isLoaded
             width: parent.width
             DashHero {
                 objectName: "cash-on-hand-hero"
@@ -54,7 +57,7 @@ DashCard {
             Item { width: 1; height: 10; visible: rowsRepeater.count > 0 }
             Repeater {
                 id: rowsRepeater
-                model: card.view === "card" ? card.state.rows : []
+                model: card.isLoaded ? card.state.rows : []
                 Column {
                     required property var modelData
                     required property int index

@@ -9,10 +9,12 @@ HomeMoneyCard {
     id: card
     objectName: "home-money-ageing"
     property var state: null
-    // "loading", "error", "nothing" or "answer"
-    readonly property string view: state ? state.ageingState : "loading"
-    readonly property var bands: view === "answer" ? state.bands : []
-    readonly property var biggest: view === "answer" ? state.biggest : ({})
+    readonly property int status: state ? state.status : ScreenState.Idle
+    readonly property bool isWaiting: status === ScreenState.Idle || status === ScreenState.Loading
+    readonly property bool isFailed: status === ScreenState.Failed
+    readonly property bool isLoaded: status === ScreenState.Loaded
+    readonly property var bands: isLoaded ? state.bands : []
+    readonly property var biggest: isLoaded ? state.biggest : ({})
     readonly property bool hasBiggest: biggest && biggest.name !== undefined
     gap: 10
     tapAction: function() { if (card.state) card.state.openReport(card.state.side) }
@@ -27,22 +29,22 @@ HomeMoneyCard {
     }
     HomeUspSkeleton {
         objectName: "home-money-ageing-skeleton"
-        visible: card.view === "loading"
+        visible: card.isWaiting
         implicitHeight: 132
     }
     HomeUspMessage {
         objectName: "home-money-ageing-message"
-        visible: card.view === "error" || card.view === "nothing"
+        visible: card.isFailed || card.status === ScreenState.Empty
         implicitHeight: 132
         message: card.state ? card.state.ageingMessage : ""
-        retryAction: card.view === "error" ? function() { card.state.retry() } : null
+        retryAction: card.isFailed ? function() { card.state.retry() } : null
     }
     Column {
         objectName: "home-money-ageing-answer"
-        visible: card.view === "answer"
+        visible: card.isLoaded
         width: parent.width
         HomeAgeBar {
-            visible: card.view === "answer" && card.state.barShown
+            visible: card.isLoaded && card.state.barShown
             buckets: card.bands.map(b => ({ key: b.label, amount: b.share }))
             colours: {
                 const out = {};

@@ -9,8 +9,10 @@ HomeMoneyCard {
     id: card
     objectName: "home-money-top-sellers"
     property var state: null
-    // "loading", "error", "nothing" or "rows"
-    readonly property string view: state ? state.state : "loading"
+    readonly property int status: state ? state.status : ScreenState.Idle
+    readonly property bool isWaiting: status === ScreenState.Idle || status === ScreenState.Loading
+    readonly property bool isFailed: status === ScreenState.Failed
+    readonly property bool isLoaded: status === ScreenState.Loaded
     gap: 12
     tapAction: function() { if (card.state) card.state.open() }
 
@@ -27,22 +29,22 @@ HomeMoneyCard {
     }
     HomeUspSkeleton {
         objectName: "home-top-sellers-skeleton"
-        visible: card.view === "loading"
+        visible: card.isWaiting
         implicitHeight: 150
     }
     HomeUspMessage {
         objectName: "home-top-sellers-message"
-        visible: card.view === "error" || card.view === "nothing"
+        visible: card.isFailed || card.status === ScreenState.Empty
         implicitHeight: 150
         message: card.state ? card.state.message : ""
-        retryAction: card.view === "error" ? function() { card.state.retry() } : null
+        retryAction: card.isFailed ? function() { card.state.retry() } : null
     }
     Column {
         objectName: "home-top-sellers-rows"
-        visible: card.view === "rows"
+        visible: card.isLoaded
         width: parent.width
         Repeater {
-            model: card.view === "rows" ? card.state.rows : []
+            model: card.isLoaded ? card.state.rows : []
             Column {
                 id: rankRow
                 required property var modelData

@@ -8,26 +8,29 @@ DashCard {
     id: card
     objectName: "money-flow-card"
     property var state: null
-    readonly property string view: state ? state.view : "loading"
+    readonly property int status: state ? state.status : ScreenState.Idle
+    readonly property bool isWaiting: status === ScreenState.Idle || status === ScreenState.Loading
+    readonly property bool isFailed: status === ScreenState.Failed
+    readonly property bool isLoaded: status === ScreenState.Loaded
     title: "Money in vs Money out"
-    badgeText: view === "chart" ? state.badge : ""
-    badgeTone: view === "chart" ? state.badgeTone : 0
-    footnote: view === "chart" ? state.caption : ""
+    badgeText: isLoaded ? state.badge : ""
+    badgeTone: isLoaded ? state.badgeTone : 0
+    footnote: isLoaded ? state.caption : ""
 
     // A positioner, so the hidden states take no room.
     Column {
         width: parent.width
-        DashSkeleton { visible: card.view === "loading"; width: parent.width; lines: 3 }
+        DashSkeleton { visible: card.isWaiting; width: parent.width; lines: 3 }
         DashMessage {
             objectName: "money-flow-message"
-            visible: card.view !== "loading" && card.view !== "chart"
+            visible: card.isFailed || card.status === ScreenState.Empty
             width: parent.width
             message: card.state ? card.state.message : ""
-            retryAction: card.view === "error" ? function() { card.state.retry() } : null
+            retryAction: card.isFailed ? function() { card.state.retry() } : null
         }
         Column {
             objectName: "money-flow-body"
-            visible: card.view === "chart"
+            visible: card.isLoaded
             width: parent.width
             spacing: 8
             VText {

@@ -6,7 +6,7 @@
 #include "platform/share_sheet.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_card_model.h"
 #include "widgets/universal_drilldown/voucher/voucher_masthead.h"
 #include "widgets/universal_drilldown/voucher/voucher_money_columns.h"

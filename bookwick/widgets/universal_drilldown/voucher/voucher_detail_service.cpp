@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
 
 #include <QDate>
@@ -458,14 +459,9 @@ QCoro::Task<std::optional<VoucherDetail>> VoucherDetailService::fromDb(Universal
   Json reply;
   bool notFound = false;
   try {
-    if (call_) {
-      const CallRoutePtr call = call_;  // kept for the await: the service may go first
-      auto job = call->call(kCallName, params(request));
-      reply = co_await std::move(job);
-    } else {
-      auto job = ApiClient::instance().rpc(kCallName, params(request));
-      reply = co_await std::move(job);
-    }
+    const CallRoutePtr call = orCloud(call_);  // kept for the await: the service may go first
+    auto job = call->call(kCallName, params(request));
+    reply = co_await std::move(job);
   } catch (const ApiException& e) {
     if (e.code() != QLatin1String("voucher_not_found")) throw;
     notFound = true;

@@ -8,9 +8,10 @@
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
-#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/kit/screen_state.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "widgets/message_helper.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
@@ -168,15 +169,9 @@ VoucherSnapshotLoader voucherSnapshotLoader(QString callName, CallRoutePtr rpc) 
         Json params = Json::object();
         params["companyGuid"] = scope.value(u"companyGuid"_s).toString().toStdString();
         params["voucherGuid"] = scope.value(u"voucherGuid"_s).toString().toStdString();
-        Json reply;
-        if (rpc) {
-          const CallRoutePtr route = rpc;
-          auto job = route->call(callName, params);
-          reply = co_await std::move(job);
-        } else {
-          auto job = ApiClient::instance().rpc(callName, params);
-          reply = co_await std::move(job);
-        }
+        const CallRoutePtr route = orCloud(rpc);
+        auto job = route->call(callName, params);
+        const Json reply = co_await std::move(job);
         if (!reply.is_object()) throw FormatError(u"Voucher snapshot unavailable."_s);
         co_return reply;
       });

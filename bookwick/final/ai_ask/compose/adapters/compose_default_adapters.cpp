@@ -1,6 +1,6 @@
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
 
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -47,8 +47,8 @@ Json selectionOf(const ComposeRequest& request) {
 }
 
 QCoro::Task<Json> call(CallRoutePtr route, QString name, Json params) {
-  if (route) co_return co_await route->call(std::move(name), std::move(params));
-  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(params));
+  const CallRoutePtr held = orCloud(std::move(route));
+  co_return co_await held->call(std::move(name), std::move(params));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The show/hide button at the end of a password field: an open eye while hidden, a struck-out one while shown.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 
 // The few line icons the phone steps draw beyond the workspace kit's: share, copy, download, a desktop
 // computer, sync, a work case, a badge, a scheduled send. Any other name is the workspace kit's icon.

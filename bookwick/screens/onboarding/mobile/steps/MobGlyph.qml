@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 
 // A line icon of the phone steps: the pictures the workspace kit lacks, drawn from a 24-unit outline,
 // and every other name through the workspace kit's icon.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // The welcome tour: pages of a sample card above a title and a short text, swiped or paged with "Next";

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.Onboarding
 
 // What brings the person to the app: six reasons, any number picked; "Continue" and "Skip" both go on to

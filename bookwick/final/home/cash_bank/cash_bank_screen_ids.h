@@ -1,0 +1,14 @@
+#pragma once
+// The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
+// title of the "not built yet" page the id opens until a view is registered for it.
+#include "screens/kit/screen_ids.h"
+
+#define VELMORA_CASH_BANK_SCREEN_IDS(X) \
+  X(cashBankLedgerSnapshot, "Cash and bank ledger") \
+  X(bankGroupBalances, "Bank balances") \
+  X(cashBankPeriodSummary, "Cash and bank") \
+  X(paymentPurpose, "Payment purpose") \
+  X(cashBankCounterparty, "Parties") \
+  X(cashBankDashboard, "Cash & bank")
+
+VELMORA_DECLARE_SCREEN_IDS(declareCashBankScreenIds, VELMORA_CASH_BANK_SCREEN_IDS)

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+
+// The bar of a Question Bank page: back, the title (one line, elided) and icon actions at the right.
+//   title; titleName (the title's objectName); titleLines (1: one elided line; more: wrapped up to that many,
+//   the bar growing to at most twice its height); titleStyle; actions: [{ name, label, kind }] where kind is a
+//   QbGlyph kind and name the action's objectName; triggered(name) when one is tapped.
+Rectangle {
+    id: bar
+    property string title
+    property string titleName: "qbPageTitle"
+    property int titleLines: 1
+    property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
+    property var actions: []
+    signal triggered(string name)
+    width: parent ? parent.width : implicitWidth
+    height: Math.max(56, Math.min(titleLines > 1 ? 112 : 1e6, titleText.implicitHeight + 20))
+    color: OnbPalette.page
+    clip: titleLines > 1
+    z: 2
+
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+    Item {
+        id: back
+        objectName: "backButton"
+        x: 8
+        width: backRow.implicitWidth + 20
+        height: 44
+        anchors.verticalCenter: parent.verticalCenter
+        property real radius: 10
+        Row {
+            id: backRow
+            anchors.centerIn: parent
+            spacing: 4
+            VText { text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            VText {
+                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
+    }
+    VText {
+        id: titleText
+        objectName: bar.titleName
+        x: back.x + back.width + 8
+        width: Math.max(0, actionRow.x - x - 8)
+        anchors.verticalCenter: parent.verticalCenter
+        wrapMode: bar.titleLines > 1 ? Text.Wrap : Text.NoWrap
+        elide: Text.ElideRight
+        maximumLineCount: bar.titleLines
+        text: bar.title
+        font: bar.titleStyle.font
+        color: bar.titleStyle.color
+    }
+    Row {
+        id: actionRow
+        x: bar.width - width - 8
+        anchors.verticalCenter: parent.verticalCenter
+        Repeater {
+            model: bar.actions
+            Item {
+                id: action
+                required property var modelData
+                objectName: modelData.name
+                width: 44
+                height: 44
+                property real radius: 22
+                VToolTip { text: action.modelData.label; visible: hover.hovered; delay: 500 }
+                HoverHandler { id: hover }
+                QbGlyph {
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    kind: action.modelData.kind
+                    color: OnbPalette.accent
+                }
+                VTapArea { Accessible.name: action.modelData.label; onTapped: bar.triggered(action.modelData.name) }
+            }
+        }
+    }
+}

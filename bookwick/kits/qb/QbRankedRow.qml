@@ -1,0 +1,152 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.QbKit
+
+// One ranked row: rank, name and value, optional detail lines, and a bar of its share of the list.
+//   rank (whole number or null); name; valueText; fraction (0..1; clamped when drawn); detail, group
+//   (texts or null); expense (red bar, else green); onTap (a function or null: the row and its chevron).
+Item {
+    id: root
+    objectName: "qbRankedRow"
+    property var rank: null
+    property string name
+    property string valueText
+    property real fraction: 0
+    property var detail: null
+    property var group: null
+    property bool expense: false
+    property var onTap: null
+    readonly property bool tappable: typeof onTap === "function"
+    readonly property bool largeText: QbKit.largeText(AppTypography.scale)
+    readonly property bool hasDetail: detail !== null && detail !== undefined
+    readonly property bool hasGroup: group !== null && group !== undefined
+    readonly property int filled: QbKit.barThousandths(fraction)
+    // The rank column: 22 wide, wider when a rank's digits need it (large text, ranks past 99).
+    readonly property real rankWidth: Math.max(22, rankText.implicitWidth + 6)
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: body.implicitHeight + 24
+
+    VTapArea {
+        objectName: "qbRankedRowTap"
+        visible: root.tappable
+        enabled: root.tappable
+        Accessible.name: root.name
+        onTapped: if (root.tappable) root.onTap()
+    }
+
+    Column {
+        id: body
+        x: 16
+        y: 12
+        width: Math.max(0, root.width - 32)
+
+        Item {
+            width: parent.width
+            height: Math.max(rankText.implicitHeight, nameText.implicitHeight,
+                             root.largeText ? 0 : valueInline.implicitHeight, root.tappable ? 18 : 0)
+            VText {
+                id: rankText
+                objectName: "qbRankedRowRank"
+                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                width: root.rankWidth
+                text: root.rank === null || root.rank === undefined ? "" : String(root.rank)
+                font: style.font
+                color: style.color
+            }
+            VText {
+            id: nameText
+            objectName: "qbRankedRowName"
+            readonly property var style: OnbPalette.reportName(OnbPalette.context)
+            x: root.rankWidth
+            width: Math.max(0, (root.largeText ? chevron.x - (root.tappable ? 2 : 0)
+                                               : valueInline.x - 10) - x)
+            text: QbKit.displayCase(root.name)
+            font: style.font
+            color: style.color
+            lineHeight: style.lineHeight
+            wrapMode: Text.Wrap
+        }
+        VText {
+                id: valueInline
+                objectName: "qbRankedRowValue"
+                readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                visible: !root.largeText
+                x: chevron.x - (root.tappable ? 2 : 0) - width
+                text: root.valueText
+                font: style.font
+                color: style.color
+            }
+            InfoSheetGlyph {
+                id: chevron
+                objectName: "qbRankedRowChevron"
+                visible: root.tappable
+                x: parent.width - (root.tappable ? width : 0)
+                y: Math.round((Math.min(parent.height, 24) - height) / 2)
+                width: root.tappable ? 18 : 0
+                height: 18
+                kind: "chevronRight"
+                color: OnbPalette.accent
+            }
+        }
+        VText {
+            objectName: "qbRankedRowValueLine"
+            readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+            visible: root.largeText
+            width: parent.width
+            horizontalAlignment: Text.AlignRight
+            text: root.valueText
+            font: style.font
+            color: style.color
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 3; visible: root.hasDetail || root.hasGroup }
+        VText {
+            objectName: "qbRankedRowDetail"
+            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            visible: root.hasDetail
+            x: root.rankWidth
+            width: parent.width - root.rankWidth
+            text: root.hasDetail ? root.detail : ""
+            font: style.font
+            color: style.color
+            lineHeight: style.lineHeight
+            wrapMode: Text.Wrap
+        }
+        VText {
+            objectName: "qbRankedRowGroup"
+            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            visible: root.hasGroup
+            x: root.rankWidth
+            width: parent.width - root.rankWidth
+            text: root.hasGroup ? root.group : ""
+            font: style.font
+            color: style.color
+            lineHeight: style.lineHeight
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 8 }
+        // The filled part and the empty rest split the track in thousandths, so bars of a list compare exactly.
+        Item {
+            id: track
+            objectName: "qbRankedRowTrack"
+            x: root.rankWidth
+            width: parent.width - root.rankWidth
+            height: 6
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: OnbPalette.track
+            }
+            Rectangle {
+                objectName: "qbRankedRowBar"
+                visible: root.filled > 0
+                width: track.width * root.filled / 1000
+                height: 6
+                radius: 4
+                color: OnbPalette.base(root.expense ? OnbKit.Expense : OnbKit.Income)
+            }
+        }
+    }
+}

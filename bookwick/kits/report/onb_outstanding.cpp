@@ -1,0 +1,313 @@
+#include "kits/report/onb_outstanding.h"
+
+#include "core/errors.h"
+#include "core/reply_check.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const Json& nullJson() {
+  static const Json n;
+  return n;
+}
+const Json& emptyList() {
+  static const Json l = Json::array();
+  return l;
+}
+
+const Json& at(const Json& obj, const char* key) {
+  if (!obj.is_object()) return nullJson();
+  const auto it = obj.find(key);
+  return it == obj.end() ? nullJson() : *it;
+}
+const Json& mapOf(const Json& v) { return v.is_object() ? v : nullJson(); }
+const Json& rowsOf(const Json& v) { return v.is_array() ? v : emptyList(); }
+
+QString asText(const Json& v) {
+  if (v.is_null()) return {};
+  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+  return QString::fromStdString(v.dump());
+}
+
+std::optional<double> optional(const Json& v) {
+  double d = NAN;
+  if (v.is_number()) {
+    d = v.get<double>();
+  } else {
+    bool ok = false;
+    d = asText(v).trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+  }
+  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+double need(const Json& v, const char* phrase) {
+  const auto d = optional(v);
+  if (!d) throw FormatError(QStringLiteral("Outstanding answer is missing ") + QString::fromUtf8(phrase));
+  return *d;
+}
+
+using json::textIs;
+
+std::vector<OnbOsParty> partiesOf(const Json& rows, const char* nameKey, const char* amountKey, const QString& company,
+                                  bool receivable) {
+  std::vector<OnbOsParty> out;
+  const Json& list = rowsOf(rows);
+  out.reserve(list.size());
+  for (const Json& r : list) {
+    OnbOsParty p;
+    p.ledgerGuid = asText(at(r, "ledger_guid")).trimmed();
+    if (p.ledgerGuid.isEmpty() || !textIs(at(r, "company_guid"), company))
+      throw FormatError(receivable ? QStringLiteral("Receivables row identity differs") : QStringLiteral("Payables row identity differs"));
+    p.name = asText(at(r, nameKey)).trimmed();
+    p.amount = need(at(r, amountKey), receivable ? "a customer amount" : "a supplier amount");
+    p.oldestBillDate = asText(at(r, "oldest_bill_date"));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<OnbAgeBucket> bandsFrom(const Json& totals) {
+  const Json& amounts = mapOf(at(totals, "band_amounts"));
+  const Json& counts = mapOf(at(totals, "band_counts"));
+  const Json& bands = at(totals, "bands");
+  if (!bands.is_array()) throw FormatError(QStringLiteral("Outstanding answer is missing its bands"));
+  std::vector<OnbAgeBucket> out;
+  for (const Json& b : bands) {
+    OnbAgeBucket band;
+    band.label = asText(b);
+    const std::string key = band.label.toStdString();
+    band.amount = need(at(amounts, key.c_str()), "a band amount");
+    const Json& c = at(counts, key.c_str());
+    if (!c.is_number() || !std::isfinite(c.get<double>()))
+      throw FormatError(QStringLiteral("Outstanding answer is missing a band count"));
+    band.count = c.is_number_integer() ? c.get<qint64>() : qint64(std::trunc(c.get<double>()));
+    out.push_back(std::move(band));
+  }
+  return out;
+}
+
+const char* methodText(OnbOsView v) { return v == OnbOsView::afterPayments ? "fifo_adjusted" : "tally_references"; }
+const char* clockText(OnbAgeClock c) { return c == OnbAgeClock::pastDue ? "due_date" : "bill_date"; }
+
+QRgb lerp(QRgb a, QRgb b, double t) {
+  auto ch = [t](int x, int y) { return int(x + (y - x) * t); };
+  return qRgba(ch(qRed(a), qRed(b)), ch(qGreen(a), qGreen(b)), ch(qBlue(a), qBlue(b)), ch(qAlpha(a), qAlpha(b)));
+}
+
+}  // namespace
+
+QString toString(OnbOsSide side) {
+  return side == OnbOsSide::receivable ? QStringLiteral("OnbOsSide.receivable") : QStringLiteral("OnbOsSide.payable");
+}
+
+bool OnbOutstandingSnapshot::isEmpty() const { return std::fabs(total) <= 0.01 && parties.empty(); }
+
+std::vector<OnbAgeBucket> OnbOutstandingSnapshot::bucketsFor(OnbOsView view, OnbAgeClock clock) const {
+  const auto it = buckets.find({view, clock});
+  return it == buckets.end() ? std::vector<OnbAgeBucket>{} : it->second;
+}
+
+QString onbOsKey(const QString& companyGuid, OnbOsSide side, bool full) {
+  return (full ? QStringLiteral("os:full:") : QStringLiteral("os:")) + companyGuid + u':' + toString(side);
+}
+
+OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vector<std::pair<OnbOsKey, Json>>& ageing,
+                                          bool ageingFailed, const QString& companyGuid, const QString& asOn,
+                                          bool withBillWise) {
+  const Json& answer = mapOf(at(dashboard, "answer"));
+  const Json& scope = mapOf(at(answer, "scope"));
+  if (!textIs(at(answer, "report_id"), QStringLiteral("R1")) || !textIs(at(scope, "company_guid"), companyGuid) ||
+      !textIs(at(scope, "as_on"), asOn) || textIs(at(answer, "state"), QStringLiteral("unavailable")))
+    throw FormatError(QStringLiteral("Receivables answer does not match"));
+  const Json& totals = mapOf(at(answer, "company_totals"));
+  OnbOutstandingSnapshot s;
+  s.asOn = asOn;
+  s.parties = partiesOf(at(answer, "export_rows"), "customer", "amount", companyGuid, true);
+  s.creditParties = partiesOf(at(totals, "customer_credit_rows"), "customer", "credit_amount", companyGuid, true);
+  if (!ageingFailed) {
+    for (const auto& [key, reply] : ageing) {
+      if (!textIs(at(reply, "page_id"), QStringLiteral("receivables.ageing")) ||
+          !textIs(at(reply, "company_guid"), companyGuid) || !textIs(at(reply, "to_date"), asOn) ||
+          !textIs(at(reply, "method"), QString::fromLatin1(methodText(key.first))) ||
+          !textIs(at(reply, "clock"), QString::fromLatin1(clockText(key.second))))
+        continue;
+      const Json& t = mapOf(at(mapOf(at(reply, "answer")), "totals"));
+      s.buckets[key] = bandsFrom(t);
+      const QString note = asText(at(reply, "method_explanation")).trimmed();
+      if (!note.isEmpty()) s.methodNotes[key] = note;
+      s.basisLines[key] = {{QStringLiteral("Open bills (all bands)"), optional(at(t, "gross_open_bills"))},
+                           {QStringLiteral("Less: unapplied credits"), optional(at(t, "unapplied_credits"))},
+                           {QStringLiteral("Net receivable"), optional(at(t, "net_receivable"))}};
+    }
+  }
+  s.total = need(at(totals, "total_owed"), "what customers owe");
+  s.creditTotal = need(at(totals, "customer_credit_total"), "customer credit");
+  need(at(totals, "customers_in_credit"), "customers in credit");
+  s.hasBillWise = withBillWise;
+  s.defaultClock = OnbAgeClock::pastDue;
+  return s;
+}
+
+OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate, const QString& companyGuid,
+                                       const QString& asOn) {
+  const std::pair<OnbAgeClock, const Json*> replies[] = {{OnbAgeClock::pastDue, &dueDate}, {OnbAgeClock::sinceBill, &billDate}};
+  std::vector<OnbAgeClock> accepted;
+  for (const auto& [clock, reply] : replies) {
+    const Json& scope = mapOf(at(*reply, "scope"));
+    bool ok = textIs(at(*reply, "question_id"), QStringLiteral("payables.position")) &&
+              textIs(at(scope, "company_guid"), companyGuid) && textIs(at(scope, "as_on"), asOn) &&
+              at(scope, "ledger_guid").is_null() && at(scope, "band").is_null();
+    const bool echoes = scope.is_object() && (scope.contains("method") || scope.contains("clock"));
+    if (echoes)
+      ok = ok && textIs(at(scope, "method"), QStringLiteral("fifo_adjusted")) &&
+           textIs(at(scope, "clock"), QString::fromLatin1(clockText(clock)));
+    if (!ok) throw FormatError(QStringLiteral("Payables answer does not match"));
+    if (echoes || clock == OnbAgeClock::sinceBill) accepted.push_back(clock);
+    const Json& state = at(*reply, "state");
+    if (!textIs(state, "available") && !textIs(state, "partial") && !textIs(state, "zero"))
+      throw FormatError(QStringLiteral("Payables answer is unavailable"));
+  }
+  OnbOutstandingSnapshot s;
+  s.asOn = asOn;
+  s.defaultClock = OnbAgeClock::sinceBill;
+  if (textIs(at(dueDate, "state"), QStringLiteral("zero"))) return s;
+  s.clocks = accepted;
+  const Json& totals = mapOf(at(mapOf(at(dueDate, "position")), "totals"));
+  s.parties = partiesOf(at(dueDate, "owed_rows"), "supplier", "amount", companyGuid, false);
+  s.creditParties = partiesOf(at(totals, "supplier_overpaid_rows"), "supplier", "overpaid_amount", companyGuid, false);
+  for (const OnbAgeClock clock : accepted) {
+    const Json& reply = clock == OnbAgeClock::pastDue ? dueDate : billDate;
+    const Json& ageing = mapOf(at(reply, "ageing"));
+    if (textIs(at(ageing, "state"), QStringLiteral("unavailable"))) continue;
+    const Json& t = mapOf(at(ageing, "totals"));
+    const Json& amounts = at(t, "band_amounts");
+    if (!amounts.is_object() || amounts.empty()) continue;
+    const OnbOsKey key{OnbOsView::afterPayments, clock};
+    s.buckets[key] = bandsFrom(t);
+    QStringList note{textIs(at(t, "method_used"), QStringLiteral("tallyReferences"))
+                         ? QStringLiteral("Using Tally bill references. Payments on account remain separate.")
+                         : QStringLiteral("Recorded bill matches are retained. Unmatched payments are applied oldest first.")};
+    for (const char* k : {"method_note", "set_aside_line"}) {
+      const QString extra = asText(at(t, k)).trimmed();
+      if (!extra.isEmpty()) note << extra;
+    }
+    s.methodNotes[key] = note.join(u' ');
+    std::vector<OnbBasisLine> lines{
+        {QStringLiteral("Open bills (all bands)"), optional(at(t, "gross_open_bills"))},
+        {QStringLiteral("Less: paid on account (not set against a bill)"), optional(at(t, "unapplied_payments"))},
+        {QStringLiteral("Net balance, after advances paid to suppliers"), optional(at(t, "amount"))},
+        {QStringLiteral("Add: advances paid to suppliers (in our favour)"), optional(at(totals, "supplier_overpaid_total"))},
+        {QStringLiteral("What we owe (as above)"), optional(at(totals, "total_owed"))}};
+    const auto difference = optional(at(t, "difference"));
+    if (!(difference && *difference == 0)) {
+      const Json& n = at(t, "parties_that_do_not_tie");
+      QString label = QStringLiteral("Not tied");
+      if (n.is_number()) {
+        const qint64 whole = qint64(std::trunc(n.get<double>()));
+        label = QStringLiteral("Not tied (%1 %2)").arg(whole).arg(n.get<double>() == 1 ? QStringLiteral("supplier") : QStringLiteral("suppliers"));
+      }
+      lines.push_back({label, difference});
+    }
+    s.basisLines[key] = std::move(lines);
+  }
+  s.total = need(at(totals, "total_owed"), "what we owe suppliers");
+  s.creditTotal = need(at(totals, "supplier_overpaid_total"), "supplier debit balances");
+  need(at(totals, "suppliers_overpaid"), "suppliers in debit");
+  return s;
+}
+
+QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::load(QDateTime reference, QString companyGuid,
+                                                                  std::optional<QString> fromYmd, bool withBillWise) const {
+  const QDate day = reference.date();
+  const QString asOn = QStringLiteral("%1%2%3").arg(day.year(), 4, 10, QChar(u'0')).arg(day.month(), 2, 10, QChar(u'0')).arg(day.day(), 2, 10, QChar(u'0'));
+  auto db = db_;
+  const std::string company = companyGuid.toStdString(), asOnText = asOn.toStdString();
+  if (side_ == OnbOsSide::payable) {
+    auto ask = [&](OnbAgeClock clock) {
+      Json a = Json::object();
+      a["company_guid"] = company;
+      a["as_on"] = asOnText;
+      a["view"] = "summary";
+      a["method"] = "fifo_adjusted";
+      a["clock"] = clockText(clock);
+      return db->finalAnswer(QStringLiteral("getFinalPayablesDashboard"), std::move(a));
+    };
+    auto dueCall = ask(OnbAgeClock::pastDue);
+    auto billCall = ask(OnbAgeClock::sinceBill);
+    std::exception_ptr failure;
+    Json due, bill;
+    try { due = co_await std::move(dueCall); } catch (...) { failure = std::current_exception(); }
+    try { bill = co_await std::move(billCall); } catch (...) { if (!failure) failure = std::current_exception(); }
+    if (failure) std::rethrow_exception(failure);
+    co_return onbReadPayables(due, bill, companyGuid, asOn);
+  }
+  const QString from = fromYmd && fromYmd->size() == 8 && *fromYmd <= asOn ? *fromYmd : asOn;
+  Json dashArgs = Json::object();
+  dashArgs["companyGuid"] = company;
+  dashArgs["asOnDate"] = asOnText;
+  auto dashCall = db->finalAnswer(QStringLiteral("getFinalReceivablesDashboard"), std::move(dashArgs));
+  std::vector<OnbOsKey> keys{{OnbOsView::afterPayments, OnbAgeClock::pastDue}, {OnbOsView::afterPayments, OnbAgeClock::sinceBill}};
+  if (withBillWise) {
+    keys.push_back({OnbOsView::tallyBillWise, OnbAgeClock::pastDue});
+    keys.push_back({OnbOsView::tallyBillWise, OnbAgeClock::sinceBill});
+  }
+  std::vector<QCoro::Task<Json>> calls;
+  for (const OnbOsKey& k : keys) {
+    Json a = Json::object();
+    a["company_guid"] = company;
+    a["from_date"] = from.toStdString();
+    a["to_date"] = asOnText;
+    a["method"] = methodText(k.first);
+    a["clock"] = clockText(k.second);
+    calls.push_back(db->finalAnswer(QStringLiteral("getFinalReceivablesAgeing"), std::move(a)));
+  }
+  std::exception_ptr dashFailure;
+  Json dashboard;
+  try { dashboard = co_await std::move(dashCall); } catch (...) { dashFailure = std::current_exception(); }
+  std::vector<std::pair<OnbOsKey, Json>> ageing;
+  bool ageingFailed = false;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    try {
+      ageing.emplace_back(keys[i], co_await std::move(calls[i]));
+    } catch (...) {
+      ageingFailed = true;
+    }
+  }
+  if (dashFailure) std::rethrow_exception(dashFailure);
+  co_return onbReadReceivables(dashboard, ageing, ageingFailed, companyGuid, asOn, withBillWise);
+}
+
+QRgb onbAgeShade(const QString& label, int shownBands, OnbOsSide side) {
+  const bool rec = side == OnbOsSide::receivable;
+  const QRgb base = rec ? 0xFF16A34A : 0xFFEF4444;
+  const QRgb light = rec ? 0xFF86EFAC : 0xFFFCA5A5;
+  const QRgb young = rec ? base : light;  // "Not due" and "0-30"
+  const QRgb old = rec ? light : base;    // "61-90"
+  if (label == u"Not due" || label == u"0-30") return young;
+  if (label == u"31-60") return lerp(base, light, 0.5);
+  if (label == u"61-90") return old;
+  if (label == u"90+" || label == u"91+") return 0xFF991B1B;
+  return shownBands > 1 ? old : young;
+}
+
+QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock) {
+  if (label == u"Not due") return QStringLiteral("Not yet due");
+  if (label == u"Date not recorded") return ownLabels.value(label, QStringLiteral("Bill date not known"));
+  if (label == u"0-30") return dueDateClock ? QStringLiteral("1–30 days") : QStringLiteral("0–30 days");
+  if (label == u"31-60") return QStringLiteral("31–60 days");
+  if (label == u"61-90") return QStringLiteral("61–90 days");
+  if (label == u"91+") return QStringLiteral("More than 90 days");
+  static const QRegularExpression range(QStringLiteral(R"(\A(\d+)-(\d+)\z)"));
+  static const QRegularExpression plus(QStringLiteral(R"(\A(\d+)\+\z)"));
+  if (const auto m = range.match(label); m.hasMatch()) {
+    QString first = m.captured(1);
+    if (dueDateClock && first.toLongLong() == 0) first = QStringLiteral("1");
+    return first + u'–' + m.captured(2) + QStringLiteral(" days");
+  }
+  if (const auto m = plus.match(label); m.hasMatch()) return m.captured(1) + QStringLiteral("+ days");
+  return label;
+}

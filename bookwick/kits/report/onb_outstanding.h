@@ -1,0 +1,91 @@
+#pragma once
+// One side's outstanding position as on a day (money customers owe, or money owed to suppliers), read from
+// the final receivables and payables answers, each answer compared with its request before a figure of it
+// is used; the colours of its age bands, the payables band titles and the read-cache keys of a side.
+#include "core/json.h"
+#include "kits/report/onb_remote_db.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRgb>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+enum class OnbOsSide { receivable, payable };
+enum class OnbOsView { tallyBillWise, afterPayments };
+enum class OnbAgeClock { pastDue, sinceBill };
+
+QString toString(OnbOsSide side);  // "OnbOsSide.receivable"
+
+struct OnbOsParty {
+  QString name;
+  QString ledgerGuid;
+  QString oldestBillDate;
+  double amount = 0;
+};
+
+struct OnbAgeBucket {
+  QString label;
+  double amount = 0;
+  qint64 count = 0;
+};
+
+struct OnbBasisLine {
+  QString label;
+  std::optional<double> amount;
+};
+
+using OnbOsKey = std::pair<OnbOsView, OnbAgeClock>;
+
+struct OnbOutstandingSnapshot {
+  std::map<OnbOsKey, QString> methodNotes;
+  std::map<OnbOsKey, std::vector<OnbBasisLine>> basisLines;
+  QString asOn;
+  double total = 0;
+  double creditTotal = 0;
+  std::vector<OnbOsParty> creditParties;
+  std::vector<OnbOsParty> parties;
+  std::map<OnbOsKey, std::vector<OnbAgeBucket>> buckets;
+  bool hasBillWise = false;
+  OnbAgeClock defaultClock = OnbAgeClock::pastDue;
+  std::vector<OnbAgeClock> clocks{OnbAgeClock::pastDue, OnbAgeClock::sinceBill};
+
+  // A total that is not a number counts as not empty.
+  bool isEmpty() const;
+  int partyCount() const { return int(parties.size()); }
+  std::vector<OnbAgeBucket> bucketsFor(OnbOsView view, OnbAgeClock clock) const;
+};
+
+// "os:" + company + ":" + side for the light read; with `full`, "os:full:" + company + ":" + side.
+QString onbOsKey(const QString& companyGuid, OnbOsSide side, bool full = false);
+
+class OnbOutstandingRepository {
+ public:
+  OnbOutstandingRepository(std::shared_ptr<OnbRemoteDb> db, OnbOsSide side) : db_(std::move(db)), side_(side) {}
+  OnbOsSide side() const { return side_; }
+  // The side's position on the reference's calendar day. `fromYmd` counts for receivables only, and only
+  // when it has eight characters and is not after the as-on day.
+  QCoro::Task<OnbOutstandingSnapshot> load(QDateTime reference, QString companyGuid, std::optional<QString> fromYmd,
+                                          bool withBillWise) const;
+
+ private:
+  std::shared_ptr<OnbRemoteDb> db_;
+  OnbOsSide side_;
+};
+
+// The checks of the three answers, used by `load`; each throws FormatError naming the broken rule.
+OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vector<std::pair<OnbOsKey, Json>>& ageing,
+                                          bool ageingFailed, const QString& companyGuid, const QString& asOn,
+                                          bool withBillWise);
+OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate, const QString& companyGuid,
+                                       const QString& asOn);
+
+// The colour of an ageing band by its label, how many bands are shown and the side.
+QRgb onbAgeShade(const QString& label, int shownBands, OnbOsSide side);
+
+// The title of a payables band label ("0-30" on the due-date clock gives "1–30 days").
+QString payablesBandWords(const QString& label, const QHash<QString, QString>& ownLabels, bool dueDateClock);

@@ -1,0 +1,128 @@
+#pragma once
+// The deck chart's state: which kind it draws, what the axis and the tip show, and what hover, taps and
+// opening a bucket do. The painted area and the QML view draw what this gives.
+#include "kits/report/onb_chart.h"
+#include "kits/report/views/onb_palette.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+class OnbChartState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // Points are maps of key, label, value, partial and projected (elapsedDays, totalDays travel along).
+  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
+  Q_PROPERTY(QVariantList compare READ compareList WRITE setCompare NOTIFY changed)
+  Q_PROPERTY(int family READ family WRITE setFamily NOTIFY changed)
+  Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY changed)
+  Q_PROPERTY(bool openable READ openable WRITE setOpenable NOTIFY changed)
+  Q_PROPERTY(bool line READ line WRITE setLine NOTIFY changed)
+  Q_PROPERTY(bool deck READ deck WRITE setDeck NOTIFY changed)
+  Q_PROPERTY(QString openLabel READ openLabel WRITE setOpenLabel NOTIFY changed)
+  Q_PROPERTY(QString periodLabel READ periodLabel WRITE setPeriodLabel NOTIFY changed)
+  Q_PROPERTY(QString comparisonLabel READ comparisonLabel WRITE setComparisonLabel NOTIFY changed)
+  Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY changed)
+  Q_PROPERTY(OnbContext context READ context WRITE setContext NOTIFY changed)
+
+  Q_PROPERTY(int kind READ kindValue NOTIFY changed)  // OnbKit.Bar / OnbKit.Line
+  Q_PROPERTY(bool drawn READ drawn NOTIFY changed)
+  Q_PROPERTY(bool hasCompare READ hasCompare NOTIFY changed)
+  Q_PROPERTY(int hover READ hover NOTIFY changed)
+  Q_PROPERTY(int pinned READ pinned NOTIFY changed)
+  // [{index, x, width, label, value}] of the bar cells (empty for a line).
+  Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+  // [{text, x, width, align (-1 left, 0 centre, 1 right), style, overflow}]
+  Q_PROPERTY(QVariantList axisLabels READ axisLabels NOTIFY changed)
+  Q_PROPERTY(QVariantMap tip READ tip NOTIFY changed)
+  Q_PROPERTY(QString legendLabel READ legendLabel NOTIFY changed)
+  Q_PROPERTY(QString legendCompareLabel READ legendCompareLabel NOTIFY changed)
+
+ public:
+  explicit OnbChartState(QObject* parent = nullptr);
+
+  static std::vector<OnbPoint> pointsOf(const QVariantList& list);
+
+  QVariantList pointsList() const { return pointsIn_; }
+  QVariantList compareList() const { return compareIn_; }
+  void setPoints(const QVariantList& v);
+  void setCompare(const QVariantList& v);
+  int family() const { return family_; }
+  void setFamily(int f);
+  int selected() const { return selected_; }
+  void setSelected(int s);
+  bool openable() const { return openable_; }
+  void setOpenable(bool o);
+  bool line() const { return line_; }
+  void setLine(bool l);
+  bool deck() const { return deck_; }
+  void setDeck(bool d);
+  QString openLabel() const { return openLabel_; }
+  void setOpenLabel(const QString& t);
+  QString periodLabel() const { return periodLabel_; }
+  void setPeriodLabel(const QString& t);
+  QString comparisonLabel() const { return comparisonLabel_; }
+  void setComparisonLabel(const QString& t);
+  double areaWidth() const { return width_; }
+  void setAreaWidth(double w);
+  OnbContext context() const { return ctx_; }
+  void setContext(const OnbContext& c);
+
+  OnbChartKind kind() const;
+  int kindValue() const { return kind() == OnbChartKind::bars ? 0 : 1; }
+  bool drawn() const;
+  bool hasCompare() const { return !compare_.empty(); }
+  int hover() const { return hover_.value_or(-1); }
+  int pinned() const { return pinned_.value_or(-1); }
+  QVariantList cells() const;
+  QVariantList axisLabels() const;
+  QVariantMap tip() const;
+  QString legendLabel() const;
+  QString legendCompareLabel() const;
+
+  // The selection, when within the points.
+  std::optional<int> validSelected() const;
+  const std::vector<OnbPoint>& points() const { return points_; }
+  const std::vector<OnbPoint>& comparePoints() const { return compare_; }
+  OnbChartScale scale() const { return OnbChartScale::of(points_, compare_); }
+  std::vector<OnbBarCell> barCells(double width) const;
+  std::optional<int> tipBucket() const;
+  bool tipOffersOpen() const;
+
+  Q_INVOKABLE int nearest(double x) const;
+  Q_INVOKABLE void hoverOn(int index);  // -1: the pointer left
+  Q_INVOKABLE void tap(int index);
+  Q_INVOKABLE void tipTapped();
+  Q_INVOKABLE void tapOutside();
+  // Keyboard, accessibility or the tip's action: asks the view to open the bucket.
+  Q_INVOKABLE void open(int index);
+  Q_INVOKABLE bool canOpen(int index) const;
+  // The bar was found and opens: the tip closes.
+  Q_INVOKABLE void clearPinned();
+
+ Q_SIGNALS:
+  void changed();
+  // A tap selected (index) or unselected (-1) a bucket.
+  void selectRequested(int index);
+  // The view finds the bar of this bucket and opens it.
+  void openRequested(int index);
+
+ private:
+  void rebuilt(bool sameShape);
+  bool sameShapeAs(const std::vector<OnbPoint>& points, const std::vector<OnbPoint>& compare, bool line) const;
+
+  QVariantList pointsIn_, compareIn_;
+  std::vector<OnbPoint> points_, compare_;
+  int family_ = 0;
+  int selected_ = -1;
+  bool openable_ = false;
+  bool line_ = false;
+  bool deck_ = false;
+  QString openLabel_ = QStringLiteral("View month");
+  QString periodLabel_, comparisonLabel_;
+  double width_ = 0;
+  OnbContext ctx_;
+  std::optional<int> hover_, pinned_;
+};

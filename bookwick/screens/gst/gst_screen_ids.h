@@ -1,0 +1,12 @@
+#pragma once
+// The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
+// title of the "not built yet" page the id opens until a view is registered for it.
+#include "screens/kit/screen_ids.h"
+
+#define VELMORA_GST_SCREEN_IDS(X) \
+  X(gstReturns, "GST Data") \
+  X(gstRegister, "Purchase Register") \
+  X(gstReconciliation, "2A / 2B Reconciliation") \
+  X(gstBooksMatch, "GST Reconciliation") /* the books-versus-portal review comes later */
+
+VELMORA_DECLARE_SCREEN_IDS(declareGstScreenIds, VELMORA_GST_SCREEN_IDS)

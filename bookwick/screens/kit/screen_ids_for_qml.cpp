@@ -1,0 +1,27 @@
+#include "screen_ids_for_qml.h"
+
+#include "screen_registry.h"
+
+#include <QSet>
+
+namespace {
+QSet<ScreenIdsForQml*>& live() {
+  static QSet<ScreenIdsForQml*> maps;
+  return maps;
+}
+}  // namespace
+
+ScreenIdsForQml::ScreenIdsForQml(QObject* parent) : QQmlPropertyMap(this, parent) {
+  for (const QString& id : ScreenRegistry::ids()) insert(id, id);
+  live().insert(this);
+}
+
+ScreenIdsForQml::~ScreenIdsForQml() { live().remove(this); }
+
+void ScreenIdsForQml::noteRegistered(const QString& id) {
+  for (ScreenIdsForQml* map : std::as_const(live()))
+    if (!map->contains(id)) map->insert(id, id);
+}
+
+// Read-only from QML: a write keeps the id.
+QVariant ScreenIdsForQml::updateValue(const QString& key, const QVariant&) { return value(key); }

@@ -1,0 +1,31 @@
+#pragma once
+// The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
+// title of the "not built yet" page the id opens until a view is registered for it.
+#include "screens/kit/screen_ids.h"
+
+#define VELMORA_MOBILE_SCREEN_IDS(X) \
+  X(dashboard, "Home") \
+  X(analyticsDeck, "Analytics") \
+  X(mobileAnalytics, "Reports") \
+  X(mobileProfile, "Profile") \
+  X(onbSalesDeck, "Sales") \
+  X(onbReceivablesDeck, "Receivables") \
+  X(onbChaseDeck, "Chase list") \
+  X(onbPayablesDeck, "Payables") \
+  X(onbStockDeck, "Stock") \
+  X(onbBurnDeck, "Burn Report") \
+  X(onbRunwayDeck, "Outflow") \
+  X(onbDeckLaunch, "Insights") \
+  X(profitDashboard, "Profit dashboard") \
+  X(expensesDashboard, "Expenses") \
+  X(metricDetail, "Metric") \
+  X(outstandingDetail, "Outstanding") \
+  X(phoneSalesDashboard, "Sales") \
+  X(receivablesOverview, "Receivables") \
+  X(chaseList, "Chase list") \
+  X(profitLoss, "Profit & Loss A/c") \
+  X(reportView, "Report") \
+  X(voucherList, "Vouchers") \
+  X(gstPhoneHome, "GST Returns")
+
+VELMORA_DECLARE_SCREEN_IDS(declareMobileScreenIds, VELMORA_MOBILE_SCREEN_IDS)

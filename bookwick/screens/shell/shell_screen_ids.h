@@ -1,0 +1,16 @@
+#pragma once
+// The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
+// title of the "not built yet" page the id opens until a view is registered for it.
+#include "screens/kit/screen_ids.h"
+
+#define VELMORA_SHELL_SCREEN_IDS(X) \
+  X(splash, "") \
+  X(appShell, "") \
+  X(dbCorrupt, "") \
+  X(appError, "") \
+  X(noCompany, "") \
+  X(assistant, "Ask Velmora") \
+  X(mobileVoucherEntry, "Add Voucher") \
+  X(companySwitcher, "Companies")
+
+VELMORA_DECLARE_SCREEN_IDS(declareShellScreenIds, VELMORA_SHELL_SCREEN_IDS)

@@ -1,0 +1,282 @@
+// The cloud stand-in's books model, read by every route over the synced books: a generated company whose
+// group tree and voucher types run 70 deep gives one primary group, one nature and one sales total in every
+// route that reads them, and a loop planted in its group tree (or its voucher types) is refused by every
+// route with one sentence instead of a figure or a hang.
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/pg/pg_cluster.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace books_model_test {
+
+constexpr int kDepth = 70;
+const std::string kCompany = "c0ffee00-0000-4000-8000-0000000000b7";
+const std::string kName = "Deep Tree Traders";
+
+Json group(const std::string& name, const std::string& parent, const std::string& reserved = {}, bool revenue = false,
+           bool debit = false) {
+  return Json{{"group_guid", "g-" + name}, {"name", name},          {"parent", parent},
+              {"reserved_name", reserved}, {"is_revenue", revenue}, {"is_deemed_positive", debit}};
+}
+
+// Groups "<stem> 1" below `top` down to "<stem> n"; gives the deepest.
+std::string chainBelow(Json& rows, const std::string& top, const std::string& stem, int n) {
+  std::string parent = top;
+  for (int i = 1; i <= n; ++i) {
+    const std::string name = stem + " " + std::to_string(i);
+    rows.push_back(group(name, parent));
+    parent = name;
+  }
+  return parent;
+}
+
+Json line(const char* voucher, const char* ledger, double amount, bool party = false) {
+  return Json{{"voucher_guid", voucher}, {"ledger_name", ledger}, {"amount", amount}, {"is_party_ledger", party}};
+}
+
+class BooksModelAgrees : public ::testing::Test {
+ protected:
+  BooksModelAgrees() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+  }
+
+  Json handle(const std::string& what, Json body, const std::string& company = kCompany) {
+    body["companyGuid"] = company;
+    return store->handle(what, body, "ws-1");
+  }
+  pg_conn* conn() { return store->connection(); }
+
+  // Sales Accounts with 69 groups below it; Current Assets over Sundry Debtors and Bank Accounts, each with
+  // 68 below: every ledger sits 70 groups deep. The sale's voucher type is 70 types below Sales.
+  void uploadDeepBooks(const std::string& company = kCompany, const std::string& name = kName) {
+    handle("company", Json{{"company", {{"company_guid", company}, {"company_name", name}}}}, company);
+    Json groups = Json::array({group("Sales Accounts", "", "Sales Accounts", true, false),
+                               group("Current Assets", "", "Current Assets", false, true),
+                               group("Sundry Debtors", "Current Assets", "Sundry Debtors", false, true),
+                               group("Bank Accounts", "Current Assets", "Bank Accounts", false, true)});
+    const std::string sales = chainBelow(groups, "Sales Accounts", "Sales Level", kDepth - 1);
+    const std::string debtors = chainBelow(groups, "Sundry Debtors", "Debtors Level", kDepth - 2);
+    const std::string bank = chainBelow(groups, "Bank Accounts", "Bank Level", kDepth - 2);
+    handle("groups", Json{{"rows", groups}}, company);
+    handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-sales"}, {"name", "Deep Sales"}, {"parent", sales}},
+                                                 Json{{"ledger_guid", "L-customer"}, {"name", "Deep Customer"}, {"parent", debtors}},
+                                                 Json{{"ledger_guid", "L-bank"}, {"name", "Deep Bank"}, {"parent", bank}}})}},
+           company);
+    Json types = Json::array({Json{{"voucher_type_guid", "t-Sales"}, {"name", "Sales"}, {"parent", ""}, {"reserved_name", "Sales"}},
+                              Json{{"voucher_type_guid", "t-Receipt"}, {"name", "Receipt"}, {"parent", ""}, {"reserved_name", "Receipt"}}});
+    std::string parent = "Sales";
+    for (int i = 1; i < kDepth; ++i) {
+      const std::string t = "Sale Kind " + std::to_string(i);
+      types.push_back({{"voucher_type_guid", "t-" + t}, {"name", t}, {"parent", parent}, {"reserved_name", ""}});
+      parent = t;
+    }
+    deepType = parent;
+    handle("voucher_types", Json{{"rows", types}}, company);
+    const auto voucher = [&](const char* guid, const char* date, const std::string& type, const char* number) {
+      return Json{{"voucher_guid", guid}, {"date", date}, {"voucher_type", type}, {"voucher_number", number},
+                  {"party_ledger_name", "Deep Customer"}};
+    };
+    Json cancelled = voucher("V2", "20240511", deepType, "S-2");
+    cancelled["is_cancelled"] = true;
+    Json optional = voucher("V3", "20240512", "Sales", "S-3");
+    optional["is_optional"] = true;
+    handle("vouchers", Json{{"rows", Json::array({voucher("V1", "20240510", deepType, "S-1"), cancelled, optional,
+                                                  voucher("V4", "20240520", "Receipt", "R-1")})}},
+           company);
+    handle("voucher_ledger_entries",
+           Json{{"rows", Json::array({line("V1", "Deep Customer", -1000, true), line("V1", "Deep Sales", 1000),
+                                      line("V2", "Deep Customer", -500, true), line("V2", "Deep Sales", 500),
+                                      line("V3", "Deep Customer", -300, true), line("V3", "Deep Sales", 300),
+                                      line("V4", "Deep Bank", -400), line("V4", "Deep Customer", 400, true)})}},
+           company);
+  }
+
+  // Each route that reads the group tree or the voucher types, as its call for the company.
+  std::vector<std::pair<std::string, std::function<Json()>>> routes(const std::string& company = kCompany) {
+    pg_conn* c = conn();
+    cloud_standin::QuestionCatalogue* qc = &catalogue;
+    const Json period{{"companyGuid", company}, {"fromDate", "20240401"}, {"toDate", "20250331"}};
+    const Json underscored{{"company_guid", company}, {"from_date", "20240401"}, {"to_date", "20250331"}};
+    return {
+        {"getFinalQuestionAnswer",
+         [=] {
+           Json ask = period;
+           ask["questionId"] = "sales.customers.net_sales";
+           return cloud_standin::questionAnswer(c, *qc, ask);
+         }},
+        {"getFinalSalesDashboard", [=] { return cloud_standin::salesDashboard(c, period); }},
+        {"getFinalSalesSummary", [=] { return cloud_standin::homeSalesSummary(c, period, {}); }},
+        {"getFinalSalesIncomeQuestion",
+         [=] {
+           Json ask = underscored;
+           ask["question_id"] = "sales_income.overview";
+           return cloud_standin::salesIncomeOverview(c, ask, {});
+         }},
+        {"getFinalSalesBillSnapshot",
+         [=, s = store.get()] {
+           Json ask = period;
+           ask["voucherGuid"] = "V1";
+           return cloud_standin::salesBillSnapshot(*s, ask);
+         }},
+        {"getLedgerMaster",
+         [=] { return cloud_standin::ledgerMaster(c, Json{{"companyGuid", company}, {"ledgerName", "Deep Sales"}}); }},
+        {"getLedgerVouchers",
+         [=] {
+           Json ask = period;
+           ask["ledgerName"] = "Deep Customer";
+           return cloud_standin::ledgerVouchers(c, ask);
+         }},
+        {"listFinalMasters",
+         [=] { return cloud_standin::listFinalMasters(c, Json{{"companyGuid", company}, {"kind", "ledger"}}); }},
+        {"getFinalBusinessQuestion",
+         [=] {
+           return cloud_standin::cashBankBalances(
+               c, Json{{"company_guid", company}, {"report_id", "bank.accounts_od_balances.v1"}, {"as_on", "20240531"}}, {});
+         }},
+        {"getFinalHomeReceivables",
+         [=] { return cloud_standin::finalHomeReceivables(c, Json{{"companyGuid", company}, {"asOnDate", "20240531"}}); }},
+        {"getFinalReceivablesDashboard",
+         [=] { return cloud_standin::receivablesDashboard(c, Json{{"companyGuid", company}, {"asOnDate", "20240531"}}); }},
+    };
+  }
+
+  // One text a SQL query gives, from the model's functions.
+  std::string value(const std::string& sql, const std::vector<std::string>& params = {kCompany}) {
+    try {
+      const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(conn(), sql.c_str(), params);
+      return rows.empty() || !rows[0][0] ? std::string("(none)") : *rows[0][0];
+    } catch (const cloud_standin::IngestRefusalError& e) {
+      return std::string("(failed: ") + e.what() + ")";
+    }
+  }
+
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  cloud_standin::QuestionCatalogue catalogue = cloud_standin::sampleQuestionCatalogue();
+  std::string deepType;
+};
+
+Json ledgerRow(const Json& masters, const char* name) {
+  for (const Json& r : masters["rows"])
+    if (r["label"] == name) return r;
+  return Json();
+}
+
+TEST_F(BooksModelAgrees, EveryRouteReadsOnePrimaryGroupNatureAndSalesTotalSeventyDeep) {
+  uploadDeepBooks();
+  const auto call = [&](const char* name) {
+    for (auto& [n, f] : routes())
+      if (n == name) return f();
+    ADD_FAILURE() << name;
+    return Json();
+  };
+
+  // The model: each ledger's primary group and nature, the whole tree up.
+  struct Case {
+    const char* ledger;
+    const char* primary;
+    const char* nature;
+  };
+  for (const Case& c : {Case{"Deep Sales", "Sales Accounts", "Income"}, Case{"Deep Customer", "Current Assets", "Assets"},
+                        Case{"Deep Bank", "Current Assets", "Assets"}}) {
+    SCOPED_TRACE(c.ledger);
+    EXPECT_EQ(value("SELECT primary_group || ' / ' || nature FROM books_ledgers($1) WHERE name = $2", {kCompany, c.ledger}),
+              std::string(c.primary) + " / " + c.nature);
+    const Json master = cloud_standin::ledgerMaster(conn(), Json{{"companyGuid", kCompany}, {"ledgerName", c.ledger}});
+    EXPECT_EQ(master["groupPath"].size(), size_t(kDepth));
+    EXPECT_EQ(master["groupPath"].empty() ? Json() : master["groupPath"][0], c.primary);
+    EXPECT_EQ(stored_rows::isRevenueLedger(conn(), kCompany, c.ledger), std::string(c.nature) == "Income");
+  }
+
+  // The roles the picker reads come from the same chains.
+  const Json masters = call("listFinalMasters");
+  EXPECT_EQ(ledgerRow(masters, "Deep Sales").value("is_sales_ledger", false), true) << masters.dump();
+  EXPECT_EQ(ledgerRow(masters, "Deep Sales").value("is_income_ledger", false), true);
+  EXPECT_EQ(ledgerRow(masters, "Deep Customer").value("is_customer", false), true);
+  EXPECT_EQ(ledgerRow(masters, "Deep Bank").value("is_cash_bank", false), true);
+
+  // One sales total: the counting sale only (the cancelled and the optional one left out).
+  EXPECT_DOUBLE_EQ(call("getFinalQuestionAnswer")["answer"].value("net_sales", -1.0), 1000.0);
+  EXPECT_DOUBLE_EQ(call("getFinalSalesDashboard")["summary"].value("net_sales", -1.0), 1000.0);
+  EXPECT_DOUBLE_EQ(call("getFinalSalesSummary")["summary"].value("net_sales", -1.0), 1000.0);
+  EXPECT_EQ(call("getFinalSalesIncomeQuestion")["hero"].value("sales_accounts_amount", std::string()), "1000.00");
+  const Json bill = call("getFinalSalesBillSnapshot");
+  EXPECT_EQ(bill.value("state", std::string()), "available") << bill.dump();
+  EXPECT_EQ(bill["sections"]["bill"]["billing"].value("customer_kind", std::string()), "customer") << bill.dump();
+  EXPECT_EQ(value("SELECT string_agg(row->>'voucher_guid' || ' ' || voucher_class || ' ' || counts::text, ', ' ORDER BY"
+                  " row->>'voucher_guid') FROM books_vouchers($1, '20240401', '20250331')"),
+            "V1 sales true, V2 sales false, V3 sales false, V4 receipt true");
+
+  // The ledger's lines name each voucher's kind by its base type, 70 types up.
+  std::string kinds;
+  const Json ledgerLines = call("getLedgerVouchers");
+  for (const Json& l : ledgerLines["vouchers"])
+    kinds += l.value("voucher_number", std::string()) + " " + l.value("voucher_kind", std::string()) + "; ";
+  EXPECT_EQ(kinds, "S-1 sales; R-1 receipt; ");
+
+  // The bank account and what the customer owes are found 70 deep too.
+  const Json balances = call("getFinalBusinessQuestion");
+  EXPECT_NE(balances.dump().find("\"ledger_name\":\"Deep Bank\""), std::string::npos) << balances.dump();
+  EXPECT_EQ(call("getFinalHomeReceivables").value("net_receivable", std::string()), "600.00");
+  EXPECT_NE(call("getFinalReceivablesDashboard").dump().find("Deep Customer"), std::string::npos);
+}
+
+TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {
+  uploadDeepBooks();
+  // Planted beside the deep tree: two groups each the other's parent, and a ledger under them.
+  handle("groups", Json{{"rows", Json::array({group("Loop A", "Loop B"), group("Loop B", "Loop A")})}});
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-loop"}, {"name", "Looped"}, {"parent", "Loop A"}}})}});
+
+  EXPECT_EQ(value("SELECT coalesce(primary_group, '-') || ' ' || loop_at FROM books_ledgers($1) WHERE name = 'Looped'"),
+            "- Loop A");
+  for (auto& [name, call] : routes()) {
+    SCOPED_TRACE(name);
+    try {
+      const Json reply = call();
+      ADD_FAILURE() << "answered " << reply.dump().substr(0, 300);
+    } catch (const cloud_standin::IngestRefusalError& e) {
+      EXPECT_EQ(e.status, 422);
+      EXPECT_EQ(e.code, "books_loop");
+      EXPECT_STREQ(e.what(), "The group tree of Deep Tree Traders has a loop at Loop A.");
+    }
+  }
+}
+
+TEST_F(BooksModelAgrees, ALoopInTheVoucherTypesIsRefusedWithASentence) {
+  const std::string other = "c0ffee00-0000-4000-8000-0000000000b8";
+  uploadDeepBooks(other, "Deep Tree Traders Two");
+  handle("voucher_types",
+         Json{{"rows", Json::array({Json{{"voucher_type_guid", "t-x"}, {"name", "Type X"}, {"parent", "Type Y"}},
+                                    Json{{"voucher_type_guid", "t-y"}, {"name", "Type Y"}, {"parent", "Type X"}}})}},
+         other);
+  for (const char* route : {"getFinalSalesDashboard", "getFinalSalesBillSnapshot", "getLedgerVouchers"}) {
+    SCOPED_TRACE(route);
+    for (auto& [name, call] : routes(other)) {
+      if (name != route) continue;
+      try {
+        call();
+        ADD_FAILURE() << "answered";
+      } catch (const cloud_standin::IngestRefusalError& e) {
+        EXPECT_STREQ(e.what(), "The voucher types of Deep Tree Traders Two have a loop at Type X.");
+      }
+    }
+  }
+}
+
+}  // namespace books_model_test

@@ -1,0 +1,121 @@
+#include "standins/cloud/ingest/cloud_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/company_routes.h"
+#include "standins/cloud/deck_answer_routes.h"
+#include "standins/cloud/device_routes.h"
+#include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace cloud_standin {
+
+CloudRoutes::CloudRoutes() = default;
+CloudRoutes::~CloudRoutes() = default;
+
+namespace {
+
+struct RouteFile {
+  const char* name;
+  bool readsBooks;
+  void (*wire)(CloudStandin&, CloudRoutes&);
+};
+
+// The table: one entry a route file, each wiring that file's routes with what they share.
+const RouteFile kFiles[] = {
+    // A book the caller made comes with its routes already wired.
+    {"workspaces", false,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.workspaces) r.workspaces = registerWorkspaceRoutes(s);
+     }},
+    {"app_services", false,
+     [](CloudStandin& s, CloudRoutes& r) { registerAppServiceRoutes(s, r.appServices, r.workspaces); }},
+    {"demo", false, [](CloudStandin& s, CloudRoutes& r) { registerDemoRoutes(s, r.demo, r.workspaces); }},
+    {"local_routes", false,
+     [](CloudStandin& s, CloudRoutes& r) { registerLocalRouteRoutes(s, r.localRoutes, r.workspaces); }},
+    {"companies", false,
+     [](CloudStandin& s, CloudRoutes& r) { r.companies = registerCompanyRoutes(s, r.workspaces, r.companyList); }},
+    {"deck_answers", false,
+     [](CloudStandin& s, CloudRoutes& r) { r.deckAnswers = registerDeckAnswerRoutes(s, r.workspaces); }},
+    {"devices", false,
+     [](CloudStandin& s, CloudRoutes& r) {
+       r.devices = registerDeviceRoutes(s);
+       if (!r.deletion->devices) r.deletion->devices = r.devices;
+     }},
+    {"support_tickets", false,
+     [](CloudStandin& s, CloudRoutes& r) { registerSupportTicketRoutes(s, r.supportTickets, r.workspaces); }},
+    {"account_deletion", false,
+     [](CloudStandin& s, CloudRoutes& r) { registerAccountDeletionRoutes(s, r.workspaces, r.deletion); }},
+    {"user_pool", false,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.userPool) r.userPool = std::make_unique<UserPool>();
+       registerUserPoolRoutes(s, *r.userPool);
+     }},
+    {"ingest", true,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+       registerIngestRoutes(s, r.ingest);
+     }},
+    {"sales_bill_snapshot", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
+    {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
+    {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest); }},
+    {"bill_journey", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},
+    {"home_activity", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeActivityRoutes(s, r.ingest); }},
+    {"home_money", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeMoneyRoutes(s, r.ingest); }},
+    {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
+    {"home_figures", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
+    {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
+    {"question_answers", true,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.catalogue) {
+         r.catalogue = std::make_shared<QuestionCatalogue>(sampleQuestionCatalogue());
+         addHomeFigureQuestions(*r.catalogue);
+       }
+       registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
+     }},
+};
+
+const RouteFile* fileNamed(const std::string& name) {
+  for (const RouteFile& f : kFiles)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string>& routeFileNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const RouteFile& f : kFiles) out.push_back(f.name);
+    return out;
+  }();
+  return names;
+}
+
+bool readsBooks(const std::string& file) {
+  const RouteFile* f = fileNamed(file);
+  return f && f->readsBooks;
+}
+
+void wireRoutes(CloudStandin& standin, CloudRoutes& routes, const std::vector<std::string>& files) {
+  for (const std::string& name : files)
+    if (!fileNamed(name)) throw std::invalid_argument("no cloud route file is named " + name);
+  const bool every = files.empty();
+  for (const RouteFile& f : kFiles) {
+    if (!every && std::find(files.begin(), files.end(), f.name) == files.end()) continue;
+    const std::string name = f.name;
+    if (!routes.workspaces && name != "user_pool" && name != "devices") kFiles[0].wire(standin, routes);
+    f.wire(standin, routes);
+  }
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,79 @@
+#pragma once
+// The cloud stand-in's route files as one table. A stand-in (the program, or a test's fixture) keeps its own
+// CloudRoutes, the state its routes share, and wires onto itself every route file or a named set of them;
+// nothing of it is shared with another stand-in in the same process.
+#include "standins/cloud/account_deletion_routes.h"
+#include "standins/cloud/app_services_routes.h"
+#include "standins/cloud/demo_routes.h"
+#include "standins/cloud/ingest/ai_ask_routes.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/local_route_routes.h"
+#include "standins/cloud/support_ticket_routes.h"
+#include "standins/cloud/user_pool_routes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct CompanyBook;
+struct DeckAnswerBook;
+struct DeviceBook;
+struct WorkspaceBook;
+
+// What one stand-in's routes keep. Set a member before wiring to share one of the caller's (a test's
+// workspace book, say); what is unset when its file is wired is made then.
+struct CloudRoutes {
+  CloudRoutes();
+  ~CloudRoutes();
+  CloudRoutes(const CloudRoutes&) = delete;
+  CloudRoutes& operator=(const CloudRoutes&) = delete;
+
+  std::shared_ptr<WorkspaceBook> workspaces;
+  AppServicesCloud appServices;
+  DemoCloud demo;
+  LocalRouteCloud localRoutes;
+  bool companyList = false;  // the company file answers "listMyCompanies" too (the ingest file does otherwise)
+  std::shared_ptr<CompanyBook> companies;
+  std::shared_ptr<DeckAnswerBook> deckAnswers;
+  std::shared_ptr<DeviceBook> devices;
+  SupportTicketCloud supportTickets;
+  std::shared_ptr<AccountDeletionCloud> deletion = std::make_shared<AccountDeletionCloud>();
+  // Made when its file is wired (it makes a signing key).
+  std::unique_ptr<UserPool> userPool;
+
+  // The calls over the synced books read `ingest->store`, which the caller sets.
+  std::shared_ptr<IngestCloud> ingest = std::make_shared<IngestCloud>();
+  std::shared_ptr<SalesBillSwitches> salesBill = std::make_shared<SalesBillSwitches>();
+  std::shared_ptr<DrilldownSwitches> drilldown = std::make_shared<DrilldownSwitches>();
+  std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
+  std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
+  std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
+  AiAskCloudState aiAsk;
+  // Unset when the question file is wired: the sample catalogue with the home figures' questions.
+  std::shared_ptr<QuestionCatalogue> catalogue;
+};
+
+// The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
+// "local_routes", "companies", "deck_answers", "devices", "support_tickets", "account_deletion", "user_pool",
+// then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
+// "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "ai_ask",
+// "question_answers".
+const std::vector<std::string>& routeFileNames();
+// The files over the synced books (they need `ingest->store`).
+bool readsBooks(const std::string& file);
+
+// Wires the named files (none named: every one) in the table's order. A file needing the workspace book
+// wires the "workspaces" file first when the book is unset. Throws std::invalid_argument for a name the
+// table lacks.
+void wireRoutes(CloudStandin& standin, CloudRoutes& routes, const std::vector<std::string>& files = {});
+
+}  // namespace cloud_standin
