@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.DashboardCards
+import QtQuick.Shapes
 import Velmora.AddVoucherChooser
 
 // How to add a voucher: three rows, each closing the sheet with its answer (its index). The close button, a
@@ -78,8 +78,12 @@ BottomSheet {
                 model: rowsModel.rows
                 delegate: Rectangle {
                     id: row
-                    required property var modelData
-                    objectName: modelData.key
+                    required property string key
+                    required property string title
+                    required property string subtitle
+                    required property string iconPath
+                    required property int answer
+                    objectName: key
                     x: 16
                     width: body.width - 32
                     height: Math.max(74, texts.implicitHeight + 28)
@@ -95,7 +99,19 @@ BottomSheet {
                         height: 42
                         radius: 12
                         color: AppColors.iconBgBlue
-                        SvgIconView { anchors.centerIn: parent; width: 22; height: 22; svg: row.modelData.iconSvg }
+                        Shape {
+                            anchors.centerIn: parent
+                            width: 24
+                            height: 24
+                            ShapePath {
+                                strokeColor: AppColors.brandInk
+                                strokeWidth: 1.8
+                                fillColor: "transparent"
+                                capStyle: ShapePath.RoundCap
+                                joinStyle: ShapePath.RoundJoin
+                                PathSvg { path: row.iconPath }
+                            }
+                        }
                     }
                     Column {
                         id: texts
@@ -107,7 +123,7 @@ BottomSheet {
                         spacing: 3
                         VText {
                             width: parent.width
-                            text: row.modelData.title
+                            text: row.title
                             font.pixelSize: 15 * AppTypography.scale
                             font.bold: true
                             color: AppColors.textPrimary
@@ -115,7 +131,7 @@ BottomSheet {
                         }
                         VText {
                             width: parent.width
-                            text: row.modelData.subtitle
+                            text: row.subtitle
                             font.pixelSize: 13 * AppTypography.scale
                             lineHeight: 1.35
                             color: AppColors.textBody
@@ -132,7 +148,7 @@ BottomSheet {
                         color: AppColors.textBody
                     }
                     VTapArea {
-                        onTapped: sheet.choose(row.modelData.answer)
+                        onTapped: sheet.choose(row.answer)
                     }
                 }
             }

@@ -1,9 +1,10 @@
 #pragma once
 // The sheet that asks how a new voucher is to be entered: from a supplier's bill, by hand, or by telling
 // the assistant. It only answers; the caller opens the matching screen (nothing when it answers none).
+#include "screens/kit/keyed_list_model.h"
+
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -18,8 +19,9 @@ struct AddVoucherWayRow {
   QString key;  // the row's objectName
   QString title;
   QString subtitle;
-  QString iconSvg;
+  QString iconPath;  // SVG path data on a 24 grid, stroked by the view
   AddVoucherWay way;
+  int answer;  // what the sheet answers: the row's index
 };
 
 // The rows in their order.
@@ -30,14 +32,17 @@ std::optional<AddVoucherWay> addVoucherWayFromAnswer(const std::optional<QVarian
 // Opens the sheet through `host`; none when it is closed, dragged down or tapped outside.
 QCoro::Task<std::optional<AddVoucherWay>> showAddVoucherChooser(DialogHost& host);
 
-// The rows for the view: key, title, subtitle, iconSvg and answer (the row's index), in order.
+// The rows for the view (roles key, title, subtitle, iconPath and answer), in order.
 class AddVoucherChooserRows : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList rows READ rows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
  public:
-  using QObject::QObject;
-  QVariantList rows() const;
+  explicit AddVoucherChooserRows(QObject* parent = nullptr);
+  KeyedListModelBase* rows() { return &rows_; }
   QString title() const { return QStringLiteral("Add a voucher"); }
+
+ private:
+  KeyedListModel<AddVoucherWayRow> rows_;
 };
