@@ -14,7 +14,7 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -29,15 +29,56 @@ function(_velmora_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)
 endfunction()
 
-# The C++ that qmlcachegen writes for each QML file spends most of its compile time on the same Qt headers,
-# so those files are compiled in unity batches. The module's own C++ sources (some added by target_sources after
-# the module is made) are marked at the end of the folder and compiled one by one as before.
+# The heavy headers nearly every library file includes (Qt Core, nlohmann json, QCoro; Qt Qml for the QML
+# modules' C++), parsed once for the whole build: every library and QML module reuses one precompiled header
+# (REUSE_FROM), built in an object library of its own with the libraries' standard and options; its links give
+# only include paths and flags. Everything these headers need comes with velmora_core, which every library links.
+# The test binaries have their own two (bookwick/tests/support).
+set(VELMORA_PCH_CORE <QObject> <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QList> <QMap> <QPointer>
+    <QTimer> <QUrl> <qcoro/qcorotask.h> <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
+set(VELMORA_PCH_QML ${VELMORA_PCH_CORE} <QAbstractListModel> <QQmlEngine> <QtQml/qqmlregistration.h>)
+function(_velmora_pch_holder target)
+  cmake_parse_arguments(A "" "" "HEADERS;LIBS;DEFINES" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/${target}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Holds the precompiled header ${target}.\n")
+  add_library(${target} OBJECT ${source})
+  _velmora_common(${target})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  target_compile_definitions(${target} PRIVATE ${A_DEFINES})
+  target_precompile_headers(${target} PRIVATE ${A_HEADERS})
+endfunction()
+_velmora_pch_holder(velmora_pch_core HEADERS ${VELMORA_PCH_CORE}
+  LIBS Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
+_velmora_pch_holder(velmora_pch_qml HEADERS ${VELMORA_PCH_QML}
+  LIBS Qt6::Core Qt6::Qml QCoro6::Core nlohmann_json::nlohmann_json)
+# Each QML module comes with two tiny generated files of Qt's (its plugin and the object that imports it), whose
+# cost is all in the headers; they are compiled as static plugins.
+_velmora_pch_holder(velmora_pch_plugin HEADERS <QtPlugin> <QtQml/qqmlextensionplugin.h> LIBS Qt6::Core Qt6::Qml
+  DEFINES QT_PLUGIN QT_STATICPLUGIN QT_DEPRECATED_WARNINGS)
+
+# qmlcachegen still compiles every QML file at build time (a QML error fails the build), but writes only its
+# bytecode: the C++ it would generate for each binding cost more to compile than all the rest of the screens,
+# while start-up to the first frame is no slower without it. The bytecode files are plain arrays, compiled
+# in unity batches. The module's own C++ sources (some added by target_sources after the module is made) are
+# marked at the end of the folder and compiled one by one as before (with the Qt Qml precompiled header): in one
+# batch, helpers of two files clash.
 function(velmora_qml_batches target)
+  set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
+  target_precompile_headers(${target} REUSE_FROM velmora_pch_qml)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_qml_own_sources_alone [[${target}]])")
 endfunction()
 
 function(_velmora_qml_own_sources_alone target)
+  # The module's cache loader (in an object library of Qt's) includes little more than Qt Qml's headers.
+  if(TARGET ${target}_qmlcache)
+    target_precompile_headers(${target}_qmlcache REUSE_FROM velmora_pch_qml)
+  endif()
+  foreach(plugin ${target}plugin ${target}plugin_init)
+    if(TARGET ${plugin})
+      target_precompile_headers(${plugin} REUSE_FROM velmora_pch_plugin)
+    endif()
+  endforeach()
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "/\\.rcc/qmlcache/")
@@ -51,6 +92,7 @@ function(velmora_library name)
   add_library(velmora_${name} STATIC ${A_SOURCES})
   _velmora_common(velmora_${name})
   set_target_properties(velmora_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
+  target_precompile_headers(velmora_${name} REUSE_FROM velmora_pch_core)
   target_link_libraries(velmora_${name} PUBLIC ${A_LIBS})
 endfunction()
 
@@ -59,6 +101,7 @@ function(velmora_standin name)
   add_library(velmora_standin_${name} STATIC ${A_SOURCES})
   _velmora_common(velmora_standin_${name})
   set_target_properties(velmora_standin_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
+  target_precompile_headers(velmora_standin_${name} REUSE_FROM velmora_pch_core)
   target_link_libraries(velmora_standin_${name} PUBLIC velmora_core ${A_LIBS})
 endfunction()
 

@@ -145,9 +145,9 @@ UI_LINKS_ALLOWED = {
 CEILINGS = {
     "UI areas linking UI areas": 26,
     "row lists as QVariantList properties": 127,
-    "fallbacks": 25,
-    "function_calls": 18,
-    "readers": 33,
+    "fallbacks": 0,
+    "function_calls": 0,
+    "readers": 0,
 }
 
 

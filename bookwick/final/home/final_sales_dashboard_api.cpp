@@ -1,4 +1,5 @@
 #include "final/home/final_sales_dashboard_api.h"
+#include "core/reply_check.h"
 
 #include "services/api/cached_api_client.h"
 
@@ -9,13 +10,10 @@
 
 namespace {
 
+using json::member;
+
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-const Json& member(const Json& map, const char* key) {
-  static const Json null;
-  const auto it = map.find(key);
-  return it == map.end() ? null : *it;
-}
 
 bool sameText(const Json& a, const Json& b) { return a.is_string() && b.is_string() && a == b; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the sales-bill page hands to the pages it opens: the customer snapshot's scope and the voucher the
 // universal drill-down opens.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>
 

@@ -4,21 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-OnbRpc onbCloudRpc() {
-  return [](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
-    auto call = cloudRoute()->call(std::move(name), args ? std::move(*args) : Json());
-    co_return co_await std::move(call);
-  };
-}
-
 namespace {
-
-CallRoutePtr routeOver(OnbRpc rpc) {
-  if (!rpc) return nullptr;
-  return makeCallRoute([rpc = std::move(rpc)](QString name, Json params) {
-    return rpc(std::move(name), std::optional<Json>(std::move(params)));
-  });
-}
 
 }  // namespace
 
@@ -26,9 +12,6 @@ OnbRemoteDb::OnbRemoteDb(QString companyGuid, CallRoutePtr read, CallRoutePtr lo
     : companyGuid_(std::move(companyGuid)),
       read_(orCloud(std::move(read))),
       longRead_(longRead ? std::move(longRead) : longCloudRoute()) {}
-
-OnbRemoteDb::OnbRemoteDb(QString companyGuid, OnbRpc read, OnbRpc longRead)
-    : OnbRemoteDb(std::move(companyGuid), routeOver(std::move(read)), routeOver(std::move(longRead))) {}
 
 std::shared_ptr<OnbRemoteDb> OnbRemoteDb::overCloud(const QString& companyGuid) {
   return std::make_shared<OnbRemoteDb>(companyGuid, cloudRoute(), longCloudRoute());

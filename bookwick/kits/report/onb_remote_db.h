@@ -13,14 +13,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// The home cards' call function, until they hold a route: it stands for the cloud route's call.
-using OnbRpc = std::function<QCoro::Task<Json>(QString name, std::optional<Json> args)>;
-
 class OnbRemoteDb {
  public:
   // No route: the cloud route (and its long form).
   OnbRemoteDb(QString companyGuid, CallRoutePtr read, CallRoutePtr longRead);
-  OnbRemoteDb(QString companyGuid, OnbRpc read, OnbRpc longRead);
   // Over the cloud route and its long form.
   static std::shared_ptr<OnbRemoteDb> overCloud(const QString& companyGuid);
 
@@ -62,5 +58,3 @@ class OnbSalesRepository : public QObject {
 // True only for a reply about this company whose "stock_item_count" is a number above 0.
 bool onbOffersStock(const Json& reply, const QString& companyGuid);
 
-// The plain call as a function: the cloud route's, for the home cards.
-OnbRpc onbCloudRpc();

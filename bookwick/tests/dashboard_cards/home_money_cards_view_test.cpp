@@ -84,7 +84,7 @@ struct SalesScript {
     co_return reply(args);
   }
   std::shared_ptr<OnbSalesRepository> repo() {
-    OnbRpc rpc = [this](QString, std::optional<Json> args) -> QCoro::Task<Json> { co_return co_await answer(*args); };
+    const CallRoutePtr rpc = makeCallRoute([this](QString, Json args) -> QCoro::Task<Json> { co_return co_await answer(args); });
     return std::make_shared<OnbSalesRepository>(std::make_shared<OnbRemoteDb>(QString::fromLatin1(kCompany), rpc, rpc));
   }
 };
@@ -134,8 +134,8 @@ struct OsScript {
                    {"position", {{"totals", {{"total_owed", empty ? 0.0 : 225800.0}, {"supplier_overpaid_total", 0}, {"suppliers_overpaid", 0}}}}},
                    {"ageing", {{"state", "available"}, {"totals", totalsOf(empty ? Json::object() : payBands)}}}};
   }
-  OnbRpc rpc() {
-    return [this](QString name, std::optional<Json> a) -> QCoro::Task<Json> { co_return co_await answer(std::move(name), *a); };
+  CallRoutePtr rpc() {
+    return makeCallRoute([this](QString name, Json a) -> QCoro::Task<Json> { co_return co_await answer(std::move(name), a); });
   }
 };
 

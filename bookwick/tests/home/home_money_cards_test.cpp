@@ -65,7 +65,7 @@ struct StripProbes {
     s.setLocalProbe([this](QString g) -> QCoro::Task<bool> { ++localAsks; co_return copies.contains(g); });
     s.setTypeProbe([this](QString) -> QCoro::Task<std::optional<CompanyType>> { ++typeAsks; co_return type; });
     s.setDbMaker([](const QString& g) {
-      return std::make_shared<OnbRemoteDb>(g, OnbRpc{}, OnbRpc{});
+      return std::make_shared<OnbRemoteDb>(g, CallRoutePtr{}, CallRoutePtr{});
     });
   }
 };
@@ -193,12 +193,12 @@ struct SalesScript {
             {"contribution", {{"tabs", tabs}}}};
   }
   std::shared_ptr<OnbSalesRepository> repo() {
-    OnbRpc rpc = [this](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+    const CallRoutePtr rpc = makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
       ++calls;
       if (fail) throw FormatError(u"Sales answer is missing net sales"_s);
       EXPECT_EQ(name, u"getFinalSalesDashboard"_s);
-      co_return reply(*args);
-    };
+      co_return reply(args);
+    });
     return std::make_shared<OnbSalesRepository>(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
   }
 };
@@ -317,9 +317,9 @@ struct OsScript {
     }
     return {{"bands", labels}, {"band_amounts", bands}, {"band_counts", counts}};
   }
-  OnbRpc rpc() {
-    return [this](QString name, std::optional<Json> a) -> QCoro::Task<Json> {
-      const Json args = *a;
+  CallRoutePtr rpc() {
+    return makeCallRoute([this](QString name, Json a) -> QCoro::Task<Json> {
+      const Json args = a;
       if (name == u"getFinalReceivablesDashboard") {
         ++dashboards;
         if (receivableFails) throw TransportError(TransportError::Kind::ConnectionRefused, u"down"_s);
@@ -340,7 +340,7 @@ struct OsScript {
                      {"owed_rows", owed},
                      {"position", {{"totals", {{"total_owed", 500}, {"supplier_overpaid_total", 0}, {"suppliers_overpaid", 0}}}}},
                      {"ageing", {{"state", "available"}, {"totals", totalsOf(payBands)}}}};
-    };
+    });
   }
 };
 

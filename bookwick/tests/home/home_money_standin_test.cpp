@@ -36,10 +36,10 @@ class HomeCardsMatchBooks : public SalesBillCloud {
 
   std::shared_ptr<OnbRemoteDb> db() const {
     ApiClient* c = client.get();
-    OnbRpc rpc = [c](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+    const CallRoutePtr rpc = makeCallRoute([c](QString name, Json args) -> QCoro::Task<Json> {
       auto job = c->rpc(std::move(name), std::move(args));
       co_return co_await std::move(job);
-    };
+    });
     return std::make_shared<OnbRemoteDb>(company, rpc, rpc);
   }
 

@@ -1170,7 +1170,7 @@ sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
 
 // The kill points are dealt out to a few slices, each after a full run of its own, so they run side by side: slice
 // s kills the run at the k-th request for k = s + 1, s + 1 + kKillSlices, ... until k is past the vouchers.
-constexpr int kKillSlices = 4;
+constexpr int kKillSlices = 8;
 class KilledIncrementalRunTest : public MediumBooksSyncTest, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledIncrementalRunTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {

@@ -6,7 +6,7 @@
 #include "tests/universal_drilldown/tally_ledger_report.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <QElapsedTimer>
 

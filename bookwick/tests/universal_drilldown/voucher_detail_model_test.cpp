@@ -1,6 +1,6 @@
 // The voucher detail's plain records: every kind's label and printed name, the one slate accent, the
 // defaults views rely on, and the three fixed actions.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <gtest/gtest.h>
 

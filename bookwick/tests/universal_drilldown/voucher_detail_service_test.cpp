@@ -5,8 +5,8 @@
 #include "services/api/api_client.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // Replies of every odd shape (each key holding a value of any kind, lists with stray elements, numbers as
 // text, impossible dates) are read without a failure, and the detail keeps the rules its views rely on.
 #include "core/clock.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // Fixture replies of getVoucherDetail for the voucher reading's tests: one JSON file each, changed per case in
 // the test that needs a variant.
 #include "core/json.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

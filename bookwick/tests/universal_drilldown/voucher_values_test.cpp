@@ -1,7 +1,7 @@
 // The lenient readers of a voucher reply and the money and date texts: what each makes of numbers, texts,
 // flags and stray values, the calendar checks, the Indian grouping and the upload stamp.
 #include "core/clock.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

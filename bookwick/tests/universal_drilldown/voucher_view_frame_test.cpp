@@ -2,13 +2,15 @@
 // host choice, route label, paging, and Share / Save PDF / Print through the documents interface.
 #include "core/clock.h"
 #include "core/log.h"
+#include "database/database_helper.h"
+#include "platform/preferences_store.h"
 #include "platform/print_service.h"
 #include "tests/support/recording_share_sheet.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
-#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
-#include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "services/drilldown_data/voucher_masthead.h"
+#include "services/drilldown_data/voucher_party_info.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -373,13 +375,21 @@ TEST_F(FrameFixture, NoDocumentSaysSoAndHandsNothingOn) {
   EXPECT_EQ(notices, (QStringList{u("Preparing PDF… /1000"), u("Could not build the PDF from the synced books. /4000")}));
 }
 
-TEST_F(FrameFixture, TheProgramsDocumentsGiveNoneUntilTheDocumentsAreaFillsThem) {
+// The program's documents build a receipt's voucher record over the app database and share it by its name.
+TEST_F(FrameFixture, TheProgramsDocumentsShareTheVoucherRecord) {
+  testing_support::TempHome home;
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+  DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
+  DatabaseHelper::setInstance(&helper);
   VoucherViewServices s;
   s.share = &share;
   state.setServices(s);
   run(state.shareVoucherPdf(VoucherActionKind::share));
-  EXPECT_TRUE(share.files.empty());
-  EXPECT_TRUE(notices.contains(u("Could not build the PDF from the synced books. /4000")));
+  DatabaseHelper::setInstance(nullptr);
+  ASSERT_EQ(share.files.size(), 1u);
+  EXPECT_EQ(share.files.front().subject, u("Receipt_R-1.pdf"));
+  EXPECT_TRUE(share.files.front().bytes.startsWith("%PDF"));
 }
 
 TEST_F(FrameFixture, AThrowingBuilderIsLoggedAndWorded) {

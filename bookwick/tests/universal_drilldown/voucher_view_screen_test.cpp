@@ -298,12 +298,16 @@ TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
 }
 
 // The phone host holds the phone voucher sheet over the view's detail: its kind word, its pills run the
-// view's actions (the program's documents give none, so the view says so inside the sheet), its ledger rows
+// view's actions (documents that give none, so the view says so inside the sheet), its ledger rows
 // reach the ledger door with this company and financial year, and the paging keys move the sheet's list.
 TEST(VoucherViewScreen, ThePhoneHostHoldsTheVoucherSheet) {
   QmlHarness h;
   std::vector<UniversalLedgerRequest> ledgers;
+  struct NoDocuments : VoucherDocuments {
+    QCoro::Task<std::optional<VlPdfDoc>> voucherPdf(QString, QString, VoucherDetail) override { co_return std::nullopt; }
+  } none;
   VoucherViewServices services;
+  services.documents = &none;
   services.openLedger = [&](const UniversalLedgerRequest& r) { ledgers.push_back(r); };
   QObject* root = h.load(kView, {}, {390, 844}, [&](QObject* s) {
     auto* st = qobject_cast<UniversalVoucherModalState*>(s);

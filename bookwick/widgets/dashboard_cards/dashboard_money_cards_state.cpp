@@ -1,6 +1,7 @@
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 #include "kits/qb/qb_widgets.h"
 #include "final/stock_dashboard/stock_headline_api.h"
@@ -19,16 +20,6 @@
 
 namespace dashboard_money_cards_state {
 
-const Json& memberOf(const Json& obj, const char* key) {
-  static const Json null;
-  if (!obj.is_object()) return null;
-  const auto it = obj.find(key);
-  return it == obj.end() ? null : *it;
-}
-bool textIs(const Json& obj, const char* key, const QString& expected) {
-  const Json& v = memberOf(obj, key);
-  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
-}
 // A value as text: absent or null as empty, a text as it is, anything else as its JSON form.
 QString anyText(const Json& v) {
   if (v.is_null()) return {};
@@ -92,42 +83,42 @@ int cashInt(const Json& v) {
 CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
   CashPositionSnapshot s;
   if (!textIs(bank, "state", QStringLiteral("available"))) {
-    const Json& reason = memberOf(bank, "reason");
+    const Json& reason = member(bank, "reason");
     s.unavailable = reason.is_null() ? QStringLiteral("Bank balances are unavailable.") : anyText(reason);
     return s;
   }
-  const Json& accounts = memberOf(bank, "accounts");
+  const Json& accounts = member(bank, "accounts");
   if (accounts.is_array()) {
     for (const Json& a : accounts) {
       if (!a.is_object()) continue;
-      const QString name = anyText(memberOf(a, "ledger_name")).trimmed();
+      const QString name = anyText(member(a, "ledger_name")).trimmed();
       if (name.isEmpty()) continue;
-      s.lines.push_back({name, cashNumber(memberOf(a, "display_amount")),
+      s.lines.push_back({name, cashNumber(member(a, "display_amount")),
                          textIs(a, "direction", QStringLiteral("Cr")) ? CashPositionKind::od : CashPositionKind::bank});
     }
   }
-  const Json& history = memberOf(bank, "history");
+  const Json& history = member(bank, "history");
   if (history.is_array()) {
     for (const Json& h : history) {
       if (!h.is_object()) continue;
-      const QString date = anyText(memberOf(h, "date"));
+      const QString date = anyText(member(h, "date"));
       if (date.size() != 8) continue;
-      CashPositionDay d{date, cashNumber(memberOf(h, "balance_amount")), cashNumber(memberOf(h, "credit_amount")),
-                        cashNumber(memberOf(h, "balance_fraction")), cashNumber(memberOf(h, "credit_fraction"))};
+      CashPositionDay d{date, cashNumber(member(h, "balance_amount")), cashNumber(member(h, "credit_amount")),
+                        cashNumber(member(h, "balance_fraction")), cashNumber(member(h, "credit_fraction"))};
       if (d.bankShare < 0 || d.bankShare > 1 || d.odShare < 0 || d.odShare > 1)
         throw FormatError(QStringLiteral("Unreadable cash figure"));
       s.days.push_back(d);
     }
   }
   if (textIs(cash, "state", QStringLiteral("available"))) {
-    s.cashAccountCount = cashInt(memberOf(cash, "account_count"));
-    s.cashBalance = cashNumber(memberOf(cash, "balance_amount"));
-    s.cashCredit = cashNumber(memberOf(cash, "credit_amount"));
+    s.cashAccountCount = cashInt(member(cash, "account_count"));
+    s.cashBalance = cashNumber(member(cash, "balance_amount"));
+    s.cashCredit = cashNumber(member(cash, "credit_amount"));
   }
   s.hasCash = s.cashAccountCount > 0;
-  s.bankBalance = cashNumber(memberOf(bank, "balance_amount"));
-  s.bankBalanceExact = memberOf(bank, "balance_amount");
-  s.bankAccountCount = cashInt(memberOf(bank, "account_count"));
+  s.bankBalance = cashNumber(member(bank, "balance_amount"));
+  s.bankBalanceExact = member(bank, "balance_amount");
+  s.bankAccountCount = cashInt(member(bank, "account_count"));
   return s;
 }
 
@@ -278,7 +269,7 @@ void StockMoneyCardState::retry() {
 
 void StockMoneyCardState::checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate) {
   if (!textIs(items, "company_guid", companyGuid) || !textIs(items, "as_on_date", asOnDate) ||
-      !memberOf(items, "rows").is_array())
+      !member(items, "rows").is_array())
     throw FormatError(QStringLiteral("Stock answer changed selection"));
 }
 
@@ -323,18 +314,18 @@ void StockMoneyCardState::openSummary() {
 }
 
 bool StockMoneyCardState::valueAvailable() const {
-  const Json& v = memberOf(headline_, "value_available");
+  const Json& v = member(headline_, "value_available");
   return v.is_boolean() && v.get<bool>();
 }
 
 std::optional<QString> StockMoneyCardState::exactValue() const {
-  const Json& v = memberOf(memberOf(headline_, "exact_decimal"), "value");
+  const Json& v = member(member(headline_, "exact_decimal"), "value");
   if (v.is_null()) return std::nullopt;
   return anyText(v);
 }
 
 QString StockMoneyCardState::information() const {
-  const Json& info = memberOf(headline_, "information");
+  const Json& info = member(headline_, "information");
   return info.is_string() ? json::toQString(info.get_ref<const std::string&>()) : QString();
 }
 
@@ -349,7 +340,7 @@ QString StockMoneyCardState::footnote() const {
 }
 
 QString StockMoneyCardState::badge() const {
-  const Json& n = memberOf(items_, "total_item_count");
+  const Json& n = member(items_, "total_item_count");
   if (status() != Status::Loaded || !n.is_number_integer()) return {};
   const std::int64_t count = n.get<std::int64_t>();
   return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
@@ -372,14 +363,14 @@ QString StockMoneyCardState::heroCaption() const {
 
 QString StockMoneyCardState::note() const {
   if (status() != Status::Loaded) return {};
-  const Json& c = memberOf(items_, "concentration");
-  const Json& share = memberOf(c, "share_percent");
-  const Json& top = memberOf(c, "top_count");
+  const Json& c = member(items_, "concentration");
+  const Json& share = member(c, "share_percent");
+  const Json& top = member(c, "top_count");
   if (!textIs(c, "state", QStringLiteral("ready")) || !share.is_number() || !top.is_number_integer() ||
       top.get<std::int64_t>() != 2)
     return {};
   const double pct = share.get<double>();
-  const Json& negative = memberOf(c, "negative_item_count");
+  const Json& negative = member(c, "negative_item_count");
   const std::int64_t below = negative.is_number_integer() ? negative.get<std::int64_t>() : 0;
   const QString pctText = QString::number(pct, 'f', 1) + QLatin1Char('%');
   if (below > 0)
@@ -394,7 +385,7 @@ QString StockMoneyCardState::note() const {
 
 int StockMoneyCardState::noteTone() const {
   if (note().isEmpty()) return int(DashTone::neutral);
-  return memberOf(memberOf(items_, "concentration"), "share_percent").get<double>() >= 50 ? int(DashTone::warn)
+  return member(member(items_, "concentration"), "share_percent").get<double>() >= 50 ? int(DashTone::warn)
                                                                                          : int(DashTone::neutral);
 }
 
@@ -404,24 +395,24 @@ QVariantList StockMoneyCardState::rows() const {
 
 QVariantList StockMoneyCardState::rowsOf(const Json& items) const {
   QVariantList out;
-  const Json& rows = memberOf(items, "rows");
+  const Json& rows = member(items, "rows");
   if (!rows.is_array()) return out;
   int i = 0;
   for (const Json& r : rows) {
     if (!r.is_object()) continue;
     // An "exact_decimal" that is not a map carries no value we can trust: it reads as absent.
-    const Json& exact = memberOf(r, "exact_decimal");
-    const Json& value = memberOf(exact, "value");
+    const Json& exact = member(r, "exact_decimal");
+    const Json& value = member(exact, "value");
     const QString valueText = exact.is_object() && !value.is_null() ? OnbFmt::moneyText(value, true) : QStringLiteral("NA");
-    const Json& qty = memberOf(r, "quantity");
+    const Json& qty = member(r, "quantity");
     QString note;
     if (qty.is_number()) {
       note = QbQty::format(qty.get<double>());
-      const QString unit = anyText(memberOf(r, "unit"));
+      const QString unit = anyText(member(r, "unit"));
       if (!unit.isEmpty()) note += QStringLiteral(" ") + unit;
     }
     out << QVariantMap{{QStringLiteral("key"), QStringLiteral("stock-money-row-%1").arg(i++)},
-                       {QStringLiteral("name"), anyText(memberOf(r, "name"))},
+                       {QStringLiteral("name"), anyText(member(r, "name"))},
                        {QStringLiteral("value"), valueText},
                        {QStringLiteral("note"), note}};
   }

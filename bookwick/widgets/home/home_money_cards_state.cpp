@@ -10,6 +10,7 @@
 #include "kits/report/onb_preload.h"
 #include "period/date_utils.h"
 #include "services/local_store/local_company_store.h"
+#include "services/api/cloud_route.h"
 #include "services/sync/company_type_resolver.h"
 #include "utils/amount_formatter.h"
 #include "utils/secure_storage.h"
@@ -320,7 +321,7 @@ void HomeTopSellersCardState::open() {
 
 // ---- outstanding ----------------------------------------------------------------------------------------
 
-HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent) : ScreenState(parent), rpc_(onbCloudRpc()) {
+HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent) : ScreenState(parent), rpc_(cloudRoute()) {
   setLogPrefix(QStringLiteral("HomeOutstandingCard: "));
 }
 

@@ -199,8 +199,8 @@ class HomeOutstandingCardState : public ScreenState {
   explicit HomeOutstandingCardState(QObject* parent = nullptr);
   ~HomeOutstandingCardState() override;
 
-  // Default: the shared client's rpc.
-  void setRpc(OnbRpc rpc) { rpc_ = std::move(rpc); }
+  // Default: the cloud route.
+  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
   void setInitialSide(OnbOsSide s) { side_ = s; }
 
   Q_INVOKABLE void start();
@@ -269,7 +269,7 @@ class HomeOutstandingCardState : public ScreenState {
   std::map<OnbOsSide, Read> reads_;
   QSet<int> failedSides_;
   QString loadedAsOn_;
-  OnbRpc rpc_;
+  CallRoutePtr rpc_;
   int loaderRuns_[2] = {0, 0};
   QMetaObject::Connection dateWatch_;
 };

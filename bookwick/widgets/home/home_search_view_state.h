@@ -5,7 +5,7 @@
 #include "final/home/new_home_search_state.h"
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>
 #include <QPointer>

@@ -14,7 +14,7 @@
 #include "widgets/universal_drilldown/ledger_sheet_mobile.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>
 #include <QPointer>

@@ -186,7 +186,30 @@ Json ledgerMasterOf(const Json& ledger) {
     if (const auto it = ledger.find(key); it != ledger.end() && !it->is_null()) m[key] = *it;
   m["name"] = text(ledger, "name");
   m["ledger_guid"] = text(ledger, "ledger_guid");
+  // The tax a duty ledger carries, in the words of its GST duty head.
+  const std::string head = lower(withoutSpaces(text(ledger, "gst_duty_head")));
+  if (head == "cgst") m["gst_type"] = "Central Tax";
+  else if (head == "sgst" || head == "utgst" || head == "sgst/utgst") m["gst_type"] = "State Tax";
+  else if (head == "igst") m["gst_type"] = "Integrated Tax";
+  else if (head == "cess") m["gst_type"] = "Cess";
   return m;
+}
+
+// Each stock item's latest HSN code and rates, from its synced row.
+Json stockRatesOf(pg_conn* conn, const std::string& company, const std::vector<Json>& inventory) {
+  Json out = Json::object();
+  for (const Json& e : inventory) {
+    const std::string name = text(e, "stock_item_name");
+    const std::string key = flatName(name);
+    if (key.empty() || out.contains(key)) continue;
+    const std::optional<Json> item = rowNamed(conn, company, "stock_items", name);
+    if (!item) continue;
+    Json rates = Json::object();
+    for (const char* field : {"latest_hsn_code", "latest_igst_rate", "latest_cgst_rate", "latest_sgst_rate"})
+      rates[field] = item->contains(field) ? item->at(field) : Json(nullptr);
+    out[key] = std::move(rates);
+  }
+  return out;
 }
 
 bool isNewRef(const Json& bill) { return withoutSpaces(lower(text(bill, "bill_type"))) == "newref"; }
@@ -224,6 +247,7 @@ Json voucherDetail(pg_conn* conn, const Json& request, const DrilldownSwitches& 
 
   std::vector<Json> ledgerEntries = rowsUnder(conn, company, "voucher_ledger_entries", guid);
   std::vector<Json> inventory = rowsUnder(conn, company, "voucher_inventory_entries", guid);
+  Json stockRates = stockRatesOf(conn, company, inventory);
   std::vector<Json> batches = rowsUnder(conn, company, "voucher_batch_allocations", guid);
   std::vector<Json> bills = rowsUnder(conn, company, "voucher_bill_allocations", guid);
   Json settlements = settlementsOf(conn, company, guid, bills, switches);
@@ -273,7 +297,8 @@ Json voucherDetail(pg_conn* conn, const Json& request, const DrilldownSwitches& 
              {"billAllocations", std::move(bills)},
              {"billSettlements", std::move(settlements)},
              {"voucherTypes", std::move(types)},
-             {"ledgerMasters", std::move(masters)}};
+             {"ledgerMasters", std::move(masters)},
+             {"stockRates", std::move(stockRates)}};
   if (!party.is_null()) reply["partyLedger"] = std::move(party);
   for (const char* list : {"ledgerEntries", "inventoryEntries", "batchAllocations", "billAllocations", "billSettlements",
                            "voucherTypes"})
@@ -437,6 +462,17 @@ void ensureDrilldownIndexes(pg_conn* conn) {
   }
 }
 
+// The synced company row as the letterhead reads it (its GSTIN also under "gstin"); {} for a company never
+// synced.
+Json companyMeta(pg_conn* conn, const Json& request, const DrilldownSwitches&) {
+  const std::string company = drilldown_rows::required(request, "companyGuid");
+  std::vector<Json> rows = stored_rows::jsonRows(conn, "SELECT row FROM ingest_companies WHERE company_guid = $1 LIMIT 1", {company});
+  if (rows.empty() || !rows.front().is_object()) return Json::object();
+  Json row = std::move(rows.front());
+  if (!row.contains("gstin") && row.contains("gsttin")) row["gstin"] = row["gsttin"];
+  return row;
+}
+
 void registerDrilldownRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                              std::shared_ptr<DrilldownSwitches> switches) {
   if (cloud->store) ensureDrilldownIndexes(cloud->store->connection());
@@ -471,6 +507,7 @@ void registerDrilldownRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
   route("getLedgerMaster", &ledgerMaster);
   route("getLedgerOpeningBalance", &ledgerOpeningBalance);
   route("getLedgerVouchers", &ledgerVouchers);
+  route("getCompanyMeta", &companyMeta);
 }
 
 }  // namespace cloud_standin

@@ -2,6 +2,7 @@
 // The drilldown's calls, answered from what a sync stored; a voucher counts unless it is cancelled, deleted
 // or optional:
 // - "getVoucherDetail": the voucher's header, its ledger, inventory, batch and bill rows in voucher order,
+//   its stock items' latest HSN codes and rates ("stockRates") and each ledger master's `gst_type`,
 //   the later vouchers whose Agst Ref bills name its New Ref bills, its type's chain up to the reserved type,
 //   the masters of the ledgers it touches and its party's; "voucher_not_found" for a voucher the company
 //   lacks;
@@ -9,6 +10,7 @@
 //   above it from the top, the reserved names among them, and the company's GSTIN and PAN;
 // - "getLedgerOpeningBalance": the ledger's balance as the books open it on `fromDate`
 //   (stored_rows::ledgerOpeningPaise: a revenue ledger opens each financial year at zero);
+// - "getCompanyMeta": the synced company row (the letterhead), {} for a company never synced;
 // - "getLedgerVouchers": one line per counting ledger line of the ledger from `fromDate` to `toDate`, by date
 //   then voucher order; with `limit`, at most that many and `has_more` with `next_limit`.
 // Each reply echoes the request's keys. Switches bend the replies the ways a faulty server could.

@@ -1,6 +1,7 @@
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/qb/qb_widgets.h"
 
 #include <cmath>
@@ -8,17 +9,10 @@
 
 namespace {
 
-const Json& member(const Json& obj, const char* key) {
-  static const Json null;
-  if (!obj.is_object()) return null;
-  const auto it = obj.find(key);
-  return it == obj.end() ? null : *it;
-}
+using json::member;
+using json::textIs;
 
-bool textIs(const Json& obj, const char* key, const QString& expected) {
-  const Json& v = member(obj, key);
-  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
-}
+
 
 bool amountOk(const Json& obj, const char* key) {
   const std::optional<double> n = QbFields::number(member(obj, key));

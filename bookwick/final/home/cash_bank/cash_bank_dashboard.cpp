@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 #include "final/question_bank/final_question_route.h"
 #include "kits/qb/qb_widgets.h"
@@ -18,22 +19,14 @@
 
 namespace {
 
+using json::member;
+using json::textIs;
+
 const QString kSpend = QStringLiteral("cash_bank.cash_spent.v1");
 const QString kReceipts = QStringLiteral("cash_bank.received.all.v1");
 
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-const Json& member(const Json& obj, const char* key) {
-  static const Json null;
-  if (!obj.is_object()) return null;
-  const auto it = obj.find(key);
-  return it == obj.end() ? null : *it;
-}
-QString textOf(const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); }
-bool textIs(const Json& obj, const char* key, const QString& expected) {
-  const Json& v = member(obj, key);
-  return v.is_string() && textOf(v) == expected;
-}
 // A map where one must stand: anything else fails as a value of the wrong kind.
 const Json& mapOf(const Json& v) {
   if (!v.is_object()) throw FormatError(QStringLiteral("Unexpected value"));
@@ -54,7 +47,7 @@ bool echoes(const Json& s, const QString& company, const FinalDateSelection& per
 
 QString reasonOr(const Json& answer, const QString& fallback) {
   const Json& r = member(answer, "reason");
-  return r.is_string() && !textOf(r).isEmpty() ? textOf(r) : fallback;
+  return r.is_string() && !json::text(r).isEmpty() ? json::text(r) : fallback;
 }
 
 }  // namespace
@@ -372,8 +365,8 @@ void CashBankDashboardScreenState::openCounterparty(const Json* party) {
                 {QStringLiteral("filtersHidden"), false},
                 {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}};
   if (party) {
-    if (const Json& g = member(*party, "ledger_guid"); g.is_string()) p.insert(QStringLiteral("ledgerGuid"), textOf(g));
-    if (const Json& n = member(*party, "ledger_name"); n.is_string()) p.insert(QStringLiteral("ledgerName"), textOf(n));
+    if (const Json& g = member(*party, "ledger_guid"); g.is_string()) p.insert(QStringLiteral("ledgerGuid"), json::text(g));
+    if (const Json& n = member(*party, "ledger_name"); n.is_string()) p.insert(QStringLiteral("ledgerName"), json::text(n));
   }
   services_.open(ScreenIds::cashBankCounterparty, p);
 }

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "final/home/cash_bank/cash_bank_balance_check.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
@@ -23,6 +24,9 @@
 
 namespace {
 
+using json::member;
+using json::textIs;
+
 const QString kAllBalances = QStringLiteral("cash_bank.all_balances.v1");
 const QString kPeriodSummary = QStringLiteral("cash_bank.period_summary.v1");
 const QStringList kRootGroups = {QStringLiteral("Cash-in-Hand"), QStringLiteral("Bank Accounts"),
@@ -30,18 +34,7 @@ const QStringList kRootGroups = {QStringLiteral("Cash-in-Hand"), QStringLiteral(
 
 [[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-const Json& member(const Json& obj, const char* key) {
-  static const Json null;
-  if (!obj.is_object()) return null;
-  const auto it = obj.find(key);
-  return it == obj.end() ? null : *it;
-}
 bool isText(const Json& v) { return v.is_string(); }
-QString textOf(const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); }
-bool textIs(const Json& obj, const char* key, const QString& expected) {
-  const Json& v = member(obj, key);
-  return v.is_string() && textOf(v) == expected;
-}
 
 // The card's readers: a number that is finite, a map, a list of maps.
 double numberOf(const Json& v) {
@@ -270,7 +263,7 @@ void CashBankHomeReportState::checkBalances(const Json& reply, const QString& co
   const Json& groups = rowsOf(member(reply, "groups"));
   std::set<QString> roots, guids;
   for (const Json& g : groups) {
-    const QString root = textOf(member(g, "root_group"));
+    const QString root = json::text(member(g, "root_group"));
     if (!isText(member(g, "root_group")) || !kRootGroups.contains(root) || roots.count(root) ||
         !member(g, "account_count").is_number_integer() || !isText(member(g, "label")))
       fail("Group changed");
@@ -283,16 +276,16 @@ void CashBankHomeReportState::checkBalances(const Json& reply, const QString& co
         const Json& guid = member(a, "ledger_guid");
         const Json& visible = member(a, "home_visible");
         const Json& direction = member(a, "direction");
-        if (!guid.is_string() || textOf(guid).isEmpty() || guids.count(textOf(guid)) || !isText(member(a, "ledger_name")) ||
+        if (!guid.is_string() || json::text(guid).isEmpty() || guids.count(json::text(guid)) || !isText(member(a, "ledger_name")) ||
             !(visible.is_null() || visible.is_boolean()) || !textIs(a, "root_group", root) ||
-            !(json::field(a, "direction") == json::Field::Absent || (direction.is_string() && (textOf(direction) == "Dr" || textOf(direction) == "Cr"))))
+            !(json::field(a, "direction") == json::Field::Absent || (direction.is_string() && (json::text(direction) == "Dr" || json::text(direction) == "Cr"))))
           fail("Ledger scope changed");
         if (numberOf(member(a, "display_amount")) < 0) fail("Ledger scope changed");
         if (!textIs(a, "drill_endpoint", QStringLiteral("getFinalCashBankLedger")) ||
-            !textIs(drill, "company_guid", companyGuid) || !textIs(drill, "ledger_guid", textOf(guid)) ||
+            !textIs(drill, "company_guid", companyGuid) || !textIs(drill, "ledger_guid", json::text(guid)) ||
             !textIs(drill, "to_date", toYmd))
           fail("Ledger scope changed");
-        guids.insert(textOf(guid));
+        guids.insert(json::text(guid));
         checkCustomerSnapshotScope(ledgerScope(a));
       }
     }
@@ -311,8 +304,8 @@ void CashBankHomeReportState::checkFlow(const Json& reply, const QString& compan
   if (numberOf(member(reply, "chart_max")) < 0) fail("Invalid scale");
   for (const Json& m : rowsOf(member(reply, "months"))) {
     const Json &from = member(m, "from_date"), &to = member(m, "to_date");
-    if (!from.is_string() || !to.is_string() || !member(m, "month").is_string() || textOf(from) < fromYmd ||
-        textOf(to) > toYmd || textOf(from) > textOf(to))
+    if (!from.is_string() || !to.is_string() || !member(m, "month").is_string() || json::text(from) < fromYmd ||
+        json::text(to) > toYmd || json::text(from) > json::text(to))
       fail("Month scope changed");
     if (textIs(m, "state", QStringLiteral("unavailable"))) continue;
     for (const char* key : {"money_in", "money_out"}) {
@@ -371,20 +364,20 @@ void CashBankHomeReportState::rebuildBalances() {
                             member(g, "account_count") == Json(1) && accounts.size() == 1;
     QVariantList rows;
     for (const Json* a : accounts) {
-      const QString guid = textOf(member(*a, "ledger_guid"));
+      const QString guid = json::text(member(*a, "ledger_guid"));
       const bool cr = textIs(*a, "direction", QStringLiteral("Cr"));
       const bool dr = textIs(*a, "direction", QStringLiteral("Dr"));
       rows << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-ledger-") + guid},
                           {QStringLiteral("guid"), guid},
                           {QStringLiteral("name"), singleCash ? QStringLiteral("Cash")
-                                                              : OnbLedgerName::displayCase(textOf(member(*a, "ledger_name")))},
+                                                              : OnbLedgerName::displayCase(json::text(member(*a, "ledger_name")))},
                           {QStringLiteral("amount"), AmountFormatter::currencyShort(*QbFields::number(member(*a, "display_amount")))},
                           {QStringLiteral("red"), cr},
                           {QStringLiteral("subline"), cr ? QStringLiteral("Credit balance")
                                                          : (od && dr ? QStringLiteral("Debit balance") : QString())}};
     }
-    groups_ << QVariantMap{{QStringLiteral("heading"), singleCash ? QString() : textOf(member(g, "label"))},
-                           {QStringLiteral("root"), textOf(member(g, "root_group"))},
+    groups_ << QVariantMap{{QStringLiteral("heading"), singleCash ? QString() : json::text(member(g, "label"))},
+                           {QStringLiteral("root"), json::text(member(g, "root_group"))},
                            {QStringLiteral("rows"), rows}};
   }
 }
@@ -393,12 +386,12 @@ void CashBankHomeReportState::rebuildFlow() {
   months_.clear();
   if (!flow_ || textIs(*flow_, "state", QStringLiteral("unavailable"))) return;
   for (const Json& m : member(*flow_, "months")) {
-    const QString month = textOf(member(m, "month"));
+    const QString month = json::text(member(m, "month"));
     const bool unavailable = textIs(m, "state", QStringLiteral("unavailable"));
     const QString label = chartMonthLabel(month);
     QString tooltip;
     if (unavailable) {
-      tooltip = member(m, "reason").is_string() ? textOf(member(m, "reason")) : QStringLiteral("Unavailable");
+      tooltip = member(m, "reason").is_string() ? json::text(member(m, "reason")) : QStringLiteral("Unavailable");
     } else {
       tooltip = label + QStringLiteral("\nReceived ") + OnbFmt::moneyText(member(m, "money_in"), true) +
                 QStringLiteral("\nPaid ") + OnbFmt::moneyText(member(m, "money_out"), true);
@@ -427,7 +420,7 @@ QString CashBankHomeReportState::balanceNote() const {
   if (v == QLatin1String("noActive")) return QStringLiteral("No active bank accounts to show.");
   if (v == QLatin1String("note")) {
     const Json& reason = member(*balance_, "reason");
-    return reason.is_string() ? textOf(reason) : QStringLiteral("Balances unavailable for this date.");
+    return reason.is_string() ? json::text(reason) : QStringLiteral("Balances unavailable for this date.");
   }
   return {};
 }
@@ -443,7 +436,7 @@ QString CashBankHomeReportState::flowNote() const {
   const QString v = flowView();
   if (v == QLatin1String("unavailable")) {
     const Json& reason = member(*flow_, "reason");
-    return reason.is_string() ? textOf(reason) : QStringLiteral("Money movement unavailable for these dates.");
+    return reason.is_string() ? json::text(reason) : QStringLiteral("Money movement unavailable for these dates.");
   }
   if (v == QLatin1String("none")) return QStringLiteral("No monthly movement available.");
   return {};
@@ -452,7 +445,7 @@ QString CashBankHomeReportState::flowNote() const {
 QString CashBankHomeReportState::coverageNote() const {
   if (!flow_ || flowFailed_) return {};
   const Json& note = member(*flow_, "coverage_note");
-  return note.is_string() ? textOf(note) : QString();
+  return note.is_string() ? json::text(note) : QString();
 }
 
 QString CashBankHomeReportState::scaleLine() const {

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "services/api/cloud_route.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

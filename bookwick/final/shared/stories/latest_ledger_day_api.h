@@ -2,7 +2,7 @@
 // The latest-entry answer's way to one voucher: getVoucherDetail through the call it was given (else the
 // shared client), held to the voucher asked for, read by the drilldown's voucher detail service.
 #include "core/call_route.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <qcoro/qcorotask.h>
 

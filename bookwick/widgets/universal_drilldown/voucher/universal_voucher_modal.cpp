@@ -8,7 +8,7 @@
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_card_model.h"
-#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
+#include "services/drilldown_data/voucher_masthead.h"
 #include "widgets/universal_drilldown/voucher/voucher_money_columns.h"
 
 #include <algorithm>

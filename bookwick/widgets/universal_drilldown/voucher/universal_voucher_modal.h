@@ -4,9 +4,9 @@
 #include "screens/kit/screen_state.h"
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
-#include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "services/drilldown_data/voucher_party_info.h"
 #include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
 #include "widgets/universal_drilldown/voucher/voucher_view_sections.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/universal_drilldown/voucher/voucher_card_model.h"
 
-#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
+#include "services/drilldown_data/voucher_masthead.h"
 
 #include <QColor>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 // What the desktop card's masthead, strip and text sections show at one width and text scale, as plain
 // maps and lists for the view: worked out once per width and scale, never per row.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
-#include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "services/drilldown_data/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_party_info.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -3,6 +3,8 @@
 #include "core/log.h"
 #include "screens/kit/dialog_host.h"
 #include "services/api/user_messages.h"
+#include "services/documents/tax_invoice_pdf.h"
+#include "sql_lab/sql_lab_db.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +29,13 @@ VoucherDocumentBuilder documentBuilderFor(VoucherKind kind) {
   }
 }
 
-QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::voucherPdf(QString, QString, VoucherDetail) {
-  co_return std::nullopt;
+// A failure reaches the card as an error, which it words itself.
+QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::voucherPdf(QString companyGuid, QString companyName,
+                                                                  VoucherDetail detail) {
+  VoucherLedgerPdf pdf(SqlLabDb::instance());
+  auto job = pdf.voucherPdf(std::move(companyGuid), std::move(companyName), std::move(detail));
+  VlPdfDoc doc = co_await std::move(job);
+  co_return doc;
 }
 
 QCoro::Task<std::optional<QByteArray>> VoucherDocuments::ledgerStatementPdf(VlCompanyIdentity, QString,
@@ -36,8 +43,12 @@ QCoro::Task<std::optional<QByteArray>> VoucherDocuments::ledgerStatementPdf(VlCo
   co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::invoiceDocument(QString, QString, QString) {
-  co_return std::nullopt;
+QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::invoiceDocument(QString companyGuid, QString companyName,
+                                                                       QString voucherGuid) {
+  VoucherLedgerPdf ledger(SqlLabDb::instance());
+  TaxInvoicePdf invoice(ledger);
+  auto job = invoice.document(std::move(companyGuid), std::move(companyName), std::move(voucherGuid));
+  co_return co_await std::move(job);
 }
 
 QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::build(QString companyGuid, QString companyName,

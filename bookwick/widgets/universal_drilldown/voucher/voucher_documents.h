@@ -1,10 +1,10 @@
 #pragma once
 // The voucher's documents as the card's Share, Save PDF and Print reach them: one interface over the
-// voucher-record and invoice builders. Until the documents area fills it, the program's one gives no
-// document, and the card says it could not build the PDF.
+// voucher-record and invoice builders (tests install their own).
 #include "services/api/vl_company_identity.h"
+#include "services/documents/voucher_ledger_pdf.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -14,12 +14,6 @@
 #include <qcoro/qcorotask.h>
 
 class DialogHost;
-
-// A built PDF and the file name it goes by (ends with ".pdf").
-struct VlPdfDoc {
-  QByteArray bytes;
-  QString fileName;
-};
 
 enum class VoucherDocumentBuilder { voucherRecord, invoice };
 // Receipt, payment, contra, journal and stock journal: the voucher record of the loaded detail; the eight
@@ -33,8 +27,8 @@ class VoucherDocuments {
                                                           VoucherDetail detail);
   virtual QCoro::Task<std::optional<VlPdfDoc>> invoiceDocument(QString companyGuid, QString companyName,
                                                                QString voucherGuid);
-  // A ledger statement's PDF bytes over the letterhead and the party's address line; none until a builder
-  // is there.
+  // A ledger statement's PDF bytes over the letterhead and the party's address line; none: the program has
+  // no statement builder yet.
   virtual QCoro::Task<std::optional<QByteArray>> ledgerStatementPdf(VlCompanyIdentity letterhead, QString addressLine,
                                                                     UniversalLedgerStatement statement);
   // The builder the voucher's kind takes.

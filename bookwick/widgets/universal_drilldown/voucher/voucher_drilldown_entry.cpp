@@ -14,7 +14,7 @@
 #include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "widgets/message_helper.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/sales_bill/sales_bill_snapshot_api.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The voucher card's money columns as plain arithmetic: how wide a figure column is and at what size its
 // figures are drawn, for a width and a text scale. The figure face is taken to be 0.6 em per glyph
 // (JetBrains Mono), so no font is measured here; the views bind to what these give.
-#include "voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QList>
 #include <QString>

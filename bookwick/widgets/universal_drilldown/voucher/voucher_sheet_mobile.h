@@ -1,7 +1,7 @@
 #pragma once
 // The phone voucher sheet's frame: its header word, which cards it shows, the narration and share cards, and
 // the sheet's own money and date texts. The frame's phone host gives it the detail and answers its actions.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>
 #include <QString>

@@ -132,12 +132,7 @@ QString VoucherSections::accountingTotalLabel(const VoucherDetail& detail) {
 }
 
 QString VoucherSections::qtyWithUnit(const std::optional<QString>& qty, const std::optional<QString>& unit) {
-  const QString q = trimmed(qty);
-  const QString u = trimmed(unit);
-  if (q.isEmpty()) return u;
-  if (u.isEmpty()) return q;
-  if (q.toLower().endsWith(u.toLower())) return q;
-  return q + QLatin1Char(' ') + u;
+  return voucherQtyWithUnit(qty, unit);
 }
 
 bool VoucherSections::unitIsInQty(const std::optional<QString>& qty, const std::optional<QString>& unit) {

@@ -2,7 +2,7 @@
 // The voucher card's figure sections (items, tax breakup, accounting): their widths for a width and a text
 // scale, worked out once per width and scale, and each row's texts, worked out once per voucher. The views
 // (VoucherItemsSection.qml, VoucherTaxSection.qml, VoucherAccountingSection.qml) only lay these out.
-#include "voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 #include "voucher/voucher_money_columns.h"
 
 #include <QObject>

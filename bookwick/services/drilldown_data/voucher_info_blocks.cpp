@@ -1,6 +1,6 @@
 // The short titled blocks of a voucher (where money moved, GST and transport facts, cost centres, bank
 // instruments) and its identifier fields.
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_build.h"
 
 #include <cmath>
 

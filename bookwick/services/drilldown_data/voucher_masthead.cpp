@@ -1,4 +1,4 @@
-#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
+#include "services/drilldown_data/voucher_masthead.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include "core/clock.h"
 #include "core/errors.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_build.h"
 
 #include <QDate>
 #include <QDateTime>

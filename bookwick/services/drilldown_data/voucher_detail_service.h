@@ -3,7 +3,7 @@
 // (fromPayload), with the lenient value readers and the money and date texts every part of the reading uses.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 namespace {
 
@@ -68,4 +68,13 @@ QList<VoucherAction> voucherActions() {
   return {VoucherAction{QStringLiteral("Share"), QStringLiteral("share"), VoucherActionKind::share},
           VoucherAction{QStringLiteral("Save PDF"), QStringLiteral("download"), VoucherActionKind::save},
           VoucherAction{QStringLiteral("Print"), QStringLiteral("print"), VoucherActionKind::print}};
+}
+
+QString voucherQtyWithUnit(const std::optional<QString>& qty, const std::optional<QString>& unit) {
+  const QString q = qty.value_or(QString()).trimmed();
+  const QString u = unit.value_or(QString()).trimmed();
+  if (q.isEmpty()) return u;
+  if (u.isEmpty()) return q;
+  if (q.toLower().endsWith(u.toLower())) return q;
+  return q + QLatin1Char(' ') + u;
 }

@@ -36,6 +36,8 @@ inline constexpr int kVoucherKindCount = 13;
 QString voucherKindLabel(VoucherKind kind);
 // "VoucherKind.salesInvoice": how a value prints.
 QString voucherKindName(VoucherKind kind);
+// The quantity with its unit, the unit left out when the quantity already ends with it.
+QString voucherQtyWithUnit(const std::optional<QString>& qty, const std::optional<QString>& unit);
 // Receipt, payment and contra.
 bool isMoneyMovementKind(VoucherKind kind);
 // Sales invoice, purchase invoice, debit note and credit note.

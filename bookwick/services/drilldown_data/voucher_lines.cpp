@@ -2,7 +2,7 @@
 // and taxes, the tax breakup that reconciles items with the voucher amount, and the summary strip. Tally's sign
 // throughout: negative is a debit.
 #include "services/exporters/invoice_amount_words.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_build.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop card's text sections that are not figure tables: which parties get a card, the information
 // blocks' columns and key widths, and the reason callout's layout.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // Who a voucher is with: the party (from the counterparty lines of a receipt or payment, else the voucher's
 // party ledger), its identity from the ledger masters, the consignee, and the party's own amount.
 #include "services/gst/gst_filing.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_build.h"
 
 #include <QSet>
 #include <cmath>

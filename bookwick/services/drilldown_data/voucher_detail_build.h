@@ -1,8 +1,8 @@
 #pragma once
 // The reading of one getVoucherDetail reply, shared by the steps of VoucherDetailService::fromPayload: the
 // reply's lists, the working sums and the detail being filled. Each step is a function of its own file.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
-#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+#include "services/drilldown_data/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 

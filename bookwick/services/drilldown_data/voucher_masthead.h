@@ -2,7 +2,7 @@
 // The top of the desktop voucher card: which summary cell is the headline, the masthead's layout, the
 // particulars grid and the summary strip. Plain arithmetic on the width and text scale, so the view only
 // lays out what these decide.
-#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QList>
 #include <QString>

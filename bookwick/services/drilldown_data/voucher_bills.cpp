@@ -1,6 +1,6 @@
 // Where a voucher's bills stand: the bill-wise rows, the status of an invoice's new bill (unpaid, paid, part
 // paid) and what a receipt or payment settled.
-#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+#include "services/drilldown_data/voucher_detail_build.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "services/drilldown_data/voucher_party_info.h"
 
 #include <QFont>
 #include <QFontMetricsF>

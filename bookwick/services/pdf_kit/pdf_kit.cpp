@@ -1,0 +1,682 @@
+#include "services/pdf_kit/pdf_kit.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <stdexcept>
+
+namespace pdf_kit {
+namespace {
+
+// Indian-script fallbacks only for texts that need them: their taller faces would set every line's height.
+bool needsFallback(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x0900 && c.unicode() < 0x0E00) return true;
+  return false;
+}
+
+QFont fontFor(const TextStyle& s, bool fallback, const QPaintDevice* device) {
+  QFont f;
+  QStringList families = familiesFor(s.face);
+  if (!fallback) families = families.mid(0, 1);
+  f.setFamilies(families);
+  f.setPointSizeF(s.size);
+  f.setWeight(s.bold ? QFont::Bold : s.semiBold ? QFont::DemiBold : QFont::Normal);
+  f.setItalic(s.italic);
+  if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
+  f.setKerning(true);
+  // Sizes are points on the PDF's 72 dpi device, not on the screen.
+  return device ? QFont(f, device) : f;
+}
+
+
+// A paragraph of runs; every measure lays it out afresh at the asked width (cached per width).
+class TextNode final : public Node {
+ public:
+  TextNode(QList<Run> runs, Qt::Alignment align) : runs_(std::move(runs)), align_(align) {
+    for (const Run& r : runs_) {
+      QString t = r.text;
+      t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+      text_ += t;
+    }
+    wrap_ = runs_.isEmpty() || runs_.first().style.wrap;
+    fallback_ = needsFallback(text_);
+    lineHeight_ = runs_.isEmpty() ? 1.0 : runs_.first().style.lineHeight;
+  }
+
+  qreal heightFor(qreal width, const LayoutContext& ctx) const override {
+    auto it = heights_.find(width);
+    if (it != heights_.end()) return it->second;
+    QTextLayout layout;
+    const qreal h = build(layout, width, ctx);
+    heights_[width] = h;
+    return h;
+  }
+  qreal naturalWidth(const LayoutContext& ctx) const override {
+    if (natural_ >= 0) return natural_;
+    QTextLayout layout;
+    setUp(layout, ctx, false);
+    layout.beginLayout();
+    qreal w = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setNumColumns(std::numeric_limits<int>::max() / 2);
+      w = std::max(w, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    natural_ = std::ceil(w * 100) / 100 + 0.5;
+    return natural_;
+  }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
+    if (text_.isEmpty()) return;
+    QTextLayout layout;
+    build(layout, rect.width(), ctx);
+    p.save();
+    p.setPen(runs_.first().style.color);
+    layout.draw(&p, rect.topLeft());
+    p.restore();
+  }
+  void collectText(QStringList& out) const override { out << text_; }
+
+ private:
+  void setUp(QTextLayout& layout, const LayoutContext& ctx, bool wrap) const {
+    if (runs_.isEmpty()) return;
+    layout.setText(text_);
+    layout.setFont(fontFor(runs_.first().style, fallback_, ctx.device));
+    layout.setCacheEnabled(true);
+    QTextOption opt(align_);
+    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(opt);
+    QList<QTextLayout::FormatRange> formats;
+    int at = 0;
+    for (const Run& r : runs_) {
+      QTextLayout::FormatRange range;
+      range.start = at;
+      range.length = int(r.text.size());
+      range.format.setFont(fontFor(r.style, fallback_, ctx.device));
+      range.format.setForeground(r.style.color);
+      formats << range;
+      at += range.length;
+    }
+    layout.setFormats(formats);
+  }
+  qreal build(QTextLayout& layout, qreal width, const LayoutContext& ctx) const {
+    if (text_.isEmpty()) return 0;
+    setUp(layout, ctx, wrap_);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max<qreal>(width, 1));
+      line.setPosition(QPointF(0, y));
+      y += line.height() * lineHeight_;
+    }
+    layout.endLayout();
+    return y;
+  }
+
+  QList<Run> runs_;
+  Qt::Alignment align_;
+  QString text_;
+  bool wrap_ = true;
+  bool fallback_ = false;
+  qreal lineHeight_ = 1.0;
+  mutable std::map<qreal, qreal> heights_;
+  mutable qreal natural_ = -1;
+};
+
+class BoxNode final : public Node {
+ public:
+  BoxNode(NodePtr child, BoxStyle s) : child_(std::move(child)), s_(std::move(s)) {}
+  qreal inner(qreal width) const {
+    return width - s_.margin.left - s_.margin.right - s_.padding.left - s_.padding.right - 2 * s_.borderWidth;
+  }
+  qreal heightFor(qreal width, const LayoutContext& ctx) const override {
+    const qreal h = child_ ? child_->heightFor(std::max<qreal>(inner(width), 1), ctx) : 0;
+    return h + s_.margin.top + s_.margin.bottom + s_.padding.top + s_.padding.bottom + 2 * s_.borderWidth;
+  }
+  qreal naturalWidth(const LayoutContext& ctx) const override {
+    return (child_ ? child_->naturalWidth(ctx) : 0) + s_.margin.left + s_.margin.right + s_.padding.left +
+        s_.padding.right + 2 * s_.borderWidth;
+  }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
+    const QRectF outer = rect.adjusted(s_.margin.left, s_.margin.top, -s_.margin.right, -s_.margin.bottom);
+    if (s_.fill || s_.borderWidth > 0) {
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing, true);
+      const qreal half = s_.borderWidth / 2;
+      const QRectF r = outer.adjusted(half, half, -half, -half);
+      p.setBrush(s_.fill ? QBrush(*s_.fill) : QBrush(Qt::NoBrush));
+      p.setPen(s_.borderWidth > 0 ? QPen(s_.borderColor, s_.borderWidth) : QPen(Qt::NoPen));
+      if (s_.radius > 0) p.drawRoundedRect(r, s_.radius, s_.radius);
+      else p.drawRect(r);
+      p.restore();
+    }
+    if (!child_) return;
+    const qreal b = s_.borderWidth;
+    const QRectF in = outer.adjusted(b + s_.padding.left, b + s_.padding.top, -b - s_.padding.right,
+                                     -b - s_.padding.bottom);
+    child_->paint(p, QRectF(in.topLeft(), QSizeF(in.width(), child_->heightFor(in.width(), ctx))), ctx);
+  }
+  void collectText(QStringList& out) const override {
+    if (child_) child_->collectText(out);
+  }
+
+ private:
+  NodePtr child_;
+  BoxStyle s_;
+};
+
+QList<qreal> resolveWidths(const QList<Width>& specs, const QList<qreal>& naturals, qreal width, qreal spacing) {
+  QList<qreal> out(specs.size(), 0);
+  qreal used = spacing * std::max<qsizetype>(0, specs.size() - 1);
+  qreal shares = 0;
+  for (qsizetype i = 0; i < specs.size(); ++i) {
+    if (specs[i].kind == Width::Kind::fixed) out[i] = specs[i].value;
+    else if (specs[i].kind == Width::Kind::content) out[i] = naturals.value(i);
+    else shares += specs[i].value;
+    used += out[i];
+  }
+  const qreal free = std::max<qreal>(0, width - used);
+  for (qsizetype i = 0; i < specs.size(); ++i)
+    if (specs[i].kind == Width::Kind::flex && shares > 0) out[i] = free * specs[i].value / shares;
+  // Content columns give way when they alone overflow.
+  if (used > width) {
+    qreal over = used - width;
+    for (qsizetype i = specs.size() - 1; i >= 0 && over > 0; --i)
+      if (specs[i].kind == Width::Kind::content) {
+        const qreal cut = std::min(over, out[i] * 0.9);
+        out[i] -= cut;
+        over -= cut;
+      }
+  }
+  return out;
+}
+
+class RowNode final : public Node {
+ public:
+  RowNode(QList<RowItem> items, qreal spacing, VAlign align)
+      : items_(std::move(items)), spacing_(spacing), align_(align) {}
+  QList<qreal> widths(qreal width, const LayoutContext& ctx) const {
+    QList<Width> specs;
+    QList<qreal> naturals;
+    for (const RowItem& i : items_) {
+      specs << i.width;
+      naturals << (i.width.kind == Width::Kind::content ? i.node->naturalWidth(ctx) : 0);
+    }
+    return resolveWidths(specs, naturals, width, spacing_);
+  }
+  qreal heightFor(qreal width, const LayoutContext& ctx) const override {
+    const QList<qreal> w = widths(width, ctx);
+    qreal h = 0;
+    for (qsizetype i = 0; i < items_.size(); ++i) h = std::max(h, items_[i].node->heightFor(w[i], ctx));
+    return h;
+  }
+  qreal naturalWidth(const LayoutContext& ctx) const override {
+    qreal w = spacing_ * std::max<qsizetype>(0, items_.size() - 1);
+    for (const RowItem& i : items_)
+      w += i.width.kind == Width::Kind::fixed ? i.width.value : i.node->naturalWidth(ctx);
+    return w;
+  }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
+    const QList<qreal> w = widths(rect.width(), ctx);
+    qreal x = rect.left();
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+      const qreal h = items_[i].node->heightFor(w[i], ctx);
+      qreal y = rect.top();
+      if (align_ == VAlign::bottom) y = rect.bottom() - h;
+      else if (align_ == VAlign::center) y = rect.top() + (rect.height() - h) / 2;
+      items_[i].node->paint(p, QRectF(x, y, w[i], h), ctx);
+      x += w[i] + spacing_;
+    }
+  }
+  void collectText(QStringList& out) const override {
+    for (const RowItem& i : items_) i.node->collectText(out);
+  }
+
+ private:
+  QList<RowItem> items_;
+  qreal spacing_;
+  VAlign align_;
+};
+
+class ColumnNode final : public Node {
+ public:
+  ColumnNode(QList<NodePtr> items, qreal spacing, Qt::Alignment align)
+      : items_(std::move(items)), spacing_(spacing), align_(align) {}
+  qreal childWidth(const NodePtr& n, qreal width, const LayoutContext& ctx) const {
+    if (align_ & (Qt::AlignRight | Qt::AlignHCenter)) return std::min(width, n->naturalWidth(ctx));
+    return width;
+  }
+  qreal heightFor(qreal width, const LayoutContext& ctx) const override {
+    qreal h = spacing_ * std::max<qsizetype>(0, items_.size() - 1);
+    for (const NodePtr& n : items_) h += n->heightFor(childWidth(n, width, ctx), ctx);
+    return h;
+  }
+  qreal naturalWidth(const LayoutContext& ctx) const override {
+    qreal w = 0;
+    for (const NodePtr& n : items_) w = std::max(w, n->naturalWidth(ctx));
+    return w;
+  }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
+    qreal y = rect.top();
+    for (const NodePtr& n : items_) {
+      const qreal w = childWidth(n, rect.width(), ctx);
+      const qreal h = n->heightFor(w, ctx);
+      qreal x = rect.left();
+      if (align_ & Qt::AlignRight) x = rect.right() - w;
+      else if (align_ & Qt::AlignHCenter) x = rect.left() + (rect.width() - w) / 2;
+      n->paint(p, QRectF(x, y, w, h), ctx);
+      y += h + spacing_;
+    }
+  }
+  void collectText(QStringList& out) const override {
+    for (const NodePtr& n : items_) n->collectText(out);
+  }
+
+ private:
+  QList<NodePtr> items_;
+  qreal spacing_;
+  Qt::Alignment align_;
+};
+
+class RuleNode final : public Node {
+ public:
+  RuleNode(qreal t, QColor c, qreal w, Qt::Alignment a) : t_(t), c_(std::move(c)), w_(w), a_(a) {}
+  qreal heightFor(qreal, const LayoutContext&) const override { return t_; }
+  qreal naturalWidth(const LayoutContext&) const override { return w_; }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext&) const override {
+    const qreal w = w_ > 0 ? std::min(w_, rect.width()) : rect.width();
+    qreal x = rect.left();
+    if (a_ & Qt::AlignRight) x = rect.right() - w;
+    else if (a_ & Qt::AlignHCenter) x = rect.left() + (rect.width() - w) / 2;
+    p.fillRect(QRectF(x, rect.top(), w, t_), c_);
+  }
+
+ private:
+  qreal t_;
+  QColor c_;
+  qreal w_;
+  Qt::Alignment a_;
+};
+
+class SpaceNode final : public Node {
+ public:
+  SpaceNode(qreal h, bool flexible) : h_(h), flexible_(flexible) {}
+  qreal heightFor(qreal, const LayoutContext&) const override { return h_; }
+  qreal naturalWidth(const LayoutContext&) const override { return 0; }
+  void paint(QPainter&, const QRectF&, const LayoutContext&) const override {}
+  bool isFlexibleSpace() const override { return flexible_; }
+
+ private:
+  qreal h_;
+  bool flexible_;
+};
+
+class ImageNode final : public Node {
+ public:
+  ImageNode(QImage img, QSizeF size) : img_(std::move(img)), size_(size) {}
+  QSizeF fitted(qreal width) const {
+    if (size_.width() <= width || size_.width() <= 0) return size_;
+    return QSizeF(width, size_.height() * width / size_.width());
+  }
+  qreal heightFor(qreal width, const LayoutContext&) const override { return fitted(width).height(); }
+  qreal naturalWidth(const LayoutContext&) const override { return size_.width(); }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext&) const override {
+    if (img_.isNull()) return;
+    const QSizeF box = fitted(rect.width());
+    QSizeF s = QSizeF(img_.size()).scaled(box, Qt::KeepAspectRatio);
+    p.drawImage(QRectF(rect.topLeft(), s), img_);
+  }
+
+ private:
+  QImage img_;
+  QSizeF size_;
+};
+
+class WrapRowNode final : public Node {
+ public:
+  WrapRowNode(QList<NodePtr> items, qreal spacing, qreal lineSpacing)
+      : items_(std::move(items)), spacing_(spacing), lineSpacing_(lineSpacing) {}
+  struct Slot {
+    int index;
+    QRectF rect;
+  };
+  QList<Slot> arrange(qreal width, const LayoutContext& ctx, qreal* height) const {
+    QList<Slot> out;
+    qreal x = 0, y = 0, lineH = 0;
+    bool first = true;
+    for (int i = 0; i < items_.size(); ++i) {
+      const qreal w = std::min(width, items_[i]->naturalWidth(ctx));
+      if (!first && x + w > width + 0.01) {
+        y += lineH + lineSpacing_;
+        x = 0;
+        lineH = 0;
+      }
+      const qreal h = items_[i]->heightFor(w, ctx);
+      out << Slot{i, QRectF(x, y, w, h)};
+      x += w + spacing_;
+      lineH = std::max(lineH, h);
+      first = false;
+    }
+    *height = items_.isEmpty() ? 0 : y + lineH;
+    return out;
+  }
+  qreal heightFor(qreal width, const LayoutContext& ctx) const override {
+    qreal h = 0;
+    arrange(width, ctx, &h);
+    return h;
+  }
+  qreal naturalWidth(const LayoutContext& ctx) const override {
+    qreal w = spacing_ * std::max<qsizetype>(0, items_.size() - 1);
+    for (const NodePtr& n : items_) w += n->naturalWidth(ctx);
+    return w;
+  }
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
+    qreal h = 0;
+    for (const Slot& s : arrange(rect.width(), ctx, &h))
+      items_[s.index]->paint(p, s.rect.translated(rect.topLeft()), ctx);
+  }
+  void collectText(QStringList& out) const override {
+    for (const NodePtr& n : items_) n->collectText(out);
+  }
+
+ private:
+  QList<NodePtr> items_;
+  qreal spacing_;
+  qreal lineSpacing_;
+};
+
+}  // namespace
+
+NodePtr text(QString t, TextStyle style) { return runs({Run{std::move(t), style}}, style.align); }
+NodePtr runs(QList<Run> r, Qt::Alignment align) { return std::make_shared<TextNode>(std::move(r), align); }
+NodePtr box(NodePtr child, BoxStyle style) { return std::make_shared<BoxNode>(std::move(child), std::move(style)); }
+NodePtr padded(NodePtr child, Insets margin) {
+  BoxStyle s;
+  s.margin = margin;
+  return box(std::move(child), s);
+}
+NodePtr row(QList<RowItem> items, qreal spacing, VAlign align) {
+  return std::make_shared<RowNode>(std::move(items), spacing, align);
+}
+NodePtr column(QList<NodePtr> items, qreal spacing, Qt::Alignment align) {
+  items.removeAll(nullptr);
+  return std::make_shared<ColumnNode>(std::move(items), spacing, align);
+}
+NodePtr rule(qreal thickness, QColor color, qreal width, Qt::Alignment align) {
+  return std::make_shared<RuleNode>(thickness, std::move(color), width, align);
+}
+NodePtr space(qreal height) { return std::make_shared<SpaceNode>(height, false); }
+NodePtr flexibleSpace() { return std::make_shared<SpaceNode>(0, true); }
+NodePtr image(QImage img, QSizeF size) { return std::make_shared<ImageNode>(std::move(img), size); }
+NodePtr wrapRow(QList<NodePtr> items, qreal spacing, qreal lineSpacing) {
+  items.removeAll(nullptr);
+  return std::make_shared<WrapRowNode>(std::move(items), spacing, lineSpacing);
+}
+std::shared_ptr<const Table> table(QList<Width> columns, QList<TableRow> rows, TableStyle style) {
+  return std::make_shared<Table>(std::move(columns), std::move(rows), std::move(style));
+}
+
+// ---- Table ----
+
+Table::Table(QList<Width> columns, QList<TableRow> rows, TableStyle style)
+    : columns_(std::move(columns)), rows_(std::move(rows)), style_(std::move(style)) {}
+
+QList<qreal> Table::columnWidths(qreal width, const LayoutContext& ctx) const {
+  QList<qreal> naturals(columns_.size(), 0);
+  for (qsizetype c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].kind != Width::Kind::content) continue;
+    for (const TableRow& r : rows_) {
+      int col = 0;
+      for (const TableCell& cell : r.cells) {
+        if (col == c && cell.span == 1 && cell.node) naturals[c] = std::max(naturals[c], cell.node->naturalWidth(ctx));
+        col += cell.span;
+      }
+    }
+  }
+  return resolveWidths(columns_, naturals, width, 0);
+}
+
+qreal Table::rowHeight(int index, qreal width, const LayoutContext& ctx) const {
+  const QList<qreal> w = columnWidths(width, ctx);
+  qreal h = 0;
+  int col = 0;
+  for (const TableCell& cell : rows_[index].cells) {
+    qreal cw = 0;
+    for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
+    if (cell.node) h = std::max(h, cell.node->heightFor(cw, ctx));
+    col += cell.span;
+  }
+  return h;
+}
+
+qreal Table::heightFor(qreal width, const LayoutContext& ctx) const {
+  qreal h = 0;
+  for (int i = 0; i < rows_.size(); ++i) h += rowHeight(i, width, ctx);
+  return h;
+}
+
+qreal Table::naturalWidth(const LayoutContext& ctx) const {
+  Q_UNUSED(ctx);
+  qreal w = 0;
+  for (const Width& c : columns_) w += c.kind == Width::Kind::fixed ? c.value : 60;
+  return w;
+}
+
+QList<int> Table::headerRows() const {
+  QList<int> out;
+  for (int i = 0; i < rows_.size() && rows_[i].header; ++i) out << i;
+  return out;
+}
+
+std::shared_ptr<const Table> Table::slice(int from, int to) const {
+  QList<TableRow> rows;
+  const QList<int> heads = headerRows();
+  for (int i : heads) rows << rows_[i];
+  for (int i = std::max<int>(from, int(heads.size())); i < to && i < rows_.size(); ++i) rows << rows_[i];
+  return std::make_shared<Table>(columns_, rows, style_);
+}
+
+void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const {
+  const QList<qreal> w = columnWidths(rect.width(), ctx);
+  const qreal total = std::accumulate(w.begin(), w.end(), qreal(0));
+  p.save();
+  qreal y = rect.top();
+  QList<qreal> rowTops;
+  for (int i = 0; i < rows_.size(); ++i) {
+    const TableRow& r = rows_[i];
+    const qreal h = rowHeight(i, rect.width(), ctx);
+    rowTops << y;
+    if (r.fill) p.fillRect(QRectF(rect.left(), y, total, h), *r.fill);
+    qreal x = rect.left();
+    int col = 0;
+    for (const TableCell& cell : r.cells) {
+      qreal cw = 0;
+      for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
+      if (cell.node) {
+        const qreal ch = cell.node->heightFor(cw, ctx);
+        const qreal cy = cell.align == VAlign::center ? y + (h - ch) / 2 : cell.align == VAlign::bottom ? y + h - ch : y;
+        cell.node->paint(p, QRectF(x, cy, cw, ch), ctx);
+      }
+      if (style_.innerVertical && col + cell.span < w.size() && style_.gridWidth > 0)
+        p.fillRect(QRectF(x + cw - style_.gridWidth / 2, y, style_.gridWidth, h), style_.gridColor);
+      x += cw;
+      col += cell.span;
+    }
+    if (style_.innerHorizontal && i > 0 && style_.gridWidth > 0)
+      p.fillRect(QRectF(rect.left(), y - style_.gridWidth / 2, total, style_.gridWidth), style_.gridColor);
+    y += h;
+  }
+  if (style_.outerBorder && style_.gridWidth > 0) {
+    p.setPen(QPen(style_.gridColor, style_.gridWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect.left(), rect.top(), total, y - rect.top()));
+  }
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rows_[i].topRule > 0)
+      p.fillRect(QRectF(rect.left(), rowTops[i] - rows_[i].topRule / 2, total, rows_[i].topRule), rows_[i].topRuleColor);
+  p.restore();
+}
+
+void Table::collectText(QStringList& out) const {
+  for (const TableRow& r : rows_)
+    for (const TableCell& c : r.cells)
+      if (c.node) c.node->collectText(out);
+}
+
+// ---- Pages ----
+
+namespace {
+
+qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, const LayoutContext& ctx,
+                     int page = 1) {
+  if (!make) return 0;
+  const NodePtr n = make(page, std::max(page, 2));
+  return n ? n->heightFor(width, ctx) : 0;
+}
+
+}  // namespace
+
+QList<LaidOutPage> layOut(const PageTheme& theme, const QList<NodePtr>& blocks, const LayoutContext& ctx) {
+  const qreal left = theme.margins.left();
+  const qreal width = theme.size.width() - theme.margins.left() - theme.margins.right();
+  const qreal firstTop = theme.margins.top() + repeatedHeight(theme.header, width, ctx, 1);
+  const qreal laterTop = theme.margins.top() + repeatedHeight(theme.header, width, ctx, 2);
+  const qreal bottom = theme.size.height() - theme.margins.bottom() - repeatedHeight(theme.footer, width, ctx);
+  QList<LaidOutPage> pages(1);
+  qreal top = firstTop;
+  qreal y = top;
+  auto newPage = [&] {
+    pages.append(LaidOutPage{});
+    top = laterTop;
+    y = top;
+  };
+  auto place = [&](const NodePtr& n, qreal h) {
+    pages.last().parts << Placed{n, QRectF(left, y, width, h)};
+    y += h;
+  };
+  const constexpr qreal slack = 0.01;
+  for (qsizetype i = 0; i < blocks.size(); ++i) {
+    const NodePtr& block = blocks[i];
+    if (!block) continue;
+    if (block->isFlexibleSpace()) {
+      // What follows sits at the foot of the page; it moves whole to a new page when it does not fit.
+      QList<std::pair<NodePtr, qreal>> tail;
+      qreal tailH = 0;
+      for (qsizetype k = i + 1; k < blocks.size(); ++k) {
+        if (!blocks[k] || blocks[k]->isFlexibleSpace()) continue;
+        const qreal h = blocks[k]->heightFor(width, ctx);
+        tail.append({blocks[k], h});
+        tailH += h;
+      }
+      if (y + tailH > bottom + slack && y > top) newPage();
+      y = std::max(y, bottom - tailH);
+      for (const auto& [n, h] : tail) place(n, h);
+      break;
+    }
+    if (auto t = std::dynamic_pointer_cast<const Table>(block)) {
+      const QList<int> heads = t->headerRows();
+      qreal headH = 0;
+      for (int hr : heads) headH += t->rowHeight(hr, width, ctx);
+      const int count = int(t->rows().size());
+      int from = int(heads.size());
+      if (from >= count) {
+        place(block, headH);
+        continue;
+      }
+      while (from < count) {
+        qreal h = headH;
+        int to = from;
+        while (to < count) {
+          const qreal rh = t->rowHeight(to, width, ctx);
+          if (y + h + rh > bottom + slack && (to > from || y > top)) break;
+          h += rh;
+          ++to;
+        }
+        if (to == from) {  // not even one row fits under the header here
+          newPage();
+          continue;
+        }
+        place(t->slice(from, to), h);
+        from = to;
+        if (from < count) newPage();
+      }
+      continue;
+    }
+    const qreal h = block->heightFor(width, ctx);
+    if (y + h > bottom + slack && y > top) newPage();
+    place(block, h);
+  }
+  return pages;
+}
+
+struct Writer {
+  QBuffer buffer;
+  std::unique_ptr<QPdfWriter> pdf;
+  explicit Writer(const PageTheme& theme, const DocumentInfo& info) {
+    buffer.open(QIODevice::WriteOnly);
+    pdf = std::make_unique<QPdfWriter>(&buffer);
+    pdf->setResolution(72);
+    pdf->setPageLayout(QPageLayout(QPageSize(theme.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    pdf->setTitle(info.title);
+    pdf->setCreator(info.creator);
+  }
+};
+
+struct MeasureScope::Impl {
+  Writer writer{PageTheme{}, DocumentInfo{}};
+  QPainter painter{writer.pdf.get()};
+};
+MeasureScope::MeasureScope() : d(std::make_unique<Impl>()) { ensureFonts(); }
+MeasureScope::~MeasureScope() { d->painter.end(); }
+LayoutContext MeasureScope::context() const { return LayoutContext{d->writer.pdf.get()}; }
+
+int pageCount(const PageTheme& theme, const QList<NodePtr>& blocks) {
+  const MeasureScope scope;
+  return int(layOut(theme, blocks, scope.context()).size());
+}
+
+QByteArray render(const PageTheme& theme, const QList<NodePtr>& blocks, const DocumentInfo& info) {
+  ensureFonts();
+  Writer w(theme, info);
+  QPainter p;
+  if (!p.begin(w.pdf.get())) throw std::runtime_error("The PDF could not be started.");
+  const LayoutContext ctx{w.pdf.get()};
+  const QList<LaidOutPage> pages = layOut(theme, blocks, ctx);
+  const int count = int(pages.size());
+  const QRectF page(QPointF(0, 0), theme.size);
+  const qreal width = theme.size.width() - theme.margins.left() - theme.margins.right();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) w.pdf->newPage();
+    if (theme.background) {
+      p.save();
+      theme.background(p, page);
+      p.restore();
+    }
+    if (theme.header) {
+      if (NodePtr h = theme.header(i + 1, count))
+        h->paint(p, QRectF(theme.margins.left(), theme.margins.top(), width, h->heightFor(width, ctx)), ctx);
+    }
+    for (const Placed& part : pages[i].parts) part.node->paint(p, part.rect, ctx);
+    if (theme.footer) {
+      if (NodePtr f = theme.footer(i + 1, count)) {
+        const qreal h = f->heightFor(width, ctx);
+        f->paint(p, QRectF(theme.margins.left(), theme.size.height() - theme.margins.bottom() - h, width, h), ctx);
+      }
+    }
+  }
+  if (!p.end()) throw std::runtime_error("The PDF could not be written.");
+  return w.buffer.data();
+}
+
+}  // namespace pdf_kit

@@ -1,0 +1,111 @@
+#include "services/pdf_kit/pdf_kit.h"
+#include "tests/support/pdf_probe.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace pdf_kit_test {
+using namespace pdf_kit;
+
+PageTheme smallPage() {
+  PageTheme t;
+  t.size = QSizeF(300, 200);
+  t.margins = QMarginsF(20, 20, 20, 20);
+  return t;
+}
+
+TableRow textRow(const QStringList& cells, bool header = false) {
+  TableRow r;
+  r.header = header;
+  for (const QString& c : cells) r.cells << TableCell{box(text(c, TextStyle::of(8)), BoxStyle{}.padded(Insets::hv(6, 4)))};
+  return r;
+}
+
+TEST(PdfKitCases, TextsComeBackInReadingOrderWithIndianScripts) {
+  const QList<NodePtr> blocks{
+      text(QStringLiteral("Velmora Traders"), TextStyle::of(16).bolded()),
+      row({{text(QStringLiteral("Left side")), Width::flex()},
+           {text(QStringLiteral("Right side"), TextStyle{}.aligned(Qt::AlignRight)), Width::content()}}),
+      text(QStringLiteral("शर्मा ट्रेडर्स")),
+      text(QStringLiteral("Rs 1,23,456.00 — total"))};
+  const pdf_probe::Probe probe(render(PageTheme{}, blocks, DocumentInfo{QStringLiteral("A title")}));
+  EXPECT_EQ(probe.pages(), 1);
+  EXPECT_EQ(probe.title(), QStringLiteral("A title"));
+  const QString flat = probe.flat();
+  // Devanagari is shaped into conjuncts, which a text reader gives back only in part: its letters are there
+  EXPECT_TRUE(pdf_probe::inOrder(flat, {QStringLiteral("Velmora Traders"), QStringLiteral("Left side"),
+                                        QStringLiteral("श"), QStringLiteral("Rs 1,23,456.00")}))
+      << flat.toStdString();
+  const QString laid = probe.text(1, true);
+  EXPECT_TRUE(laid.contains(QRegularExpression(QStringLiteral("Left side +Right side")))) << laid.toStdString();
+  probe.image(1, 100).save(QString::fromLocal8Bit(qgetenv("VELMORA_TEST_OUTPUT")) + QStringLiteral("/pdf_kit_scripts.png"));
+}
+
+TEST(PdfKitCases, LongTextWrapsInsteadOfRunningOff) {
+  const NodePtr para = text(QStringLiteral("word ").repeated(60), TextStyle::of(10));
+  const NodePtr single = text(QStringLiteral("word"), TextStyle::of(10));
+  const pdf_probe::Probe probe(render(smallPage(), {para}));
+  EXPECT_EQ(probe.text().count(QStringLiteral("word")), 60);
+  // laid at 260 points, the paragraph needs several lines
+  const MeasureScope scope;
+  const LayoutContext ctx = scope.context();
+  EXPECT_GT(para->heightFor(260, ctx), 4 * single->heightFor(260, ctx));
+}
+
+TEST(PdfKitCases, TableRowsNeverSplitAndHeaderRowsRepeat) {
+  QList<TableRow> rows{textRow({QStringLiteral("#"), QStringLiteral("ITEM")}, true)};
+  for (int i = 1; i <= 40; ++i) rows << textRow({QString::number(i), QStringLiteral("Line %1").arg(i)});
+  const auto t = table({Width::fixed(30), Width::flex()}, rows);
+  PageTheme theme = smallPage();
+  theme.footer = [](int page, int pages) {
+    return text(QStringLiteral("Page %1 of %2").arg(page).arg(pages), TextStyle::of(7));
+  };
+  const pdf_probe::Probe probe(render(theme, {text(QStringLiteral("Heading")), t}));
+  const int pages = probe.pages();
+  ASSERT_GT(pages, 2);
+  int seen = 0;
+  for (int page = 1; page <= pages; ++page) {
+    const QString flat = probe.flat(page);
+    EXPECT_TRUE(flat.contains(QStringLiteral("ITEM"))) << "page " << page;
+    EXPECT_TRUE(flat.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << flat.toStdString();
+    for (int i = 1; i <= 40; ++i)
+      if (flat.contains(QStringLiteral("Line %1 ").arg(i)) || flat.endsWith(QStringLiteral("Line %1").arg(i))) ++seen;
+  }
+  EXPECT_EQ(seen, 40);  // every row once: none cut in two, none lost
+  // the parts of each page stay inside its body
+  const MeasureScope scope;
+  const auto laid = layOut(theme, {t}, scope.context());
+  for (const LaidOutPage& page : laid)
+    for (const Placed& part : page.parts) EXPECT_LE(part.rect.bottom(), 200 - 20 + 0.02);
+}
+
+TEST(PdfKitCases, FlexibleSpaceSetsTheTailAtTheFootOfTheLastPage) {
+  PageTheme theme = smallPage();
+  const MeasureScope scope;
+  const LayoutContext ctx = scope.context();
+  const NodePtr foot = text(QStringLiteral("Foot"));
+  auto laid = layOut(theme, {text(QStringLiteral("Body")), flexibleSpace(), foot}, ctx);
+  ASSERT_EQ(laid.size(), 1);
+  EXPECT_NEAR(laid[0].parts.last().rect.bottom(), 180, 0.02);
+  // a body that fills the page pushes the tail whole onto a new page, still at its foot
+  QList<NodePtr> blocks;
+  for (int i = 0; i < 8; ++i) blocks << space(20);
+  blocks << flexibleSpace() << foot;
+  laid = layOut(theme, blocks, ctx);
+  ASSERT_EQ(laid.size(), 2);
+  EXPECT_EQ(laid[1].parts.size(), 1);
+  EXPECT_NEAR(laid[1].parts.last().rect.bottom(), 180, 0.02);
+}
+
+TEST(PdfKitCases, BackgroundIsPaintedBehindTheContent) {
+  PageTheme theme = smallPage();
+  theme.background = [](QPainter& p, const QRectF& page) { p.fillRect(page, QColor(232, 163, 61)); };
+  const BoxStyle white = BoxStyle{}.filled(QColor(Qt::white));
+  const pdf_probe::Probe probe(render(theme, {box(space(100), white), wrapRow({text("a"), text("b")}, 4, 2)}));
+  const QImage img = probe.image(1, 72);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(QColor(img.pixel(5, 5)).red(), 232);      // margin: the background
+  EXPECT_EQ(QColor(img.pixel(100, 60)), QColor(Qt::white));  // the box over it
+}
+
+}  // namespace pdf_kit_test
