@@ -1,4 +1,5 @@
 #include "services/documents/invoice_gst_summary.h"
+#include "core/reply_check.h"
 
 #include "core/errors.h"
 
@@ -10,24 +11,19 @@
 namespace invoice_gst_summary {
 namespace {
 
-const Json kNull;
-
 double paise(double v) { return std::round(v * 100) / 100; }  // std::round rounds halves away from zero
 bool withinPaisa(double a, double b) { return std::fabs(std::round(a * 100) - std::round(b * 100)) <= 1; }
 
-const Json& member(const Json& obj, const char* key) {
-  if (!obj.is_object()) return kNull;
-  auto it = obj.find(key);
-  return it == obj.end() ? kNull : *it;
-}
+using json::member;
 
-QString textOf(const Json& v) { return v.is_null() ? QString() : json::textForm(v).trimmed(); }
+// A value's text form (numbers printed), trimmed; null as empty.
+QString formText(const Json& v) { return v.is_null() ? QString() : json::textForm(v).trimmed(); }
 
 // none for null; a number as it is; a text without its commas, parsed, none when empty.
 std::optional<double> num(const Json& v) {
   if (v.is_null()) return std::nullopt;
   if (v.is_number()) return v.get<double>();
-  QString t = textOf(v);
+  QString t = formText(v);
   t.remove(QLatin1Char(','));
   if (t.isEmpty()) return std::nullopt;
   static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
@@ -44,7 +40,7 @@ bool isPartyRow(const Json& row) {
   if (v.is_number()) return std::trunc(v.get<double>()) == 1;
   if (v.is_string()) {
     bool ok = false;
-    const qlonglong n = textOf(v).toLongLong(&ok);
+    const qlonglong n = formText(v).toLongLong(&ok);
     return ok && n == 1;
   }
   return false;
@@ -56,7 +52,7 @@ bool hasWord(const QString& upper, const QString& word) {
 
 std::optional<GstHead> headOf(const QString& name, const Json* master) {
   if (master) {
-    const QString type = textOf(member(*master, "gst_type")).toLower();
+    const QString type = formText(member(*master, "gst_type")).toLower();
     if (type == QLatin1String("central tax")) return GstHead::central;
     if (type == QLatin1String("state tax")) return GstHead::state;
     if (type == QLatin1String("ut tax") || type == QLatin1String("union territory tax")) return GstHead::unionTerritory;
@@ -125,13 +121,13 @@ std::optional<QList<HsnTaxRow>> hsnRows(GstBasis basis, const Json& inventory, c
   QList<Bucket> buckets;
   QHash<QString, int> index;
   for (const Json& row : inventory) {
-    const QString item = textOf(member(row, "stock_item_name"));
+    const QString item = formText(member(row, "stock_item_name"));
     QString key = item;
     key.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     key = key.trimmed();
     const Json& rates = member(stockRates, json::toStd(key).c_str());
-    QString hsn = textOf(member(row, "hsn_code"));
-    if (hsn.isEmpty()) hsn = textOf(member(rates, "latest_hsn_code"));
+    QString hsn = formText(member(row, "hsn_code"));
+    if (hsn.isEmpty()) hsn = formText(member(rates, "latest_hsn_code"));
     const std::optional<double> rate = lineRate(basis, row, rates, slab);
     if (!rate) return std::nullopt;
     const QString bucketKey = hsn + QLatin1Char('|') + QString::number(*rate, 'f', 4);
@@ -189,7 +185,7 @@ InvoiceGst deriveInvoiceGst(const Json& inventoryRows, const Json& ledgerRows, c
   double bookedSum = 0;
   double partySum = 0;
   for (const Json& row : ledgers) {
-    const QString name = textOf(member(row, "ledger_name"));
+    const QString name = formText(member(row, "ledger_name"));
     if (isPartyRow(row)) {
       partySum += num(member(row, "amount")).value_or(0);
       continue;
