@@ -11,17 +11,11 @@
 namespace voucher_queue {
 namespace {
 
-// A value as text, null as the empty text.
-QString textOf(const Json& row, const char* key) {
-  const Json* v = json::find(row, key);
-  return v && !v->is_null() ? json::textForm(*v) : QString();
-}
-
 QHash<QString, QString> names(const Json& rows, const char* keyCol, const char* nameCol = "name") {
   QHash<QString, QString> out;
   for (const Json& row : rows) {
-    const QString key = textOf(row, keyCol);
-    const QString name = textOf(row, nameCol).trimmed();
+    const QString key = json::textOf(row, keyCol);
+    const QString name = json::textOf(row, nameCol).trimmed();
     if (!key.isEmpty() && !name.isEmpty()) out.insert(key, name);
   }
   return out;
@@ -31,7 +25,7 @@ QHash<QString, QString> names(const Json& rows, const char* keyCol, const char* 
 
 InboxCompanyNames InboxCompanyNames::fromMasters(const VoucherMasters& m) {
   InboxCompanyNames n;
-  const QString company = textOf(m.company, "company_name").trimmed();
+  const QString company = json::textOf(m.company, "company_name").trimmed();
   if (!company.isEmpty()) n.companyName = company;
   n.voucherTypeNames = names(m.voucherTypes, "voucher_type_guid");
   n.ledgerNames = names(m.ledgers, "ledger_guid");
