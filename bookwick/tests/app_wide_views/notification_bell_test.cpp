@@ -180,8 +180,9 @@ class BellTest : public ::testing::Test {
     return true;
   }
 
-  WorkspaceCloud cloud;
+  // The routes outlive the stand-in that calls them: it is declared after them, so it goes first.
   cloud_standin::CloudRoutes routes;
+  WorkspaceCloud cloud;
   std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
   cloud_standin::AppServicesCloud& notes = routes.appServices;
