@@ -172,9 +172,9 @@ int main(int argc, char** argv) {
   s.saveCompanyGuid = [](QString) -> QCoro::Task<void> { co_return; };
   s.bumpCompaniesListVersion = [] {};
   s.sync = &sync;
-  s.deckRpc = [](QString name, std::optional<Json>) -> QCoro::Task<Json> {
+  s.deckRpc = makeCallRoute([](QString name, Json) -> QCoro::Task<Json> {
     throw VelmoraError(name + u" is not timed here"_s);
-  };
+  });
   s.open = [](const QString&, const QVariantMap&) {};
   s.openDeck = [](QPointer<QObject>, AppCompany) -> QCoro::Task<void> { co_return; };
   registerMobileScreens();

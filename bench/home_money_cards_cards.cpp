@@ -84,8 +84,10 @@ QCoro::Task<Json> keptCall(Cloud* cloud, KeptReplies* kept, QString name, std::o
   co_return copy;
 }
 
-OnbRpc keptReplies(Cloud& cloud, KeptReplies& kept) {
-  return [c = &cloud, k = &kept](QString name, std::optional<Json> args) { return keptCall(c, k, std::move(name), std::move(args)); };
+CallRoutePtr keptReplies(Cloud& cloud, KeptReplies& kept) {
+  return makeCallRoute([c = &cloud, k = &kept](QString name, Json args) {
+    return keptCall(c, k, std::move(name), std::optional<Json>(std::move(args)));
+  });
 }
 
 // A copy of every kept reply for each of the next `runs` runs.
@@ -127,8 +129,9 @@ Figures measure(sb::Size size, int runs) {
     card.setOpen({});
     card.setShown(true);
     card.setInputs(qs(company), QStringLiteral("Co"), qs(to), ++token);
-    while (card.view() == u"loading") QCoreApplication::processEvents();
-    if (card.view() != u"card") std::printf("  cash-on-hand: %s\n", qPrintable(card.lastError()));
+    while (card.status() == ScreenState::Status::Loading || card.status() == ScreenState::Status::Idle)
+      QCoreApplication::processEvents();
+    if (card.status() != ScreenState::Status::Loaded) std::printf("  cash-on-hand: %s\n", qPrintable(card.lastError()));
     (void)card.badge(), (void)card.heroCaption(), (void)card.days(), (void)card.rows();
   });
   f.flowUs = medianUs(runs, [&] {
@@ -136,8 +139,9 @@ Figures measure(sb::Size size, int runs) {
     card.setRpc(route);
     card.setShown(true);
     card.setInputs(qs(company), qs(from), qs(to), ++token);
-    while (card.view() == u"loading") QCoreApplication::processEvents();
-    if (card.view() != u"chart") std::printf("  money flow: %s\n", qPrintable(card.lastError()));
+    while (card.status() == ScreenState::Status::Loading || card.status() == ScreenState::Status::Idle)
+      QCoreApplication::processEvents();
+    if (card.status() != ScreenState::Status::Loaded) std::printf("  money flow: %s\n", qPrintable(card.lastError()));
     (void)card.badge(), (void)card.caption(), (void)card.moneyIn(), (void)card.moneyOut();
   });
 
@@ -146,7 +150,7 @@ Figures measure(sb::Size size, int runs) {
   cloud.setNow(QDateTime(last, QTime(6, 0), Qt::UTC));
   AppDateRange::set(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")), last);
   KeptReplies kept;
-  const OnbRpc rpc = keptReplies(cloud, kept);
+  const CallRoutePtr rpc = keptReplies(cloud, kept);
   f.stripUs = medianUs(runs, [&] {
     OnbPreload::reset();
     HomeUspStripState strip;
@@ -167,8 +171,8 @@ Figures measure(sb::Size size, int runs) {
     card.setCompanyGuid(qs(company));
     card.setCompanyType(CompanyType::trading);
     card.start();
-    waitUntil([&] { return card.state() != u"loading"; });
-    if (card.state() != u"rows") std::printf("  top sellers: %s %s\n", qPrintable(card.state()), qPrintable(card.message()));
+    waitUntil([&] { return card.status() != ScreenState::Status::Loading && card.status() != ScreenState::Status::Idle; });
+    if (card.status() != ScreenState::Status::Loaded) std::printf("  top sellers: %s\n", qPrintable(card.message()));
     (void)card.title(), (void)card.rows(), (void)card.footnote();
   };
   topSellers();  // fetches the replies once
@@ -186,7 +190,7 @@ Figures measure(sb::Size size, int runs) {
     card.setCompanyGuid(qs(company));
     card.start();
     waitUntil([&] { return card.sideDone(OnbOsSide::receivable) && card.sideDone(OnbOsSide::payable); });
-    if (card.ageingState() != u"answer") std::printf("  outstanding: %s\n", qPrintable(card.ageingState()));
+    if (card.status() != ScreenState::Status::Loaded) std::printf("  outstanding: not loaded\n");
     (void)card.tiles(), (void)card.ageingTitle(), (void)card.bands(), (void)card.biggest();
   };
   outstandingCard();
@@ -241,8 +245,9 @@ std::pair<double, double> stockFirstFrame(sb::Size size, int runs) {
     card.setOpen({});
     card.setShown(true);
     card.setInputs(co, qs(day), QStringLiteral("Co"), qs(books.company.startingFrom), qs(day), ++token);
-    while (card.view() == u"loading") QCoreApplication::processEvents();
-    if (card.view() != u"card") std::printf("  stock: %s\n", qPrintable(card.lastError()));
+    while (card.status() == ScreenState::Status::Loading || card.status() == ScreenState::Status::Idle)
+      QCoreApplication::processEvents();
+    if (card.status() != ScreenState::Status::Loaded) std::printf("  stock: %s\n", qPrintable(card.lastError()));
     (void)card.badge(), (void)card.heroValue(), (void)card.heroCaption(), (void)card.note(), (void)card.rows();
   });
   return {us, routeMs};

@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
   }
   cloud.scripts.insert(QStringLiteral("getBig"), script);
   std::vector<qint64> sent;
-  LocalRouteRunner runner([&](QString, Json request) { return inProcessCall(&cloud, &sent, std::move(request)); },
+  LocalRouteRunner runner(makeCallRoute([&](QString, Json request) { return inProcessCall(&cloud, &sent, std::move(request)); }),
                           std::make_shared<DeviceQueryKey>(),
                           [&](QString) -> QCoro::Task<std::optional<LocalCompanyFile>> {
                             co_return LocalCompanyFile{encPath, key};

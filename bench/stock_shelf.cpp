@@ -144,7 +144,7 @@ struct Page {
     component.setInitialProperties(made, {{u"companyGuid"_s, kShelf}, {u"asOnDate"_s, QString::fromStdString(c.monthEnd)}});
     state = qobject_cast<SqlLabStockScreenState*>(made->property("screenState").value<QObject*>());
     SqlLabStockServices s = SqlLabStockServices::defaults();
-    s.rpc = [this](QString name, Json args) -> QCoro::Task<Json> {
+    s.rpc = makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
       if (name == u"getFinalStockMoneyItemsExport"_s) {
         if (answer.isEmpty())
           co_return Json{{"company_guid", args["companyGuid"]}, {"as_on_date", args["asOnDate"]}, {"rows", Json::array()},
@@ -152,7 +152,7 @@ struct Page {
         co_return json::parse(answer);
       }
       co_return Json{{"answer", {{"company_guid", args["companyGuid"]}, {"as_on_date", args["asOnDate"]}, {"rows", Json::array()}}}};
-    };
+    });
     s.searchedBefore = [](QString) -> QCoro::Task<QStringList> { co_return QStringList(); };
     state->setServices(s);
     component.completeCreate();
