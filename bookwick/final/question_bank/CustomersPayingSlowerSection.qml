@@ -25,31 +25,29 @@ Column {
     }
     VText {
         objectName: "payingSpeedLoading"
-        visible: viewState.view === "loading"
+        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
         width: parent.width
         text: "Reading payment history…"
         wrapMode: Text.Wrap
         readonly property var style: OnbPalette.caption(OnbPalette.context)
         font: style.font; color: style.color
     }
-    VText {
-        objectName: "payingSpeedFailed"
-        visible: viewState.view === "failed"
-        width: parent.width
-        text: "Payment history could not be read."
-        wrapMode: Text.Wrap
+    RetryPrompt {
         readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-        font: style.font; color: OnbPalette.errorInk
-    }
-    QbFooterButton {
-        objectName: "payingSpeedRetry"
-        visible: viewState.view === "failed"
-        label: "Try again"
-        onPressed: () => viewState.retry()
+        visible: viewState.status === ScreenState.Failed
+        width: parent.width
+        textName: "payingSpeedFailed"
+        actionName: "payingSpeedRetry"
+        text: "Payment history could not be read."
+        textFont: style.font
+        textColor: OnbPalette.errorInk
+        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        actionColor: OnbPalette.accent
+        onRetried: viewState.retry()
     }
     VText {
         objectName: "payingSpeedUnavailable"
-        visible: viewState.view === "unavailable"
+        visible: viewState.unavailableReason !== ""
         width: parent.width
         text: viewState.unavailableReason
         wrapMode: Text.Wrap

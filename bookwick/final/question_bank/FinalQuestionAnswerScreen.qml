@@ -171,28 +171,21 @@ Rectangle {
     readonly property bool listBody: ["answer", "serviceTime", "unavailable", "waitingComparison", "unitUnavailable"].indexOf(viewState.body) >= 0
 
     // ---- failed ----
-    Column {
+    RetryPrompt {
         objectName: "qbFailed"
+        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
         visible: viewState.body === "failed"
         x: screen.contentX
         width: screen.contentWidth
         y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
-        spacing: 8
-        VText {
-            objectName: "qbFailedText"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "This answer could not be loaded."
-            font: style.font
-            color: style.color
-        }
-        QbFooterButton {
-            objectName: "qb-try-again"
-            label: "Try again"
-            onPressed: () => viewState.retry()
-        }
+        textName: "qbFailedText"
+        actionName: "qb-try-again"
+        text: "This answer could not be loaded."
+        textFont: style.font
+        textColor: style.color
+        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        actionColor: OnbPalette.accent
+        onRetried: viewState.retry()
     }
 
     // ---- the entity first ----

@@ -51,42 +51,40 @@ Rectangle {
 
     // Failed: the message and "Try again" alone.
     Item {
-        visible: viewState.view === "failed"
+        visible: viewState.status === ScreenState.Failed
         anchors.fill: parent
         anchors.topMargin: bar.height
-        Column {
+        RetryPrompt {
+            readonly property var style: OnbPalette.rowName(OnbPalette.context)
             width: Math.min(parent.width - 32, 480)
             anchors.centerIn: parent
-            spacing: 8
-            VText {
-                objectName: "qbDrillFailed"
-                readonly property var style: OnbPalette.rowName(OnbPalette.context)
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: "These entries could not be loaded."
-                font: style.font
-                color: style.color
-            }
-            QbFooterButton {
-                objectName: "qbDrillRetry"
-                label: "Try again"
-                onPressed: () => viewState.retry()
-            }
+            textName: "qbDrillFailed"
+            actionName: "qbDrillRetry"
+            text: "These entries could not be loaded."
+            textFont: style.font
+            textColor: style.color
+            actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            actionColor: OnbPalette.accent
+            onRetried: viewState.retry()
         }
     }
+
+    // The reply is in: the list, or the order's detail.
+    readonly property bool settled: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+    readonly property bool waiting: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+    readonly property bool listShown: settled && !viewState.showsOrder
 
     // The hero, the rule, the loading panel or the note, then the rows in one card.
     ListView {
         id: list
         objectName: "qbDrillList"
-        visible: viewState.view === "loading" || viewState.view === "list"
+        visible: screen.waiting || screen.listShown
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
-        readonly property bool showsRows: viewState.view === "list" && viewState.unavailable === ""
+        readonly property bool showsRows: screen.listShown && viewState.unavailable === ""
         model: showsRows ? viewState.rows : null
         ScrollBar.vertical: ScrollBar {}
         // The header changes height as the reply lands (the loading panel gives way to the rule and the
@@ -95,8 +93,8 @@ Rectangle {
         function toTop() { if (!scrolled) contentY = originY }
         onMovementStarted: scrolled = true
         onOriginYChanged: Qt.callLater(toTop)
-        readonly property string shownView: viewState.view
-        onShownViewChanged: { scrolled = false; Qt.callLater(toTop) }
+        readonly property int shownStatus: viewState.status
+        onShownStatusChanged: { scrolled = false; Qt.callLater(toTop) }
 
         header: Column {
             x: screen.bodyX
@@ -121,7 +119,7 @@ Rectangle {
             }
             Loader {
                 // Made only while the reply is on its way: leaving gives its message back to the deck.
-                active: viewState.view === "loading"
+                active: screen.waiting
                 visible: active
                 width: parent.width
                 sourceComponent: LoadingMessagePanel {
@@ -137,7 +135,7 @@ Rectangle {
                 }
             }
             OnbCard {
-                visible: viewState.view === "list" && viewState.unavailable !== ""
+                visible: screen.listShown && viewState.unavailable !== ""
                 padding: 0
                 QbNote { objectName: "qbDrillUnavailable"; text: viewState.unavailable }
             }
@@ -367,7 +365,7 @@ Rectangle {
     Flickable {
         id: orderView
         objectName: "qbDrillOrder"
-        visible: viewState.view === "order"
+        visible: screen.settled && viewState.showsOrder
         anchors.fill: parent
         anchors.topMargin: bar.height
         contentHeight: orderBody.implicitHeight + 32

@@ -619,7 +619,7 @@ void FinalQuestionDrillScreenState::open(const QVariantMap& properties) {
 }
 
 void FinalQuestionDrillScreenState::retry() {
-  if (!failed_) return;
+  if (!failed()) return;
   launchAndLog(load(), u"[QB DRILL] "_s);
 }
 
@@ -628,7 +628,6 @@ QCoro::Task<void> FinalQuestionDrillScreenState::load() {
   auto* me = this;
   const quint64 token = beginRequest();
   reply_.reset();
-  failed_ = false;
   rebuild();
   FinalQuestionDrillRequest request;
   request.companyGuid = in_.companyGuid;
@@ -652,9 +651,8 @@ QCoro::Task<void> FinalQuestionDrillScreenState::load() {
   }
   if (!ScreenState::stillShown(self, token)) co_return;
   me->reply_ = std::move(got);
-  me->failed_ = !me->reply_;
   me->rebuild();
-  if (me->failed_)
+  if (!me->reply_)
     me->failRequest(token, kFailed);
   else
     me->finishRequest(token, me->reply_->rows().empty());
@@ -679,13 +677,6 @@ void FinalQuestionDrillScreenState::rebuild() {
 }
 
 QString FinalQuestionDrillScreenState::title() const { return final_question_drill::title(in_, reply_.get()); }
-
-QString FinalQuestionDrillScreenState::view() const {
-  if (failed_) return u"failed"_s;
-  if (!reply_) return u"loading"_s;
-  if (order_) return u"order"_s;
-  return u"list"_s;
-}
 
 QVariantList FinalQuestionDrillScreenState::actions() const {
   QVariantList out;

@@ -158,8 +158,8 @@ class FinalQuestionDrillScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)
-  // "loading", "failed", "order" or "list".
-  Q_PROPERTY(QString view READ view NOTIFY changed)
+  // Once the reply is in (`status` Loaded or Empty): the order's detail rather than the list.
+  Q_PROPERTY(bool showsOrder READ showsOrder NOTIFY changed)
   Q_PROPERTY(QVariantList actions READ actions NOTIFY changed)
   Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
   Q_PROPERTY(QString rule READ rule NOTIFY changed)
@@ -198,13 +198,13 @@ class FinalQuestionDrillScreenState : public ScreenState {
 
   const FinalQuestionDrillInputs& inputs() const { return in_; }
   const FinalQuestionDrillResult* reply() const { return reply_.get(); }
-  bool failed() const { return failed_; }
+  bool failed() const { return status() == Status::Failed; }
   // The last export's CSV (empty before one), as handed to the export sheet.
   const QString& lastExportCsv() const { return lastCsv_; }
   const QString& notice() const { return notice_; }
 
   QString title() const;
-  QString view() const;
+  bool showsOrder() const { return order_.has_value(); }
   QVariantList actions() const;
   QVariantMap heroMap() const;
   QString rule() const;
@@ -233,7 +233,6 @@ class FinalQuestionDrillScreenState : public ScreenState {
   FinalQuestionDrillInputs in_;
   bool started_ = false;
   std::shared_ptr<const FinalQuestionDrillResult> reply_;
-  bool failed_ = false;
   DrillHeroView hero_;
   std::vector<DrillRowView> rowViews_;
   std::optional<DrillOrderView> order_;

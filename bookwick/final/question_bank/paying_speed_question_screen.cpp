@@ -87,7 +87,9 @@ CustomersPayingSlowerSectionState::CustomersPayingSlowerSectionState(QObject* pa
                                                 {"name", &PayingSpeedRow::name},
                                                 {"change", &PayingSpeedRow::change},
                                                 {"detail", &PayingSpeedRow::detail}},
-                                               [](const PayingSpeedRow& r) { return r.key; }, this)) {}
+                                               [](const PayingSpeedRow& r) { return r.key; }, this)) {
+  setLogPrefix(QStringLiteral("[PAYING] "));
+}
 
 void CustomersPayingSlowerSectionState::start(const QVariantMap& p) {
   const QVariant api = p.value(QStringLiteral("api"));
@@ -107,40 +109,45 @@ void CustomersPayingSlowerSectionState::start(QString companyGuid, QString fromY
   // The app's own client when the screen gave no call.
   rpc_ = rpc ? std::move(rpc) : FinalQuestionApi::shared()->customerRoute();
   setShown(true);
-  launchAndLog(load(), QStringLiteral("[PAYING] "));
+  retry();
 }
 
-void CustomersPayingSlowerSectionState::retry() { launchAndLog(load(), QStringLiteral("[PAYING] ")); }
-
-QCoro::Task<void> CustomersPayingSlowerSectionState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  view_ = QStringLiteral("loading");
-  Q_EMIT changed();
+QCoro::Task<Json> CustomersPayingSlowerSectionState::fetch() {
   Json params = Json::object();
   params["company_guid"] = json::toStd(companyGuid_);
   params["from_date"] = json::toStd(fromYmd_);
   params["to_date"] = json::toStd(toYmd_);
-  const bool faster = faster_;
-  const QString company = companyGuid_, from = fromYmd_, to = toYmd_;
-  try {
-    auto job = rpc_->call(callName(faster), std::move(params));
-    const Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->reply_ = read(reply, faster, company, from, to);
-    me->view_ = me->reply_->unavailableReason ? QStringLiteral("unavailable") : QStringLiteral("ready");
-    me->shownCount_ = kPage;
-    me->showRows();
-    me->finishRequest(token, me->reply_->rows.empty());
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->view_ = QStringLiteral("failed");
-    me->reply_.reset();
-    me->showRows();
-    me->failRequest(token, QStringLiteral("Payment history could not be read."));
+  const CallRoutePtr route = rpc_;
+  auto job = route->call(callName(faster_), std::move(params));
+  co_return co_await std::move(job);
+}
+
+bool CustomersPayingSlowerSectionState::acceptReply(const Json& reply) {
+  reply_ = read(reply, faster_, companyGuid_, fromYmd_, toYmd_);
+  shownCount_ = kPage;
+  showRows();
+  return !reply_->rows.empty();
+}
+
+QString CustomersPayingSlowerSectionState::failureText(const std::exception&) {
+  return QStringLiteral("Payment history could not be read.");
+}
+
+void CustomersPayingSlowerSectionState::statusSettled() {
+  if (status() == Status::Failed) {
+    reply_.reset();
+    showRows();
   }
-  Q_EMIT me->changed();
+  Q_EMIT changed();
+}
+
+bool CustomersPayingSlowerSectionState::ready() const {
+  return reply_ && !reply_->unavailableReason && (status() == Status::Loaded || status() == Status::Empty);
+}
+
+QString CustomersPayingSlowerSectionState::unavailableReason() const {
+  if (!reply_ || (status() != Status::Loaded && status() != Status::Empty)) return {};
+  return reply_->unavailableReason.value_or(QString());
 }
 
 void CustomersPayingSlowerSectionState::showRows() {
@@ -158,7 +165,7 @@ void CustomersPayingSlowerSectionState::loadMore() {
 }
 
 QStringList CustomersPayingSlowerSectionState::counts() const {
-  if (!reply_ || view_ != u"ready") return {};
+  if (!ready()) return {};
   QStringList out{QStringLiteral("As on ") + OnbFmt::date(reply_->asOnYmd),
                   QStringLiteral("Based on ") + QString::number(reply_->compared) + QStringLiteral(" customer comparisons")};
   if (reply_->needsHistory > 0)
@@ -167,7 +174,7 @@ QStringList CustomersPayingSlowerSectionState::counts() const {
 }
 
 QString CustomersPayingSlowerSectionState::loadMoreLabel() const {
-  if (!reply_ || view_ != u"ready") return {};
+  if (!ready()) return {};
   const qint64 left = qint64(reply_->rows.size()) - shownCount_;
   if (left <= 0) return {};
   return QStringLiteral("Load ") + QString::number(std::min<qint64>(left, kPage)) + QStringLiteral(" more");

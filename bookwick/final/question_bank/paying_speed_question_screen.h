@@ -54,7 +54,7 @@ class CustomersPayingSlowerSectionState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString view READ view NOTIFY changed)  // "loading", "failed", "unavailable" or "ready"
+  // Shown while the settled reply says the figures cannot be worked out; empty otherwise.
   Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY changed)
   Q_PROPERTY(QStringList counts READ counts NOTIFY changed)
   Q_PROPERTY(QString loadMoreLabel READ loadMoreLabel NOTIFY changed)
@@ -67,13 +67,11 @@ class CustomersPayingSlowerSectionState : public ScreenState {
   // shared API). Loads at once.
   Q_INVOKABLE void start(const QVariantMap& properties);
   void start(QString companyGuid, QString fromYmd, QString toYmd, bool faster, CallRoutePtr rpc);
-  Q_INVOKABLE void retry();
   Q_INVOKABLE void loadMore();
-  QCoro::Task<void> load();
+  QCoro::Task<void> load() { return reload(); }
 
   QString title() const { return paying_speed::title(faster_); }
-  QString view() const { return view_; }
-  QString unavailableReason() const { return reply_ ? reply_->unavailableReason.value_or(QString()) : QString(); }
+  QString unavailableReason() const;
   QStringList counts() const;
   QString loadMoreLabel() const;
   KeyedListModelBase* rows() const { return rows_; }
@@ -84,13 +82,20 @@ class CustomersPayingSlowerSectionState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   void showRows();
+  // The reply is settled and holds figures (not a reason why there are none).
+  bool ready() const;
 
   QString companyGuid_, fromYmd_, toYmd_;
   bool faster_ = false;
   CallRoutePtr rpc_;
-  QString view_ = QStringLiteral("loading");
   std::optional<PayingSpeedReply> reply_;
   int shownCount_ = paying_speed::kPage;
   KeyedListModel<PayingSpeedRow>* rows_;

@@ -41,73 +41,22 @@ Rectangle {
     Component.onCompleted: { completed = true; reopen() }
 
     // The bar: back, the title, and the information action while a bill is shown.
-    Rectangle {
+    QbPageBar {
         id: bar
-        width: parent.width
-        height: Math.max(56, titleText.implicitHeight + 20)
-        color: OnbPalette.page
-        z: 2
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-        Item {
-            id: back
-            objectName: "backButton"
-            x: 8
-            width: backRow.implicitWidth + 20
-            height: 44
-            anchors.verticalCenter: parent.verticalCenter
-            property real radius: 10
-            Row {
-                id: backRow
-                anchors.centerIn: parent
-                spacing: 4
-                VText { text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
-                VText {
-                    readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                    text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-            VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
-        }
-        VText {
-            id: titleText
-            objectName: "salesBillTitle"
-            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
-            x: back.x + back.width + 8
-            width: Math.max(0, (info.visible ? info.x : bar.width - 8) - x - 8)
-            anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            text: viewState.title
-            font: style.font
-            color: style.color
-        }
-        Item {
-            id: info
-            objectName: "salesBillInfoAction"
-            visible: viewState.showInfoAction
-            width: 44
-            height: 44
-            x: bar.width - width - 8
-            anchors.verticalCenter: parent.verticalCenter
-            property real radius: 22
-            VToolTip { text: "About these figures"; visible: infoHover.hovered; delay: 500 }
-            HoverHandler { id: infoHover }
-            Rectangle {
-                anchors.centerIn: parent
-                width: 22; height: 22; radius: 11
-                color: "transparent"
-                border.width: 2
-                border.color: OnbPalette.accent
-                VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 13; font.bold: true; color: OnbPalette.accent }
-            }
-            VTapArea { Accessible.name: "About these figures"; onTapped: viewState.openInformation() }
-        }
+        title: viewState.title
+        titleName: "salesBillTitle"
+        actions: viewState.showInfoAction ? [{ name: "salesBillInfoAction", label: "About these figures", kind: "info" }] : []
+        onTriggered: viewState.openInformation()
     }
+
+    // The first read runs (nothing kept to show meanwhile).
+    readonly property bool firstLoading: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
+                                         && !viewState.hasReply
 
     // Loading view: the loading message panel, centred and scrollable.
     Flickable {
         id: loadingView
-        visible: viewState.view === "loading"
+        visible: screen.firstLoading
         anchors.fill: parent
         anchors.topMargin: bar.height
         contentHeight: Math.max(height, loadingHolder.height)
@@ -119,7 +68,7 @@ Rectangle {
             // Made only while the first read runs: leaving gives its message back to the deck.
             Loader {
                 id: loadingLoader
-                active: viewState.view === "loading"
+                active: screen.firstLoading
                 width: Math.min(parent.width, 560)
                 anchors.centerIn: parent
                 sourceComponent: LoadingMessagePanel {
@@ -139,7 +88,7 @@ Rectangle {
 
     // Message view.
     Item {
-        visible: viewState.view === "message"
+        visible: !screen.firstLoading && !viewState.billShown
         anchors.fill: parent
         anchors.topMargin: bar.height
         Column {
@@ -174,7 +123,7 @@ Rectangle {
     Flickable {
         id: billView
         objectName: "salesBillBody"
-        visible: viewState.view === "bill"
+        visible: viewState.billShown
         anchors.fill: parent
         anchors.topMargin: bar.height
         contentHeight: body.implicitHeight + 32

@@ -16,6 +16,7 @@
 namespace {
 
 const QString kTwoSpaces = QStringLiteral("  ");
+const QString kCouldNotLoad = QStringLiteral("This bill could not be loaded.");
 
 // ---- lenient readers: a wrong kind reads as nothing ------------------------------------------------------
 
@@ -266,14 +267,12 @@ void SalesBillSnapshotScreenState::setInputs(SalesBillSnapshotScope scope, QStri
   scope_ = std::move(scope);
   loader_ = std::move(loader);
   reply_.reset();
-  failed_ = false;
   itemLimit_ = SalesBillSnapshotApi::kDefaultItemLimit;
   // A page opened without a bill to read has nothing to ask for.
   if (scope_->companyGuid.isEmpty() || scope_->voucherGuid.isEmpty() || !scope_->fromDate.isValid() ||
       !scope_->toDate.isValid()) {
     cancel();
-    busy_ = false;
-    failed_ = true;
+    setErrorText(kCouldNotLoad);
     rebuild();
     return;
   }
@@ -310,8 +309,6 @@ QCoro::Task<void> SalesBillSnapshotScreenState::load(std::optional<int> itemLimi
   const SalesBillSnapshotScope scope = *scope_;
   if (itemLimit) itemLimit_ = *itemLimit;
   const int limit = itemLimit_;
-  busy_ = true;
-  failed_ = false;
   rebuild();
   const SalesBillLoader loader = effectiveLoader();
   std::optional<Json> got;
@@ -327,22 +324,23 @@ QCoro::Task<void> SalesBillSnapshotScreenState::load(std::optional<int> itemLimi
     got.reset();
   }
   if (!ScreenState::stillShown(self, token) || !me->scope_ || !me->scope_->sameAs(scope)) co_return;
-  me->busy_ = false;
-  if (got)
+  if (got) {
     me->reply_ = std::make_shared<const Json>(std::move(*got));
-  else
-    me->failed_ = true;
-  me->finishRequest(token, false);
+    // A reply without a bill (not in the period, or the books' own error) shows its message.
+    me->finishRequest(token, !me->available());
+  } else {
+    me->failRequest(token, kCouldNotLoad);
+  }
   me->rebuild();
 }
 
 void SalesBillSnapshotScreenState::retry() {
-  if (busy_ || !scope_) return;
+  if (busy() || !scope_) return;
   launchAndLog(load(), QStringLiteral("[SALES BILL] "));
 }
 
 void SalesBillSnapshotScreenState::itemsFooterTapped() {
-  if (busy_ || !available()) return;
+  if (busy() || !available()) return;
   const Json& items = mapAt(mapAt(*reply_, "sections"), "items");
   const std::optional<qint64> next = json::integer(items, "next_limit");
   if (!next || *next <= 0 || *next > 100000) return;
@@ -350,7 +348,7 @@ void SalesBillSnapshotScreenState::itemsFooterTapped() {
 }
 
 void SalesBillSnapshotScreenState::openCustomer() {
-  if (!partyCard_.value(QStringLiteral("billed")).toMap().value(QStringLiteral("tappable")).toBool() || busy_) return;
+  if (!partyCard_.value(QStringLiteral("billed")).toMap().value(QStringLiteral("tappable")).toBool() || busy()) return;
   const Json& billing = mapAt(mapAt(mapAt(*reply_, "sections"), "bill"), "billing");
   const CustomerSnapshotScope scope{scope_->companyGuid, json::textOf(billing, "ledger_guid"), salesBillYmd(scope_->fromDate),
                                     salesBillYmd(scope_->toDate)};
@@ -398,22 +396,15 @@ QString SalesBillSnapshotScreenState::title() const {
   return QStringLiteral("Sales Bill Snapshot");
 }
 
-QString SalesBillSnapshotScreenState::view() const {
-  if (busy_ && !reply_) return QStringLiteral("loading");
-  if (available()) return QStringLiteral("bill");
-  return QStringLiteral("message");
-}
-
 QString SalesBillSnapshotScreenState::loadingLabel() const { return QStringLiteral("Preparing your bill…"); }
 
 QString SalesBillSnapshotScreenState::messageText() const {
-  if (failed_ || (reply_ && json::string(*reply_, "state") == QStringLiteral("error")))
-    return QStringLiteral("This bill could not be loaded.");
+  if (failed() || (reply_ && json::string(*reply_, "state") == QStringLiteral("error"))) return kCouldNotLoad;
   return QStringLiteral("This sales bill is not available for the selected period.");
 }
 
 bool SalesBillSnapshotScreenState::showOpenOriginal() const {
-  return !failed_ && reply_ && json::string(*reply_, "state") == QStringLiteral("unavailable") && !available();
+  return !failed() && reply_ && json::string(*reply_, "state") == QStringLiteral("unavailable") && !available();
 }
 
 QString SalesBillSnapshotScreenState::periodLine() const {
@@ -438,11 +429,11 @@ QVariantMap SalesBillSnapshotScreenState::itemsCard() const {
   QVariantMap card = itemsCard_;
   // The footer follows the read in flight and the last outcome.
   if (card.value(QStringLiteral("hasMore")).toBool())
-    card[QStringLiteral("footer")] = busy_     ? QStringLiteral("Loading…")
-                                     : failed_ ? QStringLiteral("Retry")
-                                               : QStringLiteral("Load more");
-  card[QStringLiteral("footerEnabled")] = !busy_;
-  card[QStringLiteral("note")] = failed_ ? QStringLiteral("More items could not be loaded. Please retry.") : QString();
+    card[QStringLiteral("footer")] = busy()     ? QStringLiteral("Loading…")
+                                     : failed() ? QStringLiteral("Retry")
+                                                : QStringLiteral("Load more");
+  card[QStringLiteral("footerEnabled")] = !busy();
+  card[QStringLiteral("note")] = failed() ? QStringLiteral("More items could not be loaded. Please retry.") : QString();
   return card;
 }
 
@@ -474,7 +465,7 @@ void SalesBillSnapshotScreenState::rebuild() {
 
     const bool customer = json::textOf(bill, "counterparty_kind") == QLatin1String("customer");
     const Json& billing = mapAt(bill, "billing");
-    const bool tappable = !busy_ && customer && json::textOf(billing, "customer_kind") == QLatin1String("customer") &&
+    const bool tappable = !busy() && customer && json::textOf(billing, "customer_kind") == QLatin1String("customer") &&
                           !json::textOf(billing, "ledger_guid").isEmpty();
     const bool consignee = json::boolean(bill, "has_named_consignee") == true;
     partyCard_ = {

@@ -37,7 +37,11 @@ class SalesBillSnapshotScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY changed)
-  Q_PROPERTY(QString view READ view NOTIFY changed)
+  // A bill is on the page (kept while a further read runs or after it failed); else, once `status` settles,
+  // the message.
+  Q_PROPERTY(bool billShown READ billShown NOTIFY changed)
+  // A reply was accepted for this bill: the page keeps showing it while a further read runs.
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
   Q_PROPERTY(QString messageText READ messageText NOTIFY changed)
   Q_PROPERTY(bool showOpenOriginal READ showOpenOriginal NOTIFY changed)
@@ -79,12 +83,14 @@ class SalesBillSnapshotScreenState : public ScreenState {
 
   QString title() const;
   bool showInfoAction() const { return available(); }
-  QString view() const;
+  bool billShown() const { return available(); }
+  bool hasReply() const { return reply_ != nullptr; }
   QString loadingLabel() const;
   QString messageText() const;
   bool showOpenOriginal() const;
-  bool busy() const { return busy_; }
-  bool failed() const { return failed_; }
+  // A read runs (or the first is yet to start).
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   int itemLimit() const { return itemLimit_; }
   // The last accepted reply; null before the first.
   const Json* reply() const { return reply_.get(); }
@@ -119,8 +125,6 @@ class SalesBillSnapshotScreenState : public ScreenState {
   SalesBillLoader loader_;
   CallRoutePtr loaderRoute_;  // the route `loader_` reads through, when it was given as one
   std::shared_ptr<const Json> reply_;
-  bool busy_ = true;
-  bool failed_ = false;
   int itemLimit_ = SalesBillSnapshotApi::kDefaultItemLimit;
   quint64 token_ = 0;
   double layoutWidth_ = 390;

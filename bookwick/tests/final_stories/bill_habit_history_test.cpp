@@ -59,7 +59,7 @@ TEST(BillHabitHistory, ShowsTenAtATime) {
   Json many = Json::array();
   for (int i = 0; i < 23; ++i) many.push_back(invoice(i));
   Page p(replyWith(many, requestFor("customer")));
-  ASSERT_EQ(p.state.mode(), QStringLiteral("available"));
+  ASSERT_EQ(p.state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(p.state.bills().size(), 10);
   EXPECT_TRUE(p.state.canShowMore());
   p.state.showMore();
@@ -85,7 +85,7 @@ TEST(BillHabitHistory, TextsAndVouchers) {
   bills[0]["remaining_amount"] = 250.5;
   bills[0]["payments"][0]["named_the_bill"] = nullptr;
   Page p(replyWith(bills, requestFor("supplier")), "supplier");
-  ASSERT_EQ(p.state.mode(), QStringLiteral("available"));
+  ASSERT_EQ(p.state.status(), ScreenState::Status::Loaded);
   const QStringList facts = p.state.facts();
   EXPECT_EQ(facts, (QStringList{QStringLiteral("1 bill used"), QStringLiteral("Middle payment time · 41 days"),
                                 QStringLiteral("Maximum days counted per bill · 180"), QStringLiteral("History window · 365 days"),
@@ -116,14 +116,14 @@ TEST(BillHabitHistory, TextsAndVouchers) {
   Json broken = replyWith(paid, requestFor("customer"));
   broken["history"]["sample_count"] = 2;
   Page f(broken);
-  EXPECT_EQ(f.state.mode(), QStringLiteral("failed"));
+  EXPECT_EQ(f.state.status(), ScreenState::Status::Failed);
   EXPECT_EQ(f.state.note(), QStringLiteral("The paid bills could not be matched to this due-date journey. Please try again, or refresh the original report."));
 }
 
 // The voucher opens through the reader that holds the reply to the company and voucher asked for.
 TEST(BillHabitHistory, VouchersOpenThroughTheStrictReader) {
   Page p(replyWith(Json::array({invoice(0)}), requestFor("customer")));
-  ASSERT_EQ(p.state.mode(), QStringLiteral("available"));
+  ASSERT_EQ(p.state.status(), ScreenState::Status::Loaded);
   p.state.openVoucher(0, 0);
   ASSERT_EQ(p.opened, QStringList{QStringLiteral("co/p-0")});
   const VoucherDrilldownOptions& options = p.openedWith.at(0);
@@ -160,10 +160,10 @@ TEST(BillHabitHistory, TryAgainReadsAgain) {
   BillHabitHistoryScreenState state;
   state.setShown(true);
   state.openWith(std::make_shared<const Json>(requestFor("customer")), QStringLiteral("Sahyadri"), QStringLiteral("Mehta"), route);
-  ASSERT_EQ(state.mode(), QStringLiteral("failed"));
+  ASSERT_EQ(state.status(), ScreenState::Status::Failed);
   state.retry();
   EXPECT_EQ(calls, 2);
-  EXPECT_EQ(state.mode(), QStringLiteral("available"));
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(state.bills().size(), 1);
   state.retry();
   EXPECT_EQ(calls, 2) << "a page that has its bills does not read again";

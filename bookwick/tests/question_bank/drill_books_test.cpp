@@ -35,6 +35,11 @@ namespace drill_books_test {
 using namespace sales_bill_cloud;
 using testing_support::run;
 
+// The reply is in (Loaded or Empty) and shown as the list, or as the order's detail.
+bool replyShown(ScreenState::Status status, bool showsOrder, bool asOrder) {
+  return (status == ScreenState::Status::Loaded || status == ScreenState::Status::Empty) && showsOrder == asOrder;
+}
+
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_QUESTION_BANK_TEST_DIR "/DrillHost.qml"));
 
 const sb::Books& mediumBooks() {
@@ -92,7 +97,7 @@ class DrillBooks : public SalesBillCloud {
     return s;
   }
   void waitLoaded(FinalQuestionDrillScreenState* s, int ms = 15000) {
-    for (int i = 0; i < ms / 20 && s->view() == "loading"; ++i) h.settle(20);
+    for (int i = 0; i < ms / 20 && s->status() == ScreenState::Status::Loading; ++i) h.settle(20);
     h.settle(80);
   }
   // An item of the page on top (else of the window) by name, looked up through the visual tree.
@@ -198,7 +203,7 @@ TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
   loadHost();
   FinalQuestionDrillScreenState* s = openDrill(customerDrill(row, a.presentation().basisLine()));
   ASSERT_TRUE(s);
-  ASSERT_EQ(s->view(), "list");
+  ASSERT_TRUE(replyShown(s->status(), s->showsOrder(), false));
   EXPECT_EQ(text("qbDrillTitle"), "Bills");
   std::set<QString> got;
   for (const auto& r : s->reply()->rows()) got.insert(qs((*r)["voucher_guid"]));
@@ -234,7 +239,7 @@ TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
     standin.queueFault(QStringLiteral("getFinalQuestionDrill"), {cloud_standin::Fault::Slow, 1500});
     Navigator::instance().open(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(vouchers));
     h.settle(300);
-    EXPECT_EQ(top()->view(), "loading");
+    EXPECT_EQ(top()->status(), ScreenState::Status::Loading);
   });
   h.settle(1500);
   shots("drill_item_lines", [&](QSize size) {
@@ -314,7 +319,7 @@ TEST_F(DrillOrders, AnOrdersDetailOpensItsSnapshotAndASupplyingBill) {
   loadHost();
   FinalQuestionDrillScreenState* s = openDrill(in);
   ASSERT_TRUE(s);
-  ASSERT_EQ(s->view(), "order");
+  ASSERT_TRUE(replyShown(s->status(), s->showsOrder(), true));
   EXPECT_EQ(text("qbDrillServiceTime"), "6 days");
   EXPECT_EQ(text("qbDrillOrderFieldValue-0-0"), "10 Nos");
   EXPECT_EQ(text("qbDrillDocumentKind-1"), "Sales invoice · " + OnbFmt::date(orderDay.addDays(2).toString("yyyyMMdd")));
@@ -395,7 +400,7 @@ TEST_F(DrillBooks, TheOpenersApiCarriesTheReadAndTheJourneyOpensWithItsValues) {
   FinalQuestionDrillScreenState* s = openDrill(in);
   ASSERT_TRUE(s);
   EXPECT_EQ(*calls, 1);
-  ASSERT_EQ(s->view(), "list");
+  ASSERT_TRUE(replyShown(s->status(), s->showsOrder(), false));
   EXPECT_EQ(s->inputs().api, in.api);
   ASSERT_TRUE(item(QStringLiteral("qbDrillRowJourney-0")));
   s->openJourney(0);

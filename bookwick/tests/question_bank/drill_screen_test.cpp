@@ -20,6 +20,11 @@ namespace fqd = final_question_drill;
 
 namespace drill_screen_test {
 
+// The reply is in (Loaded or Empty) and shown as the list, or as the order's detail.
+bool replyShown(ScreenState::Status status, bool showsOrder, bool asOrder) {
+  return (status == ScreenState::Status::Loaded || status == ScreenState::Status::Empty) && showsOrder == asOrder;
+}
+
 Json parse(const char* text) { return Json::parse(text); }
 
 // ---- the sales order snapshot ------------------------------------------------------------------------------
@@ -452,11 +457,11 @@ TEST(DrillState, TheHeroFollowsTheParentUntilTheReplyAndALateReplyIsDropped) {
   in.api = script.api();
   FinalQuestionDrillScreenState s;
   s.setInputs(in);
-  EXPECT_EQ(s.view(), "loading");
+  EXPECT_EQ(s.status(), ScreenState::Status::Loading);
   EXPECT_EQ(s.heroMap().value("headline").toString(), "₹12.35 L");
   EXPECT_TRUE(s.actions().isEmpty());
-  for (int i = 0; i < 40 && s.view() == "loading"; ++i) settle(20);
-  ASSERT_EQ(s.view(), "list");
+  for (int i = 0; i < 40 && s.status() == ScreenState::Status::Loading; ++i) settle(20);
+  ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), false));
   EXPECT_EQ(s.heroMap().value("headline").toString(), "₹1 K");
   EXPECT_EQ(s.heroMap().value("facts").toStringList(), (QStringList{"8.0% of item sales", "2 bills"}));
   EXPECT_EQ(s.rows()->count(), 2);
@@ -472,7 +477,7 @@ TEST(DrillState, TheHeroFollowsTheParentUntilTheReplyAndALateReplyIsDropped) {
   late.setInputs(in);
   late.setShown(false);
   settle(250);
-  EXPECT_EQ(late.view(), "loading");
+  EXPECT_EQ(late.status(), ScreenState::Status::Loading);
   EXPECT_FALSE(late.reply());
 }
 
@@ -485,7 +490,7 @@ TEST(DrillState, AReplyItCannotDrawFailsWithTryAgainWhichLoadsAfresh) {
   FinalQuestionDrillScreenState s;
   s.setInputs(in);
   settle(50);
-  EXPECT_EQ(s.view(), "failed");
+  EXPECT_EQ(s.status(), ScreenState::Status::Failed);
   EXPECT_TRUE(s.failed());
   EXPECT_EQ(s.errorText(), "These entries could not be loaded.");
   EXPECT_EQ(s.rows()->count(), 0);
@@ -493,10 +498,10 @@ TEST(DrillState, AReplyItCannotDrawFailsWithTryAgainWhichLoadsAfresh) {
   script.reply = customerReply();
   script.pause = 100ms;
   s.retry();
-  EXPECT_EQ(s.view(), "loading");
+  EXPECT_EQ(s.status(), ScreenState::Status::Loading);
   EXPECT_EQ(s.heroMap().value("headline").toString(), "₹12.35 L");  // the parent's figures again
-  for (int i = 0; i < 40 && s.view() == "loading"; ++i) settle(20);
-  EXPECT_EQ(s.view(), "list");
+  for (int i = 0; i < 40 && s.status() == ScreenState::Status::Loading; ++i) settle(20);
+  EXPECT_TRUE(replyShown(s.status(), s.showsOrder(), false));
   EXPECT_EQ(script.calls.size(), 2);
 }
 
@@ -511,7 +516,7 @@ TEST(DrillState, TapsOpenTheVoucherTheItemLinesAndTheJourney) {
   s.setServices(opened.services());
   s.setInputs(in);
   settle(50);
-  ASSERT_EQ(s.view(), "list");
+  ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), false));
   s.tapRow(1);  // no GUID: inert
   s.openItemLines(1);
   EXPECT_TRUE(opened.log.isEmpty());
@@ -547,7 +552,7 @@ TEST(DrillState, ExportSendsTheEchoedSelectionsAndBuildsItsCsvOnce) {
   s.setDialogs(&dialogs);
   s.setInputs(in);
   settle(50);
-  ASSERT_EQ(s.view(), "list");
+  ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), false));
   waitForTask(s.exportFlow());
   ASSERT_EQ(script.names.size(), 2);
   EXPECT_EQ(script.names[1], "getFinalQuestionDrillExport");
@@ -598,7 +603,7 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
   s.setDialogs(&dialogs);
   s.setInputs(in);
   settle(50);
-  ASSERT_EQ(s.view(), "order");
+  ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), true));
   EXPECT_EQ(s.title(), "Order 14");  // the parent name in display case
   const QVariantMap order = s.orderMap();
   EXPECT_EQ(order.value("customer").toString(), "Mehta Hardware");
@@ -625,7 +630,7 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
   FinalQuestionDrillScreenState u;
   u.setInputs(in);
   settle(50);
-  EXPECT_EQ(u.view(), "list");
+  EXPECT_TRUE(replyShown(u.status(), u.showsOrder(), false));
   EXPECT_EQ(u.unavailable(), "This order is not in the period.");
 
   // An unavailable reply whose block names no figures keeps the parent's hero.
@@ -639,7 +644,7 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
     return i;
   }());
   settle(50);
-  EXPECT_EQ(bare.view(), "list");
+  EXPECT_TRUE(replyShown(bare.status(), bare.showsOrder(), false));
   EXPECT_FALSE(bare.loading());  // the load ran to its end
   EXPECT_EQ(bare.unavailable(), "Not offered.");
   EXPECT_EQ(bare.heroMap().value("headline").toString(), "₹12.35 L");

@@ -96,7 +96,7 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   const auto section = [&] {
     auto s = std::make_unique<CustomersPayingSlowerSectionState>();
     s->start(screen.sectionProperties());
-    EXPECT_TRUE(waitFor([&] { return s->view() != u"loading"_qs; }));
+    EXPECT_TRUE(waitFor([&] { return s->status() != ScreenState::Status::Loading; }));
     return s;
   };
   auto first = section();
@@ -104,8 +104,8 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   EXPECT_EQ(route->calls.back().first, u"getFinalCustomersPayingFaster"_qs);
   EXPECT_EQ(route->calls.back().second,
             (Json{{"company_guid", company.toStdString()}, {"from_date", from.toStdString()}, {"to_date", to.toStdString()}}));
-  EXPECT_NE(first->view(), u"failed"_qs);
-  if (first->view() == u"ready"_qs) {
+  EXPECT_NE(first->status(), ScreenState::Status::Failed);
+  if (first->unavailableReason().isEmpty()) {
     EXPECT_EQ(first->counts().value(0), u"As on 30-Jun-"_qs + year);
   }
 
@@ -127,16 +127,17 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   EXPECT_TRUE(screen.periodLine().contains(u"31-Mar-"_qs));
   auto second = section();
   EXPECT_EQ(route->calls.back().second["to_date"], to2.toStdString());
-  ASSERT_EQ(second->view(), u"ready"_qs);
+  ASSERT_EQ(second->status(), second->rows()->count() > 0 ? ScreenState::Status::Loaded : ScreenState::Status::Empty);
+  EXPECT_EQ(second->unavailableReason(), QString());
   EXPECT_EQ(second->toYmd(), to2);
 
   // A failure from the fault queue shows the section's own failure, and "Try again" reads again.
   standin.queueFault(QStringLiteral("getFinalCustomersPayingFaster"), {cloud_standin::Fault::NonJson});
   auto failed = section();
-  EXPECT_EQ(failed->view(), u"failed"_qs);
+  EXPECT_EQ(failed->status(), ScreenState::Status::Failed);
   EXPECT_EQ(failed->errorText(), u"Payment history could not be read."_qs);
   failed->retry();
-  EXPECT_TRUE(waitFor([&] { return failed->view() == u"ready"_qs; }));
+  EXPECT_TRUE(waitFor([&] { return failed->status() == ScreenState::Status::Loaded || failed->status() == ScreenState::Status::Empty; }));
 }
 
 }  // namespace paying_speed_test

@@ -84,7 +84,7 @@ TEST_F(SalesBillBooks, EveryBillsFinalTotalIsItsVouchersPartyLine) {
   // The page of one of them shows that total.
   SalesBillSnapshotScreenState page;
   openPage(page, *shownOnPage, books);
-  ASSERT_EQ(page.view(), QStringLiteral("bill"));
+  ASSERT_TRUE(page.billShown());
   EXPECT_EQ(page.billCard().value(QStringLiteral("total")).toString(), OnbFmt::money(partyTotal(*shownOnPage)));
   EXPECT_EQ(page.itemsCard().value(QStringLiteral("caption")).toString(),
             QStringLiteral("3 of %1 items").arg(shownOnPage->stockLines.size()));
@@ -118,7 +118,7 @@ TEST_F(SalesBillBooks, TheBreakupKeepsTheRoundOffsSignAndAddsUpToTheBill) {
     SCOPED_TRACE(v->voucherNumber);
     SalesBillSnapshotScreenState page;
     openPage(page, *v, books);
-    ASSERT_EQ(page.view(), QStringLiteral("bill"));
+    ASSERT_TRUE(page.billShown());
     std::int64_t sum = 0;
     QString roundOffRow;
     for (const QVariant& r : page.breakupRows()) {

@@ -141,7 +141,8 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   h.settle(300);
   EXPECT_TRUE(s->busy());
   EXPECT_EQ(lastItemLimit(), 10);
-  EXPECT_EQ(s->view(), "bill");
+  EXPECT_EQ(s->status(), ScreenState::Status::Loading);
+  EXPECT_TRUE(s->billShown());
   EXPECT_EQ(label("salesBillItemsFooter"), "Loading…");
   EXPECT_FALSE(s->itemsCard().value("footerEnabled").toBool());
   EXPECT_FALSE(name->property("link").toBool());
@@ -169,7 +170,8 @@ TEST_F(SalesBillPage, AFailedReadForMoreKeepsTheBillWithRetry) {
   standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Html502});
   s->itemsFooterTapped();
   waitIdle(s);
-  EXPECT_EQ(s->view(), "bill");
+  EXPECT_EQ(s->status(), ScreenState::Status::Failed);
+  EXPECT_TRUE(s->billShown());
   EXPECT_EQ(text("salesBillItemsCaption"), "3 of 12 items");
   EXPECT_EQ(label("salesBillItemsFooter"), "Retry");
   EXPECT_TRUE(shown("salesBillItemsNote"));
@@ -206,7 +208,8 @@ TEST_F(SalesBillPage, ACreditNoteAndABillWithoutStockAreWordedTheirWay) {
 TEST_F(SalesBillPage, AnUnavailableBillOffersTheOriginalVoucher) {
   SalesBillSnapshotScreenState* s = open(kTdsBill(), billDay.addDays(1), billDay.addDays(9));
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->view(), "message");
+  EXPECT_EQ(s->status(), ScreenState::Status::Empty);
+  EXPECT_FALSE(s->billShown());
   EXPECT_EQ(text("salesBillMessage"), "This sales bill is not available for the selected period.");
   EXPECT_FALSE(shown("salesBillInfoAction"));
   ASSERT_TRUE(shown("salesBillOpenOriginal"));
@@ -222,14 +225,16 @@ TEST_F(SalesBillPage, AnAmountSentAsTextOrAServerErrorFailsTheLoad) {
   switches->amountAsText = true;
   SalesBillSnapshotScreenState* s = open(kTdsBill());
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->view(), "message");
+  EXPECT_EQ(s->status(), ScreenState::Status::Failed);
+  EXPECT_FALSE(s->billShown());
   EXPECT_EQ(text("salesBillMessage"), "This bill could not be loaded.");
   EXPECT_FALSE(shown("salesBillOpenOriginal"));
   // The retry reads again and shows the bill once the amounts are numbers.
   switches->amountAsText = false;
   s->retry();
   waitIdle(s);
-  EXPECT_EQ(s->view(), "bill");
+  EXPECT_EQ(s->status(), ScreenState::Status::Loaded);
+  EXPECT_TRUE(s->billShown());
 
   switches->stateError = true;
   s = open(kTdsBill());
@@ -243,11 +248,11 @@ TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
   SalesBillSnapshotScreenState* s = open(kTdsBill(), {}, {}, QSize(390, 844), false);
   ASSERT_TRUE(s);
   h.settle(100);
-  EXPECT_EQ(s->view(), "loading");
+  EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   // The opener gives the page another bill before the first reply came.
   auto* page = Navigator::instance().currentPage();
   page->setProperty("voucherGuid", kCreditNote());
-  EXPECT_EQ(s->view(), "loading");
+  EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   EXPECT_EQ(s->reply(), nullptr);
   waitIdle(s);
   h.settle(1000);  // the first reply has come by now

@@ -155,7 +155,7 @@ class VoucherDoorBooks : public SalesBillCloud {
     QObject* page = Navigator::instance().currentPage();
     auto* s = page ? qobject_cast<FinalQuestionDrillScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
     EXPECT_TRUE(s);
-    if (s) waitFor([&] { return s->view() != "loading"; });
+    if (s) waitFor([&] { return s->status() != ScreenState::Status::Loading; });
     h.settleLayout();
     return s;
   }
@@ -188,7 +188,8 @@ TEST_F(VoucherDoorBooks, ASalesDrillRowOpensTheBillAndItsOriginalVoucherTheCardW
   loadHost();
   FinalQuestionDrillScreenState* drill = openCustomerDrill();
   ASSERT_TRUE(drill);
-  ASSERT_EQ(drill->view(), "list");
+  ASSERT_EQ(drill->status(), ScreenState::Status::Loaded);
+  ASSERT_FALSE(drill->showsOrder());
   const sb::Voucher* sale = nullptr;
   const int row = firstSalesRow(drill, &sale);
   ASSERT_GE(row, 0);

@@ -69,20 +69,20 @@ Rectangle {
             VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
             Line { text: viewState.header.party || "" }
             VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-            BusyIndicator { visible: viewState.mode === "loading"; running: visible }
+            BusyIndicator { visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading; running: visible }
             Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: OnbPalette.muted }
-            Action { objectName: "habit-retry"; visible: viewState.mode === "failed"; label: "Try again"; onTapped: viewState.retry() }
+            Action { objectName: "habit-retry"; visible: viewState.status === ScreenState.Failed; label: "Try again"; onTapped: viewState.retry() }
 
             VText {
                 objectName: "habit-heading"
-                visible: viewState.mode === "available"
+                visible: viewState.status === ScreenState.Loaded
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.heading
                 font: OnbPalette.reportSection(screen.ctx).font
                 color: OnbPalette.ink
             }
-            Line { visible: viewState.mode === "available" && text !== ""; text: viewState.line; color: OnbPalette.muted }
+            Line { visible: viewState.status === ScreenState.Loaded && text !== ""; text: viewState.line; color: OnbPalette.muted }
             Repeater { model: viewState.facts; Line { required property string modelData; text: modelData } }
 
             Repeater {

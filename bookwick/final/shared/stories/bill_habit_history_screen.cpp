@@ -60,7 +60,9 @@ StoryValue fromVariant(const QVariant& v) {
 }  // namespace
 
 BillHabitHistoryScreenState::BillHabitHistoryScreenState(QObject* parent)
-    : ScreenState(parent), request_(std::make_shared<const Json>(Json::object())) {}
+    : ScreenState(parent), request_(std::make_shared<const Json>(Json::object())) {
+  setLogPrefix(QStringLiteral("[HABIT HISTORY] "));
+}
 
 void BillHabitHistoryScreenState::open(const QVariantMap& p) {
   openWith(fromVariant(p.value(QStringLiteral("request"))), p.value(QStringLiteral("companyName")).toString(),
@@ -72,40 +74,41 @@ void BillHabitHistoryScreenState::openWith(StoryValue request, QString companyNa
   companyName_ = std::move(companyName);
   partyName_ = std::move(partyName);
   rpc_ = std::move(rpc);
-  launchAndLog(load(), QStringLiteral("[HABIT HISTORY] "));
+  ScreenState::retry();
 }
 
 void BillHabitHistoryScreenState::retry() {
-  if (mode_ == QLatin1String("failed")) launchAndLog(load(), QStringLiteral("[HABIT HISTORY] "));
+  if (status() == Status::Failed) ScreenState::retry();
 }
 
-QCoro::Task<void> BillHabitHistoryScreenState::load() {
-  const quint64 token = beginRequest();
-  QPointer<ScreenState> self(this);
-  mode_ = QStringLiteral("loading");
-  note_.clear();
-  Q_EMIT changed();
-  StoryValue reply;
-  try {
-    reply = std::make_shared<const Json>(co_await BillHabitHistoryApi(rpc_).load(*request_));
-  } catch (const std::exception&) {
-  }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  finishRequest(token, false);
-  reply_ = reply;
+QCoro::Task<Json> BillHabitHistoryScreenState::fetch() {
+  const StoryValue request = request_;
+  const BillHabitHistoryApi api(rpc_);  // lives across the await: its read runs on it
+  auto job = api.load(*request);
+  co_return co_await std::move(job);
+}
+
+bool BillHabitHistoryScreenState::acceptReply(const Json& reply) {
+  reply_ = std::make_shared<const Json>(reply);
   invoices_.clear();
   shownCount_ = 10;
-  if (!reply) {
-    mode_ = QStringLiteral("failed");
+  if (json::textOf(reply, "state") != QLatin1String("available")) {
+    note_ = json::string(reply, "reason").value_or(QString());
+    return false;
+  }
+  if (const Json* list = json::array(history(), "invoices"))
+    for (const Json& i : *list)
+      if (i.is_object()) invoices_.push_back(&i);
+  return true;
+}
+
+void BillHabitHistoryScreenState::statusSettled() {
+  if (status() == Status::Loading) note_.clear();
+  if (status() == Status::Failed) {
+    reply_.reset();
+    invoices_.clear();
+    shownCount_ = 10;
     note_ = QStringLiteral("The paid bills could not be matched to this due-date journey. Please try again, or refresh the original report.");
-  } else if (json::textOf(*reply, "state") != QLatin1String("available")) {
-    mode_ = QStringLiteral("unavailable");
-    note_ = json::string(*reply, "reason").value_or(QString());
-  } else {
-    mode_ = QStringLiteral("available");
-    if (const Json* list = json::array(history(), "invoices"))
-      for (const Json& i : *list)
-        if (i.is_object()) invoices_.push_back(&i);
   }
   Q_EMIT changed();
 }
@@ -123,7 +126,7 @@ QVariantMap BillHabitHistoryScreenState::header() const {
 }
 
 QString BillHabitHistoryScreenState::heading() const {
-  if (mode_ != QLatin1String("available")) return {};
+  if (!available()) return {};
   const Json& h = history();
   return json::string(h, "source_label").value_or(QStringLiteral("Payment habit")) + QStringLiteral(" · ") +
          json::textForm(member(h, "habit_days")) + QStringLiteral(" days");
@@ -133,7 +136,7 @@ QString BillHabitHistoryScreenState::line() const { return json::string(history(
 
 QStringList BillHabitHistoryScreenState::facts() const {
   QStringList out;
-  if (mode_ != QLatin1String("available")) return out;
+  if (!available()) return out;
   const Json& h = history();
   const Json& count = member(h, "sample_count");
   out << json::textForm(count) + (json::equals(count, Json(1)) ? QStringLiteral(" bill used") : QStringLiteral(" bills used"));

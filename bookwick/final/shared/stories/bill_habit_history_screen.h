@@ -26,7 +26,7 @@ QString billLabel(const Json& invoice, const QString& partyRole);
 class BillHabitHistoryScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString mode READ mode NOTIFY changed)  // "loading", "failed", "unavailable", "available"
+  // `status`: Loaded for a history to show, Empty for a reply that says why there is none (`note`), Failed.
   Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(QString heading READ heading NOTIFY changed)
@@ -41,7 +41,6 @@ class BillHabitHistoryScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(StoryValue request, QString companyName, QString partyName, CallRoutePtr rpc);
 
-  QString mode() const { return mode_; }
   QVariantMap header() const;
   QString note() const { return note_; }
   QString heading() const;
@@ -51,7 +50,8 @@ class BillHabitHistoryScreenState : public ScreenState {
   bool canShowMore() const { return shownCount_ < int(invoices_.size()); }
   int shownCount() const { return std::min<int>(shownCount_, int(invoices_.size())); }
 
-  Q_INVOKABLE void retry();
+  // Reads again after a failure only.
+  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void showMore();
   // The bill's voucher (payment -1) or one of its payments' vouchers.
   Q_INVOKABLE void openVoucher(int bill, int payment = -1);
@@ -68,14 +68,18 @@ class BillHabitHistoryScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
-  QCoro::Task<void> load();
+  bool available() const { return status() == Status::Loaded; }
   const Json& history() const;
 
   StoryValue request_;
   QString companyName_, partyName_;
   CallRoutePtr rpc_;
-  QString mode_ = QStringLiteral("loading");
   QString note_;
   StoryValue reply_;
   std::vector<const Json*> invoices_;
