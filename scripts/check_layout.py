@@ -223,11 +223,9 @@ def dialect_counts(source_dir):
     script = os.path.join(source_dir, "scripts", "count_dialects.py")
     if not os.path.isfile(script):
         return {}
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("count_dialects", script)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.counts_of(module.count_tree(source_dir))
+    import runpy
+    module = runpy.run_path(script, run_name="count_dialects")
+    return module["counts_of"](module["count_tree"](source_dir))
 
 
 def over_ceilings(counts, ceilings=CEILINGS):
