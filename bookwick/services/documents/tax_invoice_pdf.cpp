@@ -281,21 +281,21 @@ NodePtr identityBand(const TaxInvoicePdf::Sheet& s) {
 // ---- goods and foot ----
 
 enum class Col { sr, description, hsn, gstPct, quantity, rate, per, disc, amount };
-struct ColSpec {
+struct ColumnDef {
   Col col;
   const char* header;
   double weight;
 };
-const ColSpec kCols[] = {{Col::sr, "Sr No.", 4},        {Col::description, "Description of Goods/Services", 20},
+const ColumnDef kCols[] = {{Col::sr, "Sr No.", 4},        {Col::description, "Description of Goods/Services", 20},
                          {Col::hsn, "HSN/SAC", 9},      {Col::gstPct, "GST %", 7},
                          {Col::quantity, "Quantity", 6}, {Col::rate, "Rate", 9},
                          {Col::per, "per", 7},          {Col::disc, "Disc. %", 6},
                          {Col::amount, "Amount", 11}};
 
-QList<ColSpec> columnsOf(const VoucherDetail& d, bool gstPercent) {
+QList<ColumnDef> columnsOf(const VoucherDetail& d, bool gstPercent) {
   auto any = [&](auto f) { return std::any_of(d.items.begin(), d.items.end(), f); };
-  QList<ColSpec> out;
-  for (const ColSpec& c : kCols) {
+  QList<ColumnDef> out;
+  for (const ColumnDef& c : kCols) {
     if (c.col == Col::gstPct && !gstPercent) continue;
     if (c.col == Col::quantity && !any([](const VoucherItem& i) { return has(i.qty); })) continue;
     if (c.col == Col::rate && !any([](const VoucherItem& i) { return has(i.rate); })) continue;
@@ -305,11 +305,11 @@ QList<ColSpec> columnsOf(const VoucherDetail& d, bool gstPercent) {
   return out;
 }
 
-QList<double> fractionsOf(const QList<ColSpec>& cols) {
+QList<double> fractionsOf(const QList<ColumnDef>& cols) {
   double sum = 0;
-  for (const ColSpec& c : cols) sum += c.weight;
+  for (const ColumnDef& c : cols) sum += c.weight;
   QList<double> out;
-  for (const ColSpec& c : cols) out << (sum > 0 ? c.weight / sum : 1.0 / double(cols.size()));
+  for (const ColumnDef& c : cols) out << (sum > 0 ? c.weight / sum : 1.0 / double(cols.size()));
   return out;
 }
 
@@ -351,25 +351,25 @@ TableCell itemCell(const VoucherItem& it, int position, Col col, const QHash<QSt
 }
 
 std::shared_ptr<const Table> goodsTable(const TaxInvoicePdf::Sheet& s) {
-  const QList<ColSpec> cols = columnsOf(s.detail, s.settings.includeGstPercentColumn);
+  const QList<ColumnDef> cols = columnsOf(s.detail, s.settings.includeGstPercentColumn);
   const QHash<QString, double> slabs = slabByHsn(s.gst);
   QList<TableRow> rows;
   TableRow head;
   head.header = true;
-  for (const ColSpec& c : cols) head.cells << textCell(QString::fromUtf8(c.header), 'c', false, 7);
+  for (const ColumnDef& c : cols) head.cells << textCell(QString::fromUtf8(c.header), 'c', false, 7);
   rows << head;
   int n = 0;
   for (const VoucherItem& it : s.detail.items) {
     TableRow r;
     ++n;
-    for (const ColSpec& c : cols) r.cells << itemCell(it, n, c.col, slabs);
+    for (const ColumnDef& c : cols) r.cells << itemCell(it, n, c.col, slabs);
     rows << r;
   }
   return table(widthsOf(fractionsOf(cols)), rows, grid(true, true));
 }
 
 NodePtr columnRules(const TaxInvoicePdf::Sheet& s) {
-  const QList<ColSpec> cols = columnsOf(s.detail, s.settings.includeGstPercentColumn);
+  const QList<ColumnDef> cols = columnsOf(s.detail, s.settings.includeGstPercentColumn);
   TableRow r;
   for (int i = 0; i < cols.size(); ++i) r.cells << nodeCell(space(40));
   QList<Width> widths;
@@ -380,11 +380,11 @@ NodePtr columnRules(const TaxInvoicePdf::Sheet& s) {
 std::optional<std::shared_ptr<const Table>> footTable(const TaxInvoicePdf::Sheet& s) {
   const QList<std::pair<QString, QString>> foot = TaxInvoicePdf::footRows(s.detail, s.gst);
   if (foot.isEmpty()) return std::nullopt;
-  const QList<ColSpec> cols = columnsOf(s.detail, s.settings.includeGstPercentColumn);
+  const QList<ColumnDef> cols = columnsOf(s.detail, s.settings.includeGstPercentColumn);
   QList<TableRow> rows;
   for (const auto& [label, amount] : foot) {
     TableRow r;
-    for (const ColSpec& c : cols) {
+    for (const ColumnDef& c : cols) {
       if (c.col == Col::description) r.cells << textCell(label, 'r');
       else if (c.col == Col::amount) r.cells << textCell(amount, 'r');
       else r.cells << textCell(QString());
@@ -790,14 +790,14 @@ int TaxInvoicePdf::unreadLines(const Json& reply) {
 
 QStringList TaxInvoicePdf::goodsColumns(const VoucherDetail& d, bool gstPercent) {
   QStringList out;
-  for (const ColSpec& c : columnsOf(d, gstPercent)) out << QString::fromUtf8(c.header);
+  for (const ColumnDef& c : columnsOf(d, gstPercent)) out << QString::fromUtf8(c.header);
   return out;
 }
 
 QList<double> TaxInvoicePdf::goodsFractions(const QStringList& headers) {
-  QList<ColSpec> cols;
+  QList<ColumnDef> cols;
   for (const QString& h : headers)
-    for (const ColSpec& c : kCols)
+    for (const ColumnDef& c : kCols)
       if (h == QString::fromUtf8(c.header)) cols << c;
   return fractionsOf(cols);
 }

@@ -175,24 +175,24 @@ class BoxNode final : public Node {
   BoxStyle s_;
 };
 
-QList<qreal> resolveWidths(const QList<Width>& specs, const QList<qreal>& naturals, qreal width, qreal spacing) {
-  QList<qreal> out(specs.size(), 0);
-  qreal used = spacing * std::max<qsizetype>(0, specs.size() - 1);
+QList<qreal> resolveWidths(const QList<Width>& widths, const QList<qreal>& naturals, qreal width, qreal spacing) {
+  QList<qreal> out(widths.size(), 0);
+  qreal used = spacing * std::max<qsizetype>(0, widths.size() - 1);
   qreal shares = 0;
-  for (qsizetype i = 0; i < specs.size(); ++i) {
-    if (specs[i].kind == Width::Kind::fixed) out[i] = specs[i].value;
-    else if (specs[i].kind == Width::Kind::content) out[i] = naturals.value(i);
-    else shares += specs[i].value;
+  for (qsizetype i = 0; i < widths.size(); ++i) {
+    if (widths[i].kind == Width::Kind::fixed) out[i] = widths[i].value;
+    else if (widths[i].kind == Width::Kind::content) out[i] = naturals.value(i);
+    else shares += widths[i].value;
     used += out[i];
   }
   const qreal free = std::max<qreal>(0, width - used);
-  for (qsizetype i = 0; i < specs.size(); ++i)
-    if (specs[i].kind == Width::Kind::flex && shares > 0) out[i] = free * specs[i].value / shares;
+  for (qsizetype i = 0; i < widths.size(); ++i)
+    if (widths[i].kind == Width::Kind::flex && shares > 0) out[i] = free * widths[i].value / shares;
   // Content columns give way when they alone overflow.
   if (used > width) {
     qreal over = used - width;
-    for (qsizetype i = specs.size() - 1; i >= 0 && over > 0; --i)
-      if (specs[i].kind == Width::Kind::content) {
+    for (qsizetype i = widths.size() - 1; i >= 0 && over > 0; --i)
+      if (widths[i].kind == Width::Kind::content) {
         const qreal cut = std::min(over, out[i] * 0.9);
         out[i] -= cut;
         over -= cut;
@@ -206,13 +206,13 @@ class RowNode final : public Node {
   RowNode(QList<RowItem> items, qreal spacing, VAlign align)
       : items_(std::move(items)), spacing_(spacing), align_(align) {}
   QList<qreal> widths(qreal width, const LayoutContext& ctx) const {
-    QList<Width> specs;
+    QList<Width> widths;
     QList<qreal> naturals;
     for (const RowItem& i : items_) {
-      specs << i.width;
+      widths << i.width;
       naturals << (i.width.kind == Width::Kind::content ? i.node->naturalWidth(ctx) : 0);
     }
-    return resolveWidths(specs, naturals, width, spacing_);
+    return resolveWidths(widths, naturals, width, spacing_);
   }
   qreal heightFor(qreal width, const LayoutContext& ctx) const override {
     const QList<qreal> w = widths(width, ctx);
