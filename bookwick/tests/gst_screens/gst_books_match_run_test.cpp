@@ -1,0 +1,337 @@
+// The books-vs-portal state: its reads of the cloud and the engine, start-up and the year, and whole runs
+// over a scripted register and scripted books.
+#include "gst_recon/gst_books_match_view.h"
+#include "screens/gst/gst_books_match_screen.h"
+#include "services/api/api_client.h"
+#include "services/gst/gst_working_papers.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <deque>
+#include <qcoro/qcorotimer.h>
+#include <nlohmann/json.hpp>
+
+namespace gst_books_match_run_test {
+
+using namespace gst_recon;
+using testing_support::run;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+std::string str(const QString& t) { return t.toStdString(); }
+
+Json doc(const char* gstin, const char* no, const char* date, double tax, const char* type = "INV", double value = 0) {
+  Json d = {{"supplierGstin", gstin}, {"supplierName", std::string("Supplier ") + gstin}, {"docNo", no},
+            {"docDate", date},        {"totalTax", tax},  {"igst", tax},  {"cgst", 0.0},  {"sgst", 0.0},
+            {"taxableValue", value ? value - tax : tax * 10 / 1.8}, {"invoiceValue", value ? value : tax * 10 / 1.8 + tax},
+            {"source", "2B"}};
+  if (type && *type) d["docType"] = type;
+  return d;
+}
+
+// A purchase voucher as the books universe sends it, GST on IGST.
+Json voucher(const char* guid, const char* gstin, const char* ref, const char* date, double value, double gst,
+             const char* type = "Purchase") {
+  return {{"date", date},         {"voucher_type", type}, {"voucher_number", guid}, {"reference", ref},
+          {"narration", ""},      {"party_ledger_name", std::string("Supplier ") + gstin},
+          {"party_gstin", gstin}, {"gst", gst},           {"gst_cgst", 0.0},        {"gst_sgst", 0.0},
+          {"gst_igst", gst},      {"all_credit", value},  {"voucher_guid", guid},   {"root_reserved", type},
+          {"base_type", type}};
+}
+
+// The scripted world: the engine's register by year, the company row, the cloud's books and the papers.
+struct World {
+  QMap<QString, std::vector<Json>> register_;
+  QStringList years{s("2024-25")};
+  Json diagnostics = Json::object();
+  std::optional<Json> company = Json{{"company_guid", "T-1"}, {"company_name", "Acme"}, {"gsttin", "29abcde1234f1z5"}};
+  std::vector<Json> books;
+  std::function<Json(const QString& name, const Json& params)> cloud;  // else the books above
+  std::vector<std::pair<QString, Json>> calls;
+  int registerCalls = 0;
+  std::deque<std::function<std::vector<gst_engine::GstItcYear>()>> itc;
+  std::function<Json(QString, Json)> papers;
+
+  std::unique_ptr<GstServerWorkingPapers> store;
+
+  GstBooksMatchServices services(std::shared_ptr<const GstBooksMatchStages> stages = nullptr) {
+    GstBooksMatchServices sv;
+    sv.registerPage = [this](QString, qint64 pageSize, gst_engine::GstRegisterFilter filter) -> QCoro::Task<GstRegister> {
+      ++registerCalls;
+      const auto& all = register_[filter.fy];
+      Json page = Json::array();
+      for (qint64 i = filter.offset; i < qint64(all.size()) && i < filter.offset + pageSize; ++i) page.push_back(all[size_t(i)]);
+      Json ys = Json::array();
+      for (const auto& y : years) ys.push_back(str(y));
+      co_return GstRegister::fromJson(Json{{"rows", page}, {"financialYears", ys}, {"totalRecords", all.size()},
+                                           {"matched", all.size()}, {"offset", filter.offset},
+                                           {"diagnostics", diagnostics}});
+    };
+    sv.itcPosition = [this](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> {
+      if (itc.empty()) co_return std::vector<gst_engine::GstItcYear>{};
+      auto next = itc.front();
+      itc.pop_front();
+      co_return next();
+    };
+    sv.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> { co_return company; };
+    sv.cloud = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      calls.emplace_back(name, params);
+      if (cloud) co_return cloud(name, params);
+      co_return booksReply(name, params);
+    });
+    store = std::make_unique<GstServerWorkingPapers>([this](QString path, Json body) -> QCoro::Task<Json> {
+      if (papers) co_return papers(path, body);
+      co_return Json{{"records", Json::array()}};
+    });
+    sv.papers = store.get();
+    sv.stages = std::move(stages);
+    return sv;
+  }
+
+  Json booksReply(const QString& name, const Json& params) const {
+    if (name == u"getGstBooksUniverse") {
+      Json rows = Json::array();
+      const size_t offset = params["offset"].get<size_t>();
+      for (size_t i = offset; i < books.size() && i < offset + 1000; ++i) rows.push_back(books[i]);
+      return Json{{"rows", rows}};
+    }
+    return Json{{"rows", Json::array()}};
+  }
+};
+
+TEST(GstBooksMatchState, SmallValues) {
+  EXPECT_EQ(GstBooksMatchScreenState::nextFy(s("2024-25")), s("2025-26"));
+  EXPECT_EQ(GstBooksMatchScreenState::nextFy(s("2099-00")), s("2100-01"));
+  EXPECT_EQ(GstBooksMatchScreenState::nextFy(s("FY24")), QString());
+  EXPECT_EQ(GstBooksMatchScreenState::range(s("2024-25")), std::make_pair(s("2024-04-01"), s("2025-03-31")));
+  EXPECT_EQ(GstBooksMatchScreenState::human(std::nullopt), s("?"));
+  EXPECT_EQ(GstBooksMatchScreenState::human(QDate(2025, 3, 5)), s("5 Mar 2025"));
+  auto error = [](auto e) { return GstBooksMatchScreenState::humanError(std::make_exception_ptr(e)); };
+  EXPECT_TRUE(error(ApiException(403, s("x"), s("no"))).startsWith(s("Your account does not have access")));
+  EXPECT_TRUE(error(RefusalError(s("Forbidden here"))).startsWith(s("Your account does not have access")));
+  EXPECT_TRUE(error(ApiException(401, s("x"), s("no"))).startsWith(s("Your session has expired.")));
+  EXPECT_TRUE(error(ApiException(502, s("x"), s("bad gateway"))).startsWith(s("Could not read this company's purchase vouchers.")));
+  EXPECT_TRUE(error(TransportError(TransportError::Kind::HostNotFound, s("lookup")))
+                  .startsWith(s("Could not reach the server that holds your Tally data.")));
+  EXPECT_TRUE(error(TimeoutError(s("slow"))).startsWith(s("Could not reach the server")));
+  EXPECT_EQ(GstBooksMatchScreenState::plainLedgerRefusal(s("  No group came back with a reservedName ")),
+            s("Some ledger details from Tally couldn’t be read, so nothing was changed. Please try again — if it keeps "
+              "happening, contact support."));
+  EXPECT_EQ(GstBooksMatchScreenState::plainLedgerRefusal(s(" Select a company. ")), s("Select a company."));
+  EXPECT_EQ(GstBooksMatchScreenState::plainLedgerRefusal(s("  ")), QString());
+
+  World w;
+  GstBooksMatchScreenState state(w.services());
+  EXPECT_EQ(state.rowStatus(GstBvpRow(GstBvpRow::Init{})), GstReviewStatus::pending);  // no review held
+  EXPECT_EQ(state.taxRuleLabel(), s("ledger names"));
+  EXPECT_EQ(state.taxPredicates().toParams().dump(), R"({"taxBasis":"names"})");
+  state.update([](GstBooksMatchFields& f) {
+    f.mixedRecipients = true;
+    f.recipientGstins = {s("29ABCDE1234F1Z5")};
+  });
+  EXPECT_FALSE(state.mixedPortal());  // mixed, but only one GSTIN listed
+  EXPECT_TRUE(state.booksGstin().isEmpty());
+}
+
+TEST(GstBooksMatchState, BooksReadCases) {
+  World w;
+  GstBooksMatchScreenState state(w.services());
+  state.setShown(true);
+
+  // Pages of 1,000 go on, a page of 999 ends; the split is kept, refused with a count, or absent.
+  for (int i = 0; i < 1999; ++i) w.books.push_back(voucher("g", "27AAAAA0000A1Z5", "B", "2024-05-01", 1180, 180));
+  w.books[0]["gst_sgst"] = 89.9;    // three heads that do not add up
+  w.books[1].erase("gst_igst");     // two heads only: no split, not counted
+  w.books[2]["all_credit"] = 0;     // value from the next key that is not zero
+  w.books[2]["party_credit"] = -5000;
+  w.books[3]["gst"] = "1234.5";     // text that reads as a number
+  w.books[3]["gst_igst"] = "1234.5";
+  auto rows = run(state.fetchBooksUniverse(s("T-1"), s("2024-04-01"), s("2025-03-31")));
+  ASSERT_EQ(rows.size(), 1999u);
+  ASSERT_EQ(w.calls.size(), 2u);
+  EXPECT_EQ(w.calls[1].second.dump(),
+            R"({"companyGuid":"T-1","fromDate":"2024-04-01","toDate":"2025-03-31","offset":1000,"taxBasis":"names"})");
+  EXPECT_EQ(state.fields().headSplitMismatches, 1);
+  EXPECT_FALSE(rows[0].heads);
+  EXPECT_FALSE(rows[1].heads);
+  ASSERT_TRUE(rows[4].heads);
+  EXPECT_EQ(rows[4].heads->igst, 180);
+  EXPECT_EQ(rows[2].value, 5000);
+  EXPECT_EQ(rows[3].gst, 1234.5);
+  EXPECT_FALSE(state.fields().booksFallback);
+
+  // A third page that fails: the pages read are dropped and the purchases list is read from offset 0.
+  w.calls.clear();
+  w.books.resize(3000);
+  for (size_t i = 1999; i < 3000; ++i) w.books[i] = voucher("g", "27AAAAA0000A1Z5", "B", "2024-05-01", 1180, 180);
+  w.cloud = [&](const QString& name, const Json& params) -> Json {
+    if (name == u"getGstBooksUniverse" && params["offset"] == 2000)
+      throw ApiException(500, s("boom"), s("The books could not be read."));
+    if (name == u"getPurchasesList")
+      return Json{{"vouchers",
+                   {{{"date", "2024-05-01"}, {"voucher_type", "Purchase"}, {"voucher_number", "P1"},
+                     {"party_ledger_name", "Acme"}, {"total_amount", -1180}, {"amount", 5}}}}};
+    return w.booksReply(name, params);
+  };
+  rows = run(state.fetchBooksUniverse(s("T-1"), s("2024-04-01"), s("2025-03-31")));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].gst, -1);
+  EXPECT_EQ(rows[0].value, 1180);
+  EXPECT_TRUE(state.fields().booksFallback);
+  EXPECT_EQ(state.fields().booksFallbackWhy, s("The books could not be read."));
+  EXPECT_EQ(w.calls.back().first, s("getPurchasesList"));
+  EXPECT_EQ(w.calls.back().second.dump(),
+            R"({"companyGuid":"T-1","fromDate":"2024-04-01","toDate":"2025-03-31","limit":500,"offset":0})");
+
+  // An amount sent as text that does not read fails its row, so the read falls back; it is never a zero tax.
+  w.cloud = nullptr;
+  w.books = {voucher("g", "27AAAAA0000A1Z5", "B", "2024-05-01", 1180, 180)};
+  w.books[0]["gst"] = "1,800.00";
+  w.cloud = [&](const QString& name, const Json& params) -> Json {
+    if (name == u"getPurchasesList") return Json{{"vouchers", Json::array()}};
+    return w.booksReply(name, params);
+  };
+  rows = run(state.fetchBooksUniverse(s("T-1"), s("2024-04-01"), s("2025-03-31")));
+  EXPECT_TRUE(state.fields().booksFallback);
+  EXPECT_TRUE(rows.empty());
+
+  // 40 full pages: more than one comparison reads, so the run is refused rather than cut off.
+  w.cloud = [&](const QString& name, const Json&) -> Json {
+    Json page = Json::array();
+    for (int i = 0; i < 1000; ++i) page.push_back(voucher("g", "27AAAAA0000A1Z5", "B", "2024-05-01", 1, 0));
+    if (name == u"getGstBooksUniverse") return Json{{"rows", page}};
+    return Json{{"rows", Json::array()}};
+  };
+  state.update([](GstBooksMatchFields& f) { f.fy = s("2024-25"); });
+  try {
+    run(state.fetchBooksUniverse(s("T-1"), s("2024-04-01"), s("2025-03-31")));
+    ADD_FAILURE() << "a full 40th page must stop the read";
+  } catch (const GstBooksMatchCapError& e) {
+    EXPECT_EQ(e.userMessage(), s("FY 2024-25 holds more than this screen reads in one comparison (40,000 vouchers or "
+                                 "60,000 portal documents), so no figure is shown."));
+  }
+
+  // Bill references: trimmed, each name once per voucher; a failure on any page, or all 100 pages full, gives none.
+  int pages = 0;
+  w.cloud = [&](const QString&, const Json& params) -> Json {
+    ++pages;
+    if (params["offset"] == 0)
+      return Json{{"rows", {{{"vg", "v1"}, {"bn", " INV-1 "}}, {{"vg", "v1"}, {"bn", "INV-1"}}, {{"vg", "v1"}, {"bn", "INV-2"}},
+                            {{"vg", ""}, {"bn", "X"}}, {{"vg", "v2"}}}}};
+    return Json{{"rows", Json::array()}};
+  };
+  auto refs = run(state.fetchBillReferences(s("T-1"), s("2024-04-01"), s("2025-03-31")));
+  EXPECT_EQ(refs.size(), 1);
+  EXPECT_EQ(refs.value(s("v1")), (QStringList{s("INV-1"), s("INV-2")}));
+  w.cloud = [&](const QString&, const Json& params) -> Json {
+    if (params["offset"] == 4000) throw ApiException(500, s("x"), s("y"));
+    Json page = Json::array();
+    for (int i = 0; i < 2000; ++i) page.push_back({{"vg", "v"}, {"bn", std::to_string(i)}});
+    return Json{{"rows", page}};
+  };
+  EXPECT_TRUE(run(state.fetchBillReferences(s("T-1"), s("2024-04-01"), s("2025-03-31"))).isEmpty());
+  pages = 0;
+  w.cloud = [&](const QString&, const Json&) -> Json {
+    ++pages;
+    Json page = Json::array();
+    for (int i = 0; i < 2000; ++i) page.push_back({{"vg", "v"}, {"bn", std::to_string(i)}});
+    return Json{{"rows", page}};
+  };
+  EXPECT_TRUE(run(state.fetchBillReferences(s("T-1"), s("2024-04-01"), s("2025-03-31"))).isEmpty());
+  EXPECT_EQ(pages, 100);
+
+  // The census: 12 as text, 12.9 as a number, "12.0" as text; a list entry skipped.
+  w.cloud = [&](const QString&, const Json&) -> Json {
+    return Json{{"rows",
+                 {{{"name", "Purchase"}, {"parent", "Purchase"}, {"reserved_name", "Purchase"}, {"vouchers", "12"},
+                   {"with_gstin", 12.9}, {"with_input_gst", "12.0"}},
+                  Json::array({1, 2})}}};
+  };
+  const auto census = run(state.fetchVoucherTypeCensus(s("T-1"), s("2024-04-01"), s("2025-03-31")));
+  ASSERT_EQ(census.size(), 1u);
+  EXPECT_EQ(census[0].vouchers, 12);
+  EXPECT_EQ(census[0].withSupplierGstin, 12);
+  EXPECT_EQ(census[0].withInputGst, 0);
+  EXPECT_EQ(w.calls.back().second["taxBasis"], "names");
+  w.cloud = [&](const QString&, const Json&) -> Json { throw ApiException(500, s("x"), s("y")); };
+  EXPECT_TRUE(run(state.fetchVoucherTypeCensus(s("T-1"), s("a"), s("b"))).empty());
+
+  // The register: pages of 2,000 with the count in the progress line; a reply of 0 matching ends at once.
+  for (int i = 0; i < 4500; ++i)
+    w.register_[s("2024-25")].push_back(doc("27AAAAA0000A1Z5", std::to_string(i).c_str(), "2024-05-01", 18));
+  w.registerCalls = 0;
+  EXPECT_EQ(run(state.pageAll(s("2024-25"))).size(), 4500u);
+  EXPECT_EQ(w.registerCalls, 3);
+  EXPECT_EQ(state.fields().progress, s("Reading the GST portal register… 4500 documents"));
+  w.registerCalls = 0;
+  EXPECT_TRUE(run(state.pageAll(s("2023-24"))).empty());
+  EXPECT_EQ(w.registerCalls, 1);
+}
+
+TEST(GstBooksMatchState, StartUpYearsAndItc) {
+  World w;
+  w.years = {s("2022-23"), s("2023-24"), s("2024-25")};
+  w.company = Json{{"company_guid", "T-1"}, {"starting_from", "2023-04-01"}, {"ending_at", "2024-03-31"}};
+  {
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    run(state.boot());
+    EXPECT_EQ(state.fields().fy, s("2023-24"));
+    // A year chosen by hand stays through "Try again".
+    state.update([](GstBooksMatchFields& f) { f.fy = s("2022-23"); });
+    run(state.boot());
+    EXPECT_EQ(state.fields().fy, s("2022-23"));
+  }
+  for (const auto& [from, to, want] : {std::tuple{"", "", "2024-25"}, std::tuple{"2019-04-01", "2020-03-31", "2024-25"}}) {
+    w.company = Json{{"company_guid", "T-1"}, {"starting_from", from}, {"ending_at", to}};
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    run(state.boot());
+    EXPECT_EQ(state.fields().fy, s(want)) << from;
+  }
+  {
+    w.years.clear();
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    w.calls.clear();
+    run(state.boot());
+    EXPECT_EQ(state.fields().error, s("No GST data downloaded yet. Download GSTR-2A and 2B first."));
+    EXPECT_FALSE(state.fields().loading);
+    EXPECT_TRUE(w.calls.empty());
+  }
+  {
+    // An ITC reply that arrives after a newer request started is dropped; a failure keeps the first line.
+    w.years = {s("2024-25")};
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    w.itc.push_back([]() -> std::vector<gst_engine::GstItcYear> { throw ApiException(500, s("x"), s("engine down")); });
+    run(state.loadItc());
+    EXPECT_TRUE(state.fields().itcError.startsWith(s("Could not read this company's purchase vouchers.")));
+    EXPECT_FALSE(state.fields().itcError.contains(u'\n'));
+    EXPECT_FALSE(state.fields().itcYears);
+  }
+  {
+    World slow;
+    int asked = 0;
+    GstBooksMatchServices sv = slow.services();
+    sv.itcPosition = [&asked](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> {
+      const int mine = ++asked;
+      if (mine == 1) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+        throw ApiException(500, s("x"), s("late"));
+      }
+      co_return std::vector<gst_engine::GstItcYear>{gst_engine::GstItcYear(Json{{"financialYear", "2024-25"}})};
+    };
+    GstBooksMatchScreenState state(std::move(sv));
+    state.setShown(true);
+    auto first = state.loadItc();
+    run(state.loadItc());
+    run(std::move(first));
+    ASSERT_TRUE(state.fields().itcYears);
+    EXPECT_EQ(state.fields().itcYears->size(), 1u);
+    EXPECT_TRUE(state.fields().itcError.isEmpty());
+  }
+}
+
+}  // namespace gst_books_match_run_test
