@@ -611,6 +611,8 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
       f.ranAt = Clock::instance().nowUtc().toLocalTime();
       f.loading = false;
     });
+  } catch (const GstBooksMatchCapError& e) {
+    if (self && self->isShown()) stop(e.userMessage());
   } catch (...) {
     const auto failure = std::current_exception();
     if (self && self->isShown())

@@ -1,5 +1,6 @@
 // The books-vs-portal state: its reads of the cloud and the engine, start-up and the year, and whole runs
 // over a scripted register and scripted books.
+#include "core/log.h"
 #include "gst_recon/gst_books_match_view.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/api/api_client.h"
@@ -74,7 +75,10 @@ struct World {
       itc.pop_front();
       co_return next();
     };
-    sv.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> { co_return company; };
+    sv.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> {
+      std::optional<Json> copy = company;  // a co_returned lvalue is moved from
+      co_return copy;
+    };
     sv.cloud = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       calls.emplace_back(name, params);
       if (cloud) co_return cloud(name, params);
@@ -331,6 +335,219 @@ TEST(GstBooksMatchState, StartUpYearsAndItc) {
     ASSERT_TRUE(state.fields().itcYears);
     EXPECT_EQ(state.fields().itcYears->size(), 1u);
     EXPECT_TRUE(state.fields().itcError.isEmpty());
+  }
+}
+
+}  // namespace gst_books_match_run_test
+
+namespace gst_books_match_run_test {
+
+// A year of three suppliers: two bills that match, one the portal lacks, one the books lack.
+void plainYear(World& w) {
+  w.register_[s("2024-25")] = {doc("27AAAAA0000A1Z5", "A-1", "2024-05-10", 180, "INV", 1180),
+                               doc("27BBBBB0000B1Z5", "B-7", "2024-06-11", 900, "INV", 5900),
+                               doc("27CCCCC0000C1Z5", "C-3", "2024-07-12", 360, "INV", 2360)};
+  w.books = {voucher("v-a", "27AAAAA0000A1Z5", "A-1", "2024-05-10", 1180, 180),
+             voucher("v-b", "27BBBBB0000B1Z5", "B-7", "2024-06-11", 5900, 900),
+             voucher("v-d", "27DDDDD0000D1Z5", "D-9", "2024-08-13", 2360, 360)};
+}
+
+// Stages that refuse with a consistency failure, as a broken engine would.
+struct InconsistentStages : GstBooksMatchStages {
+  GstBooksMatchOutcome run(const GstBooksMatchInputs& in) const override {
+    GstBooksMatchOutcome out = GstBooksMatchStages::run(in);
+    out.consistencyFailure = s("matched 2 + missing 1 != books 3 + 1");
+    return out;
+  }
+};
+
+GstBucket bucketOf(const GstBooksMatchFields& f, const char* invoice) {
+  for (const auto& r : f.rows)
+    if (r.portalInvoiceNo == s(invoice) || r.invoiceNo == s(invoice)) return r.published().value_or(r.bucket());
+  ADD_FAILURE() << "no row for " << invoice;
+  return GstBucket::matched;
+}
+
+TEST(GstBooksMatchRun, RunLandsAndRefuses) {
+  {  // A plain year lands in one update, rows by portal tax, the self-check passed.
+    World w;
+    plainYear(w);
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    int updates = 0;
+    QObject::connect(&state, &GstBooksMatchScreenState::changed, [&] { ++updates; });
+    state.update([](GstBooksMatchFields& f) { f.month = s("202501"); });  // no row falls in January
+    run(state.boot());
+    const auto& f = state.fields();
+    ASSERT_TRUE(f.error.isEmpty()) << str(f.error);
+    EXPECT_TRUE(f.selfCheckPassed);
+    EXPECT_FALSE(f.loading);
+    EXPECT_EQ(f.booksCount, 3);
+    EXPECT_EQ(f.portalCount, 3);
+    EXPECT_EQ(bucketOf(f, "A-1"), GstBucket::matched);
+    EXPECT_EQ(bucketOf(f, "C-3"), GstBucket::missingInBooks);
+    EXPECT_EQ(bucketOf(f, "D-9"), GstBucket::missingInPortal);
+    for (size_t i = 1; i < f.rows.size(); ++i) EXPECT_GE(f.rows[i - 1].portalTax, f.rows[i].portalTax);
+    EXPECT_EQ(f.rows.back().portalTax, 0);  // the books-only row comes last
+    EXPECT_TRUE(f.month.isEmpty());
+    EXPECT_EQ(f.months.size(), 12u);
+    ASSERT_TRUE(f.statement);
+    EXPECT_FALSE(f.statement->withheld());
+    EXPECT_TRUE(f.ranAt);
+    EXPECT_GT(updates, 3);
+    // The books were asked by ledger names (no set-up on file), and the decisions under the Tally company.
+    EXPECT_EQ(w.calls.front().second["taxBasis"], "names");
+  }
+  {  // Only credit notes on the portal: all set aside, and the portal-empty refusal names it.
+    World w;
+    plainYear(w);
+    w.register_[s("2024-25")] = {doc("27AAAAA0000A1Z5", "CN-1", "2024-05-10", 18, "CN"),
+                                 doc("27AAAAA0000A1Z5", "CN-2", "2024-05-11", 36, "CN")};
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    run(state.boot());
+    const auto& f = state.fields();
+    EXPECT_EQ(f.portalCount, 0);
+    EXPECT_EQ(f.portalNotes.size(), 2u);
+    EXPECT_EQ(f.uncomparedByKind.value(s("Credit note")).docs, 2);
+    EXPECT_EQ(f.uncomparedByDocType.value(s("CN")).tax, 54);
+    EXPECT_FALSE(f.portalNoDocumentsWhy.isEmpty());
+    EXPECT_FALSE(f.selfCheckPassed);
+  }
+  {  // Journals and payments only: the no-purchase refusal names six types and ", …".
+    World w;
+    plainYear(w);
+    w.books.clear();
+    for (const char* t : {"Journal", "Payment", "Contra Journal", "GST Journal", "Payment Bank", "Payroll Journal", "Zeta Journal"}) {
+      Json v = voucher(t, "27AAAAA0000A1Z5", "J", "2024-05-10", 100, 0, t);
+      v["base_type"] = std::string(t).find("Payment") != std::string::npos ? "Payment" : "Journal";
+      v["root_reserved"] = v["base_type"];
+      w.books.push_back(v);
+    }
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    run(state.boot());
+    const auto& f = state.fields();
+    EXPECT_TRUE(f.booksNoPurchaseWhy.startsWith(
+        s("7 vouchers were read for this year and NOT ONE of them is a purchase. The voucher types that did arrive are "
+          "Contra Journal, GST Journal, Journal, Payment, Payment Bank, Payroll Journal, …. ")))
+        << str(f.booksNoPurchaseWhy);
+    EXPECT_FALSE(f.selfCheckPassed);
+  }
+  {  // The fallback read withholds the statement with the purchases-only reason.
+    World w;
+    plainYear(w);
+    w.cloud = [&](const QString& name, const Json& params) -> Json {
+      if (name == u"getGstBooksUniverse") throw ApiException(500, s("x"), s("no universe"));
+      if (name == u"getPurchasesList")
+        return Json{{"vouchers", {{{"date", "2024-05-10"}, {"voucher_type", "Purchase"}, {"voucher_number", "A-1"},
+                                   {"reference", "A-1"}, {"party_ledger_name", "A"}, {"party_gstin", "27AAAAA0000A1Z5"},
+                                   {"total_amount", 1180}}}}};
+      return w.booksReply(name, params);
+    };
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    run(state.boot());
+    const auto& f = state.fields();
+    ASSERT_TRUE(f.statement);
+    EXPECT_EQ(f.statement->withheldWhy, s("the books read could not state input tax on every voucher (purchases-only "
+                                          "fallback), so the books endpoint is unknown"));
+    EXPECT_TRUE(f.booksFallback);
+    EXPECT_FALSE(f.selfCheckPassed);
+  }
+}
+
+TEST(GstBooksMatchRun, StopsKeepPreviousFigures) {
+  World w;
+  plainYear(w);
+  auto stages = std::make_shared<InconsistentStages>();
+  bool inconsistent = false;
+  struct Switch : GstBooksMatchStages {
+    const bool* on;
+    std::shared_ptr<InconsistentStages> bad;
+    GstBooksMatchOutcome run(const GstBooksMatchInputs& in) const override {
+      return *on ? bad->run(in) : GstBooksMatchStages::run(in);
+    }
+  };
+  auto sw = std::make_shared<Switch>();
+  sw->on = &inconsistent;
+  sw->bad = stages;
+  int decisionsRead = 0;
+  GstBooksMatchScreenState state(w.services(sw));
+  w.papers = [&](QString path, Json) -> Json {
+    if (path == s("/v1/rpc/getGstReviewDecisions") && ++decisionsRead == 1) throw ApiException(500, s("x"), s("down"));
+    return Json{{"records", Json::array()}};
+  };
+  state.setShown(true);
+  run(state.boot());
+  ASSERT_TRUE(state.fields().error.isEmpty());
+  EXPECT_FALSE(state.fields().review);
+  EXPECT_EQ(state.fields().papersError, s("Please close this screen and open it again."));
+  const size_t rows = state.fields().rows.size();
+
+  // A consistency failure: the console line, the error card, and the previous rows still held.
+  inconsistent = true;
+  vlog::Capture console;
+  run(state.match());
+  EXPECT_EQ(state.fields().error,
+            s("Internal consistency check failed — the reconciliation refused to show numbers it could not prove. "
+              "Please report this; nothing is wrong with your data."));
+  EXPECT_TRUE(console.contains(s("[gst-recon] matched 2 + missing 1")));
+  EXPECT_EQ(state.fields().rows.size(), rows);
+  EXPECT_FALSE(state.fields().selfCheckPassed);
+  // The papers error stays though the decisions now load.
+  inconsistent = false;
+  run(state.match());
+  EXPECT_TRUE(state.fields().review);
+  EXPECT_EQ(state.fields().papersError, s("Please close this screen and open it again."));
+
+  // No company GUID, and an unsettled ledger set-up, stop before the books are read.
+  w.company = Json{{"company_name", "Nobody"}};
+  w.calls.clear();
+  run(state.match());
+  EXPECT_EQ(state.fields().error, s("Select a Tally company first — this compares against its purchase vouchers."));
+  EXPECT_TRUE(w.calls.empty());
+  w.company = Json{{"company_guid", "T-1"}};
+  w.papers = [&](QString path, Json) -> Json {
+    if (path == s("/v1/rpc/getGstLedgerSetup"))
+      return Json{{"snapshot",
+                   {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
+                    {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
+                                 {"reservedName", "Duties & Taxes"}}}}}},
+                  {"decisions", Json::array()}};
+    return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
+  };
+  run(state.match());
+  EXPECT_TRUE(state.fields().error.startsWith(s("This company has 1 GST ledger nobody has settled yet.")));
+  EXPECT_TRUE(w.calls.empty());
+  ASSERT_TRUE(state.fields().ledgerSetup);
+  EXPECT_EQ(state.fields().ledgerSetup->gate, GstSetupGate::blocked);
+
+  // A year past a cap stops with the sentence rather than compare part of it.
+  w.papers = nullptr;
+  auto& big = w.register_[s("2024-25")];
+  for (int i = 0; i < 60'001; ++i) big.push_back(doc("27AAAAA0000A1Z5", std::to_string(i).c_str(), "2024-05-01", 1));
+  run(state.match());
+  EXPECT_EQ(state.fields().error, s("FY 2024-25 holds more than this screen reads in one comparison (40,000 vouchers or "
+                                    "60,000 portal documents), so no figure is shown."));
+}
+
+TEST(GstBooksMatchRun, FollowingYearJoinsWhenListed) {
+  for (bool listed : {false, true}) {
+    World w;
+    plainYear(w);
+    w.years = listed ? QStringList{s("2024-25"), s("2025-26")} : QStringList{s("2024-25")};
+    // Filed in the next year's return, dated in this one.
+    w.register_[s("2025-26")] = {doc("27DDDDD0000D1Z5", "D-9", "2024-08-13", 360, "INV", 2360),
+                                 doc("27EEEEE0000E1Z5", "E-1", "2025-05-01", 90, "INV", 590)};
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    state.update([](GstBooksMatchFields& f) { f.fy = s("2024-25"); });
+    run(state.boot());
+    const auto& f = state.fields();
+    ASSERT_TRUE(f.error.isEmpty()) << str(f.error);
+    EXPECT_EQ(f.portalCount, 3);  // the year's own documents only
+    EXPECT_EQ(bucketOf(f, "D-9"), listed ? GstBucket::matched : GstBucket::missingInPortal) << listed;
   }
 }
 
