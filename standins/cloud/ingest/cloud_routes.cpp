@@ -4,6 +4,7 @@
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/deck_answer_routes.h"
 #include "standins/cloud/device_routes.h"
+#include "standins/cloud/gst_papers_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
@@ -42,6 +43,8 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { r.companies = registerCompanyRoutes(s, r.workspaces, r.companyList); }},
     {"deck_answers", false,
      [](CloudStandin& s, CloudRoutes& r) { r.deckAnswers = registerDeckAnswerRoutes(s, r.workspaces); }},
+    {"gst_papers", false,
+     [](CloudStandin& s, CloudRoutes& r) { r.gstPapers = registerGstPapersRoutes(s, r.workspaces); }},
     {"devices", false,
      [](CloudStandin& s, CloudRoutes& r) {
        r.devices = registerDeviceRoutes(s);
