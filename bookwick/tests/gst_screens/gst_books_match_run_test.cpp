@@ -4,11 +4,15 @@
 #include "gst_recon/gst_books_match_view.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/api/api_client.h"
+#include "services/api/http_transport.h"
+#include "standins/gst_engine/gst_engine_standin.h"
 #include "services/gst/gst_working_papers.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <deque>
 #include <qcoro/qcorotimer.h>
@@ -549,6 +553,79 @@ TEST(GstBooksMatchRun, FollowingYearJoinsWhenListed) {
     EXPECT_EQ(f.portalCount, 3);  // the year's own documents only
     EXPECT_EQ(bucketOf(f, "D-9"), listed ? GstBucket::matched : GstBucket::missingInPortal) << listed;
   }
+}
+
+}  // namespace gst_books_match_run_test
+
+namespace gst_books_match_run_test {
+
+class StandinGate : public gst_engine::GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
+// The engine stand-in with one company's returns downloaded.
+struct Engine {
+  Engine() {
+    config.companiesPath = dir.filePath(s("gst/companies.json"));
+    config.downloadDir = dir.filePath(s("gst/downloads"));
+    config.credPath = dir.filePath(s("gst/sandbox.cred"));
+    config.secret = "run-secret";
+    config.stepMs = 0;
+    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(config);
+    EXPECT_TRUE(standin->listen());
+    gate.url = QUrl(standin->baseUrl());
+    gate.key = config.secret;
+    client = std::make_unique<gst_engine::GstScraperService>(std::make_shared<QtHttpTransport>(), gate);
+    run(client->saveCompany({.authMode = s("portal"), .companyId = company, .gstin = standin->portal().companyGstin,
+                             .password = s("pw"), .username = s("sample")}));
+    EXPECT_TRUE(run(client->startDownload({.apiKey = s("solver"), .companyId = company, .financialYears = {}, .forms = {},
+                                           .periods = {}}))
+                    .started);
+    QDeadlineTimer deadline(60000);
+    while (run(client->progress(company)).running && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QTemporaryDir dir;
+  gst_engine_standin::Config config;
+  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
+  StandinGate gate;
+  std::unique_ptr<gst_engine::GstScraperService> client;
+  QString company = s("Sample Books");
+};
+
+TEST(GstBooksMatchRun, StartUpReadsTheRegistersDiagnostics) {
+  Engine engine;
+  engine.standin->setExtraRecipients({s("27ZZZZZ9999Z1Z5")});
+  engine.standin->setUnknownRecipientRecords(3);
+  engine.standin->setUnparsedSections({{s("impg"), 4}, {s("TDS"), 9}, {s("b2ba"), 2}, {s("isd"), 0}});
+  World w;
+  GstBooksMatchServices sv = w.services();
+  sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter filter) {
+    return engine.client->registerPage(std::move(id), size, std::move(filter));
+  };
+  sv.itcPosition = [&](QString id) { return engine.client->itcPosition(std::move(id)); };
+  w.company = Json{{"company_guid", "T-1"}, {"gsttin", str(engine.standin->portal().companyGstin)}};
+  GstBooksMatchScreenState state(std::move(sv));
+  state.setCompanyId(engine.company);
+  state.setShown(true);
+  run(state.boot());
+  const auto& f = state.fields();
+  EXPECT_EQ(f.years, engine.standin->portal().financialYears);
+  EXPECT_EQ(f.fy, f.years.last());  // no books dates: the last year listed
+  EXPECT_EQ(f.recipientGstins.size(), 2);
+  EXPECT_TRUE(f.mixedRecipients);
+  EXPECT_TRUE(state.mixedPortal());
+  EXPECT_TRUE(f.ownersUncertain);
+  ASSERT_EQ(f.unparsedSections.size(), 2u);  // TDS is no purchase credit; a section of no records is no gap
+  EXPECT_EQ(state.portalGapNote(), s("\n6 portal records not read (b2ba, impg)\nthis folder holds more than one GSTIN"));
+  EXPECT_FALSE(state.wrongCompany());  // the books GSTIN is among the recipients
 }
 
 }  // namespace gst_books_match_run_test
