@@ -552,6 +552,7 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
     const QString fromDate = period.first, toDate = period.second;
     in.books = co_await fetchBooksUniverse(companyGuid, fromDate, toDate);
     if (!self) co_return;
+    in.booksFallback = f_.booksFallback;
     in.billRefs = co_await fetchBillReferences(companyGuid, fromDate, toDate);
     if (!self) co_return;
     in.census = co_await fetchVoucherTypeCensus(companyGuid, fromDate, toDate);

@@ -183,8 +183,7 @@ GstBooksMatchOutcome GstBooksMatchStages::run(const GstBooksMatchInputs& in) con
 
   // 30. The statement.
   const bool portalRead = out.portalNoDocumentsWhy.isEmpty() && in.registerRead;
-  bool fallback = false;
-  for (const auto& b : in.books) fallback |= b.gst < 0;
+  const bool fallback = in.booksFallback;
   if (!out.booksTaxHeadsWhy.isEmpty()) {
     out.statement = GstReconciliationStatement::withheld(
         QStringLiteral("the books tax could not be read for one head this year, so the credit in your books is short "

@@ -28,6 +28,9 @@ struct GstBooksMatchInputs {
   QHash<QString, QStringList> billRefs;
   std::vector<gst_recon::GstVoucherTypeCensusRow> census;
   bool registerRead = false;  // the year's register returned at least one document
+  // The books came from the purchases list: no voucher states its tax (the rows carry -1). A voucher of
+  // the books universe may net to a negative tax (a debit note), which is no fallback.
+  bool booksFallback = false;
 };
 
 struct GstBooksMatchOutcome {
