@@ -12,6 +12,8 @@
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
 #include "services/gst_engine/gst_engine_sentences.h"
+#include "services/tally/tally_service.h"
+#include "widgets/gst_ledger_setup_sheet.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -128,6 +130,10 @@ GstBooksMatchServices GstBooksMatchServices::defaults() {
   s.cloud = cloudRoute();
   s.papers = &gstWorkingPapers();
   s.stages = std::make_shared<const GstBooksMatchStages>();
+  s.tallySend = [](QString request) -> QCoro::Task<QString> {
+    TallyService tally;
+    co_return co_await tally.getTallyData(std::move(request));
+  };
   return s;
 }
 
@@ -139,6 +145,7 @@ GstBooksMatchScreenState::GstBooksMatchScreenState(GstBooksMatchServices service
   if (!services_.stages) services_.stages = std::make_shared<const GstBooksMatchStages>();
   if (!services_.papers) services_.papers = &gstWorkingPapers();
   services_.cloud = orCloud(services_.cloud);
+  if (!services_.tallySend) services_.tallySend = GstBooksMatchServices::defaults().tallySend;
 }
 
 GstBooksMatchScreenState::~GstBooksMatchScreenState() = default;
@@ -275,6 +282,107 @@ QString GstBooksMatchScreenState::unsyncedCaveat() const {
 GstReviewStatus GstBooksMatchScreenState::rowStatus(const GstBvpRow& row) const {
   if (!f_.review) return GstReviewStatus::pending;
   return f_.review->statusOf(gstRowDecisionKey(row));
+}
+
+// ---- the ledger set-up ----
+
+QString GstBooksMatchScreenState::ledgerButtonLabel() const {
+  if (f_.ledgerRefreshing) return QString::fromUtf8("Reading ledgers from Tally…");
+  if (!f_.ledgerSetup) return QStringLiteral("Set up GST ledgers");
+  const size_t n = f_.ledgerSetup->questions.size();
+  if (n == 0) return QStringLiteral("GST ledgers");
+  if (n == 1) return QStringLiteral("1 GST ledger needs you");
+  return QString::number(n) + QStringLiteral(" GST ledgers need you");
+}
+
+bool GstBooksMatchScreenState::ledgerButtonWarns() const {
+  return f_.ledgerSetup && f_.ledgerSetup->gate == GstSetupGate::blocked;
+}
+
+GstLedgerSetupSheetState* GstBooksMatchScreenState::showLedgerSetup() {
+  const QString guid = companyText(f_.company, "company_guid").trimmed();
+  if (!f_.ledgerSetup || guid.isEmpty()) return nullptr;
+  if (sheet_) return sheet_;
+  QPointer<GstBooksMatchScreenState> self(this);
+  auto decide = [self](GstLedgerDecisionInput input) -> QCoro::Task<QString> {
+    if (!self) co_return QString();
+    co_return co_await self->decideLedger(std::move(input));
+  };
+  auto refresh = [self]() -> QCoro::Task<QString> {
+    if (!self) co_return QString();
+    co_await self->refreshLedgerMetadata();
+    co_return self ? plainLedgerRefusal(self->f_.ledgerRefreshMessage) : QString();
+  };
+  sheet_ = new GstLedgerSetupSheetState(*f_.ledgerSetup, decide, GstLedgerSetupSheetState::Refresh(refresh), this);
+  sheet_->setShown(true);
+  // The sheet shows the set-up the screen holds now, or the one it opened with when that is gone.
+  connect(this, &GstBooksMatchScreenState::changed, sheet_, [this] {
+    if (sheet_ && f_.ledgerSetup) sheet_->setSetup(*f_.ledgerSetup);
+  });
+  return sheet_;
+}
+
+QCoro::Task<QString> GstBooksMatchScreenState::decideLedger(GstLedgerDecisionInput input) {
+  QPointer<GstBooksMatchScreenState> self(this);
+  const QString guid = companyText(f_.company, "company_guid").trimmed();
+  try {
+    std::vector<GstLedgerDecisionInput> inputs;
+    inputs.push_back(std::move(input));
+    const auto outcomes = co_await services_.papers->ledgerDecisions().saveUser(guid, std::move(inputs));
+    if (!self) co_return QString();
+    if (!outcomes.empty() && !outcomes.front().reason.isEmpty()) co_return plainLedgerRefusal(outcomes.front().reason);
+    co_await loadLedgerSetup(guid);
+    if (self && isShown()) Q_EMIT changed();
+    co_return QString();
+  } catch (...) {
+    co_return QStringLiteral("That answer could not be saved. Nothing was changed. Please try again.");
+  }
+}
+
+QCoro::Task<void> GstBooksMatchScreenState::refreshLedgerMetadata() {
+  if (f_.ledgerRefreshing) co_return;
+  const QString guid = companyText(f_.company, "company_guid");
+  const QString name = companyText(f_.company, "company_name");
+  if (guid.isEmpty()) {
+    land([](GstBooksMatchFields& f) {
+      f.ledgerRefreshMessage = QString::fromUtf8("Select a Tally company first — its ledgers are what this reads.");
+    });
+    co_return;
+  }
+  land([](GstBooksMatchFields& f) {
+    f.ledgerRefreshing = true;
+    f.ledgerRefreshMessage.clear();
+  });
+  QPointer<GstBooksMatchScreenState> self(this);
+  try {
+    GstRefreshReport report = co_await gstRefreshLedgerMetadata(guid, name, *services_.papers, services_.tallySend);
+    if (!self || !isShown()) co_return;
+    land([&](GstBooksMatchFields& f) {
+      f.ledgerRefreshing = false;
+      f.ledgerRefreshMessage = report.refusal;
+      if (report.refusal.isEmpty()) f.ledgerSetup = std::move(report.setup);
+    });
+  } catch (...) {
+    if (self && isShown())
+      land([](GstBooksMatchFields& f) {
+        f.ledgerRefreshing = false;
+        f.ledgerRefreshMessage = QStringLiteral(
+            "Tally could not be read. Make sure Tally is open with this company loaded, then try again. Nothing was "
+            "changed.");
+      });
+  }
+}
+
+void GstBooksMatchScreenState::ledgerSheetClosed() {
+  if (sheet_) {
+    sheet_->deleteLater();
+    sheet_.clear();
+  }
+  if (!isShown()) return;
+  if (f_.ledgerSetup && f_.ledgerSetup->gate != GstSetupGate::blocked && !f_.error.isEmpty()) {
+    land([](GstBooksMatchFields& f) { f.error.clear(); });
+    launchAndLog(boot(), QStringLiteral("[gst-recon] "));
+  }
 }
 
 // ---- reads ----

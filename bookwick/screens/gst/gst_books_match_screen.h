@@ -16,6 +16,7 @@
 #include "screens/kit/screen_state.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_decision_case.h"
+#include "services/gst/gst_ledger_refresh.h"
 #include "services/gst/gst_review_repository.h"
 #include "services/gst_engine/gst_engine_stats.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -26,6 +27,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,7 @@
 #include <vector>
 
 class GstServerWorkingPapers;
+class GstLedgerSetupSheetState;
 
 // What the screen is given: the engine's reads, the company row, the cloud calls, the papers and the stages.
 struct GstBooksMatchServices {
@@ -48,6 +51,8 @@ struct GstBooksMatchServices {
   CallRoutePtr cloud;
   GstServerWorkingPapers* papers = nullptr;
   std::shared_ptr<const GstBooksMatchStages> stages;
+  // Posts one request to Tally (a new client each time), for reading the ledgers again.
+  GstTallySend tallySend;
 
   // Over the program's engine client, database, cloud client and working papers.
   static GstBooksMatchServices defaults();
@@ -179,6 +184,17 @@ class GstBooksMatchScreenState : public ScreenState {
   QString unsyncedCaveat() const;
   GstReviewStatus rowStatus(const gst_recon::GstBvpRow& row) const;
 
+  // The GST ledger set-up: the app bar's button, the sheet and reading the ledgers from Tally again.
+  QString ledgerButtonLabel() const;
+  bool ledgerButtonWarns() const;
+  // The sheet over the current set-up, kept current while it lives; null without a set-up or a company.
+  // The screen owns it; the view shows it in a dialog and calls ledgerSheetClosed when that closes.
+  GstLedgerSetupSheetState* showLedgerSetup();
+  QCoro::Task<QString> decideLedger(gst_recon::GstLedgerDecisionInput input);
+  QCoro::Task<void> refreshLedgerMetadata();
+  // After the sheet closed: a run refused for unsettled ledgers runs again once they are settled.
+  void ledgerSheetClosed();
+
  Q_SIGNALS:
   // One state update landed.
   void changed();
@@ -188,6 +204,7 @@ class GstBooksMatchScreenState : public ScreenState {
   void land(const std::function<void(GstBooksMatchFields&)>& change);
 
   GstBooksMatchServices services_;
+  QPointer<GstLedgerSetupSheetState> sheet_;
   QString companyId_;
   GstBooksMatchFields f_;
 };
