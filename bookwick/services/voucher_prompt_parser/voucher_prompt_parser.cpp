@@ -301,6 +301,10 @@ VoucherPromptParser VoucherPromptParser::fromMasters(const VoucherMasters& m) {
 }
 
 VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence) const {
+  return parse(sentence, Clock::instance().nowUtc().toLocalTime().date());
+}
+
+VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence, const QDate& today) const {
   VoucherPromptDraft d;
   const QString raw = sentence.trimmed();
   const SearchText prompt = searchText(raw);
@@ -449,7 +453,7 @@ VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence) const {
     }
   }
 
-  d.date = extractDate(raw, Clock::instance().nowUtc().toLocalTime().date());
+  d.date = extractDate(raw, today);
   d.reference = extractReference(raw);
   return d;
 }

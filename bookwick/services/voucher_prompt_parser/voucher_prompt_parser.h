@@ -82,6 +82,8 @@ class VoucherPromptParser {
 
   // Never fails, whatever the text. Dates are read against the injectable clock's local day.
   VoucherPromptDraft parse(const QString& sentence) const;
+  // The same against a given local day (a server reading for the day the device sent).
+  VoucherPromptDraft parse(const QString& sentence, const QDate& today) const;
 
   const std::vector<VoucherPromptLedger>& ledgers() const { return ledgers_; }
 
