@@ -222,7 +222,7 @@ std::optional<QString> guidOf(const std::optional<VoucherPromptCandidate>& c) {
   return c ? std::optional<QString>(c->guid) : std::nullopt;
 }
 
-QString textAt(const Json& row, const char* key) {
+QString fieldText(const Json& row, const char* key) {
   const Json* v = json::present(row, key);
   return v ? json::valueText(*v) : QString();
 }
@@ -268,15 +268,21 @@ VoucherPromptParser& VoucherPromptParser::operator=(VoucherPromptParser&&) noexc
 
 VoucherPromptParser VoucherPromptParser::fromMasters(const VoucherMasters& m) {
   std::vector<VoucherPromptVoucherType> types;
-  for (const Json& r : m.voucherTypes)
-    if (!deleted(r)) types.push_back({textAt(r, "voucher_type_guid"), textAt(r, "name"), textAt(r, "parent")});
+  for (const Json& r : m.voucherTypes) {
+    if (deleted(r)) continue;
+    // A predefined type has no parent: it is a primary type itself.
+    QString parent = fieldText(r, "parent").trimmed();
+    if (parent.isEmpty() || parent.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0)
+      parent = fieldText(r, "reserved_name").trimmed().isEmpty() ? fieldText(r, "name") : fieldText(r, "reserved_name");
+    types.push_back({fieldText(r, "voucher_type_guid"), fieldText(r, "name"), parent});
+  }
   std::map<QString, QString> parentOf;
   for (const Json& g : m.groups)
-    if (!deleted(g)) parentOf.emplace(textAt(g, "name"), textAt(g, "parent"));
+    if (!deleted(g)) parentOf.emplace(fieldText(g, "name"), fieldText(g, "parent"));
   std::vector<VoucherPromptLedger> ledgers;
   for (const Json& r : m.ledgers) {
     if (deleted(r)) continue;
-    VoucherPromptLedger l{textAt(r, "ledger_guid"), textAt(r, "name"), textAt(r, "parent"), {}, {}};
+    VoucherPromptLedger l{fieldText(r, "ledger_guid"), fieldText(r, "name"), fieldText(r, "parent"), {}, {}};
     QStringList path;
     QString group = l.parent;
     for (int step = 0; step < 40 && !group.isEmpty(); ++step) {
@@ -293,10 +299,10 @@ VoucherPromptParser VoucherPromptParser::fromMasters(const VoucherMasters& m) {
   }
   std::vector<VoucherPromptStockItem> items;
   for (const Json& r : m.stockItems)
-    if (!deleted(r)) items.push_back({textAt(r, "stock_item_guid"), textAt(r, "name")});
+    if (!deleted(r)) items.push_back({fieldText(r, "stock_item_guid"), fieldText(r, "name")});
   std::vector<VoucherPromptGodown> godowns;
   for (const Json& r : m.godowns)
-    if (!deleted(r)) godowns.push_back({textAt(r, "godown_guid"), textAt(r, "name")});
+    if (!deleted(r)) godowns.push_back({fieldText(r, "godown_guid"), fieldText(r, "name")});
   return VoucherPromptParser(std::move(types), std::move(ledgers), std::move(items), std::move(godowns));
 }
 

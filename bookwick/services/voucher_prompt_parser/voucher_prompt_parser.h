@@ -77,7 +77,8 @@ class VoucherPromptParser {
   VoucherPromptParser& operator=(VoucherPromptParser&&) noexcept;
 
   // The four lists from a company's synced masters, deleted ones left out; a ledger's root group and group
-  // path are walked up the groups, at most 40 steps.
+  // path are walked up the groups, at most 40 steps; a voucher type without a parent is a primary type
+  // (its reserved name, else its name).
   static VoucherPromptParser fromMasters(const VoucherMasters& masters);
 
   // Never fails, whatever the text. Dates are read against the injectable clock's local day.

@@ -273,7 +273,9 @@ TEST_F(ParserFigureCases, PickGaps) {
 
 TEST_F(ParserFigureCases, FromMastersWalksTheGroups) {
   const VoucherMasters m = VoucherMasters::fromJson(
-      {{"voucher_types", Json::array({{{"voucher_type_guid", "VT"}, {"name", "Receipt"}, {"parent", "Receipt"}}})},
+      {{"voucher_types", Json::array({{{"voucher_type_guid", "VT"}, {"name", "Receipt"}, {"parent", "Receipt"}},
+                                      {{"voucher_type_guid", "VT-P"}, {"name", "Payment"}, {"parent", ""}},
+                                      {{"voucher_type_guid", "VT-B"}, {"name", "Bank Payment"}, {"parent", "Payment"}}})},
        {"groups", Json::array({{{"name", "Debtors North"}, {"parent", "Sundry Debtors"}},
                                {{"name", "Sundry Debtors"}, {"parent", "Current Assets"}},
                                {{"name", "Current Assets"}, {"parent", ""}},
@@ -289,6 +291,10 @@ TEST_F(ParserFigureCases, FromMastersWalksTheGroups) {
   EXPECT_EQ(p.ledgers()[0].groupPath, QStringLiteral("Debtors North > Sundry Debtors > Current Assets"));
   EXPECT_EQ(p.ledgers()[1].groupPath.count(QStringLiteral(" > ")), 39);  // the loop stops at 40 steps
   EXPECT_EQ(p.parse(QStringLiteral("received from ravi")).partyLedgerGuid, QStringLiteral("L1"));
+  // A predefined type has no parent: it stands for its own primary type.
+  const VoucherPromptDraft paid = p.parse(QStringLiteral("paid ravi 500"));
+  EXPECT_EQ(guids(paid.voucherTypeOptions), (std::vector<std::string>{"VT-P", "VT-B"}));
+  EXPECT_EQ(paid.voucherTypeGuid, QStringLiteral("VT-P"));
 }
 
 }  // namespace prompt_parser_test
