@@ -224,8 +224,21 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   routes.voucherPrompt->partyBalanceList = false;
   standin.queueFault(QStringLiteral("voucherPromptPartyBalance"), {cloud_standin::Fault::Html502, 0});
   EXPECT_FALSE(run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt)));
+  routes.voucherPrompt->failNext["voucherPromptPartyBalance"] = 1;
+  EXPECT_FALSE(run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt)));
   standin.queueFault(QStringLiteral("getScanAliases"), {cloud_standin::Fault::Html502, 0});
   EXPECT_TRUE(run(ScanAliasApi().fetch(company)).isEmpty());
+  // A refusal of the reading reaches the caller as the server gave it; a slow reply is still read.
+  routes.voucherPrompt->failNext["understandVoucherPrompt"] = 1;
+  try {
+    run(understandClient.understand(company, words));
+    ADD_FAILURE();
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.statusCode(), 500);
+    EXPECT_EQ(e.code(), QStringLiteral("internal"));
+  }
+  standin.queueFault(QStringLiteral("understandVoucherPrompt"), {cloud_standin::Fault::Slow, 200});
+  EXPECT_TRUE(run(understandClient.understand(company, words)).postable());
   // Tally's saved closing moved by ₹ 5: the preview says so with both figures instead of a balance.
   PgCluster::shared().exec(QStringLiteral("UPDATE ingest_rows SET row = jsonb_set(row, '{amount}', to_jsonb((row->>'amount')::numeric + 5))"
                                           " WHERE tbl = 'ledger_closing_balances' AND row->>'ledger_guid' = '%1'"

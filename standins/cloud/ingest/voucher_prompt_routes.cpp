@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <libpq-fe.h>
@@ -263,21 +264,37 @@ Json partyBalance(pg_conn* conn, const Json& body) {
   return {{"partyBalance", out}};
 }
 
+// Serves a refusal queued for the call, if any.
+void failIfQueued(VoucherPromptCloudState& state, const char* call) {
+  const auto it = state.failNext.find(call);
+  if (it == state.failNext.end() || it->second <= 0) return;
+  --it->second;
+  throw IngestRefusalError(500, "internal", "The voucher prompt service failed.");
+}
+
 }  // namespace
 
 void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<VoucherPromptCloudState> state) {
   addCompanyReadRoute(standin, cloud, {"getVoucherMasters", "companyGuid", true},
-                      [](pg_conn* conn, const Json& body) { return voucherMasters(conn, json::toStd(json::textOf(body, "companyGuid"))); });
+                      [state](pg_conn* conn, const Json& body) {
+                        failIfQueued(*state, "getVoucherMasters");
+                        return voucherMasters(conn, json::toStd(json::textOf(body, "companyGuid")));
+                      });
   addCompanyReadRoute(standin, cloud, {"understandVoucherPrompt", "companyGuid", true},
-                      [state](pg_conn* conn, const Json& body) { return understand(conn, body, *state); });
+                      [state](pg_conn* conn, const Json& body) {
+                        failIfQueued(*state, "understandVoucherPrompt");
+                        return understand(conn, body, *state);
+                      });
   addCompanyReadRoute(standin, cloud, {"voucherPromptPartyBalance", "companyGuid", true},
                       [state](pg_conn* conn, const Json& body) {
+                        failIfQueued(*state, "voucherPromptPartyBalance");
                         if (state->partyBalanceList) return Json{{"partyBalance", Json::array()}};
                         return partyBalance(conn, body);
                       });
   addCompanyReadRoute(standin, cloud, {"getScanAliases", "companyGuid", true},
                       [state](pg_conn*, const Json& body) {
+                        failIfQueued(*state, "getScanAliases");
                         const auto it = state->scanAliases.find(json::toStd(json::textOf(body, "companyGuid")));
                         return Json{{"aliases", it == state->scanAliases.end() ? Json::array() : it->second}};
                       });

@@ -26,6 +26,8 @@ struct VoucherPromptCloudState {
   std::string replyCompany;       // the understanding names this company instead
   bool fractionalModelCalls = false;  // "modelCalls" 1.5
   bool partyBalanceList = false;  // "partyBalance" is a list
+  // Call name -> that many 500 "internal" refusals to come (delays and other faults: the fault queue).
+  std::map<std::string, int> failNext;
 };
 
 void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
