@@ -346,6 +346,8 @@ Rectangle {
                             color: AppColors.textPrimary
                             font.pixelSize: 15 * screen.s
                             font.weight: Font.Bold
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
                             elide: Text.ElideRight
                         }
                         VText {
@@ -534,7 +536,8 @@ Rectangle {
                             text: viewState.workspaceAccessLine
                             color: AppColors.textSecondary
                             font.pixelSize: 12 * screen.s
-                            elide: Text.ElideRight
+                            // Every right is listed: the line wraps as far as it needs.
+                            wrapMode: Text.Wrap
                         }
                     }
                     Item {
