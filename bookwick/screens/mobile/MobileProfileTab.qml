@@ -346,9 +346,8 @@ Rectangle {
                             color: AppColors.textPrimary
                             font.pixelSize: 15 * screen.s
                             font.weight: Font.Bold
+                            // The whole name: two companies can differ only in their last words.
                             wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
                         }
                         VText {
                             width: parent.width
@@ -526,8 +525,6 @@ Rectangle {
                             color: AppColors.textSecondary
                             font.pixelSize: 12.5 * screen.s
                             wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
                         }
                         VText {
                             objectName: "profileWorkspaceAccess"
