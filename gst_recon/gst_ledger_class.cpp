@@ -16,16 +16,26 @@ QRegularExpression pattern(const char* p, bool anyCase = false) {
 
 // Whitespace runs made one space and lower-cased, without trimming.
 QString flatten(const QString& t) {
-  static const QRegularExpression runs(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-  QString out = t;
-  out.replace(runs, QStringLiteral(" "));
+  QString out;
+  out.reserve(t.size());
+  bool inRun = false;
+  for (QChar c : t) {
+    if (c.isSpace()) {
+      if (!inRun) out += u' ';
+      inRun = true;
+    } else {
+      out += c;
+      inRun = false;
+    }
+  }
   return out.toLower();
 }
 
+// The names are written flat already (single blanks), so only their case is folded.
 bool flatIsOneOf(const QString& g, std::initializer_list<const char*> names) {
   const QString f = flatten(g);
   for (const char* n : names)
-    if (f == flatten(QString::fromLatin1(n))) return true;
+    if (f.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
