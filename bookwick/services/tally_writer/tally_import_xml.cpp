@@ -109,6 +109,12 @@ void XmlElement::print(QString& out, int depth) const {
   out += u'\n' + indent + QStringLiteral("</") + name_ + u'>';
 }
 
+QString XmlElement::element() const {
+  QString out;
+  print(out, 0);
+  return out;
+}
+
 QString XmlElement::document() const {
   QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   print(out, 0);

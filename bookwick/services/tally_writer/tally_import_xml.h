@@ -25,6 +25,8 @@ class XmlElement {
 
   // The document: the declaration line, then this element; no line break after its closing tag.
   QString document() const;
+  // This element alone, with no declaration before it.
+  QString element() const;
 
   // The element names whose text is written exactly as given.
   static bool preservesWhitespace(const QString& tag);
