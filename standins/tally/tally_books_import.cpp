@@ -130,7 +130,7 @@ bool isList(const pugi::xml_node& n, const char* a, const char* b) {
   return std::string(n.name()) == a || std::string(n.name()) == b;
 }
 
-sample_books::Voucher readVoucher(const sample_books::Books& b, const pugi::xml_node& node) {
+sample_books::Voucher readVoucher(const sample_books::Books& b, const ImportState& state, const pugi::xml_node& node) {
   sample_books::Voucher v;
   std::string typeName = textOf(node, "VOUCHERTYPENAME");
   if (typeName.empty()) typeName = node.attribute("VCHTYPE").value();
@@ -146,11 +146,8 @@ sample_books::Voucher readVoucher(const sample_books::Books& b, const pugi::xml_
                       .arg(q(v.date), q(b.company.booksFrom))};
   v.effectiveDate = v.date;
   v.remoteId = textOf(node, "REMOTEID");
-  if (!v.remoteId.empty()) {
-    for (const auto& held : b.vouchers)
-      if (held.remoteId == v.remoteId || held.guid == v.remoteId)
-        throw Refused{QStringLiteral("Voucher with REMOTEID '%1' already exists").arg(q(v.remoteId))};
-  }
+  if (!v.remoteId.empty() && state.remoteIds.count(v.remoteId))
+    throw Refused{QStringLiteral("Voucher with REMOTEID '%1' already exists").arg(q(v.remoteId))};
   v.voucherNumber = textOf(node, "VOUCHERNUMBER");
   if (v.voucherNumber.empty() && type->numberingMethod == "Manual")
     throw Refused{QStringLiteral("Voucher Number cannot be left blank")};
@@ -246,14 +243,6 @@ sample_books::Voucher readVoucher(const sample_books::Books& b, const pugi::xml_
     throw Refused{QStringLiteral("Voucher totals do not match! Dr: %1 Cr: %2")
                       .arg(q(sample_books::rupees(-debit)), q(sample_books::rupees(credit)))};
   return v;
-}
-
-// The type's next number: one past the count of its vouchers.
-std::string nextNumber(const sample_books::Books& b, const std::string& type) {
-  std::int64_t n = 0;
-  for (const auto& v : b.vouchers)
-    if (v.voucherType == type) ++n;
-  return std::to_string(n + 1);
 }
 
 bool masterNameTaken(const sample_books::Books& b, const std::string& name) {
@@ -372,13 +361,25 @@ QByteArray importResponse(const ImportCounts& c) {
   return out + "</RESPONSE>\r\n";
 }
 
-ImportOutcome importInto(sample_books::Books& books, std::int64_t& nextMasterId, const QByteArray& body) {
+ImportState ImportState::of(sample_books::Books& books) {
+  ImportState s;
+  s.nextMasterId = highestMasterId(books) + 1;
+  s.remoteIds.reserve(books.vouchers.size() + 1024);
+  for (const auto& v : books.vouchers) {
+    s.remoteIds.insert(v.remoteId.empty() ? v.guid : v.remoteId);
+    ++s.vouchersOfType[v.voucherType];
+  }
+  books.vouchers.reserve(books.vouchers.size() + 4096);
+  return s;
+}
+
+ImportOutcome importInto(sample_books::Books& books, ImportState& state, const QByteArray& body) {
+  std::int64_t& nextMasterId = state.nextMasterId;
   pugi::xml_document doc;
   doc.load_buffer(body.constData(), static_cast<size_t>(body.size()));
   const pugi::xml_node data = doc.child("ENVELOPE").child("BODY").child("IMPORTDATA").child("REQUESTDATA");
   const std::string report = textOf(doc.child("ENVELOPE").child("BODY").child("IMPORTDATA").child("REQUESTDESC"),
                                     "REPORTNAME");
-  if (nextMasterId == 0) nextMasterId = highestMasterId(books) + 1;
   const std::string companyPart = books.company.guid;
 
   std::vector<sample_books::Voucher> vouchers;
@@ -390,7 +391,7 @@ ImportOutcome importInto(sample_books::Books& books, std::int64_t& nextMasterId,
       for (const pugi::xml_node& node : message.children()) {
         const std::string tag = node.name();
         if (report == "Vouchers" && tag == "VOUCHER") {
-          vouchers.push_back(readVoucher(books, node));
+          vouchers.push_back(readVoucher(books, state, node));
           for (const auto& earlier : vouchers)
             if (&earlier != &vouchers.back() && !earlier.remoteId.empty() && earlier.remoteId == vouchers.back().remoteId)
               throw Refused{QStringLiteral("Voucher with REMOTEID '%1' already exists").arg(q(earlier.remoteId))};
@@ -424,7 +425,9 @@ ImportOutcome importInto(sample_books::Books& books, std::int64_t& nextMasterId,
     stamp(v);
     v.voucherKey = v.masterId * 65536 + 1;
     v.voucherRetainKey = v.masterId;
-    if (v.voucherNumber.empty()) v.voucherNumber = nextNumber(books, v.voucherType);
+    const std::int64_t ofType = ++state.vouchersOfType[v.voucherType];
+    if (v.voucherNumber.empty()) v.voucherNumber = std::to_string(ofType);
+    state.remoteIds.insert(v.remoteId.empty() ? v.guid : v.remoteId);
     counts.lastVoucherId = v.masterId;
     books.vouchers.push_back(std::move(v));
   }

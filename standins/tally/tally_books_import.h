@@ -7,6 +7,9 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "standins/sample_books/sample_books.h"
 
@@ -35,8 +38,19 @@ struct ImportOutcome {
   bool changed = false;  // something joined the books
 };
 
-// Applies the request to the books. `nextMasterId` is the company's master-id counter (0: not yet worked
-// out from the books).
-ImportOutcome importInto(sample_books::Books& books, std::int64_t& nextMasterId, const QByteArray& body);
+// What an import needs to know of the books without walking every voucher: the next master id, the remote
+// ids held (a voucher made in Tally answers to its GUID) and each type's count of vouchers. Made once when
+// the books are served, and kept up by importInto.
+struct ImportState {
+  std::int64_t nextMasterId = 1;
+  std::unordered_set<std::string> remoteIds;
+  std::unordered_map<std::string, std::int64_t> vouchersOfType;
+
+  // Also leaves room in the books for imported vouchers, so an import does not move every voucher.
+  static ImportState of(sample_books::Books& books);
+};
+
+// Applies the request to the books.
+ImportOutcome importInto(sample_books::Books& books, ImportState& state, const QByteArray& body);
 
 }  // namespace tally_standin

@@ -1,7 +1,5 @@
 #include "standins/tally/tally_standin.h"
 
-#include "standins/tally/tally_books_import.h"
-
 #include <QHostAddress>
 #include <QTimer>
 
@@ -167,6 +165,7 @@ void TallyStandin::setFaultOn(Fault fault, QByteArray bodyPart, int count, int h
 void TallyStandin::replaceBooks(sample_books::Books books) {
   Served& first = *companies_.front();
   first.books = std::move(books);
+  first.imports = std::make_unique<ImportState>(ImportState::of(first.books));
   first.renderer = std::make_unique<ReplyRenderer>(first.books);
   first.name = QString::fromStdString(first.books.company.name);
 }
@@ -174,6 +173,7 @@ void TallyStandin::replaceBooks(sample_books::Books books) {
 void TallyStandin::addCompany(sample_books::Books books, bool open) {
   auto served = std::make_unique<Served>();
   served->books = std::move(books);
+  served->imports = std::make_unique<ImportState>(ImportState::of(served->books));
   served->renderer = std::make_unique<ReplyRenderer>(served->books);
   served->open = open;
   served->name = QString::fromStdString(served->books.company.name);
@@ -258,7 +258,7 @@ QByteArray TallyStandin::carryOut(const QByteArray& body) {
   Served* company = companyNamed(import->company);
   if (!company || !company->open)
     return importResponse({0, 1, 0, 0, QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(import->company)});
-  ImportOutcome outcome = importInto(company->books, company->nextMasterId, body);
+  ImportOutcome outcome = importInto(company->books, *company->imports, body);
   if (outcome.changed) company->renderer->booksChanged();
   return outcome.reply;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_books_import.h"
 #include "standins/tally/tally_reply_render.h"
 
 namespace tally_standin {
@@ -111,7 +112,7 @@ class TallyStandin : public QObject {
     std::unique_ptr<ReplyRenderer> renderer;  // over `books`, which never moves (the entry is on the heap)
     bool open = true;
     QString name;
-    std::int64_t nextMasterId = 0;  // worked out at the first import
+    std::unique_ptr<ImportState> imports;  // made with the books
   };
   Served* companyNamed(const QString& name) const;
 
