@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/voucher_masters_route.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
@@ -65,6 +66,7 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"voucher_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerVoucherMastersRoute(s, r.ingest); }},
     {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest); }},
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},
