@@ -29,15 +29,15 @@ namespace sb = sample_books;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-const sb::Ledger* withDutyHead(const sb::Books& b, const char* head) {
-  for (const auto& l : b.ledgers)
-    if (l.gstDutyHead == head) return &l;
-  return nullptr;
+// The name of the first row of a masters list whose `key` is `value`; empty when none.
+QString nameWhere(const Json& rows, const char* key, const char* value) {
+  for (const Json& r : rows)
+    if (r.is_object() && r.value(key, Json()).is_string() && r[key].get<std::string>() == value)
+      return QString::fromStdString(r.value("name", std::string()));
+  return {};
 }
-const sb::Ledger* under(const sb::Books& b, const char* group) {
-  for (const auto& l : b.ledgers)
-    if (l.parent == group) return &l;
-  return nullptr;
+QString firstName(const Json& rows) {
+  return rows.empty() ? QString() : QString::fromStdString(rows.front().value("name", std::string()));
 }
 
 class ImportedVoucherSyncsBack : public ApiFixture {
@@ -153,13 +153,14 @@ TEST_F(ImportedVoucherSyncsBack, PostedVouchersAndANewLedgerReachTheCloud) {
   const tally_writer::MasterResult made = run(tally_writer::TallyMasterWriterService().ensure(company, customer));
   ASSERT_EQ(made.outcome, tally_writer::MasterOutcome::created) << made.message.value_or(QString()).toStdString();
 
-  const sb::Ledger* cgst = withDutyHead(b, "CGST");
-  const sb::Ledger* sgst = withDutyHead(b, "SGST/UTGST");
-  const sb::Ledger* sales = under(b, "Sales Accounts");
-  const sb::Ledger* cash = under(b, "Cash-in-Hand");
-  ASSERT_TRUE(cgst && sgst && sales && cash);
-  const sb::StockItem& item = b.stockItems.front();
-  const sb::Godown& godown = b.godowns.front();
+  // The voucher is made from the masters as the cloud gave them, as the inbox and the wizards make theirs.
+  const QString cgst = nameWhere(masters.ledgers, "gst_duty_head", "CGST");
+  const QString sgst = nameWhere(masters.ledgers, "gst_duty_head", "SGST/UTGST");
+  const QString sales = nameWhere(masters.ledgers, "parent", "Sales Accounts");
+  const QString cash = nameWhere(masters.ledgers, "parent", "Cash-in-Hand");
+  ASSERT_FALSE(cgst.isEmpty() || sgst.isEmpty() || sales.isEmpty() || cash.isEmpty());
+  const Json& item = masters.stockItems.front();
+  const QString godown = firstName(masters.godowns);
 
   tally_writer::SalesVoucherPayload sale;
   sale.companyName = company;
@@ -170,17 +171,17 @@ TEST_F(ImportedVoucherSyncsBack, PostedVouchersAndANewLedgerReachTheCloud) {
   sale.partyLedgerName = customer.name;
   sale.remoteId = tally_writer::TallyVoucherWriterService::generateRemoteId();
   tally_writer::InventoryItem line;
-  line.stockItemName = text(item.name);
-  line.ledgerName = text(sales->name);
-  line.godownName = text(godown.name);
-  line.unit = text(item.baseUnits);
+  line.stockItemName = QString::fromStdString(item.value("name", std::string()));
+  line.ledgerName = sales;
+  line.godownName = godown;
+  line.unit = QString::fromStdString(item.value("base_units", std::string()));
   line.quantity = 4;
   line.rate = 250;
   line.amount = 1000;
   sale.items = {line};
   tally_writer::LedgerEntry party{customer.name, true, 1180, {}, true, false, {}};
-  tally_writer::LedgerEntry c{text(cgst->name), false, 90, {}, false, true, {}};
-  tally_writer::LedgerEntry s{text(sgst->name), false, 90, {}, false, true, {}};
+  tally_writer::LedgerEntry c{cgst, false, 90, {}, false, true, {}};
+  tally_writer::LedgerEntry s{sgst, false, 90, {}, false, true, {}};
   sale.ledgerEntries = {party, c, s};
   tally_writer::TallyVoucherWriterService writer;
   const tally_writer::TallyWriteResult sold = run(writer.postSalesVoucher(sale));
@@ -192,7 +193,7 @@ TEST_F(ImportedVoucherSyncsBack, PostedVouchersAndANewLedgerReachTheCloud) {
   receipt.date = u"20240620"_s;
   receipt.partyLedgerName = customer.name;
   receipt.remoteId = tally_writer::TallyVoucherWriterService::generateRemoteId();
-  receipt.ledgerEntries = {tally_writer::LedgerEntry{text(cash->name), true, 500.25, {}, false, false, {}},
+  receipt.ledgerEntries = {tally_writer::LedgerEntry{cash, true, 500.25, {}, false, false, {}},
                            tally_writer::LedgerEntry{customer.name, false, 500.25, {}, false, false, {}}};
   const tally_writer::TallyWriteResult received = run(writer.postVoucher(receipt));
   ASSERT_TRUE(received.success) << received.technicalDetail.value_or(QString()).toStdString();
@@ -201,18 +202,19 @@ TEST_F(ImportedVoucherSyncsBack, PostedVouchersAndANewLedgerReachTheCloud) {
 
   // The ledger and both vouchers, with their amounts, as the cloud answers them.
   EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'ledgers' AND row->>'name' = 'Naik  Traders'"_s), u"1"_s);
-  std::string customerGuid;
-  std::vector<std::string> postedGuids;
-  for (const auto& v : b.vouchers)
-    if (v.remoteId == sale.remoteId.toStdString() || v.remoteId == receipt.remoteId.toStdString())
-      postedGuids.push_back(v.guid);
-  ASSERT_EQ(postedGuids.size(), 2u);
-  for (const std::string& guid : postedGuids) {
+  // Each posted voucher by its GUID in Tally, with the amount it must carry.
+  std::vector<std::pair<std::string, std::string>> posted;
+  for (const auto& v : b.vouchers) {
+    if (v.remoteId == sale.remoteId.toStdString()) posted.emplace_back(v.guid, "1180");
+    if (v.remoteId == receipt.remoteId.toStdString()) posted.emplace_back(v.guid, "500.25");
+  }
+  ASSERT_EQ(posted.size(), 2u);
+  for (const auto& [guid, amount] : posted) {
     const Json detail = run(client->rpc(u"getVoucherDetail"_s, Json{{"companyGuid", b.company.guid}, {"voucherGuid", guid}}));
-    SCOPED_TRACE(guid + " " + detail.dump().substr(0, 400));
     const std::string dump = detail.dump();
+    SCOPED_TRACE(guid + " " + dump.substr(0, 400));
     EXPECT_NE(dump.find("Naik  Traders"), std::string::npos);
-    EXPECT_TRUE(dump.find("1180") != std::string::npos || dump.find("500.25") != std::string::npos);
+    EXPECT_NE(dump.find(amount), std::string::npos);
   }
 
   // The customer's balance in the cloud is the one Tally's books now give.
