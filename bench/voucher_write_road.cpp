@@ -4,11 +4,12 @@
 //   ImportSmall/Large  one voucher import answered by the Tally stand-in (in this process, over HTTP) on the
 //                      small and the large books
 // Goals: the list under 20 ms, the envelope under 5 ms, an import under 50 ms on the large books and at most
-// twice the small books'. After the benchmarks each figure is printed beside its goal.
+// twice the small books'. After the benchmarks each figure (the median run) is printed beside its goal.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -33,8 +34,16 @@ std::map<std::string, double>& figures() {
   return f;
 }
 
-void note(const char* name, Clock::duration total, std::int64_t n) {
-  figures()[name] = std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(n);
+// The median of the runs' times: on a shared machine a few runs wait for a core, and the mean would carry
+// those waits.
+struct Times {
+  std::vector<double> ms;
+  void add(Clock::duration d) { ms.push_back(std::chrono::duration<double, std::milli>(d).count()); }
+};
+void note(const char* name, Times& t) {
+  if (t.ms.empty()) return;
+  std::sort(t.ms.begin(), t.ms.end());
+  figures()[name] = t.ms[t.ms.size() / 2];
 }
 
 std::string listReply(int rows) {
@@ -78,18 +87,18 @@ std::string listReply(int rows) {
 
 void ListReply500(benchmark::State& state) {
   const QByteArray text = QByteArray::fromStdString(listReply(500));
-  std::int64_t n = 0;
-  const auto start = Clock::now();
+  Times times;
   for (auto _ : state) {
+    const auto start = Clock::now();
     // The cloud client's reader, then the queue's row reader, as the inbox reads a list.
     const Json rows = json::parse(text);
     std::vector<voucher_queue::PendingVoucherRow> out;
     out.reserve(rows.size());
     for (const Json& row : rows) out.push_back(voucher_queue::PendingVoucherRow::fromJson(row));
     benchmark::DoNotOptimize(out.data());
-    ++n;
+    times.add(Clock::now() - start);
   }
-  note("list", Clock::now() - start, n);
+  note("list", times);
 }
 BENCHMARK(ListReply500)->Unit(benchmark::kMillisecond);
 
@@ -133,13 +142,13 @@ SalesVoucherPayload invoice200() {
 
 void Envelope200Lines(benchmark::State& state) {
   const SalesVoucherPayload s = invoice200();
-  std::int64_t n = 0;
-  const auto start = Clock::now();
+  Times times;
   for (auto _ : state) {
+    const auto start = Clock::now();
     benchmark::DoNotOptimize(buildSalesEnvelope(s));
-    ++n;
+    times.add(Clock::now() - start);
   }
-  note("envelope", Clock::now() - start, n);
+  note("envelope", times);
 }
 BENCHMARK(Envelope200Lines)->Unit(benchmark::kMillisecond);
 
@@ -170,18 +179,16 @@ void importInto(benchmark::State& state, sample_books::Size size, const char* na
   party.amount = 1250.75;
   v.ledgerEntries = {cash, party};
   TallyWriterPost post({tally.url(), std::chrono::seconds(60), nullptr});
-  std::int64_t n = 0;
-  Clock::duration total{};
+  Times times;
   for (auto _ : state) {
     v.remoteId = TallyVoucherWriterService::generateRemoteId();
     const QString request = TallyVoucherWriterService::buildEnvelope(v);
     const auto start = Clock::now();
     const TallyHttpReply reply = waitForTask(post.post(request));
-    total += Clock::now() - start;
+    times.add(Clock::now() - start);
     if (!reply.body.contains("<CREATED>1</CREATED>")) state.SkipWithError("the import was refused");
-    ++n;
   }
-  note(name, total, n);
+  note(name, times);
 }
 
 void ImportSmall(benchmark::State& state) { importInto(state, sample_books::Size::Small, "import-small"); }
