@@ -52,7 +52,7 @@ class ImportedVoucherSyncsBack : public ApiFixture {
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", u"owner@example.com"_s);
     routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "drilldown", "voucher_masters"});
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "drilldown", "voucher_prompt"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();

@@ -1,5 +1,4 @@
 #include "standins/cloud/ingest/cloud_routes.h"
-#include "standins/cloud/ingest/voucher_masters_route.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
@@ -66,7 +65,6 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
-    {"voucher_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerVoucherMastersRoute(s, r.ingest); }},
     {"voucher_queue", true,
      [](CloudStandin& s, CloudRoutes& r) {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
@@ -90,6 +88,8 @@ const RouteFile kFiles[] = {
        }
        registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
      }},
+    {"voucher_prompt", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerVoucherPromptRoutes(s, r.ingest, r.voucherPrompt); }},
 };
 
 const RouteFile* fileNamed(const std::string& name) {

@@ -1,7 +1,5 @@
-#include "standins/cloud/ingest/voucher_masters_route.h"
+#include "standins/cloud/ingest/voucher_masters_rows.h"
 
-#include "standins/cloud/ingest/company_read_route.h"
-#include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <nlohmann/json.hpp>
@@ -28,15 +26,15 @@ std::int64_t alterIdOf(const Json& row) {
 
 }  // namespace
 
-Json voucherMasters(pg_conn* conn, const Json& request) {
-  const std::string company = json::toStd(json::textOf(request, "companyGuid"));
+Json syncedVoucherMasters(pg_conn* conn, const std::string& company) {
   Json out = Json::object();
   Json companyRow = Json::object();
+  companyRow["company_guid"] = company;
   const std::vector<Json> companies =
       stored_rows::jsonRows(conn, "SELECT row FROM ingest_companies WHERE company_guid = $1", {company});
   if (!companies.empty()) {
     const Json& c = companies.front();
-    companyRow["company_guid"] = company;
+    companyRow["name"] = stored_rows::text(c, "company_name");
     companyRow["company_name"] = stored_rows::text(c, "company_name");
     companyRow["state"] = stored_rows::text(c, "state");
     companyRow["gsttin"] = stored_rows::text(c, "gsttin");
@@ -64,12 +62,8 @@ Json voucherMasters(pg_conn* conn, const Json& request) {
   out["stock_items"] = list("stock_items");
   out["godowns"] = list("godowns");
   out["units"] = list("units");
-  out["revision"] = top > 0 ? Json(std::to_string(top)) : Json();
+  out["revision"] = std::to_string(top);
   return out;
-}
-
-void registerVoucherMastersRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  addCompanyReadRoute(standin, std::move(cloud), {"getVoucherMasters", "companyGuid", true}, &voucherMasters);
 }
 
 }  // namespace cloud_standin
