@@ -524,6 +524,12 @@ void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) con
   for (int i = 0; i < rows_.size(); ++i)
     if (rows_[i].topRule > 0)
       p.fillRect(QRectF(rect.left(), rowTops[i] - rows_[i].topRule / 2, total, rows_[i].topRule), rows_[i].topRuleColor);
+  for (int i = 0; i < rows_.size(); ++i) {
+    const qreal below = rows_[i].bottomRule;
+    if (below <= 0) continue;
+    const qreal bottom = i + 1 < rowTops.size() ? rowTops[i + 1] : y;
+    p.fillRect(QRectF(rect.left(), bottom - below, total, below), rows_[i].bottomRuleColor);
+  }
   p.restore();
 }
 
@@ -630,6 +636,18 @@ struct Writer {
                                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     pdf->setTitle(info.title);
     pdf->setCreator(info.creator);
+    if (!info.author.isEmpty()) pdf->setDocumentXmpMetadata(xmp(info));
+  }
+  static QByteArray xmp(const DocumentInfo& info) {
+    const QString doc =
+        QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
+                       "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
+                       "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
+            .arg(info.title.toHtmlEscaped(), info.author.toHtmlEscaped());
+    return doc.toUtf8();
   }
 };
 
