@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -46,6 +47,7 @@ QFont fontFor(const TextStyle& s, bool fallback, const QPaintDevice* device) {
 struct OneLineFont {
   QFont font;
   std::unique_ptr<QFontMetricsF> metrics;
+  mutable std::array<qreal, 256> latinAdvance;  // filled as asked; negative: not yet measured
   qreal ascent = 0;
   qreal lineHeight = 0;  // as the text layout gives a line of this font
 };
@@ -62,6 +64,7 @@ const OneLineFont& oneLineFontFor(const TextStyle& s, const QPaintDevice* device
     slot = std::make_unique<OneLineFont>();
     slot->font = fontFor(s, false, device);
     slot->metrics = std::make_unique<QFontMetricsF>(slot->font);
+    slot->latinAdvance.fill(-1);
     QTextLayout probe(QStringLiteral("x"), slot->font);
     probe.beginLayout();
     QTextLine line = probe.createLine();
@@ -119,7 +122,7 @@ class TextNode final : public Node {
   void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
     if (text_.isEmpty()) return;
     if (const OneLineFont* f = oneLine(rect.width(), ctx)) {
-      p.save();
+      // No save and restore: every part that draws sets its own pen, and each one written costs the page stream.
       p.setFont(f->font);
       p.setPen(runs_.first().style.color);
       if (align_ & (Qt::AlignRight | Qt::AlignHCenter)) {
@@ -130,7 +133,6 @@ class TextNode final : public Node {
       } else {
         p.drawText(QPointF(rect.left(), rect.top() + f->ascent), text_);
       }
-      p.restore();
       return;
     }
     QTextLayout layout;
@@ -191,7 +193,13 @@ class TextNode final : public Node {
     qreal sum = 0;
     for (const QChar c : text_) {
       if (c.isSurrogate()) return false;
-      sum += f.metrics->horizontalAdvance(c);
+      if (c.unicode() < 256) {
+        qreal& a = f.latinAdvance[c.unicode()];
+        if (a < 0) a = f.metrics->horizontalAdvance(c);
+        sum += a;
+      } else {
+        sum += f.metrics->horizontalAdvance(c);
+      }
     }
     return sum * 1.03 + 0.5 <= width;
   }
