@@ -39,6 +39,8 @@ QFont fontFor(const TextStyle& s, bool fallback, const QPaintDevice* device) {
   f.setItalic(s.italic);
   if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
   f.setKerning(true);
+  // The statement's face sets long Latin tables: shaping only for the scripts that need it.
+  if (s.face == Face::inter) f.setStyleStrategy(QFont::PreferNoShaping);
   // Sizes are points on the PDF's 72 dpi device, not on the screen.
   return device ? QFont(f, device) : f;
 }
