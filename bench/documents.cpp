@@ -9,10 +9,10 @@
 //   (c) the statement PDF of the ledger with the most entries over both years, from the statement to the bytes;
 //       goals: under 8 s, and its cost per entry at most 1.5 times a 500-entry statement's (the first 500
 //       entries of the same ledger): pagination stays linear.
-// Last run (15 cores shared with other builds, load 11): (a) Sales INV/4/23-24, the widest voucher (6 ledger and
-// 4 stock lines), 16.1 ms, met; (b) 106.7 ms for 300 lines and 21.2 ms for 30 over read replies, 0.50 times the
-// cost per line, met (the stand-in's getVoucherDetail takes 1.2-1.4 s of the 1.1-1.4 s through it on these books);
-// (c) Round Off, 52,105 entries, 1,827 pages: 9.64 s, NOT met; per entry 1.00 times the 500-entry one's, met.
+// Last run (15 cores shared with other builds, load about 10): (a) Sales INV/4/23-24, the widest voucher (6 ledger
+// and 4 stock lines), 9.4 ms, met; (b) 73.2 ms for 300 lines and 11.5 ms for 30 over read replies, 0.63 times the
+// cost per line, met (through the stand-in each takes about 1.1 s, nearly all of it its getVoucherDetail on these
+// books); (c) Round Off, 52,105 entries, 1,877 pages: 3.75 s, met; per entry 0.60 times the 500-entry one's, met.
 //
 //   bench_documents   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS: small|medium|large)
 #include "core/log.h"
