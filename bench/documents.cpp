@@ -1,8 +1,8 @@
 // The documents at scale. The large sample books go into the cloud stand-in as a sync sends them, with the
 // company row in a temporary app database as the program writes it; each reply is fetched once where the
 // figure is the builder's, and each run times the program's own VoucherDocuments:
-//   (a) the voucher record of the voucher with the most lines (of the kinds a voucher record is made for), from
-//       its loaded detail to the PDF's bytes; goal: under 150 ms;
+//   (a) the voucher record of the voucher with the most lines (of any kind: the phone's sale bill shares a
+//       record too), from its loaded detail to the PDF's bytes; goal: under 150 ms;
 //   (b) the tax invoice of a 300-line and of a 30-line sales invoice, voucher GUID to bytes, through the
 //       stand-in and again over its replies already read (the program's share); goal: the 300-line one's cost
 //       per line at most twice the 30-line one's;
