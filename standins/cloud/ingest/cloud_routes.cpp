@@ -65,6 +65,12 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"voucher_queue", true,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+       r.voucherQueue->ingest = r.ingest;
+       registerVoucherQueueRoutes(s, r.voucherQueue);
+     }},
     {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest); }},
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},

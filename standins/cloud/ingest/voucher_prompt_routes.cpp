@@ -1,5 +1,6 @@
 // The voucher prompt's calls, by read-only SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/voucher_prompt_routes.h"
+#include "standins/cloud/ingest/voucher_masters_rows.h"
 
 #include "core/reply_check.h"
 #include "models/voucher_masters.h"
@@ -27,26 +28,7 @@ namespace {
 using stored_rows::jsonRows;
 using stored_rows::textRows;
 
-struct MasterList {
-  const char* table;
-  const char* key;
-};
-const MasterList kMasterLists[] = {{"voucher_types", "voucher_types"}, {"ledgers", "ledgers"}, {"groups", "groups"},
-                                   {"stock_items", "stock_items"},     {"godowns", "godowns"},  {"units", "units"}};
-
-Json voucherMasters(pg_conn* conn, const std::string& company) {
-  Json out = Json::object();
-  out["company"] = {{"company_guid", company}, {"name", books_model::companyName(conn, company)}};
-  for (const MasterList& l : kMasterLists)
-    out[l.key] = jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, l.table});
-  const auto top = textRows(conn,
-                            "SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)::text"
-                            " FROM ingest_rows WHERE company_guid = $1 AND tbl IN ('voucher_types', 'ledgers', 'groups',"
-                            " 'stock_items', 'godowns', 'units')",
-                            {company});
-  out["revision"] = !top.empty() && top[0][0] ? *top[0][0] : std::string("0");
-  return out;
-}
+Json voucherMasters(pg_conn* conn, const std::string& company) { return syncedVoucherMasters(conn, company); }
 
 std::string money(std::int64_t paise) {
   const std::int64_t a = std::llabs(paise);
