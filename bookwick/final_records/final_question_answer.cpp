@@ -531,6 +531,8 @@ FinalAnswerRows FinalQuestionAnswer::searchRows(const QString& query, const Fina
   SearchIndex& index = *index_;
   std::call_once(index.built, [&] {
     index.starts.reserve(rows_.size() + 1);
+    // Room for short fields up front, so the text is seldom copied as it grows.
+    index.text.reserve(qsizetype(rows_.size() * (fields.size() * 12 + 1)));
     for (const auto& row : rows_) {
       index.starts.push_back(index.text.size());
       for (const SplitPath& f : fields) {
