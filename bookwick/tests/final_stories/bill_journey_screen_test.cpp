@@ -77,8 +77,8 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   in.journey = std::make_shared<const Json>(journeyOn("20250301", "20250131", "20250201"));
   s.openWith(in);
   EXPECT_FALSE(s.hasJourney());  // a day off: never shown
-  EXPECT_TRUE(s.milestoneList().isEmpty());
-  EXPECT_TRUE(s.whyLineList().isEmpty());
+  EXPECT_TRUE(s.milestoneList().empty());
+  EXPECT_TRUE(s.whyLineList().empty());
   EXPECT_EQ(s.statusText(), QStringLiteral("Payment timing unavailable"));
   EXPECT_EQ(s.voucherText(), QStringLiteral("The original voucher cannot be opened from this journey."));
 
@@ -95,7 +95,7 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   EXPECT_TRUE(s.overdue());
   EXPECT_EQ(s.statusText(), QStringLiteral("Late by 10 days"));
   QStringList lines;
-  for (const QVariant& l : s.whyLineList()) lines << l.toMap().value("text").toString();
+  for (const auto& l : s.whyLineList()) lines << l.text;
   EXPECT_TRUE(lines.contains(QStringLiteral("1 January 2025 + 30 days = 31 January 2025"))) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("This is a payment-habit estimate, not an agreed due date.")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Due-now period: 25 January 2025 to 31 January 2025")));
@@ -112,7 +112,7 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   // A terms journey: no estimate note.
   in.journey = std::make_shared<const Json>(journeyOn("20250301", "20250131", "20250201", "supplierTerms"));
   s.openWith(in);
-  for (const QVariant& l : s.whyLineList()) EXPECT_NE(l.toMap().value("text").toString(), QStringLiteral("This is a payment-habit estimate, not an agreed due date."));
+  for (const auto& l : s.whyLineList()) EXPECT_NE(l.text, QStringLiteral("This is a payment-habit estimate, not an agreed due date."));
 }
 
 Json element(const char* ref) {
@@ -160,8 +160,8 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     s.setServices(services);
     openOn(s, lookup);
     EXPECT_EQ(s.mode(), QStringLiteral("references"));
-    ASSERT_EQ(s.references().size(), 2);
-    EXPECT_EQ(s.references()[1].toMap().value("title").toString(), QStringLiteral("SB/9-B"));
+    ASSERT_EQ(s.referenceList().size(), 2);
+    EXPECT_EQ(s.referenceList()[1].title, QStringLiteral("SB/9-B"));
     s.openReference(1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].billLabel, QStringLiteral("SB/9-B"));

@@ -86,7 +86,9 @@ Rectangle {
             Repeater {
                 model: viewState.mode === "references" ? viewState.references : []
                 delegate: Rectangle {
-                    required property var modelData
+                    id: reference
+                    required property string title
+                    required property string subtitle
                     required property int index
                     objectName: "due-journey-reference-" + index
                     width: body.width
@@ -99,8 +101,8 @@ Rectangle {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 24
-                        Line { text: modelData.title; font: OnbPalette.reportName(screen.ctx).font }
-                        VText { visible: text !== ""; text: modelData.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                        Line { text: reference.title; font: OnbPalette.reportName(screen.ctx).font }
+                        VText { visible: text !== ""; text: reference.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
                     }
                     VTapArea { onTapped: viewState.openReference(index) }
                 }
@@ -141,16 +143,23 @@ Rectangle {
                     Repeater {
                         model: viewState.milestones
                         delegate: Item {
-                            required property var modelData
-                            objectName: modelData.key
+                            id: milestone
+                            required property string key
+                            required property string date
+                            required property string title
+                            required property bool current
+                            required property bool upcoming
+                            required property bool nextUpcoming
+                            required property bool last
+                            objectName: key
                             width: body.width
-                            height: point.implicitHeight + (modelData.last ? 0 : 22)
+                            height: point.implicitHeight + (milestone.last ? 0 : 22)
                             BillJourneyRail {
                                 anchors.fill: parent
-                                current: modelData.current
-                                upcoming: modelData.upcoming
-                                nextUpcoming: modelData.nextUpcoming
-                                last: modelData.last
+                                current: milestone.current
+                                upcoming: milestone.upcoming
+                                nextUpcoming: milestone.nextUpcoming
+                                last: milestone.last
                                 border: OnbPalette.border
                                 accent: OnbPalette.accent
                                 muted: OnbPalette.muted
@@ -161,8 +170,8 @@ Rectangle {
                                 x: 24
                                 width: parent.width - 24
                                 spacing: 5
-                                VText { text: modelData.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                                Line { text: modelData.title; font: OnbPalette.reportName(screen.ctx).font }
+                                VText { text: milestone.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                Line { text: milestone.title; font: OnbPalette.reportName(screen.ctx).font }
                             }
                         }
                     }
@@ -236,11 +245,13 @@ Rectangle {
                 Repeater {
                     model: viewState.whyLines
                     Line {
-                        required property var modelData
-                        objectName: modelData.key
-                        text: modelData.text
-                        font: modelData.kind === "heading" ? OnbPalette.reportName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
-                        color: modelData.kind === "note" ? OnbPalette.muted : OnbPalette.ink
+                        required property string lineText
+                        required property string key
+                        required property string kind
+                        objectName: key
+                        text: lineText
+                        font: kind === "heading" ? OnbPalette.reportName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
+                        color: kind === "note" ? OnbPalette.muted : OnbPalette.ink
                     }
                 }
             }
