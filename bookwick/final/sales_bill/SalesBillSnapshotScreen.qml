@@ -323,32 +323,35 @@ Rectangle {
                     model: viewState.breakupRows
                     Rectangle {
                         id: breakupRow
-                        required property var modelData
+                        required property string kindLine
+                        required property string label
+                        required property string amount
+                        required property bool strong
                         required property int index
                         x: 1
                         width: breakupCard.width - 2
-                        implicitHeight: rowColumn.implicitHeight + (modelData.strong ? 32 : 20)
+                        implicitHeight: rowColumn.implicitHeight + (strong ? 32 : 20)
                         height: implicitHeight
-                        color: modelData.strong ? OnbPalette.fill : "transparent"
-                        Rectangle { visible: breakupRow.index > 0 && !breakupRow.modelData.strong; width: parent.width; height: 1; color: OnbPalette.border }
+                        color: strong ? OnbPalette.fill : "transparent"
+                        Rectangle { visible: breakupRow.index > 0 && !breakupRow.strong; width: parent.width; height: 1; color: OnbPalette.border }
                         Column {
                             id: rowColumn
                             x: 15
-                            y: breakupRow.modelData.strong ? 16 : 10
+                            y: breakupRow.strong ? 16 : 10
                             width: parent.width - 30
                             spacing: 2
                             VText {
-                                visible: breakupRow.modelData.kindLine !== ""
+                                visible: breakupRow.kindLine !== ""
                                 width: parent.width
                                 readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                text: breakupRow.modelData.kindLine
+                                text: breakupRow.kindLine
                                 font: style.font
                                 color: style.color
                             }
                             BillLabelAmount {
-                                label: breakupRow.modelData.label
-                                amount: breakupRow.modelData.amount
-                                strong: breakupRow.modelData.strong
+                                label: breakupRow.label
+                                amount: breakupRow.amount
+                                strong: breakupRow.strong
                                 inline: viewState.amountsInline
                                 name: "salesBillBreakup-" + breakupRow.index
                             }
@@ -362,12 +365,14 @@ Rectangle {
             // 5. Reference and narration.
             QbListCard {
                 objectName: "salesBillDetails"
-                visible: viewState.detailFields.length > 0
+                visible: viewState.detailFields.count > 0
                 title: "Bill details"
                 Repeater {
                     model: viewState.detailFields
                     Column {
-                        required property var modelData
+                        id: detailField
+                        required property string label
+                        required property string value
                         x: 16
                         width: parent ? parent.width - 32 : 0
                         topPadding: 12
@@ -375,7 +380,7 @@ Rectangle {
                         spacing: 2
                         VText {
                             readonly property var style: OnbPalette.label(OnbPalette.context)
-                            text: modelData.label
+                            text: detailField.label
                             font: style.font
                             color: style.color
                         }
@@ -383,7 +388,7 @@ Rectangle {
                             width: parent.width
                             wrapMode: Text.Wrap
                             readonly property var style: OnbPalette.rowName(OnbPalette.context)
-                            text: modelData.value
+                            text: detailField.value
                             font: style.font
                             color: style.color
                         }
@@ -396,15 +401,17 @@ Rectangle {
                 model: viewState.recordedSections
                 OnbCard {
                     id: sectionCard
-                    required property var modelData
-                    objectName: "salesBillSection-" + modelData.key
+                    required property string key
+                    required property string title
+                    required property var rows
+                    objectName: "salesBillSection-" + key
                     padding: 16
                     BillDisclosure {
-                        name: "salesBillSectionToggle-" + sectionCard.modelData.key
-                        title: sectionCard.modelData.title
+                        name: "salesBillSectionToggle-" + sectionCard.key
+                        title: sectionCard.title
                         titleStyle: "title"
                         Repeater {
-                            model: sectionCard.modelData.rows
+                            model: sectionCard.rows
                             BillDetailLines {
                                 required property var modelData
                                 topPadding: 8

@@ -98,7 +98,7 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
       }
   EXPECT_EQ(seen.size(), roots.size());
   int rows = 0;
-  for (const QVariant& g : card.groups()) rows += g.toMap().value("rows").toList().size();
+  for (const CashGroupRow& g : card.groupRows()) rows += int(g.accounts.size());
   EXPECT_EQ(rows, int(roots.size()));  // nothing is hidden from home here
 
   // The strip's history: the five days up to the last one, each the books' money held and credit that day.
@@ -190,11 +190,11 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   card.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
   waitUntil([&] { return card.balanceView() != "loading" && card.flowView() != "loading"; });
   ASSERT_EQ(card.balanceView(), "accounts") << card.lastBalanceError().toStdString();
-  for (const QVariant& g : card.groups())
-    for (const QVariant& r : g.toMap().value("rows").toList()) EXPECT_NE(r.toMap().value("guid").toString(), qs(bank));
-  ASSERT_EQ(card.months().size(), 3);
-  EXPECT_TRUE(card.months()[0].toMap().value("unavailable").toBool());
-  EXPECT_EQ(card.months()[0].toMap().value("tooltip"), "Not synced yet");
+  for (const CashGroupRow& g : card.groupRows())
+    for (const CashAccountRow& r : g.accounts) EXPECT_NE(r.guid, qs(bank));
+  ASSERT_EQ(card.monthRows().size(), 3u);
+  EXPECT_TRUE(card.monthRows()[0].unavailable);
+  EXPECT_EQ(card.monthRows()[0].tooltip, "Not synced yet");
 
   // A reply the fault queue spoils fails its own half; the other half shows.
   standin.queueFault(QStringLiteral("getFinalBusinessQuestion"), {cloud_standin::Fault::NonJson, 0});

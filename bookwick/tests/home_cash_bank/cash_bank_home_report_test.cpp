@@ -51,14 +51,10 @@ class HomeCard : public ::testing::Test {
   }
   QStringList names() const {
     QStringList out;
-    for (const QVariant& g : state.groups()) {
-      const QVariantMap m = g.toMap();
-      if (!m.value("heading").toString().isEmpty()) out << "# " + m.value("heading").toString();
-      for (const QVariant& r : m.value("rows").toList()) {
-        const QVariantMap row = r.toMap();
-        out << row.value("name").toString() + " " + row.value("amount").toString() +
-                   (row.value("red").toBool() ? " red" : "") +
-                   (row.value("subline").toString().isEmpty() ? "" : " / " + row.value("subline").toString());
+    for (const CashGroupRow& g : state.groupRows()) {
+      if (!g.heading.isEmpty()) out << "# " + g.heading;
+      for (const CashAccountRow& row : g.accounts) {
+        out << row.name + " " + row.amount + (row.red ? " red" : "") + (row.subline.isEmpty() ? "" : " / " + row.subline);
       }
     }
     return out;
@@ -167,7 +163,7 @@ TEST_F(HomeCard, MovementRulesFailTheMovementHalfAlone) {
   EXPECT_EQ(state.flowView(), "unavailable");
   EXPECT_EQ(state.flowNote(), "Money movement unavailable for these dates.");
   EXPECT_EQ(state.coverageNote(), "Bank lines only.");
-  EXPECT_TRUE(state.months().isEmpty());
+  EXPECT_TRUE(state.monthRows().empty());
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
   show(balanceAnswer(), with([](Json& a) { a["months"] = Json::array(); }));
   EXPECT_EQ(state.flowNote(), "No monthly movement available.");
@@ -204,12 +200,12 @@ TEST_F(HomeCard, MonthsWordTheirTooltipAndAnUnavailableMonthBreaksTheLines) {
   Json f = flowAnswer(4);
   f["months"][2] = {{"month", "2024-06"}, {"from_date", "20240601"}, {"to_date", "20240630"}, {"state", "unavailable"}};
   show(balanceAnswer(), f);
-  ASSERT_EQ(state.months().size(), 4);
-  const QVariantMap first = state.months()[0].toMap(), third = state.months()[2].toMap();
-  EXPECT_EQ(first.value("key").toString(), "home-cash-month-2024-04");
-  EXPECT_EQ(first.value("tooltip").toString(), "Apr 24\nReceived ₹40,000.00\nPaid ₹30,000.00");
-  EXPECT_TRUE(third.value("unavailable").toBool());
-  EXPECT_EQ(third.value("tooltip").toString(), "Unavailable");
+  ASSERT_EQ(state.monthRows().size(), 4u);
+  const CashMonthRow first = state.monthRows()[0], third = state.monthRows()[2];
+  EXPECT_EQ(first.key, "home-cash-month-2024-04");
+  EXPECT_EQ(first.tooltip, "Apr 24\nReceived ₹40,000.00\nPaid ₹30,000.00");
+  EXPECT_TRUE(third.unavailable);
+  EXPECT_EQ(third.tooltip, "Unavailable");
   EXPECT_EQ(state.scaleLine(), "Same scale · ₹0 to ₹60 K");
   EXPECT_EQ(cash_bank_trend::segmentStarts({true, true, false, true}), (std::vector<int>{0}));
   EXPECT_EQ(cash_bank_trend::segmentStarts({true, true, true}), (std::vector<int>{0, 1}));

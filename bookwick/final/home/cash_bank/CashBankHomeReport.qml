@@ -119,20 +119,22 @@ OnbCard {
                 model: viewState.groups
                 delegate: Column {
                     id: group
-                    required property var modelData
+                    required property string heading
+                    required property string root
+                    required property var rows
                     required property int index
                     width: parent.width
                     Item { width: 1; height: group.index > 0 ? 8 : 0 }
                     StyledText {
-                        visible: group.modelData.heading !== ""
-                        objectName: "home-cash-group-" + group.modelData.root
+                        visible: group.heading !== ""
+                        objectName: "home-cash-group-" + group.root
                         width: parent.width
                         role: "reportSection"; context: card.ctx
-                        text: group.modelData.heading; wrapMode: Text.Wrap
+                        text: group.heading; wrapMode: Text.Wrap
                     }
-                    Item { width: 1; height: group.modelData.heading !== "" ? 4 : 0 }
+                    Item { width: 1; height: group.heading !== "" ? 4 : 0 }
                     Repeater {
-                        model: group.modelData.rows
+                        model: group.rows
                         delegate: Item {
                             id: row
                             required property var modelData
@@ -257,7 +259,7 @@ OnbCard {
                         objectName: "cash-bank-home-plot"
                         width: parent.width
                         height: 116
-                        months: viewState.months
+                        report: viewState
                         incomeColor: card.income
                         expenseColor: card.expense
                         gridColor: OnbPalette.border
@@ -271,10 +273,10 @@ OnbCard {
                             model: viewState.months
                             // One line when the column allows, else month over year, else the initial over the year.
                             delegate: ChartMonthAxisLabel {
-                                required property var modelData
+                                required property string month
                                 required property int index
-                                width: chart.width / Math.max(1, viewState.months.length)
-                                monthKey: modelData.month
+                                width: chart.width / Math.max(1, viewState.months.count)
+                                monthKey: month
                                 textStyle: OnbPalette.chartMeta(card.ctx)
                                 VTapArea { onTapped: viewState.openMonth(parent.index) }
                             }
@@ -287,17 +289,19 @@ OnbCard {
                             model: viewState.months
                             delegate: Item {
                                 id: column
-                                required property var modelData
+                                required property string key
+                                required property string tooltip
+                                required property bool unavailable
                                 required property int index
-                                objectName: modelData.key
-                                width: chart.width / Math.max(1, viewState.months.length)
+                                objectName: key
+                                width: chart.width / Math.max(1, viewState.months.count)
                                 height: parent.height
                                 Accessible.role: Accessible.Button
-                                Accessible.name: modelData.tooltip
-                                VToolTip { text: column.modelData.tooltip; visible: columnHover.hovered }
+                                Accessible.name: tooltip
+                                VToolTip { text: column.tooltip; visible: columnHover.hovered }
                                 HoverHandler { id: columnHover }
                                 VText {
-                                    visible: column.modelData.unavailable
+                                    visible: column.unavailable
                                     anchors.centerIn: parent
                                     text: "—"
                                     font.pixelSize: 14 * AppTypography.scale

@@ -146,9 +146,11 @@ CashBankHomeTrendPainter::CashBankHomeTrendPainter(QQuickItem* parent) : QQuickP
   setAntialiasing(true);
 }
 
-void CashBankHomeTrendPainter::setMonths(const QVariantList& months) {
-  if (months == months_) return;
-  months_ = months;
+void CashBankHomeTrendPainter::setReport(CashBankHomeReportState* report) {
+  if (report == report_) return;
+  if (report_) disconnect(report_, nullptr, this, nullptr);
+  report_ = report;
+  if (report_) connect(report_, &CashBankHomeReportState::changed, this, [this] { update(); });
   emit changed();
   update();
 }
@@ -177,16 +179,18 @@ void CashBankHomeTrendPainter::paint(QPainter* p) {
   p->setRenderHint(QPainter::Antialiasing, true);
   p->setPen(QPen(grid_, 0));
   for (double f : {0.0, 0.5, 1.0}) p->drawLine(QPointF(0, yOf(f, h)), QPointF(w, yOf(f, h)));
-  const int n = int(months_.size());
+  if (!report_) return;
+  const std::vector<CashMonthRow>& months = report_->monthRows();
+  const int n = int(months.size());
   if (n == 0) return;
   std::vector<bool> available;
   std::vector<QPointF> in, out;
   for (int j = 0; j < n; ++j) {
-    const QVariantMap m = months_[j].toMap();
-    available.push_back(!m.value(QStringLiteral("unavailable")).toBool());
+    const CashMonthRow& m = months[size_t(j)];
+    available.push_back(!m.unavailable);
     const double x = xOf(j, n, w);
-    in.emplace_back(x, yOf(m.value(QStringLiteral("inFraction")).toDouble(), h));
-    out.emplace_back(x, yOf(m.value(QStringLiteral("outFraction")).toDouble(), h));
+    in.emplace_back(x, yOf(m.inFraction, h));
+    out.emplace_back(x, yOf(m.outFraction, h));
   }
   const std::vector<int> starts = segmentStarts(available);
   p->setPen(QPen(income_, 2, Qt::SolidLine, Qt::RoundCap));
@@ -208,7 +212,29 @@ void CashBankHomeTrendPainter::paint(QPainter* p) {
 
 // ---- the card's state ------------------------------------------------------------------------------------
 
-CashBankHomeReportState::CashBankHomeReportState(QObject* parent) : ScreenState(parent), open_(cashBankNavigatorOpen()) {}
+QVariantList CashGroupRow::accountMaps() const {
+  QVariantList out;
+  for (const CashAccountRow& a : accounts)
+    out << QVariantMap{{QStringLiteral("key"), a.key},   {QStringLiteral("guid"), a.guid}, {QStringLiteral("name"), a.name},
+                       {QStringLiteral("amount"), a.amount}, {QStringLiteral("red"), a.red},  {QStringLiteral("subline"), a.subline}};
+  return out;
+}
+
+CashBankHomeReportState::CashBankHomeReportState(QObject* parent)
+    : ScreenState(parent),
+      open_(cashBankNavigatorOpen()),
+      groups_(new KeyedListModel<CashGroupRow>({{"heading", &CashGroupRow::heading},
+                                                {"root", &CashGroupRow::root},
+                                                {"rows", [](const CashGroupRow& g) { return g.accountMaps(); }}},
+                                               [](const CashGroupRow& g) { return g.root; }, this)),
+      months_(new KeyedListModel<CashMonthRow>({{"key", &CashMonthRow::key},
+                                                {"month", &CashMonthRow::month},
+                                                {"label", &CashMonthRow::label},
+                                                {"unavailable", &CashMonthRow::unavailable},
+                                                {"tooltip", &CashMonthRow::tooltip},
+                                                {"inFraction", &CashMonthRow::inFraction},
+                                                {"outFraction", &CashMonthRow::outFraction}},
+                                               [](const CashMonthRow& m) { return m.key; }, this)) {}
 
 void CashBankHomeReportState::setTextScale(double s) {
   if (s == textScale_) return;
@@ -354,56 +380,50 @@ QCoro::Task<void> CashBankHomeReportState::readFlow(int request) {
 }
 
 void CashBankHomeReportState::rebuildBalances() {
-  groups_.clear();
-  if (!balance_ || !textIs(*balance_, "state", QStringLiteral("available"))) return;
-  for (const Json& g : member(*balance_, "groups")) {
-    const std::vector<const Json*> accounts = homeAccounts(g);
-    if (accounts.empty()) continue;
-    const bool od = textIs(g, "root_group", QStringLiteral("Bank OD A/c"));
-    const bool singleCash = textIs(g, "root_group", QStringLiteral("Cash-in-Hand")) &&
-                            member(g, "account_count") == Json(1) && accounts.size() == 1;
-    QVariantList rows;
-    for (const Json* a : accounts) {
-      const QString guid = json::text(member(*a, "ledger_guid"));
-      const bool cr = textIs(*a, "direction", QStringLiteral("Cr"));
-      const bool dr = textIs(*a, "direction", QStringLiteral("Dr"));
-      rows << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-ledger-") + guid},
-                          {QStringLiteral("guid"), guid},
-                          {QStringLiteral("name"), singleCash ? QStringLiteral("Cash")
-                                                              : OnbLedgerName::displayCase(json::text(member(*a, "ledger_name")))},
-                          {QStringLiteral("amount"), AmountFormatter::currencyShort(*QbFields::number(member(*a, "display_amount")))},
-                          {QStringLiteral("red"), cr},
-                          {QStringLiteral("subline"), cr ? QStringLiteral("Credit balance")
-                                                         : (od && dr ? QStringLiteral("Debit balance") : QString())}};
+  std::vector<CashGroupRow> groups;
+  if (balance_ && textIs(*balance_, "state", QStringLiteral("available"))) {
+    for (const Json& g : member(*balance_, "groups")) {
+      const std::vector<const Json*> accounts = homeAccounts(g);
+      if (accounts.empty()) continue;
+      const bool od = textIs(g, "root_group", QStringLiteral("Bank OD A/c"));
+      const bool singleCash = textIs(g, "root_group", QStringLiteral("Cash-in-Hand")) &&
+                              member(g, "account_count") == Json(1) && accounts.size() == 1;
+      CashGroupRow group{singleCash ? QString() : json::text(member(g, "label")), json::text(member(g, "root_group")), {}};
+      for (const Json* a : accounts) {
+        const QString guid = json::text(member(*a, "ledger_guid"));
+        const bool cr = textIs(*a, "direction", QStringLiteral("Cr"));
+        const bool dr = textIs(*a, "direction", QStringLiteral("Dr"));
+        group.accounts.push_back({QStringLiteral("home-cash-ledger-") + guid, guid,
+                                  singleCash ? QStringLiteral("Cash") : OnbLedgerName::displayCase(json::text(member(*a, "ledger_name"))),
+                                  AmountFormatter::currencyShort(*QbFields::number(member(*a, "display_amount"))), cr,
+                                  cr ? QStringLiteral("Credit balance") : (od && dr ? QStringLiteral("Debit balance") : QString())});
+      }
+      groups.push_back(std::move(group));
     }
-    groups_ << QVariantMap{{QStringLiteral("heading"), singleCash ? QString() : json::text(member(g, "label"))},
-                           {QStringLiteral("root"), json::text(member(g, "root_group"))},
-                           {QStringLiteral("rows"), rows}};
   }
+  groups_->setRows(std::move(groups));
 }
 
 void CashBankHomeReportState::rebuildFlow() {
-  months_.clear();
-  if (!flow_ || textIs(*flow_, "state", QStringLiteral("unavailable"))) return;
-  for (const Json& m : member(*flow_, "months")) {
-    const QString month = json::text(member(m, "month"));
-    const bool unavailable = textIs(m, "state", QStringLiteral("unavailable"));
-    const QString label = chartMonthLabel(month);
-    QString tooltip;
-    if (unavailable) {
-      tooltip = member(m, "reason").is_string() ? json::text(member(m, "reason")) : QStringLiteral("Unavailable");
-    } else {
-      tooltip = label + QStringLiteral("\nReceived ") + OnbFmt::moneyText(member(m, "money_in"), true) +
-                QStringLiteral("\nPaid ") + OnbFmt::moneyText(member(m, "money_out"), true);
+  std::vector<CashMonthRow> months;
+  if (flow_ && !textIs(*flow_, "state", QStringLiteral("unavailable"))) {
+    for (const Json& m : member(*flow_, "months")) {
+      const QString month = json::text(member(m, "month"));
+      const bool unavailable = textIs(m, "state", QStringLiteral("unavailable"));
+      const QString label = chartMonthLabel(month);
+      QString tooltip;
+      if (unavailable) {
+        tooltip = member(m, "reason").is_string() ? json::text(member(m, "reason")) : QStringLiteral("Unavailable");
+      } else {
+        tooltip = label + QStringLiteral("\nReceived ") + OnbFmt::moneyText(member(m, "money_in"), true) +
+                  QStringLiteral("\nPaid ") + OnbFmt::moneyText(member(m, "money_out"), true);
+      }
+      months.push_back({QStringLiteral("home-cash-month-") + month, month, label, unavailable, tooltip,
+                        unavailable ? 0.0 : *QbFields::number(member(m, "money_in_fraction")),
+                        unavailable ? 0.0 : *QbFields::number(member(m, "money_out_fraction"))});
     }
-    months_ << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-month-") + month},
-                           {QStringLiteral("month"), month},
-                           {QStringLiteral("label"), label},
-                           {QStringLiteral("unavailable"), unavailable},
-                           {QStringLiteral("tooltip"), tooltip},
-                           {QStringLiteral("inFraction"), unavailable ? 0.0 : *QbFields::number(member(m, "money_in_fraction"))},
-                           {QStringLiteral("outFraction"), unavailable ? 0.0 : *QbFields::number(member(m, "money_out_fraction"))}};
   }
+  months_->setRows(std::move(months));
 }
 
 QString CashBankHomeReportState::balanceView() const {
@@ -411,7 +431,7 @@ QString CashBankHomeReportState::balanceView() const {
   if (!balance_) return QStringLiteral("loading");
   if (!textIs(*balance_, "state", QStringLiteral("available"))) return QStringLiteral("note");
   if (member(*balance_, "account_count") == Json(0)) return QStringLiteral("empty");
-  return groups_.isEmpty() ? QStringLiteral("noActive") : QStringLiteral("accounts");
+  return groupRows().empty() ? QStringLiteral("noActive") : QStringLiteral("accounts");
 }
 
 QString CashBankHomeReportState::balanceNote() const {
@@ -429,7 +449,7 @@ QString CashBankHomeReportState::flowView() const {
   if (flowFailed_) return QStringLiteral("failed");
   if (!flow_) return QStringLiteral("loading");
   if (textIs(*flow_, "state", QStringLiteral("unavailable"))) return QStringLiteral("unavailable");
-  return months_.isEmpty() ? QStringLiteral("none") : QStringLiteral("trend");
+  return monthRows().empty() ? QStringLiteral("none") : QStringLiteral("trend");
 }
 
 QString CashBankHomeReportState::flowNote() const {

@@ -5,9 +5,11 @@
 // in when its own read ends and fails alone; every reply is checked whole before any of it is shown.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QVariantMap>
@@ -50,31 +52,23 @@ std::vector<int> segmentStarts(const std::vector<bool>& available);
 
 }  // namespace cash_bank_trend
 
-// The two-line trend: received solid with dots, paid dashed with squares, an unavailable month breaking both.
-class CashBankHomeTrendPainter : public QQuickPaintedItem {
-  Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(QVariantList months READ months WRITE setMonths NOTIFY changed)
-  Q_PROPERTY(QColor incomeColor READ incomeColor WRITE setIncomeColor NOTIFY changed)
-  Q_PROPERTY(QColor expenseColor READ expenseColor WRITE setExpenseColor NOTIFY changed)
-  Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor NOTIFY changed)
- public:
-  explicit CashBankHomeTrendPainter(QQuickItem* parent = nullptr);
-  void paint(QPainter* painter) override;
-  QVariantList months() const { return months_; }
-  void setMonths(const QVariantList& months);
-  QColor incomeColor() const { return income_; }
-  void setIncomeColor(const QColor& c);
-  QColor expenseColor() const { return expense_; }
-  void setExpenseColor(const QColor& c);
-  QColor gridColor() const { return grid_; }
-  void setGridColor(const QColor& c);
- Q_SIGNALS:
-  void changed();
-
- private:
-  QVariantList months_;
-  QColor income_, expense_, grid_;
+// One account of a group as the card lists it.
+struct CashAccountRow {
+  QString key, guid, name, amount;
+  bool red = false;
+  QString subline;
+};
+struct CashGroupRow {
+  QString heading;  // "" for a single cash account
+  QString root;
+  std::vector<CashAccountRow> accounts;
+  QVariantList accountMaps() const;  // for the view's inner list: {key, guid, name, amount, red, subline}
+};
+struct CashMonthRow {
+  QString key, month, label;
+  bool unavailable = false;
+  QString tooltip;
+  double inFraction = 0, outFraction = 0;
 };
 
 class CashBankHomeReportState : public ScreenState {
@@ -83,15 +77,14 @@ class CashBankHomeReportState : public ScreenState {
   // "failed", "loading", "accounts", "empty" (no accounts in the books), "noActive", "note".
   Q_PROPERTY(QString balanceView READ balanceView NOTIFY changed)
   Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed)
-  // Each {heading ("" for a single cash account), rows: [{key, guid, name, amount, red, subline}]}.
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+  // Roles: heading, root, rows (the group's accounts).
+  Q_PROPERTY(KeyedListModelBase* groups READ groups CONSTANT)
   // "failed", "loading", "trend", "unavailable", "none".
   Q_PROPERTY(QString flowView READ flowView NOTIFY changed)
   Q_PROPERTY(QString flowNote READ flowNote NOTIFY changed)
   Q_PROPERTY(QString coverageNote READ coverageNote NOTIFY changed)
   Q_PROPERTY(QString scaleLine READ scaleLine NOTIFY changed)
-  // Each {key, month, label, unavailable, tooltip, inFraction, outFraction}.
-  Q_PROPERTY(QVariantList months READ months NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(bool showInfo READ showInfo NOTIFY changed)
   Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
@@ -118,7 +111,7 @@ class CashBankHomeReportState : public ScreenState {
   // Whether a row's figures stand beside its name at this width.
   Q_INVOKABLE bool rowInline(double width) const { return textScale_ <= 1.4 && width >= 280; }
   Q_INVOKABLE double chartWidth(double available) const {
-    return cash_bank_trend::chartWidth(int(months_.size()), available);
+    return cash_bank_trend::chartWidth(int(monthRows().size()), available);
   }
 
   // Both reads; public so that a test awaits them.
@@ -140,12 +133,14 @@ class CashBankHomeReportState : public ScreenState {
 
   QString balanceView() const;
   QString balanceNote() const;
-  QVariantList groups() const { return groups_; }
+  KeyedListModelBase* groups() const { return groups_; }
+  const std::vector<CashGroupRow>& groupRows() const { return groups_->rows(); }
   QString flowView() const;
   QString flowNote() const;
   QString coverageNote() const;
   QString scaleLine() const;
-  QVariantList months() const { return months_; }
+  KeyedListModelBase* months() const { return months_; }
+  const std::vector<CashMonthRow>& monthRows() const { return months_->rows(); }
   bool showInfo() const { return balance_ || flow_; }
   QString asOnLine() const;
   QString periodLine() const;
@@ -173,6 +168,35 @@ class CashBankHomeReportState : public ScreenState {
   std::shared_ptr<const Json> balance_, flow_;
   bool balanceFailed_ = false, flowFailed_ = false;
   QString balanceError_, flowError_;
-  QVariantList groups_, months_;
+  KeyedListModel<CashGroupRow>* groups_;
+  KeyedListModel<CashMonthRow>* months_;
   double textScale_ = 1;
+};
+
+// The two-line trend: received solid with dots, paid dashed with squares, an unavailable month breaking both.
+class CashBankHomeTrendPainter : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // The card whose months it draws.
+  Q_PROPERTY(CashBankHomeReportState* report READ report WRITE setReport NOTIFY changed)
+  Q_PROPERTY(QColor incomeColor READ incomeColor WRITE setIncomeColor NOTIFY changed)
+  Q_PROPERTY(QColor expenseColor READ expenseColor WRITE setExpenseColor NOTIFY changed)
+  Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor NOTIFY changed)
+ public:
+  explicit CashBankHomeTrendPainter(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+  CashBankHomeReportState* report() const { return report_; }
+  void setReport(CashBankHomeReportState* report);
+  QColor incomeColor() const { return income_; }
+  void setIncomeColor(const QColor& c);
+  QColor expenseColor() const { return expense_; }
+  void setExpenseColor(const QColor& c);
+  QColor gridColor() const { return grid_; }
+  void setGridColor(const QColor& c);
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QPointer<CashBankHomeReportState> report_;
+  QColor income_, expense_, grid_;
 };
