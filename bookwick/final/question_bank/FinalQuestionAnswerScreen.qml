@@ -334,7 +334,7 @@ Rectangle {
             Column {
                 objectName: "qbSelectionControls"
                 visible: ["answer", "unavailable"].indexOf(viewState.body) >= 0
-                         && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.length > 0)
+                         && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
                 width: parent.width
                 spacing: 8
                 QbFooterButton {
@@ -358,11 +358,12 @@ Rectangle {
                         // A few measures at most.
                         model: viewState.modeChips
                         delegate: QbChip {
-                            required property var modelData
-                            objectName: "qb-mode-" + modelData.key
-                            label: modelData.label
-                            selected: modelData.selected
-                            onTap: () => viewState.tapMode(modelData.key)
+                            id: modeChip
+                            required property string key
+                            required label
+                            required selected
+                            objectName: "qb-mode-" + key
+                            onTap: () => viewState.tapMode(modeChip.key)
                         }
                     }
                 }
@@ -401,12 +402,14 @@ Rectangle {
                         // One chip per unit of measure of the answer.
                         model: viewState.unitChips
                         delegate: QbChip {
-                            required property var modelData
+                            required property string key
+                            required property string unit
+                            required property bool highlighted
                             required property int index
-                            objectName: modelData.key
+                            objectName: key
                             look: "card"
-                            label: modelData.unit
-                            selected: modelData.highlighted
+                            label: unit
+                            selected: highlighted
                             onTap: () => viewState.tapUnit(index)
                         }
                     }
@@ -484,18 +487,20 @@ Rectangle {
                     }
                     Flow {
                         objectName: "qbRowChips"
-                        visible: viewState.rowChips.length > 0
+                        visible: viewState.rowChips.count > 0
                         width: parent.width
                         spacing: 8
                         Repeater {
                             // A few row counts and "All".
                             model: viewState.rowChips
                             delegate: QbChip {
-                                required property var modelData
-                                objectName: modelData.key
-                                label: modelData.label
-                                selected: modelData.selected
-                                onTap: () => viewState.tapRowChoice(modelData.count)
+                                id: rowChip
+                                required property string key
+                                required property real count
+                                required label
+                                required selected
+                                objectName: key
+                                onTap: () => viewState.tapRowChoice(rowChip.count)
                             }
                         }
                     }
@@ -696,7 +701,7 @@ Rectangle {
                 }
             }
             ExcludedOrders {
-                visible: viewState.body === "answer" && viewState.excludedOrders.length > 0
+                visible: viewState.body === "answer" && viewState.excludedOrders.count > 0
                 width: parent.width
             }
             OnbCard {
@@ -742,22 +747,24 @@ Rectangle {
             // The orders the answer left out: a short list.
             model: viewState.excludedOrders
             delegate: Column {
-                required property var modelData
+                id: excludedOrder
+                required property string number
+                required property string reason
                 required property int index
                 width: parent.width
-                Rectangle { visible: index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Rectangle { visible: excludedOrder.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
                 Item { width: 1; height: 10 }
                 VText {
                     objectName: "qbExcludedNumber"
                     x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: modelData.number
+                    text: excludedOrder.number
                     font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold
                     color: OnbPalette.ink
                 }
                 VText {
                     objectName: "qbExcludedReason"
                     x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: modelData.reason
+                    text: excludedOrder.reason
                     font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
                     color: OnbPalette.reportSupport
                 }

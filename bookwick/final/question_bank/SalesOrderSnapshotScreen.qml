@@ -98,7 +98,9 @@ Rectangle {
                 model: viewState.items
                 OnbCard {
                     id: itemCard
-                    required property var modelData
+                    required property string name
+                    required property string quantity
+                    required property string value
                     required property int index
                     objectName: "salesOrderItem-" + index
                     Column {
@@ -107,14 +109,14 @@ Rectangle {
                         OnbLedgerName {
                             objectName: "salesOrderItemName-" + itemCard.index
                             width: parent.width
-                            name: itemCard.modelData.name
+                            name: itemCard.name
                         }
                         VText {
                             objectName: "salesOrderItemQuantity-" + itemCard.index
                             readonly property var style: OnbPalette.metric(OnbPalette.context)
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: itemCard.modelData.quantity
+                            text: itemCard.quantity
                             font: style.font
                             color: style.color
                         }
@@ -123,7 +125,7 @@ Rectangle {
                             readonly property var style: OnbPalette.metric(OnbPalette.context)
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: itemCard.modelData.value
+                            text: itemCard.value
                             font: style.font
                             color: style.color
                         }
@@ -146,7 +148,8 @@ Rectangle {
                     model: viewState.ledgerRows
                     Item {
                         id: ledgerLine
-                        required property var modelData
+                        required property string name
+                        required property string amount
                         required property int index
                         objectName: "salesOrderLedger-" + index
                         width: parent ? parent.width : 0
@@ -156,7 +159,7 @@ Rectangle {
                             id: ledgerName
                             y: 6
                             width: Math.max(0, ledgerLine.width - ledgerAmount.width - 12)
-                            name: ledgerLine.modelData.name
+                            name: ledgerLine.name
                         }
                         VText {
                             id: ledgerAmount
@@ -167,7 +170,7 @@ Rectangle {
                             width: Math.min(implicitWidth, ledgerLine.width * 0.55)
                             horizontalAlignment: Text.AlignRight
                             wrapMode: Text.Wrap
-                            text: ledgerLine.modelData.amount
+                            text: ledgerLine.amount
                             font: style.font
                             color: style.color
                         }

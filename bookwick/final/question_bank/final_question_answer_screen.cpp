@@ -237,8 +237,24 @@ FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
     : ScreenState(parent),
       services_(FinalQuestionAnswerServices::defaults()),
       selections_(std::make_shared<const Json>(Json::object())),
+      modeChips_(new KeyedListModel<QbModeChipRow>(
+          {{"label", &QbModeChipRow::label}, {"key", &QbModeChipRow::key}, {"selected", &QbModeChipRow::selected}},
+          [](const QbModeChipRow& c) { return c.key; }, this)),
+      unitChips_(new KeyedListModel<QbUnitChipRow>(
+          {{"unit", &QbUnitChipRow::unit}, {"key", &QbUnitChipRow::key}, {"highlighted", &QbUnitChipRow::highlighted}},
+          [](const QbUnitChipRow& c) { return c.key; }, this)),
+      rowChips_(new KeyedListModel<QbRowChipRow>({{"label", &QbRowChipRow::label},
+                                                  {"key", &QbRowChipRow::key},
+                                                  {"count", &QbRowChipRow::count},
+                                                  {"selected", &QbRowChipRow::selected}},
+                                                 [](const QbRowChipRow& c) { return c.key; }, this)),
+      excludedOrders_(new KeyedListModel<QbExcludedOrderRow>({{"number", &QbExcludedOrderRow::number}, {"reason", &QbExcludedOrderRow::reason}},
+                                                             [](const QbExcludedOrderRow& o) { return o.number; }, this)),
       rowModel_(makeRowModel(this)),
-      ownModel_(makeRowModel(this)) {}
+      ownModel_(makeRowModel(this)) {
+  // First of the signal's receivers: a view that hears of a change reads lists already made.
+  connect(this, &FinalQuestionAnswerScreenState::changed, this, &FinalQuestionAnswerScreenState::syncChips);
+}
 
 FinalQuestionAnswerScreenState::~FinalQuestionAnswerScreenState() = default;
 
@@ -438,7 +454,7 @@ void FinalQuestionAnswerScreenState::rebuild() {
   hero_.clear();
   stateWords_.clear();
   stateLines_.clear();
-  rowChips_.clear();
+  std::vector<QbRowChipRow> rowChips;
   emptyText_.clear();
   footerLabel_.clear();
   filtered_.clear();
@@ -537,15 +553,10 @@ void FinalQuestionAnswerScreenState::rebuild() {
 
   if (!choices.choices().empty()) {
     for (const qint64 n : choices.choices())
-      rowChips_.append(QVariantMap{{u"label"_s, QString::number(n)},
-                                   {u"key"_s, u"qb-rows-"_s + QString::number(n)},
-                                   {u"count"_s, n},
-                                   {u"selected"_s, choices.isSelected(n, shownCount_)}});
-    rowChips_.append(QVariantMap{{u"label"_s, u"All"_s},
-                                 {u"key"_s, u"qb-rows-all"_s},
-                                 {u"count"_s, qint64(-1)},
-                                 {u"selected"_s, choices.isSelected(std::nullopt, shownCount_)}});
+      rowChips.push_back({QString::number(n), u"qb-rows-"_s + QString::number(n), n, choices.isSelected(n, shownCount_)});
+    rowChips.push_back({u"All"_s, u"qb-rows-all"_s, qint64(-1), choices.isSelected(std::nullopt, shownCount_)});
   }
+  rowChips_->setRows(std::move(rowChips));
   footerLabel_ = loadMoreLabel(choices.next(shownCount_) - shownCount_, p.listTitle());
 
   std::vector<FinalAnswerRowItem> own;
@@ -593,8 +604,14 @@ bool FinalQuestionAnswerScreenState::showAllRecordedUnits() const {
   return answer_ && present(*selections_, u"unit"_s) && !answer_->presentation().quantity();
 }
 
-QVariantList FinalQuestionAnswerScreenState::modeChips() const {
-  QVariantList out;
+void FinalQuestionAnswerScreenState::syncChips() {
+  modeChips_->setRows(modeChipList());
+  unitChips_->setRows(unitChipList());
+  excludedOrders_->setRows(excludedOrderList());
+}
+
+std::vector<QbModeChipRow> FinalQuestionAnswerScreenState::modeChipList() const {
+  std::vector<QbModeChipRow> out;
   if (!answer_) return out;
   const Json& modes = answer_->presentation().modes();
   const Json* measure = present(*selections_, u"measure"_s);
@@ -602,7 +619,7 @@ QVariantList FinalQuestionAnswerScreenState::modeChips() const {
     const Json& m = modes[i];
     const Json& key = m["key"];
     const bool selected = measure ? json::equals(key, *measure) : i == 0;
-    out.append(QVariantMap{{u"label"_s, textAt(m, "label")}, {u"key"_s, textAt(m, "key")}, {u"selected"_s, selected}});
+    out.push_back({textAt(m, "label"), textAt(m, "key"), selected});
   }
   return out;
 }
@@ -613,15 +630,15 @@ bool FinalQuestionAnswerScreenState::showUnitPicker() const {
   return kind == u"answer" && view_ && view_->unitOptions().size() >= 2;
 }
 
-QVariantList FinalQuestionAnswerScreenState::unitChips() const {
-  QVariantList out;
+std::vector<QbUnitChipRow> FinalQuestionAnswerScreenState::unitChipList() const {
+  std::vector<QbUnitChipRow> out;
   if (!view_ || !answer_) return out;
   const bool quantity = answer_->presentation().quantity().has_value();
   const QStringList& units = view_->unitOptions();
   for (qsizetype i = 0; i < units.size(); ++i) {
     // Without a quantity block the server answered in one unit: that unit is the one highlighted.
     const bool highlighted = !unitUnavailable_ && (quantity ? i == unitIndex_ : units[i] == view_->unit());
-    out.append(QVariantMap{{u"unit"_s, units[i]}, {u"key"_s, u"qb-unit-"_s + units[i]}, {u"highlighted"_s, highlighted}});
+    out.push_back({units[i], u"qb-unit-"_s + units[i], highlighted});
   }
   return out;
 }
@@ -642,15 +659,14 @@ QString FinalQuestionAnswerScreenState::searchHint() const {
   return p.searchesAllMasterItems() ? u"Search every item"_s : u"Search these "_s + p.listTitle().toLower();
 }
 
-QVariantList FinalQuestionAnswerScreenState::excludedOrders() const {
-  QVariantList out;
+std::vector<QbExcludedOrderRow> FinalQuestionAnswerScreenState::excludedOrderList() const {
+  std::vector<QbExcludedOrderRow> out;
   if (!answer_ || !answer_->answer()) return out;
   if (const Json* list = json::array(*answer_->answer(), "excluded_orders"))
     for (const Json& e : *list) {
       const Json* number = present(e, u"voucher_number"_s);
       const Json* reason = present(e, u"reason"_s);
-      out.append(QVariantMap{{u"number"_s, number ? QbFields::text(number) : u"Sales Order"_s},
-                             {u"reason"_s, reason ? QbFields::text(reason) : QString()}});
+      out.push_back({number ? QbFields::text(number) : u"Sales Order"_s, reason ? QbFields::text(reason) : QString()});
     }
   return out;
 }

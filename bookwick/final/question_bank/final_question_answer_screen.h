@@ -85,6 +85,24 @@ QString loadMoreLabel(qint64 more, const QString& listTitle);
 
 // One drawn row: the reply's row and the view it is read through; its texts are worked out when a delegate
 // asks, so rows out of sight cost nothing.
+// The chips and short lists beside the answer's rows.
+struct QbModeChipRow {
+  QString label, key;
+  bool selected = false;
+};
+struct QbUnitChipRow {
+  QString unit, key;
+  bool highlighted = false;
+};
+struct QbRowChipRow {
+  QString label, key;
+  qint64 count = -1;  // -1: "All"
+  bool selected = false;
+};
+struct QbExcludedOrderRow {
+  QString number, reason;
+};
+
 struct FinalAnswerRowItem {
   QString key;
   std::shared_ptr<const Json> row;
@@ -149,17 +167,17 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY changed)
   Q_PROPERTY(QString subjectButtonText READ subjectButtonText NOTIFY changed)
   Q_PROPERTY(bool showAllRecordedUnits READ showAllRecordedUnits NOTIFY changed)
-  Q_PROPERTY(QVariantList modeChips READ modeChips NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* modeChips READ modeChips CONSTANT)
   // The unit picker: {unit, key, highlighted}.
   Q_PROPERTY(bool showUnitPicker READ showUnitPicker NOTIFY changed)
-  Q_PROPERTY(QVariantList unitChips READ unitChips NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
   // The state card.
   Q_PROPERTY(bool showStateCard READ showStateCard NOTIFY changed)
   Q_PROPERTY(QString stateWords READ stateWords NOTIFY changed)
   Q_PROPERTY(QStringList stateLines READ stateLines NOTIFY changed)
   // The list.
   Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
-  Q_PROPERTY(QVariantList rowChips READ rowChips NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rowChips READ rowChips CONSTANT)
   Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
   Q_PROPERTY(QString searchHint READ searchHint NOTIFY changed)
   Q_PROPERTY(QString query READ query NOTIFY queryChanged)
@@ -167,7 +185,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* ownBranchRows READ ownBranchRows CONSTANT)
-  Q_PROPERTY(QVariantList excludedOrders READ excludedOrders NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* excludedOrders READ excludedOrders CONSTANT)
   Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
   // The order-fulfilment body.
   Q_PROPERTY(QString serviceAverage READ serviceAverage NOTIFY changed)
@@ -247,14 +265,17 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   bool hasSubject() const;
   QString subjectButtonText() const;
   bool showAllRecordedUnits() const;
-  QVariantList modeChips() const;
+  KeyedListModelBase* modeChips() const { return modeChips_; }
+  const std::vector<QbModeChipRow>& modeChipRows() const { return modeChips_->rows(); }
   bool showUnitPicker() const;
-  QVariantList unitChips() const;
+  KeyedListModelBase* unitChips() const { return unitChips_; }
+  const std::vector<QbUnitChipRow>& unitChipRows() const { return unitChips_->rows(); }
   bool showStateCard() const { return !stateWords_.isEmpty(); }
   QString stateWords() const { return stateWords_; }
   QStringList stateLines() const { return stateLines_; }
   QString listTitle() const;
-  QVariantList rowChips() const { return rowChips_; }
+  KeyedListModelBase* rowChips() const { return rowChips_; }
+  const std::vector<QbRowChipRow>& rowChipRows() const { return rowChips_->rows(); }
   bool showSearch() const;
   QString searchHint() const;
   QString query() const { return query_; }
@@ -262,7 +283,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QString emptyText() const { return emptyText_; }
   QString footerLabel() const { return footerLabel_; }
   KeyedListModelBase* ownBranchRows() const { return ownModel_; }
-  QVariantList excludedOrders() const;
+  KeyedListModelBase* excludedOrders() const { return excludedOrders_; }
+  const std::vector<QbExcludedOrderRow>& excludedOrderRows() const { return excludedOrders_->rows(); }
   QStringList caveats() const;
   QString serviceAverage() const;
   QString serviceOrderCount() const;
@@ -287,6 +309,11 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   // Works the drawn body out from the reply and the list state; the view model is made again only for a
   // new reply or unit.
   void rebuild();
+  // The chips and excluded orders, from the answer and the selections, before the view hears of a change.
+  void syncChips();
+  std::vector<QbModeChipRow> modeChipList() const;
+  std::vector<QbUnitChipRow> unitChipList() const;
+  std::vector<QbExcludedOrderRow> excludedOrderList() const;
   void replaceSelections(Json next);
   const FinalQuestionApi& api() const;
   void openDrill(const Json& row, const QString& identity, const QString& kind, std::optional<QString> source);
@@ -321,7 +348,10 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QVariantMap hero_;
   QString stateWords_;
   QStringList stateLines_;
-  QVariantList rowChips_;
+  KeyedListModel<QbModeChipRow>* modeChips_;
+  KeyedListModel<QbUnitChipRow>* unitChips_;
+  KeyedListModel<QbRowChipRow>* rowChips_;
+  KeyedListModel<QbExcludedOrderRow>* excludedOrders_;
   QString emptyText_;
   QString footerLabel_;
   KeyedListModel<FinalAnswerRowItem>* rowModel_;

@@ -22,10 +22,7 @@ class AnswerScreenState : public AnswerScreenCloud {
 
 QStringList chipTexts(const FinalQuestionAnswerScreenState& s) {
   QStringList out;
-  for (const QVariant& c : s.rowChips()) {
-    const QVariantMap m = c.toMap();
-    out << m.value("label").toString() + (m.value("selected").toBool() ? "*" : "");
-  }
+  for (const QbRowChipRow& c : s.rowChipRows()) out << c.label + (c.selected ? "*" : "");
   return out;
 }
 
@@ -185,16 +182,16 @@ TEST_F(AnswerScreenState, ChoicesOfAnotherCompanyOpenNoSheet) {
 TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   auto s = openState(inputs("sales.items.by_quantity"));
   ASSERT_EQ(s->body(), "answer");
-  QVariantList chips = s->unitChips();
-  ASSERT_GE(chips.size(), 2);
+  std::vector<QbUnitChipRow> chips = s->unitChipRows();
+  ASSERT_GE(chips.size(), 2u);
   ASSERT_TRUE(s->showUnitPicker());
-  EXPECT_TRUE(chips[0].toMap().value("highlighted").toBool());
-  const QString second = chips[1].toMap().value("unit").toString();
-  EXPECT_EQ(chips[1].toMap().value("key").toString(), "qb-unit-" + second);
+  EXPECT_TRUE(chips[0].highlighted);
+  const QString second = chips[1].unit;
+  EXPECT_EQ(chips[1].key, "qb-unit-" + second);
   const size_t asked = calls("getFinalQuestionAnswer").size();
   s->tapUnit(1);
   EXPECT_EQ(calls("getFinalQuestionAnswer").size(), asked);  // every unit came in the reply
-  EXPECT_TRUE(s->unitChips()[1].toMap().value("highlighted").toBool());
+  EXPECT_TRUE(s->unitChipRows()[1].highlighted);
   EXPECT_TRUE(s->hero().value("figure").toString().endsWith(" " + second));
 
   // The next period's reply holds only the first unit.
@@ -210,7 +207,7 @@ TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   EXPECT_EQ(s->hero().value("note").toString(), second + " is not available for this period. Choose another period or unit.");
   EXPECT_EQ(s->hero().value("figure").toString(), "—");
   EXPECT_TRUE(s->showUnitPicker());
-  for (const QVariant& c : s->unitChips()) EXPECT_FALSE(c.toMap().value("highlighted").toBool());
+  for (const QbUnitChipRow& c : s->unitChipRows()) EXPECT_FALSE(c.highlighted);
   EXPECT_FALSE(s->showExportAction());
   s->exportAnswer();
   EXPECT_TRUE(calls("getFinalQuestionAnswerExport").empty());
@@ -225,7 +222,7 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
   // A quantity answer: every unit group's rows, the unit shown sent.
   auto q = openState(inputs("sales.items.by_quantity"));
   q->tapUnit(1);
-  const QString unit = q->unitChips()[1].toMap().value("unit").toString();
+  const QString unit = q->unitChipRows()[1].unit;
   run(q->exportFlow());
   ASSERT_EQ(exports.size(), 1u);
   const Json sent = calls("getFinalQuestionAnswerExport").back();
@@ -239,12 +236,12 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
   auto r = openState(inputs("sales.items.average_selling_rate"));
   r->tapMode("rate");
   settle(*r);
-  ASSERT_GE(r->unitChips().size(), 2);
+  ASSERT_GE(r->unitChipRows().size(), 2u);
   r->tapUnit(1);
   settle(*r);
-  const QString rateUnit = r->unitChips()[1].toMap().value("unit").toString();
+  const QString rateUnit = r->unitChipRows()[1].unit;
   EXPECT_EQ(calls("getFinalQuestionAnswer").back()["selections"]["unit"], json::toStd(rateUnit));
-  EXPECT_TRUE(r->unitChips()[1].toMap().value("highlighted").toBool());
+  EXPECT_TRUE(r->unitChipRows()[1].highlighted);
   EXPECT_TRUE(r->showAllRecordedUnits());
   run(r->exportFlow());
   ASSERT_EQ(exports.size(), 2u);
@@ -348,7 +345,7 @@ TEST_F(AnswerScreenState, ARowHandsTheDrillItsIdentityAndTheEchoedSelections) {
   q->openRow(0);
   ASSERT_EQ(opened.size(), 3u);
   const Json qsel = json::parse(opened[2].properties.value("selections").toString().toUtf8());
-  EXPECT_EQ(qsel["unit"], json::toStd(q->unitChips()[1].toMap().value("unit").toString()));
+  EXPECT_EQ(qsel["unit"], json::toStd(q->unitChipRows()[1].unit));
   EXPECT_TRUE(opened[2].properties.contains("quantity"));
 }
 
@@ -363,12 +360,12 @@ TEST_F(AnswerScreenState, OrderFulfilment) {
   EXPECT_EQ(s->serviceMedian(), "6 days");
   EXPECT_EQ(s->serviceAverage(), "6.0 days");
   EXPECT_EQ(s->serviceExcludedTitle(), "1 orders excluded · review");
-  ASSERT_EQ(s->excludedOrders().size(), 1);
-  EXPECT_EQ(s->excludedOrders()[0].toMap().value("number").toString(), "SO-2");
+  ASSERT_EQ(s->excludedOrderRows().size(), 1u);
+  EXPECT_EQ(s->excludedOrderRows()[0].number, "SO-2");
   ASSERT_EQ(s->rows()->count(), 1);
   EXPECT_TRUE(s->rowRole(0, "detail").toString().startsWith("SO-1\n"));
   EXPECT_EQ(s->rowRole(0, "valueText").toString(), "6 days");
-  EXPECT_TRUE(s->rowChips().isEmpty());
+  EXPECT_TRUE(s->rowChipRows().empty());
   s->setSearch("nothing like this");
   EXPECT_EQ(s->emptyText(), "No orders in this answer match \"nothing like this\". Searching every one in your masters is "
                             "not part of this answer yet.");
