@@ -175,20 +175,23 @@ Column {
         Repeater {
             model: page.cmp.presetRows
             FinalPickerChoiceRow {
-                required property var modelData
+                id: presetRow
+                required property string rowName
+                required property bool choosable
+                required property bool chevron
+                required label
+                required detail
+                required selected
                 required property int index
-                objectName: modelData.objectName
+                objectName: rowName
                 width: parent ? parent.width : 0
-                label: modelData.label
-                detail: modelData.detail
                 detailBelow: true
-                selected: modelData.selected
-                last: index === page.cmp.presetRows.length - 1
-                onTap: !modelData.enabled ? null
-                     : modelData.chevron ? () => page.cmp.openCompareDates()
-                     : () => page.cmp.preset(modelData.objectName.replace("final-compare-preset-", ""))
+                last: index === page.cmp.presetRows.count - 1
+                onTap: !presetRow.choosable ? null
+                     : presetRow.chevron ? () => page.cmp.openCompareDates()
+                     : () => page.cmp.preset(presetRow.rowName.replace("final-compare-preset-", ""))
                 trailing: FinalPickerIcon {
-                    visible: modelData.chevron
+                    visible: presetRow.chevron
                     name: "chevron-right"
                     size: 18
                     color: FinalPickerLook.muted

@@ -117,7 +117,7 @@ Column {
     }
     FinalPickerGrid {
         objectName: "final-date-quick-grid"
-        visible: page.pickerState.quickChips.length > 0
+        visible: page.pickerState.quickChips.count > 0
         width: parent.width
         columns: page.pickerState.gridColumns
         chips: page.pickerState.quickChips

@@ -17,9 +17,8 @@ Column {
         objectName: "final-date-units"
         width: parent.width
         columns: page.pickerState.gridColumns
-        chips: page.pickerState.unitChips.map((c) => ({ objectName: c.objectName, label: c.label,
-                                                         selected: c.selected, enabled: !c.selected }))
-        onTapChip: (index) => page.pickerState.changeUnit(page.pickerState.unitChips[index].unit)
+        chips: page.pickerState.unitChips
+        onTapChip: (index) => page.pickerState.changeUnit(page.pickerState.unitChips.get(index).value)
     }
     Column {
         visible: page.pickerState.showBasis
@@ -38,9 +37,8 @@ Column {
             objectName: "final-date-bases"
             width: parent.width
             columns: 2
-            chips: page.pickerState.basisChips.map((c) => ({ objectName: c.objectName, label: c.label,
-                                                             selected: c.selected, enabled: !c.selected }))
-            onTapChip: (index) => page.pickerState.changeBasis(page.pickerState.basisChips[index].basis)
+            chips: page.pickerState.basisChips
+            onTapChip: (index) => page.pickerState.changeBasis(page.pickerState.basisChips.get(index).value)
         }
     }
     Item { width: 1; height: 14 }
@@ -91,14 +89,16 @@ Column {
         Repeater {
             model: page.pickerState.optionRows
             FinalPickerChoiceRow {
-                required property var modelData
+                id: optionRow
+                required property string rowName
+                required property bool choosable
+                required label
+                required detail
+                required selected
                 required property int index
-                objectName: modelData.objectName
+                objectName: rowName
                 width: parent ? parent.width : 0
-                label: modelData.label
-                detail: modelData.detail
-                selected: modelData.selected
-                onTap: modelData.enabled ? () => page.pickerState.tapOption(index) : null
+                onTap: optionRow.choosable ? () => page.pickerState.tapOption(index) : null
             }
         }
         FinalPickerChoiceRow {
@@ -138,7 +138,7 @@ Column {
         }
     }
     Column {
-        visible: page.pickerState.fullRows.length > 0
+        visible: page.pickerState.fullRows.count > 0
         width: parent.width
         Item { width: 1; height: 20 }
         VText {
@@ -167,15 +167,17 @@ Column {
             Repeater {
                 model: page.pickerState.fullRows
                 FinalPickerChoiceRow {
-                    required property var modelData
+                    id: fullRow
+                    required property string rowName
+                    required property bool choosable
+                    required label
+                    required detail
+                    required selected
                     required property int index
-                    objectName: modelData.objectName
+                    objectName: rowName
                     width: parent ? parent.width : 0
-                    label: modelData.label
-                    detail: modelData.detail
-                    selected: modelData.selected
-                    last: index === page.pickerState.fullRows.length - 1
-                    onTap: modelData.enabled ? () => page.pickerState.tapFullPeriod(index) : null
+                    last: index === page.pickerState.fullRows.count - 1
+                    onTap: fullRow.choosable ? () => page.pickerState.tapFullPeriod(index) : null
                 }
             }
         }

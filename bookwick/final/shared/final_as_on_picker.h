@@ -5,6 +5,8 @@
 // the as-on fields and says what the three pages and the footer show.
 #include "final/shared/final_date_selector.h"
 
+#include "screens/kit/keyed_list_model.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,30 @@ QString closingName(const QString& kind, int year, int month);
 
 }  // namespace final_as_on
 
+// The rows of the as-on pages; `rowName` is the object name, `choosable` whether a tap chooses it.
+struct AsOnQuickRow {
+  QString rowName, label, dateText;
+  bool picked = false, choosable = false, dimmed = false;
+  bool operator==(const AsOnQuickRow&) const = default;
+};
+struct AsOnKindSegment {
+  QString rowName, label, kind;
+  bool selected = false;
+  bool operator==(const AsOnKindSegment&) const = default;
+};
+struct AsOnTileRow {
+  QString rowName, name, second;
+  bool chosen = false, future = false, choosable = false, dimmed = false;
+  bool operator==(const AsOnTileRow&) const = default;
+};
+// A day of the month grid; day 0 is an empty cell.
+struct AsOnDayCell {
+  int day = 0;
+  QString ymd, fullDate;
+  bool chosen = false, future = false, choosable = false, dimmed = false;
+  bool operator==(const AsOnDayCell&) const = default;
+};
+
 class FinalAsOnPicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -45,24 +71,22 @@ class FinalAsOnPicker : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 
-  // Main page: rows of {objectName, label, dateText, picked, enabled, dimmed}
-  Q_PROPERTY(QVariantList quickRows READ quickRows NOTIFY quickRowsChanged)
+  // Main page
+  Q_PROPERTY(KeyedListModelBase* quickRows READ quickRows CONSTANT)
   Q_PROPERTY(QString boundNote READ boundNote NOTIFY changed)
 
-  // Period ends: segments of {objectName, label, kind, selected}; tiles of {objectName, name, second,
-  // chosen, future, enabled, dimmed}
+  // Period ends
   Q_PROPERTY(QString closingKind READ closingKind NOTIFY changed)
-  Q_PROPERTY(QVariantList kindSegments READ kindSegments NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* kindSegments READ kindSegments CONSTANT)
   Q_PROPERTY(QString yearText READ yearText NOTIFY changed)
   Q_PROPERTY(bool previousYearEnabled READ previousYearEnabled NOTIFY changed)
   Q_PROPERTY(bool nextYearEnabled READ nextYearEnabled NOTIFY changed)
   Q_PROPERTY(bool nextYearGrey READ nextYearGrey NOTIFY changed)
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+  Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
   Q_PROPERTY(int tileColumns READ tileColumns NOTIFY changed)
   Q_PROPERTY(QString closingNote READ closingNote NOTIFY changed)
 
-  // Exact date: the typed date, its error and the month grid of {day (0: empty), ymd, fullDate, chosen,
-  // future, enabled, dimmed}, weeks from Monday
+  // Exact date: the typed date, its error and the month grid, weeks from Monday
   Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
   Q_PROPERTY(QString dateError READ dateError NOTIFY changed)
   Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
@@ -70,7 +94,7 @@ class FinalAsOnPicker : public QObject {
   Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
   Q_PROPERTY(bool nextMonthGrey READ nextMonthGrey NOTIFY changed)
   Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
-  Q_PROPERTY(QVariantList dayCells READ dayCells NOTIFY dayCellsChanged)
+  Q_PROPERTY(KeyedListModelBase* dayCells READ dayCells CONSTANT)
 
  public:
   explicit FinalAsOnPicker(FinalDatePickerState* picker);
@@ -110,7 +134,8 @@ class FinalAsOnPicker : public QObject {
   QString futureNote() const;
   bool loading() const;
   QString loadError() const;
-  QVariantList quickRows() const { return quickRowsView_; }
+  KeyedListModelBase* quickRows() const { return quickRows_; }
+  const std::vector<AsOnQuickRow>& quickRowList() const { return quickRows_->rows(); }
   QString boundNote() const;
 
   const QString& closingKind() const { return closingKind_; }
@@ -118,12 +143,14 @@ class FinalAsOnPicker : public QObject {
   int closingMonth() const { return closingMonth_; }
   const std::optional<QString>& closingLabel() const { return closingLabel_; }
   bool exactPicked() const { return exactPicked_; }
-  QVariantList kindSegments() const;
+  KeyedListModelBase* kindSegments() const { return kindSegments_; }
+  const std::vector<AsOnKindSegment>& kindSegmentList() const { return kindSegments_->rows(); }
   QString yearText() const;
   bool previousYearEnabled() const { return closingYear_ > 1900; }
   bool nextYearEnabled() const { return closingYear_ < 2100; }
   bool nextYearGrey() const;
-  QVariantList tiles() const { return tilesView_; }
+  KeyedListModelBase* tiles() const { return tiles_; }
+  const std::vector<AsOnTileRow>& tileList() const { return tiles_->rows(); }
   int tileColumns() const;
   QString closingNote() const;
 
@@ -134,7 +161,8 @@ class FinalAsOnPicker : public QObject {
   bool nextMonthEnabled() const;
   bool nextMonthGrey() const;
   QStringList weekdayLetters() const;
-  QVariantList dayCells() const { return dayCellsView_; }
+  KeyedListModelBase* dayCells() const { return dayCells_; }
+  const std::vector<AsOnDayCell>& dayCellList() const { return dayCells_->rows(); }
 
   // The option that carries the check mark (-1: none): one at most among options that share a date.
   int pickedIndex() const;
@@ -146,9 +174,6 @@ class FinalAsOnPicker : public QObject {
 
  Q_SIGNALS:
   void changed();
-  void quickRowsChanged();
-  void tilesChanged();
-  void dayCellsChanged();
 
  private:
   struct Ask {
@@ -169,9 +194,10 @@ class FinalAsOnPicker : public QObject {
   // The period end asked for last, so Retry asks for it again.
   Ask lastAsk_;
 
-  QVariantList quickRowsView_;
-  QVariantList tilesView_;
-  QVariantList dayCellsView_;
+  KeyedListModel<AsOnQuickRow>* quickRows_;
+  KeyedListModel<AsOnKindSegment>* kindSegments_;
+  KeyedListModel<AsOnTileRow>* tiles_;
+  KeyedListModel<AsOnDayCell>* dayCells_;
 };
 
 // Opens the picker in as-on mode on the date given (yyyyMMdd or typed) and gives the chosen date as

@@ -6,6 +6,8 @@
 #include "core/errors.h"
 #include "final/shared/final_compare_control.h"
 #include "final/shared/final_date_api.h"
+#include "final/shared/final_date_control.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QDate>
 #include <QObject>
@@ -75,6 +77,15 @@ FinalDateSelection named(const FinalDateSelection& period, const QString& unit, 
 
 }  // namespace final_date_picker
 
+// A day of the month grid; day 0 is an empty cell. `inMain`: a comparison day inside the main period.
+struct FinalCalendarCell {
+  int day = 0;
+  QString ymd, fullDate;
+  bool isEnd = false, inBand = false, roundLeft = false, roundRight = false, isToday = false, choosable = false,
+       inMain = false;
+  bool operator==(const FinalCalendarCell&) const = default;
+};
+
 class FinalDatePickerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -109,8 +120,8 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(QString futureNote READ futureNote NOTIFY changed)
   Q_PROPERTY(QString overlapNote READ overlapNote NOTIFY changed)
 
-  // Main page: chips of {objectName, label, selected, enabled}
-  Q_PROPERTY(QVariantList quickChips READ quickChips NOTIFY quickChipsChanged)
+  // Main page
+  Q_PROPERTY(KeyedListModelBase* quickChips READ quickChips CONSTANT)
   Q_PROPERTY(bool quickLoading READ quickLoading NOTIFY changed)
   Q_PROPERTY(QString quickError READ quickError NOTIFY changed)
   Q_PROPERTY(QString mainBoundNote READ mainBoundNote NOTIFY changed)
@@ -130,24 +141,22 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY changed)
   Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
   Q_PROPERTY(QString calendarCaption READ calendarCaption NOTIFY changed)
-  // Week rows of seven cells: {day (0: empty), ymd, fullDate, isEnd, inBand, roundLeft, roundRight,
-  // isToday, enabled, inMain (a comparison day inside the main period)}
-  Q_PROPERTY(QVariantList calendarCells READ calendarCells NOTIFY calendarCellsChanged)
+  // Week rows of seven cells
+  Q_PROPERTY(KeyedListModelBase* calendarCells READ calendarCells CONSTANT)
 
   // More periods page
-  Q_PROPERTY(QVariantList unitChips READ unitChips NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
   Q_PROPERTY(bool showBasis READ showBasis NOTIFY changed)
-  Q_PROPERTY(QVariantList basisChips READ basisChips NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* basisChips READ basisChips CONSTANT)
   Q_PROPERTY(QString endsTodayCaption READ endsTodayCaption NOTIFY changed)
   Q_PROPERTY(bool loadingPeriods READ loadingPeriods NOTIFY changed)
   Q_PROPERTY(QString periodsError READ periodsError NOTIFY changed)
-  // Rows of {objectName, label, detail, selected, enabled}
-  Q_PROPERTY(QVariantList optionRows READ optionRows NOTIFY optionRowsChanged)
+  Q_PROPERTY(KeyedListModelBase* optionRows READ optionRows CONSTANT)
   Q_PROPERTY(bool customSelected READ customSelected NOTIFY changed)
   Q_PROPERTY(QString countText READ countText NOTIFY changed)
   Q_PROPERTY(QString countHint READ countHint NOTIFY changed)
   Q_PROPERTY(QString fullHeading READ fullHeading NOTIFY changed)
-  Q_PROPERTY(QVariantList fullRows READ fullRows NOTIFY fullRowsChanged)
+  Q_PROPERTY(KeyedListModelBase* fullRows READ fullRows CONSTANT)
   Q_PROPERTY(QString moreBoundNote READ moreBoundNote NOTIFY changed)
 
  public:
@@ -236,7 +245,8 @@ class FinalDatePickerState : public QObject {
   bool overlap() const;
 
   // Main page
-  QVariantList quickChips() const { return quickChipsView_; }
+  KeyedListModelBase* quickChips() const { return quickChips_; }
+  const std::vector<FinalChoiceRow>& quickChipList() const { return quickChips_->rows(); }
   const std::vector<std::pair<QString, FinalDateSelection>>& quickChoices() const { return quickChoices_; }
   const std::vector<FinalDateSelection>& serverQuickPeriods() const { return serverQuickPeriods_; }
   bool quickLoading() const { return quickLoading_; }
@@ -258,27 +268,30 @@ class FinalDatePickerState : public QObject {
   bool previousMonthEnabled() const;
   bool nextMonthEnabled() const;
   QString calendarCaption() const;
-  QVariantList calendarCells() const { return calendarCellsView_; }
+  KeyedListModelBase* calendarCells() const { return calendarCells_; }
+  const std::vector<FinalCalendarCell>& calendarCellList() const { return calendarCells_->rows(); }
 
   // More periods page
   const QString& unit() const { return unit_; }
   const QString& mode() const { return mode_; }
   const QString& yearBasis() const { return yearBasis_; }
   const std::optional<FinalDatePeriods>& periods() const { return periods_; }
-  QVariantList unitChips() const;
+  KeyedListModelBase* unitChips() const { return unitChips_; }
   bool showBasis() const { return unit_ == QStringLiteral("halves"); }
-  QVariantList basisChips() const;
+  KeyedListModelBase* basisChips() const { return basisChips_; }
   QString endsTodayCaption() const;
   bool loadingPeriods() const { return loadingPeriods_; }
   bool awaitingSelection() const { return awaitingSelection_; }
   QString periodsError() const { return periodsError_.value_or(QString()); }
-  QVariantList optionRows() const { return optionRowsView_; }
+  KeyedListModelBase* optionRows() const { return optionRows_; }
+  const std::vector<FinalChoiceRow>& optionRowList() const { return optionRows_->rows(); }
   bool customSelected() const { return keepCustom_; }
   const std::optional<QString>& chosenKey() const { return chosenKey_; }
   QString countText() const { return count_; }
   QString countHint() const;
   QString fullHeading() const;
-  QVariantList fullRows() const { return fullRowsView_; }
+  KeyedListModelBase* fullRows() const { return fullRows_; }
+  const std::vector<FinalChoiceRow>& fullRowList() const { return fullRows_->rows(); }
   const std::vector<FinalDateSelection>& fullYears() const { return fullYears_; }
   QString moreBoundNote() const;
   // The end year of a specific choice: filled with today's year by a load that finds it empty.
@@ -294,10 +307,6 @@ class FinalDatePickerState : public QObject {
 
  Q_SIGNALS:
   void changed();
-  void quickChipsChanged();
-  void calendarCellsChanged();
-  void optionRowsChanged();
-  void fullRowsChanged();
   // The "Another number" row was tapped: the count field takes the focus.
   void focusCountRequested();
 
@@ -367,8 +376,10 @@ class FinalDatePickerState : public QObject {
   double pageWidth_ = 448.0;
   double availableHeight_ = 800.0;
 
-  QVariantList quickChipsView_;
-  QVariantList calendarCellsView_;
-  QVariantList optionRowsView_;
-  QVariantList fullRowsView_;
+  KeyedListModel<FinalChoiceRow>* quickChips_;
+  KeyedListModel<FinalCalendarCell>* calendarCells_;
+  KeyedListModel<FinalChoiceRow>* unitChips_;
+  KeyedListModel<FinalChoiceRow>* basisChips_;
+  KeyedListModel<FinalChoiceRow>* optionRows_;
+  KeyedListModel<FinalChoiceRow>* fullRows_;
 };
