@@ -141,13 +141,13 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     in.rpc = route;
     s.setShown(true);
     s.openWith(in);
-    waitUntil([&] { return s.mode() != QLatin1String("resolving"); });
+    waitUntil([&] { return s.mode() != BillDueDateJourneyScreenState::Mode::Resolving; });
   };
   reply = Json{{"question_id", "bill.due_date_journeys"}, {"state", "available"}, {"journeys", Json::array({element("SB/9-A")})}};
   {
     BillDueDateJourneyScreenState s;
     openOn(s, lookup);
-    EXPECT_EQ(s.mode(), QStringLiteral("journey"));  // one reference: its page at once
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Journey);  // one reference: its page at once
     EXPECT_EQ(s.header().value("bill").toString(), QStringLiteral("SB/9-A"));
     EXPECT_EQ(s.amountText(), QStringLiteral("₹1,200.50"));
   }
@@ -159,7 +159,7 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     services.openJourney = [&](BillDueDateJourneyInputs in) { opened.push_back(in); };
     s.setServices(services);
     openOn(s, lookup);
-    EXPECT_EQ(s.mode(), QStringLiteral("references"));
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::References);
     ASSERT_EQ(s.referenceList().size(), 2);
     EXPECT_EQ(s.referenceList()[1].title, QStringLiteral("SB/9-B"));
     s.openReference(1);
@@ -170,7 +170,7 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
   {
     BillDueDateJourneyScreenState s;
     openOn(s, lookup);
-    EXPECT_EQ(s.mode(), QStringLiteral("unavailable"));
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Unavailable);
     EXPECT_EQ(s.note(), QStringLiteral("The bill was settled."));
   }
   // Another as-on in the lookup: refused before any call, then the note with a retry.
@@ -181,11 +181,11 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     other["as_on"] = "20250228";
     openOn(s, other);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(s.mode(), QStringLiteral("failed"));
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Failed);
     EXPECT_EQ(s.note(), QStringLiteral("The bill references could not be matched. Please try again or refresh the original report."));
     s.retry();
-    waitUntil([&] { return s.mode() != QLatin1String("resolving"); });
-    EXPECT_EQ(s.mode(), QStringLiteral("failed"));
+    waitUntil([&] { return s.mode() != BillDueDateJourneyScreenState::Mode::Resolving; });
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Failed);
     EXPECT_EQ(calls, 0);
   }
 }

@@ -78,9 +78,9 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
   card.setOpen({});
   card.setShown(true);
   card.setInputs(company, qs(books.company.name), qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return card.balanceView() != "loading" && card.flowView() != "loading"; });
-  ASSERT_EQ(card.balanceView(), "accounts") << card.lastBalanceError().toStdString();
-  ASSERT_EQ(card.flowView(), "trend") << card.lastFlowError().toStdString();
+  waitUntil([&] { return card.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && card.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
+  ASSERT_EQ(card.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << card.lastBalanceError().toStdString();
+  ASSERT_EQ(card.flowView(), CashBankHomeReportState::FlowView::Trend) << card.lastFlowError().toStdString();
   const std::vector<sb::Paise> closings = sb::ledgerClosings(books, to);
   std::map<std::string, sb::Paise> closingOf;
   for (size_t i = 0; i < books.ledgers.size(); ++i) closingOf[books.ledgers[i].name] = closings[i];
@@ -188,8 +188,8 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   card.setOpen({});
   card.setShown(true);
   card.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return card.balanceView() != "loading" && card.flowView() != "loading"; });
-  ASSERT_EQ(card.balanceView(), "accounts") << card.lastBalanceError().toStdString();
+  waitUntil([&] { return card.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && card.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
+  ASSERT_EQ(card.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << card.lastBalanceError().toStdString();
   for (const CashGroupRow& g : card.groupRows())
     for (const CashAccountRow& r : g.accounts) EXPECT_NE(r.guid, qs(bank));
   ASSERT_EQ(card.monthRows().size(), 3u);
@@ -202,10 +202,10 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   spoiled.setOpen({});
   spoiled.setShown(true);
   spoiled.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return spoiled.balanceView() != "loading" && spoiled.flowView() != "loading"; });
+  waitUntil([&] { return spoiled.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && spoiled.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
   EXPECT_NE(spoiled.balanceFailed(), spoiled.flowFailed());
-  EXPECT_EQ(spoiled.balanceView() == "accounts", spoiled.flowFailed());
-  EXPECT_EQ(spoiled.flowView() == "trend", spoiled.balanceFailed());
+  EXPECT_EQ(spoiled.balanceView() == CashBankHomeReportState::BalanceView::Accounts, spoiled.flowFailed());
+  EXPECT_EQ(spoiled.flowView() == CashBankHomeReportState::FlowView::Trend, spoiled.balanceFailed());
 
   // A period past ten years is refused rather than answered with a month row for each of its months.
   EXPECT_THROW(run(client->rpc(QStringLiteral("getFinalCashBankDashboard"),
@@ -218,10 +218,10 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   broken.setOpen({});
   broken.setShown(true);
   broken.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return broken.balanceView() != "loading" && broken.flowView() != "loading"; });
-  EXPECT_EQ(broken.balanceView(), "failed");
+  waitUntil([&] { return broken.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && broken.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
+  EXPECT_EQ(broken.balanceView(), CashBankHomeReportState::BalanceView::BalancesFailed);
   EXPECT_EQ(broken.lastBalanceError(), "Balance scope changed");
-  EXPECT_EQ(broken.flowView(), "failed");
+  EXPECT_EQ(broken.flowView(), CashBankHomeReportState::FlowView::FlowFailed);
   EXPECT_EQ(broken.lastFlowError(), "Cash and bank summary changed scope.");
 }
 

@@ -102,19 +102,19 @@ OnbCard {
         Item { width: 1; height: 12 }
 
         // The balances.
-        RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === "failed"; label: "Balances could not load. Retry" }
-        ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === "loading"; indeterminate: true; width: parent.width }
+        RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === CashBankHomeReportState.BalancesFailed; label: "Balances could not load. Retry" }
+        ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === CashBankHomeReportState.BalancesLoading; indeterminate: true; width: parent.width }
         StyledText {
             objectName: "cash-bank-home-balances-message"
-            visible: viewState.balanceView === "empty" || viewState.balanceView === "noActive"
+            visible: viewState.balanceView === CashBankHomeReportState.NoAccounts || viewState.balanceView === CashBankHomeReportState.NoActive
             width: parent.width
             role: "reportBody"; context: card.ctx
             text: viewState.balanceNote; wrapMode: Text.Wrap
         }
-        QbNote { objectName: "cash-bank-home-balances-note"; visible: viewState.balanceView === "note"; text: viewState.balanceNote }
+        QbNote { objectName: "cash-bank-home-balances-note"; visible: viewState.balanceView === CashBankHomeReportState.BalanceNote; text: viewState.balanceNote }
         Column {
             width: parent.width
-            visible: viewState.balanceView === "accounts"
+            visible: viewState.balanceView === CashBankHomeReportState.Accounts
             Repeater {
                 model: viewState.groups
                 delegate: Column {
@@ -212,13 +212,13 @@ OnbCard {
         Item { width: 1; height: 10 }
 
         // The movement.
-        RetryButton { objectName: "cash-bank-home-flow-retry"; visible: viewState.flowView === "failed"; label: "Money movement could not load. Retry" }
-        ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === "loading"; indeterminate: true; width: parent.width }
+        RetryButton { objectName: "cash-bank-home-flow-retry"; visible: viewState.flowView === CashBankHomeReportState.FlowFailed; label: "Money movement could not load. Retry" }
+        ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === CashBankHomeReportState.FlowLoading; indeterminate: true; width: parent.width }
         QbNote { objectName: "cash-bank-home-coverage"; visible: viewState.coverageNote !== ""; text: viewState.coverageNote }
-        QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === "unavailable"; text: viewState.flowNote }
+        QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === CashBankHomeReportState.FlowUnavailable; text: viewState.flowNote }
         StyledText {
             objectName: "cash-bank-home-flow-none"
-            visible: viewState.flowView === "none"
+            visible: viewState.flowView === CashBankHomeReportState.NoMonths
             width: parent.width
             role: "reportBody"; context: card.ctx
             text: viewState.flowNote; wrapMode: Text.Wrap
@@ -226,7 +226,7 @@ OnbCard {
         Column {
             id: trend
             objectName: "cash-bank-home-trend"
-            visible: viewState.flowView === "trend"
+            visible: viewState.flowView === CashBankHomeReportState.Trend
             width: parent.width
             StyledText {
                 objectName: "cash-bank-home-scale"

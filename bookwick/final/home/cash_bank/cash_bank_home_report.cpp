@@ -234,7 +234,57 @@ CashBankHomeReportState::CashBankHomeReportState(QObject* parent)
                                                 {"tooltip", &CashMonthRow::tooltip},
                                                 {"inFraction", &CashMonthRow::inFraction},
                                                 {"outFraction", &CashMonthRow::outFraction}},
-                                               [](const CashMonthRow& m) { return m.key; }, this)) {}
+                                               [](const CashMonthRow& m) { return m.key; }, this)),
+      balances_(new CashBankSectionState(
+          [this] { return fetchBalances(); },
+          [this](const Json& reply) {
+            // A reply is checked against the inputs it was asked for: a later change of inputs starts a
+            // read of its own, and the base drops this one before it gets here.
+            checkBalances(reply, companyGuid_, toYmd_);
+            balance_ = std::make_shared<const Json>(reply);
+            rebuildBalances();
+            return !groupRows().empty();
+          },
+          [this] {
+            if (balances_->status() != Status::Loaded && balances_->status() != Status::Empty) {
+              balance_.reset();
+              rebuildBalances();
+            }
+            emit changed();
+          },
+          this)),
+      flowSection_(new CashBankSectionState(
+          [this] { return fetchFlow(); },
+          [this](const Json& reply) {
+            checkFlow(reply, companyGuid_, fromYmd_, toYmd_);
+            flow_ = std::make_shared<const Json>(reply);
+            rebuildFlow();
+            return !monthRows().empty();
+          },
+          [this] {
+            if (flowSection_->status() != Status::Loaded && flowSection_->status() != Status::Empty) {
+              flow_.reset();
+              rebuildFlow();
+            }
+            emit changed();
+          },
+          this)) {
+  // The halves read while the card is shown and drop what comes after it left.
+  connect(this, &ScreenState::shownChanged, this, [this] {
+    balances_->setShown(isShown());
+    flowSection_->setShown(isShown());
+  });
+}
+
+CashBankSectionState::CashBankSectionState(Fetch fetch, Accept accept, std::function<void()> settled, QObject* parent)
+    : ScreenState(parent), fetch_(std::move(fetch)), accept_(std::move(accept)), settled_(std::move(settled)) {
+  setLogPrefix(QStringLiteral("[CASH BANK] "));
+}
+
+QCoro::Task<Json> CashBankSectionState::fetch() {
+  auto job = fetch_();
+  co_return co_await std::move(job);
+}
 
 void CashBankHomeReportState::setTextScale(double s) {
   if (s == textScale_) return;
@@ -270,15 +320,10 @@ QCoro::Task<Json> CashBankHomeReportState::rpc(QString name, Json args) const {
 }
 
 QCoro::Task<void> CashBankHomeReportState::read() {
-  const int request = ++request_;
-  balance_.reset();
-  flow_.reset();
-  balanceFailed_ = flowFailed_ = false;
-  rebuildBalances();
-  rebuildFlow();
-  emit changed();
-  auto balances = readBalances(request);
-  auto flow = readFlow(request);
+  ++requests_;
+  // Both halves start together; each settles (and clears what it showed) on its own.
+  auto balances = balances_->reload();
+  auto flow = flowSection_->reload();
   co_await std::move(balances);
   co_await std::move(flow);
 }
@@ -342,41 +387,15 @@ void CashBankHomeReportState::checkFlow(const Json& reply, const QString& compan
   }
 }
 
-QCoro::Task<void> CashBankHomeReportState::readBalances(int request) {
-  QPointer<CashBankHomeReportState> self(this);
-  const QString company = companyGuid_, toYmd = toYmd_;
-  try {
-    Json args{{"report_id", json::toStd(kAllBalances)}, {"company_guid", json::toStd(company)}, {"as_on", json::toStd(toYmd)}};
-    Json reply = co_await rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-    if (!self || !current(request)) co_return;
-    checkBalances(reply, company, toYmd);
-    balance_ = std::make_shared<const Json>(std::move(reply));
-  } catch (const std::exception& e) {
-    if (!self || !current(request)) co_return;
-    balanceFailed_ = true;
-    balanceError_ = ::errorText(e);
-  }
-  rebuildBalances();
-  emit changed();
+QCoro::Task<Json> CashBankHomeReportState::fetchBalances() const {
+  Json args{{"report_id", json::toStd(kAllBalances)}, {"company_guid", json::toStd(companyGuid_)}, {"as_on", json::toStd(toYmd_)}};
+  co_return co_await rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
 }
 
-QCoro::Task<void> CashBankHomeReportState::readFlow(int request) {
-  QPointer<CashBankHomeReportState> self(this);
-  const QString company = companyGuid_, fromYmd = fromYmd_, toYmd = toYmd_;
+QCoro::Task<Json> CashBankHomeReportState::fetchFlow() const {
   const CashPeriodLoader loader = loader_;
-  try {
-    if (!loader) throw FormatError(QStringLiteral("Missing answer"));
-    Json reply = co_await (*loader)();
-    if (!self || !current(request)) co_return;
-    checkFlow(reply, company, fromYmd, toYmd);
-    flow_ = std::make_shared<const Json>(std::move(reply));
-  } catch (const std::exception& e) {
-    if (!self || !current(request)) co_return;
-    flowFailed_ = true;
-    flowError_ = ::errorText(e);
-  }
-  rebuildFlow();
-  emit changed();
+  if (!loader) throw FormatError(QStringLiteral("Missing answer"));
+  co_return co_await (*loader)();
 }
 
 void CashBankHomeReportState::rebuildBalances() {
@@ -426,44 +445,44 @@ void CashBankHomeReportState::rebuildFlow() {
   months_->setRows(std::move(months));
 }
 
-QString CashBankHomeReportState::balanceView() const {
-  if (balanceFailed_) return QStringLiteral("failed");
-  if (!balance_) return QStringLiteral("loading");
-  if (!textIs(*balance_, "state", QStringLiteral("available"))) return QStringLiteral("note");
-  if (member(*balance_, "account_count") == Json(0)) return QStringLiteral("empty");
-  return groupRows().empty() ? QStringLiteral("noActive") : QStringLiteral("accounts");
+CashBankHomeReportState::BalanceView CashBankHomeReportState::balanceView() const {
+  if (balanceFailed()) return BalanceView::BalancesFailed;
+  if (!balance_) return BalanceView::BalancesLoading;
+  if (!textIs(*balance_, "state", QStringLiteral("available"))) return BalanceView::BalanceNote;
+  if (member(*balance_, "account_count") == Json(0)) return BalanceView::NoAccounts;
+  return groupRows().empty() ? BalanceView::NoActive : BalanceView::Accounts;
 }
 
 QString CashBankHomeReportState::balanceNote() const {
-  const QString v = balanceView();
-  if (v == QLatin1String("empty")) return QStringLiteral("No cash or bank accounts in these books.");
-  if (v == QLatin1String("noActive")) return QStringLiteral("No active bank accounts to show.");
-  if (v == QLatin1String("note")) {
+  const BalanceView v = balanceView();
+  if (v == BalanceView::NoAccounts) return QStringLiteral("No cash or bank accounts in these books.");
+  if (v == BalanceView::NoActive) return QStringLiteral("No active bank accounts to show.");
+  if (v == BalanceView::BalanceNote) {
     const Json& reason = member(*balance_, "reason");
     return reason.is_string() ? json::text(reason) : QStringLiteral("Balances unavailable for this date.");
   }
   return {};
 }
 
-QString CashBankHomeReportState::flowView() const {
-  if (flowFailed_) return QStringLiteral("failed");
-  if (!flow_) return QStringLiteral("loading");
-  if (textIs(*flow_, "state", QStringLiteral("unavailable"))) return QStringLiteral("unavailable");
-  return monthRows().empty() ? QStringLiteral("none") : QStringLiteral("trend");
+CashBankHomeReportState::FlowView CashBankHomeReportState::flowView() const {
+  if (flowFailed()) return FlowView::FlowFailed;
+  if (!flow_) return FlowView::FlowLoading;
+  if (textIs(*flow_, "state", QStringLiteral("unavailable"))) return FlowView::FlowUnavailable;
+  return monthRows().empty() ? FlowView::NoMonths : FlowView::Trend;
 }
 
 QString CashBankHomeReportState::flowNote() const {
-  const QString v = flowView();
-  if (v == QLatin1String("unavailable")) {
+  const FlowView v = flowView();
+  if (v == FlowView::FlowUnavailable) {
     const Json& reason = member(*flow_, "reason");
     return reason.is_string() ? json::text(reason) : QStringLiteral("Money movement unavailable for these dates.");
   }
-  if (v == QLatin1String("none")) return QStringLiteral("No monthly movement available.");
+  if (v == FlowView::NoMonths) return QStringLiteral("No monthly movement available.");
   return {};
 }
 
 QString CashBankHomeReportState::coverageNote() const {
-  if (!flow_ || flowFailed_) return {};
+  if (!flow_ || flowFailed()) return {};
   const Json& note = member(*flow_, "coverage_note");
   return note.is_string() ? json::text(note) : QString();
 }

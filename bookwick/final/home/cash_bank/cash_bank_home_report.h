@@ -71,16 +71,38 @@ struct CashMonthRow {
   double inFraction = 0, outFraction = 0;
 };
 
+// One half of the card (the balances or the money movement): its own read and check on the state machine of
+// ScreenState, so each half loads, fails and retries alone.
+class CashBankSectionState : public ScreenState {
+  Q_OBJECT
+  QML_ANONYMOUS
+ public:
+  using Fetch = std::function<QCoro::Task<Json>()>;
+  using Accept = std::function<bool(const Json& reply)>;  // throws the failure's sentence
+  CashBankSectionState(Fetch fetch, Accept accept, std::function<void()> settled, QObject* parent);
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override { return accept_(reply); }
+  void statusSettled() override { settled_(); }
+
+ private:
+  Fetch fetch_;
+  Accept accept_;
+  std::function<void()> settled_;
+};
+
 class CashBankHomeReportState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // "failed", "loading", "accounts", "empty" (no accounts in the books), "noActive", "note".
-  Q_PROPERTY(QString balanceView READ balanceView NOTIFY changed)
+  // Each half on its own state machine.
+  Q_PROPERTY(ScreenState* balances READ balances CONSTANT)
+  Q_PROPERTY(ScreenState* flow READ flow CONSTANT)
+  Q_PROPERTY(BalanceView balanceView READ balanceView NOTIFY changed)
   Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed)
   // Roles: heading, root, rows (the group's accounts).
   Q_PROPERTY(KeyedListModelBase* groups READ groups CONSTANT)
-  // "failed", "loading", "trend", "unavailable", "none".
-  Q_PROPERTY(QString flowView READ flowView NOTIFY changed)
+  Q_PROPERTY(FlowView flowView READ flowView NOTIFY changed)
   Q_PROPERTY(QString flowNote READ flowNote NOTIFY changed)
   Q_PROPERTY(QString coverageNote READ coverageNote NOTIFY changed)
   Q_PROPERTY(QString scaleLine READ scaleLine NOTIFY changed)
@@ -91,6 +113,14 @@ class CashBankHomeReportState : public ScreenState {
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
 
  public:
+  // What the balances half shows: its read running or failed, the accounts, no accounts in the books, no
+  // active account to show, or the reply's note.
+  enum class BalanceView { BalancesLoading, BalancesFailed, Accounts, NoAccounts, NoActive, BalanceNote };
+  Q_ENUM(BalanceView)
+  // What the money movement half shows: its read running or failed, the trend, the reply's reason, no month.
+  enum class FlowView { FlowLoading, FlowFailed, Trend, FlowUnavailable, NoMonths };
+  Q_ENUM(FlowView)
+
   explicit CashBankHomeReportState(QObject* parent = nullptr);
 
   // The card's call function (none: the shared cloud client) and where it opens screens.
@@ -116,12 +146,14 @@ class CashBankHomeReportState : public ScreenState {
 
   // Both reads; public so that a test awaits them.
   QCoro::Task<void> read();
-  int requests() const { return request_; }
-  bool balanceFailed() const { return balanceFailed_; }
-  bool flowFailed() const { return flowFailed_; }
+  int requests() const { return requests_; }
+  ScreenState* balances() const { return balances_; }
+  ScreenState* flow() const { return flowSection_; }
+  bool balanceFailed() const { return balances_->status() == Status::Failed; }
+  bool flowFailed() const { return flowSection_->status() == Status::Failed; }
   // What failed a read last (for the diagnostic log and tests; never shown).
-  QString lastBalanceError() const { return balanceError_; }
-  QString lastFlowError() const { return flowError_; }
+  QString lastBalanceError() const { return balances_->errorText(); }
+  QString lastFlowError() const { return flowSection_->errorText(); }
   const Json* balanceAnswer() const { return balance_.get(); }
   const Json* flowAnswer() const { return flow_.get(); }
   // The information sheet's field notes: the answer's question id, ".", the field.
@@ -131,11 +163,11 @@ class CashBankHomeReportState : public ScreenState {
   static void checkBalances(const Json& reply, const QString& companyGuid, const QString& toYmd);
   static void checkFlow(const Json& reply, const QString& companyGuid, const QString& fromYmd, const QString& toYmd);
 
-  QString balanceView() const;
+  BalanceView balanceView() const;
   QString balanceNote() const;
   KeyedListModelBase* groups() const { return groups_; }
   const std::vector<CashGroupRow>& groupRows() const { return groups_->rows(); }
-  QString flowView() const;
+  FlowView flowView() const;
   QString flowNote() const;
   QString coverageNote() const;
   QString scaleLine() const;
@@ -151,9 +183,8 @@ class CashBankHomeReportState : public ScreenState {
   void changed();
 
  private:
-  QCoro::Task<void> readBalances(int request);
-  QCoro::Task<void> readFlow(int request);
-  bool current(int request) const { return isShown() && request == request_; }
+  QCoro::Task<Json> fetchBalances() const;
+  QCoro::Task<Json> fetchFlow() const;
   QCoro::Task<Json> rpc(QString name, Json args) const;
   void rebuildBalances();
   void rebuildFlow();
@@ -164,12 +195,12 @@ class CashBankHomeReportState : public ScreenState {
   QString companyGuid_, companyName_, fromYmd_, toYmd_;
   CashPeriodLoader loader_;
   bool hasInputs_ = false;
-  int request_ = 0;
+  int requests_ = 0;
   std::shared_ptr<const Json> balance_, flow_;
-  bool balanceFailed_ = false, flowFailed_ = false;
-  QString balanceError_, flowError_;
   KeyedListModel<CashGroupRow>* groups_;
   KeyedListModel<CashMonthRow>* months_;
+  CashBankSectionState* balances_;
+  CashBankSectionState* flowSection_;
   double textScale_ = 1;
 };
 

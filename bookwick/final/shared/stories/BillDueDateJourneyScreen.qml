@@ -81,10 +81,10 @@ Rectangle {
             VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
 
             // The lookup of separate references.
-            BusyIndicator { visible: viewState.mode === "resolving"; running: visible }
-            Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== "journey"; text: viewState.note }
+            BusyIndicator { visible: viewState.mode === BillDueDateJourneyScreenState.Resolving; running: visible }
+            Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== BillDueDateJourneyScreenState.Journey; text: viewState.note }
             Repeater {
-                model: viewState.mode === "references" ? viewState.references : []
+                model: viewState.mode === BillDueDateJourneyScreenState.References ? viewState.references : []
                 delegate: Rectangle {
                     id: reference
                     required property string title
@@ -109,14 +109,14 @@ Rectangle {
             }
             Action {
                 objectName: "due-journey-retry"
-                visible: viewState.mode === "failed"
+                visible: viewState.mode === BillDueDateJourneyScreenState.Failed
                 label: "Try again"
                 onTapped: viewState.retry()
             }
 
             // The journey itself.
             Column {
-                visible: viewState.mode === "journey"
+                visible: viewState.mode === BillDueDateJourneyScreenState.Journey
                 width: parent.width
                 spacing: 10
                 VText {
@@ -206,10 +206,10 @@ Rectangle {
                 }
                 Line { visible: text !== ""; text: viewState.missingHistoryText; color: OnbPalette.muted }
             }
-            Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== "resolving"; text: viewState.voucherText; color: OnbPalette.muted }
+            Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== BillDueDateJourneyScreenState.Resolving; text: viewState.voucherText; color: OnbPalette.muted }
             Action {
                 objectName: "due-journey-voucher"
-                visible: viewState.canOpenVoucher && viewState.mode !== "resolving"
+                visible: viewState.canOpenVoucher && viewState.mode !== BillDueDateJourneyScreenState.Resolving
                 label: "Open original voucher"
                 onTapped: viewState.openVoucher()
             }

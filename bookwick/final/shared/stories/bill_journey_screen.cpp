@@ -171,7 +171,7 @@ void BillDueDateJourneyScreenState::refresh() {
       rows.push_back({QStringLiteral("due-journey-") + m.id, dateOf(m.date), m.title, m.current, m.upcoming, m.nextUpcoming, m.last});
   milestones_->setRows(std::move(rows));
   whyLines_->setRows(hasJourney() ? bill_journey_view::whyLines(journey()) : std::vector<WhyLine>{});
-  references_->setRows(mode_ == QLatin1String("references") ? referenceRows_ : std::vector<JourneyReferenceRow>{});
+  references_->setRows(mode_ == Mode::References ? referenceRows_ : std::vector<JourneyReferenceRow>{});
   Q_EMIT changed();
 }
 
@@ -200,18 +200,18 @@ void BillDueDateJourneyScreenState::openWith(BillDueDateJourneyInputs inputs) {
   shown_ = forDay ? in_.journey : StoryValue();
   const Json* lookup = json::object(journey(), "lookup_request");
   if (lookup && !lookup->empty()) {
-    mode_ = QStringLiteral("resolving");
+    mode_ = Mode::Resolving;
     refresh();
     launchAndLog(resolve(), QStringLiteral("[BILL JOURNEY] "));
     return;
   }
-  mode_ = QStringLiteral("journey");
+  mode_ = Mode::Journey;
   refresh();
 }
 
 void BillDueDateJourneyScreenState::retry() {
-  if (mode_ != QLatin1String("failed")) return;
-  mode_ = QStringLiteral("resolving");
+  if (mode_ != Mode::Failed) return;
+  mode_ = Mode::Resolving;
   refresh();
   launchAndLog(resolve(), QStringLiteral("[BILL JOURNEY] "));
 }
@@ -234,7 +234,7 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
   elements_.clear();
   note_.clear();
   if (failed) {
-    mode_ = QStringLiteral("failed");
+    mode_ = Mode::Failed;
     note_ = QStringLiteral("The bill references could not be matched. Please try again or refresh the original report.");
   } else if (json::textOf(reply, "state") == QLatin1String("available")) {
     for (const Json& e : reply["journeys"])
@@ -244,7 +244,7 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
       openWith(inputsFor(*elements_.front()));
       co_return;
     }
-    mode_ = QStringLiteral("references");
+    mode_ = Mode::References;
     note_ = QStringLiteral("This voucher has separate bill references. Open each reference to see its own due date.");
     for (const StoryValue& element : elements_) {
       const Json& e = *element;
@@ -253,7 +253,7 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
       referenceRows_.push_back({title.value_or(QStringLiteral("Bill reference")), amount.is_null() ? QString() : OnbFmt::moneyText(amount, true)});
     }
   } else {
-    mode_ = QStringLiteral("unavailable");
+    mode_ = Mode::Unavailable;
     note_ = json::string(reply, "reason").value_or(QString());
   }
   refresh();

@@ -61,7 +61,7 @@ struct BillDueDateJourneyInputs {
 class BillDueDateJourneyScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString mode READ mode NOTIFY changed)  // "journey", "resolving", "references", "unavailable", "failed"
+  Q_PROPERTY(Mode mode READ mode NOTIFY changed)
   Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(bool overdue READ overdue NOTIFY changed)
@@ -79,6 +79,11 @@ class BillDueDateJourneyScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* references READ references CONSTANT)
   Q_PROPERTY(QString note READ note NOTIFY changed)
  public:
+  // What the page shows: the journey, the lookup of its references running, the references to pick from, the
+  // reason there is none, or the lookup's failure with "Try again".
+  enum class Mode { Journey, Resolving, References, Unavailable, Failed };
+  Q_ENUM(Mode)
+
   explicit BillDueDateJourneyScreenState(QObject* parent = nullptr);
 
   // From the navigator's properties (the journey as a JSON text or map, the call as a route).
@@ -87,7 +92,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   const BillDueDateJourneyInputs& inputs() const { return in_; }
   const Json& journey() const;
 
-  QString mode() const { return mode_; }
+  Mode mode() const { return mode_; }
   QVariantMap header() const;
   QString statusText() const;
   bool overdue() const;
@@ -133,7 +138,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
 
   BillDueDateJourneyInputs in_;
   StoryValue shown_;  // the journey the page shows (empty for another report date)
-  QString mode_ = QStringLiteral("journey");
+  Mode mode_ = Mode::Journey;
   std::vector<StoryValue> elements_;
   std::vector<JourneyReferenceRow> referenceRows_;
   KeyedListModel<JourneyMilestoneRow>* milestones_;
