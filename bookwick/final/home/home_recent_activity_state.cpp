@@ -358,17 +358,17 @@ QString HomeRecentActivityState::windowText() const {
   return dateText(scope_.fromYmd) + QStringLiteral(" – ") + dateText(scope_.toYmd);
 }
 
-QString HomeRecentActivityState::statusKind() const {
-  if (loading_) return QStringLiteral("loading");
+HomeRecentActivityState::StatusKind HomeRecentActivityState::statusKind() const {
+  if (loading_) return StatusKind::Reading;
   const bool bad = page_ && (page_->state == u"unavailable" || page_->state == u"stale");
-  if (!error_ && !bad) return rows_.isEmpty() && page_ ? QStringLiteral("empty") : QString();
-  return QStringLiteral("failed");
+  if (!error_ && !bad) return rows_.isEmpty() && page_ ? StatusKind::NoVouchers : StatusKind::NoStatus;
+  return StatusKind::ReadFailed;
 }
 
 QString HomeRecentActivityState::statusText() const {
-  const QString kind = statusKind();
-  if (kind == u"empty") return QStringLiteral("No recent vouchers in this period.");
-  if (kind != u"failed") return {};
+  const StatusKind kind = statusKind();
+  if (kind == StatusKind::NoVouchers) return QStringLiteral("No recent vouchers in this period.");
+  if (kind != StatusKind::ReadFailed) return {};
   if (error_) return QStringLiteral("Recent activity could not be read.");
   if (page_ && page_->reason) return *page_->reason;
   return QStringLiteral("Recent activity is unavailable.");

@@ -61,13 +61,18 @@ class HomeRecentActivityState : public QObject {
   Q_PROPERTY(QString syncedText READ syncedText NOTIFY changed)
   Q_PROPERTY(QString windowText READ windowText NOTIFY scopeChanged)
   Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
-  // "" (nothing), "loading", "empty" or "failed"; statusText the sentence, with "Retry" for "failed".
-  Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
+  // What the status line shows; statusText the sentence, with "Retry" when failed.
+  Q_PROPERTY(StatusKind statusKind READ statusKind NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(QString snackText READ snackText NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* filters READ filters CONSTANT)
 
  public:
+  // No status line, the read running, no voucher in the period, or the read failed (or the books are
+  // unavailable).
+  enum class StatusKind { NoStatus, Reading, NoVouchers, ReadFailed };
+  Q_ENUM(StatusKind)
+
   static constexpr int kAdvanceMs = 6000;
   static constexpr int kSnackMs = 4000;
   static constexpr int kCardPage = 5;
@@ -163,7 +168,7 @@ class HomeRecentActivityState : public QObject {
   QString syncedText() const;
   QString windowText() const;
   QString infoText() const { return page_ ? page_->info : kDefaultInfo; }
-  QString statusKind() const;
+  StatusKind statusKind() const;
   QString statusText() const;
   QString snackText() const { return snack_; }
   KeyedListModelBase* filters() const { return filters_; }

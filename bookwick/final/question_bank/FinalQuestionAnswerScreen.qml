@@ -168,13 +168,13 @@ Rectangle {
     }
 
     readonly property real bodyTop: bar.height + periodArea.height
-    readonly property bool listBody: ["answer", "serviceTime", "unavailable", "waitingComparison", "unitUnavailable"].indexOf(viewState.body) >= 0
+    readonly property bool listBody: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.ServiceTime, FinalQuestionAnswerScreenState.AnswerUnavailable, FinalQuestionAnswerScreenState.WaitingComparison, FinalQuestionAnswerScreenState.UnitUnavailable].indexOf(viewState.body) >= 0
 
     // ---- failed ----
     RetryPrompt {
         objectName: "qbFailed"
         readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-        visible: viewState.body === "failed"
+        visible: viewState.body === FinalQuestionAnswerScreenState.BodyFailed
         x: screen.contentX
         width: screen.contentWidth
         y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
@@ -191,7 +191,7 @@ Rectangle {
     // ---- the entity first ----
     QbFooterButton {
         objectName: "qb-choose-subject-first"
-        visible: viewState.body === "chooseSubject"
+        visible: viewState.body === FinalQuestionAnswerScreenState.ChooseSubject
         x: screen.contentX
         width: screen.contentWidth
         y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
@@ -202,7 +202,7 @@ Rectangle {
     // ---- loading ----
     Flickable {
         id: loadingView
-        visible: viewState.body === "loading"
+        visible: viewState.body === FinalQuestionAnswerScreenState.BodyLoading
         y: screen.bodyTop
         width: screen.width
         height: Math.max(0, screen.height - y)
@@ -215,7 +215,7 @@ Rectangle {
             // Made only while a load runs: leaving gives its message back to the deck.
             Loader {
                 id: loadingLoader
-                active: viewState.body === "loading"
+                active: viewState.body === FinalQuestionAnswerScreenState.BodyLoading
                 width: Math.min(parent.width - 32, 560)
                 anchors.centerIn: parent
                 sourceComponent: LoadingMessagePanel {
@@ -247,8 +247,8 @@ Rectangle {
         cacheBuffer: 400
         ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) answerList.pinTop = false }
         function toTop() { answerList.contentY = answerList.originY }
-        readonly property bool serviceTime: viewState.body === "serviceTime"
-        readonly property bool withList: viewState.body === "answer" || serviceTime
+        readonly property bool serviceTime: viewState.body === FinalQuestionAnswerScreenState.ServiceTime
+        readonly property bool withList: viewState.body === FinalQuestionAnswerScreenState.Answer || serviceTime
         model: withList ? viewState.rows : null
         // A new answer starts from its top, and stays there while its head grows as the reply fills it,
         // until the user scrolls.
@@ -333,7 +333,7 @@ Rectangle {
             // The selection controls.
             Column {
                 objectName: "qbSelectionControls"
-                visible: ["answer", "unavailable"].indexOf(viewState.body) >= 0
+                visible: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.AnswerUnavailable].indexOf(viewState.body) >= 0
                          && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
                 width: parent.width
                 spacing: 8
@@ -383,7 +383,7 @@ Rectangle {
             }
             QbFooterButton {
                 objectName: "qbHeroDrill"
-                visible: viewState.body === "answer" && viewState.showHeroDrill
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showHeroDrill
                 label: "See the entries behind this answer"
                 onPressed: () => viewState.openHeroDrill()
             }
@@ -419,7 +419,7 @@ Rectangle {
             // The state card.
             OnbCard {
                 objectName: "qbStateCard"
-                visible: viewState.body === "answer" && viewState.showStateCard
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showStateCard
                 Column {
                     width: parent.width
                     spacing: 6
@@ -669,7 +669,7 @@ Rectangle {
             // Own branches, listed apart.
             QbListCard {
                 objectName: "qbOwnBranches"
-                visible: viewState.body === "answer" && viewState.ownBranchRows.count > 0
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.ownBranchRows.count > 0
                 title: "Own branches"
                 Repeater {
                     // The firm's own branches: a handful at most.
@@ -701,12 +701,12 @@ Rectangle {
                 }
             }
             ExcludedOrders {
-                visible: viewState.body === "answer" && viewState.excludedOrders.count > 0
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.excludedOrders.count > 0
                 width: parent.width
             }
             OnbCard {
                 objectName: "qbCaveats"
-                visible: viewState.body === "answer" && viewState.caveats.length > 0
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.caveats.length > 0
                 Column {
                     width: parent.width
                     spacing: 6

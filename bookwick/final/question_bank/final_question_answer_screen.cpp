@@ -437,17 +437,17 @@ void FinalQuestionAnswerScreenState::retry() { launchAndLog(load(), u"[QB ANSWER
 
 // ---- the drawn body ---------------------------------------------------------------------------------------
 
-QString FinalQuestionAnswerScreenState::body() const {
-  if (failed_) return u"failed"_s;
-  if (needsInitialSubject()) return u"chooseSubject"_s;
-  if (!answer_) return u"loading"_s;
+FinalQuestionAnswerScreenState::Body FinalQuestionAnswerScreenState::body() const {
+  if (failed_) return Body::BodyFailed;
+  if (needsInitialSubject()) return Body::ChooseSubject;
+  if (!answer_) return Body::BodyLoading;
   if (!answer_->answer()) {
     const Json& s = *selections_;
     const bool previous = present(s, u"previous_from_date"_s) && present(s, u"previous_to_date"_s);
-    return answer_->presentation().requiresComparisonDates() && !previous ? u"waitingComparison"_s : u"unavailable"_s;
+    return answer_->presentation().requiresComparisonDates() && !previous ? Body::WaitingComparison : Body::AnswerUnavailable;
   }
-  if (unitUnavailable_) return u"unitUnavailable"_s;
-  return inputs_.questionId == kServiceTime ? u"serviceTime"_s : u"answer"_s;
+  if (unitUnavailable_) return Body::UnitUnavailable;
+  return inputs_.questionId == kServiceTime ? Body::ServiceTime : Body::Answer;
 }
 
 void FinalQuestionAnswerScreenState::rebuild() {
@@ -474,13 +474,13 @@ void FinalQuestionAnswerScreenState::rebuild() {
              {u"exact"_s, QVariant()},  {u"basisLine"_s, p.basisLine()}, {u"period"_s, period},
              {u"lines"_s, QStringList()}, {u"note"_s, note}};
   };
-  const QString kind = body();
-  if (kind == u"waitingComparison" || kind == u"unavailable") {
+  const Body kind = body();
+  if (kind == Body::WaitingComparison || kind == Body::AnswerUnavailable) {
     view_.reset();
     viewReply_ = nullptr;
     rowModel_->setRows({});
     ownModel_->setRows({});
-    if (kind == u"waitingComparison") {
+    if (kind == Body::WaitingComparison) {
       plainHero(u"Choose the earlier period to see the comparison."_s);
     } else {
       QString note = p.stateWords(u"unavailable"_s);
@@ -496,7 +496,7 @@ void FinalQuestionAnswerScreenState::rebuild() {
     viewUnit_ = unitIndex_;
   }
   const AnswerView& view = *view_;
-  if (kind == u"unitUnavailable") {
+  if (kind == Body::UnitUnavailable) {
     plainHero(wantedUnit_.value_or(QString()) + u" is not available for this period. Choose another period or unit."_s);
     rowModel_->setRows({});
     ownModel_->setRows({});
@@ -507,7 +507,7 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const QbRowChoices choices = QbRowChoices::of(p.rowChoices(), qint64(filtered_.size()));
   shownCount_ = choices.settle(wantedRows_);
   const qint64 drawn = std::min<qint64>(shownCount_, qint64(filtered_.size()));
-  const bool serviceTime = kind == u"serviceTime";
+  const bool serviceTime = kind == Body::ServiceTime;
   std::vector<FinalAnswerRowItem> items;
   items.reserve(size_t(drawn));
   for (qint64 i = 0; i < drawn; ++i) items.push_back({rowKey(filtered_[size_t(i)]), filtered_[size_t(i)], view_, serviceTime});
@@ -625,9 +625,9 @@ std::vector<QbModeChipRow> FinalQuestionAnswerScreenState::modeChipList() const 
 }
 
 bool FinalQuestionAnswerScreenState::showUnitPicker() const {
-  const QString kind = body();
-  if (kind == u"unitUnavailable") return true;
-  return kind == u"answer" && view_ && view_->unitOptions().size() >= 2;
+  const Body kind = body();
+  if (kind == Body::UnitUnavailable) return true;
+  return kind == Body::Answer && view_ && view_->unitOptions().size() >= 2;
 }
 
 std::vector<QbUnitChipRow> FinalQuestionAnswerScreenState::unitChipList() const {

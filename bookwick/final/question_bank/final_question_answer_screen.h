@@ -151,9 +151,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY changed)
   Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY changed)
   Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY changed)
-  // The body: "failed", "chooseSubject", "loading", "waitingComparison", "unavailable", "unitUnavailable",
-  // "answer" or "serviceTime".
-  Q_PROPERTY(QString body READ body NOTIFY changed)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
   Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY changed)
   Q_PROPERTY(bool picking READ picking NOTIFY changed)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
@@ -195,6 +193,12 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(QString basisLine READ basisLine NOTIFY changed)
 
  public:
+  // What the screen shows: the read failed, the subject to choose first, the read running, the comparison
+  // dates awaited, no answer for these choices, the unit asked for missing, the order-fulfilment body, the
+  // answer and its list.
+  enum class Body { BodyFailed, ChooseSubject, BodyLoading, WaitingComparison, AnswerUnavailable, UnitUnavailable, ServiceTime, Answer };
+  Q_ENUM(Body)
+
   explicit FinalQuestionAnswerScreenState(QObject* parent = nullptr);
   ~FinalQuestionAnswerScreenState() override;
 
@@ -253,7 +257,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   bool exporting() const { return exporting_; }
   QVariantMap mainSelection() const;
   QVariantMap comparisonSelection() const;
-  QString body() const;
+  Body body() const;
   QString chooseSubjectLabel() const;
   bool picking() const { return picking_; }
   QString companyGuid() const { return inputs_.companyGuid; }

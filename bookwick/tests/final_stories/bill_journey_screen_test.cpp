@@ -181,11 +181,11 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     other["as_on"] = "20250228";
     openOn(s, other);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Failed);
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::LookupFailed);
     EXPECT_EQ(s.note(), QStringLiteral("The bill references could not be matched. Please try again or refresh the original report."));
     s.retry();
     waitUntil([&] { return s.mode() != BillDueDateJourneyScreenState::Mode::Resolving; });
-    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Failed);
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::LookupFailed);
     EXPECT_EQ(calls, 0);
   }
 }

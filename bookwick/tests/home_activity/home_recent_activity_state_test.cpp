@@ -238,7 +238,7 @@ TEST_F(ActivityState, AStaleFirstPageKeepsItsRowsWithRetry) {
   stale.state = u"stale"_s;
   startWith(stale);
   EXPECT_EQ(state.count(), 3);
-  EXPECT_EQ(state.statusKind(), u"failed"_s);
+  EXPECT_EQ(state.statusKind(), HomeRecentActivityState::StatusKind::ReadFailed);
   EXPECT_EQ(state.statusText(), u"Recent activity is unavailable."_s);
   stale.reason = u"Books are being synced."_s;
   replies.push_back(stale);
@@ -263,7 +263,7 @@ TEST_F(ActivityState, ARepeatedVoucherOnALaterPageKeepsTheRowsAndRetriesThatPage
   settle();
   EXPECT_EQ(asked.back().offset, 5) << "Retry asks the failed further page again";
   EXPECT_EQ(state.count(), 10);
-  EXPECT_EQ(state.statusKind(), QString());
+  EXPECT_EQ(state.statusKind(), HomeRecentActivityState::StatusKind::NoStatus);
 }
 
 TEST_F(ActivityState, EmptyAndFailedFirstPages) {

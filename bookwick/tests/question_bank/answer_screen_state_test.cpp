@@ -28,7 +28,7 @@ QStringList chipTexts(const FinalQuestionAnswerScreenState& s) {
 
 TEST_F(AnswerScreenState, RowChoicesGrowToAllAndASearchKeepsAll) {
   auto s = openState(inputs("sales.customers.top30"));
-  ASSERT_EQ(s->body(), "answer");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   ASSERT_EQ(s->filteredCount(), 30);
   EXPECT_EQ(chipTexts(*s), (QStringList{"10*", "20", "All"}));
   EXPECT_EQ(s->rows()->count(), 10);
@@ -74,7 +74,7 @@ TEST_F(AnswerScreenState, RowChoicesGrowToAllAndASearchKeepsAll) {
 
 TEST_F(AnswerScreenState, OnlyTheLastPeriodsReplyIsShownWhateverOrderTheyArriveIn) {
   auto s = openState(inputs("sales.customers.net_sales"));
-  ASSERT_EQ(s->body(), "answer");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   const QDate start = QDate::fromString(from, "yyyyMMdd");
   FinalDateSelection first;
   first.fromYmd = from;
@@ -85,10 +85,10 @@ TEST_F(AnswerScreenState, OnlyTheLastPeriodsReplyIsShownWhateverOrderTheyArriveI
   // The first change's reply is held back until after the second's.
   standin.queueFault(QStringLiteral("getFinalQuestionAnswer"), {cloud_standin::Fault::Slow, 600});
   s->applyPeriod(first);
-  EXPECT_EQ(s->body(), "loading");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::BodyLoading);
   s->applyPeriod(second);
-  pumpUntil([&] { return s->body() != "loading"; });
-  ASSERT_EQ(s->body(), "answer");
+  pumpUntil([&] { return s->body() != FinalQuestionAnswerScreenState::Body::BodyLoading; });
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(s->answer()->selections()["to_date"], json::toStd(second.toYmd));
   // The late reply comes and changes nothing.
   pumpUntil([] { return false; }, 900);
@@ -103,7 +103,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
                                                  {"identity_field", "ledger_guid"}, {"label_field", "name"},
                                                  {"selection_required", true}});
   auto s = openState(in);
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
   EXPECT_EQ(s->chooseSubjectLabel(), "Choose customer");
   EXPECT_TRUE(dialogs.opened.isEmpty());
   // Dismissed: the button stays and nothing is asked.
@@ -111,7 +111,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
   pumpUntil([&] { return !s->picking(); });
   ASSERT_EQ(dialogs.opened.size(), 1);
   EXPECT_EQ(dialogs.opened.front().view.toString(), "qrc:/Velmora/Final/QuestionBank/QbSubjectSheet.qml");
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
   EXPECT_TRUE(calls("getFinalQuestionAnswer").empty());
   EXPECT_TRUE(snacks.empty());
 
@@ -125,7 +125,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
   ASSERT_EQ(asked.size(), 1u);
   const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items"));
   EXPECT_EQ(asked.front()["selections"]["customer_guid"], rows[2]["ledger_guid"]);
-  EXPECT_EQ(s->body(), "answer");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(s->subjectButtonText(), qs(rows[2]["name"].get<std::string>()));
   EXPECT_TRUE(s->hasSubject());
 }
@@ -143,7 +143,7 @@ TEST_F(AnswerScreenState, PickingACounterpartyCustomerDropsTheCustomerKey) {
   EXPECT_EQ(s->subjectButtonText(), qs(rows[0]["name"].get<std::string>()));
   {
     const std::vector<Json> first = calls("getFinalQuestionAnswer");
-    ASSERT_EQ(first.size(), 1u) << s->body().toStdString();
+    ASSERT_EQ(first.size(), 1u) << int(s->body());
     EXPECT_EQ(first[0].value("selections", Json::object()).value("customer_key", Json()), rows[0]["ledger_guid"])
         << first[0].dump();
   }
@@ -169,19 +169,19 @@ TEST_F(AnswerScreenState, ChoicesOfAnotherCompanyOpenNoSheet) {
   pumpUntil([&] { return !s->picking(); });
   EXPECT_TRUE(dialogs.opened.isEmpty());
   EXPECT_EQ(snacks, std::vector<QString>{"These choices could not be loaded."});
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
 
   // Labelling a chosen customer through those rows falls back and asks again next time.
   const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items.foreign"));
   auto labelled = openState(inputs("sales.customer.items.foreign", {{"customer_guid", rows.front()["ledger_guid"]}}));
-  EXPECT_EQ(labelled->body(), "answer");
+  EXPECT_EQ(labelled->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(labelled->subjectButtonText(), "Selected customer name unavailable");
   EXPECT_FALSE(labelled->subjectKey());
 }
 
 TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   auto s = openState(inputs("sales.items.by_quantity"));
-  ASSERT_EQ(s->body(), "answer");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   std::vector<QbUnitChipRow> chips = s->unitChipRows();
   ASSERT_GE(chips.size(), 2u);
   ASSERT_TRUE(s->showUnitPicker());
@@ -203,7 +203,7 @@ TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   settle(*s);
   EXPECT_EQ(s->wantedUnit(), second);
   EXPECT_TRUE(s->unitUnavailable());
-  EXPECT_EQ(s->body(), "unitUnavailable");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::UnitUnavailable);
   EXPECT_EQ(s->hero().value("note").toString(), second + " is not available for this period. Choose another period or unit.");
   EXPECT_EQ(s->hero().value("figure").toString(), "—");
   EXPECT_TRUE(s->showUnitPicker());
@@ -214,7 +214,7 @@ TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   // Choosing a unit clears it.
   s->tapUnit(0);
   EXPECT_FALSE(s->unitUnavailable());
-  EXPECT_EQ(s->body(), "answer");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_TRUE(s->showExportAction());
 }
 
@@ -252,7 +252,7 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
 
 TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   auto u = openState(inputs("sales.customers.unavailable"));
-  EXPECT_EQ(u->body(), "unavailable");
+  EXPECT_EQ(u->body(), FinalQuestionAnswerScreenState::Body::AnswerUnavailable);
   EXPECT_EQ(u->hero().value("note").toString(),
             "This answer is not available. Sales by customer need the sales ledgers to be mapped first.");
   EXPECT_EQ(u->hero().value("figure").toString(), "—");
@@ -260,7 +260,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   EXPECT_FALSE(u->showExportAction());
 
   auto w = openState(inputs("sales.customers.vs_previous"));
-  EXPECT_EQ(w->body(), "waitingComparison");
+  EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::WaitingComparison);
   EXPECT_EQ(w->hero().value("note").toString(), "Choose the earlier period to see the comparison.");
   EXPECT_TRUE(w->usesComparison());
   EXPECT_TRUE(w->comparisonSelection().isEmpty());
@@ -277,7 +277,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   earlier.toYmd = start.addDays(-1).toString("yyyyMMdd");
   w->applyComparison(earlier);
   settle(*w);
-  EXPECT_EQ(w->body(), "answer");
+  EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(w->comparisonSelection().value("fromYmd").toString(), earlier.fromYmd);
   EXPECT_EQ(calls("getFinalQuestionAnswer").back()["selections"]["previous_to_date"], json::toStd(earlier.toYmd));
   // A main period overlapping the comparison is ignored too.
@@ -291,7 +291,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
 
 TEST_F(AnswerScreenState, AReplyThatCannotBeDrawnFailsOnArrivalAndTryAgainLoadsAgain) {
   auto s = openState(inputs("sales.customers.no_list"));
-  EXPECT_EQ(s->body(), "failed");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::BodyFailed);
   EXPECT_FALSE(s->showInfoAction());
   EXPECT_EQ(s->rows()->count(), 0);
   // Mended on the server: the same screen shows it after "Try again".
@@ -299,7 +299,7 @@ TEST_F(AnswerScreenState, AReplyThatCannotBeDrawnFailsOnArrivalAndTryAgainLoadsA
       catalogue->questions["sales.customers.net_sales"]["question"]["list"];
   s->retry();
   settle(*s);
-  EXPECT_EQ(s->body(), "answer");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_GT(s->rows()->count(), 0);
 }
 
@@ -353,7 +353,7 @@ TEST_F(AnswerScreenState, ARowHandsTheDrillItsIdentityAndTheEchoedSelections) {
 TEST_F(AnswerScreenState, OrderFulfilment) {
   addOrders();
   auto s = openState(inputs("sales.order_service_time"));
-  ASSERT_EQ(s->body(), "serviceTime");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ServiceTime);
   EXPECT_EQ(s->barTitle(), "Order fulfilment");
   EXPECT_EQ(s->listTitle(), "Fulfilled orders");
   EXPECT_EQ(s->serviceOrderCount(), "1");

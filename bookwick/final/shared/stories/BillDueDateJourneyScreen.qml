@@ -109,7 +109,7 @@ Rectangle {
             }
             Action {
                 objectName: "due-journey-retry"
-                visible: viewState.mode === BillDueDateJourneyScreenState.Failed
+                visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
                 label: "Try again"
                 onTapped: viewState.retry()
             }

@@ -210,7 +210,7 @@ void BillDueDateJourneyScreenState::openWith(BillDueDateJourneyInputs inputs) {
 }
 
 void BillDueDateJourneyScreenState::retry() {
-  if (mode_ != Mode::Failed) return;
+  if (mode_ != Mode::LookupFailed) return;
   mode_ = Mode::Resolving;
   refresh();
   launchAndLog(resolve(), QStringLiteral("[BILL JOURNEY] "));
@@ -234,7 +234,7 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
   elements_.clear();
   note_.clear();
   if (failed) {
-    mode_ = Mode::Failed;
+    mode_ = Mode::LookupFailed;
     note_ = QStringLiteral("The bill references could not be matched. Please try again or refresh the original report.");
   } else if (json::textOf(reply, "state") == QLatin1String("available")) {
     for (const Json& e : reply["journeys"])

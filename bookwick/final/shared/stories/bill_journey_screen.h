@@ -81,7 +81,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
  public:
   // What the page shows: the journey, the lookup of its references running, the references to pick from, the
   // reason there is none, or the lookup's failure with "Try again".
-  enum class Mode { Journey, Resolving, References, Unavailable, Failed };
+  enum class Mode { Journey, Resolving, References, Unavailable, LookupFailed };
   Q_ENUM(Mode)
 
   explicit BillDueDateJourneyScreenState(QObject* parent = nullptr);
