@@ -205,6 +205,11 @@ QString FinalAsOnPicker::page() const {
   return p == kAsOnClosing || p == kAsOnExact ? p : kAsOnMain;
 }
 
+FinalAsOnPicker::Page FinalAsOnPicker::pageKind() const {
+  const QString p = page();
+  return p == kAsOnClosing ? Page::ClosingPage : p == kAsOnExact ? Page::AsOnExactPage : Page::AsOnMainPage;
+}
+
 QString FinalAsOnPicker::title() const {
   const QString p = page();
   if (p == kAsOnClosing) return aon("Another period end");

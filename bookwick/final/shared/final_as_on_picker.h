@@ -60,7 +60,9 @@ class FinalAsOnPicker : public QObject {
   QML_UNCREATABLE("Made by the period picker in as-on mode")
 
   // Header and footer
-  Q_PROPERTY(QString page READ page NOTIFY changed)
+  Q_PROPERTY(Page page READ pageKind NOTIFY changed)
+  // The page's name, for the object names of its view.
+  Q_PROPERTY(QString pageName READ page NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
   Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -97,6 +99,10 @@ class FinalAsOnPicker : public QObject {
   Q_PROPERTY(KeyedListModelBase* dayCells READ dayCells CONSTANT)
 
  public:
+  // The page shown: the quick dates, the period ends, the exact date.
+  enum class Page { AsOnMainPage, ClosingPage, AsOnExactPage };
+  Q_ENUM(Page)
+
   explicit FinalAsOnPicker(FinalDatePickerState* picker);
 
   // The picker opened: the as-on dates load once, without a period end.
@@ -125,6 +131,7 @@ class FinalAsOnPicker : public QObject {
   Q_INVOKABLE void tapDay(const QString& ymd);
 
   QString page() const;
+  Page pageKind() const;
   QString title() const;
   QString selectedText() const;
   bool hasError() const;

@@ -494,6 +494,16 @@ QString FinalDatePickerState::shownPage() const {
   return kMain;
 }
 
+FinalDatePickerState::Page FinalDatePickerState::shownPageKind() const {
+  const QString p = shownPage();
+  if (p == kMore) return Page::MorePage;
+  if (p == kExact) return Page::ExactPage;
+  if (p == kPick) return Page::PickPage;
+  if (p == kPairs) return Page::PairsPage;
+  if (p == kCompareExact) return Page::CompareExactPage;
+  return Page::MainPage;
+}
+
 QString FinalDatePickerState::headerTitle() const {
   const QString p = shownPage();
   if (p == kMore) return s("More periods");

@@ -99,7 +99,9 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(FinalAsOnPicker* asOnPicker READ asOnPicker CONSTANT)
 
   // Frame
-  Q_PROPERTY(QString page READ shownPage NOTIFY changed)
+  Q_PROPERTY(Page page READ shownPageKind NOTIFY changed)
+  // The page's name, for the object names of its view.
+  Q_PROPERTY(QString pageName READ shownPage NOTIFY changed)
   Q_PROPERTY(bool onMain READ onMain NOTIFY changed)
   Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
   Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY changed)
@@ -160,6 +162,11 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(QString moreBoundNote READ moreBoundNote NOTIFY changed)
 
  public:
+  // The page shown: the main page, more periods, the exact range; in comparison mode the main page's pick,
+  // the ready-made pairs and the exact compare dates.
+  enum class Page { MainPage, MorePage, ExactPage, PickPage, PairsPage, CompareExactPage };
+  Q_ENUM(Page)
+
   explicit FinalDatePickerState(QObject* parent = nullptr);
   ~FinalDatePickerState() override;
 
@@ -218,6 +225,7 @@ class FinalDatePickerState : public QObject {
 
   // Frame
   QString shownPage() const;
+  Page shownPageKind() const;
   const QString& pageName() const { return page_; }
   const QStringList& pageStack() const { return pageStack_; }
   bool onMain() const { return shownPage() == QStringLiteral("main"); }
