@@ -7,6 +7,7 @@
 #include "final/shared/final_compare_control.h"
 #include "final/shared/final_date_api.h"
 #include "final/shared/final_date_control.h"
+#include "final/shared/notify_groups.h"
 #include "screens/kit/keyed_list_model.h"
 
 #include <QDate>
@@ -99,67 +100,67 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(FinalAsOnPicker* asOnPicker READ asOnPicker CONSTANT)
 
   // Frame
-  Q_PROPERTY(Page page READ shownPageKind NOTIFY changed)
+  Q_PROPERTY(Page page READ shownPageKind NOTIFY frameChanged)
   // The page's name, for the object names of its view.
-  Q_PROPERTY(QString pageName READ shownPage NOTIFY changed)
-  Q_PROPERTY(bool onMain READ onMain NOTIFY changed)
-  Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
-  Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY changed)
+  Q_PROPERTY(QString pageName READ shownPage NOTIFY frameChanged)
+  Q_PROPERTY(bool onMain READ onMain NOTIFY frameChanged)
+  Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY frameChanged)
+  Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY frameChanged)
   // The view reports the text scale, the width of a page's body and the height it has.
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
-  Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY changed)
-  Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY changed)
-  Q_PROPERTY(bool largeText READ largeText NOTIFY changed)
-  Q_PROPERTY(bool compact READ compact NOTIFY changed)
-  Q_PROPERTY(int gridColumns READ gridColumns NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY frameChanged)
+  Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY frameChanged)
+  Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY frameChanged)
+  Q_PROPERTY(bool largeText READ largeText NOTIFY frameChanged)
+  Q_PROPERTY(bool compact READ compact NOTIFY frameChanged)
+  Q_PROPERTY(int gridColumns READ gridColumns NOTIFY frameChanged)
 
   // The selected card (main) and the summary (other pages)
-  Q_PROPERTY(QString rangeLine READ rangeLine NOTIFY changed)
-  Q_PROPERTY(bool rangeIsError READ rangeIsError NOTIFY changed)
-  Q_PROPERTY(QString draftName READ draftName NOTIFY changed)
-  Q_PROPERTY(QString cardDetail READ cardDetail NOTIFY changed)
-  Q_PROPERTY(bool cardDetailIsError READ cardDetailIsError NOTIFY changed)
-  Q_PROPERTY(QString futureNote READ futureNote NOTIFY changed)
-  Q_PROPERTY(QString overlapNote READ overlapNote NOTIFY changed)
+  Q_PROPERTY(QString rangeLine READ rangeLine NOTIFY summaryChanged)
+  Q_PROPERTY(bool rangeIsError READ rangeIsError NOTIFY summaryChanged)
+  Q_PROPERTY(QString draftName READ draftName NOTIFY summaryChanged)
+  Q_PROPERTY(QString cardDetail READ cardDetail NOTIFY summaryChanged)
+  Q_PROPERTY(bool cardDetailIsError READ cardDetailIsError NOTIFY summaryChanged)
+  Q_PROPERTY(QString futureNote READ futureNote NOTIFY summaryChanged)
+  Q_PROPERTY(QString overlapNote READ overlapNote NOTIFY summaryChanged)
 
   // Main page
   Q_PROPERTY(KeyedListModelBase* quickChips READ quickChips CONSTANT)
-  Q_PROPERTY(bool quickLoading READ quickLoading NOTIFY changed)
-  Q_PROPERTY(QString quickError READ quickError NOTIFY changed)
-  Q_PROPERTY(QString mainBoundNote READ mainBoundNote NOTIFY changed)
+  Q_PROPERTY(bool quickLoading READ quickLoading NOTIFY mainPageChanged)
+  Q_PROPERTY(QString quickError READ quickError NOTIFY mainPageChanged)
+  Q_PROPERTY(QString mainBoundNote READ mainBoundNote NOTIFY mainPageChanged)
 
   // Exact page
-  Q_PROPERTY(QString fromText READ fromText NOTIFY changed)
-  Q_PROPERTY(QString toText READ toText NOTIFY changed)
-  Q_PROPERTY(bool editingFrom READ editingFrom NOTIFY changed)
-  Q_PROPERTY(QString dateError READ dateError NOTIFY changed)
-  Q_PROPERTY(bool fieldsSideBySide READ fieldsSideBySide NOTIFY changed)
-  Q_PROPERTY(int calendarYear READ calendarYear NOTIFY changed)
-  Q_PROPERTY(int calendarMonth READ calendarMonth NOTIFY changed)
+  Q_PROPERTY(QString fromText READ fromText NOTIFY exactPageChanged)
+  Q_PROPERTY(QString toText READ toText NOTIFY exactPageChanged)
+  Q_PROPERTY(bool editingFrom READ editingFrom NOTIFY exactPageChanged)
+  Q_PROPERTY(QString dateError READ dateError NOTIFY exactPageChanged)
+  Q_PROPERTY(bool fieldsSideBySide READ fieldsSideBySide NOTIFY exactPageChanged)
+  Q_PROPERTY(int calendarYear READ calendarYear NOTIFY exactPageChanged)
+  Q_PROPERTY(int calendarMonth READ calendarMonth NOTIFY exactPageChanged)
   Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
   Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
   Q_PROPERTY(int firstYear READ firstYear CONSTANT)
   Q_PROPERTY(int lastYear READ lastYear CONSTANT)
-  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
-  Q_PROPERTY(QString calendarCaption READ calendarCaption NOTIFY changed)
+  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(QString calendarCaption READ calendarCaption NOTIFY exactPageChanged)
   // Week rows of seven cells
   Q_PROPERTY(KeyedListModelBase* calendarCells READ calendarCells CONSTANT)
 
   // More periods page
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
-  Q_PROPERTY(bool showBasis READ showBasis NOTIFY changed)
+  Q_PROPERTY(bool showBasis READ showBasis NOTIFY morePageChanged)
   Q_PROPERTY(KeyedListModelBase* basisChips READ basisChips CONSTANT)
-  Q_PROPERTY(QString endsTodayCaption READ endsTodayCaption NOTIFY changed)
-  Q_PROPERTY(bool loadingPeriods READ loadingPeriods NOTIFY changed)
-  Q_PROPERTY(QString periodsError READ periodsError NOTIFY changed)
+  Q_PROPERTY(QString endsTodayCaption READ endsTodayCaption NOTIFY morePageChanged)
+  Q_PROPERTY(bool loadingPeriods READ loadingPeriods NOTIFY morePageChanged)
+  Q_PROPERTY(QString periodsError READ periodsError NOTIFY morePageChanged)
   Q_PROPERTY(KeyedListModelBase* optionRows READ optionRows CONSTANT)
-  Q_PROPERTY(bool customSelected READ customSelected NOTIFY changed)
-  Q_PROPERTY(QString countText READ countText NOTIFY changed)
-  Q_PROPERTY(QString countHint READ countHint NOTIFY changed)
-  Q_PROPERTY(QString fullHeading READ fullHeading NOTIFY changed)
+  Q_PROPERTY(bool customSelected READ customSelected NOTIFY morePageChanged)
+  Q_PROPERTY(QString countText READ countText NOTIFY morePageChanged)
+  Q_PROPERTY(QString countHint READ countHint NOTIFY morePageChanged)
+  Q_PROPERTY(QString fullHeading READ fullHeading NOTIFY morePageChanged)
   Q_PROPERTY(KeyedListModelBase* fullRows READ fullRows CONSTANT)
-  Q_PROPERTY(QString moreBoundNote READ moreBoundNote NOTIFY changed)
+  Q_PROPERTY(QString moreBoundNote READ moreBoundNote NOTIFY morePageChanged)
 
  public:
   // The page shown: the main page, more periods, the exact range; in comparison mode the main page's pick,
@@ -314,7 +315,13 @@ class FinalDatePickerState : public QObject {
   QCoro::Task<void> loadQuick();
 
  Q_SIGNALS:
+  // After every change (for the parts of the picker in C++); the view hears only of its groups that changed.
   void changed();
+  void frameChanged();
+  void summaryChanged();
+  void mainPageChanged();
+  void exactPageChanged();
+  void morePageChanged();
   // The "Another number" row was tapped: the count field takes the focus.
   void focusCountRequested();
 
@@ -384,6 +391,7 @@ class FinalDatePickerState : public QObject {
   double pageWidth_ = 448.0;
   double availableHeight_ = 800.0;
 
+  NotifyGroups groups_;
   KeyedListModel<FinalChoiceRow>* quickChips_;
   KeyedListModel<FinalCalendarCell>* calendarCells_;
   KeyedListModel<FinalChoiceRow>* unitChips_;

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace final_date_picker_test {
@@ -196,6 +197,35 @@ TEST(FinalDatePickerDates, TapsMakeARangeWithinTheLimits) {
   p->openFieldCalendar(false);
   EXPECT_EQ(p->calendarMonth(), 1) << "an unreadable field shows the draft's end";
   EXPECT_EQ(p->calendarYear(), 2026);
+}
+
+TEST(FinalDatePickerFrame, AChangeTellsOnlyTheGroupsItChanged) {
+  auto p = picker(inputs(period("20250401", "20260331", "This FY", "fy")));
+  p->openExact();
+  std::map<std::string, int> told;
+  const auto count = [&](auto signal, const char* name) { QObject::connect(p.get(), signal, [&told, name] { ++told[name]; }); };
+  count(&FinalDatePickerState::frameChanged, "frame");
+  count(&FinalDatePickerState::summaryChanged, "summary");
+  count(&FinalDatePickerState::mainPageChanged, "main");
+  count(&FinalDatePickerState::exactPageChanged, "exact");
+  count(&FinalDatePickerState::morePageChanged, "more");
+
+  // A typed date: the field and the summary's range, nothing of the frame or the other pages.
+  p->typeFrom(s("01-05-2025"));
+  EXPECT_GE(told["exact"], 1);
+  EXPECT_GE(told["summary"], 1);
+  EXPECT_EQ(told["frame"], 0);
+  EXPECT_EQ(told["main"], 0);
+  EXPECT_EQ(told["more"], 0);
+
+  // Nothing new: no group at all; a larger text: the frame.
+  told.clear();
+  p->typeFrom(s("01-05-2025"));
+  EXPECT_TRUE(told.empty()) << told.begin()->first;
+  p->setTextScale(1.6);
+  EXPECT_GE(told["frame"], 1);
+  EXPECT_EQ(told["summary"], 0);
+  EXPECT_EQ(told["main"], 0);
 }
 
 TEST(FinalDatePickerFrame, PagesGoBackTheWayTheyCame) {
