@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "kits/qb/final_question_api.h"
 #include "final/shared/final_date_api.h"
+#include "final/shared/notify_groups.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -143,54 +144,54 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // The bar.
-  Q_PROPERTY(QString barTitle READ barTitle NOTIFY changed)
-  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY changed)
-  Q_PROPERTY(bool showExportAction READ showExportAction NOTIFY changed)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY changed)
+  Q_PROPERTY(QString barTitle READ barTitle NOTIFY barChanged)
+  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY barChanged)
+  Q_PROPERTY(bool showExportAction READ showExportAction NOTIFY barChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY barChanged)
   // The period controls.
-  Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY changed)
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY changed)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY changed)
-  Q_PROPERTY(Body body READ body NOTIFY changed)
-  Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY changed)
-  Q_PROPERTY(bool picking READ picking NOTIFY changed)
-  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
+  Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY periodChanged)
+  Q_PROPERTY(Body body READ body NOTIFY periodChanged)
+  Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY periodChanged)
+  Q_PROPERTY(bool picking READ picking NOTIFY periodChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY periodChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY periodChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY periodChanged)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY periodChanged)
   // The hero: family, wording, figure, exact (or null), basisLine, period, lines, note (or null).
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
-  Q_PROPERTY(bool showHeroDrill READ showHeroDrill NOTIFY changed)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
+  Q_PROPERTY(bool showHeroDrill READ showHeroDrill NOTIFY heroChanged)
   // The selection controls.
-  Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY changed)
-  Q_PROPERTY(QString subjectButtonText READ subjectButtonText NOTIFY changed)
-  Q_PROPERTY(bool showAllRecordedUnits READ showAllRecordedUnits NOTIFY changed)
+  Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY selectionControlsChanged)
+  Q_PROPERTY(QString subjectButtonText READ subjectButtonText NOTIFY selectionControlsChanged)
+  Q_PROPERTY(bool showAllRecordedUnits READ showAllRecordedUnits NOTIFY selectionControlsChanged)
   Q_PROPERTY(KeyedListModelBase* modeChips READ modeChips CONSTANT)
   // The unit picker: {unit, key, highlighted}.
-  Q_PROPERTY(bool showUnitPicker READ showUnitPicker NOTIFY changed)
+  Q_PROPERTY(bool showUnitPicker READ showUnitPicker NOTIFY selectionControlsChanged)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
   // The state card.
-  Q_PROPERTY(bool showStateCard READ showStateCard NOTIFY changed)
-  Q_PROPERTY(QString stateWords READ stateWords NOTIFY changed)
-  Q_PROPERTY(QStringList stateLines READ stateLines NOTIFY changed)
+  Q_PROPERTY(bool showStateCard READ showStateCard NOTIFY stateCardChanged)
+  Q_PROPERTY(QString stateWords READ stateWords NOTIFY stateCardChanged)
+  Q_PROPERTY(QStringList stateLines READ stateLines NOTIFY stateCardChanged)
   // The list.
-  Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
+  Q_PROPERTY(QString listTitle READ listTitle NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* rowChips READ rowChips CONSTANT)
-  Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
-  Q_PROPERTY(QString searchHint READ searchHint NOTIFY changed)
+  Q_PROPERTY(bool showSearch READ showSearch NOTIFY listChanged)
+  Q_PROPERTY(QString searchHint READ searchHint NOTIFY listChanged)
   Q_PROPERTY(QString query READ query NOTIFY queryChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* ownBranchRows READ ownBranchRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* excludedOrders READ excludedOrders CONSTANT)
-  Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
+  Q_PROPERTY(QStringList caveats READ caveats NOTIFY listChanged)
   // The order-fulfilment body.
-  Q_PROPERTY(QString serviceAverage READ serviceAverage NOTIFY changed)
-  Q_PROPERTY(QString serviceOrderCount READ serviceOrderCount NOTIFY changed)
-  Q_PROPERTY(QString serviceMedian READ serviceMedian NOTIFY changed)
-  Q_PROPERTY(QString serviceExcludedTitle READ serviceExcludedTitle NOTIFY changed)
-  Q_PROPERTY(QString basisLine READ basisLine NOTIFY changed)
+  Q_PROPERTY(QString serviceAverage READ serviceAverage NOTIFY serviceChanged)
+  Q_PROPERTY(QString serviceOrderCount READ serviceOrderCount NOTIFY serviceChanged)
+  Q_PROPERTY(QString serviceMedian READ serviceMedian NOTIFY serviceChanged)
+  Q_PROPERTY(QString serviceExcludedTitle READ serviceExcludedTitle NOTIFY serviceChanged)
+  Q_PROPERTY(QString basisLine READ basisLine NOTIFY serviceChanged)
 
  public:
   // What the screen shows: the read failed, the subject to choose first, the read running, the comparison
@@ -301,6 +302,14 @@ class FinalQuestionAnswerScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The view's groups, told only when one of their properties reads otherwise (after `changed`).
+  void barChanged();
+  void periodChanged();
+  void heroChanged();
+  void selectionControlsChanged();
+  void stateCardChanged();
+  void listChanged();
+  void serviceChanged();
   void queryChanged();
 
  private:
@@ -352,6 +361,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QVariantMap hero_;
   QString stateWords_;
   QStringList stateLines_;
+  NotifyGroups groups_;
   KeyedListModel<QbModeChipRow>* modeChips_;
   KeyedListModel<QbUnitChipRow>* unitChips_;
   KeyedListModel<QbRowChipRow>* rowChips_;
