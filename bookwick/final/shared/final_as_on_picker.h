@@ -4,6 +4,7 @@
 // grid. It works on the picker's shared draft, typed field, month, reply and load token; this object adds
 // the as-on fields and says what the three pages and the footer show.
 #include "final/shared/final_date_selector.h"
+#include "final/shared/notify_groups.h"
 
 #include "screens/kit/keyed_list_model.h"
 
@@ -60,41 +61,41 @@ class FinalAsOnPicker : public QObject {
   QML_UNCREATABLE("Made by the period picker in as-on mode")
 
   // Header and footer
-  Q_PROPERTY(Page page READ pageKind NOTIFY changed)
+  Q_PROPERTY(Page page READ pageKind NOTIFY frameChanged)
   // The page's name, for the object names of its view.
-  Q_PROPERTY(QString pageName READ page NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
-  Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-  Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
-  Q_PROPERTY(QString selectedDetail READ selectedDetail NOTIFY changed)
-  Q_PROPERTY(QString footerMeaning READ footerMeaning NOTIFY changed)
-  Q_PROPERTY(QString futureNote READ futureNote NOTIFY changed)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+  Q_PROPERTY(QString pageName READ page NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString selectedText READ selectedText NOTIFY frameChanged)
+  Q_PROPERTY(bool hasError READ hasError NOTIFY frameChanged)
+  Q_PROPERTY(QString meaning READ meaning NOTIFY frameChanged)
+  Q_PROPERTY(QString selectedDetail READ selectedDetail NOTIFY frameChanged)
+  Q_PROPERTY(QString footerMeaning READ footerMeaning NOTIFY frameChanged)
+  Q_PROPERTY(QString futureNote READ futureNote NOTIFY frameChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY frameChanged)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY frameChanged)
 
   // Main page
   Q_PROPERTY(KeyedListModelBase* quickRows READ quickRows CONSTANT)
-  Q_PROPERTY(QString boundNote READ boundNote NOTIFY changed)
+  Q_PROPERTY(QString boundNote READ boundNote NOTIFY mainPageChanged)
 
   // Period ends
-  Q_PROPERTY(QString closingKind READ closingKind NOTIFY changed)
+  Q_PROPERTY(QString closingKind READ closingKind NOTIFY closingPageChanged)
   Q_PROPERTY(KeyedListModelBase* kindSegments READ kindSegments CONSTANT)
-  Q_PROPERTY(QString yearText READ yearText NOTIFY changed)
-  Q_PROPERTY(bool previousYearEnabled READ previousYearEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextYearEnabled READ nextYearEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextYearGrey READ nextYearGrey NOTIFY changed)
+  Q_PROPERTY(QString yearText READ yearText NOTIFY closingPageChanged)
+  Q_PROPERTY(bool previousYearEnabled READ previousYearEnabled NOTIFY closingPageChanged)
+  Q_PROPERTY(bool nextYearEnabled READ nextYearEnabled NOTIFY closingPageChanged)
+  Q_PROPERTY(bool nextYearGrey READ nextYearGrey NOTIFY closingPageChanged)
   Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
-  Q_PROPERTY(int tileColumns READ tileColumns NOTIFY changed)
-  Q_PROPERTY(QString closingNote READ closingNote NOTIFY changed)
+  Q_PROPERTY(int tileColumns READ tileColumns NOTIFY closingPageChanged)
+  Q_PROPERTY(QString closingNote READ closingNote NOTIFY closingPageChanged)
 
   // Exact date: the typed date, its error and the month grid, weeks from Monday
-  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
-  Q_PROPERTY(QString dateError READ dateError NOTIFY changed)
-  Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
-  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextMonthGrey READ nextMonthGrey NOTIFY changed)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY exactPageChanged)
+  Q_PROPERTY(QString dateError READ dateError NOTIFY exactPageChanged)
+  Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY exactPageChanged)
+  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(bool nextMonthGrey READ nextMonthGrey NOTIFY exactPageChanged)
   Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
   Q_PROPERTY(KeyedListModelBase* dayCells READ dayCells CONSTANT)
 
@@ -180,7 +181,12 @@ class FinalAsOnPicker : public QObject {
   QCoro::Task<void> load(bool select = false);
 
  Q_SIGNALS:
+  // After every redraw (for C++); the view hears only of its groups that changed.
   void changed();
+  void frameChanged();
+  void mainPageChanged();
+  void closingPageChanged();
+  void exactPageChanged();
 
  private:
   struct Ask {
@@ -201,6 +207,7 @@ class FinalAsOnPicker : public QObject {
   // The period end asked for last, so Retry asks for it again.
   Ask lastAsk_;
 
+  NotifyGroups groups_;
   KeyedListModel<AsOnQuickRow>* quickRows_;
   KeyedListModel<AsOnKindSegment>* kindSegments_;
   KeyedListModel<AsOnTileRow>* tiles_;
