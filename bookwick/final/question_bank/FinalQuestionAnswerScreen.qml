@@ -83,10 +83,10 @@ Rectangle {
             }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
         }
-        VText {
+        StyledText {
             id: titleText
             objectName: "qbAnswerTitle"
-            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            role: "reportTitle"
             x: back.x + back.width + 8
             width: Math.max(0, actions.x - x - 8)
             anchors.verticalCenter: parent.verticalCenter
@@ -97,8 +97,6 @@ Rectangle {
             Accessible.role: Accessible.Heading
             Accessible.name: viewState.barTitle
             text: viewState.barTitle
-            font: style.font
-            color: style.color
         }
         Row {
             id: actions

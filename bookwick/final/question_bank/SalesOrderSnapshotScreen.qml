@@ -51,14 +51,12 @@ Rectangle {
                     name: viewState.customer
                     style: OnbPalette.reportTitle(OnbPalette.context)
                 }
-                VText {
+                StyledText {
                     objectName: "salesOrderNumber"
-                    readonly property var style: OnbPalette.label(OnbPalette.context)
+                    role: "label"
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: viewState.numberLine
-                    font: style.font
-                    color: style.color
                 }
             }
 
@@ -67,13 +65,11 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 4
-                    VText {
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    StyledText {
+                        role: "caption"
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: "Order total · incl. GST"
-                        font: style.font
-                        color: style.color
                     }
                     QbExactAmount {
                         objectName: "salesOrderTotal"
@@ -81,15 +77,13 @@ Rectangle {
                         style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
                         wrap: true
                     }
-                    VText {
+                    StyledText {
                         objectName: "salesOrderTotalNote"
                         visible: viewState.totalNote !== ""
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: viewState.totalNote
-                        font: style.font
-                        color: style.color
                     }
                 }
             }
@@ -111,31 +105,25 @@ Rectangle {
                             width: parent.width
                             name: itemCard.name
                         }
-                        VText {
+                        StyledText {
                             objectName: "salesOrderItemQuantity-" + itemCard.index
-                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            role: "metric"
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: itemCard.quantity
-                            font: style.font
-                            color: style.color
                         }
-                        VText {
+                        StyledText {
                             objectName: "salesOrderItemValue-" + itemCard.index
-                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            role: "metric"
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: itemCard.value
-                            font: style.font
-                            color: style.color
                         }
-                        VText {
-                            readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        StyledText {
+                            role: "caption"
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: "Item value · excl. GST"
-                            font: style.font
-                            color: style.color
                         }
                     }
                 }
@@ -161,31 +149,27 @@ Rectangle {
                             width: Math.max(0, ledgerLine.width - ledgerAmount.width - 12)
                             name: ledgerLine.name
                         }
-                        VText {
+                        StyledText {
                             id: ledgerAmount
                             objectName: "salesOrderLedgerAmount-" + ledgerLine.index
-                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            role: "metric"
                             y: 6
                             x: ledgerLine.width - width
                             width: Math.min(implicitWidth, ledgerLine.width * 0.55)
                             horizontalAlignment: Text.AlignRight
                             wrapMode: Text.Wrap
                             text: ledgerLine.amount
-                            font: style.font
-                            color: style.color
                         }
                     }
                 }
             }
 
-            VText {
+            StyledText {
                 objectName: "salesOrderVoucherType"
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                role: "caption"
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.voucherTypeLine
-                font: style.font
-                color: style.color
             }
         }
     }

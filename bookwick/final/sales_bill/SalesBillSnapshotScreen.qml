@@ -95,15 +95,13 @@ Rectangle {
             width: Math.min(parent.width - 32, 480)
             anchors.centerIn: parent
             spacing: 8
-            VText {
+            StyledText {
                 objectName: "salesBillMessage"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                role: "rowName"
                 text: viewState.messageText
-                font: style.font
-                color: style.color
             }
             QbFooterButton {
                 objectName: "salesBillRetry"
@@ -144,43 +142,35 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 4
-                    VText {
+                    StyledText {
                         objectName: "salesBillCompany"
                         visible: text !== ""
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         text: viewState.billCard.company || ""
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         objectName: "salesBillNumber"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+                        role: "reportTitle"
                         text: viewState.billCard.number || ""
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         objectName: "salesBillCaption"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         text: viewState.billCard.caption || ""
-                        font: style.font
-                        color: style.color
                     }
                     Item { width: 1; height: 8 }
-                    VText {
+                    StyledText {
                         objectName: "salesBillTotalLabel"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+                        role: "reportKicker"
                         text: viewState.billCard.totalLabel || ""
-                        font: style.font
-                        color: style.color
                     }
                     QbExactAmount {
                         objectName: "salesBillTotal"
@@ -230,25 +220,21 @@ Rectangle {
                         }
                     }
                     BillDetailLines { lines: parent.billed.lines || [] }
-                    VText {
+                    StyledText {
                         visible: viewState.partyCard.consigneeLabel !== ""
                         topPadding: 8
                         objectName: "salesBillConsigneeLabel"
                         width: parent.width
-                        readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+                        role: "labelStrong"
                         text: viewState.partyCard.consigneeLabel || ""
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         visible: parent.consignee !== null && (parent.consignee.name || "") !== ""
                         objectName: "salesBillConsigneeName"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        role: "reportName"
                         text: parent.consignee ? (parent.consignee.name || "") : ""
-                        font: style.font
-                        color: style.color
                     }
                     BillDetailLines { lines: parent.consignee ? (parent.consignee.lines || []) : [] }
                 }
@@ -263,13 +249,11 @@ Rectangle {
                     id: itemsCard
                     objectName: "salesBillItems"
                     title: "Items"
-                    trailing: VText {
+                    trailing: StyledText {
                         objectName: "salesBillItemsCaption"
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         wrapMode: Text.Wrap
                         text: viewState.itemsCard.caption || ""
-                        font: style.font
-                        color: style.color
                     }
                     footer: viewState.itemsCard.hasMore === true ? itemsFooter : null
                     // A Repeater: the bill's rows come a few at a time and the page scrolls as a whole.
@@ -340,13 +324,11 @@ Rectangle {
                             y: breakupRow.strong ? 16 : 10
                             width: parent.width - 30
                             spacing: 2
-                            VText {
+                            StyledText {
                                 visible: breakupRow.kindLine !== ""
                                 width: parent.width
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                role: "caption"
                                 text: breakupRow.kindLine
-                                font: style.font
-                                color: style.color
                             }
                             BillLabelAmount {
                                 label: breakupRow.label
@@ -378,19 +360,15 @@ Rectangle {
                         topPadding: 12
                         bottomPadding: 12
                         spacing: 2
-                        VText {
-                            readonly property var style: OnbPalette.label(OnbPalette.context)
+                        StyledText {
+                            role: "label"
                             text: detailField.label
-                            font: style.font
-                            color: style.color
                         }
-                        VText {
+                        StyledText {
                             width: parent.width
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                            role: "rowName"
                             text: detailField.value
-                            font: style.font
-                            color: style.color
                         }
                     }
                 }
@@ -423,14 +401,12 @@ Rectangle {
             }
 
             // 7. The period.
-            VText {
+            StyledText {
                 objectName: "salesBillPeriod"
                 width: parent.width
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                role: "caption"
                 text: viewState.periodLine
-                font: style.font
-                color: style.color
             }
         }
     }

@@ -235,13 +235,11 @@ Column {
         }
     }
 
-    VText {
+    StyledText {
         objectName: "final-as-on-closing-note"
-        readonly property var style: OnbPalette.caption(page.ctx)
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: page.asOn.closingNote
-        font: style.font
-        color: style.color
     }
 }

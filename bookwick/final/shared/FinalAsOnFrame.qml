@@ -148,24 +148,20 @@ FocusScope {
                     font: style.font
                     color: style.color
                 }
-                VText {
+                StyledText {
                     objectName: "final-as-on-meaning"
-                    readonly property var style: OnbPalette.caption(frame.ctx)
+                    role: "caption"; context: frame.ctx
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: frame.asOn.footerMeaning
-                    font: style.font
-                    color: style.color
                 }
-                VText {
+                StyledText {
                     objectName: "final-as-on-future"
-                    readonly property var style: OnbPalette.caption(frame.ctx)
+                    role: "caption"; context: frame.ctx
                     visible: text !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: frame.asOn.futureNote
-                    font: style.font
-                    color: style.color
                 }
             }
             Rectangle {

@@ -53,13 +53,11 @@ Column {
         }
     }
 
-    VText {
-        readonly property var style: OnbPalette.reportSection(page.ctx)
+    StyledText {
+        role: "reportSection"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Quick dates"
-        font: style.font
-        color: style.color
         Accessible.role: Accessible.Heading
     }
     FinalPickerProgress {
@@ -140,15 +138,13 @@ Column {
             }
         }
     }
-    VText {
+    StyledText {
         objectName: "final-date-bound-note"
-        readonly property var style: OnbPalette.caption(page.ctx)
+        role: "caption"; context: page.ctx
         visible: text !== ""
         width: parent.width
         wrapMode: Text.Wrap
         text: page.asOn.boundNote
-        font: style.font
-        color: style.color
     }
     FinalPickerFramedList {
         width: parent.width

@@ -89,16 +89,14 @@ Column {
                     height: between.height
                     color: FinalPickerLook.accentTint
                 }
-                VText {
+                StyledText {
                     id: between
-                    readonly property var style: OnbPalette.caption(page.ctx)
+                    role: "caption"; context: page.ctx
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 64)
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     text: "compared with"
-                    font: style.font
-                    color: style.color
                 }
             }
 
@@ -160,13 +158,11 @@ Column {
     }
 
     Item { width: 1; height: 20 }
-    VText {
-        readonly property var style: OnbPalette.reportSection(page.ctx)
+    StyledText {
+        role: "reportSection"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Compare with"
-        font: style.font
-        color: style.color
         Accessible.role: Accessible.Heading
     }
     Item { width: 1; height: 12 }
@@ -200,14 +196,12 @@ Column {
         }
     }
     Item { width: 1; height: 10 }
-    VText {
+    StyledText {
         objectName: "final-compare-hint"
-        readonly property var style: OnbPalette.caption(page.ctx)
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: page.cmp.hint
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 20 }
     FinalPickerFramedList {

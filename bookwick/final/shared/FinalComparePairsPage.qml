@@ -13,13 +13,11 @@ Column {
     readonly property var ctx: OnbPalette.context
     spacing: 0
 
-    VText {
-        readonly property var style: OnbPalette.caption(page.ctx)
+    StyledText {
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Tap one: it sets both periods."
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 10 }
     FinalPickerProgress {

@@ -155,14 +155,12 @@ Column {
         }
     }
 
-    VText {
+    StyledText {
         objectName: "final-date-calendar-caption"
-        readonly property var style: OnbPalette.reportBody(calendar.ctx)
+        role: "reportBody"; context: calendar.ctx
         width: parent.width
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         text: calendar.pickerState.calendarCaption
-        font: style.font
-        color: style.color
     }
 }

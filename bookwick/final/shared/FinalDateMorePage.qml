@@ -24,13 +24,11 @@ Column {
         visible: page.pickerState.showBasis
         width: parent.width
         Item { width: 1; height: 14 }
-        VText {
-            readonly property var style: OnbPalette.reportBody(page.ctx)
+        StyledText {
+            role: "reportBody"; context: page.ctx
             width: parent.width
             wrapMode: Text.Wrap
             text: "A year runs"
-            font: style.font
-            color: style.color
         }
         Item { width: 1; height: 8 }
         FinalPickerGrid {
@@ -42,14 +40,12 @@ Column {
         }
     }
     Item { width: 1; height: 14 }
-    VText {
+    StyledText {
         objectName: "final-date-ends-today"
-        readonly property var style: OnbPalette.reportBody(page.ctx)
+        role: "reportBody"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: page.pickerState.endsTodayCaption
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 10 }
     FinalPickerProgress {
@@ -141,24 +137,20 @@ Column {
         visible: page.pickerState.fullRows.count > 0
         width: parent.width
         Item { width: 1; height: 20 }
-        VText {
+        StyledText {
             objectName: "final-date-full-heading"
-            readonly property var style: OnbPalette.reportSection(page.ctx)
+            role: "reportSection"; context: page.ctx
             width: parent.width
             wrapMode: Text.Wrap
             text: page.pickerState.fullHeading
-            font: style.font
-            color: style.color
             Accessible.role: Accessible.Heading
         }
         Item { width: 1; height: 4 }
-        VText {
-            readonly property var style: OnbPalette.caption(page.ctx)
+        StyledText {
+            role: "caption"; context: page.ctx
             width: parent.width
             wrapMode: Text.Wrap
             text: "Whole periods that have already ended."
-            font: style.font
-            color: style.color
         }
         Item { width: 1; height: 10 }
         FinalPickerFramedList {
@@ -186,16 +178,14 @@ Column {
         visible: page.pickerState.moreBoundNote !== ""
         width: parent.width
         height: visible ? moreNote.height + 12 : 0
-        VText {
+        StyledText {
             id: moreNote
             objectName: "final-date-bound-note"
-            readonly property var style: OnbPalette.caption(page.ctx)
+            role: "caption"; context: page.ctx
             y: 12
             width: parent.width
             wrapMode: Text.Wrap
             text: page.pickerState.moreBoundNote
-            font: style.font
-            color: style.color
         }
     }
 }
