@@ -45,14 +45,14 @@ DCard {
             delegate: Rectangle {
                 id: box
                 objectName: "tallyCheck" + index
-                required property var modelData
+                required property var model
                 required property int index
                 x: (index % grid.perLine) * (grid.boxWidth + 10)
                 y: Math.floor(index / grid.perLine) * (grid.boxHeight + 10)
                 width: grid.boxWidth
                 height: Math.max(grid.boxHeight, boxContent.implicitHeight + 24)
                 radius: 10
-                color: modelData.fill
+                color: model.fill
                 Rectangle {
                     id: circle
                     x: 12
@@ -60,10 +60,10 @@ DCard {
                     width: 22
                     height: 22
                     radius: 11
-                    color: box.modelData.circle
+                    color: box.model.circle
                     WsIcon {
                         anchors.centerIn: parent
-                        name: box.modelData.icon
+                        name: box.model.icon
                         size: 13
                         color: "white"
                     }
@@ -77,7 +77,7 @@ DCard {
                     VText {
                         objectName: "tallyCheckTitle"
                         width: parent.width
-                        text: box.modelData.title
+                        text: box.model.title
                         font.pixelSize: 12.5 * card.s
                         font.weight: Font.DemiBold
                         color: DesktopUi.text
@@ -87,7 +87,7 @@ DCard {
                     VText {
                         objectName: "tallyCheckValue"
                         width: parent.width
-                        text: box.modelData.value
+                        text: box.model.value
                         font.pixelSize: 11.5 * card.s
                         color: DesktopUi.muted
                         elide: Text.ElideRight

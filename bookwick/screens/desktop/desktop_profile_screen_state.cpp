@@ -64,7 +64,17 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
            {"name", &ProfileWorkspaceRow::name},
            {"meta", &ProfileWorkspaceRow::meta},
            {"current", &ProfileWorkspaceRow::current}},
-          [](const ProfileWorkspaceRow& r) { return r.accountId; }, this)) {}
+          [](const ProfileWorkspaceRow& r) { return r.accountId; }, this)) {
+  securityRowsModel_ = new KeyedListModel<ProfileSecurityRow>(
+      {{"icon", &ProfileSecurityRow::icon},
+       {"label", &ProfileSecurityRow::label},
+       {"value", &ProfileSecurityRow::value},
+       {"trailing", &ProfileSecurityRow::trailing},
+       {"trailingColor", &ProfileSecurityRow::trailingColor}},
+      [](const ProfileSecurityRow& r) { return r.label; }, this);
+  securityRowsModel_->setRows(securityRows());
+  connect(this, &DesktopProfileScreenState::changed, this, [this] { securityRowsModel_->setRows(securityRows()); });
+}
 
 void DesktopProfileScreenState::setServices(DesktopProfileServices services) { services_ = std::move(services); }
 
@@ -180,16 +190,12 @@ QVariantList DesktopProfileScreenState::teamColumns() const {
   return {column("member", "Member", -1), column("role", "Role", 150), column("status", "Status", 140)};
 }
 
-QVariantList DesktopProfileScreenState::securityRows() const {
+std::vector<ProfileSecurityRow> DesktopProfileScreenState::securityRows() const {
   const QString mail = email();
   const bool verified = user_ && user_->isVerified;
   const auto row = [](const char* icon, const QString& label, const QString& value, const QString& trailing,
                       const QColor& trailingColor) {
-    return QVariantMap{{u"icon"_s, QString::fromLatin1(icon)},
-                       {u"label"_s, label},
-                       {u"value"_s, value},
-                       {u"trailing"_s, trailing},
-                       {u"trailingColor"_s, trailingColor}};
+    return ProfileSecurityRow{QString::fromLatin1(icon), label, value, trailing, trailingColor};
   };
   const QColor green = profile_texts::toneColors(u"green"_s, dark()).ink;
   return {row("mail", u"Email"_s, mail.isEmpty() ? dash() : mail, verified ? u"Verified"_s : QString(), green),

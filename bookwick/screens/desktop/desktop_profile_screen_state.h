@@ -50,6 +50,16 @@ struct ProfileWorkspaceRow {
   bool operator==(const ProfileWorkspaceRow&) const = default;
 };
 
+// One line of the account-and-security card; its label is its key.
+struct ProfileSecurityRow {
+  QString icon;
+  QString label;
+  QString value;
+  QString trailing;
+  QColor trailingColor;
+  bool operator==(const ProfileSecurityRow&) const = default;
+};
+
 class DesktopProfileScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -79,7 +89,7 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY teamWidthChanged)
   Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
   // Account-and-security card: {icon, label, value, trailing, trailingColor}.
-  Q_PROPERTY(QVariantList securityRows READ securityRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* securityRows READ securityRowsModel CONSTANT)
   // Business-type card.
   Q_PROPERTY(bool showsTypes READ showsTypes NOTIFY changed)
   Q_PROPERTY(QVariantMap typesPill READ typesPill NOTIFY changed)
@@ -123,7 +133,8 @@ class DesktopProfileScreenState : public ScreenState {
   QString teamError() const { return membersError_.value_or(QString()); }
   QVariantList teamColumns() const;
   KeyedListModel<ProfileMemberRow>* memberRows() const { return memberRows_; }
-  QVariantList securityRows() const;
+  std::vector<ProfileSecurityRow> securityRows() const;
+  KeyedListModel<ProfileSecurityRow>* securityRowsModel() const { return securityRowsModel_; }
   bool showsTypes() const;
   QVariantMap typesPill() const;
   bool noCompanies() const { return companies_.isEmpty(); }
@@ -199,4 +210,5 @@ class DesktopProfileScreenState : public ScreenState {
   KeyedListModel<ProfileMemberRow>* memberRows_;
   KeyedListModel<ProfileCompanyRow>* companyRows_;
   KeyedListModel<ProfileWorkspaceRow>* workspaceRows_;
+  KeyedListModel<ProfileSecurityRow>* securityRowsModel_ = nullptr;
 };

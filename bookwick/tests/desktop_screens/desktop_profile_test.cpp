@@ -122,7 +122,7 @@ TEST_F(ProfileTest, NoUserRecordAndNoWorkspaceGiveTheBareFallbacks) {
   EXPECT_EQ(page->displayName(), u"Signed in"_s);
   EXPECT_EQ(page->verifiedPill().value(u"label"_s), u"Unverified"_s);
   EXPECT_TRUE(page->rolePill().value(u"label"_s).toString().isEmpty());
-  EXPECT_EQ(page->securityRows().at(0).toMap().value(u"value"_s), u"—"_s);
+  EXPECT_EQ(page->securityRowsModel()->at(0).value, u"—"_s);
   EXPECT_EQ(page->workspaceName(), u"No workspace selected"_s);
   EXPECT_EQ(page->accessNote(), u"Choose a workspace to see what it allows"_s);
   EXPECT_EQ(factValues(*page).at(2), u"—"_s);
