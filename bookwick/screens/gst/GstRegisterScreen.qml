@@ -164,18 +164,18 @@ GstThemed {
                             // Four figures, always in sight.
                             model: viewState.figures
                             Column {
-                                required property var modelData
+                                required property var model
                                 width: summary.width / 4
                                 spacing: 2
                                 VText {
-                                    text: modelData.label
+                                    text: model.label
                                     color: GstTheme.mutedText
                                     font.pixelSize: 11 * screen.s
                                     font.letterSpacing: 0.6
                                 }
                                 VText {
-                                    text: modelData.value
-                                    color: modelData.accent ? GstTheme.accent : GstTheme.strongText
+                                    text: model.value
+                                    color: model.accent ? GstTheme.accent : GstTheme.strongText
                                     font.pixelSize: 22 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -190,10 +190,10 @@ GstThemed {
                             // A dozen tags at most.
                             model: viewState.tags
                             DPill {
-                                required property var modelData
-                                label: modelData.text
-                                foreground: modelData.color
-                                background: modelData.ground
+                                required property var model
+                                label: model.text
+                                foreground: model.color
+                                background: model.ground
                                 fontSize: 12
                             }
                         }

@@ -56,6 +56,22 @@ GstRegisterScreenState::GstRegisterScreenState(QObject* parent) : GstRegisterScr
 
 GstRegisterScreenState::GstRegisterScreenState(GstRegisterServices services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)) {
+  tagsModel_ = new KeyedListModel<GstRegisterTag>(
+      {{"text", &GstRegisterTag::text},
+       {"color", &GstRegisterTag::color},
+       {"ground", &GstRegisterTag::ground}},
+      [](const GstRegisterTag& r) { return r.text; }, this);
+  tagsModel_->setRows(tags());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { tagsModel_->setRows(tags()); });
+
+  figuresModel_ = new KeyedListModel<GstRegisterFigure>(
+      {{"label", &GstRegisterFigure::label},
+       {"value", &GstRegisterFigure::value},
+       {"accent", &GstRegisterFigure::accent}},
+      [](const GstRegisterFigure& r) { return r.label; }, this);
+  figuresModel_->setRows(figures());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { figuresModel_->setRows(figures()); });
+
   model_ = new KeyedListModel<GstRegisterRow>(
       {{"rowKey", &GstRegisterRow::key},
        // Built when a delegate asks: only the cards scrolled into view are ever made.
@@ -378,11 +394,11 @@ QString GstRegisterScreenState::uncollapsedWarning() const {
   return out + QStringLiteral("Update the GST engine so the register is collapsed before it is totalled.");
 }
 
-QVariantList GstRegisterScreenState::figures() const {
+std::vector<GstRegisterFigure> GstRegisterScreenState::figures() const {
   if (!register_) return {};
   const auto& s = register_->summary;
   auto fig = [](const char* label, const QString& value, bool accent) {
-    return QVariantMap{{"label", QString::fromUtf8(label).toUpper()}, {"value", value}, {"accent", accent}};
+    return GstRegisterFigure{QString::fromUtf8(label).toUpper(), value, accent};
   };
   return {fig("Documents", QString::number(s.count()), false),
           fig("Taxable value", QStringLiteral("₹ ") + gstCompact(s.taxableValue()), false),
@@ -425,15 +441,15 @@ QStringList GstRegisterScreenState::tagTexts() const {
   return out;
 }
 
-QVariantList GstRegisterScreenState::tags() const {
-  QVariantList out;
+std::vector<GstRegisterTag> GstRegisterScreenState::tags() const {
+  std::vector<GstRegisterTag> out;
   if (!register_) return out;
   const bool dark = darkNow();
   for (const Tag& t : summaryTags(register_->summary, collapsing())) {
     const QColor ink = t.role ? GstTheme::role(*t.role, dark) : GstTheme::role(GstRole::MutedText, dark);
     const QColor ground = t.role ? GstTheme::role(*t.role == GstRole::Danger ? GstRole::DangerTint : GstRole::WarningTint, dark)
                                  : GstTheme::role(GstRole::NeutralFill, dark);
-    out << QVariantMap{{"text", t.text}, {"color", ink}, {"ground", ground}};
+    out.push_back({t.text, ink, ground});
   }
   return out;
 }

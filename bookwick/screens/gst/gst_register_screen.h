@@ -38,6 +38,22 @@ struct GstRegisterServices {
   static GstRegisterServices defaults();
 };
 
+// One of the summary figures; its label is its key.
+struct GstRegisterFigure {
+  QString label;
+  QString value;
+  bool accent = false;
+  bool operator==(const GstRegisterFigure&) const = default;
+};
+
+// One tag under the summary; its text is its key.
+struct GstRegisterTag {
+  QString text;
+  QColor color;
+  QColor ground;
+  bool operator==(const GstRegisterTag&) const = default;
+};
+
 class GstRegisterScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -58,8 +74,8 @@ class GstRegisterScreenState : public ScreenState {
   Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY changed)
   Q_PROPERTY(QString sourceCaption READ sourceCaption NOTIFY changed)
   Q_PROPERTY(QString uncollapsedWarning READ uncollapsedWarning NOTIFY changed)
-  Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
-  Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* figures READ figuresModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* tags READ tagsModel CONSTANT)
   Q_PROPERTY(QString footerCount READ footerCount NOTIFY changed)
   Q_PROPERTY(QString footerDuplicates READ footerDuplicates NOTIFY changed)
   Q_PROPERTY(QString footerFiltered READ footerFiltered NOTIFY changed)
@@ -127,8 +143,10 @@ class GstRegisterScreenState : public ScreenState {
   bool collapsing() const { return source_ == QLatin1String("ALL"); }
   QString sourceCaption() const;
   QString uncollapsedWarning() const;
-  QVariantList figures() const;
-  QVariantList tags() const;
+  std::vector<GstRegisterFigure> figures() const;
+  KeyedListModel<GstRegisterFigure>* figuresModel() const { return figuresModel_; }
+  std::vector<GstRegisterTag> tags() const;
+  KeyedListModel<GstRegisterTag>* tagsModel() const { return tagsModel_; }
   QStringList tagTexts() const;
   QString footerCount() const;
   QString footerDuplicates() const;
@@ -171,4 +189,6 @@ class GstRegisterScreenState : public ScreenState {
   quint64 searchGeneration_ = 0;
   QSet<QString> open_;
   bool opened_ = false;
+  KeyedListModel<GstRegisterFigure>* figuresModel_ = nullptr;
+  KeyedListModel<GstRegisterTag>* tagsModel_ = nullptr;
 };
