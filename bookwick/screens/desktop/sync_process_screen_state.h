@@ -3,7 +3,6 @@
 // company that is synced, the company's cloud copy and the user's recent runs from the sync log, choosing
 // the company and deleting its cloud copy. The sync runs themselves belong to the sync controls section
 // that SyncProcessScreen.qml places around these cards.
-#include <vector>
 #include "core/json.h"
 #include "screens/desktop/sync_process_services.h"
 #include "screens/kit/keyed_list_model.h"
@@ -22,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class TallyStepMonitor;
 

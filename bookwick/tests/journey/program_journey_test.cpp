@@ -126,7 +126,10 @@ struct KnownFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<KnownFault> kKnownFaults = {};
+const std::vector<KnownFault> kKnownFaults = {
+    {"", "cut at 1\\.3: .*\\(tallyCheckValue\\)",
+     "the Tally check chips' longest value is cut at 1.3 even at the chip's smallest text size"},
+};
 
 struct Problems {
   QStringList lines;

@@ -4,18 +4,18 @@
 // way in that both the sign-in and the create-account steps offer. After any sign-in the session is
 // stored, the profile completed and the workspaces loaded; then the flow goes on, or the app or the
 // workspace picker takes over.
-#include <QColor>
-#include <vector>
-#include "screens/kit/keyed_list_model.h"
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class MobileOnboardingFlowState;
 

@@ -1,15 +1,15 @@
 #pragma once
 // The phone step that tells how the books reach the cloud: the connector installed on the Windows PC that
 // runs Tally, its download link (copied or shared) and a ready set-up message for whoever sets it up.
-#include <vector>
-#include "screens/kit/keyed_list_model.h"
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class MobileOnboardingFlowState;
 

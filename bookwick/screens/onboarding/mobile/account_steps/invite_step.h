@@ -1,8 +1,8 @@
 #pragma once
 // The phone step that invites the person using the Tally PC into the workspace as a Data Operator, tells
 // whether each invitation e-mail went out, and shares the connector's set-up steps with them.
-#include "screens/kit/keyed_list_model.h"
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QHash>

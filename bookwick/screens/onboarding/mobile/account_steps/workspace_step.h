@@ -2,8 +2,8 @@
 // The phone step that settles the workspace: pick one (or name the first), answer pending invitations, and
 // say who uploads the books from the Tally PC. Continue opens the workspace and leaves the step: into the
 // app when it already holds a real company, else to the invitation or the connector step.
-#include "screens/kit/keyed_list_model.h"
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
