@@ -230,25 +230,25 @@ Rectangle {
             }
             KpiSection {
                 objectName: "dash-key-metrics"
-                visible: !viewState.kpiLoading && viewState.kpiRows.length > 0
+                visible: !viewState.kpiLoading && viewState.kpiRows.count > 0
                 width: screen.pageWidth
                 height: visible ? implicitHeight : 0
                 Repeater {
                     model: viewState.kpiRows
                     KeyMetricRow {
-                        required property var modelData
-                        objectName: "dash-kpi-" + modelData.metricId
+                        required property var model
+                        objectName: "dash-kpi-" + model.metricId
                         width: parent ? parent.width : 0
-                        iconSvg: modelData.iconSvg
-                        iconBackground: modelData.color
-                        title: modelData.title
-                        value: modelData.value
-                        subtitle: modelData.sub
-                        trendText: modelData.badge
-                        trendPositive: modelData.isPositive
-                        divider: modelData.divider
+                        iconSvg: model.iconSvg
+                        iconBackground: model.color
+                        title: model.title
+                        value: model.value
+                        subtitle: model.sub
+                        trendText: model.badge
+                        trendPositive: model.isPositive
+                        divider: model.divider
                         valueFontSize: 15
-                        tapAction: modelData.tappable ? function() { viewState.openTile(modelData.metricId) } : null
+                        tapAction: model.tappable ? function() { viewState.openTile(model.metricId) } : null
                     }
                 }
                 KeyMetricRow {

@@ -251,10 +251,25 @@ DashboardScreenState::DashboardScreenState(QObject* parent)
       cashCard_(new CashOnHandCardState(this)),
       stockCard_(new StockMoneyCardState(this)),
       flowCard_(new MoneyFlowTrendCardState(this)) {
+  kpiRowsModel_ = new KeyedListModel<DashboardKpiRow>(
+      {{"metricId", &DashboardKpiRow::metricId},
+       {"iconSvg", &DashboardKpiRow::iconSvg},
+       {"color", &DashboardKpiRow::color},
+       {"title", &DashboardKpiRow::title},
+       {"value", &DashboardKpiRow::value},
+       {"sub", &DashboardKpiRow::sub},
+       {"badge", &DashboardKpiRow::badge},
+       {"isPositive", &DashboardKpiRow::isPositive},
+       {"divider", &DashboardKpiRow::divider},
+       {"tappable", &DashboardKpiRow::tappable}},
+      [](const DashboardKpiRow& r) { return r.metricId; }, this);
+
   const DateRange range = AppDateRange::value();
   rangeStart_ = range.start;
   rangeEnd_ = range.end;
   makeTiles();
+  kpiRowsModel_->setRows(kpiRows());
+  connect(this, &DashboardScreenState::changed, this, [this] { kpiRowsModel_->setRows(kpiRows()); });
   // A screen that is gone shows and saves nothing more, nor do its cards.
   connect(this, &ScreenState::shownChanged, this, [this] {
     if (!isShown() && started_) kpi_->stop();
@@ -377,23 +392,15 @@ QVariantList DashboardScreenState::boxes() const {
 
 bool DashboardScreenState::kpiLoading() const { return kpi_->kpiLoading(); }
 
-QVariantList DashboardScreenState::kpiRows() const {
-  QVariantList out;
+std::vector<DashboardKpiRow> DashboardScreenState::kpiRows() const {
+  std::vector<DashboardKpiRow> out;
   const QList<KpiConfig> configs = kpi_->kpiConfigs();
   for (int i = 0; i < configs.size(); ++i) {
     const KpiConfig& c = configs[i];
     const std::optional<KpiMetric> metric = getMetricById(c.metricId);
     if (!metric) continue;
-    out << QVariantMap{{QStringLiteral("metricId"), c.metricId},
-                       {QStringLiteral("iconSvg"), metric->icon},
-                       {QStringLiteral("color"), QColor::fromRgba(metric->tint)},
-                       {QStringLiteral("title"), metric->label},
-                       {QStringLiteral("value"), c.value},
-                       {QStringLiteral("sub"), c.sub},
-                       {QStringLiteral("badge"), c.badge},
-                       {QStringLiteral("isPositive"), c.isPositive},
-                       {QStringLiteral("divider"), companyShown() || i < configs.size() - 1},
-                       {QStringLiteral("tappable"), c.value != u"NA" || c.metricId == u"stock"}};
+    out.push_back({c.metricId, metric->icon, QColor::fromRgba(metric->tint), metric->label, c.value, c.sub, c.badge,
+                   c.isPositive, companyShown() || i < configs.size() - 1, c.value != u"NA" || c.metricId == u"stock"});
   }
   return out;
 }

@@ -6,9 +6,11 @@
 // current and the screen is shown.
 #include "models/company_model.h"
 #include "models/demo_catalogue.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -82,6 +84,21 @@ double titleOpacity(double shrink, double extent = 92);
 double boxTileWidth(double width, int perRow = 2);
 }  // namespace dashboard_texts
 
+// One key-metric row; its metric is its key.
+struct DashboardKpiRow {
+  QString metricId;
+  QString iconSvg;
+  QColor color;
+  QString title;
+  QString value;
+  QString sub;
+  QString badge;
+  bool isPositive = false;
+  bool divider = false;
+  bool tappable = false;
+  bool operator==(const DashboardKpiRow&) const = default;
+};
+
 class DashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -107,7 +124,7 @@ class DashboardScreenState : public ScreenState {
   Q_PROPERTY(bool boxesReady READ boxesReady NOTIFY changed)
   Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY changed)
   // {metricId, iconSvg, color, title, value, sub, badge, isPositive, divider, tappable}.
-  Q_PROPERTY(QVariantList kpiRows READ kpiRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* kpiRows READ kpiRowsModel CONSTANT)
   Q_PROPERTY(QString expensesIcon READ expensesIcon CONSTANT)
   Q_PROPERTY(QString deckIcon READ deckIcon CONSTANT)
   Q_PROPERTY(QString profitIcon READ profitIcon CONSTANT)
@@ -153,7 +170,8 @@ class DashboardScreenState : public ScreenState {
   QVariantList boxes() const;
   bool boxesReady() const;
   bool kpiLoading() const;
-  QVariantList kpiRows() const;
+  std::vector<DashboardKpiRow> kpiRows() const;
+  KeyedListModel<DashboardKpiRow>* kpiRowsModel() const { return kpiRowsModel_; }
   QString expensesIcon() const;
   QString deckIcon() const;
   QString profitIcon() const;
@@ -276,4 +294,5 @@ class DashboardScreenState : public ScreenState {
   CashOnHandCardState* cashCard_ = nullptr;
   StockMoneyCardState* stockCard_ = nullptr;
   MoneyFlowTrendCardState* flowCard_ = nullptr;
+  KeyedListModel<DashboardKpiRow>* kpiRowsModel_ = nullptr;
 };
