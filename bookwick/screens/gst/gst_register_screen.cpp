@@ -56,6 +56,26 @@ GstRegisterScreenState::GstRegisterScreenState(QObject* parent) : GstRegisterScr
 
 GstRegisterScreenState::GstRegisterScreenState(GstRegisterServices services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)) {
+  chipGroupsModel_ = new KeyedListModel<GstChipGroup>(
+      {{"label", &GstChipGroup::label},
+       {"filter", &GstChipGroup::filter},
+       {"options", [](const GstChipGroup& g) {
+          QVariantList out;
+          for (const GstChipOption& o : g.options)
+            out << QVariantMap{{"value", o.value}, {"label", o.label}, {"selected", o.selected}};
+          return out;
+        }}},
+      [](const GstChipGroup& r) { return r.filter; }, this);
+  chipGroupsModel_->setRows(chipGroups());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { chipGroupsModel_->setRows(chipGroups()); });
+
+  yearOptionsModel_ = new KeyedListModel<GstYearOption>(
+      {{"value", &GstYearOption::value},
+       {"label", &GstYearOption::label}},
+      [](const GstYearOption& r) { return r.value; }, this);
+  yearOptionsModel_->setRows(yearOptions());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { yearOptionsModel_->setRows(yearOptions()); });
+
   tagsModel_ = new KeyedListModel<GstRegisterTag>(
       {{"text", &GstRegisterTag::text},
        {"color", &GstRegisterTag::color},
@@ -340,10 +360,10 @@ QString GstRegisterScreenState::supplierChip() const {
   return supplierName_ + QStringLiteral("  ·  ") + supplier_;
 }
 
-QVariantList GstRegisterScreenState::yearOptions() const {
-  QVariantList out{QVariantMap{{"value", kAll}, {"label", QStringLiteral("All years")}}};
+std::vector<GstYearOption> GstRegisterScreenState::yearOptions() const {
+  std::vector<GstYearOption> out{{kAll, QStringLiteral("All years")}};
   if (register_)
-    for (const QString& y : register_->financialYears) out << QVariantMap{{"value", y}, {"label", y}};
+    for (const QString& y : register_->financialYears) out.push_back({y, y});
   return out;
 }
 
@@ -353,14 +373,12 @@ int GstRegisterScreenState::yearIndex() const {
   return at < 0 ? 0 : int(at) + 1;
 }
 
-QVariantList GstRegisterScreenState::chipGroups() const {
+std::vector<GstChipGroup> GstRegisterScreenState::chipGroups() const {
   auto group = [](const char* label, const char* filter, const auto& choices, const QString& current) {
-    QVariantList options;
+    GstChipGroup out{QString::fromUtf8(label) + QLatin1Char(':'), QString::fromUtf8(filter), {}};
     for (const Choice& c : choices)
-      options << QVariantMap{{"value", QString::fromUtf8(c.value)},
-                             {"label", QString::fromUtf8(c.label)},
-                             {"selected", current == QLatin1String(c.value)}};
-    return QVariantMap{{"label", QString::fromUtf8(label) + QLatin1Char(':')}, {"filter", QString::fromUtf8(filter)}, {"options", options}};
+      out.options.push_back({QString::fromUtf8(c.value), QString::fromUtf8(c.label), current == QLatin1String(c.value)});
+    return out;
   };
   return {group("Source", "source", kSources, source_), group("Type", "docType", kTypes, docType_),
           group("ITC", "itc", kItc, itc_)};

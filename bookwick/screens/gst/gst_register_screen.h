@@ -54,6 +54,29 @@ struct GstRegisterTag {
   bool operator==(const GstRegisterTag&) const = default;
 };
 
+// One entry of the year box; its value ("ALL" or a year) is its key.
+struct GstYearOption {
+  QString value;
+  QString label;
+  bool operator==(const GstYearOption&) const = default;
+};
+
+// One filter chip: the value it sets, its label, and whether it is the filter's value now.
+struct GstChipOption {
+  QString value;
+  QString label;
+  bool selected = false;
+  bool operator==(const GstChipOption&) const = default;
+};
+
+// One group of filter chips: its label, the filter it sets and its chips; the filter is its key.
+struct GstChipGroup {
+  QString label;
+  QString filter;
+  std::vector<GstChipOption> options;
+  bool operator==(const GstChipGroup&) const = default;
+};
+
 class GstRegisterScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -68,9 +91,9 @@ class GstRegisterScreenState : public ScreenState {
   Q_PROPERTY(QString itc READ itc NOTIFY changed)
   Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
   Q_PROPERTY(QString supplierChip READ supplierChip NOTIFY changed)
-  Q_PROPERTY(QVariantList yearOptions READ yearOptions NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* yearOptions READ yearOptionsModel CONSTANT)
   Q_PROPERTY(int yearIndex READ yearIndex NOTIFY changed)
-  Q_PROPERTY(QVariantList chipGroups READ chipGroups NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* chipGroups READ chipGroupsModel CONSTANT)
   Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY changed)
   Q_PROPERTY(QString sourceCaption READ sourceCaption NOTIFY changed)
   Q_PROPERTY(QString uncollapsedWarning READ uncollapsedWarning NOTIFY changed)
@@ -136,9 +159,11 @@ class GstRegisterScreenState : public ScreenState {
   QString supplier() const { return supplier_; }
   QString supplierName() const { return supplierName_; }
   QString supplierChip() const;
-  QVariantList yearOptions() const;
+  std::vector<GstYearOption> yearOptions() const;
+  KeyedListModel<GstYearOption>* yearOptionsModel() const { return yearOptionsModel_; }
   int yearIndex() const;
-  QVariantList chipGroups() const;
+  std::vector<GstChipGroup> chipGroups() const;
+  KeyedListModel<GstChipGroup>* chipGroupsModel() const { return chipGroupsModel_; }
   bool filtersActive() const;
   bool collapsing() const { return source_ == QLatin1String("ALL"); }
   QString sourceCaption() const;
@@ -191,4 +216,6 @@ class GstRegisterScreenState : public ScreenState {
   bool opened_ = false;
   KeyedListModel<GstRegisterFigure>* figuresModel_ = nullptr;
   KeyedListModel<GstRegisterTag>* tagsModel_ = nullptr;
+  KeyedListModel<GstYearOption>* yearOptionsModel_ = nullptr;
+  KeyedListModel<GstChipGroup>* chipGroupsModel_ = nullptr;
 };

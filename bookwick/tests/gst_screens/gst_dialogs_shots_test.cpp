@@ -216,7 +216,7 @@ TEST_F(DialogShots, Progress) {
       if (sceneName == u"running") {
         ASSERT_TRUE(waitUntil([&] {
           tick(clock, 2s);
-          return state->view() == QStringLiteral("running") && state->stats().size() == 3;
+          return state->view() == QStringLiteral("running") && state->statsModel()->count() == 3;
         }));
         state->toggleDetails();
       } else if (sceneName != u"starting") {

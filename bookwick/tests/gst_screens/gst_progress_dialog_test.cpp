@@ -148,16 +148,16 @@ TEST_F(ProgressScripted, RunningFiguresAndTheirLimits) {
   EXPECT_EQ(state.percentText(), QStringLiteral("130%"));
   EXPECT_DOUBLE_EQ(state.barFraction(), 1.0);
   EXPECT_EQ(state.scopeLabel(), QStringLiteral("2024-25 · all returns"));
-  const QVariantList stats = state.stats();
-  ASSERT_EQ(stats.size(), 3);
-  EXPECT_EQ(stats[0].toMap()[QStringLiteral("value")], QStringLiteral("5 / 4"));
-  EXPECT_EQ(stats[1].toMap()[QStringLiteral("label")], QStringLiteral("preparing"));
-  EXPECT_EQ(stats[2].toMap()[QStringLiteral("value")], QStringLiteral("7"));
+  const auto& stats = state.statsModel()->rows();
+  ASSERT_EQ(stats.size(), 3u);
+  EXPECT_EQ(stats[0].value, QStringLiteral("5 / 4"));
+  EXPECT_EQ(stats[1].label, QStringLiteral("preparing"));
+  EXPECT_EQ(stats[2].value, QStringLiteral("7"));
   // No months: no Details, and asking for them changes nothing.
   EXPECT_FALSE(state.hasMonths());
   state.toggleDetails();
   EXPECT_FALSE(state.detailsShown());
-  EXPECT_TRUE(state.monthRows().isEmpty());
+  EXPECT_TRUE(state.monthRowsModel()->isEmpty());
 }
 
 TEST_F(ProgressScripted, MonthGridHeadsEachYearOnce) {
@@ -172,16 +172,16 @@ TEST_F(ProgressScripted, MonthGridHeadsEachYearOnce) {
   EXPECT_EQ(state.detailsLabel(), QStringLiteral("Details"));
   state.toggleDetails();
   EXPECT_EQ(state.detailsLabel(), QStringLiteral("Hide details"));
-  const QVariantList rows = state.monthRows();
-  ASSERT_EQ(rows.size(), 3);
+  const auto& rows = state.monthRowsModel()->rows();
+  ASSERT_EQ(rows.size(), 3u);
   QStringList headings, marks;
-  for (const QVariant& r : rows) {
-    headings << r.toMap()[QStringLiteral("heading")].toString();
-    for (const QVariant& c : r.toMap()[QStringLiteral("cells")].toList()) marks << c.toMap()[QStringLiteral("mark")].toString();
+  for (const GstProgressMonthRow& r : rows) {
+    headings << r.heading;
+    for (const GstMonthCell& c : r.cells) marks << c.mark;
   }
   EXPECT_EQ(headings, (QStringList{QStringLiteral("FY 2023-24"), QStringLiteral("FY 2024-25"), QString()}));
   EXPECT_EQ(marks, (QStringList{"✓", "·", "", "·", "·", "·", "·", "·", "·", "·", "·", "·"}));
-  EXPECT_EQ(rows[0].toMap()[QStringLiteral("cells")].toList()[2].toMap()[QStringLiteral("reason")], QStringLiteral("HTTP 503"));
+  EXPECT_EQ(rows[0].cells[2].reason, QStringLiteral("HTTP 503"));
 }
 
 TEST_F(ProgressScripted, HaltedTextsAndButtons) {

@@ -114,16 +114,16 @@ Popup {
                         Repeater {
                             model: viewState.stats
                             Column {
-                                required property var modelData
-                                width: column.width / Math.max(1, viewState.stats.length)
+                                required property var model
+                                width: column.width / Math.max(1, viewState.stats.count)
                                 VText {
-                                    text: modelData.value
+                                    text: model.value
                                     font.pixelSize: 20 * popup.s
                                     font.weight: Font.Bold
-                                    color: modelData.role === "success" ? GstTheme.progress
-                                         : modelData.role === "warning" ? GstTheme.waiting : AppColors.mutedText
+                                    color: model.role === "success" ? GstTheme.progress
+                                         : model.role === "warning" ? GstTheme.waiting : AppColors.mutedText
                                 }
-                                VText { width: parent.width; text: modelData.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
+                                VText { width: parent.width; text: model.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
                             }
                         }
                     }
@@ -148,11 +148,12 @@ Popup {
                             clip: true
                             model: viewState.monthRows
                             delegate: Column {
-                                required property var modelData
+                                id: monthRow
+                                required property var model
                                 width: ListView.view.width
                                 VText {
-                                    visible: modelData.heading !== ""
-                                    text: modelData.heading
+                                    visible: monthRow.model.heading !== ""
+                                    text: monthRow.model.heading
                                     color: AppColors.mutedText
                                     font.pixelSize: 11.5 * popup.s
                                     font.weight: Font.Bold
@@ -162,9 +163,9 @@ Popup {
                                 Row {
                                     width: parent.width
                                     height: Math.max(24, 22 * popup.s)
-                                    VText { width: 74; anchors.verticalCenter: parent.verticalCenter; text: modelData.month; font.pixelSize: 12 * popup.s }
+                                    VText { width: 74; anchors.verticalCenter: parent.verticalCenter; text: monthRow.model.month; font.pixelSize: 12 * popup.s }
                                     Repeater {
-                                        model: modelData.cells
+                                        model: monthRow.model.cells
                                         Item {
                                             required property var modelData
                                             width: (parent.width - 74) / 4

@@ -18,8 +18,17 @@ constexpr int kClosableAfterFailedPolls = 3;
 const QStringList kGridForms = {QStringLiteral("GSTR1"), QStringLiteral("GSTR2A"), QStringLiteral("GSTR2B"),
                                 QStringLiteral("GSTR3B")};
 
-QVariantMap stat(const QString& value, const QString& label, const QString& role) {
-  return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}, {QStringLiteral("role"), role}};
+GstProgressStat stat(const QString& value, const QString& label, const QString& role) { return {value, label, role}; }
+
+// The cells as the grid's inner repeater reads them.
+QVariantList cellMaps(const std::vector<GstMonthCell>& cells) {
+  QVariantList out;
+  for (const GstMonthCell& c : cells)
+    out << QVariantMap{{QStringLiteral("mark"), c.mark},
+                       {QStringLiteral("fill"), c.fill},
+                       {QStringLiteral("failed"), c.failed},
+                       {QStringLiteral("reason"), c.reason}};
+  return out;
 }
 }  // namespace
 
@@ -45,7 +54,23 @@ GstMonthCell gstMonthCell(const QString& status, const QString& reason, bool dar
   return {QStringLiteral("·"), QColor(Qt::transparent), false, {}};
 }
 
-GstProgressDialogState::GstProgressDialogState(QObject* parent) : QObject(parent) {}
+GstProgressDialogState::GstProgressDialogState(QObject* parent) : QObject(parent) {
+  monthRowsModel_ = new KeyedListModel<GstProgressMonthRow>(
+      {{"heading", &GstProgressMonthRow::heading},
+       {"month", &GstProgressMonthRow::month},
+       {"cells", [](const GstProgressMonthRow& r) { return cellMaps(r.cells); }}},
+      [](const GstProgressMonthRow& r) { return r.key; }, this);
+  monthRowsModel_->setRows(monthRows());
+  connect(this, &GstProgressDialogState::changed, this, [this] { monthRowsModel_->setRows(monthRows()); });
+
+  statsModel_ = new KeyedListModel<GstProgressStat>(
+      {{"value", &GstProgressStat::value},
+       {"label", &GstProgressStat::label},
+       {"role", &GstProgressStat::role}},
+      [](const GstProgressStat& r) { return r.label; }, this);
+  statsModel_->setRows(stats());
+  connect(this, &GstProgressDialogState::changed, this, [this] { statsModel_->setRows(stats()); });
+}
 
 GstProgressDialogState::~GstProgressDialogState() { ++timerRun_; }
 
@@ -73,14 +98,14 @@ double GstProgressDialogState::barFraction() const {
   return std::clamp(static_cast<double>(last_->percent) / 100.0, 0.0, 1.0);
 }
 
-QVariantList GstProgressDialogState::stats() const {
+std::vector<GstProgressStat> GstProgressDialogState::stats() const {
   if (!last_) return {};
-  QVariantList out;
-  out << stat(QStringLiteral("%1 / %2").arg(last_->done).arg(last_->total), QStringLiteral("returns done"),
-              QStringLiteral("success"));
+  std::vector<GstProgressStat> out;
+  out.push_back(stat(QStringLiteral("%1 / %2").arg(last_->done).arg(last_->total), QStringLiteral("returns done"),
+                     QStringLiteral("success")));
   if (last_->building > 0)
-    out << stat(QString::number(last_->building), QStringLiteral("preparing"), QStringLiteral("warning"));
-  out << stat(QString::number(last_->files), QStringLiteral("files saved"), QStringLiteral("muted"));
+    out.push_back(stat(QString::number(last_->building), QStringLiteral("preparing"), QStringLiteral("warning")));
+  out.push_back(stat(QString::number(last_->files), QStringLiteral("files saved"), QStringLiteral("muted")));
   return out;
 }
 
@@ -88,27 +113,21 @@ QString GstProgressDialogState::detailsLabel() const {
   return detailsShown_ ? QStringLiteral("Hide details") : QStringLiteral("Details");
 }
 
-QVariantList GstProgressDialogState::monthRows() const {
-  QVariantList rows;
+std::vector<GstProgressMonthRow> GstProgressDialogState::monthRows() const {
+  std::vector<GstProgressMonthRow> rows;
   if (!last_ || !detailsShown_) return rows;
   QString fy;
   bool first = true;
   for (const GstMonth& m : last_->months) {
-    QVariantMap row;
-    row[QStringLiteral("heading")] = (first || m.fy != fy) ? QStringLiteral("FY ") + m.fy : QString();
+    GstProgressMonthRow row;
+    row.key = m.fy + QLatin1Char('/') + m.month;
+    row.heading = (first || m.fy != fy) ? QStringLiteral("FY ") + m.fy : QString();
     first = false;
     fy = m.fy;
-    row[QStringLiteral("month")] = m.month;
-    QVariantList cells;
-    for (const QString& form : kGridForms) {
-      const GstMonthCell c = gstMonthCell(m.forms.value(form), m.reasons.value(form), dark_);
-      cells << QVariantMap{{QStringLiteral("mark"), c.mark},
-                           {QStringLiteral("fill"), c.fill},
-                           {QStringLiteral("failed"), c.failed},
-                           {QStringLiteral("reason"), c.reason}};
-    }
-    row[QStringLiteral("cells")] = cells;
-    rows << row;
+    row.month = m.month;
+    for (const QString& form : kGridForms)
+      row.cells.push_back(gstMonthCell(m.forms.value(form), m.reasons.value(form), dark_));
+    rows.push_back(std::move(row));
   }
   return rows;
 }
