@@ -8,6 +8,7 @@
 #include "widgets/gst_hub_settings.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTcpServer>
 
@@ -375,7 +376,7 @@ TEST_F(HubOnStandin, OneYearShowsItsMonthsAndASecondHidesAndEmptiesThem) {
   hub.toggleYear(QStringLiteral("2023-24"));
   EXPECT_FALSE(hub.showsMonths());
   EXPECT_TRUE(hub.pickedMonths().isEmpty());
-  EXPECT_TRUE(hub.monthChips().isEmpty());
+  EXPECT_TRUE(hub.monthChipsModel()->isEmpty());
   EXPECT_EQ(hub.summaryLine(), QStringLiteral("all 4 returns · 2 years"));
   hub.pickAllYears();
   EXPECT_EQ(hub.summaryLine(), QStringLiteral("all 4 returns · all years"));
@@ -386,21 +387,46 @@ TEST_F(HubOnStandin, MonthsNotOverOrBeforeGstCannotBePicked) {
   run(hub.boot());
   // 10 June 2025: May is over, June is not.
   hub.toggleYear(QStringLiteral("2025-26"));
-  const QVariantList chips = hub.monthChips();
-  ASSERT_EQ(chips.size(), 12);
-  EXPECT_TRUE(chips[1].toMap().value(QStringLiteral("pickable")).toBool());
-  EXPECT_FALSE(chips[2].toMap().value(QStringLiteral("pickable")).toBool());
-  EXPECT_EQ(chips[2].toMap().value(QStringLiteral("tooltip")).toString(), QStringLiteral("June 2025 — not over yet"));
+  const auto& chips = hub.monthChipsModel()->rows();
+  ASSERT_EQ(chips.size(), 12u);
+  EXPECT_TRUE(chips[1].pickable);
+  EXPECT_FALSE(chips[2].pickable);
+  EXPECT_EQ(chips[2].tooltip, QStringLiteral("June 2025 — not over yet"));
   hub.toggleMonth(QStringLiteral("062025"));
   EXPECT_TRUE(hub.pickedMonths().isEmpty());
   hub.toggleYear(QStringLiteral("2025-26"));
   hub.toggleYear(QStringLiteral("2017-18"));
-  EXPECT_EQ(hub.monthChips()[0].toMap().value(QStringLiteral("tooltip")).toString(),
-            QStringLiteral("April 2017 — before GST began (July 2017)"));
-  EXPECT_TRUE(hub.monthChips()[3].toMap().value(QStringLiteral("pickable")).toBool());
+  EXPECT_EQ(hub.monthChipsModel()->at(0).tooltip, QStringLiteral("April 2017 — before GST began (July 2017)"));
+  EXPECT_TRUE(hub.monthChipsModel()->at(3).pickable);
   hub.toggleYear(QStringLiteral("2017-18"));
   hub.toggleYear(QStringLiteral("ALL"));
-  EXPECT_TRUE(hub.monthChips().isEmpty());
+  EXPECT_TRUE(hub.monthChipsModel()->isEmpty());
+}
+
+// A pick or a width notifies its own part of the page only: the header, the page and the facts panels
+// are not redrawn for a tap on a chip, and the chips show the pick.
+TEST_F(HubOnStandin, APickOrAWidthNotifiesOnlyItsOwnPart) {
+  addPortalCompany(QStringLiteral("Acme"));
+  run(hub.boot());
+  QSignalSpy page(&hub, &GstDownloadScreenState::pageChanged);
+  QSignalSpy header(&hub, &GstDownloadScreenState::headerChanged);
+  QSignalSpy picks(&hub, &GstDownloadScreenState::picksChanged);
+  QSignalSpy layout(&hub, &GstDownloadScreenState::layoutChanged);
+  QSignalSpy facts(&hub, &GstDownloadScreenState::factsChanged);
+  hub.toggleForm(QStringLiteral("GSTR1"));
+  hub.toggleYear(kFy);
+  hub.toggleMonth(QStringLiteral("042024"));
+  EXPECT_EQ(picks.count(), 3);
+  EXPECT_EQ(layout.count(), 0);
+  hub.setLayoutWidth(1300);
+  EXPECT_EQ(layout.count(), 1);
+  EXPECT_EQ(picks.count(), 3);
+  EXPECT_EQ(page.count(), 0);
+  EXPECT_EQ(header.count(), 0);
+  EXPECT_EQ(facts.count(), 0);
+  EXPECT_FALSE(hub.formTilesModel()->at(0).picked);  // GSTR1, unpicked
+  EXPECT_TRUE(hub.formTilesModel()->at(1).picked);
+  EXPECT_TRUE(hub.monthChipsModel()->at(0).picked);  // April 2024
 }
 
 TEST_F(HubOnStandin, TheRequestSendsFormsInPickingOrderAndNoneForAllFour) {
