@@ -266,12 +266,12 @@ Rectangle {
                         }
                         DEmptyNote {
                             objectName: "profileTeamLoading"
-                            visible: viewState.teamMode === "loading"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Loading
                             text: "Loading the team…"
                         }
                         Column {
                             property bool fillWidth: true
-                            visible: viewState.teamMode === "error"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Error
                             spacing: 10
                             DEmptyNote {
                                 objectName: "profileTeamError"
@@ -287,14 +287,14 @@ Rectangle {
                         }
                         DEmptyNote {
                             objectName: "profileTeamEmpty"
-                            visible: viewState.teamMode === "empty"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Empty
                             text: "Only you have access to this workspace. Invite a colleague to share these books."
                         }
                         Column {
                             id: table
                             objectName: "profileTeamTable"
                             property bool fillWidth: true
-                            visible: viewState.teamMode === "table"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Table
                             readonly property var columnList: viewState.teamColumns
                             readonly property var widths: DesktopUi.columnWidths(
                                 columnList.map(c => c.width >= 0 ? c.width : null), width)

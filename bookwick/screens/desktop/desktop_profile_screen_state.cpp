@@ -177,10 +177,10 @@ bool DesktopProfileScreenState::showsTeam() const {
   return m && m->canManageMembers();
 }
 
-QString DesktopProfileScreenState::teamMode() const {
-  if (!membersLoaded_) return u"loading"_s;
-  if (membersError_) return u"error"_s;
-  return members_.empty() ? u"empty"_s : u"table"_s;
+DesktopProfileScreenState::TeamMode DesktopProfileScreenState::teamMode() const {
+  if (!membersLoaded_) return TeamMode::Loading;
+  if (membersError_) return TeamMode::Error;
+  return members_.empty() ? TeamMode::Empty : TeamMode::Table;
 }
 
 QVariantList DesktopProfileScreenState::teamColumns() const {

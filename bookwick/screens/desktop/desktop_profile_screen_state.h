@@ -82,9 +82,9 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(QStringList accessClauses READ accessClauses NOTIFY changed)
   Q_PROPERTY(QString accessNote READ accessNote NOTIFY changed)
   Q_PROPERTY(bool showsWorkspaceSettings READ showsWorkspaceSettings NOTIFY changed)
-  // Team card: "loading", "error", "empty" or "table".
+  // Team card.
   Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY changed)
-  Q_PROPERTY(QString teamMode READ teamMode NOTIFY changed)
+  Q_PROPERTY(TeamMode teamMode READ teamMode NOTIFY changed)
   Q_PROPERTY(QString teamError READ teamError NOTIFY changed)
   Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY teamWidthChanged)
   Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
@@ -102,6 +102,10 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
 
  public:
+  // What the team card shows: its read running, its failure, no members, or the table.
+  enum class TeamMode { Loading, Error, Empty, Table };
+  Q_ENUM(TeamMode)
+
   // The business-type card lists this many companies; its count covers them all.
   static constexpr int kTypeRows = 5;
 
@@ -129,7 +133,7 @@ class DesktopProfileScreenState : public ScreenState {
   QString accessNote() const;
   bool showsWorkspaceSettings() const;
   bool showsTeam() const;
-  QString teamMode() const;
+  TeamMode teamMode() const;
   QString teamError() const { return membersError_.value_or(QString()); }
   QVariantList teamColumns() const;
   KeyedListModel<ProfileMemberRow>* memberRows() const { return memberRows_; }

@@ -78,12 +78,12 @@ Item {
                 WsSpinner {
                     objectName: "gstReconLoading"
                     anchors.centerIn: parent
-                    visible: viewState.view === "loading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
                 }
 
                 Column {
                     objectName: "gstReconError"
-                    visible: viewState.view === "error"
+                    visible: viewState.status === ScreenState.Failed
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 520)
                     spacing: 14
@@ -107,7 +107,7 @@ Item {
 
                 Column {
                     objectName: "gstReconEmpty"
-                    visible: viewState.view === "empty"
+                    visible: viewState.status === ScreenState.Empty
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 520)
                     spacing: 10
@@ -132,7 +132,7 @@ Item {
 
                 Loader {
                     anchors.fill: parent
-                    active: viewState.view === "shown"
+                    active: viewState.status === ScreenState.Loaded
                     sourceComponent: shownView
                 }
             }

@@ -653,11 +653,11 @@ void GstDownloadScreenState::openRegister() {
 
 // ---- what the view shows ---------------------------------------------------------------------------------
 
-QString GstDownloadScreenState::page() const {
-  if (booting_) return QStringLiteral("booting");
-  if (!engineUp_) return QStringLiteral("engineDown");
-  if (companies_.empty()) return QStringLiteral("noCompany");
-  return QStringLiteral("company");
+GstDownloadScreenState::Page GstDownloadScreenState::page() const {
+  if (booting_) return Page::Booting;
+  if (!engineUp_) return Page::EngineDown;
+  if (companies_.empty()) return Page::NoCompany;
+  return Page::Company;
 }
 
 QString GstDownloadScreenState::centeredTitle() const {

@@ -69,8 +69,7 @@ struct GstMonthChip {
 class GstDownloadScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // "booting", "engineDown", "noCompany" or "company".
-  Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+  Q_PROPERTY(Page page READ page NOTIFY pageChanged)
   Q_PROPERTY(QString centeredTitle READ centeredTitle NOTIFY pageChanged)
   Q_PROPERTY(QString centeredText READ centeredText NOTIFY pageChanged)
   Q_PROPERTY(QString centeredButton READ centeredButton NOTIFY pageChanged)
@@ -109,6 +108,10 @@ class GstDownloadScreenState : public ScreenState {
   Q_PROPERTY(bool hasItcYears READ hasItcYears NOTIFY factsChanged)
 
  public:
+  // The page shown: the engine starting, the engine down, no company yet, or a company's hub.
+  enum class Page { Booting, EngineDown, NoCompany, Company };
+  Q_ENUM(Page)
+
   explicit GstDownloadScreenState(QObject* parent = nullptr);
   ~GstDownloadScreenState() override;
   void setServices(GstHubServices services);
@@ -178,7 +181,7 @@ class GstDownloadScreenState : public ScreenState {
   const GstHubServices& services() const { return services_; }
 
   // ---- properties ----
-  QString page() const;
+  Page page() const;
   QString centeredTitle() const;
   QString centeredText() const;
   QString centeredButton() const;

@@ -442,13 +442,6 @@ void GstReconciliationScreenState::copy(const QString& value) {
   MessageHelper::show(this, MessageHelper::Kind::Info, QStringLiteral("Copied ") + value, 2s);
 }
 
-QString GstReconciliationScreenState::view() const {
-  if (loading()) return QStringLiteral("loading");
-  if (!errorText().isEmpty()) return QStringLiteral("error");
-  if (!reply_) return QStringLiteral("loading");
-  return reply_->rows.empty() ? QStringLiteral("empty") : QStringLiteral("shown");
-}
-
 std::vector<GstReconYearOption> GstReconciliationScreenState::yearOptions() const {
   std::vector<GstReconYearOption> out{{kAll, QStringLiteral("All years")}};
   if (reply_)

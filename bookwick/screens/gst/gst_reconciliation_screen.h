@@ -87,7 +87,6 @@ class GstReconciliationScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY changed)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
-  Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(bool canReload READ canReload NOTIFY changed)
   Q_PROPERTY(QString financialYear READ financialYear NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* yearOptions READ yearOptionsModel CONSTANT)
@@ -144,8 +143,6 @@ class GstReconciliationScreenState : public ScreenState {
 
   QCoro::Task<void> load();
 
-  // "loading", "error", "empty" (a reply without documents) or "shown".
-  QString view() const;
   bool canReload() const { return !loading(); }
   QString financialYear() const { return fy_; }
   std::vector<GstReconYearOption> yearOptions() const;

@@ -28,9 +28,9 @@ TEST_F(HubOnStandin, TheBootShowsTheFirstCompanyWithItsFactsRead) {
   addPortalCompany(QStringLiteral("Beta Stores"));
   downloadOne(QStringLiteral("Acme Traders"), kDocsFy, QString(), QStringLiteral("GSTR2B"));
   standin->clearRequests();
-  EXPECT_EQ(hub.page(), QStringLiteral("booting"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Booting);
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("company"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Company);
   EXPECT_EQ(hub.companyId(), QStringLiteral("Acme Traders"));
   EXPECT_TRUE(hub.showsSwitcher());
   ASSERT_TRUE(hub.summary().has_value());
@@ -50,7 +50,7 @@ TEST_F(HubOnStandin, TheBootShowsTheFirstCompanyWithItsFactsRead) {
 
 TEST_F(HubOnStandin, NoCompanyGivesTheAddPageWithTheHeader) {
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_EQ(hub.centeredTitle(), QStringLiteral("Add your GST company"));
   EXPECT_EQ(hub.centeredText(),
             QStringLiteral("Enter your GST portal sign-in once. After that, downloading is a single tap."));
@@ -64,7 +64,7 @@ TEST_F(HubOnStandin, AListThatCannotBeReadAtBootSaysSoAndLeavesTheFlags) {
   run(hub.boot());
   EXPECT_FALSE(hub.booting());
   EXPECT_TRUE(hub.engineUp());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_EQ(hub.error(), gst_engine::gstUserMessage(
                              std::make_exception_ptr(gst_engine::GstEngineException(QStringLiteral("Disk full"))),
                              QStringLiteral("load your GST companies")));
@@ -73,7 +73,7 @@ TEST_F(HubOnStandin, AListThatCannotBeReadAtBootSaysSoAndLeavesTheFlags) {
 TEST_F(HubOnStandin, AStartFailureShowsTheEngineDownPageWithTheStartErrorNotTheLog) {
   gate.startError = QStringLiteral("Port 3000 is held by another program (svchost.exe).");
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("engineDown"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::EngineDown);
   EXPECT_EQ(hub.centeredTitle(), QStringLiteral("Another program is in the way of GST"));
   EXPECT_EQ(hub.centeredText(), gst_engine::gstEngineStartSentence(*gate.startError));
   EXPECT_EQ(hub.centeredDetail(), *gate.startError);
@@ -85,7 +85,7 @@ TEST_F(HubOnStandin, AStartFailureShowsTheEngineDownPageWithTheStartErrorNotTheL
   gate.startError.reset();
   addPortalCompany(QStringLiteral("Acme"));
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("company"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Company);
   EXPECT_EQ(hub.engineError(), QString());
 }
 
@@ -111,7 +111,7 @@ TEST(GstHubLauncher, NoEngineFolderGivesTheEngineDownPageAndTryAgainBootsAgain) 
   hub.setShown(true);
 
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("engineDown"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::EngineDown);
   EXPECT_EQ(hub.centeredTitle(), QStringLiteral("GST component did not start"));
   EXPECT_EQ(hub.centeredDetail(), launcher.lastError().trimmed());
   EXPECT_TRUE(hub.centeredDetail().contains(QStringLiteral("gst_engine")));
@@ -130,7 +130,7 @@ TEST(GstHubLauncher, NoEngineFolderGivesTheEngineDownPageAndTryAgainBootsAgain) 
   QFile::setPermissions(engine + QStringLiteral("/node.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_TRUE(hub.engineUp());
   hub.setShown(false);
   run(launcher.stop());
@@ -234,7 +234,7 @@ TEST_F(HubOnStandin, AddingACompanySelectsItByTheListsSpellingAndRefreshesIt) {
     co_return QVariant(QStringLiteral(" acme TRADERS "));
   };
   run(hub.addCompanyFlow());
-  EXPECT_EQ(hub.page(), QStringLiteral("company"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Company);
   EXPECT_EQ(hub.selectedId(), QStringLiteral("Acme Traders"));
   EXPECT_TRUE(hub.readAt().has_value());
   EXPECT_FALSE(hub.showsSwitcher());
@@ -287,7 +287,7 @@ TEST_F(HubOnStandin, DeletingTheOnlyCompanyGivesTheNoCompanyPageAndCountsItsFile
   hub.toggleYear(kFy);
   dialogs.answers[QStringLiteral("GstDeleteCompanyDialog.qml")] = confirms(true);
   run(hub.deleteCompanyFlow());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_EQ(notices, QStringList{QStringLiteral("Deleted Acme and its 1 downloaded files.")});
   EXPECT_TRUE(hub.pickedYears().isEmpty());
   EXPECT_FALSE(hub.years().has_value());

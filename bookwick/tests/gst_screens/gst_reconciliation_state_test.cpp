@@ -84,7 +84,7 @@ TEST(GstReconWords, StatusLabelsColoursAndNotes) {
 
 TEST_F(ReconOnStandin, NoDocumentsShowsNothingToReconcile) {
   auto st = open();
-  EXPECT_EQ(st->view(), u"empty");
+  EXPECT_EQ(st->status(), ScreenState::Status::Empty);
   EXPECT_TRUE(st->reply()->rows.empty());
   EXPECT_EQ(st->visibleCount(), 0);
   EXPECT_EQ(reconQueries(), QStringList{s("ALL")});
@@ -94,7 +94,7 @@ TEST_F(ReconOnStandin, AllMatchedLeavesNeedsAttentionEmptyWithZeroFooter) {
   file(s("GSTR2A_042024.json"), {doc("2A", "29AABCA1111A1Z5", "Alpha", "A-1", 1000, 180), doc("2A", "29AABCB2222B1Z5", "Beta", "B-1", 500, 90)});
   file(s("GSTR2B_042024.json"), {doc("2B", "29AABCA1111A1Z5", "Alpha", "A-1", 1000, 180), doc("2B", "29AABCB2222B1Z5", "Beta", "B-1", 500, 90)});
   auto st = open();
-  EXPECT_EQ(st->view(), u"shown");
+  EXPECT_EQ(st->status(), ScreenState::Status::Loaded);
   EXPECT_EQ(st->statusFilter(), u"PROBLEMS");
   EXPECT_EQ(st->visibleCount(), 0);
   EXPECT_EQ(st->docs()->rowCount(), 0);
@@ -180,7 +180,7 @@ TEST_F(ReconOnStandin, AYearTheReplyDoesNotListShowsAllYearsAndStaysAsked) {
   run(st->load());
   EXPECT_EQ(st->financialYear(), u"2009-10");
   EXPECT_EQ(st->yearIndex(), 0);
-  EXPECT_EQ(st->view(), u"empty");
+  EXPECT_EQ(st->status(), ScreenState::Status::Empty);
   run(st->load());
   EXPECT_EQ(reconQueries(), (QStringList{s("ALL"), listed, s("2009-10"), s("2009-10")}));
 }
@@ -346,13 +346,13 @@ TEST_F(ReconOnStandin, AFailedLoadShowsTheSentenceAndTryAgainLoadsTheSameYear) {
   run(st->load());
   standin->queueFault(s("/recon/2a2b"), Fault{Fault::OkFalse, 500, s("Unexpected token in GSTR2B_042024.json")});
   run(st->load());
-  EXPECT_EQ(st->view(), u"error");
+  EXPECT_EQ(st->status(), ScreenState::Status::Failed);
   const GstEngineException failure(s("Unexpected token in GSTR2B_042024.json"));
   EXPECT_EQ(st->errorText(), gstUserMessage(&failure, s("load the 2A vs 2B comparison")));
   EXPECT_FALSE(st->errorText().isEmpty());
   EXPECT_TRUE(st->reply().has_value()) << "the earlier reply is kept behind the error";
   run(st->load());
-  EXPECT_EQ(st->view(), u"shown");
+  EXPECT_EQ(st->status(), ScreenState::Status::Loaded);
   EXPECT_EQ(reconQueries().last(), u"2024-25");
 }
 

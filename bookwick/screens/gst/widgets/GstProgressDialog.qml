@@ -30,7 +30,7 @@ Popup {
     }
 
     readonly property real s: AppTypography.scale
-    readonly property string view: viewState.view
+    readonly property int view: viewState.view
 
     contentItem: GstThemed {
         Rectangle {
@@ -50,7 +50,7 @@ Popup {
                 // Starting
                 Row {
                     objectName: "gstProgressStarting"
-                    visible: popup.view === "starting"
+                    visible: popup.view === GstProgressDialogState.Starting
                     spacing: 10
                     WsSpinner { anchors.verticalCenter: parent.verticalCenter }
                     VText { anchors.verticalCenter: parent.verticalCenter; text: "Starting…"; font.pixelSize: 14 * popup.s }
@@ -59,7 +59,7 @@ Popup {
                 // Running
                 Column {
                     objectName: "gstProgressRunning"
-                    visible: popup.view === "running"
+                    visible: popup.view === GstProgressDialogState.Running
                     width: parent.width
                     spacing: 12
                     Item {
@@ -239,7 +239,7 @@ Popup {
                 // Finished, clean
                 Column {
                     objectName: "gstProgressDone"
-                    visible: popup.view === "doneClean"
+                    visible: popup.view === GstProgressDialogState.DoneClean
                     width: parent.width
                     spacing: 10
                     Rectangle {
@@ -253,7 +253,7 @@ Popup {
 
                 // Finished with failures
                 GstFailureSummary {
-                    visible: popup.view === "doneWithFailures"
+                    visible: popup.view === GstProgressDialogState.DoneWithFailures
                     width: parent.width
                     summary: viewState.failureSummary
                 }
@@ -261,7 +261,7 @@ Popup {
                 // Signed out
                 Column {
                     objectName: "gstProgressSignedOut"
-                    visible: popup.view === "signedOut"
+                    visible: popup.view === GstProgressDialogState.SignedOut
                     width: parent.width
                     spacing: 10
                     WsIcon { name: "logout"; size: 26; color: GstTheme.waiting }
@@ -278,7 +278,7 @@ Popup {
                 // Halted
                 Column {
                     objectName: "gstProgressHalted"
-                    visible: popup.view === "halted"
+                    visible: popup.view === GstProgressDialogState.Halted
                     width: parent.width
                     spacing: 10
                     Row {
@@ -300,13 +300,13 @@ Popup {
 
                 // The buttons of every view that has stopped
                 Item {
-                    visible: popup.view !== "starting" && popup.view !== "running"
+                    visible: popup.view !== GstProgressDialogState.Starting && popup.view !== GstProgressDialogState.Running
                     width: parent.width
                     height: Math.max(closeButton.implicitHeight, viewButton.implicitHeight)
                     DGhostButton {
                         id: closeButton
                         objectName: "gstProgressCloseAnswer"
-                        visible: popup.view !== "signedOut"
+                        visible: popup.view !== GstProgressDialogState.SignedOut
                         anchors.right: viewButton.visible ? viewButton.left : parent.right
                         anchors.rightMargin: viewButton.visible ? 10 : 0
                         label: "Close"
@@ -315,10 +315,10 @@ Popup {
                     DPrimaryButton {
                         id: viewButton
                         objectName: "gstProgressViewData"
-                        visible: viewState.offersViewData || popup.view === "signedOut"
+                        visible: viewState.offersViewData || popup.view === GstProgressDialogState.SignedOut
                         anchors.right: parent.right
-                        label: popup.view === "signedOut" ? "OK" : "View data"
-                        onTap: function() { viewState.answer(popup.view !== "signedOut") }
+                        label: popup.view === GstProgressDialogState.SignedOut ? "OK" : "View data"
+                        onTap: function() { viewState.answer(popup.view !== GstProgressDialogState.SignedOut) }
                     }
                 }
             }

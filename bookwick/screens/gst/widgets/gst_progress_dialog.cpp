@@ -81,12 +81,12 @@ void GstProgressDialogState::begin(QString companyId) {
   launchAndLog(ticks(++timerRun_), QStringLiteral("[GST] "));
 }
 
-QString GstProgressDialogState::view() const {
-  if (!last_) return QStringLiteral("starting");
-  if (succeeded()) return last_->failed < 1 ? QStringLiteral("doneClean") : QStringLiteral("doneWithFailures");
-  if (sessionLost()) return QStringLiteral("signedOut");
-  if (halted()) return QStringLiteral("halted");
-  return QStringLiteral("running");
+GstProgressDialogState::View GstProgressDialogState::view() const {
+  if (!last_) return View::Starting;
+  if (succeeded()) return last_->failed < 1 ? View::DoneClean : View::DoneWithFailures;
+  if (sessionLost()) return View::SignedOut;
+  if (halted()) return View::Halted;
+  return View::Running;
 }
 
 QString GstProgressDialogState::percentText() const {
@@ -160,9 +160,9 @@ QString GstProgressDialogState::doneLine() const {
 }
 
 bool GstProgressDialogState::offersViewData() const {
-  const QString v = view();
-  if (v == QLatin1String("doneClean")) return true;
-  if (v == QLatin1String("doneWithFailures") || v == QLatin1String("halted")) return files() > 0;
+  const View v = view();
+  if (v == View::DoneClean) return true;
+  if (v == View::DoneWithFailures || v == View::Halted) return files() > 0;
   return false;
 }
 
@@ -183,14 +183,14 @@ void GstProgressDialogState::toggleDetails() {
 }
 
 void GstProgressDialogState::stop() {
-  if (stopping_ || !open_ || view() != QLatin1String("running")) return;
+  if (stopping_ || !open_ || view() != View::Running) return;
   launchAndLog(stopFlow(), QStringLiteral("[GST] "));
 }
 
 void GstProgressDialogState::answer(bool viewData) {
   if (!open_) return;
-  const QString v = view();
-  if (v == QLatin1String("starting") || v == QLatin1String("running")) return;
+  const View v = view();
+  if (v == View::Starting || v == View::Running) return;
   if (viewData && !offersViewData()) return;
   close();
   Q_EMIT answered(viewData);
@@ -198,7 +198,7 @@ void GstProgressDialogState::answer(bool viewData) {
 
 void GstProgressDialogState::leave() {
   if (!open_) return;
-  const bool mayLeave = canEscape() || (view() == QLatin1String("running") && offersClose());
+  const bool mayLeave = canEscape() || (view() == View::Running && offersClose());
   if (!mayLeave) return;
   close();
   Q_EMIT left();

@@ -50,7 +50,7 @@ struct GstProgressMonthRow {
 class GstProgressDialogState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(View view READ view NOTIFY changed)
   Q_PROPERTY(bool canEscape READ canEscape NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
@@ -74,6 +74,11 @@ class GstProgressDialogState : public QObject {
   Q_PROPERTY(QVariantMap failureSummary READ failureSummary NOTIFY changed)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
  public:
+  // What the dialog shows: waiting for the first reply, the run, its end with or without failed
+  // returns, a lost portal session, or a run that stopped or broke.
+  enum class View { Starting, Running, DoneClean, DoneWithFailures, SignedOut, Halted };
+  Q_ENUM(View)
+
   explicit GstProgressDialogState(QObject* parent = nullptr);
   ~GstProgressDialogState() override;
 
@@ -82,7 +87,7 @@ class GstProgressDialogState : public QObject {
   void begin(QString companyId);
 
   // "starting", "running", "doneClean", "doneWithFailures", "signedOut" or "halted".
-  QString view() const;
+  View view() const;
   bool canEscape() const { return last_ && !last_->running; }
   const std::optional<gst_engine::GstProgress>& last() const { return last_; }
   QString scopeLabel() const { return last_ ? last_->scopeLabel() : QString(); }
