@@ -99,6 +99,14 @@ struct DashboardKpiRow {
   bool operator==(const DashboardKpiRow&) const = default;
 };
 
+// One home box as drawn: its figure with the period it covers; the figure's id is its key.
+struct DashboardBoxRow {
+  DashboardMetricData box;
+  QString periodStart;
+  QString periodEnd;
+  bool tappable = false;
+};
+
 class DashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -120,7 +128,7 @@ class DashboardScreenState : public ScreenState {
   Q_PROPERTY(QString activityRevision READ activityRevision NOTIFY changed)
   Q_PROPERTY(bool boxesLoading READ boxesLoading NOTIFY changed)
   // {id, iconSvg, color, title, value, unit, periodStart, periodEnd, failed, info, unavailable, meta, tappable}.
-  Q_PROPERTY(QVariantList boxes READ boxes NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* boxes READ boxesModel CONSTANT)
   Q_PROPERTY(bool boxesReady READ boxesReady NOTIFY changed)
   Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY changed)
   // {metricId, iconSvg, color, title, value, sub, badge, isPositive, divider, tappable}.
@@ -167,7 +175,8 @@ class DashboardScreenState : public ScreenState {
   QString homeToYmd() const;
   QString activityRevision() const;
   bool boxesLoading() const { return loading(); }
-  QVariantList boxes() const;
+  std::vector<DashboardBoxRow> boxes() const;
+  KeyedListModel<DashboardBoxRow>* boxesModel() const { return boxesModel_; }
   bool boxesReady() const;
   bool kpiLoading() const;
   std::vector<DashboardKpiRow> kpiRows() const;
@@ -295,4 +304,5 @@ class DashboardScreenState : public ScreenState {
   StockMoneyCardState* stockCard_ = nullptr;
   MoneyFlowTrendCardState* flowCard_ = nullptr;
   KeyedListModel<DashboardKpiRow>* kpiRowsModel_ = nullptr;
+  KeyedListModel<DashboardBoxRow>* boxesModel_ = nullptr;
 };
