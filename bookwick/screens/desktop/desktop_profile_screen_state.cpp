@@ -65,6 +65,13 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
            {"meta", &ProfileWorkspaceRow::meta},
            {"current", &ProfileWorkspaceRow::current}},
           [](const ProfileWorkspaceRow& r) { return r.accountId; }, this)) {
+  factsModel_ = new KeyedListModel<ProfileFact>(
+      {{"label", &ProfileFact::label},
+       {"value", &ProfileFact::value}},
+      [](const ProfileFact& r) { return r.label; }, this);
+  factsModel_->setRows(facts());
+  connect(this, &DesktopProfileScreenState::changed, this, [this] { factsModel_->setRows(facts()); });
+
   securityRowsModel_ = new KeyedListModel<ProfileSecurityRow>(
       {{"icon", &ProfileSecurityRow::icon},
        {"label", &ProfileSecurityRow::label},
@@ -132,11 +139,9 @@ QVariantMap DesktopProfileScreenState::rolePill() const {
   return m ? pill(m->roleLabel(), u"violet"_s) : QVariantMap{{u"label"_s, QString()}};
 }
 
-QVariantList DesktopProfileScreenState::facts() const {
+std::vector<ProfileFact> DesktopProfileScreenState::facts() const {
   const auto m = membership();
-  const auto fact = [](const QString& label, const QString& value) {
-    return QVariantMap{{u"label"_s, label}, {u"value"_s, value}};
-  };
+  const auto fact = [](const QString& label, const QString& value) { return ProfileFact{label, value}; };
   const QString since = user_ ? profile_texts::displayDate(user_->createdAt) : dash();
   const QString last = profile_texts::relativeDay(user_ ? user_->lastLogin : std::nullopt, Clock::instance().nowUtc());
   const QString books =

@@ -60,6 +60,13 @@ struct ProfileSecurityRow {
   bool operator==(const ProfileSecurityRow&) const = default;
 };
 
+// One fact under the hero card's name; its label is its key.
+struct ProfileFact {
+  QString label;
+  QString value;
+  bool operator==(const ProfileFact&) const = default;
+};
+
 class DesktopProfileScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -75,7 +82,7 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(QString email READ email NOTIFY changed)
   Q_PROPERTY(QVariantMap verifiedPill READ verifiedPill NOTIFY changed)
   Q_PROPERTY(QVariantMap rolePill READ rolePill NOTIFY changed)
-  Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* facts READ factsModel CONSTANT)
   // Current-workspace card.
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
   Q_PROPERTY(QString workspaceCreated READ workspaceCreated NOTIFY changed)
@@ -126,7 +133,8 @@ class DesktopProfileScreenState : public ScreenState {
   QString email() const;
   QVariantMap verifiedPill() const;
   QVariantMap rolePill() const;
-  QVariantList facts() const;
+  std::vector<ProfileFact> facts() const;
+  KeyedListModel<ProfileFact>* factsModel() const { return factsModel_; }
   QString workspaceName() const;
   QString workspaceCreated() const;
   QStringList accessClauses() const;
@@ -215,4 +223,5 @@ class DesktopProfileScreenState : public ScreenState {
   KeyedListModel<ProfileCompanyRow>* companyRows_;
   KeyedListModel<ProfileWorkspaceRow>* workspaceRows_;
   KeyedListModel<ProfileSecurityRow>* securityRowsModel_ = nullptr;
+  KeyedListModel<ProfileFact>* factsModel_ = nullptr;
 };
