@@ -145,18 +145,18 @@ Rectangle {
                         model: viewState.entries
                         delegate: Column {
                             id: entry
-                            required property var modelData
+                            required property var model
                             width: parent.width
                             Rectangle {
                                 objectName: "presentationDivider"
-                                visible: !entry.modelData.first
+                                visible: !entry.model.first
                                 width: parent.width
                                 height: visible ? 1 : 0
                                 color: viewState.border
                             }
                             Rectangle {
                                 objectName: "presentationEntry"
-                                readonly property bool selected: entry.modelData.selected
+                                readonly property bool selected: entry.model.selected
                                 width: parent.width
                                 height: pair.implicitHeight + 28
                                 radius: 8
@@ -168,7 +168,7 @@ Rectangle {
                                     width: parent.width - 16
                                     lead: VText {
                                         readonly property var style: OnbPalette.caption(screen.ctx, viewState.ink)
-                                        text: entry.modelData.name
+                                        text: entry.model.name
                                         wrapMode: Text.Wrap
                                         font.family: "Inter"
                                         font.pixelSize: 14 * AppTypography.scale
@@ -182,7 +182,7 @@ Rectangle {
                                             id: amount
                                             objectName: "presentationEntryAmount"
                                             width: parent.width
-                                            text: entry.modelData.amount
+                                            text: entry.model.amount
                                             align: pair.inline ? Text.AlignRight : Text.AlignLeft
                                             wrap: true
                                             style: OnbPalette.reportMetric(screen.ctx)
@@ -193,7 +193,7 @@ Rectangle {
                                             y: amount.height + 2
                                             width: parent.width
                                             horizontalAlignment: pair.inline ? Text.AlignRight : Text.AlignLeft
-                                            text: entry.modelData.side
+                                            text: entry.model.side
                                             font.family: "Inter"
                                             font.pixelSize: 12 * AppTypography.scale
                                             font.weight: style.font.weight
