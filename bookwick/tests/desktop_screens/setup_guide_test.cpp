@@ -106,7 +106,7 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public T
     guide->state.start();
     return g;
   }
-  static QVariantMap row(const SetupGuideDialogState& s, int i) { return s.checkRows().at(i).toMap(); }
+  static QVariantMap row(SetupGuideDialogState& s, int i) { return s.checkRowsModel()->get(i); }
   static QStringList listed(const SetupGuideDialogState& s) {
     QStringList out;
     for (const auto& r : s.companyRowList()) out << r.name;

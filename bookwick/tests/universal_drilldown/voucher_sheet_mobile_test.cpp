@@ -348,10 +348,10 @@ TEST(VoucherSheetShots, CardsInBothThemesAndScales) {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         S state;
-        state.setDetail(d, d.auditTrail);
         state.goodsShown = 13;
         state.ledgersOpen = true;
         state.stockOpen = true;
+        state.setDetail(d, d.auditTrail);  // tells of the opened lists too
         QmlHarness h;
         ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
                          {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),

@@ -83,13 +83,40 @@ struct SetupGuideCompanyRow {
   bool operator==(const SetupGuideCompanyRow&) const = default;
 };
 
+// One of the three step pills over the guide.
+struct SetupGuideStepPill {
+  QString label;
+  QString number;
+  QString state;  // "done", "current", "later"
+  bool connectorActive = false;
+  bool operator==(const SetupGuideStepPill&) const = default;
+};
+
+// One of the four checks of step 0, with its chip.
+struct SetupGuideCheckRow {
+  QString text;
+  bool passed = false;
+  QString chip;
+  QString chipTone;  // "green", "grey", "amber"
+  bool operator==(const SetupGuideCheckRow&) const = default;
+};
+
+// One keystroke of the Tally settings walk; `column` 0 holds keystrokes 1 to 4, 1 the rest.
+struct SetupGuideKeyStep {
+  QString number;
+  QString key;
+  QString label;
+  int column = 0;
+  bool operator==(const SetupGuideKeyStep&) const = default;
+};
+
 class SetupGuideDialogState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // Frame
   Q_PROPERTY(int step READ step NOTIFY changed)
   Q_PROPERTY(QString stepLine READ stepLine NOTIFY changed)
-  Q_PROPERTY(QVariantList stepPills READ stepPills NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* stepPills READ stepPillsModel CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString bandError READ bandError NOTIFY changed)
   Q_PROPERTY(bool noAccess READ noAccess NOTIFY changed)
@@ -103,10 +130,10 @@ class SetupGuideDialogState : public ScreenState {
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
   Q_PROPERTY(QString statusChipText READ statusChipText NOTIFY changed)
   Q_PROPERTY(QString statusChipTone READ statusChipTone NOTIFY changed)
-  Q_PROPERTY(QVariantList checkRows READ checkRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* checkRows READ checkRowsModel CONSTANT)
   Q_PROPERTY(bool portReady READ portReady NOTIFY changed)
   Q_PROPERTY(bool allClearShown READ allClearShown NOTIFY changed)
-  Q_PROPERTY(QVariantList keySteps READ keySteps CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* keySteps READ keyStepsModel CONSTANT)
   Q_PROPERTY(bool botRunning READ botRunning NOTIFY changed)
   Q_PROPERTY(QString botError READ botError NOTIFY changed)
   Q_PROPERTY(QString autoConfigureLabel READ autoConfigureLabel NOTIFY changed)
@@ -154,7 +181,8 @@ class SetupGuideDialogState : public ScreenState {
   // Frame
   int step() const { return step_; }
   QString stepLine() const;
-  QVariantList stepPills() const;
+  QList<SetupGuideStepPill> stepPills() const;
+  KeyedListModelBase* stepPillsModel() { return &stepPills_; }
   bool busy() const { return busy_; }
   QString bandError() const { return error_.value_or(QString()); }
   const std::optional<QString>& error() const { return error_; }
@@ -172,10 +200,12 @@ class SetupGuideDialogState : public ScreenState {
   bool syncRunning() const;
   QString statusChipText() const;
   QString statusChipTone() const;
-  QVariantList checkRows() const;
+  QList<SetupGuideCheckRow> checkRows() const;
+  KeyedListModelBase* checkRowsModel() { return &checkRows_; }
   bool portReady() const { return status_.portOpen && status_.tallyAnswering; }
   bool allClearShown() const { return portReady() && !showPortSteps_; }
-  static QVariantList keySteps();
+  static QList<SetupGuideKeyStep> keySteps();
+  KeyedListModelBase* keyStepsModel() { return &keySteps_; }
   bool botRunning() const { return botRunning_; }
   QString botError() const { return botError_.value_or(QString()); }
   QString autoConfigureLabel() const;
@@ -242,6 +272,9 @@ class SetupGuideDialogState : public ScreenState {
   bool noAccess_ = false;
   QSet<QString> sessionKeys_;
   KeyedListModel<SetupGuideCompanyRow> companyRows_;
+  KeyedListModel<SetupGuideStepPill> stepPills_;
+  KeyedListModel<SetupGuideCheckRow> checkRows_;
+  KeyedListModel<SetupGuideKeyStep> keySteps_;
   QList<QMetaObject::Connection> follows_;
   bool started_ = false;
 };

@@ -4,6 +4,7 @@
 // of vouchers deleted in Tally, the auto-sync switch and interval, and the set-up guide. The section has no
 // layout of its own: SyncControlsSection.qml hands its parts (SyncControlsParts) to the page's builder.
 #include "sync_controls_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -93,14 +94,29 @@ class CustomAutoSyncForm : public QObject {
   QString error_;
 };
 
+// One sync button; `index` is its card's place, what pressSync takes.
+struct SyncButtonRow {
+  int index = 0;
+  QString title;
+  QString subtitle;
+  QString icon;
+  QColor color;
+  bool danger = false;
+  bool primary = false;
+  bool locked = false;
+  bool enabled = false;
+  bool busy = false;
+  bool operator==(const SyncButtonRow&) const = default;
+};
+
 class SyncControlsSectionState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool canSync READ canSync NOTIFY changed)
   Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
   Q_PROPERTY(QString lockedReason READ syncLockedReason NOTIFY changed)
-  // Each {title, subtitle, icon, color, primary, index}.
-  Q_PROPERTY(QVariantList syncButtons READ syncButtons NOTIFY changed)
+  // The card's sync buttons (the role "card" is a button's index).
+  Q_PROPERTY(KeyedListModelBase* syncButtons READ syncButtonsModel CONSTANT)
   Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
   Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY changed)
   Q_PROPERTY(QString progressStage READ progressStage NOTIFY changed)
@@ -131,7 +147,8 @@ class SyncControlsSectionState : public ScreenState {
   bool syncing() const { return syncing_; }
   QString syncLockedReason() const;
   QList<sync_controls::SyncCard> syncCards() const;
-  QVariantList syncButtons() const;
+  QList<SyncButtonRow> syncButtons() const;
+  KeyedListModelBase* syncButtonsModel() const { return syncButtons_; }
   bool hasProgress() const { return progress_.has_value(); }
   QString progressTitle() const;
   QString progressStage() const;
@@ -209,4 +226,5 @@ class SyncControlsSectionState : public ScreenState {
   bool started_ = false;
   quint64 stateLoads_ = 0;
   QList<QMetaObject::Connection> follows_;
+  KeyedListModel<SyncButtonRow>* syncButtons_;
 };
