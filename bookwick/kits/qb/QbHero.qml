@@ -24,13 +24,11 @@ OnbCard {
     Column {
         width: parent.width
 
-        VText {
+        StyledText {
             objectName: "qbHeroFamily"
-            readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+            role: "reportKicker"
             width: parent.width
             text: QbKit.kicker(root.family)
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 7 }

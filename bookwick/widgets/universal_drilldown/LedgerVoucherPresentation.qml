@@ -41,14 +41,13 @@ Rectangle {
             }
             TapHandler { onTapped: Navigator.pop() }
         }
-        VText {
-            readonly property var style: OnbPalette.reportSection(screen.ctx)
+        StyledText {
+            role: "reportSection"
+            context: screen.ctx
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * back.width - 16)
             elide: Text.ElideRight
             text: "Voucher"
-            font: style.font
-            color: style.color
         }
     }
 
@@ -71,24 +70,22 @@ Rectangle {
             y: 16
             width: list.width - 32
 
-            VText {
+            StyledText {
                 objectName: "presentationDate"
-                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                role: "reportBody"
+                context: screen.ctx
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.dateText
-                font: style.font
-                color: style.color
             }
             Item { width: 1; height: 4 }
-            VText {
+            StyledText {
                 objectName: "presentationTitle"
-                readonly property var style: OnbPalette.reportTitle(screen.ctx)
+                role: "reportTitle"
+                context: screen.ctx
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.typeAndNumber
-                font: style.font
-                color: style.color
             }
             Item { width: 1; height: 18 }
 
@@ -98,14 +95,13 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 6
-                    VText {
+                    StyledText {
                         objectName: "presentationPostedTo"
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        role: "reportBody"
+                        context: screen.ctx
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: viewState.postedTo
-                        font: style.font
-                        color: style.color
                     }
                     QbExactAmount {
                         objectName: "presentationAmount"
@@ -114,23 +110,21 @@ Rectangle {
                         wrap: true
                         style: OnbPalette.reportMetric(screen.ctx, undefined, 24)
                     }
-                    VText {
+                    StyledText {
                         objectName: "presentationSide"
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        role: "reportBody"
+                        context: screen.ctx
                         width: parent.width
                         text: viewState.sideLine
-                        font: style.font
-                        color: style.color
                     }
                 }
             }
             Item { width: 1; height: 18 }
 
-            VText {
-                readonly property var style: OnbPalette.reportSection(screen.ctx)
+            StyledText {
+                role: "reportSection"
+                context: screen.ctx
                 text: "Voucher entries"
-                font: style.font
-                color: style.color
             }
             Item { width: 1; height: 12 }
 

@@ -71,14 +71,12 @@ OnbCard {
             style: OnbPalette.hero(OnbPalette.context, root.hero.figureSize)
         }
         Item { width: 1; height: 4; visible: !root.cancelled && root.hero.figure.length > 0 }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-figure-label"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: !root.cancelled && root.hero.figure.length > 0
             text: root.hero.figureLabel
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         Repeater {

@@ -36,17 +36,15 @@ Rectangle {
                 objectName: "voucherSheetHeader"
                 width: parent.width
                 height: Math.max(40, heading.implicitHeight)
-                VText {
+                StyledText {
                     id: heading
                     objectName: "voucherSheetKind"
-                    readonly property var style: OnbPalette.title(OnbPalette.context)
+                    role: "title"
                     anchors.left: parent.left
                     anchors.right: close.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.sheetState.kindWord
-                    font: style.font
-                    color: style.color
                     elide: Text.ElideRight
                 }
                 Item {

@@ -64,16 +64,15 @@ Item {
             id: probe
             visible: false
             text: root.value
-            font: amount.style.font
+            font: amount.roleStyle.font
         }
-        VText {
+        StyledText {
             id: amount
             objectName: "sheetRowValue"
-            readonly property var style: OnbPalette.metric(OnbPalette.context, undefined, root.total ? 17 : 14.5)
+            role: "metric"
+            size: root.total ? 17 : 14.5
             anchors.fill: parent
             text: root.value
-            font: style.font
-            color: style.color
             horizontalAlignment: Text.AlignRight
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8

@@ -42,13 +42,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: 3; height: 1 }
-        VText {
+        StyledText {
             id: figure
             objectName: "deltaFigure"
-            readonly property var style: OnbPalette.metric(OnbPalette.context, root.tone, 12.5)
+            role: "metric"
+            tint: root.tone
+            size: 12.5
             text: root.shown ? root.parts.figure : ""
-            font: style.font
-            color: style.color
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: 5; height: 1 }
