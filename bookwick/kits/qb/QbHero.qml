@@ -32,14 +32,12 @@ OnbCard {
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 7 }
-        VText {
+        StyledText {
             objectName: "qbHeroWording"
-            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            role: "reportTitle"
             width: parent.width
             text: root.wording
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 14 }
@@ -60,24 +58,20 @@ OnbCard {
             text: root.hasExact ? root.exact : ""
         }
         Item { width: 1; height: 4 }
-        VText {
+        StyledText {
             objectName: "qbHeroBasis"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             width: parent.width
             text: root.basisLine
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "qbHeroPeriod"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             width: parent.width
             text: root.period
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 12; visible: root.hasLines }
@@ -105,15 +99,13 @@ OnbCard {
             }
         }
         Item { width: 1; height: 10; visible: root.hasNote }
-        VText {
+        StyledText {
             objectName: "qbHeroNote"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: root.hasNote
             width: parent.width
             text: root.hasNote ? root.note : ""
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
     }

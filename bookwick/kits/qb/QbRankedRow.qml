@@ -98,28 +98,24 @@ Item {
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 3; visible: root.hasDetail || root.hasGroup }
-        VText {
+        StyledText {
             objectName: "qbRankedRowDetail"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: root.hasDetail
             x: root.rankWidth
             width: parent.width - root.rankWidth
             text: root.hasDetail ? root.detail : ""
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "qbRankedRowGroup"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: root.hasGroup
             x: root.rankWidth
             width: parent.width - root.rankWidth
             text: root.hasGroup ? root.group : ""
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 8 }

@@ -145,15 +145,13 @@ Rectangle {
                             }
                         }
                     }
-                    VText {
+                    StyledText {
                         objectName: "voucherSheetAuditTrail"
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         width: parent.width
                         visible: text.length > 0
                         text: root.sheetState.auditTrail
-                        font: style.font
-                        color: style.color
-                        lineHeight: style.lineHeight
+                        lineHeight: roleStyle.lineHeight
                         wrapMode: Text.Wrap
                     }
                 }

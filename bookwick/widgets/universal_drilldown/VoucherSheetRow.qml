@@ -40,15 +40,13 @@ Item {
             color: root.muted && !root.total ? OnbPalette.muted : style.color
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "sheetRowSub"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: root.sub.length > 0
             text: root.sub
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
     }

@@ -52,12 +52,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: 5; height: 1 }
-        VText {
+        StyledText {
             objectName: "deltaBasis"
-            readonly property var style: OnbPalette.chip(OnbPalette.context, root.tone, false)
+            role: "chip"
+            tint: root.tone
+            selected: false
             text: root.shown ? root.parts.basis : ""
-            font: style.font
-            color: style.color
             opacity: root.shown ? root.parts.basisOpacity : 1
             maximumLineCount: 1
             elide: Text.ElideRight
