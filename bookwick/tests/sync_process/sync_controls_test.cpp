@@ -271,7 +271,13 @@ TEST_F(SyncControlsFixture, AFullSyncShowsZeroAfterTheCheckThenTheEnginesFractio
     fractions << s->state.progressFraction();
     if (percents.isEmpty() || percents.last() != s->state.progressPercent()) percents << s->state.progressPercent();
   });
+  // The view hears of each step through the progress group alone.
+  int progressTold = 0, autoSyncTold = 0;
+  QObject::connect(&s->state, &SyncControlsSectionState::progressChanged, &s->state, [&] { ++progressTold; });
+  QObject::connect(&s->state, &SyncControlsSectionState::autoSyncChanged, &s->state, [&] { ++autoSyncTold; });
   fullSync(*s);
+  EXPECT_GE(progressTold, 3);
+  EXPECT_LT(autoSyncTold, progressTold);
   EXPECT_TRUE(sawCheckingWithoutProgress);
   ASSERT_GE(percents.size(), 3) << percents.join(u" "_s).toStdString();
   EXPECT_EQ(percents.first(), u"0%"_s);

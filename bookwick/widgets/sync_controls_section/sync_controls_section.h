@@ -112,31 +112,32 @@ struct SyncButtonRow {
 class SyncControlsSectionState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool canSync READ canSync NOTIFY changed)
-  Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
-  Q_PROPERTY(QString lockedReason READ syncLockedReason NOTIFY changed)
+  // Told by group, each only when one of its values moved (`changed` says that something may have).
+  Q_PROPERTY(bool canSync READ canSync NOTIFY syncChanged)
+  Q_PROPERTY(bool syncing READ syncing NOTIFY syncChanged)
+  Q_PROPERTY(QString lockedReason READ syncLockedReason NOTIFY syncChanged)
   // The card's sync buttons (the role "card" is a button's index).
   Q_PROPERTY(KeyedListModelBase* syncButtons READ syncButtonsModel CONSTANT)
-  Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
-  Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY changed)
-  Q_PROPERTY(QString progressStage READ progressStage NOTIFY changed)
-  Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
-  Q_PROPERTY(QString progressPercent READ progressPercent NOTIFY changed)
-  Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY changed)
-  Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
-  Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
-  Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY changed)
-  Q_PROPERTY(QColor statusInk READ statusInk NOTIFY changed)
-  Q_PROPERTY(QColor statusGround READ statusGround NOTIFY changed)
-  Q_PROPERTY(QString cleanUpSubtitle READ cleanUpSubtitle NOTIFY changed)
+  Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY progressChanged)
+  Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY progressChanged)
+  Q_PROPERTY(QString progressStage READ progressStage NOTIFY progressChanged)
+  Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressChanged)
+  Q_PROPERTY(QString progressPercent READ progressPercent NOTIFY progressChanged)
+  Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QColor statusInk READ statusInk NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QColor statusGround READ statusGround NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString cleanUpSubtitle READ cleanUpSubtitle NOTIFY syncChanged)
   // The red of "Restart Full Sync" and "Clean Up", and its pale ground for an icon chip.
   Q_PROPERTY(QColor danger READ danger CONSTANT)
   Q_PROPERTY(QColor dangerTint READ dangerTint CONSTANT)
-  Q_PROPERTY(bool autoSyncOn READ autoSyncOn NOTIFY changed)
-  Q_PROPERTY(int autoSyncMinutes READ autoSyncMinutes NOTIFY changed)
-  Q_PROPERTY(bool autoSyncToggleAvailable READ autoSyncToggleAvailable NOTIFY changed)
-  Q_PROPERTY(bool autoSyncChangeable READ autoSyncChangeable NOTIFY changed)
-  Q_PROPERTY(QString autoSyncStatusText READ autoSyncStatusText NOTIFY changed)
+  Q_PROPERTY(bool autoSyncOn READ autoSyncOn NOTIFY autoSyncChanged)
+  Q_PROPERTY(int autoSyncMinutes READ autoSyncMinutes NOTIFY autoSyncChanged)
+  Q_PROPERTY(bool autoSyncToggleAvailable READ autoSyncToggleAvailable NOTIFY autoSyncChanged)
+  Q_PROPERTY(bool autoSyncChangeable READ autoSyncChangeable NOTIFY autoSyncChanged)
+  Q_PROPERTY(QString autoSyncStatusText READ autoSyncStatusText NOTIFY autoSyncChanged)
 
  public:
   explicit SyncControlsSectionState(QObject* parent = nullptr);
@@ -199,6 +200,10 @@ class SyncControlsSectionState : public ScreenState {
   QCoro::Task<void> openSetupGuideFlow();
 
  Q_SIGNALS:
+  void syncChanged();
+  void progressChanged();
+  void tallyStatusChanged();
+  void autoSyncChanged();
   void changed();
 
  private:
@@ -227,4 +232,5 @@ class SyncControlsSectionState : public ScreenState {
   quint64 stateLoads_ = 0;
   QList<QMetaObject::Connection> follows_;
   KeyedListModel<SyncButtonRow>* syncButtons_;
+  QVariantList toldSync_, toldProgress_, toldStatus_, toldAutoSync_;
 };
