@@ -185,8 +185,17 @@ TEST_F(SetupGuideFixture, OpenedWhileASyncRunsItWaitsAndChecksTheMomentTheSyncEn
   EXPECT_EQ(row(s, 1).value(u"text"_s).toString(), u"3 companies open in Tally"_s);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(row(s, i).value(u"chip"_s).toString(), u"Ready"_s) << i;
   EXPECT_TRUE(s.primaryEnabled());
+  // The groups are told only when one of their values moved: a change that moves nothing tells none,
+  // the next step tells the frame.
+  int frame = 0, check = 0;
+  QObject::connect(&s, &SetupGuideDialogState::frameChanged, &s, [&] { ++frame; });
+  QObject::connect(&s, &SetupGuideDialogState::tallyCheckChanged, &s, [&] { ++check; });
+  Q_EMIT s.changed();
+  EXPECT_EQ(frame, 0);
+  EXPECT_EQ(check, 0);
   s.primary();
   EXPECT_EQ(s.step(), 1);
+  EXPECT_GE(frame, 1);
 }
 
 TEST_F(SetupGuideFixture, PortOpenWithNoCompanySaysNoCompanyOpenWithTheAllClearBar) {

@@ -308,11 +308,11 @@ Popup {
                         }
                         Rectangle {
                             objectName: "setupGuideStepPill"
-                            readonly property string phase: pill.model.state
+                            readonly property int phase: pill.model.phase
                             Layout.preferredWidth: pillRow.implicitWidth + 16
                             Layout.preferredHeight: Math.max(30, pillRow.implicitHeight + 10)
                             radius: height / 2
-                            color: phase === "current" ? DesktopUi.chip : "transparent"
+                            color: phase === SetupGuideStepPhase.Current ? DesktopUi.chip : "transparent"
                             Row {
                                 id: pillRow
                                 anchors.centerIn: parent
@@ -322,20 +322,20 @@ Popup {
                                     width: 20 * dialog.s
                                     height: width
                                     radius: width / 2
-                                    color: pill.model.state === "current" ? DesktopUi.accent
-                                         : pill.model.state === "done" ? dialog.tone("blue").fill : DesktopUi.chip
+                                    color: pill.model.phase === SetupGuideStepPhase.Current ? DesktopUi.accent
+                                         : pill.model.phase === SetupGuideStepPhase.Done ? dialog.tone("blue").fill : DesktopUi.chip
                                     WsIcon {
                                         anchors.centerIn: parent
-                                        visible: pill.model.state === "done"
+                                        visible: pill.model.phase === SetupGuideStepPhase.Done
                                         name: "check"
                                         size: 13 * dialog.s
                                         color: dialog.tone("blue").ink
                                     }
                                     VText {
                                         anchors.centerIn: parent
-                                        visible: pill.model.state !== "done"
+                                        visible: pill.model.phase !== SetupGuideStepPhase.Done
                                         text: pill.model.number
-                                        color: pill.model.state === "current" ? "white" : DesktopUi.muted
+                                        color: pill.model.phase === SetupGuideStepPhase.Current ? "white" : DesktopUi.muted
                                         font.pixelSize: 11 * dialog.s
                                         font.weight: Font.Bold
                                     }
@@ -344,9 +344,9 @@ Popup {
                                     objectName: "setupGuideStepPillLabel"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: pill.model.label
-                                    color: pill.model.state === "later" ? DesktopUi.muted : DesktopUi.text
+                                    color: pill.model.phase === SetupGuideStepPhase.Later ? DesktopUi.muted : DesktopUi.text
                                     font.pixelSize: 12.5 * dialog.s
-                                    font.weight: pill.model.state === "current" ? Font.Bold : Font.Medium
+                                    font.weight: pill.model.phase === SetupGuideStepPhase.Current ? Font.Bold : Font.Medium
                                     maximumLineCount: 1
                                 }
                             }

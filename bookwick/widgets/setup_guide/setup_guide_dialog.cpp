@@ -126,7 +126,7 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
                    [](const SetupGuideCompanyRow& r) { return r.key; }, this),
       stepPills_({{"label", &SetupGuideStepPill::label},
                   {"number", &SetupGuideStepPill::number},
-                  {"state", &SetupGuideStepPill::state},
+                  {"phase", [](const SetupGuideStepPill& p) { return int(p.phase); }},
                   {"connectorActive", &SetupGuideStepPill::connectorActive}},
                  [](const SetupGuideStepPill& p) { return p.number; }, this),
       checkRows_({{"text", &SetupGuideCheckRow::text},
@@ -150,6 +150,19 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
   };
   connect(this, &SetupGuideDialogState::changed, this, follow);
   follow();
+  connect(this, &SetupGuideDialogState::changed, this, [this] {
+    const auto tell = [this](QVariantList& told, QVariantList now, void (SetupGuideDialogState::*signal)()) {
+      if (told == now) return;
+      told = std::move(now);
+      Q_EMIT(this->*signal)();
+    };
+    tell(toldFrame_, {step(), stepLine(), busy(), bandError(), noAccess(), noAccessText(), primaryLabel(), primaryIcon(), primaryIconAfter(), primaryEnabled()},
+         &SetupGuideDialogState::frameChanged);
+    tell(toldCheck_, {syncRunning(), statusChipText(), statusChipTone(), portReady(), allClearShown(), botRunning(), botError(), autoConfigureLabel()},
+         &SetupGuideDialogState::tallyCheckChanged);
+    tell(toldCompanies_, {loadingLocal(), companiesCaption(), companiesNote(), emptyIcon(), emptyTitle(), emptyText()},
+         &SetupGuideDialogState::companyStepChanged);
+  });
 }
 
 SetupGuideDialogState::~SetupGuideDialogState() { finish(); }
@@ -477,7 +490,8 @@ QList<SetupGuideStepPill> SetupGuideDialogState::stepPills() const {
   const QStringList labels{u"Check Tally"_s, u"Pick a company"_s, u"First sync"_s};
   QList<SetupGuideStepPill> out;
   for (int i = 0; i < labels.size(); ++i)
-    out.append({labels[i], QString::number(i + 1), i < step_ ? u"done"_s : (i == step_ ? u"current"_s : u"later"_s),
+    out.append({labels[i], QString::number(i + 1),
+                i < step_ ? SetupGuideStepPhase::Done : (i == step_ ? SetupGuideStepPhase::Current : SetupGuideStepPhase::Later),
                 step_ >= i});
   return out;
 }

@@ -83,11 +83,19 @@ struct SetupGuideCompanyRow {
   bool operator==(const SetupGuideCompanyRow&) const = default;
 };
 
+// Where a step stands against the guide's current step.
+namespace SetupGuideStepPhase {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Done, Current, Later };
+Q_ENUM_NS(Value)
+}  // namespace SetupGuideStepPhase
+
 // One of the three step pills over the guide.
 struct SetupGuideStepPill {
   QString label;
   QString number;
-  QString state;  // "done", "current", "later"
+  SetupGuideStepPhase::Value phase = SetupGuideStepPhase::Later;
   bool connectorActive = false;
   bool operator==(const SetupGuideStepPill&) const = default;
 };
@@ -113,38 +121,39 @@ struct SetupGuideKeyStep {
 class SetupGuideDialogState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
+  // Told by group, each only when one of its values moved (`changed` says that something may have).
   // Frame
-  Q_PROPERTY(int step READ step NOTIFY changed)
-  Q_PROPERTY(QString stepLine READ stepLine NOTIFY changed)
+  Q_PROPERTY(int step READ step NOTIFY frameChanged)
+  Q_PROPERTY(QString stepLine READ stepLine NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* stepPills READ stepPillsModel CONSTANT)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(QString bandError READ bandError NOTIFY changed)
-  Q_PROPERTY(bool noAccess READ noAccess NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  Q_PROPERTY(QString bandError READ bandError NOTIFY frameChanged)
+  Q_PROPERTY(bool noAccess READ noAccess NOTIFY frameChanged)
   Q_PROPERTY(QString noAccessTitle READ noAccessTitle CONSTANT)
-  Q_PROPERTY(QString noAccessText READ noAccessText NOTIFY changed)
-  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
-  Q_PROPERTY(QString primaryIcon READ primaryIcon NOTIFY changed)
-  Q_PROPERTY(bool primaryIconAfter READ primaryIconAfter NOTIFY changed)
-  Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY changed)
+  Q_PROPERTY(QString noAccessText READ noAccessText NOTIFY frameChanged)
+  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY frameChanged)
+  Q_PROPERTY(QString primaryIcon READ primaryIcon NOTIFY frameChanged)
+  Q_PROPERTY(bool primaryIconAfter READ primaryIconAfter NOTIFY frameChanged)
+  Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY frameChanged)
   // Step 0
-  Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
-  Q_PROPERTY(QString statusChipText READ statusChipText NOTIFY changed)
-  Q_PROPERTY(QString statusChipTone READ statusChipTone NOTIFY changed)
+  Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString statusChipText READ statusChipText NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString statusChipTone READ statusChipTone NOTIFY tallyCheckChanged)
   Q_PROPERTY(KeyedListModelBase* checkRows READ checkRowsModel CONSTANT)
-  Q_PROPERTY(bool portReady READ portReady NOTIFY changed)
-  Q_PROPERTY(bool allClearShown READ allClearShown NOTIFY changed)
+  Q_PROPERTY(bool portReady READ portReady NOTIFY tallyCheckChanged)
+  Q_PROPERTY(bool allClearShown READ allClearShown NOTIFY tallyCheckChanged)
   Q_PROPERTY(KeyedListModelBase* keySteps READ keyStepsModel CONSTANT)
-  Q_PROPERTY(bool botRunning READ botRunning NOTIFY changed)
-  Q_PROPERTY(QString botError READ botError NOTIFY changed)
-  Q_PROPERTY(QString autoConfigureLabel READ autoConfigureLabel NOTIFY changed)
+  Q_PROPERTY(bool botRunning READ botRunning NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString botError READ botError NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString autoConfigureLabel READ autoConfigureLabel NOTIFY tallyCheckChanged)
   // Step 1
-  Q_PROPERTY(bool loadingLocal READ loadingLocal NOTIFY changed)
+  Q_PROPERTY(bool loadingLocal READ loadingLocal NOTIFY companyStepChanged)
   Q_PROPERTY(KeyedListModelBase* companyRows READ companyRowsModel CONSTANT)
-  Q_PROPERTY(QString companiesCaption READ companiesCaption NOTIFY changed)
-  Q_PROPERTY(QString companiesNote READ companiesNote NOTIFY changed)
-  Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY changed)
-  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(QString companiesCaption READ companiesCaption NOTIFY companyStepChanged)
+  Q_PROPERTY(QString companiesNote READ companiesNote NOTIFY companyStepChanged)
+  Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY companyStepChanged)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY companyStepChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY companyStepChanged)
   // Step 2
   Q_PROPERTY(QString syncTone READ syncTone NOTIFY syncChanged)
   Q_PROPERTY(QString syncTitle READ syncTitle NOTIFY syncChanged)
@@ -239,6 +248,9 @@ class SetupGuideDialogState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  void frameChanged();
+  void tallyCheckChanged();
+  void companyStepChanged();
   void syncChanged();
   // The dialog should close (the cross, "Skip", "Done").
   void closeRequested();
@@ -275,6 +287,7 @@ class SetupGuideDialogState : public ScreenState {
   KeyedListModel<SetupGuideStepPill> stepPills_;
   KeyedListModel<SetupGuideCheckRow> checkRows_;
   KeyedListModel<SetupGuideKeyStep> keySteps_;
+  QVariantList toldFrame_, toldCheck_, toldCompanies_;
   QList<QMetaObject::Connection> follows_;
   bool started_ = false;
 };
