@@ -25,6 +25,14 @@ class CloudRoute final : public CallRoute {
   bool long_;
 };
 
+class CloudPostRoute final : public CallRoute {
+ public:
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    if (params.is_null()) params = Json::object();
+    return ApiClient::instance().post(QStringLiteral("/v1/rpc/") + name, std::move(params));
+  }
+};
+
 class CachedCloudRoute final : public CallRoute {
  public:
   explicit CachedCloudRoute(CachedApiClient::Validator validator) : validator_(std::move(validator)) {}
@@ -45,6 +53,11 @@ CallRoutePtr cloudRoute() {
 
 CallRoutePtr longCloudRoute() {
   static const CallRoutePtr route = std::make_shared<const CloudRoute>(true);
+  return route;
+}
+
+CallRoutePtr cloudPostRoute() {
+  static const CallRoutePtr route = std::make_shared<const CloudPostRoute>();
   return route;
 }
 

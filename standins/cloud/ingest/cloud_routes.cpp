@@ -82,6 +82,8 @@ const RouteFile kFiles[] = {
        }
        registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
      }},
+    {"voucher_prompt", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerVoucherPromptRoutes(s, r.ingest, r.voucherPrompt); }},
 };
 
 const RouteFile* fileNamed(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/voucher_prompt_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/support_ticket_routes.h"
 #include "standins/cloud/user_pool_routes.h"
@@ -58,6 +59,7 @@ struct CloudRoutes {
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
   AiAskCloudState aiAsk;
+  std::shared_ptr<VoucherPromptCloudState> voucherPrompt = std::make_shared<VoucherPromptCloudState>();
   // Unset when the question file is wired: the sample catalogue with the home figures' questions.
   std::shared_ptr<QuestionCatalogue> catalogue;
 };
@@ -66,7 +68,7 @@ struct CloudRoutes {
 // "local_routes", "companies", "deck_answers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
 // "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "ai_ask",
-// "question_answers".
+// "question_answers", "voucher_prompt".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).
 bool readsBooks(const std::string& file);
