@@ -65,7 +65,7 @@ class LedgerDesktopRows : public KeyedListModelBase {
 
 // What the statement's share reaches outside itself; the program's by default.
 struct LedgerPdfServices {
-  // The letterhead (none: the company's name alone).
+  // The letterhead; none: the program's (the local company row, the cloud only for an empty address).
   std::function<QCoro::Task<std::optional<VlCompanyIdentity>>(QString companyGuid)> letterhead;
   // The cloud call the party's address is read through (getLedgerMaster); none: the shared client.
   CallRoutePtr call;
