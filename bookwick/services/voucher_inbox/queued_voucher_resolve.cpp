@@ -11,13 +11,14 @@ using namespace tally_writer;
 using voucher_queue::QueueNewMaster;
 using voucher_queue::VoucherQueuePayload;
 
-namespace {
-
-// Raised inside a resolve to end it with a sentence; `missedGuid`: a master the kept masters lack.
-struct Stop {
+// Raised inside a resolve to end it with a sentence; `missedGuid`: a master the kept masters lack. Outside
+// the anonymous namespace: the coroutine's frame holds one.
+struct ResolveStop {
   QString sentence;
   bool missedGuid = false;
 };
+
+namespace {
 
 std::optional<QString> blank(const std::optional<QString>& t) {
   if (!t) return std::nullopt;
@@ -146,8 +147,8 @@ std::optional<StockInfo> stockInfo(const VoucherMasters& m, const QString& guid,
                    sanitizeJson(*row, "additional_units")};
 }
 
-[[noreturn]] void miss(QString sentence) { throw Stop{std::move(sentence), true}; }
-[[noreturn]] void stop(QString sentence) { throw Stop{std::move(sentence), false}; }
+[[noreturn]] void miss(QString sentence) { throw ResolveStop{std::move(sentence), true}; }
+[[noreturn]] void stop(QString sentence) { throw ResolveStop{std::move(sentence), false}; }
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -376,7 +377,7 @@ QCoro::Task<ResolvedVoucher> MobileVoucherInboxService::resolve(LocalInboxVouche
     if (companyMapEmpty(m)) co_return ResolvedVoucher::failed(notFound);
     try {
       co_return ResolvedVoucher::ok(build(row, m, made));
-    } catch (const Stop& s) {
+    } catch (const ResolveStop& s) {
       if (!s.missedGuid || fresh) co_return ResolvedVoucher::failed(s.sentence);
     }
     // The kept masters may predate a sync: look once more in fresh ones.

@@ -148,8 +148,15 @@ TEST(ResolveCases, PartyRulesAndNewMasters) {
   LocalInboxVoucher fresh = sale();
   fresh.payload.entries[2].ledgerGuid = QStringLiteral("new:l1");
   fresh.payload.items[0].stockItemGuid = QStringLiteral("new:s1");
-  QueueNewMaster ledger{QStringLiteral("l1"), QStringLiteral("ledger"), QStringLiteral("Freight Out")};
-  QueueNewMaster item{QStringLiteral("s1"), QStringLiteral("stockItem"), QStringLiteral("Washer")};
+  const auto master = [](const char* ref, const char* kind, const char* name) {
+    QueueNewMaster m;
+    m.ref = QString::fromUtf8(ref);
+    m.kind = QString::fromUtf8(kind);
+    m.name = QString::fromUtf8(name);
+    return m;
+  };
+  const QueueNewMaster ledger = master("l1", "ledger", "Freight Out");
+  QueueNewMaster item = master("s1", "stockItem", "Washer");
   item.unit = QStringLiteral("pcs");
   r = resolveWith(cloud, fresh, MadeMasters{{"l1", ledger}, {"s1", item}});
   ASSERT_TRUE(r.voucher) << r.error.value_or("").toStdString();
