@@ -78,6 +78,17 @@ TEST(PhoneStepChecks, MessagesAndKeysOfEachStep) {
        {"item:0:stock", "item:0:qty", "item:0:rate", "item:0:gst", "item:0:godown", "item:1:stock", "item:1:qty",
         "item:1:rate", "item:1:gst", "item:1:godown", "item:2:stock", "item:2:qty", "item:2:rate", "item:2:gst",
         "item:2:godown"}},
+      {"three lines lacking item and quantity",
+       [](VoucherDraft& d) {
+         d.godowns = {GodownRow{"main", "Main Location"}};
+         ItemLine l;
+         l.rate = 10;
+         l.gstKnown = true;
+         l.godownGuid = QString("main");
+         d.items = {l, l, l};
+       },
+       2, QString("Required: Line 1 — Item, Line 1 — Qty +4 more."),
+       {"item:0:stock", "item:0:qty", "item:1:stock", "item:1:qty", "item:2:stock", "item:2:qty"}},
       {"no items", [](VoucherDraft&) {}, 2, QString("Add at least one item — or switch to Amount only."), {}},
       {"amount only", [](VoucherDraft& d) { d.amountOnly = true; d.directRateChosen = false; }, 2,
        QString("Required: Amount, Choose the GST rate."), {"directAmount", "directGst"}},
