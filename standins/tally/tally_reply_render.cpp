@@ -383,6 +383,7 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
                                        QStringLiteral("StockGroupList"), QStringLiteral("AllStockItems"),
                                        QStringLiteral("UnitList"),       QStringLiteral("GodownList")};
   if (kMasters.contains(r.id)) return masters(r.id, r);
+  if (r.id == QLatin1String("GstLedgerMasters") || r.id == QLatin1String("GstGroupMasters")) return gstMasters(r.id, r);
   if (r.id == QLatin1String("AllVoucherTypes")) return voucherTypes();
   if (r.id == QLatin1String("VoucherGUIDs") || r.id == QLatin1String("AllVouchers") ||
       r.id == QLatin1String("ChangedVoucherGUIDs"))
@@ -523,6 +524,35 @@ QByteArray ReplyRenderer::companyDetail(const QString& name) const {
     x.close("COMPANY");
     x.close("TALLYMESSAGE");
   }
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::gstMasters(const QString& collection, const ParsedRequest& r) const {
+  Xml x(true);
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  if (isOurCompany(r.company)) {
+    if (collection == QLatin1String("GstGroupMasters")) {
+      for (const auto& g : books_.groups) {
+        // NAME first, as Tally writes it; the reserved name only on Tally's own groups.
+        x.open("GROUP", attr("NAME", g.name) + " RESERVEDNAME=\"" + esc(g.reservedName) + "\"");
+        x.leaf("GUID", g.guid);
+        x.leafRaw("PARENT", blankMarked(g.parent, "Primary"));
+        x.close("GROUP");
+      }
+    } else {
+      for (const auto& l : books_.ledgers) {
+        x.open("LEDGER", attr("NAME", l.name) + " RESERVEDNAME=\"\"");
+        x.leaf("GUID", l.guid);
+        x.leafRaw("PARENT", blankMarked(l.parent, "Primary"));
+        if (!l.taxType.empty()) x.leaf("TAXTYPE", l.taxType);
+        if (!l.gstDutyHead.empty()) x.leaf("GSTDUTYHEAD", l.gstDutyHead);
+        x.close("LEDGER");
+      }
+    }
+  }
+  x.close("COLLECTION");
   envelopeClose(x);
   return x.bytes();
 }

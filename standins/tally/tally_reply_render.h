@@ -60,6 +60,9 @@ class ReplyRenderer {
   static QByteArray loadedCompanyCollectionOf(const std::vector<const sample_books::Company*>& companies);
   QByteArray companyDetail(const QString& name) const;
   QByteArray masters(const QString& collection, const ParsedRequest& r) const;
+  // The two collections the GST ledger set-up reads: ledgers with tax type and duty head, groups with
+  // their reserved names.
+  QByteArray gstMasters(const QString& collection, const ParsedRequest& r) const;
   QByteArray voucherTypes() const;
   QByteArray voucherList(const ParsedRequest& r, bool withAlterIds) const;
   QByteArray voucherBatch(const ParsedRequest& r) const;

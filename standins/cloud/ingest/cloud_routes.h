@@ -29,6 +29,7 @@ class CloudStandin;
 struct CompanyBook;
 struct DeckAnswerBook;
 struct DeviceBook;
+struct GstPapersBook;
 struct WorkspaceBook;
 
 // What one stand-in's routes keep. Set a member before wiring to share one of the caller's (a test's
@@ -47,6 +48,7 @@ struct CloudRoutes {
   std::shared_ptr<CompanyBook> companies;
   std::shared_ptr<DeckAnswerBook> deckAnswers;
   std::shared_ptr<DeviceBook> devices;
+  std::shared_ptr<GstPapersBook> gstPapers;
   SupportTicketCloud supportTickets;
   std::shared_ptr<AccountDeletionCloud> deletion = std::make_shared<AccountDeletionCloud>();
   // Made when its file is wired (it makes a signing key).
@@ -68,9 +70,9 @@ struct CloudRoutes {
 };
 
 // The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
-// "local_routes", "companies", "deck_answers", "devices", "support_tickets", "account_deletion", "user_pool",
+// "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
-// "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "ai_ask",
+// "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "gst_books", "ai_ask",
 // "question_answers", "voucher_prompt".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).
