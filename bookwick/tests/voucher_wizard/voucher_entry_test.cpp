@@ -5,6 +5,8 @@
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -126,6 +128,39 @@ TEST_F(VoucherEntryTest, ACallerClosedWhileTheSheetIsOpenOpensNothing) {
   harness.settle(300);
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard);
   EXPECT_EQ(Navigator::instance().depth(), 1);
+}
+
+// The sheet over the phone's page, at both phone sizes, both text sizes and both themes, saved to be looked at.
+TEST_F(VoucherEntryTest, SheetOverThePageLooks) {
+  for (const bool dark : {false, true}) {
+    for (const double scale : {1.0, 1.3}) {
+      for (const QSize size : {QSize(360, 640), QSize(390, 844)}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        harness.window()->resize(size);
+        openEntry();
+        QQuickItem* sheet = item("add-voucher-chooser");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_LE(sheet->height(), size.height());
+        for (const char* row : {"add-voucher-read-bill", "add-voucher-by-hand", "add-voucher-ai"}) {
+          QQuickItem* r = item(row);
+          ASSERT_NE(r, nullptr) << row;
+          const QRectF at = sceneRect(r);
+          EXPECT_GE(at.top(), 0) << row;
+          EXPECT_LE(at.bottom(), size.height() + 0.5) << row;
+        }
+        harness.savePng(QStringLiteral("voucher_entry_%1x%2_%3_%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                            .arg(scale, 0, 'f', 1));
+        pressKey(harness.window(), Qt::Key_Escape);
+        sheetGone();
+      }
+    }
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace voucher_entry_test
