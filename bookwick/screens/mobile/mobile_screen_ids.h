@@ -26,6 +26,8 @@
   X(profitLoss, "Profit & Loss A/c") \
   X(reportView, "Report") \
   X(voucherList, "Vouchers") \
-  X(gstPhoneHome, "GST Returns")
+  X(gstPhoneHome, "GST Returns") \
+  X(mobileAddVoucherWizard, "Add voucher") \
+  X(billEntryWeb, "Read a bill")
 
 VELMORA_DECLARE_SCREEN_IDS(declareMobileScreenIds, VELMORA_MOBILE_SCREEN_IDS)

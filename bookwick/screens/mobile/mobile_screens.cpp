@@ -2,7 +2,12 @@
 
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/dashboard_screen_state.h"
+#include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
+#include "screens/mobile/voucher_entry_method.h"
+#include "screens/shell/shell_screen_ids.h"
+
+#include <QQuickItem>
 
 #include <QUrl>
 
@@ -21,6 +26,11 @@ void registerMobileScreens() {
   ScreenRegistry::registerScreen(ScreenIds::onbDeckLaunch, mobileView("OnbDeckLaunchScreen.qml"),
                                  QStringLiteral("Insights"));
   ScreenRegistry::registerScreen(ScreenIds::mobileProfile, mobileView("MobileProfileTab.qml"), QStringLiteral("Profile"));
+  // "+  Add Voucher": the sheet over the page that asked, then the chosen screen.
+  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"), [](QVariantMap p) {
+    return openMobileVoucherEntry(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()),
+                                  p.value(QStringLiteral("replace")).toBool());
+  });
   ScreenRegistry::registerScreen(ScreenIds::mobileAnalytics, mobileView("MobileAnalyticsScreen.qml"),
                                  QStringLiteral("Reports"));
 }

@@ -58,9 +58,10 @@ const QString kPassword = QStringLiteral("Tally@2025x");
 // it has walked through already (opening them again would replace the signed-in shell).
 // Screens that show one subject (a bill, a ledger, an answer) and open only from a page that names it: the
 // questions' walk opens the answers; the rest are reached from their figures.
+// The voucher entry is a sheet over the page that asks, not a page; its walk is the voucher wizard's test.
 const QStringList kOpenedWithASubject = {ScreenIds::finalQuestionAnswer, ScreenIds::finalQuestionDrill,
                                          ScreenIds::salesBillSnapshot, ScreenIds::universalLedgerDrilldown,
-                                         ScreenIds::universalVoucherDrilldown};
+                                         ScreenIds::universalVoucherDrilldown, ScreenIds::mobileVoucherEntry};
 
 const QStringList kNotOpenedFromTheShell = {
     ScreenIds::splash,         ScreenIds::appShell,       ScreenIds::dbCorrupt,          ScreenIds::appError,
@@ -87,7 +88,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "addVoucherWizard", "advancesSnapshot", "assistant", "bankBalancePosition", "bankGroupBalances",
-      "bankMonthlyMovement", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
+      "bankMonthlyMovement", "biggestPayments", "billEntryWeb", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
       "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDetailedLedger", "customerDues",
@@ -100,7 +101,7 @@ const QStringList kNotBuiltPages = {
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
-      "mobileVoucherEntry", "mobileVoucherInbox", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "mobileAddVoucherWizard", "mobileVoucherInbox", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
       "noteVoucherSnapshot", "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
       "paymentPurpose", "paymentVoucherSnapshot", "paymentsDue", "phoneSalesDashboard", "profitCash",

@@ -60,8 +60,9 @@ class DeckLauncherTest : public ::testing::Test {
     registerOnbDeckPlaceholders();
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::chaseList, QStringLiteral("Chase list"));
-    ScreenRegistry::registerPlaceholder(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"));
     registerMobileScreens();
+    // A plain page to push over the shell, in place of the area's voucher entry (a sheet, not a page).
+    ScreenRegistry::registerPlaceholder(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"));
     OnbMotion::setAnimationsOff(true);
     OnbRunwayHost::outflow().clear();
     OnbRunwayHost::burn().clear();
