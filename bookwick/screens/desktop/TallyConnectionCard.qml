@@ -34,12 +34,22 @@ DCard {
         property bool fillWidth: true
         readonly property int perLine: card.viewState.boxesPerLine
         readonly property real boxWidth: (width - (perLine - 1) * 10) / perLine
-        // Every box holds two single lines, so one height fits all.
-        readonly property real boxHeight: 2 * Math.ceil(14 * card.s) + 2 + 24 + 4
+        // Every box holds a title and a value that may take two lines; all take the tallest box's height.
+        property real contentTallest: 0
+        readonly property real boxHeight: Math.max(2 * Math.ceil(14 * card.s) + 2 + 24 + 4, contentTallest + 24)
+        function refit() {
+            let tallest = 0
+            for (let i = 0; i < checksRepeater.count; ++i) {
+                const b = checksRepeater.itemAt(i)
+                if (b) tallest = Math.max(tallest, b.contentHeight)
+            }
+            contentTallest = tallest
+        }
         implicitHeight: Math.ceil(4 / perLine) * (boxHeight + 10) - 10
         onWidthChanged: card.viewState.connectionWidth = width
         Component.onCompleted: card.viewState.connectionWidth = width
         Repeater {
+            id: checksRepeater
             // Four fixed checks, always all in sight.
             model: card.viewState.checks
             delegate: Rectangle {
@@ -50,7 +60,10 @@ DCard {
                 x: (index % grid.perLine) * (grid.boxWidth + 10)
                 y: Math.floor(index / grid.perLine) * (grid.boxHeight + 10)
                 width: grid.boxWidth
-                height: Math.max(grid.boxHeight, boxContent.implicitHeight + 24)
+                readonly property real contentHeight: boxContent.implicitHeight
+                onContentHeightChanged: grid.refit()
+                Component.onCompleted: grid.refit()
+                height: grid.boxHeight
                 radius: 10
                 color: modelData.fill
                 Rectangle {
@@ -90,11 +103,10 @@ DCard {
                         text: box.modelData.value
                         font.pixelSize: 11.5 * card.s
                         color: DesktopUi.muted
-                        // The chip keeps its height: a large text size draws smaller to fit, down to the normal size.
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 11
+                        // A long value ("Acts as: Both · ODBC: Yes · Port: 9000") takes a second line.
+                        wrapMode: Text.Wrap
                         elide: Text.ElideRight
-                        maximumLineCount: 1
+                        maximumLineCount: 2
                     }
                 }
             }
