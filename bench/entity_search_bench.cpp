@@ -6,9 +6,10 @@
 //   bench_entity_search --dump            print every keystroke's full ranking (and its first 20) on a
 //                                         warm cache, to compare the output of two builds
 //
-// Goal: every keystroke's ranking of all names under 16 ms on one thread with a warm cache, with the
-// keyed texts within their bound (8192 texts, 1,000,000 characters) and the whole list kept prepared
-// (its memory reported). The cold first query (empty cache) is reported beside it.
+// Goal: every keystroke's ranking of all names within a frame (16 ms), and under 5 ms the slowest, on
+// one thread with a warm cache, with the keyed texts within their bound (8192 texts, 1,000,000
+// characters) and the whole list kept prepared (its memory reported). The cold first query (empty
+// cache) is set beside a ranking without a cache: at most twice it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -160,8 +161,18 @@ void keystrokeTable() {
               count, sumWall / count, sumCpu / count, worstWall, worstCpu, worstQuery.toUtf8().constData());
   std::printf("goal: every keystroke under 16 ms: wall %s, cpu %s\n", worstWall < 16.0 ? "met" : "NOT met",
               worstCpu < 16.0 ? "met" : "NOT met");
-  std::printf("cold first query (empty cache, \"%s\"): %.2f ms wall, %.2f ms cpu\n",
-              kTyped.front().left(2).toUtf8().constData(), coldWall, coldCpu);
+  std::printf("goal: every keystroke under 5 ms, the slowest: %.2f ms cpu: %s\n", worstCpu,
+              worstCpu < 5.0 ? "met" : "NOT met");
+  std::vector<double> bare;
+  for (int r = 0; r < 3; ++r) {
+    double cpu = 0;
+    rankMs(kTyped.front().left(2), nullptr, &cpu);
+    bare.push_back(cpu);
+  }
+  std::printf("cold first query (empty cache, \"%s\"): %.2f ms wall, %.2f ms cpu; without a cache %.2f ms cpu; "
+              "goal at most twice that: %s\n",
+              kTyped.front().left(2).toUtf8().constData(), coldWall, coldCpu, median(bare),
+              coldCpu <= 2 * median(bare) ? "met" : "NOT met");
   std::printf("cache: %d of %d texts, %lld of %lld characters, about %.2f MB held; bound: %s\n", cache.entryCount(),
               EntitySearchTextPreparation::kMaxEntries, (long long)cache.usedCharacters(),
               (long long)EntitySearchTextPreparation::kMaxCharacters, double(cache.heldBytes()) / 1e6,

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_page.reset();
-  std::printf("slowest keystroke over %d workspaces: state %.2f ms, state and layout %.2f ms (goal 16 ms)\n",
-              kWorkspaces, slowestMs[0], slowestMs[1]);
+  std::printf("slowest keystroke over %d workspaces: state %.2f ms, state and layout %.2f ms (goal 16 ms): %s\n",
+              kWorkspaces, slowestMs[0], slowestMs[1], slowestMs[1] < 16.0 ? "met" : "NOT met");
   return 0;
 }

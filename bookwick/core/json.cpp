@@ -114,38 +114,61 @@ QString doubleText(double d) {
   if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   if (d == 0) return std::signbit(d) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
   // Shortest digits that read back to the same double, then laid out: plain notation for
-  // 1e-6 <= |d| < 1e21, exponent notation outside, integral values keeping ".0".
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string sci(buf, res.ptr);
-  const bool neg = sci[0] == '-';
-  if (neg) sci.erase(0, 1);
-  const auto ePos = sci.find('e');
-  std::string mant = sci.substr(0, ePos);
-  const int exp = std::stoi(sci.substr(ePos + 1));
-  std::string digits;
-  for (char c : mant)
-    if (c != '.') digits += c;
-  std::string out;
+  // 1e-6 <= |d| < 1e21, exponent notation outside, integral values keeping ".0". Laid out on the
+  // stack: answers and exports write one for each figure of every row.
+  char sci[40];
+  const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+  const char* at = sci;
+  const bool neg = *at == '-';
+  if (neg) ++at;
+  char digits[32];
+  int count = 0;
+  for (; at < sciEnd && *at != 'e'; ++at)
+    if (*at != '.') digits[count++] = *at;
+  int exp = 0;
+  if (at < sciEnd) {
+    ++at;  // past the 'e'
+    const bool expNeg = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    std::from_chars(at, sciEnd, exp);
+    if (expNeg) exp = -exp;
+  }
+  char out[64];
+  int n = 0;
+  if (neg) out[n++] = '-';
+  auto put = [&](const char* from, int length) {
+    for (int i = 0; i < length; ++i) out[n++] = from[i];
+  };
+  auto zeros = [&](int length) {
+    for (int i = 0; i < length; ++i) out[n++] = '0';
+  };
   const double a = std::fabs(d);
   if (a >= 1e-6 && a < 1e21) {
     const int point = exp + 1;  // digits before the decimal point
     if (point <= 0) {
-      out = "0." + std::string(size_t(-point), '0') + digits;
-    } else if (size_t(point) >= digits.size()) {
-      out = digits + std::string(size_t(point) - digits.size(), '0') + ".0";
+      put("0.", 2);
+      zeros(-point);
+      put(digits, count);
+    } else if (point >= count) {
+      put(digits, count);
+      zeros(point - count);
+      put(".0", 2);
     } else {
-      out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+      put(digits, point);
+      out[n++] = '.';
+      put(digits + point, count - point);
     }
   } else {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "e";
-    out += exp >= 0 ? "+" : "-";
-    out += std::to_string(std::abs(exp));
+    out[n++] = digits[0];
+    if (count > 1) {
+      out[n++] = '.';
+      put(digits + 1, count - 1);
+    }
+    out[n++] = 'e';
+    out[n++] = exp >= 0 ? '+' : '-';
+    n = int(std::to_chars(out + n, out + sizeof out, std::abs(exp)).ptr - out);
   }
-  if (neg) out.insert(0, "-");
-  return QString::fromLatin1(out.c_str());
+  return QString::fromLatin1(out, n);
 }
 
 QString textForm(const Json& v) {

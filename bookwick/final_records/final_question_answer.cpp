@@ -217,9 +217,15 @@ QString FinalQuestionPresentation::stateWords(const QString& state) const {
 
 // ---- FinalQuestionAnswer
 
+// The answer's own rows' fields' texts, lowered, one after another in a single text: row i's part is
+// text[starts[i], starts[i + 1]). Rows are found by walking the answer's rows alongside the ones
+// searched (a screen passes them, or an ordered part of them); a row out of that order is looked up.
 struct FinalQuestionAnswer::SearchIndex {
   std::once_flag built;
-  QHash<const Json*, QString> haystacks;  // the answer's own rows: their fields' texts, lowered
+  QString text;
+  std::vector<qsizetype> starts;
+  std::once_flag positionsBuilt;
+  QHash<const Json*, qsizetype> positions;
 };
 
 FinalQuestionAnswer::FinalQuestionAnswer(std::shared_ptr<const Json> reply, FinalQuestionPresentation presentation)
@@ -522,23 +528,40 @@ FinalAnswerRows FinalQuestionAnswer::searchRows(const QString& query, const Fina
 
   const std::vector<SplitPath> fields = splitPaths(presentation_.rowFields());
   // The answer's own rows keep their lowered texts, so each keystroke only scans them.
-  std::call_once(index_->built, [&] {
-    index_->haystacks.reserve(qsizetype(rows_.size()));
+  SearchIndex& index = *index_;
+  std::call_once(index.built, [&] {
+    index.starts.reserve(rows_.size() + 1);
+    // Room for short fields up front, so the text is seldom copied as it grows.
+    index.text.reserve(qsizetype(rows_.size() * (fields.size() * 12 + 1)));
     for (const auto& row : rows_) {
-      QString hay;
+      index.starts.push_back(index.text.size());
       for (const SplitPath& f : fields) {
-        appendLowered(hay, readSplit(*row, f));
-        hay += kFieldSeparator;
+        appendLowered(index.text, readSplit(*row, f));
+        index.text += kFieldSeparator;
       }
-      index_->haystacks.insert(row.get(), hay);
     }
+    index.starts.push_back(index.text.size());
   });
   // A typed separator could match across two fields in the kept texts: such a query reads the fields.
   const bool plain = !lowered.contains(kFieldSeparator);
+  const QStringView text(index.text);
+  auto positionOf = [&](const Json* row, std::size_t& next) -> std::optional<std::size_t> {
+    if (next < rows_.size() && rows_[next].get() == row) return next++;
+    std::call_once(index.positionsBuilt, [&] {
+      index.positions.reserve(qsizetype(rows_.size()));
+      for (std::size_t i = 0; i < rows_.size(); ++i) index.positions.insert(rows_[i].get(), qsizetype(i));
+    });
+    const auto at = index.positions.constFind(row);
+    if (at == index.positions.constEnd()) return std::nullopt;
+    next = std::size_t(*at) + 1;
+    return std::size_t(*at);
+  };
   FinalAnswerRows out;
+  std::size_t next = 0;
   for (const auto& row : rows) {
-    const auto hay = plain ? index_->haystacks.constFind(row.get()) : index_->haystacks.constEnd();
-    const bool hit = hay != index_->haystacks.constEnd() ? hay->contains(lowered) : rowMatches(*row, lowered, fields);
+    const auto at = plain ? positionOf(row.get(), next) : std::nullopt;
+    const bool hit = at ? text.sliced(index.starts[*at], index.starts[*at + 1] - index.starts[*at]).contains(lowered)
+                        : rowMatches(*row, lowered, fields);
     if (hit) out.push_back(row);
   }
   return out;

@@ -3,6 +3,7 @@
 #include "database/sqlite/sqlite_private_vfs.h"
 
 #include <QAtomicInteger>
+#include <atomic>
 #include <limits>
 #include <sqlite3.h>
 #include <utility>
@@ -93,6 +94,8 @@ SqliteDb::SqliteDb(const QString& path, const Options& options) : path_(path) {
     throwFor(code, why);
   }
   db_ = db;
+  static std::atomic<std::uint64_t> opened{0};
+  openSerial_ = ++opened;
   sqlite3_extended_result_codes(db_, 1);
   try {
     if (options.key) {
@@ -121,13 +124,16 @@ SqliteDb::SqliteDb(const QString& path, const Options& options) : path_(path) {
 
 SqliteDb::~SqliteDb() { close(); }
 
-SqliteDb::SqliteDb(SqliteDb&& other) noexcept : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+SqliteDb::SqliteDb(SqliteDb&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
+      openSerial_(std::exchange(other.openSerial_, 0)) {}
 
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
     path_ = std::move(other.path_);
+    openSerial_ = std::exchange(other.openSerial_, 0);
   }
   return *this;
 }
@@ -136,6 +142,7 @@ void SqliteDb::close() noexcept {
   // close_v2 defers the real close until every statement of the handle is finalized.
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  openSerial_ = 0;
 }
 
 void SqliteDb::fail(int code) const { throwFor(db_ ? sqlite3_extended_errcode(db_) : code, messageOf(db_, code)); }

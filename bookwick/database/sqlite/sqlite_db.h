@@ -78,6 +78,9 @@ class SqliteDb {
   const QString& path() const noexcept { return path_; }
   // The raw handle, for registering functions and the like. Owned by this object.
   sqlite3* handle() const noexcept { return db_; }
+  // Distinct for every connection this process opens (a reopened file's handle may reuse the address); 0
+  // while closed. Lets a caller remember work done once per connection.
+  std::uint64_t openSerial() const noexcept { return openSerial_; }
 
   // Runs one or more statements that give no rows worth reading.
   void exec(const QString& sql);
@@ -105,6 +108,7 @@ class SqliteDb {
 
   sqlite3* db_ = nullptr;
   QString path_;
+  std::uint64_t openSerial_ = 0;
 };
 
 class SqliteStatement {

@@ -18,9 +18,10 @@ Column {
             model: header.activity.filters
             delegate: Rectangle {
                 id: chip
-                required property var modelData
-                readonly property bool selected: header.activity.category === modelData.key
-                objectName: "activity-filter-" + modelData.key
+                required property string key
+                required property string label
+                readonly property bool selected: header.activity.category === key
+                objectName: "activity-filter-" + key
                 width: chipText.implicitWidth + 24
                 height: Math.max(36, chipText.implicitHeight + 12)
                 radius: height / 2
@@ -28,12 +29,12 @@ Column {
                 border.color: chipTap.activeFocus ? AppColors.focusRing : "transparent"
                 border.width: 2
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.label
+                Accessible.name: label
                 Accessible.checked: selected
                 VText {
                     id: chipText
                     anchors.centerIn: parent
-                    text: chip.modelData.label
+                    text: chip.label
                     font.pixelSize: 13 * AppTypography.scale
                     font.weight: Font.DemiBold
                     color: chip.selected ? AppColors.inkOn(AppColors.surface, AppColors.brand) : AppColors.textPrimary
@@ -42,8 +43,8 @@ Column {
                     id: chipTap
                     anchors.fill: parent
                     activeFocusOnTab: true
-                    onClicked: header.activity.select(chip.modelData.key)
-                    Keys.onSpacePressed: header.activity.select(chip.modelData.key)
+                    onClicked: header.activity.select(chip.key)
+                    Keys.onSpacePressed: header.activity.select(chip.key)
                 }
             }
         }

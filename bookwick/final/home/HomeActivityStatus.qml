@@ -9,12 +9,12 @@ import Velmora.Final.HomeActivity
 Item {
     id: status
     required property HomeRecentActivityState activity
-    visible: activity.statusKind !== ""
+    visible: activity.statusKind !== HomeRecentActivityState.NoStatus
     implicitHeight: visible ? Math.max(busy.visible ? 32 : 0, line.implicitHeight) : 0
     BusyIndicator {
         id: busy
         objectName: "activity-loading"
-        visible: status.activity.statusKind === "loading"
+        visible: status.activity.statusKind === HomeRecentActivityState.Reading
         running: visible && !OnbMotion.animationsOff
         width: 28
         height: 28
@@ -36,7 +36,7 @@ Item {
         HomeActivityButton {
             id: retry
             objectName: "activity-retry"
-            visible: status.activity.statusKind === "failed"
+            visible: status.activity.statusKind === HomeRecentActivityState.ReadFailed
             text: "Retry"
             onClicked: status.activity.retry()
         }

@@ -109,25 +109,25 @@ Rectangle {
         }
         delegate: Column {
             id: entry
-            required property var modelData
+            required property var model
             required property int index
             x: list.side
             width: list.width - 2 * list.side
             Row {
-                visible: entry.modelData.startsDate
+                visible: entry.model.startsDate
                 height: visible ? implicitHeight + 12 : 0
                 spacing: 6
                 topPadding: 12
                 VText { text: "▦"; font.family: "DejaVu Sans"; font.pixelSize: 13 * AppTypography.scale; color: AppColors.textSecondary }
                 VText {
-                    text: entry.modelData.dateText
+                    text: entry.model.dateText
                     font: AppTypography.cardLabel.font
                     color: AppColors.textSecondary
                 }
             }
             HomeActivityVoucher {
                 width: entry.width
-                row: entry.modelData
+                row: entry.model
                 rowIndex: entry.index
                 activity: activityState
                 cardForm: false

@@ -23,7 +23,25 @@ QVariant optionalText(const std::optional<QString>& t) { return t ? QVariant(*t)
 
 }  // namespace
 
-HomeRecentActivityState::HomeRecentActivityState(QObject* parent) : QObject(parent) {
+HomeRecentActivityState::HomeRecentActivityState(QObject* parent)
+    : QObject(parent),
+      shown_(new KeyedListModel<HomeActivityShownRow>({{"voucherGuid", &HomeActivityShownRow::voucherGuid},
+                                                       {"kind", &HomeActivityShownRow::kind},
+                                                       {"title", &HomeActivityShownRow::title},
+                                                       {"subtitle", &HomeActivityShownRow::subtitle},
+                                                       {"dateText", &HomeActivityShownRow::dateText},
+                                                       {"amount", &HomeActivityShownRow::amount},
+                                                       {"amountText", &HomeActivityShownRow::amountText},
+                                                       {"amountLabel", &HomeActivityShownRow::amountLabel},
+                                                       {"dateWarning", &HomeActivityShownRow::dateWarning},
+                                                       {"categoriesText", &HomeActivityShownRow::categoriesText},
+                                                       {"startsDate", &HomeActivityShownRow::startsDate}},
+                                                      [](const HomeActivityShownRow& r) { return r.voucherGuid; }, this)),
+      filters_(new KeyedListModel<HomeActivityFilter>({{"key", &HomeActivityFilter::key}, {"label", &HomeActivityFilter::label}},
+                                                      [](const HomeActivityFilter& f) { return f.key; }, this)) {
+  std::vector<HomeActivityFilter> filters;
+  for (const QString& key : home_activity::categoryKeys()) filters.push_back({key, home_activity::categoryLabel(key)});
+  filters_->setRows(std::move(filters));
   loader_ = [](HomeActivityScope scope, QString category, qint64 offset, qint64 pageSize,
                std::optional<QString> snapshot) -> QCoro::Task<HomeActivityPage> {
     // A new API for every read: nothing is kept between them.
@@ -119,6 +137,7 @@ void HomeRecentActivityState::load(bool advance, bool more) {
     loadedGuids_.clear();
     page_.reset();
     index_ = 0;
+    syncRows();
   }
   Q_EMIT changed();
   launchAndLog(runLoad(token, scope_, category_, more ? page : std::nullopt, advance, more), kLog);
@@ -162,6 +181,7 @@ void HomeRecentActivityState::acceptPage(HomeActivityPage page, bool advance) {
   const bool brought = !page.rows.isEmpty();
   loadedGuids_.unite(onPage);
   rows_ += page.rows;
+  syncRows();
   page_ = std::move(page);
   loading_ = false;
   if (advance && brought) index_ = int(std::min<qsizetype>(index_ + 1, rows_.size() - 1));
@@ -338,54 +358,40 @@ QString HomeRecentActivityState::windowText() const {
   return dateText(scope_.fromYmd) + QStringLiteral(" – ") + dateText(scope_.toYmd);
 }
 
-QString HomeRecentActivityState::statusKind() const {
-  if (loading_) return QStringLiteral("loading");
+HomeRecentActivityState::StatusKind HomeRecentActivityState::statusKind() const {
+  if (loading_) return StatusKind::Reading;
   const bool bad = page_ && (page_->state == u"unavailable" || page_->state == u"stale");
-  if (!error_ && !bad) return rows_.isEmpty() && page_ ? QStringLiteral("empty") : QString();
-  return QStringLiteral("failed");
+  if (!error_ && !bad) return rows_.isEmpty() && page_ ? StatusKind::NoVouchers : StatusKind::NoStatus;
+  return StatusKind::ReadFailed;
 }
 
 QString HomeRecentActivityState::statusText() const {
-  const QString kind = statusKind();
-  if (kind == u"empty") return QStringLiteral("No recent vouchers in this period.");
-  if (kind != u"failed") return {};
+  const StatusKind kind = statusKind();
+  if (kind == StatusKind::NoVouchers) return QStringLiteral("No recent vouchers in this period.");
+  if (kind != StatusKind::ReadFailed) return {};
   if (error_) return QStringLiteral("Recent activity could not be read.");
   if (page_ && page_->reason) return *page_->reason;
   return QStringLiteral("Recent activity is unavailable.");
 }
 
-QVariantList HomeRecentActivityState::filters() const {
-  QVariantList out;
-  for (const QString& key : home_activity::categoryKeys())
-    out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), home_activity::categoryLabel(key)}};
-  return out;
-}
-
-QVariantList HomeRecentActivityState::rows() const {
-  QVariantList out;
+void HomeRecentActivityState::syncRows() {
+  std::vector<HomeActivityShownRow> out;
+  out.reserve(size_t(rows_.size()));
   for (qsizetype i = 0; i < rows_.size(); ++i) {
     const HomeActivityRow& r = rows_[i];
     QStringList labels;
     for (const QString& c : r.categories) labels << home_activity::categoryLabel(c);
-    out << QVariantMap{
-        {QStringLiteral("voucherGuid"), r.voucherGuid},
-        {QStringLiteral("kind"), r.kind},
-        {QStringLiteral("title"), r.partyName.isEmpty() ? r.label : r.partyName},
-        {QStringLiteral("subtitle"), r.voucherNumber.isEmpty() ? r.label : r.label + QStringLiteral(" · ") + r.voucherNumber},
-        {QStringLiteral("dateText"), dateText(r.date)},
-        {QStringLiteral("amount"), optionalText(r.amount)},
-        {QStringLiteral("amountText"), r.amount ? QbMoney::exactText(*r.amount)
-                                                : r.amountReason.value_or(QStringLiteral("Amount unavailable"))},
-        {QStringLiteral("amountLabel"), optionalText(r.amountLabel)},
-        {QStringLiteral("dateWarning"), optionalText(r.dateWarning)},
-        {QStringLiteral("categoriesText"), r.categories.size() > 1 ? labels.join(QStringLiteral(" · ")) : QString()},
-        {QStringLiteral("startsDate"), startsDate(int(i))},
-    };
+    out.push_back({r.voucherGuid, r.kind, r.partyName.isEmpty() ? r.label : r.partyName,
+                   r.voucherNumber.isEmpty() ? r.label : r.label + QStringLiteral(" · ") + r.voucherNumber, dateText(r.date),
+                   optionalText(r.amount),
+                   r.amount ? QbMoney::exactText(*r.amount) : r.amountReason.value_or(QStringLiteral("Amount unavailable")),
+                   optionalText(r.amountLabel), optionalText(r.dateWarning),
+                   r.categories.size() > 1 ? labels.join(QStringLiteral(" · ")) : QString(), startsDate(int(i))});
   }
-  return out;
+  shown_->setRows(std::move(out));
 }
 
 QVariantMap HomeRecentActivityState::current() const {
   if (index_ < 0 || index_ >= count()) return {};
-  return rows().at(index_).toMap();
+  return shown_->get(index_);
 }

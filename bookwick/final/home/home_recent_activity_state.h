@@ -4,6 +4,7 @@
 // clock, only while the app is in front, the card's page is on top, animations are on and nothing is
 // opening or loading), swipes, the position dots, the status line and opening a voucher.
 #include "final/home/home_recent_activity_api.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,19 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <qcoro/qcorotask.h>
+
+// A loaded voucher as the card and the list show it; amount, amountLabel and dateWarning are null when absent.
+struct HomeActivityShownRow {
+  QString voucherGuid, kind, title, subtitle, dateText;
+  QVariant amount;
+  QString amountText;
+  QVariant amountLabel, dateWarning;
+  QString categoriesText;
+  bool startsDate = false;
+};
+struct HomeActivityFilter {
+  QString key, label;
+};
 
 class HomeRecentActivityState : public QObject {
   Q_OBJECT
@@ -28,7 +42,7 @@ class HomeRecentActivityState : public QObject {
   // The card's item: a tick changes nothing while another page covers the page holding it.
   Q_PROPERTY(QObject* item READ item WRITE setItem NOTIFY inputsChanged)
 
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY changed)
   Q_PROPERTY(int index READ index NOTIFY changed)
   Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
@@ -47,13 +61,18 @@ class HomeRecentActivityState : public QObject {
   Q_PROPERTY(QString syncedText READ syncedText NOTIFY changed)
   Q_PROPERTY(QString windowText READ windowText NOTIFY scopeChanged)
   Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
-  // "" (nothing), "loading", "empty" or "failed"; statusText the sentence, with "Retry" for "failed".
-  Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
+  // What the status line shows; statusText the sentence, with "Retry" when failed.
+  Q_PROPERTY(StatusKind statusKind READ statusKind NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(QString snackText READ snackText NOTIFY changed)
-  Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* filters READ filters CONSTANT)
 
  public:
+  // No status line, the read running, no voucher in the period, or the read failed (or the books are
+  // unavailable).
+  enum class StatusKind { NoStatus, Reading, NoVouchers, ReadFailed };
+  Q_ENUM(StatusKind)
+
   static constexpr int kAdvanceMs = 6000;
   static constexpr int kSnackMs = 4000;
   static constexpr int kCardPage = 5;
@@ -129,7 +148,8 @@ class HomeRecentActivityState : public QObject {
   void setItem(QObject* v);
 
   const QList<HomeActivityRow>& rowList() const { return rows_; }
-  QVariantList rows() const;
+  KeyedListModelBase* rows() const { return shown_; }
+  const std::vector<HomeActivityShownRow>& shownRows() const { return shown_->rows(); }
   int count() const { return int(rows_.size()); }
   int index() const { return index_; }
   QVariantMap current() const;
@@ -148,10 +168,10 @@ class HomeRecentActivityState : public QObject {
   QString syncedText() const;
   QString windowText() const;
   QString infoText() const { return page_ ? page_->info : kDefaultInfo; }
-  QString statusKind() const;
+  StatusKind statusKind() const;
   QString statusText() const;
   QString snackText() const { return snack_; }
-  QVariantList filters() const;
+  KeyedListModelBase* filters() const { return filters_; }
   bool timerRunning() const { return timer_ != 0; }
 
  Q_SIGNALS:
@@ -168,6 +188,7 @@ class HomeRecentActivityState : public QObject {
   bool tickAllowed() const;
   void showSnack(const QString& text);
   bool coveredByAnotherPage() const;
+  void syncRows();
 
   HomeActivityScope scope_;
   bool listMode_ = false;
@@ -178,6 +199,8 @@ class HomeRecentActivityState : public QObject {
   bool started_ = false;
 
   QList<HomeActivityRow> rows_;
+  KeyedListModel<HomeActivityShownRow>* shown_;
+  KeyedListModel<HomeActivityFilter>* filters_;
   QSet<QString> loadedGuids_;
   std::optional<HomeActivityPage> page_;
   QString category_ = QStringLiteral("all");

@@ -30,14 +30,12 @@ BottomSheet {
             y: 16
             width: parent.width - 32
             spacing: 8
-            VText {
+            StyledText {
                 objectName: "drillLedgerEntriesTitle"
-                readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                role: "reportName"
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: sheet.title
-                font: style.font
-                color: style.color
             }
             Repeater {
                 model: sheet.lines
@@ -53,17 +51,15 @@ BottomSheet {
                         width: Math.max(0, line.width - lineAmount.width - 12)
                         name: line.modelData.name
                     }
-                    VText {
+                    StyledText {
                         id: lineAmount
                         objectName: "drillLedgerEntryAmount-" + line.index
-                        readonly property var style: OnbPalette.metric(OnbPalette.context)
+                        role: "metric"
                         x: line.width - width
                         width: Math.min(implicitWidth, line.width * 0.5)
                         horizontalAlignment: Text.AlignRight
                         wrapMode: Text.Wrap
                         text: line.modelData.amount
-                        font: style.font
-                        color: style.color
                     }
                 }
             }

@@ -83,10 +83,10 @@ Rectangle {
             }
             VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
         }
-        VText {
+        StyledText {
             id: titleText
             objectName: "qbAnswerTitle"
-            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            role: "reportTitle"
             x: back.x + back.width + 8
             width: Math.max(0, actions.x - x - 8)
             anchors.verticalCenter: parent.verticalCenter
@@ -97,8 +97,6 @@ Rectangle {
             Accessible.role: Accessible.Heading
             Accessible.name: viewState.barTitle
             text: viewState.barTitle
-            font: style.font
-            color: style.color
         }
         Row {
             id: actions
@@ -168,13 +166,13 @@ Rectangle {
     }
 
     readonly property real bodyTop: bar.height + periodArea.height
-    readonly property bool listBody: ["answer", "serviceTime", "unavailable", "waitingComparison", "unitUnavailable"].indexOf(viewState.body) >= 0
+    readonly property bool listBody: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.ServiceTime, FinalQuestionAnswerScreenState.AnswerUnavailable, FinalQuestionAnswerScreenState.WaitingComparison, FinalQuestionAnswerScreenState.UnitUnavailable].indexOf(viewState.body) >= 0
 
     // ---- failed ----
     RetryPrompt {
         objectName: "qbFailed"
         readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-        visible: viewState.body === "failed"
+        visible: viewState.body === FinalQuestionAnswerScreenState.BodyFailed
         x: screen.contentX
         width: screen.contentWidth
         y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
@@ -191,7 +189,7 @@ Rectangle {
     // ---- the entity first ----
     QbFooterButton {
         objectName: "qb-choose-subject-first"
-        visible: viewState.body === "chooseSubject"
+        visible: viewState.body === FinalQuestionAnswerScreenState.ChooseSubject
         x: screen.contentX
         width: screen.contentWidth
         y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
@@ -202,7 +200,7 @@ Rectangle {
     // ---- loading ----
     Flickable {
         id: loadingView
-        visible: viewState.body === "loading"
+        visible: viewState.body === FinalQuestionAnswerScreenState.BodyLoading
         y: screen.bodyTop
         width: screen.width
         height: Math.max(0, screen.height - y)
@@ -215,7 +213,7 @@ Rectangle {
             // Made only while a load runs: leaving gives its message back to the deck.
             Loader {
                 id: loadingLoader
-                active: viewState.body === "loading"
+                active: viewState.body === FinalQuestionAnswerScreenState.BodyLoading
                 width: Math.min(parent.width - 32, 560)
                 anchors.centerIn: parent
                 sourceComponent: LoadingMessagePanel {
@@ -247,8 +245,8 @@ Rectangle {
         cacheBuffer: 400
         ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) answerList.pinTop = false }
         function toTop() { answerList.contentY = answerList.originY }
-        readonly property bool serviceTime: viewState.body === "serviceTime"
-        readonly property bool withList: viewState.body === "answer" || serviceTime
+        readonly property bool serviceTime: viewState.body === FinalQuestionAnswerScreenState.ServiceTime
+        readonly property bool withList: viewState.body === FinalQuestionAnswerScreenState.Answer || serviceTime
         model: withList ? viewState.rows : null
         // A new answer starts from its top, and stays there while its head grows as the reply fills it,
         // until the user scrolls.
@@ -333,8 +331,8 @@ Rectangle {
             // The selection controls.
             Column {
                 objectName: "qbSelectionControls"
-                visible: ["answer", "unavailable"].indexOf(viewState.body) >= 0
-                         && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.length > 0)
+                visible: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.AnswerUnavailable].indexOf(viewState.body) >= 0
+                         && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
                 width: parent.width
                 spacing: 8
                 QbFooterButton {
@@ -358,11 +356,12 @@ Rectangle {
                         // A few measures at most.
                         model: viewState.modeChips
                         delegate: QbChip {
-                            required property var modelData
-                            objectName: "qb-mode-" + modelData.key
-                            label: modelData.label
-                            selected: modelData.selected
-                            onTap: () => viewState.tapMode(modelData.key)
+                            id: modeChip
+                            required property string key
+                            required label
+                            required selected
+                            objectName: "qb-mode-" + key
+                            onTap: () => viewState.tapMode(modeChip.key)
                         }
                     }
                 }
@@ -382,7 +381,7 @@ Rectangle {
             }
             QbFooterButton {
                 objectName: "qbHeroDrill"
-                visible: viewState.body === "answer" && viewState.showHeroDrill
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showHeroDrill
                 label: "See the entries behind this answer"
                 onPressed: () => viewState.openHeroDrill()
             }
@@ -401,12 +400,14 @@ Rectangle {
                         // One chip per unit of measure of the answer.
                         model: viewState.unitChips
                         delegate: QbChip {
-                            required property var modelData
+                            required property string key
+                            required property string unit
+                            required property bool highlighted
                             required property int index
-                            objectName: modelData.key
+                            objectName: key
                             look: "card"
-                            label: modelData.unit
-                            selected: modelData.highlighted
+                            label: unit
+                            selected: highlighted
                             onTap: () => viewState.tapUnit(index)
                         }
                     }
@@ -416,7 +417,7 @@ Rectangle {
             // The state card.
             OnbCard {
                 objectName: "qbStateCard"
-                visible: viewState.body === "answer" && viewState.showStateCard
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showStateCard
                 Column {
                     width: parent.width
                     spacing: 6
@@ -484,18 +485,20 @@ Rectangle {
                     }
                     Flow {
                         objectName: "qbRowChips"
-                        visible: viewState.rowChips.length > 0
+                        visible: viewState.rowChips.count > 0
                         width: parent.width
                         spacing: 8
                         Repeater {
                             // A few row counts and "All".
                             model: viewState.rowChips
                             delegate: QbChip {
-                                required property var modelData
-                                objectName: modelData.key
-                                label: modelData.label
-                                selected: modelData.selected
-                                onTap: () => viewState.tapRowChoice(modelData.count)
+                                id: rowChip
+                                required property string key
+                                required property real count
+                                required label
+                                required selected
+                                objectName: key
+                                onTap: () => viewState.tapRowChoice(rowChip.count)
                             }
                         }
                     }
@@ -664,7 +667,7 @@ Rectangle {
             // Own branches, listed apart.
             QbListCard {
                 objectName: "qbOwnBranches"
-                visible: viewState.body === "answer" && viewState.ownBranchRows.count > 0
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.ownBranchRows.count > 0
                 title: "Own branches"
                 Repeater {
                     // The firm's own branches: a handful at most.
@@ -696,12 +699,12 @@ Rectangle {
                 }
             }
             ExcludedOrders {
-                visible: viewState.body === "answer" && viewState.excludedOrders.length > 0
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.excludedOrders.count > 0
                 width: parent.width
             }
             OnbCard {
                 objectName: "qbCaveats"
-                visible: viewState.body === "answer" && viewState.caveats.length > 0
+                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.caveats.length > 0
                 Column {
                     width: parent.width
                     spacing: 6
@@ -742,22 +745,24 @@ Rectangle {
             // The orders the answer left out: a short list.
             model: viewState.excludedOrders
             delegate: Column {
-                required property var modelData
+                id: excludedOrder
+                required property string number
+                required property string reason
                 required property int index
                 width: parent.width
-                Rectangle { visible: index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Rectangle { visible: excludedOrder.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
                 Item { width: 1; height: 10 }
                 VText {
                     objectName: "qbExcludedNumber"
                     x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: modelData.number
+                    text: excludedOrder.number
                     font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold
                     color: OnbPalette.ink
                 }
                 VText {
                     objectName: "qbExcludedReason"
                     x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: modelData.reason
+                    text: excludedOrder.reason
                     font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
                     color: OnbPalette.reportSupport
                 }

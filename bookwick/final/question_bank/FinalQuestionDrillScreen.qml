@@ -153,17 +153,15 @@ Rectangle {
                     border.width: 1
                     border.color: OnbPalette.border
                 }
-                VText {
+                StyledText {
                     id: listTitle
                     objectName: "qbDrillListTitle"
-                    readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                    role: "reportSection"
                     x: 16
                     y: 14
                     width: parent.width - 32
                     wrapMode: Text.Wrap
                     text: viewState.listTitle
-                    font: style.font
-                    color: style.color
                 }
                 Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 1; color: OnbPalette.border }
             }
@@ -206,15 +204,13 @@ Rectangle {
                 Item {
                     width: parent.width
                     height: numberText.implicitHeight
-                    VText {
+                    StyledText {
                         id: numberText
                         objectName: "qbDrillRowNumber-" + entry.index
-                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        role: "reportName"
                         width: parent.width - (chevron.visible ? chevron.width + 8 : 0)
                         wrapMode: Text.Wrap
                         text: entry.number
-                        font: style.font
-                        color: style.color
                     }
                     VText {
                         id: chevron
@@ -243,38 +239,32 @@ Rectangle {
                 Item {
                     width: parent.width
                     height: Math.max(dateText.implicitHeight, valueText.implicitHeight)
-                    VText {
+                    StyledText {
                         id: dateText
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         width: Math.max(0, parent.width - valueText.width - 12)
                         wrapMode: Text.Wrap
                         text: entry.date
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         id: valueText
                         objectName: "qbDrillRowValue-" + entry.index
-                        readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                        role: "reportMetric"
                         x: parent.width - width
                         width: Math.min(implicitWidth, parent.width * 0.62)
                         horizontalAlignment: Text.AlignRight
                         wrapMode: Text.Wrap
                         text: entry.value
-                        font: style.font
-                        color: style.color
                     }
                 }
-                VText {
+                StyledText {
                     objectName: "qbDrillRowMeta-" + entry.index
                     visible: entry.meta !== ""
-                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    role: "caption"
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.Wrap
                     text: entry.meta
-                    font: style.font
-                    color: style.color
                 }
                 Item {
                     visible: entry.journey
@@ -406,26 +396,22 @@ Rectangle {
                                 objectName: "qbDrillOrderField-" + lineCard.index + "-" + index
                                 width: parent.width
                                 height: Math.max(fieldLabel.implicitHeight, fieldValue.implicitHeight)
-                                VText {
+                                StyledText {
                                     id: fieldLabel
-                                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                    role: "reportBody"
                                     width: Math.max(0, parent.width - fieldValue.width - 12)
                                     wrapMode: Text.Wrap
                                     text: field.modelData.label
-                                    font: style.font
-                                    color: style.color
                                 }
-                                VText {
+                                StyledText {
                                     id: fieldValue
                                     objectName: "qbDrillOrderFieldValue-" + lineCard.index + "-" + field.index
-                                    readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                                    role: "reportMetric"
                                     x: parent.width - width
                                     width: Math.min(implicitWidth, parent.width * 0.5)
                                     horizontalAlignment: Text.AlignRight
                                     wrapMode: Text.Wrap
                                     text: field.modelData.value
-                                    font: style.font
-                                    color: style.color
                                 }
                             }
                         }
@@ -435,26 +421,22 @@ Rectangle {
             Item {
                 width: parent.width
                 height: Math.max(serviceLabel.implicitHeight, serviceValue.implicitHeight)
-                VText {
+                StyledText {
                     id: serviceLabel
-                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    role: "reportBody"
                     width: Math.max(0, parent.width - serviceValue.width - 12)
                     wrapMode: Text.Wrap
                     text: "Time to full supply"
-                    font: style.font
-                    color: style.color
                 }
-                VText {
+                StyledText {
                     id: serviceValue
                     objectName: "qbDrillServiceTime"
-                    readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                    role: "reportMetric"
                     x: parent.width - width
                     width: Math.min(implicitWidth, parent.width * 0.5)
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.Wrap
                     text: orderView.order.serviceTime || ""
-                    font: style.font
-                    color: style.color
                 }
             }
             QbListCard {
@@ -484,22 +466,18 @@ Rectangle {
                             y: 12
                             width: parent.width - 32 - 24
                             spacing: 2
-                            VText {
-                                readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                            StyledText {
+                                role: "reportName"
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: doc.modelData.number
-                                font: style.font
-                                color: style.color
                             }
-                            VText {
+                            StyledText {
                                 objectName: "qbDrillDocumentKind-" + doc.index
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                role: "caption"
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: doc.modelData.kindLine
-                                font: style.font
-                                color: style.color
                             }
                         }
                         VText {

@@ -47,17 +47,15 @@ BottomSheet {
             }
             onTextEdited: if (sheet.sheetState) sheet.sheetState.setFilter(text)
         }
-        VText {
+        StyledText {
             objectName: "qbSubjectEmpty"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: sheet.sheetState !== null && sheet.sheetState.emptyText.length > 0
             anchors.top: search.bottom
             anchors.topMargin: 16
             x: 16
             width: parent.width - 32
             text: sheet.sheetState ? sheet.sheetState.emptyText : ""
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         ListView {
@@ -91,22 +89,18 @@ BottomSheet {
                     width: parent.width - 32
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    VText {
+                    StyledText {
                         objectName: "qbSubjectChoiceName"
-                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        role: "reportName"
                         width: parent.width
                         text: choice.name
-                        font: style.font
-                        color: style.color
                         wrapMode: Text.Wrap
                     }
-                    VText {
-                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    StyledText {
+                        role: "reportBody"
                         visible: choice.subtitle.length > 0
                         width: parent.width
                         text: choice.subtitle
-                        font: style.font
-                        color: style.color
                         wrapMode: Text.Wrap
                     }
                 }

@@ -51,14 +51,12 @@ Rectangle {
                     name: viewState.customer
                     style: OnbPalette.reportTitle(OnbPalette.context)
                 }
-                VText {
+                StyledText {
                     objectName: "salesOrderNumber"
-                    readonly property var style: OnbPalette.label(OnbPalette.context)
+                    role: "label"
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: viewState.numberLine
-                    font: style.font
-                    color: style.color
                 }
             }
 
@@ -67,13 +65,11 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 4
-                    VText {
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    StyledText {
+                        role: "caption"
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: "Order total · incl. GST"
-                        font: style.font
-                        color: style.color
                     }
                     QbExactAmount {
                         objectName: "salesOrderTotal"
@@ -81,15 +77,13 @@ Rectangle {
                         style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
                         wrap: true
                     }
-                    VText {
+                    StyledText {
                         objectName: "salesOrderTotalNote"
                         visible: viewState.totalNote !== ""
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: viewState.totalNote
-                        font: style.font
-                        color: style.color
                     }
                 }
             }
@@ -98,7 +92,9 @@ Rectangle {
                 model: viewState.items
                 OnbCard {
                     id: itemCard
-                    required property var modelData
+                    required property string name
+                    required property string quantity
+                    required property string value
                     required property int index
                     objectName: "salesOrderItem-" + index
                     Column {
@@ -107,33 +103,27 @@ Rectangle {
                         OnbLedgerName {
                             objectName: "salesOrderItemName-" + itemCard.index
                             width: parent.width
-                            name: itemCard.modelData.name
+                            name: itemCard.name
                         }
-                        VText {
+                        StyledText {
                             objectName: "salesOrderItemQuantity-" + itemCard.index
-                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            role: "metric"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: itemCard.modelData.quantity
-                            font: style.font
-                            color: style.color
+                            text: itemCard.quantity
                         }
-                        VText {
+                        StyledText {
                             objectName: "salesOrderItemValue-" + itemCard.index
-                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            role: "metric"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: itemCard.modelData.value
-                            font: style.font
-                            color: style.color
+                            text: itemCard.value
                         }
-                        VText {
-                            readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        StyledText {
+                            role: "caption"
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: "Item value · excl. GST"
-                            font: style.font
-                            color: style.color
                         }
                     }
                 }
@@ -146,7 +136,8 @@ Rectangle {
                     model: viewState.ledgerRows
                     Item {
                         id: ledgerLine
-                        required property var modelData
+                        required property string name
+                        required property string amount
                         required property int index
                         objectName: "salesOrderLedger-" + index
                         width: parent ? parent.width : 0
@@ -156,33 +147,29 @@ Rectangle {
                             id: ledgerName
                             y: 6
                             width: Math.max(0, ledgerLine.width - ledgerAmount.width - 12)
-                            name: ledgerLine.modelData.name
+                            name: ledgerLine.name
                         }
-                        VText {
+                        StyledText {
                             id: ledgerAmount
                             objectName: "salesOrderLedgerAmount-" + ledgerLine.index
-                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            role: "metric"
                             y: 6
                             x: ledgerLine.width - width
                             width: Math.min(implicitWidth, ledgerLine.width * 0.55)
                             horizontalAlignment: Text.AlignRight
                             wrapMode: Text.Wrap
-                            text: ledgerLine.modelData.amount
-                            font: style.font
-                            color: style.color
+                            text: ledgerLine.amount
                         }
                     }
                 }
             }
 
-            VText {
+            StyledText {
                 objectName: "salesOrderVoucherType"
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                role: "caption"
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.voucherTypeLine
-                font: style.font
-                color: style.color
             }
         }
     }

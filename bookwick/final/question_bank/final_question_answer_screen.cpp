@@ -237,8 +237,25 @@ FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
     : ScreenState(parent),
       services_(FinalQuestionAnswerServices::defaults()),
       selections_(std::make_shared<const Json>(Json::object())),
+      modeChips_(new KeyedListModel<QbModeChipRow>(
+          {{"label", &QbModeChipRow::label}, {"key", &QbModeChipRow::key}, {"selected", &QbModeChipRow::selected}},
+          [](const QbModeChipRow& c) { return c.key; }, this)),
+      unitChips_(new KeyedListModel<QbUnitChipRow>(
+          {{"unit", &QbUnitChipRow::unit}, {"key", &QbUnitChipRow::key}, {"highlighted", &QbUnitChipRow::highlighted}},
+          [](const QbUnitChipRow& c) { return c.key; }, this)),
+      rowChips_(new KeyedListModel<QbRowChipRow>({{"label", &QbRowChipRow::label},
+                                                  {"key", &QbRowChipRow::key},
+                                                  {"count", &QbRowChipRow::count},
+                                                  {"selected", &QbRowChipRow::selected}},
+                                                 [](const QbRowChipRow& c) { return c.key; }, this)),
+      excludedOrders_(new KeyedListModel<QbExcludedOrderRow>({{"number", &QbExcludedOrderRow::number}, {"reason", &QbExcludedOrderRow::reason}},
+                                                             [](const QbExcludedOrderRow& o) { return o.number; }, this)),
       rowModel_(makeRowModel(this)),
-      ownModel_(makeRowModel(this)) {}
+      ownModel_(makeRowModel(this)) {
+  // First of the signal's receivers: a view that hears of a change reads lists already made.
+  connect(this, &FinalQuestionAnswerScreenState::changed, this, &FinalQuestionAnswerScreenState::syncChips);
+  connect(this, &FinalQuestionAnswerScreenState::changed, this, [this] { groups_.emitChanged(this); });
+}
 
 FinalQuestionAnswerScreenState::~FinalQuestionAnswerScreenState() = default;
 
@@ -421,24 +438,24 @@ void FinalQuestionAnswerScreenState::retry() { launchAndLog(load(), u"[QB ANSWER
 
 // ---- the drawn body ---------------------------------------------------------------------------------------
 
-QString FinalQuestionAnswerScreenState::body() const {
-  if (failed_) return u"failed"_s;
-  if (needsInitialSubject()) return u"chooseSubject"_s;
-  if (!answer_) return u"loading"_s;
+FinalQuestionAnswerScreenState::Body FinalQuestionAnswerScreenState::body() const {
+  if (failed_) return Body::BodyFailed;
+  if (needsInitialSubject()) return Body::ChooseSubject;
+  if (!answer_) return Body::BodyLoading;
   if (!answer_->answer()) {
     const Json& s = *selections_;
     const bool previous = present(s, u"previous_from_date"_s) && present(s, u"previous_to_date"_s);
-    return answer_->presentation().requiresComparisonDates() && !previous ? u"waitingComparison"_s : u"unavailable"_s;
+    return answer_->presentation().requiresComparisonDates() && !previous ? Body::WaitingComparison : Body::AnswerUnavailable;
   }
-  if (unitUnavailable_) return u"unitUnavailable"_s;
-  return inputs_.questionId == kServiceTime ? u"serviceTime"_s : u"answer"_s;
+  if (unitUnavailable_) return Body::UnitUnavailable;
+  return inputs_.questionId == kServiceTime ? Body::ServiceTime : Body::Answer;
 }
 
 void FinalQuestionAnswerScreenState::rebuild() {
   hero_.clear();
   stateWords_.clear();
   stateLines_.clear();
-  rowChips_.clear();
+  std::vector<QbRowChipRow> rowChips;
   emptyText_.clear();
   footerLabel_.clear();
   filtered_.clear();
@@ -458,13 +475,13 @@ void FinalQuestionAnswerScreenState::rebuild() {
              {u"exact"_s, QVariant()},  {u"basisLine"_s, p.basisLine()}, {u"period"_s, period},
              {u"lines"_s, QStringList()}, {u"note"_s, note}};
   };
-  const QString kind = body();
-  if (kind == u"waitingComparison" || kind == u"unavailable") {
+  const Body kind = body();
+  if (kind == Body::WaitingComparison || kind == Body::AnswerUnavailable) {
     view_.reset();
     viewReply_ = nullptr;
     rowModel_->setRows({});
     ownModel_->setRows({});
-    if (kind == u"waitingComparison") {
+    if (kind == Body::WaitingComparison) {
       plainHero(u"Choose the earlier period to see the comparison."_s);
     } else {
       QString note = p.stateWords(u"unavailable"_s);
@@ -480,7 +497,7 @@ void FinalQuestionAnswerScreenState::rebuild() {
     viewUnit_ = unitIndex_;
   }
   const AnswerView& view = *view_;
-  if (kind == u"unitUnavailable") {
+  if (kind == Body::UnitUnavailable) {
     plainHero(wantedUnit_.value_or(QString()) + u" is not available for this period. Choose another period or unit."_s);
     rowModel_->setRows({});
     ownModel_->setRows({});
@@ -491,7 +508,7 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const QbRowChoices choices = QbRowChoices::of(p.rowChoices(), qint64(filtered_.size()));
   shownCount_ = choices.settle(wantedRows_);
   const qint64 drawn = std::min<qint64>(shownCount_, qint64(filtered_.size()));
-  const bool serviceTime = kind == u"serviceTime";
+  const bool serviceTime = kind == Body::ServiceTime;
   std::vector<FinalAnswerRowItem> items;
   items.reserve(size_t(drawn));
   for (qint64 i = 0; i < drawn; ++i) items.push_back({rowKey(filtered_[size_t(i)]), filtered_[size_t(i)], view_, serviceTime});
@@ -537,15 +554,10 @@ void FinalQuestionAnswerScreenState::rebuild() {
 
   if (!choices.choices().empty()) {
     for (const qint64 n : choices.choices())
-      rowChips_.append(QVariantMap{{u"label"_s, QString::number(n)},
-                                   {u"key"_s, u"qb-rows-"_s + QString::number(n)},
-                                   {u"count"_s, n},
-                                   {u"selected"_s, choices.isSelected(n, shownCount_)}});
-    rowChips_.append(QVariantMap{{u"label"_s, u"All"_s},
-                                 {u"key"_s, u"qb-rows-all"_s},
-                                 {u"count"_s, qint64(-1)},
-                                 {u"selected"_s, choices.isSelected(std::nullopt, shownCount_)}});
+      rowChips.push_back({QString::number(n), u"qb-rows-"_s + QString::number(n), n, choices.isSelected(n, shownCount_)});
+    rowChips.push_back({u"All"_s, u"qb-rows-all"_s, qint64(-1), choices.isSelected(std::nullopt, shownCount_)});
   }
+  rowChips_->setRows(std::move(rowChips));
   footerLabel_ = loadMoreLabel(choices.next(shownCount_) - shownCount_, p.listTitle());
 
   std::vector<FinalAnswerRowItem> own;
@@ -593,8 +605,14 @@ bool FinalQuestionAnswerScreenState::showAllRecordedUnits() const {
   return answer_ && present(*selections_, u"unit"_s) && !answer_->presentation().quantity();
 }
 
-QVariantList FinalQuestionAnswerScreenState::modeChips() const {
-  QVariantList out;
+void FinalQuestionAnswerScreenState::syncChips() {
+  modeChips_->setRows(modeChipList());
+  unitChips_->setRows(unitChipList());
+  excludedOrders_->setRows(excludedOrderList());
+}
+
+std::vector<QbModeChipRow> FinalQuestionAnswerScreenState::modeChipList() const {
+  std::vector<QbModeChipRow> out;
   if (!answer_) return out;
   const Json& modes = answer_->presentation().modes();
   const Json* measure = present(*selections_, u"measure"_s);
@@ -602,26 +620,26 @@ QVariantList FinalQuestionAnswerScreenState::modeChips() const {
     const Json& m = modes[i];
     const Json& key = m["key"];
     const bool selected = measure ? json::equals(key, *measure) : i == 0;
-    out.append(QVariantMap{{u"label"_s, textAt(m, "label")}, {u"key"_s, textAt(m, "key")}, {u"selected"_s, selected}});
+    out.push_back({textAt(m, "label"), textAt(m, "key"), selected});
   }
   return out;
 }
 
 bool FinalQuestionAnswerScreenState::showUnitPicker() const {
-  const QString kind = body();
-  if (kind == u"unitUnavailable") return true;
-  return kind == u"answer" && view_ && view_->unitOptions().size() >= 2;
+  const Body kind = body();
+  if (kind == Body::UnitUnavailable) return true;
+  return kind == Body::Answer && view_ && view_->unitOptions().size() >= 2;
 }
 
-QVariantList FinalQuestionAnswerScreenState::unitChips() const {
-  QVariantList out;
+std::vector<QbUnitChipRow> FinalQuestionAnswerScreenState::unitChipList() const {
+  std::vector<QbUnitChipRow> out;
   if (!view_ || !answer_) return out;
   const bool quantity = answer_->presentation().quantity().has_value();
   const QStringList& units = view_->unitOptions();
   for (qsizetype i = 0; i < units.size(); ++i) {
     // Without a quantity block the server answered in one unit: that unit is the one highlighted.
     const bool highlighted = !unitUnavailable_ && (quantity ? i == unitIndex_ : units[i] == view_->unit());
-    out.append(QVariantMap{{u"unit"_s, units[i]}, {u"key"_s, u"qb-unit-"_s + units[i]}, {u"highlighted"_s, highlighted}});
+    out.push_back({units[i], u"qb-unit-"_s + units[i], highlighted});
   }
   return out;
 }
@@ -642,15 +660,14 @@ QString FinalQuestionAnswerScreenState::searchHint() const {
   return p.searchesAllMasterItems() ? u"Search every item"_s : u"Search these "_s + p.listTitle().toLower();
 }
 
-QVariantList FinalQuestionAnswerScreenState::excludedOrders() const {
-  QVariantList out;
+std::vector<QbExcludedOrderRow> FinalQuestionAnswerScreenState::excludedOrderList() const {
+  std::vector<QbExcludedOrderRow> out;
   if (!answer_ || !answer_->answer()) return out;
   if (const Json* list = json::array(*answer_->answer(), "excluded_orders"))
     for (const Json& e : *list) {
       const Json* number = present(e, u"voucher_number"_s);
       const Json* reason = present(e, u"reason"_s);
-      out.append(QVariantMap{{u"number"_s, number ? QbFields::text(number) : u"Sales Order"_s},
-                             {u"reason"_s, reason ? QbFields::text(reason) : QString()}});
+      out.push_back({number ? QbFields::text(number) : u"Sales Order"_s, reason ? QbFields::text(reason) : QString()});
     }
   return out;
 }

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "kits/qb/final_question_api.h"
 #include "final/shared/final_date_api.h"
+#include "final/shared/notify_groups.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -85,6 +86,24 @@ QString loadMoreLabel(qint64 more, const QString& listTitle);
 
 // One drawn row: the reply's row and the view it is read through; its texts are worked out when a delegate
 // asks, so rows out of sight cost nothing.
+// The chips and short lists beside the answer's rows.
+struct QbModeChipRow {
+  QString label, key;
+  bool selected = false;
+};
+struct QbUnitChipRow {
+  QString unit, key;
+  bool highlighted = false;
+};
+struct QbRowChipRow {
+  QString label, key;
+  qint64 count = -1;  // -1: "All"
+  bool selected = false;
+};
+struct QbExcludedOrderRow {
+  QString number, reason;
+};
+
 struct FinalAnswerRowItem {
   QString key;
   std::shared_ptr<const Json> row;
@@ -125,58 +144,62 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // The bar.
-  Q_PROPERTY(QString barTitle READ barTitle NOTIFY changed)
-  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY changed)
-  Q_PROPERTY(bool showExportAction READ showExportAction NOTIFY changed)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY changed)
+  Q_PROPERTY(QString barTitle READ barTitle NOTIFY barChanged)
+  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY barChanged)
+  Q_PROPERTY(bool showExportAction READ showExportAction NOTIFY barChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY barChanged)
   // The period controls.
-  Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY changed)
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY changed)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY changed)
-  // The body: "failed", "chooseSubject", "loading", "waitingComparison", "unavailable", "unitUnavailable",
-  // "answer" or "serviceTime".
-  Q_PROPERTY(QString body READ body NOTIFY changed)
-  Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY changed)
-  Q_PROPERTY(bool picking READ picking NOTIFY changed)
-  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
+  Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY periodChanged)
+  Q_PROPERTY(Body body READ body NOTIFY periodChanged)
+  Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY periodChanged)
+  Q_PROPERTY(bool picking READ picking NOTIFY periodChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY periodChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY periodChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY periodChanged)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY periodChanged)
   // The hero: family, wording, figure, exact (or null), basisLine, period, lines, note (or null).
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
-  Q_PROPERTY(bool showHeroDrill READ showHeroDrill NOTIFY changed)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
+  Q_PROPERTY(bool showHeroDrill READ showHeroDrill NOTIFY heroChanged)
   // The selection controls.
-  Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY changed)
-  Q_PROPERTY(QString subjectButtonText READ subjectButtonText NOTIFY changed)
-  Q_PROPERTY(bool showAllRecordedUnits READ showAllRecordedUnits NOTIFY changed)
-  Q_PROPERTY(QVariantList modeChips READ modeChips NOTIFY changed)
+  Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY selectionControlsChanged)
+  Q_PROPERTY(QString subjectButtonText READ subjectButtonText NOTIFY selectionControlsChanged)
+  Q_PROPERTY(bool showAllRecordedUnits READ showAllRecordedUnits NOTIFY selectionControlsChanged)
+  Q_PROPERTY(KeyedListModelBase* modeChips READ modeChips CONSTANT)
   // The unit picker: {unit, key, highlighted}.
-  Q_PROPERTY(bool showUnitPicker READ showUnitPicker NOTIFY changed)
-  Q_PROPERTY(QVariantList unitChips READ unitChips NOTIFY changed)
+  Q_PROPERTY(bool showUnitPicker READ showUnitPicker NOTIFY selectionControlsChanged)
+  Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
   // The state card.
-  Q_PROPERTY(bool showStateCard READ showStateCard NOTIFY changed)
-  Q_PROPERTY(QString stateWords READ stateWords NOTIFY changed)
-  Q_PROPERTY(QStringList stateLines READ stateLines NOTIFY changed)
+  Q_PROPERTY(bool showStateCard READ showStateCard NOTIFY stateCardChanged)
+  Q_PROPERTY(QString stateWords READ stateWords NOTIFY stateCardChanged)
+  Q_PROPERTY(QStringList stateLines READ stateLines NOTIFY stateCardChanged)
   // The list.
-  Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
-  Q_PROPERTY(QVariantList rowChips READ rowChips NOTIFY changed)
-  Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
-  Q_PROPERTY(QString searchHint READ searchHint NOTIFY changed)
+  Q_PROPERTY(QString listTitle READ listTitle NOTIFY listChanged)
+  Q_PROPERTY(KeyedListModelBase* rowChips READ rowChips CONSTANT)
+  Q_PROPERTY(bool showSearch READ showSearch NOTIFY listChanged)
+  Q_PROPERTY(QString searchHint READ searchHint NOTIFY listChanged)
   Q_PROPERTY(QString query READ query NOTIFY queryChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* ownBranchRows READ ownBranchRows CONSTANT)
-  Q_PROPERTY(QVariantList excludedOrders READ excludedOrders NOTIFY changed)
-  Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* excludedOrders READ excludedOrders CONSTANT)
+  Q_PROPERTY(QStringList caveats READ caveats NOTIFY listChanged)
   // The order-fulfilment body.
-  Q_PROPERTY(QString serviceAverage READ serviceAverage NOTIFY changed)
-  Q_PROPERTY(QString serviceOrderCount READ serviceOrderCount NOTIFY changed)
-  Q_PROPERTY(QString serviceMedian READ serviceMedian NOTIFY changed)
-  Q_PROPERTY(QString serviceExcludedTitle READ serviceExcludedTitle NOTIFY changed)
-  Q_PROPERTY(QString basisLine READ basisLine NOTIFY changed)
+  Q_PROPERTY(QString serviceAverage READ serviceAverage NOTIFY serviceChanged)
+  Q_PROPERTY(QString serviceOrderCount READ serviceOrderCount NOTIFY serviceChanged)
+  Q_PROPERTY(QString serviceMedian READ serviceMedian NOTIFY serviceChanged)
+  Q_PROPERTY(QString serviceExcludedTitle READ serviceExcludedTitle NOTIFY serviceChanged)
+  Q_PROPERTY(QString basisLine READ basisLine NOTIFY serviceChanged)
 
  public:
+  // What the screen shows: the read failed, the subject to choose first, the read running, the comparison
+  // dates awaited, no answer for these choices, the unit asked for missing, the order-fulfilment body, the
+  // answer and its list.
+  enum class Body { BodyFailed, ChooseSubject, BodyLoading, WaitingComparison, AnswerUnavailable, UnitUnavailable, ServiceTime, Answer };
+  Q_ENUM(Body)
+
   explicit FinalQuestionAnswerScreenState(QObject* parent = nullptr);
   ~FinalQuestionAnswerScreenState() override;
 
@@ -235,7 +258,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   bool exporting() const { return exporting_; }
   QVariantMap mainSelection() const;
   QVariantMap comparisonSelection() const;
-  QString body() const;
+  Body body() const;
   QString chooseSubjectLabel() const;
   bool picking() const { return picking_; }
   QString companyGuid() const { return inputs_.companyGuid; }
@@ -247,14 +270,17 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   bool hasSubject() const;
   QString subjectButtonText() const;
   bool showAllRecordedUnits() const;
-  QVariantList modeChips() const;
+  KeyedListModelBase* modeChips() const { return modeChips_; }
+  const std::vector<QbModeChipRow>& modeChipRows() const { return modeChips_->rows(); }
   bool showUnitPicker() const;
-  QVariantList unitChips() const;
+  KeyedListModelBase* unitChips() const { return unitChips_; }
+  const std::vector<QbUnitChipRow>& unitChipRows() const { return unitChips_->rows(); }
   bool showStateCard() const { return !stateWords_.isEmpty(); }
   QString stateWords() const { return stateWords_; }
   QStringList stateLines() const { return stateLines_; }
   QString listTitle() const;
-  QVariantList rowChips() const { return rowChips_; }
+  KeyedListModelBase* rowChips() const { return rowChips_; }
+  const std::vector<QbRowChipRow>& rowChipRows() const { return rowChips_->rows(); }
   bool showSearch() const;
   QString searchHint() const;
   QString query() const { return query_; }
@@ -262,7 +288,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QString emptyText() const { return emptyText_; }
   QString footerLabel() const { return footerLabel_; }
   KeyedListModelBase* ownBranchRows() const { return ownModel_; }
-  QVariantList excludedOrders() const;
+  KeyedListModelBase* excludedOrders() const { return excludedOrders_; }
+  const std::vector<QbExcludedOrderRow>& excludedOrderRows() const { return excludedOrders_->rows(); }
   QStringList caveats() const;
   QString serviceAverage() const;
   QString serviceOrderCount() const;
@@ -275,6 +302,14 @@ class FinalQuestionAnswerScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The view's groups, told only when one of their properties reads otherwise (after `changed`).
+  void barChanged();
+  void periodChanged();
+  void heroChanged();
+  void selectionControlsChanged();
+  void stateCardChanged();
+  void listChanged();
+  void serviceChanged();
   void queryChanged();
 
  private:
@@ -287,6 +322,11 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   // Works the drawn body out from the reply and the list state; the view model is made again only for a
   // new reply or unit.
   void rebuild();
+  // The chips and excluded orders, from the answer and the selections, before the view hears of a change.
+  void syncChips();
+  std::vector<QbModeChipRow> modeChipList() const;
+  std::vector<QbUnitChipRow> unitChipList() const;
+  std::vector<QbExcludedOrderRow> excludedOrderList() const;
   void replaceSelections(Json next);
   const FinalQuestionApi& api() const;
   void openDrill(const Json& row, const QString& identity, const QString& kind, std::optional<QString> source);
@@ -321,7 +361,11 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QVariantMap hero_;
   QString stateWords_;
   QStringList stateLines_;
-  QVariantList rowChips_;
+  NotifyGroups groups_;
+  KeyedListModel<QbModeChipRow>* modeChips_;
+  KeyedListModel<QbUnitChipRow>* unitChips_;
+  KeyedListModel<QbRowChipRow>* rowChips_;
+  KeyedListModel<QbExcludedOrderRow>* excludedOrders_;
   QString emptyText_;
   QString footerLabel_;
   KeyedListModel<FinalAnswerRowItem>* rowModel_;

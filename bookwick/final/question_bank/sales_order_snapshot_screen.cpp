@@ -94,12 +94,20 @@ Json jsonMapFromVariant(const QVariant& value) {
   return Json::object();
 }
 
-SalesOrderSnapshotScreenState::SalesOrderSnapshotScreenState(QObject* parent) : ScreenState(parent) {
+SalesOrderSnapshotScreenState::SalesOrderSnapshotScreenState(QObject* parent)
+    : ScreenState(parent),
+      items_(new KeyedListModel<SalesOrderItemLine>(
+          {{"name", &SalesOrderItemLine::name}, {"quantity", &SalesOrderItemLine::quantity}, {"value", &SalesOrderItemLine::value}},
+          [](const SalesOrderItemLine& l) { return l.name; }, this)),
+      ledgerRows_(new KeyedListModel<SalesOrderLedgerLine>({{"name", &SalesOrderLedgerLine::name}, {"amount", &SalesOrderLedgerLine::amount}},
+                                                           [](const SalesOrderLedgerLine& l) { return l.name; }, this)) {
   view_ = salesOrderSnapshotView(Json::object());
 }
 
 void SalesOrderSnapshotScreenState::setSnapshot(const Json& snapshot) {
   view_ = salesOrderSnapshotView(snapshot);
+  items_->setRows(view_.items);
+  ledgerRows_->setRows(view_.ledgerRows);
   Q_EMIT changed();
 }
 
@@ -108,18 +116,3 @@ void SalesOrderSnapshotScreenState::open(const QVariant& snapshot) {
   setSnapshot(jsonMapFromVariant(snapshot));
 }
 
-QVariantList SalesOrderSnapshotScreenState::items() const {
-  QVariantList out;
-  for (const SalesOrderItemLine& l : view_.items)
-    out.append(QVariantMap{{QStringLiteral("name"), l.name},
-                           {QStringLiteral("quantity"), l.quantity},
-                           {QStringLiteral("value"), l.value}});
-  return out;
-}
-
-QVariantList SalesOrderSnapshotScreenState::ledgerRows() const {
-  QVariantList out;
-  for (const SalesOrderLedgerLine& l : view_.ledgerRows)
-    out.append(QVariantMap{{QStringLiteral("name"), l.name}, {QStringLiteral("amount"), l.amount}});
-  return out;
-}

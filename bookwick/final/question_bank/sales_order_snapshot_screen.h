@@ -3,6 +3,7 @@
 // own. Whatever the map holds is worded here once; an element of "rows" or "ledger_rows" that is not a map
 // is left out and a value of the wrong kind reads "—", so the view only places texts.
 #include "core/json.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QString>
@@ -45,8 +46,8 @@ class SalesOrderSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString numberLine READ numberLine NOTIFY changed)
   Q_PROPERTY(QString total READ total NOTIFY changed)
   Q_PROPERTY(QString totalNote READ totalNote NOTIFY changed)
-  Q_PROPERTY(QVariantList items READ items NOTIFY changed)
-  Q_PROPERTY(QVariantList ledgerRows READ ledgerRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* ledgerRows READ ledgerRows CONSTANT)
   Q_PROPERTY(QString voucherTypeLine READ voucherTypeLine NOTIFY changed)
 
  public:
@@ -61,8 +62,8 @@ class SalesOrderSnapshotScreenState : public ScreenState {
   QString numberLine() const { return view_.numberLine; }
   QString total() const { return view_.total; }
   QString totalNote() const { return view_.totalNote; }
-  QVariantList items() const;
-  QVariantList ledgerRows() const;
+  KeyedListModelBase* items() const { return items_; }
+  KeyedListModelBase* ledgerRows() const { return ledgerRows_; }
   QString voucherTypeLine() const { return view_.voucherTypeLine; }
   const SalesOrderSnapshotView& view() const { return view_; }
 
@@ -71,4 +72,6 @@ class SalesOrderSnapshotScreenState : public ScreenState {
 
  private:
   SalesOrderSnapshotView view_;
+  KeyedListModel<SalesOrderItemLine>* items_;
+  KeyedListModel<SalesOrderLedgerLine>* ledgerRows_;
 };

@@ -25,17 +25,15 @@ Item {
         font: style.font
         color: style.color
     }
-    VText {
+    StyledText {
         id: amountText
         objectName: root.name
-        readonly property var style: OnbPalette.metric(OnbPalette.context)
+        role: "metric"
         width: Math.min(implicitWidth, root.width)
         x: root.width - width
         y: root.inline ? 0 : labelText.implicitHeight + 4
         horizontalAlignment: Text.AlignRight
         wrapMode: Text.Wrap
         text: root.amount
-        font: style.font
-        color: style.color
     }
 }

@@ -95,15 +95,13 @@ Rectangle {
             width: Math.min(parent.width - 32, 480)
             anchors.centerIn: parent
             spacing: 8
-            VText {
+            StyledText {
                 objectName: "salesBillMessage"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                role: "rowName"
                 text: viewState.messageText
-                font: style.font
-                color: style.color
             }
             QbFooterButton {
                 objectName: "salesBillRetry"
@@ -144,43 +142,35 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 4
-                    VText {
+                    StyledText {
                         objectName: "salesBillCompany"
                         visible: text !== ""
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         text: viewState.billCard.company || ""
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         objectName: "salesBillNumber"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+                        role: "reportTitle"
                         text: viewState.billCard.number || ""
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         objectName: "salesBillCaption"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         text: viewState.billCard.caption || ""
-                        font: style.font
-                        color: style.color
                     }
                     Item { width: 1; height: 8 }
-                    VText {
+                    StyledText {
                         objectName: "salesBillTotalLabel"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+                        role: "reportKicker"
                         text: viewState.billCard.totalLabel || ""
-                        font: style.font
-                        color: style.color
                     }
                     QbExactAmount {
                         objectName: "salesBillTotal"
@@ -230,25 +220,21 @@ Rectangle {
                         }
                     }
                     BillDetailLines { lines: parent.billed.lines || [] }
-                    VText {
+                    StyledText {
                         visible: viewState.partyCard.consigneeLabel !== ""
                         topPadding: 8
                         objectName: "salesBillConsigneeLabel"
                         width: parent.width
-                        readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+                        role: "labelStrong"
                         text: viewState.partyCard.consigneeLabel || ""
-                        font: style.font
-                        color: style.color
                     }
-                    VText {
+                    StyledText {
                         visible: parent.consignee !== null && (parent.consignee.name || "") !== ""
                         objectName: "salesBillConsigneeName"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        role: "reportName"
                         text: parent.consignee ? (parent.consignee.name || "") : ""
-                        font: style.font
-                        color: style.color
                     }
                     BillDetailLines { lines: parent.consignee ? (parent.consignee.lines || []) : [] }
                 }
@@ -263,13 +249,11 @@ Rectangle {
                     id: itemsCard
                     objectName: "salesBillItems"
                     title: "Items"
-                    trailing: VText {
+                    trailing: StyledText {
                         objectName: "salesBillItemsCaption"
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         wrapMode: Text.Wrap
                         text: viewState.itemsCard.caption || ""
-                        font: style.font
-                        color: style.color
                     }
                     footer: viewState.itemsCard.hasMore === true ? itemsFooter : null
                     // A Repeater: the bill's rows come a few at a time and the page scrolls as a whole.
@@ -323,32 +307,33 @@ Rectangle {
                     model: viewState.breakupRows
                     Rectangle {
                         id: breakupRow
-                        required property var modelData
+                        required property string kindLine
+                        required property string label
+                        required property string amount
+                        required property bool strong
                         required property int index
                         x: 1
                         width: breakupCard.width - 2
-                        implicitHeight: rowColumn.implicitHeight + (modelData.strong ? 32 : 20)
+                        implicitHeight: rowColumn.implicitHeight + (strong ? 32 : 20)
                         height: implicitHeight
-                        color: modelData.strong ? OnbPalette.fill : "transparent"
-                        Rectangle { visible: breakupRow.index > 0 && !breakupRow.modelData.strong; width: parent.width; height: 1; color: OnbPalette.border }
+                        color: strong ? OnbPalette.fill : "transparent"
+                        Rectangle { visible: breakupRow.index > 0 && !breakupRow.strong; width: parent.width; height: 1; color: OnbPalette.border }
                         Column {
                             id: rowColumn
                             x: 15
-                            y: breakupRow.modelData.strong ? 16 : 10
+                            y: breakupRow.strong ? 16 : 10
                             width: parent.width - 30
                             spacing: 2
-                            VText {
-                                visible: breakupRow.modelData.kindLine !== ""
+                            StyledText {
+                                visible: breakupRow.kindLine !== ""
                                 width: parent.width
-                                readonly property var style: OnbPalette.caption(OnbPalette.context)
-                                text: breakupRow.modelData.kindLine
-                                font: style.font
-                                color: style.color
+                                role: "caption"
+                                text: breakupRow.kindLine
                             }
                             BillLabelAmount {
-                                label: breakupRow.modelData.label
-                                amount: breakupRow.modelData.amount
-                                strong: breakupRow.modelData.strong
+                                label: breakupRow.label
+                                amount: breakupRow.amount
+                                strong: breakupRow.strong
                                 inline: viewState.amountsInline
                                 name: "salesBillBreakup-" + breakupRow.index
                             }
@@ -362,30 +347,28 @@ Rectangle {
             // 5. Reference and narration.
             QbListCard {
                 objectName: "salesBillDetails"
-                visible: viewState.detailFields.length > 0
+                visible: viewState.detailFields.count > 0
                 title: "Bill details"
                 Repeater {
                     model: viewState.detailFields
                     Column {
-                        required property var modelData
+                        id: detailField
+                        required property string label
+                        required property string value
                         x: 16
                         width: parent ? parent.width - 32 : 0
                         topPadding: 12
                         bottomPadding: 12
                         spacing: 2
-                        VText {
-                            readonly property var style: OnbPalette.label(OnbPalette.context)
-                            text: modelData.label
-                            font: style.font
-                            color: style.color
+                        StyledText {
+                            role: "label"
+                            text: detailField.label
                         }
-                        VText {
+                        StyledText {
                             width: parent.width
                             wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.rowName(OnbPalette.context)
-                            text: modelData.value
-                            font: style.font
-                            color: style.color
+                            role: "rowName"
+                            text: detailField.value
                         }
                     }
                 }
@@ -396,15 +379,17 @@ Rectangle {
                 model: viewState.recordedSections
                 OnbCard {
                     id: sectionCard
-                    required property var modelData
-                    objectName: "salesBillSection-" + modelData.key
+                    required property string key
+                    required property string title
+                    required property var rows
+                    objectName: "salesBillSection-" + key
                     padding: 16
                     BillDisclosure {
-                        name: "salesBillSectionToggle-" + sectionCard.modelData.key
-                        title: sectionCard.modelData.title
+                        name: "salesBillSectionToggle-" + sectionCard.key
+                        title: sectionCard.title
                         titleStyle: "title"
                         Repeater {
-                            model: sectionCard.modelData.rows
+                            model: sectionCard.rows
                             BillDetailLines {
                                 required property var modelData
                                 topPadding: 8
@@ -416,14 +401,12 @@ Rectangle {
             }
 
             // 7. The period.
-            VText {
+            StyledText {
                 objectName: "salesBillPeriod"
                 width: parent.width
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                role: "caption"
                 text: viewState.periodLine
-                font: style.font
-                color: style.color
             }
         }
     }

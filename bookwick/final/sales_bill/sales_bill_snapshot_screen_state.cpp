@@ -137,15 +137,15 @@ const std::initializer_list<Labelled> kParty = {
 };
 
 // A section keeps only rows with at least one present value; none left, no section.
-QVariantMap recordedSection(const QString& key, const QString& title, const std::vector<Json>& rows,
-                            std::initializer_list<Labelled> keys) {
+std::optional<SalesBillRecordedSection> recordedSection(const QString& key, const QString& title, const std::vector<Json>& rows,
+                                                        std::initializer_list<Labelled> keys) {
   QVariantList blocks;
   for (const Json& row : rows) {
     const QStringList lines = detailLines(row, keys);
     if (!lines.isEmpty()) blocks << QVariant(lines);
   }
-  if (blocks.isEmpty()) return {};
-  return QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("title"), title}, {QStringLiteral("rows"), blocks}};
+  if (blocks.isEmpty()) return std::nullopt;
+  return SalesBillRecordedSection{key, title, blocks};
 }
 
 std::vector<Json> copies(const std::vector<const Json*>& rows) {
@@ -183,14 +183,11 @@ bool amountsAreNumbers(const Json& reply) {
   return true;
 }
 
-QVariantMap amountRow(const QString& kindLine, const QString& label, const QString& amount, bool strong) {
-  return QVariantMap{{QStringLiteral("kindLine"), kindLine},
-                     {QStringLiteral("label"), label},
-                     {QStringLiteral("amount"), amount},
-                     {QStringLiteral("strong"), strong}};
+SalesBillBreakupRow amountRow(const QString& kindLine, const QString& label, const QString& amount, bool strong) {
+  return {kindLine, label, amount, strong};
 }
 
-QVariantMap moneyRow(const Json& line) {
+SalesBillBreakupRow moneyRow(const Json& line) {
   const QString kind = json::textOf(mapAt(line, "withholding"), "kind");
   QString kindLine;
   if (present(member(mapAt(line, "withholding"), "kind")))
@@ -253,7 +250,19 @@ void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope) {
 
 // ---- the state -------------------------------------------------------------------------------------------
 
-SalesBillSnapshotScreenState::SalesBillSnapshotScreenState(QObject* parent) : ScreenState(parent) {}
+SalesBillSnapshotScreenState::SalesBillSnapshotScreenState(QObject* parent)
+    : ScreenState(parent),
+      breakupRows_(new KeyedListModel<SalesBillBreakupRow>({{"kindLine", &SalesBillBreakupRow::kindLine},
+                                                           {"label", &SalesBillBreakupRow::label},
+                                                           {"amount", &SalesBillBreakupRow::amount},
+                                                           {"strong", &SalesBillBreakupRow::strong}},
+                                                          [](const SalesBillBreakupRow& r) { return r.label; }, this)),
+      detailFields_(new KeyedListModel<SalesBillDetailField>({{"label", &SalesBillDetailField::label}, {"value", &SalesBillDetailField::value}},
+                                                            [](const SalesBillDetailField& f) { return f.label; }, this)),
+      recordedSections_(new KeyedListModel<SalesBillRecordedSection>({{"key", &SalesBillRecordedSection::key},
+                                                                     {"title", &SalesBillRecordedSection::title},
+                                                                     {"rows", &SalesBillRecordedSection::blocks}},
+                                                                    [](const SalesBillRecordedSection& r) { return r.key; }, this)) {}
 
 void SalesBillSnapshotScreenState::setServices(SalesBillSnapshotServices services) { services_ = std::move(services); }
 
@@ -441,9 +450,9 @@ void SalesBillSnapshotScreenState::rebuild() {
   billCard_.clear();
   partyCard_.clear();
   itemsCard_.clear();
-  breakupRows_.clear();
-  detailFields_.clear();
-  recordedSections_.clear();
+  std::vector<SalesBillBreakupRow> breakup;
+  std::vector<SalesBillDetailField> details;
+  std::vector<SalesBillRecordedSection> recordedSections;
   if (available()) {
     const Json& sections = mapAt(*reply_, "sections");
     const Json& bill = mapAt(sections, "bill");
@@ -496,18 +505,17 @@ void SalesBillSnapshotScreenState::rebuild() {
       };
     }
 
-    for (const Json* line : rowsAt(summary, "lines")) breakupRows_ << moneyRow(*line);
+    for (const Json* line : rowsAt(summary, "lines")) breakup.push_back(moneyRow(*line));
     if (json::boolean(summary, "show_before_tds_tcs") == true)
-      breakupRows_ << amountRow(QString(), QStringLiteral("Total before TDS/TCS"),
-                                salesBillMoney(numberAt(summary, "total_before_tds_tcs")), true);
-    for (const Json* line : rowsAt(summary, "withholding_lines")) breakupRows_ << moneyRow(*line);
-    breakupRows_ << amountRow(QString(), QStringLiteral("Final bill total"), salesBillMoney(numberAt(summary, "final_total")),
-                              true);
+      breakup.push_back(amountRow(QString(), QStringLiteral("Total before TDS/TCS"),
+                                  salesBillMoney(numberAt(summary, "total_before_tds_tcs")), true));
+    for (const Json* line : rowsAt(summary, "withholding_lines")) breakup.push_back(moneyRow(*line));
+    breakup.push_back(amountRow(QString(), QStringLiteral("Final bill total"), salesBillMoney(numberAt(summary, "final_total")),
+                                true));
 
     for (const Labelled& f : {Labelled{"reference", "Reference"}, Labelled{"narration", "Narration"}})
       if (present(member(recorded, f.key)))
-        detailFields_ << QVariantMap{{QStringLiteral("label"), QString::fromUtf8(f.label)},
-                                     {QStringLiteral("value"), json::textOf(recorded, f.key)}};
+        details.push_back({QString::fromUtf8(f.label), json::textOf(recorded, f.key)});
 
     std::vector<Json> originals;
     for (const Json* e : rowsAt(bill, "original_ledger_entries")) {
@@ -516,7 +524,7 @@ void SalesBillSnapshotScreenState::rebuild() {
       row["amount"] = member(*e, "amount");
       originals.push_back(std::move(row));
     }
-    const QVariantMap sectionsInOrder[] = {
+    const std::optional<SalesBillRecordedSection> sectionsInOrder[] = {
         recordedSection(QStringLiteral("particulars"), QStringLiteral("Other bill particulars"), std::vector<Json>(1, recorded), kParticulars),
         recordedSection(QStringLiteral("batches"), QStringLiteral("Batch and order details"),
                         copies(rowsAt(bill, "batch_allocations")), kBatches),
@@ -526,8 +534,11 @@ void SalesBillSnapshotScreenState::rebuild() {
                         kExtraFields),
         recordedSection(QStringLiteral("ledgers"), QStringLiteral("Original ledger entries"), originals, kOriginalEntries),
     };
-    for (const QVariantMap& s : sectionsInOrder)
-      if (!s.isEmpty()) recordedSections_ << s;
+    for (const std::optional<SalesBillRecordedSection>& s : sectionsInOrder)
+      if (s) recordedSections.push_back(*s);
   }
+  breakupRows_->setRows(std::move(breakup));
+  detailFields_->setRows(std::move(details));
+  recordedSections_->setRows(std::move(recordedSections));
   Q_EMIT changed();
 }

@@ -4,6 +4,7 @@
 // breakup, details, the recorded sections, the period line, the information sheet).
 #include "final/sales_bill/sales_bill_openers.h"
 #include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QStringList>
@@ -32,6 +33,20 @@ QString salesBillRecordedText(const QString& key, const Json& value);
 // Label and amount side by side only with room and a text scale the row holds.
 bool salesBillAmountsInline(double width, double textScale);
 
+// A line of the bill breakup; a strong one is a total.
+struct SalesBillBreakupRow {
+  QString kindLine, label, amount;
+  bool strong = false;
+};
+struct SalesBillDetailField {
+  QString label, value;
+};
+// A recorded section: each of its blocks a list of lines.
+struct SalesBillRecordedSection {
+  QString key, title;
+  QVariantList blocks;
+};
+
 class SalesBillSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -49,9 +64,10 @@ class SalesBillSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap billCard READ billCard NOTIFY changed)
   Q_PROPERTY(QVariantMap partyCard READ partyCard NOTIFY changed)
   Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY changed)
-  Q_PROPERTY(QVariantList breakupRows READ breakupRows NOTIFY changed)
-  Q_PROPERTY(QVariantList detailFields READ detailFields NOTIFY changed)
-  Q_PROPERTY(QVariantList recordedSections READ recordedSections NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* breakupRows READ breakupRows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* detailFields READ detailFields CONSTANT)
+  // Roles: key, title, rows (the blocks).
+  Q_PROPERTY(KeyedListModelBase* recordedSections READ recordedSections CONSTANT)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
@@ -97,9 +113,12 @@ class SalesBillSnapshotScreenState : public ScreenState {
   QVariantMap billCard() const { return billCard_; }
   QVariantMap partyCard() const { return partyCard_; }
   QVariantMap itemsCard() const;
-  QVariantList breakupRows() const { return breakupRows_; }
-  QVariantList detailFields() const { return detailFields_; }
-  QVariantList recordedSections() const { return recordedSections_; }
+  KeyedListModelBase* breakupRows() const { return breakupRows_; }
+  const std::vector<SalesBillBreakupRow>& breakupList() const { return breakupRows_->rows(); }
+  KeyedListModelBase* detailFields() const { return detailFields_; }
+  const std::vector<SalesBillDetailField>& detailList() const { return detailFields_->rows(); }
+  KeyedListModelBase* recordedSections() const { return recordedSections_; }
+  const std::vector<SalesBillRecordedSection>& sectionList() const { return recordedSections_->rows(); }
   QString periodLine() const;
   double layoutWidth() const { return layoutWidth_; }
   void setLayoutWidth(double width);
@@ -132,7 +151,7 @@ class SalesBillSnapshotScreenState : public ScreenState {
   QVariantMap billCard_;
   QVariantMap partyCard_;
   QVariantMap itemsCard_;
-  QVariantList breakupRows_;
-  QVariantList detailFields_;
-  QVariantList recordedSections_;
+  KeyedListModel<SalesBillBreakupRow>* breakupRows_;
+  KeyedListModel<SalesBillDetailField>* detailFields_;
+  KeyedListModel<SalesBillRecordedSection>* recordedSections_;
 };

@@ -40,27 +40,30 @@ Column {
                 model: page.asOn.kindSegments
                 Rectangle {
                     id: segment
-                    required property var modelData
-                    readonly property var style: OnbPalette.plain(page.ctx, 13.5, modelData.selected ? 700 : 500,
-                                                                  modelData.selected ? FinalPickerLook.ink
+                    required property string rowName
+                    required property string label
+                    required property string kind
+                    required property bool selected
+                    readonly property var style: OnbPalette.plain(page.ctx, 13.5, segment.selected ? 700 : 500,
+                                                                  segment.selected ? FinalPickerLook.ink
                                                                                      : FinalPickerLook.muted)
                     readonly property real textHeight: segmentText.implicitHeight
-                    objectName: modelData.objectName
+                    objectName: segment.rowName
                     width: segments.width / 4
                     height: Math.max(40, segments.tallest + 16)
                     onTextHeightChanged: segments.measure()
                     Component.onCompleted: segments.measure()
                     radius: 9
-                    color: modelData.selected ? FinalPickerLook.card : "transparent"
-                    border.width: modelData.selected ? 1 : 0
+                    color: segment.selected ? FinalPickerLook.card : "transparent"
+                    border.width: segment.selected ? 1 : 0
                     border.color: FinalPickerLook.border
                     Accessible.role: Accessible.Button
-                    Accessible.name: modelData.label
+                    Accessible.name: segment.label
                     Accessible.checkable: true
-                    Accessible.checked: modelData.selected
+                    Accessible.checked: segment.selected
                     // A light shadow under the raised segment.
                     Rectangle {
-                        visible: segment.modelData.selected
+                        visible: segment.selected
                         z: -1
                         x: 0
                         y: 1.5
@@ -75,13 +78,13 @@ Column {
                         width: parent.width - 8
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: segment.modelData.label
+                        text: segment.label
                         font: segment.style.font
                         color: segment.style.color
                     }
                     VTapArea {
                         radius: 9
-                        onTapped: page.asOn.chooseKind(segment.modelData.kind)
+                        onTapped: page.asOn.chooseKind(segment.kind)
                     }
                 }
             }
@@ -174,26 +177,32 @@ Column {
             model: page.asOn.tiles
             Rectangle {
                 id: tile
-                required property var modelData
+                required property string rowName
+                required property string name
+                required property string second
+                required property bool chosen
+                required property bool future
+                required property bool choosable
+                required property bool dimmed
                 required property int index
-                readonly property var nameStyle: OnbPalette.plain(page.ctx, 15, 700, modelData.chosen ? FinalPickerLook.onAccent
-                                                                  : modelData.future ? FinalPickerLook.muted
+                readonly property var nameStyle: OnbPalette.plain(page.ctx, 15, 700, tile.chosen ? FinalPickerLook.onAccent
+                                                                  : tile.future ? FinalPickerLook.muted
                                                                   : FinalPickerLook.ink)
-                readonly property var secondStyle: OnbPalette.plain(page.ctx, 12.5, 500, modelData.chosen
+                readonly property var secondStyle: OnbPalette.plain(page.ctx, 12.5, 500, tile.chosen
                                                                     ? FinalPickerLook.onAccent : FinalPickerLook.muted)
-                objectName: modelData.objectName
+                objectName: tile.rowName
                 implicitHeight: tileTexts.height + 20
                 width: tiles.cellWidth
                 height: Math.max(implicitHeight, tiles.rowHeight(Math.floor(index / Math.max(1, tiles.columns))))
                 radius: 12
-                color: modelData.chosen ? FinalPickerLook.accent : FinalPickerLook.card
+                color: tile.chosen ? FinalPickerLook.accent : FinalPickerLook.card
                 border.width: 1
-                border.color: modelData.chosen ? FinalPickerLook.accent : FinalPickerLook.border
-                opacity: modelData.dimmed ? 0.45 : 1
+                border.color: tile.chosen ? FinalPickerLook.accent : FinalPickerLook.border
+                opacity: tile.dimmed ? 0.45 : 1
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.name + ", " + modelData.second
+                Accessible.name: tile.name + ", " + tile.second
                 Accessible.checkable: true
-                Accessible.checked: modelData.chosen
+                Accessible.checked: tile.chosen
                 Column {
                     id: tileTexts
                     x: 8
@@ -204,7 +213,7 @@ Column {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: tile.modelData.name
+                        text: tile.name
                         font: tile.nameStyle.font
                         color: tile.nameStyle.color
                     }
@@ -212,27 +221,25 @@ Column {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: tile.modelData.second
+                        text: tile.second
                         font: tile.secondStyle.font
                         color: tile.secondStyle.color
                     }
                 }
                 VTapArea {
                     radius: 12
-                    enabled: tile.modelData.enabled
+                    enabled: tile.choosable
                     onTapped: page.asOn.tapTile(tile.index)
                 }
             }
         }
     }
 
-    VText {
+    StyledText {
         objectName: "final-as-on-closing-note"
-        readonly property var style: OnbPalette.caption(page.ctx)
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: page.asOn.closingNote
-        font: style.font
-        color: style.color
     }
 }

@@ -150,38 +150,44 @@ Column {
                 model: page.asOn.dayCells
                 Item {
                     id: cell
-                    required property var modelData
-                    readonly property bool empty: modelData.day === 0
-                    objectName: empty ? "" : "final-as-on-day-" + modelData.ymd
+                    required property int day
+                    required property string ymd
+                    required property string fullDate
+                    required property bool chosen
+                    required property bool future
+                    required property bool choosable
+                    required property bool dimmed
+                    readonly property bool empty: cell.day === 0
+                    objectName: empty ? "" : "final-as-on-day-" + cell.ymd
                     width: page.cellWidth
                     height: 38
-                    opacity: !empty && modelData.dimmed ? 0.35 : 1
+                    opacity: !empty && cell.dimmed ? 0.35 : 1
                     Accessible.role: empty ? Accessible.NoRole : Accessible.Button
-                    Accessible.name: empty ? "" : modelData.fullDate
+                    Accessible.name: empty ? "" : cell.fullDate
                     Accessible.checkable: !empty
-                    Accessible.checked: !empty && modelData.chosen
+                    Accessible.checked: !empty && cell.chosen
                     Rectangle {
                         visible: !cell.empty
                         anchors.centerIn: parent
                         width: 36
                         height: 36
                         radius: 18
-                        color: !cell.empty && cell.modelData.chosen ? FinalPickerLook.accent : "transparent"
+                        color: !cell.empty && cell.chosen ? FinalPickerLook.accent : "transparent"
                         VText {
-                            readonly property var style: OnbPalette.plain(page.ctx, 14, cell.modelData.chosen ? 700 : 500,
-                                                                          cell.modelData.chosen ? FinalPickerLook.onAccent
-                                                                          : cell.modelData.future ? FinalPickerLook.muted
+                            readonly property var style: OnbPalette.plain(page.ctx, 14, cell.chosen ? 700 : 500,
+                                                                          cell.chosen ? FinalPickerLook.onAccent
+                                                                          : cell.future ? FinalPickerLook.muted
                                                                           : FinalPickerLook.ink)
                             anchors.centerIn: parent
-                            text: cell.empty ? "" : String(cell.modelData.day)
+                            text: cell.empty ? "" : String(cell.day)
                             font: style.font
                             color: style.color
                         }
                     }
                     VTapArea {
                         radius: 18
-                        enabled: !cell.empty && cell.modelData.enabled
-                        onTapped: page.asOn.tapDay(cell.modelData.ymd)
+                        enabled: !cell.empty && cell.choosable
+                        onTapped: page.asOn.tapDay(cell.ymd)
                     }
                 }
             }

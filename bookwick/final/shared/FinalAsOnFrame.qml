@@ -44,7 +44,7 @@ FocusScope {
 
     Item {
         id: header
-        readonly property bool onMain: frame.asOn.page === "main"
+        readonly property bool onMain: frame.asOn.page === FinalAsOnPicker.AsOnMainPage
         readonly property var titleStyle: OnbPalette.reportTitle(frame.ctx)
         width: frame.width
         height: Math.max(cancel.height, title.height) + 16
@@ -103,14 +103,14 @@ FocusScope {
             height: page.height + 32
             Loader {
                 id: page
-                objectName: "final-date-page-" + frame.asOn.page
+                objectName: "final-date-page-" + frame.asOn.pageName
                 x: 16
                 y: 16
                 width: parent.width - 32
                 focus: true
                 // A page starts from a fresh view of its own.
-                sourceComponent: frame.asOn.page === "closing" ? closingPage
-                               : frame.asOn.page === "asexact" ? exactPage : mainPage
+                sourceComponent: frame.asOn.page === FinalAsOnPicker.ClosingPage ? closingPage
+                               : frame.asOn.page === FinalAsOnPicker.AsOnExactPage ? exactPage : mainPage
                 onLoaded: scroll.contentY = 0
             }
         }
@@ -148,24 +148,20 @@ FocusScope {
                     font: style.font
                     color: style.color
                 }
-                VText {
+                StyledText {
                     objectName: "final-as-on-meaning"
-                    readonly property var style: OnbPalette.caption(frame.ctx)
+                    role: "caption"; context: frame.ctx
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: frame.asOn.footerMeaning
-                    font: style.font
-                    color: style.color
                 }
-                VText {
+                StyledText {
                     objectName: "final-as-on-future"
-                    readonly property var style: OnbPalette.caption(frame.ctx)
+                    role: "caption"; context: frame.ctx
                     visible: text !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: frame.asOn.futureNote
-                    font: style.font
-                    color: style.color
                 }
             }
             Rectangle {

@@ -53,13 +53,11 @@ Column {
         }
     }
 
-    VText {
-        readonly property var style: OnbPalette.reportSection(page.ctx)
+    StyledText {
+        role: "reportSection"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Quick dates"
-        font: style.font
-        color: style.color
         Accessible.role: Accessible.Heading
     }
     FinalPickerProgress {
@@ -74,31 +72,36 @@ Column {
     }
     Column {
         objectName: "final-as-on-quick-dates"
-        visible: page.asOn.quickRows.length > 0
+        visible: page.asOn.quickRows.count > 0
         width: parent.width
         spacing: 8
         Repeater {
             model: page.asOn.quickRows
             Rectangle {
                 id: quick
-                required property var modelData
+                required property string rowName
+                required property string label
+                required property string dateText
+                required property bool picked
+                required property bool choosable
+                required property bool dimmed
                 required property int index
-                readonly property var labelStyle: OnbPalette.plain(page.ctx, 14.5, modelData.picked ? 700 : 500,
+                readonly property var labelStyle: OnbPalette.plain(page.ctx, 14.5, quick.picked ? 700 : 500,
                                                                    FinalPickerLook.ink)
-                readonly property var dateStyle: OnbPalette.plain(page.ctx, 14, 600, modelData.picked
+                readonly property var dateStyle: OnbPalette.plain(page.ctx, 14, 600, quick.picked
                                                                   ? FinalPickerLook.accent : FinalPickerLook.muted)
-                objectName: modelData.objectName
+                objectName: quick.rowName
                 width: page.width
                 height: Math.max(52, Math.max(quickLabel.height, quickDate.height) + 20)
                 radius: 12
-                color: modelData.picked ? FinalPickerLook.accentTint : FinalPickerLook.card
-                border.width: modelData.picked ? 1.5 : 1
-                border.color: modelData.picked ? FinalPickerLook.accent : FinalPickerLook.border
-                opacity: modelData.dimmed ? 0.45 : 1
+                color: quick.picked ? FinalPickerLook.accentTint : FinalPickerLook.card
+                border.width: quick.picked ? 1.5 : 1
+                border.color: quick.picked ? FinalPickerLook.accent : FinalPickerLook.border
+                opacity: quick.dimmed ? 0.45 : 1
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.label + ", " + modelData.dateText
+                Accessible.name: quick.label + ", " + quick.dateText
                 Accessible.checkable: true
-                Accessible.checked: modelData.picked
+                Accessible.checked: quick.picked
 
                 VText {
                     id: quickLabel
@@ -106,7 +109,7 @@ Column {
                     width: quickDate.x - x - 8
                     anchors.verticalCenter: parent.verticalCenter
                     wrapMode: Text.Wrap
-                    text: quick.modelData.label
+                    text: quick.label
                     font: quick.labelStyle.font
                     color: quick.labelStyle.color
                 }
@@ -114,36 +117,34 @@ Column {
                     id: quickDate
                     x: check.x - width - 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: quick.modelData.dateText
+                    text: quick.dateText
                     font: quick.dateStyle.font
                     color: quick.dateStyle.color
                 }
                 FinalPickerIcon {
                     id: check
-                    objectName: quick.modelData.picked ? "final-as-on-check" : ""
+                    objectName: quick.picked ? "final-as-on-check" : ""
                     x: parent.width - 14 - width
                     anchors.verticalCenter: parent.verticalCenter
-                    name: quick.modelData.picked ? "check" : ""
+                    name: quick.picked ? "check" : ""
                     size: 20
                     color: FinalPickerLook.accent
                 }
                 VTapArea {
                     radius: 12
-                    enabled: quick.modelData.enabled
+                    enabled: quick.choosable
                     onTapped: page.asOn.tapQuick(quick.index)
                 }
             }
         }
     }
-    VText {
+    StyledText {
         objectName: "final-date-bound-note"
-        readonly property var style: OnbPalette.caption(page.ctx)
+        role: "caption"; context: page.ctx
         visible: text !== ""
         width: parent.width
         wrapMode: Text.Wrap
         text: page.asOn.boundNote
-        font: style.font
-        color: style.color
     }
     FinalPickerFramedList {
         width: parent.width

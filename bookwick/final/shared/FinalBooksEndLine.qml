@@ -15,15 +15,13 @@ Item {
         id: note
         ymd: root.booksEndYmd
     }
-    VText {
+    StyledText {
         id: line
         objectName: "final-books-end-line"
-        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+        role: "reportBody"
         y: 8
         width: root.width
         wrapMode: Text.Wrap
         text: note.text
-        font: style.font
-        color: style.color
     }
 }

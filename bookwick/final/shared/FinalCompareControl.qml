@@ -107,16 +107,14 @@ Column {
                     titleKey: "final-compare-relation"
                     valueKey: "final-comparison-applied"
                 }
-                VText {
+                StyledText {
                     objectName: "final-comparison-used"
-                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    role: "caption"
                     visible: viewState.note !== ""
                     width: parent.width
                     bottomPadding: 4
                     wrapMode: Text.WordWrap
                     text: viewState.note
-                    font: style.font
-                    color: style.color
                 }
             }
             FinalCompareButton {

@@ -89,16 +89,14 @@ Column {
                     height: between.height
                     color: FinalPickerLook.accentTint
                 }
-                VText {
+                StyledText {
                     id: between
-                    readonly property var style: OnbPalette.caption(page.ctx)
+                    role: "caption"; context: page.ctx
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 64)
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     text: "compared with"
-                    font: style.font
-                    color: style.color
                 }
             }
 
@@ -160,13 +158,11 @@ Column {
     }
 
     Item { width: 1; height: 20 }
-    VText {
-        readonly property var style: OnbPalette.reportSection(page.ctx)
+    StyledText {
+        role: "reportSection"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Compare with"
-        font: style.font
-        color: style.color
         Accessible.role: Accessible.Heading
     }
     Item { width: 1; height: 12 }
@@ -175,20 +171,23 @@ Column {
         Repeater {
             model: page.cmp.presetRows
             FinalPickerChoiceRow {
-                required property var modelData
+                id: presetRow
+                required property string rowName
+                required property bool choosable
+                required property bool chevron
+                required label
+                required detail
+                required selected
                 required property int index
-                objectName: modelData.objectName
+                objectName: rowName
                 width: parent ? parent.width : 0
-                label: modelData.label
-                detail: modelData.detail
                 detailBelow: true
-                selected: modelData.selected
-                last: index === page.cmp.presetRows.length - 1
-                onTap: !modelData.enabled ? null
-                     : modelData.chevron ? () => page.cmp.openCompareDates()
-                     : () => page.cmp.preset(modelData.objectName.replace("final-compare-preset-", ""))
+                last: index === page.cmp.presetRows.count - 1
+                onTap: !presetRow.choosable ? null
+                     : presetRow.chevron ? () => page.cmp.openCompareDates()
+                     : () => page.cmp.preset(presetRow.rowName.replace("final-compare-preset-", ""))
                 trailing: FinalPickerIcon {
-                    visible: modelData.chevron
+                    visible: presetRow.chevron
                     name: "chevron-right"
                     size: 18
                     color: FinalPickerLook.muted
@@ -197,14 +196,12 @@ Column {
         }
     }
     Item { width: 1; height: 10 }
-    VText {
+    StyledText {
         objectName: "final-compare-hint"
-        readonly property var style: OnbPalette.caption(page.ctx)
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: page.cmp.hint
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 20 }
     FinalPickerFramedList {

@@ -13,13 +13,11 @@ Column {
     readonly property var ctx: OnbPalette.context
     spacing: 0
 
-    VText {
-        readonly property var style: OnbPalette.caption(page.ctx)
+    StyledText {
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Tap one: it sets both periods."
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 10 }
     FinalPickerProgress {
@@ -74,16 +72,18 @@ Column {
         Repeater {
             model: page.cmp.pairRows
             FinalPickerChoiceRow {
-                required property var modelData
+                id: pairRow
+                required property string rowName
+                required property bool choosable
+                required label
+                required detail
+                required selected
                 required property int index
-                objectName: modelData.objectName
+                objectName: rowName
                 width: parent ? parent.width : 0
-                label: modelData.label
-                detail: modelData.detail
                 detailBelow: true
-                selected: modelData.selected
-                last: index === page.cmp.pairRows.length - 1
-                onTap: modelData.enabled ? () => page.cmp.tapPair(index) : null
+                last: index === page.cmp.pairRows.count - 1
+                onTap: pairRow.choosable ? () => page.cmp.tapPair(index) : null
             }
         }
     }

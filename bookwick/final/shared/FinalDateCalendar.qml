@@ -89,28 +89,37 @@ Column {
             model: calendar.pickerState.calendarCells
             Item {
                 id: cell
-                required property var modelData
-                readonly property bool empty: modelData.day === 0
-                objectName: empty ? "" : "final-date-day-" + modelData.ymd
+                required property int day
+                required property string ymd
+                required property string fullDate
+                required property bool isEnd
+                required property bool inBand
+                required property bool roundLeft
+                required property bool roundRight
+                required property bool isToday
+                required property bool choosable
+                required property bool inMain
+                readonly property bool empty: cell.day === 0
+                objectName: empty ? "" : "final-date-day-" + cell.ymd
                 width: calendar.cellWidth
                 height: 44
                 Accessible.role: empty ? Accessible.NoRole : Accessible.Button
-                Accessible.name: empty ? "" : modelData.fullDate
-                Accessible.checked: !empty && modelData.isEnd
+                Accessible.name: empty ? "" : cell.fullDate
+                Accessible.checked: !empty && cell.isEnd
 
                 // The band behind the range, rounded on the From day's left and the To day's right.
                 Rectangle {
-                    visible: !cell.empty && cell.modelData.inBand
-                    x: cell.modelData.roundLeft ? (cell.width - 44) / 2 : 0
+                    visible: !cell.empty && cell.inBand
+                    x: cell.roundLeft ? (cell.width - 44) / 2 : 0
                     // A pixel into the next day, so no seam shows between days of a band.
-                    width: cell.width - x - (cell.modelData.roundRight ? (cell.width - 44) / 2 : -1)
+                    width: cell.width - x - (cell.roundRight ? (cell.width - 44) / 2 : -1)
                     height: 44
-                    radius: (cell.modelData.roundLeft || cell.modelData.roundRight) ? 22 : 0
-                    color: cell.modelData.inMain ? FinalPickerLook.errorTint : FinalPickerLook.accentTint
+                    radius: (cell.roundLeft || cell.roundRight) ? 22 : 0
+                    color: cell.inMain ? FinalPickerLook.errorTint : FinalPickerLook.accentTint
                     // Square the side that runs on into the next day.
                     Rectangle {
-                        visible: parent.radius > 0 && !(cell.modelData.roundLeft && cell.modelData.roundRight)
-                        x: cell.modelData.roundLeft ? parent.width / 2 : 0
+                        visible: parent.radius > 0 && !(cell.roundLeft && cell.roundRight)
+                        x: cell.roundLeft ? parent.width / 2 : 0
                         width: parent.width / 2
                         height: parent.height
                         color: parent.color
@@ -122,38 +131,36 @@ Column {
                     width: 36
                     height: 36
                     radius: 18
-                    color: cell.empty || !cell.modelData.isEnd ? "transparent"
-                         : cell.modelData.inMain ? FinalPickerLook.errorInk : FinalPickerLook.accent
-                    border.width: !cell.empty && cell.modelData.isToday ? 1.5 : 0
+                    color: cell.empty || !cell.isEnd ? "transparent"
+                         : cell.inMain ? FinalPickerLook.errorInk : FinalPickerLook.accent
+                    border.width: !cell.empty && cell.isToday ? 1.5 : 0
                     border.color: FinalPickerLook.accent
                     VText {
-                        readonly property var style: OnbPalette.plain(calendar.ctx, 14, cell.modelData.isEnd ? 700 : 500,
-                                                                      cell.modelData.isEnd ? FinalPickerLook.onAccent
-                                                                      : cell.modelData.inMain ? FinalPickerLook.errorInk
+                        readonly property var style: OnbPalette.plain(calendar.ctx, 14, cell.isEnd ? 700 : 500,
+                                                                      cell.isEnd ? FinalPickerLook.onAccent
+                                                                      : cell.inMain ? FinalPickerLook.errorInk
                                                                       : FinalPickerLook.ink)
                         anchors.centerIn: parent
-                        text: cell.empty ? "" : String(cell.modelData.day)
+                        text: cell.empty ? "" : String(cell.day)
                         font: style.font
                         color: style.color
                     }
                 }
                 VTapArea {
                     radius: 18
-                    enabled: !cell.empty && cell.modelData.enabled
-                    onTapped: calendar.pickerState.tapDay(cell.modelData.ymd)
+                    enabled: !cell.empty && cell.choosable
+                    onTapped: calendar.pickerState.tapDay(cell.ymd)
                 }
             }
         }
     }
 
-    VText {
+    StyledText {
         objectName: "final-date-calendar-caption"
-        readonly property var style: OnbPalette.reportBody(calendar.ctx)
+        role: "reportBody"; context: calendar.ctx
         width: parent.width
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         text: calendar.pickerState.calendarCaption
-        font: style.font
-        color: style.color
     }
 }

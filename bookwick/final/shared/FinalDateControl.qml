@@ -89,16 +89,14 @@ Rectangle {
                 color: OnbPalette.accent
                 anchors.verticalCenter: parent.verticalCenter
             }
-            VText {
+            StyledText {
                 id: wideRange
                 objectName: viewState.narrow ? "" : root.rangeKey
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                role: "reportBody"
                 x: calendarIcon.width + 8
                 width: wideChange.x - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: viewState.rangeText
-                font: style.font
-                color: style.color
                 // One line from 280 inside at the normal text size; larger text wraps rather than cut a date.
                 wrapMode: Text.Wrap
             }
@@ -118,14 +116,12 @@ Rectangle {
             visible: viewState.narrow
             width: parent.width
             topPadding: 8
-            VText {
+            StyledText {
                 id: narrowRange
                 objectName: viewState.narrow ? root.rangeKey : ""
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                role: "reportBody"
                 width: parent.width
                 text: viewState.fromText + "\n" + viewState.toText
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
             TextButton {
@@ -234,16 +230,14 @@ Rectangle {
             }
         }
 
-        VText {
+        StyledText {
             objectName: "final-date-message"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: viewState.message !== ""
             width: parent.width
             topPadding: 4
             bottomPadding: 8
             text: viewState.message
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
     }

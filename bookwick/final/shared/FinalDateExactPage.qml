@@ -59,13 +59,11 @@ Column {
         }
     }
     Item { width: 1; height: 8 }
-    VText {
-        readonly property var style: OnbPalette.caption(page.ctx)
+    StyledText {
+        role: "caption"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Type DD-MM-YYYY, or tap a day."
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 4 }
     FinalDateCalendar {

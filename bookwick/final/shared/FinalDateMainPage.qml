@@ -51,15 +51,13 @@ Column {
                 font: style.font
                 color: style.color
             }
-            VText {
+            StyledText {
                 objectName: "final-date-future"
-                readonly property var style: OnbPalette.caption(page.ctx)
+                role: "caption"; context: page.ctx
                 visible: text !== ""
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.pickerState.futureNote
-                font: style.font
-                color: style.color
             }
             VText {
                 objectName: "final-date-overlap"
@@ -75,13 +73,11 @@ Column {
     }
 
     Item { width: 1; height: 20 }
-    VText {
-        readonly property var style: OnbPalette.reportSection(page.ctx)
+    StyledText {
+        role: "reportSection"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: "Quick choice"
-        font: style.font
-        color: style.color
         Accessible.role: Accessible.Heading
     }
     Item { width: 1; height: 12 }
@@ -117,7 +113,7 @@ Column {
     }
     FinalPickerGrid {
         objectName: "final-date-quick-grid"
-        visible: page.pickerState.quickChips.length > 0
+        visible: page.pickerState.quickChips.count > 0
         width: parent.width
         columns: page.pickerState.gridColumns
         chips: page.pickerState.quickChips
@@ -127,16 +123,14 @@ Column {
         visible: page.pickerState.mainBoundNote !== ""
         width: parent.width
         height: visible ? boundNote.height + 10 : 0
-        VText {
+        StyledText {
             id: boundNote
             objectName: "final-date-bound-note"
-            readonly property var style: OnbPalette.caption(page.ctx)
+            role: "caption"; context: page.ctx
             y: 10
             width: parent.width
             wrapMode: Text.Wrap
             text: page.pickerState.mainBoundNote
-            font: style.font
-            color: style.color
         }
     }
     Item { width: 1; height: 20 }

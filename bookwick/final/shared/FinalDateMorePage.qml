@@ -17,41 +17,35 @@ Column {
         objectName: "final-date-units"
         width: parent.width
         columns: page.pickerState.gridColumns
-        chips: page.pickerState.unitChips.map((c) => ({ objectName: c.objectName, label: c.label,
-                                                         selected: c.selected, enabled: !c.selected }))
-        onTapChip: (index) => page.pickerState.changeUnit(page.pickerState.unitChips[index].unit)
+        chips: page.pickerState.unitChips
+        onTapChip: (index) => page.pickerState.changeUnit(page.pickerState.unitChips.get(index).value)
     }
     Column {
         visible: page.pickerState.showBasis
         width: parent.width
         Item { width: 1; height: 14 }
-        VText {
-            readonly property var style: OnbPalette.reportBody(page.ctx)
+        StyledText {
+            role: "reportBody"; context: page.ctx
             width: parent.width
             wrapMode: Text.Wrap
             text: "A year runs"
-            font: style.font
-            color: style.color
         }
         Item { width: 1; height: 8 }
         FinalPickerGrid {
             objectName: "final-date-bases"
             width: parent.width
             columns: 2
-            chips: page.pickerState.basisChips.map((c) => ({ objectName: c.objectName, label: c.label,
-                                                             selected: c.selected, enabled: !c.selected }))
-            onTapChip: (index) => page.pickerState.changeBasis(page.pickerState.basisChips[index].basis)
+            chips: page.pickerState.basisChips
+            onTapChip: (index) => page.pickerState.changeBasis(page.pickerState.basisChips.get(index).value)
         }
     }
     Item { width: 1; height: 14 }
-    VText {
+    StyledText {
         objectName: "final-date-ends-today"
-        readonly property var style: OnbPalette.reportBody(page.ctx)
+        role: "reportBody"; context: page.ctx
         width: parent.width
         wrapMode: Text.Wrap
         text: page.pickerState.endsTodayCaption
-        font: style.font
-        color: style.color
     }
     Item { width: 1; height: 10 }
     FinalPickerProgress {
@@ -91,14 +85,16 @@ Column {
         Repeater {
             model: page.pickerState.optionRows
             FinalPickerChoiceRow {
-                required property var modelData
+                id: optionRow
+                required property string rowName
+                required property bool choosable
+                required label
+                required detail
+                required selected
                 required property int index
-                objectName: modelData.objectName
+                objectName: rowName
                 width: parent ? parent.width : 0
-                label: modelData.label
-                detail: modelData.detail
-                selected: modelData.selected
-                onTap: modelData.enabled ? () => page.pickerState.tapOption(index) : null
+                onTap: optionRow.choosable ? () => page.pickerState.tapOption(index) : null
             }
         }
         FinalPickerChoiceRow {
@@ -138,27 +134,23 @@ Column {
         }
     }
     Column {
-        visible: page.pickerState.fullRows.length > 0
+        visible: page.pickerState.fullRows.count > 0
         width: parent.width
         Item { width: 1; height: 20 }
-        VText {
+        StyledText {
             objectName: "final-date-full-heading"
-            readonly property var style: OnbPalette.reportSection(page.ctx)
+            role: "reportSection"; context: page.ctx
             width: parent.width
             wrapMode: Text.Wrap
             text: page.pickerState.fullHeading
-            font: style.font
-            color: style.color
             Accessible.role: Accessible.Heading
         }
         Item { width: 1; height: 4 }
-        VText {
-            readonly property var style: OnbPalette.caption(page.ctx)
+        StyledText {
+            role: "caption"; context: page.ctx
             width: parent.width
             wrapMode: Text.Wrap
             text: "Whole periods that have already ended."
-            font: style.font
-            color: style.color
         }
         Item { width: 1; height: 10 }
         FinalPickerFramedList {
@@ -167,15 +159,17 @@ Column {
             Repeater {
                 model: page.pickerState.fullRows
                 FinalPickerChoiceRow {
-                    required property var modelData
+                    id: fullRow
+                    required property string rowName
+                    required property bool choosable
+                    required label
+                    required detail
+                    required selected
                     required property int index
-                    objectName: modelData.objectName
+                    objectName: rowName
                     width: parent ? parent.width : 0
-                    label: modelData.label
-                    detail: modelData.detail
-                    selected: modelData.selected
-                    last: index === page.pickerState.fullRows.length - 1
-                    onTap: modelData.enabled ? () => page.pickerState.tapFullPeriod(index) : null
+                    last: index === page.pickerState.fullRows.count - 1
+                    onTap: fullRow.choosable ? () => page.pickerState.tapFullPeriod(index) : null
                 }
             }
         }
@@ -184,16 +178,14 @@ Column {
         visible: page.pickerState.moreBoundNote !== ""
         width: parent.width
         height: visible ? moreNote.height + 12 : 0
-        VText {
+        StyledText {
             id: moreNote
             objectName: "final-date-bound-note"
-            readonly property var style: OnbPalette.caption(page.ctx)
+            role: "caption"; context: page.ctx
             y: 12
             width: parent.width
             wrapMode: Text.Wrap
             text: page.pickerState.moreBoundNote
-            font: style.font
-            color: style.color
         }
     }
 }

@@ -82,17 +82,17 @@ FocusScope {
                 height: page.height + 32
                 Loader {
                     id: page
-                    objectName: "final-date-page-" + frame.pickerState.page
+                    objectName: "final-date-page-" + frame.pickerState.pageName
                     x: 16
                     y: 16
                     width: parent.width - 32
                     focus: true
                     // A page starts from a fresh view of its own.
-                    sourceComponent: frame.pickerState.page === "more" ? morePage
-                                   : frame.pickerState.page === "exact" ? exactPage
-                                   : frame.pickerState.page === "pairs" ? comparePairsPage
-                                   : frame.pickerState.page === "cexact" ? compareDatesPage
-                                   : frame.pickerState.page === "main" && frame.pickerState.comparison ? comparePage
+                    sourceComponent: frame.pickerState.page === FinalDatePickerState.MorePage ? morePage
+                                   : frame.pickerState.page === FinalDatePickerState.ExactPage ? exactPage
+                                   : frame.pickerState.page === FinalDatePickerState.PairsPage ? comparePairsPage
+                                   : frame.pickerState.page === FinalDatePickerState.CompareExactPage ? compareDatesPage
+                                   : frame.pickerState.page === FinalDatePickerState.MainPage && frame.pickerState.comparison ? comparePage
                                    : mainPage
                     onLoaded: scroll.contentY = 0
                 }

@@ -2,11 +2,12 @@ import QtQuick
 import Velmora.Final.Shared
 
 // The picker's grid: cells of equal width, 8 apart both ways, `columns` to a line (the state says how many).
-// The cells are the chips of `chips` ({objectName, label, selected, enabled}); a tap reports its index.
+// The cells are the rows of `chips`, a list model with the roles rowName, label, selected and choosable; a tap
+// on a choosable chip reports its index.
 //   chips, columns, onTapChip(index) (a function).
 Grid {
     id: grid
-    property var chips: []
+    property var chips: null
     property var onTapChip: null
     readonly property real cellWidth: columns > 0 ? Math.max(0, (width - 8 * (columns - 1)) / columns) : width
     spacing: 8
@@ -27,14 +28,16 @@ Grid {
         id: chipRepeater
         model: grid.chips
         FinalPickerChip {
-            required property var modelData
+            id: gridChip
+            required property string rowName
+            required property bool choosable
+            required label
+            required selected
             required property int index
-            objectName: modelData.objectName
+            objectName: rowName
             width: grid.cellWidth
             height: Math.max(implicitHeight, grid.lineHeight(Math.floor(index / Math.max(1, grid.columns))))
-            label: modelData.label
-            selected: modelData.selected
-            onTap: modelData.enabled === false ? null : () => grid.onTapChip(index)
+            onTap: !gridChip.choosable ? null : () => grid.onTapChip(index)
         }
     }
 }

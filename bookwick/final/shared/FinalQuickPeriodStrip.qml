@@ -105,15 +105,18 @@ Item {
                 id: chipRepeater
                 model: viewState.chips
                 delegate: Item {
-                    required property var modelData
+                    id: chipSlot
+                    required property string chipName
+                    required property string label
+                    required property bool picked
                     required property int index
                     width: chip.width + 8
                     height: chip.height
                     Pill {
                         id: chip
-                        objectName: modelData.objectName
-                        label: modelData.label
-                        picked: modelData.picked
+                        objectName: chipSlot.chipName
+                        label: chipSlot.label
+                        picked: chipSlot.picked
                         onTapped: viewState.tapChip(index)
                     }
                 }

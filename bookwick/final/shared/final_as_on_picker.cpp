@@ -87,7 +87,37 @@ using final_as_on::dmy;
 // ---------------------------------------------------------------------------------------------------
 // Life
 
-FinalAsOnPicker::FinalAsOnPicker(FinalDatePickerState* picker) : QObject(picker), picker_(picker) {
+FinalAsOnPicker::FinalAsOnPicker(FinalDatePickerState* picker)
+    : QObject(picker),
+      picker_(picker),
+      quickRows_(new KeyedListModel<AsOnQuickRow>({{"rowName", &AsOnQuickRow::rowName},
+                                                   {"label", &AsOnQuickRow::label},
+                                                   {"dateText", &AsOnQuickRow::dateText},
+                                                   {"picked", &AsOnQuickRow::picked},
+                                                   {"choosable", &AsOnQuickRow::choosable},
+                                                   {"dimmed", &AsOnQuickRow::dimmed}},
+                                                  [](const AsOnQuickRow& r) { return r.rowName; }, this)),
+      kindSegments_(new KeyedListModel<AsOnKindSegment>({{"rowName", &AsOnKindSegment::rowName},
+                                                         {"label", &AsOnKindSegment::label},
+                                                         {"kind", &AsOnKindSegment::kind},
+                                                         {"selected", &AsOnKindSegment::selected}},
+                                                        [](const AsOnKindSegment& r) { return r.kind; }, this)),
+      tiles_(new KeyedListModel<AsOnTileRow>({{"rowName", &AsOnTileRow::rowName},
+                                              {"name", &AsOnTileRow::name},
+                                              {"second", &AsOnTileRow::second},
+                                              {"chosen", &AsOnTileRow::chosen},
+                                              {"future", &AsOnTileRow::future},
+                                              {"choosable", &AsOnTileRow::choosable},
+                                              {"dimmed", &AsOnTileRow::dimmed}},
+                                             [](const AsOnTileRow& r) { return r.rowName; }, this)),
+      dayCells_(new KeyedListModel<AsOnDayCell>({{"day", &AsOnDayCell::day},
+                                                 {"ymd", &AsOnDayCell::ymd},
+                                                 {"fullDate", &AsOnDayCell::fullDate},
+                                                 {"chosen", &AsOnDayCell::chosen},
+                                                 {"future", &AsOnDayCell::future},
+                                                 {"choosable", &AsOnDayCell::choosable},
+                                                 {"dimmed", &AsOnDayCell::dimmed}},
+                                                [](const AsOnDayCell& c) { return c.ymd; }, this)) {
   // Every change of the shared state redraws the as-on pages too.
   connect(picker_, &FinalDatePickerState::changed, this, &FinalAsOnPicker::refresh);
   const QDate shown = picker_->month_.isValid() ? picker_->month_ : DateUtils::today();
@@ -173,6 +203,11 @@ std::vector<FinalDateSelection> FinalAsOnPicker::options() const {
 QString FinalAsOnPicker::page() const {
   const QString& p = picker_->page_;
   return p == kAsOnClosing || p == kAsOnExact ? p : kAsOnMain;
+}
+
+FinalAsOnPicker::Page FinalAsOnPicker::pageKind() const {
+  const QString p = page();
+  return p == kAsOnClosing ? Page::ClosingPage : p == kAsOnExact ? Page::AsOnExactPage : Page::AsOnMainPage;
 }
 
 QString FinalAsOnPicker::title() const {
@@ -278,15 +313,6 @@ void FinalAsOnPicker::tapQuick(int index) {
 // ---------------------------------------------------------------------------------------------------
 // Period ends
 
-QVariantList FinalAsOnPicker::kindSegments() const {
-  QVariantList out;
-  for (const AsOnKind& k : kAsOnKinds)
-    out.append(QVariantMap{{aon("objectName"), aon("final-as-on-closing-") + aon(k.kind)},
-                           {aon("label"), aon(k.label)},
-                           {aon("kind"), aon(k.kind)},
-                           {aon("selected"), closingKind_ == QLatin1String(k.kind)}});
-  return out;
-}
 
 void FinalAsOnPicker::chooseKind(const QString& kind) {
   bool known = false;
@@ -420,22 +446,21 @@ void FinalAsOnPicker::refresh() {
   const FinalDatePickerState& p = *picker_;
   const bool error = p.dateError_.has_value();
 
-  QVariantList rows;
+  std::vector<AsOnQuickRow> rows;
   const std::vector<FinalDateSelection> opts = options();
   const int pickedAt = pickedIndex();
   for (size_t i = 0; i < opts.size(); ++i) {
     const FinalDateSelection& o = opts[i];
     const bool picked = int(i) == pickedAt;
     const bool choosable = !p.loadingPeriods_ && p.choosable(o);
-    rows.append(QVariantMap{{aon("objectName"), aon("final-date-option-") + o.key},
-                            {aon("label"), o.label},
-                            {aon("dateText"), dmy(o.toYmd)},
-                            {aon("picked"), picked},
-                            {aon("enabled"), choosable},
-                            {aon("dimmed"), !choosable && !picked}});
+    rows.push_back({aon("final-date-option-") + o.key, o.label, dmy(o.toYmd), picked, choosable, !choosable && !picked});
   }
 
-  QVariantList tiles;
+  std::vector<AsOnKindSegment> segments;
+  for (const AsOnKind& k : kAsOnKinds)
+    segments.push_back({aon("final-as-on-closing-") + aon(k.kind), aon(k.label), aon(k.kind), closingKind_ == QLatin1String(k.kind)});
+
+  std::vector<AsOnTileRow> tiles;
   for (const AsOnTile& t : tilesOf(closingKind_, closingYear_)) {
     const bool chosen = !error && p.draft_.toYmd == t.end;
     const bool fut = future(t.end);
@@ -449,16 +474,10 @@ void FinalAsOnPicker::refresh() {
       second = aon("ends ") + QString::number(t.end.right(2).toInt()) + QLatin1Char(' ') + OnbFmt::monthAbbrev(t.month);
     else
       second = aon("year end");
-    tiles.append(QVariantMap{{aon("objectName"), t.objectName},
-                             {aon("name"), t.name},
-                             {aon("second"), second},
-                             {aon("chosen"), chosen},
-                             {aon("future"), fut},
-                             {aon("enabled"), choosable},
-                             {aon("dimmed"), !choosable && !chosen}});
+    tiles.push_back({t.objectName, t.name, second, chosen, fut, choosable, !choosable && !chosen});
   }
 
-  QVariantList cells;
+  std::vector<AsOnDayCell> cells;
   if (p.month_.isValid()) {
     const QDate first = p.month_;
     const int lead = first.dayOfWeek() - 1;  // Monday counts one
@@ -467,35 +486,23 @@ void FinalAsOnPicker::refresh() {
     for (int i = 0; i < rowsNeeded * 7; ++i) {
       const int day = i - lead + 1;
       if (day < 1 || day > days) {
-        cells.append(QVariantMap{{aon("day"), 0}});
+        cells.push_back({});
         continue;
       }
       const QDate d(first.year(), first.month(), day);
       const QString ymd = onbYmd(d);
       const bool chosen = !error && p.draft_.toYmd == ymd;
       const bool allowed = p.allowed(ymd);
-      cells.append(QVariantMap{{aon("day"), day},
-                               {aon("ymd"), ymd},
-                               {aon("fullDate"), OnbFmt::fullDate(d)},
-                               {aon("chosen"), chosen},
-                               {aon("future"), future(ymd)},
-                               {aon("enabled"), allowed},
-                               {aon("dimmed"), !allowed && !chosen}});
+      cells.push_back({day, ymd, OnbFmt::fullDate(d), chosen, future(ymd), allowed, !allowed && !chosen});
     }
   }
 
-  if (rows != quickRowsView_) {
-    quickRowsView_ = rows;
-    Q_EMIT quickRowsChanged();
-  }
-  if (tiles != tilesView_) {
-    tilesView_ = tiles;
-    Q_EMIT tilesChanged();
-  }
-  if (cells != dayCellsView_) {
-    dayCellsView_ = cells;
-    Q_EMIT dayCellsChanged();
-  }
+  // Each model tells its view only of the rows that changed.
+  quickRows_->setRows(std::move(rows));
+  kindSegments_->setRows(std::move(segments));
+  tiles_->setRows(std::move(tiles));
+  dayCells_->setRows(std::move(cells));
+  groups_.emitChanged(this);
   Q_EMIT changed();
 }
 

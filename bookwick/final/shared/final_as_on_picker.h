@@ -4,6 +4,9 @@
 // grid. It works on the picker's shared draft, typed field, month, reply and load token; this object adds
 // the as-on fields and says what the three pages and the footer show.
 #include "final/shared/final_date_selector.h"
+#include "final/shared/notify_groups.h"
+
+#include "screens/kit/keyed_list_model.h"
 
 #include <QObject>
 #include <QString>
@@ -28,51 +31,79 @@ QString closingName(const QString& kind, int year, int month);
 
 }  // namespace final_as_on
 
+// The rows of the as-on pages; `rowName` is the object name, `choosable` whether a tap chooses it.
+struct AsOnQuickRow {
+  QString rowName, label, dateText;
+  bool picked = false, choosable = false, dimmed = false;
+  bool operator==(const AsOnQuickRow&) const = default;
+};
+struct AsOnKindSegment {
+  QString rowName, label, kind;
+  bool selected = false;
+  bool operator==(const AsOnKindSegment&) const = default;
+};
+struct AsOnTileRow {
+  QString rowName, name, second;
+  bool chosen = false, future = false, choosable = false, dimmed = false;
+  bool operator==(const AsOnTileRow&) const = default;
+};
+// A day of the month grid; day 0 is an empty cell.
+struct AsOnDayCell {
+  int day = 0;
+  QString ymd, fullDate;
+  bool chosen = false, future = false, choosable = false, dimmed = false;
+  bool operator==(const AsOnDayCell&) const = default;
+};
+
 class FinalAsOnPicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the period picker in as-on mode")
 
   // Header and footer
-  Q_PROPERTY(QString page READ page NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
-  Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-  Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
-  Q_PROPERTY(QString selectedDetail READ selectedDetail NOTIFY changed)
-  Q_PROPERTY(QString footerMeaning READ footerMeaning NOTIFY changed)
-  Q_PROPERTY(QString futureNote READ futureNote NOTIFY changed)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+  Q_PROPERTY(Page page READ pageKind NOTIFY frameChanged)
+  // The page's name, for the object names of its view.
+  Q_PROPERTY(QString pageName READ page NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString selectedText READ selectedText NOTIFY frameChanged)
+  Q_PROPERTY(bool hasError READ hasError NOTIFY frameChanged)
+  Q_PROPERTY(QString meaning READ meaning NOTIFY frameChanged)
+  Q_PROPERTY(QString selectedDetail READ selectedDetail NOTIFY frameChanged)
+  Q_PROPERTY(QString footerMeaning READ footerMeaning NOTIFY frameChanged)
+  Q_PROPERTY(QString futureNote READ futureNote NOTIFY frameChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY frameChanged)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY frameChanged)
 
-  // Main page: rows of {objectName, label, dateText, picked, enabled, dimmed}
-  Q_PROPERTY(QVariantList quickRows READ quickRows NOTIFY quickRowsChanged)
-  Q_PROPERTY(QString boundNote READ boundNote NOTIFY changed)
+  // Main page
+  Q_PROPERTY(KeyedListModelBase* quickRows READ quickRows CONSTANT)
+  Q_PROPERTY(QString boundNote READ boundNote NOTIFY mainPageChanged)
 
-  // Period ends: segments of {objectName, label, kind, selected}; tiles of {objectName, name, second,
-  // chosen, future, enabled, dimmed}
-  Q_PROPERTY(QString closingKind READ closingKind NOTIFY changed)
-  Q_PROPERTY(QVariantList kindSegments READ kindSegments NOTIFY changed)
-  Q_PROPERTY(QString yearText READ yearText NOTIFY changed)
-  Q_PROPERTY(bool previousYearEnabled READ previousYearEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextYearEnabled READ nextYearEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextYearGrey READ nextYearGrey NOTIFY changed)
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
-  Q_PROPERTY(int tileColumns READ tileColumns NOTIFY changed)
-  Q_PROPERTY(QString closingNote READ closingNote NOTIFY changed)
+  // Period ends
+  Q_PROPERTY(QString closingKind READ closingKind NOTIFY closingPageChanged)
+  Q_PROPERTY(KeyedListModelBase* kindSegments READ kindSegments CONSTANT)
+  Q_PROPERTY(QString yearText READ yearText NOTIFY closingPageChanged)
+  Q_PROPERTY(bool previousYearEnabled READ previousYearEnabled NOTIFY closingPageChanged)
+  Q_PROPERTY(bool nextYearEnabled READ nextYearEnabled NOTIFY closingPageChanged)
+  Q_PROPERTY(bool nextYearGrey READ nextYearGrey NOTIFY closingPageChanged)
+  Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
+  Q_PROPERTY(int tileColumns READ tileColumns NOTIFY closingPageChanged)
+  Q_PROPERTY(QString closingNote READ closingNote NOTIFY closingPageChanged)
 
-  // Exact date: the typed date, its error and the month grid of {day (0: empty), ymd, fullDate, chosen,
-  // future, enabled, dimmed}, weeks from Monday
-  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
-  Q_PROPERTY(QString dateError READ dateError NOTIFY changed)
-  Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
-  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextMonthGrey READ nextMonthGrey NOTIFY changed)
+  // Exact date: the typed date, its error and the month grid, weeks from Monday
+  Q_PROPERTY(QString dateText READ dateText NOTIFY exactPageChanged)
+  Q_PROPERTY(QString dateError READ dateError NOTIFY exactPageChanged)
+  Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY exactPageChanged)
+  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(bool nextMonthGrey READ nextMonthGrey NOTIFY exactPageChanged)
   Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
-  Q_PROPERTY(QVariantList dayCells READ dayCells NOTIFY dayCellsChanged)
+  Q_PROPERTY(KeyedListModelBase* dayCells READ dayCells CONSTANT)
 
  public:
+  // The page shown: the quick dates, the period ends, the exact date.
+  enum class Page { AsOnMainPage, ClosingPage, AsOnExactPage };
+  Q_ENUM(Page)
+
   explicit FinalAsOnPicker(FinalDatePickerState* picker);
 
   // The picker opened: the as-on dates load once, without a period end.
@@ -101,6 +132,7 @@ class FinalAsOnPicker : public QObject {
   Q_INVOKABLE void tapDay(const QString& ymd);
 
   QString page() const;
+  Page pageKind() const;
   QString title() const;
   QString selectedText() const;
   bool hasError() const;
@@ -110,7 +142,8 @@ class FinalAsOnPicker : public QObject {
   QString futureNote() const;
   bool loading() const;
   QString loadError() const;
-  QVariantList quickRows() const { return quickRowsView_; }
+  KeyedListModelBase* quickRows() const { return quickRows_; }
+  const std::vector<AsOnQuickRow>& quickRowList() const { return quickRows_->rows(); }
   QString boundNote() const;
 
   const QString& closingKind() const { return closingKind_; }
@@ -118,12 +151,14 @@ class FinalAsOnPicker : public QObject {
   int closingMonth() const { return closingMonth_; }
   const std::optional<QString>& closingLabel() const { return closingLabel_; }
   bool exactPicked() const { return exactPicked_; }
-  QVariantList kindSegments() const;
+  KeyedListModelBase* kindSegments() const { return kindSegments_; }
+  const std::vector<AsOnKindSegment>& kindSegmentList() const { return kindSegments_->rows(); }
   QString yearText() const;
   bool previousYearEnabled() const { return closingYear_ > 1900; }
   bool nextYearEnabled() const { return closingYear_ < 2100; }
   bool nextYearGrey() const;
-  QVariantList tiles() const { return tilesView_; }
+  KeyedListModelBase* tiles() const { return tiles_; }
+  const std::vector<AsOnTileRow>& tileList() const { return tiles_->rows(); }
   int tileColumns() const;
   QString closingNote() const;
 
@@ -134,7 +169,8 @@ class FinalAsOnPicker : public QObject {
   bool nextMonthEnabled() const;
   bool nextMonthGrey() const;
   QStringList weekdayLetters() const;
-  QVariantList dayCells() const { return dayCellsView_; }
+  KeyedListModelBase* dayCells() const { return dayCells_; }
+  const std::vector<AsOnDayCell>& dayCellList() const { return dayCells_->rows(); }
 
   // The option that carries the check mark (-1: none): one at most among options that share a date.
   int pickedIndex() const;
@@ -145,10 +181,12 @@ class FinalAsOnPicker : public QObject {
   QCoro::Task<void> load(bool select = false);
 
  Q_SIGNALS:
+  // After every redraw (for C++); the view hears only of its groups that changed.
   void changed();
-  void quickRowsChanged();
-  void tilesChanged();
-  void dayCellsChanged();
+  void frameChanged();
+  void mainPageChanged();
+  void closingPageChanged();
+  void exactPageChanged();
 
  private:
   struct Ask {
@@ -169,9 +207,11 @@ class FinalAsOnPicker : public QObject {
   // The period end asked for last, so Retry asks for it again.
   Ask lastAsk_;
 
-  QVariantList quickRowsView_;
-  QVariantList tilesView_;
-  QVariantList dayCellsView_;
+  NotifyGroups groups_;
+  KeyedListModel<AsOnQuickRow>* quickRows_;
+  KeyedListModel<AsOnKindSegment>* kindSegments_;
+  KeyedListModel<AsOnTileRow>* tiles_;
+  KeyedListModel<AsOnDayCell>* dayCells_;
 };
 
 // Opens the picker in as-on mode on the date given (yyyyMMdd or typed) and gives the chosen date as

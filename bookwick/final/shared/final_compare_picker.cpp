@@ -51,7 +51,8 @@ QCoro::Task<std::optional<FinalCompareChoice>> showFinalCompareDateSelector(Dial
   co_return finalCompareChoiceFromAnswer(*answer);
 }
 
-FinalComparePicker::FinalComparePicker(FinalDatePickerState* picker) : QObject(picker), picker_(picker) {
+FinalComparePicker::FinalComparePicker(FinalDatePickerState* picker)
+    : QObject(picker), picker_(picker), presetRows_(finalChoiceRowModel(this)), pairRows_(finalChoiceRowModel(this)) {
   const FinalDatePickerInputs& in = picker->inputs();
   if (in.relation == FinalCompareRelation::lastYear || in.relation == FinalCompareRelation::before) rel_ = in.relation;
   draft_ = in.initialCompare ? in.initialCompare : finalCompareWindow(FinalCompareRelation::before, in.initial);
@@ -160,29 +161,21 @@ QString FinalComparePicker::pairsError() const {
 }
 
 void FinalComparePicker::refreshViews() {
-  QVariantList presets;
+  std::vector<FinalChoiceRow> presets;
   const auto shown = shownRelation();
   const auto relationRow = [&](FinalCompareRelation r, const char* label) {
     const auto w = window(r);
-    presets.append(QVariantMap{{s("objectName"), s("final-compare-preset-") + finalRelationName(r)},
-                               {s("label"), s(label)},
-                               {s("detail"), w ? rangeText(w->fromYmd, w->toYmd) : QString()},
-                               {s("selected"), !pickedPair_ && shown == r},
-                               {s("enabled"), !pairLoading_},
-                               {s("chevron"), false}});
+    presets.push_back({s("final-compare-preset-") + finalRelationName(r), s(label), w ? rangeText(w->fromYmd, w->toYmd) : QString(),
+                       !pickedPair_ && shown == r, !pairLoading_, false});
   };
   relationRow(FinalCompareRelation::lastYear, "Same period last year");
   if (!yearAlike()) relationRow(FinalCompareRelation::before, "Previous period");
   const bool exactSelected = !rel_ && !pickedPair_;
-  presets.append(QVariantMap{{s("objectName"), s("final-compare-exact")},
-                             {s("label"), s("Exact dates")},
-                             {s("detail"), exactSelected && draft_ ? rangeText(draft_->fromYmd, draft_->toYmd)
-                                                                   : s("Type or pick the compare dates")},
-                             {s("selected"), exactSelected},
-                             {s("enabled"), true},
-                             {s("chevron"), true}});
+  presets.push_back({s("final-compare-exact"), s("Exact dates"),
+                     exactSelected && draft_ ? rangeText(draft_->fromYmd, draft_->toYmd) : s("Type or pick the compare dates"),
+                     exactSelected, true, true});
 
-  QVariantList pairs;
+  std::vector<FinalChoiceRow> pairs;
   const std::vector<FinalComparePair>& table = finalComparePairs();
   for (size_t i = 0; i < table.size(); ++i) {
     const FinalComparePair& pair = table[i];
@@ -193,21 +186,12 @@ void FinalComparePicker::refreshViews() {
         detail = rangeText(q.fromYmd, q.toYmd) + s("\nvs ") + rangeText(w->fromYmd, w->toYmd);
       break;
     }
-    pairs.append(QVariantMap{{s("objectName"), s("final-compare-pair-") + QString::number(i)},
-                             {s("label"), pair.label},
-                             {s("detail"), detail},
-                             {s("selected"), pickedPair_ == int(i)},
-                             {s("enabled"), !pairLoading_}});
+    pairs.push_back({s("final-compare-pair-") + QString::number(i), pair.label, detail, pickedPair_ == int(i), !pairLoading_, false});
   }
 
-  if (presets != presetRowsView_) {
-    presetRowsView_ = presets;
-    Q_EMIT presetRowsChanged();
-  }
-  if (pairs != pairRowsView_) {
-    pairRowsView_ = pairs;
-    Q_EMIT pairRowsChanged();
-  }
+  // Each model tells its view only of the rows that changed.
+  presetRows_->setRows(std::move(presets));
+  pairRows_->setRows(std::move(pairs));
   Q_EMIT changed();
 }
 

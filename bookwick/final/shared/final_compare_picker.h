@@ -5,6 +5,8 @@
 // picker's state, which calls it whenever the main period moves.
 #include "final/shared/final_compare_control.h"
 #include "final/shared/final_date_api.h"
+#include "final/shared/final_date_control.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QObject>
 #include <QString>
@@ -40,8 +42,8 @@ class FinalComparePicker : public QObject {
   Q_PROPERTY(QString compareDetail READ compareDetail NOTIFY changed)
   Q_PROPERTY(bool compareDetailIsError READ compareDetailIsError NOTIFY changed)
   Q_PROPERTY(QString overlapText READ overlapText NOTIFY changed)
-  // {objectName, label, detail, selected, enabled, chevron}: the relation rows and "Exact dates"
-  Q_PROPERTY(QVariantList presetRows READ presetRows NOTIFY presetRowsChanged)
+  // The relation rows and "Exact dates"
+  Q_PROPERTY(KeyedListModelBase* presetRows READ presetRows CONSTANT)
   Q_PROPERTY(QString hint READ hint NOTIFY changed)
   // The second line of the summary under the sub-pages.
   Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed)
@@ -53,8 +55,7 @@ class FinalComparePicker : public QObject {
   Q_PROPERTY(bool pairsBusy READ pairsBusy NOTIFY changed)
   Q_PROPERTY(bool pairLoading READ pairLoading NOTIFY changed)
   Q_PROPERTY(QString pairsError READ pairsError NOTIFY changed)
-  // {objectName, label, detail, selected, enabled}
-  Q_PROPERTY(QVariantList pairRows READ pairRows NOTIFY pairRowsChanged)
+  Q_PROPERTY(KeyedListModelBase* pairRows READ pairRows CONSTANT)
 
  public:
   explicit FinalComparePicker(FinalDatePickerState* picker);
@@ -83,7 +84,8 @@ class FinalComparePicker : public QObject {
   QString compareDetail() const;
   bool compareDetailIsError() const { return error_.has_value(); }
   QString overlapText() const;
-  QVariantList presetRows() const { return presetRowsView_; }
+  KeyedListModelBase* presetRows() const { return presetRows_; }
+  const std::vector<FinalChoiceRow>& presetRowList() const { return presetRows_->rows(); }
   QString hint() const;
   QString summaryLine() const;
   QString fromText() const { return from_; }
@@ -91,7 +93,8 @@ class FinalComparePicker : public QObject {
   QString error() const { return error_.value_or(QString()); }
   bool pairsBusy() const;
   QString pairsError() const;
-  QVariantList pairRows() const { return pairRowsView_; }
+  KeyedListModelBase* pairRows() const { return pairRows_; }
+  const std::vector<FinalChoiceRow>& pairRowList() const { return pairRows_->rows(); }
 
   // Compare page
   Q_INVOKABLE void openPick();
@@ -116,8 +119,6 @@ class FinalComparePicker : public QObject {
 
  Q_SIGNALS:
   void changed();
-  void presetRowsChanged();
-  void pairRowsChanged();
 
  private:
   FinalDatePickerState& p() const { return *picker_; }
@@ -133,6 +134,6 @@ class FinalComparePicker : public QObject {
   QString to_;
   std::optional<QString> error_;
   bool pairLoading_ = false;
-  QVariantList presetRowsView_;
-  QVariantList pairRowsView_;
+  KeyedListModel<FinalChoiceRow>* presetRows_;
+  KeyedListModel<FinalChoiceRow>* pairRows_;
 };

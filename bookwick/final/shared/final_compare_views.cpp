@@ -279,7 +279,14 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
 // FinalComparePairStripState
 
 FinalComparePairStripState::FinalComparePairStripState(QObject* parent)
-    : ScreenState(parent), pickers_(FinalComparePickers::defaults()) {}
+    : ScreenState(parent),
+      pickers_(FinalComparePickers::defaults()),
+      chips_(new KeyedListModel<FinalStripChip>(
+          {{"chipName", &FinalStripChip::chipName}, {"label", &FinalStripChip::label}, {"picked", &FinalStripChip::picked}},
+          [](const FinalStripChip& c) { return c.chipName; }, this)) {
+  // First of the signal's receivers: whoever hears of new chips reads them made.
+  connect(this, &FinalComparePairStripState::chipsChanged, this, &FinalComparePairStripState::syncChips);
+}
 
 void FinalComparePairStripState::setSelection(const FinalDateSelection& sel) {
   if (sel == selection_) return;
@@ -297,18 +304,16 @@ void FinalComparePairStripState::setComparison(std::optional<FinalDateSelection>
 
 void FinalComparePairStripState::setComparisonMap(const QVariantMap& m) { setComparison(optionalFromMap(m)); }
 
-QVariantList FinalComparePairStripState::chips() const {
-  QVariantList out;
+void FinalComparePairStripState::syncChips() {
+  std::vector<FinalStripChip> out;
   for (const Entry& e : entries_) {
     const bool picked = e.choice.main.fromYmd == selection_.fromYmd && e.choice.main.toYmd == selection_.toYmd &&
                         comparison_ && e.choice.comparison && e.choice.comparison->fromYmd == comparison_->fromYmd &&
                         e.choice.comparison->toYmd == comparison_->toYmd;
-    out.append(QVariantMap{{s("objectName"), s("final-compare-pair-chip-") + e.pair.quickKey + QLatin1Char('-') +
-                                                 finalRelationName(e.pair.relation)},
-                           {s("label"), e.pair.label},
-                           {s("picked"), picked}});
+    out.push_back({s("final-compare-pair-chip-") + e.pair.quickKey + QLatin1Char('-') + finalRelationName(e.pair.relation),
+                   e.pair.label, picked});
   }
-  return out;
+  chips_->setRows(std::move(out));
 }
 
 QColor FinalComparePairStripState::pickedInk(bool dark) const { return FinalQuickPeriodStripState::pickedInkFor(dark); }

@@ -6,6 +6,7 @@
 #include "final/shared/final_compare_control.h"
 #include "final/shared/final_date_api.h"
 #include "final/shared/final_date_control.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -201,8 +202,8 @@ class FinalComparePairStripState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY selectionChanged)
   Q_PROPERTY(QVariantMap comparison READ comparisonMap WRITE setComparisonMap NOTIFY selectionChanged)
-  // {objectName, label, picked} per pair chip, "Other dates" not included.
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+  // Roles chipName, label, picked per pair chip, "Other dates" not included.
+  Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
 
  public:
   explicit FinalComparePairStripState(QObject* parent = nullptr);
@@ -225,7 +226,8 @@ class FinalComparePairStripState : public ScreenState {
   void setApi(FinalDateApi* api) { api_ = api; }
 
   const std::vector<Entry>& entries() const { return entries_; }
-  QVariantList chips() const;
+  KeyedListModelBase* chips() const { return chips_; }
+  const std::vector<FinalStripChip>& chipRows() const { return chips_->rows(); }
   // The chips are the quick period strip's.
   Q_INVOKABLE QColor pickedInk(bool dark) const;
   Q_INVOKABLE int stripHeight(double textScale) const;
@@ -245,6 +247,7 @@ class FinalComparePairStripState : public ScreenState {
 
  private:
   void hand(const FinalCompareChoice& choice);
+  void syncChips();
 
   FinalDateSelection selection_;
   std::optional<FinalDateSelection> comparison_;
@@ -252,6 +255,7 @@ class FinalComparePairStripState : public ScreenState {
   FinalDateApi* api_ = nullptr;
   std::function<void(const FinalCompareChoice&)> onChanged_;
   std::vector<Entry> entries_;
+  KeyedListModel<FinalStripChip>* chips_;
   bool started_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "final/shared/final_date_selector.h"
 #include "final/shared/final_date_selector_open.h"
 #include "kits/report/onb_fmt.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QPointer>
 
@@ -35,6 +36,17 @@ FinalDatePickerOpener FinalDatePickerOpener::defaults() {
 }
 
 bool finalDateControlNarrow(double insideWidth, double textScale) { return insideWidth < 280 || 14 * textScale > 19; }
+
+KeyedListModel<FinalChoiceRow>* finalChoiceRowModel(QObject* parent) {
+  return new KeyedListModel<FinalChoiceRow>({{"rowName", &FinalChoiceRow::rowName},
+                                             {"label", &FinalChoiceRow::label},
+                                             {"detail", &FinalChoiceRow::detail},
+                                             {"selected", &FinalChoiceRow::selected},
+                                             {"choosable", &FinalChoiceRow::choosable},
+                                             {"chevron", &FinalChoiceRow::chevron},
+                                             {"value", &FinalChoiceRow::value}},
+                                            [](const FinalChoiceRow& r) { return r.rowName; }, parent);
+}
 
 FinalDateControlState::FinalDateControlState(QObject* parent)
     : ScreenState(parent), opener_(FinalDatePickerOpener::defaults()) {}

@@ -14,6 +14,26 @@
 
 struct FinalDatePickerInputs;
 
+// A chip of a one-line strip of periods (or pairs of periods); `chipName` is its object name.
+struct FinalStripChip {
+  QString chipName, label;
+  bool picked = false;
+};
+
+// A row of the picker's framed lists; `rowName` is its object name, `choosable` whether a tap acts, `chevron`
+// whether it opens a page of its own.
+// The grid's chips are the same rows: `value` is the unit or year basis a chip stands for.
+struct FinalChoiceRow {
+  QString rowName, label, detail;
+  bool selected = false, choosable = true, chevron = false;
+  QString value;
+  bool operator==(const FinalChoiceRow&) const = default;
+};
+template <typename Row>
+class KeyedListModel;
+// The picker's list model over choice rows (roles named as the fields), keyed by rowName.
+KeyedListModel<FinalChoiceRow>* finalChoiceRowModel(QObject* parent);
+
 // What the period controls open the picker with, and how. The default opens the period picker through the
 // control's dialog host.
 struct FinalDatePickerOpener {

@@ -175,7 +175,24 @@ using final_date_picker::rangeText;
 // ---------------------------------------------------------------------------------------------------
 // Life
 
-FinalDatePickerState::FinalDatePickerState(QObject* parent) : QObject(parent) {}
+FinalDatePickerState::FinalDatePickerState(QObject* parent)
+    : QObject(parent),
+      quickChips_(finalChoiceRowModel(this)),
+      calendarCells_(new KeyedListModel<FinalCalendarCell>({{"day", &FinalCalendarCell::day},
+                                                            {"ymd", &FinalCalendarCell::ymd},
+                                                            {"fullDate", &FinalCalendarCell::fullDate},
+                                                            {"isEnd", &FinalCalendarCell::isEnd},
+                                                            {"inBand", &FinalCalendarCell::inBand},
+                                                            {"roundLeft", &FinalCalendarCell::roundLeft},
+                                                            {"roundRight", &FinalCalendarCell::roundRight},
+                                                            {"isToday", &FinalCalendarCell::isToday},
+                                                            {"choosable", &FinalCalendarCell::choosable},
+                                                            {"inMain", &FinalCalendarCell::inMain}},
+                                                           [](const FinalCalendarCell& c) { return c.ymd; }, this)),
+      unitChips_(finalChoiceRowModel(this)),
+      basisChips_(finalChoiceRowModel(this)),
+      optionRows_(finalChoiceRowModel(this)),
+      fullRows_(finalChoiceRowModel(this)) {}
 
 FinalDatePickerState::~FinalDatePickerState() { end(); }
 
@@ -477,6 +494,16 @@ QString FinalDatePickerState::shownPage() const {
   return kMain;
 }
 
+FinalDatePickerState::Page FinalDatePickerState::shownPageKind() const {
+  const QString p = shownPage();
+  if (p == kMore) return Page::MorePage;
+  if (p == kExact) return Page::ExactPage;
+  if (p == kPick) return Page::PickPage;
+  if (p == kPairs) return Page::PairsPage;
+  if (p == kCompareExact) return Page::CompareExactPage;
+  return Page::MainPage;
+}
+
 QString FinalDatePickerState::headerTitle() const {
   const QString p = shownPage();
   if (p == kMore) return s("More periods");
@@ -601,30 +628,6 @@ std::vector<FinalDateSelection> FinalDatePickerState::fullPeriods() const {
   return out;
 }
 
-QVariantList FinalDatePickerState::unitChips() const {
-  QVariantList out;
-  for (const UnitInfo& u : kUnits) {
-    const QString unit = QLatin1String(u.unit);
-    out.append(QVariantMap{{s("unit"), unit},
-                           {s("label"), s(u.chip)},
-                           {s("selected"), unit == unit_},
-                           {s("objectName"), s("final-date-unit-") + unit}});
-  }
-  return out;
-}
-
-QVariantList FinalDatePickerState::basisChips() const {
-  QVariantList out;
-  const std::pair<const char*, const char*> bases[] = {{"financial", "Apr – Mar (FY)"}, {"calendar", "Jan – Dec"}};
-  for (const auto& [basis, label] : bases) {
-    out.append(QVariantMap{{s("basis"), s(basis)},
-                           {s("label"), s(label)},
-                           {s("selected"), yearBasis_ == QLatin1String(basis)},
-                           {s("objectName"), s("final-date-basis-") + s(basis)}});
-  }
-  return out;
-}
-
 QString FinalDatePickerState::endsTodayCaption() const {
   QString out = s("Every period ends today");
   if (periods_) out += s(" (") + OnbFmt::date(periods_->referenceDate) + QLatin1Char(')');
@@ -650,38 +653,40 @@ QString FinalDatePickerState::moreBoundNote() const {
 }
 
 void FinalDatePickerState::refresh() {
-  QVariantList chips;
+  std::vector<FinalChoiceRow> chips;
   const std::vector<FinalDateSelection> callers = in_.additionalQuickPeriods;
   for (size_t i = 0; i < callers.size() + quickChoices_.size(); ++i) {
     const bool caller = i < callers.size();
     const FinalDateSelection& p = caller ? callers[i] : quickChoices_[i - callers.size()].second;
     const QString key = caller ? p.key : quickChoices_[i - callers.size()].first;
-    chips.append(QVariantMap{
-        {s("objectName"), (caller ? s("final-date-option-") : s("final-date-quick-")) + key},
-        {s("label"), p.label},
-        {s("selected"), selectedPeriod(p)},
-        {s("enabled"), choosable(p)}});
+    chips.push_back({(caller ? s("final-date-option-") : s("final-date-quick-")) + key, p.label, {}, selectedPeriod(p), choosable(p)});
   }
 
-  QVariantList options;
+  // The chosen unit and basis take no tap.
+  std::vector<FinalChoiceRow> units;
+  for (const UnitInfo& u : kUnits) {
+    const QString unit = QLatin1String(u.unit);
+    units.push_back({s("final-date-unit-") + unit, s(u.chip), {}, unit == unit_, unit != unit_, false, unit});
+  }
+  std::vector<FinalChoiceRow> bases;
+  const std::pair<const char*, const char*> basisLabels[] = {{"financial", "Apr – Mar (FY)"}, {"calendar", "Jan – Dec"}};
+  for (const auto& [basis, label] : basisLabels) {
+    const bool chosen = yearBasis_ == QLatin1String(basis);
+    bases.push_back({s("final-date-basis-") + s(basis), s(label), {}, chosen, !chosen, false, s(basis)});
+  }
+
+  std::vector<FinalChoiceRow> options;
   for (const FinalDateSelection& p : namedOptions()) {
-    options.append(QVariantMap{{s("objectName"), s("final-date-option-") + p.key},
-                               {s("label"), p.label},
-                               {s("detail"), s("from ") + withNonBreakingHyphens(OnbFmt::date(p.fromYmd))},
-                               {s("selected"), !keepCustom_ && selectedPeriod(p)},
-                               {s("enabled"), !loadingPeriods_ && choosable(p)}});
+    options.push_back({s("final-date-option-") + p.key, p.label, s("from ") + withNonBreakingHyphens(OnbFmt::date(p.fromYmd)),
+                       !keepCustom_ && selectedPeriod(p), !loadingPeriods_ && choosable(p)});
   }
 
-  QVariantList full;
+  std::vector<FinalChoiceRow> full;
   for (const FinalDateSelection& p : fullPeriods()) {
-    full.append(QVariantMap{{s("objectName"), s("final-date-full-") + p.key},
-                            {s("label"), p.label},
-                            {s("detail"), rangeText(p.fromYmd, p.toYmd)},
-                            {s("selected"), !keepCustom_ && selectedPeriod(p)},
-                            {s("enabled"), choosable(p)}});
+    full.push_back({s("final-date-full-") + p.key, p.label, rangeText(p.fromYmd, p.toYmd), !keepCustom_ && selectedPeriod(p), choosable(p)});
   }
 
-  QVariantList cells;
+  std::vector<FinalCalendarCell> cells;
   if (month_.isValid()) {
     // On page "cexact" the calendar shows the comparison dates, the days inside the main period marked.
     const bool forCompare = compare_ && calendarForCompare_;
@@ -693,7 +698,7 @@ void FinalDatePickerState::refresh() {
     for (int i = 0; i < rows * 7; ++i) {
       const int day = i - lead + 1;
       if (day < 1 || day > days) {
-        cells.append(QVariantMap{{s("day"), 0}});
+        cells.push_back({});
         continue;
       }
       const QDate d(month_.year(), month_.month(), day);
@@ -701,37 +706,21 @@ void FinalDatePickerState::refresh() {
       const bool isFrom = fromYmd && *fromYmd == ymd;
       const bool isTo = toYmd && *toYmd == ymd;
       const bool inBand = fromYmd && toYmd && *fromYmd <= ymd && ymd <= *toYmd;
-      cells.append(QVariantMap{{s("day"), day},
-                               {s("ymd"), ymd},
-                               {s("fullDate"), OnbFmt::fullDate(d)},
-                               {s("isEnd"), isFrom || isTo},
-                               {s("inBand"), inBand},
-                               {s("roundLeft"), isFrom},
-                               {s("roundRight"), isTo},
-                               {s("isToday"), periods_ && periods_->referenceDate == ymd && !isFrom && !isTo},
-                               {s("enabled"), forCompare || allowed(ymd)},
-                               {s("inMain"), forCompare && inBand && !dateError_ && draft_.fromYmd <= ymd &&
-                                                 ymd <= draft_.toYmd}});
+      cells.push_back({day, ymd, OnbFmt::fullDate(d), isFrom || isTo, inBand, isFrom, isTo,
+                       periods_ && periods_->referenceDate == ymd && !isFrom && !isTo, forCompare || allowed(ymd),
+                       forCompare && inBand && !dateError_ && draft_.fromYmd <= ymd && ymd <= draft_.toYmd});
     }
   }
 
-  if (chips != quickChipsView_) {
-    quickChipsView_ = chips;
-    Q_EMIT quickChipsChanged();
-  }
-  if (options != optionRowsView_) {
-    optionRowsView_ = options;
-    Q_EMIT optionRowsChanged();
-  }
-  if (full != fullRowsView_) {
-    fullRowsView_ = full;
-    Q_EMIT fullRowsChanged();
-  }
-  if (cells != calendarCellsView_) {
-    calendarCellsView_ = cells;
-    Q_EMIT calendarCellsChanged();
-  }
+  // Each model tells its view only of the rows that changed.
+  quickChips_->setRows(std::move(chips));
+  unitChips_->setRows(std::move(units));
+  basisChips_->setRows(std::move(bases));
+  optionRows_->setRows(std::move(options));
+  fullRows_->setRows(std::move(full));
+  calendarCells_->setRows(std::move(cells));
   if (compare_) compare_->refreshViews();
+  groups_.emitChanged(this);
   Q_EMIT changed();
 }
 

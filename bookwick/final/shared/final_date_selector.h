@@ -6,6 +6,9 @@
 #include "core/errors.h"
 #include "final/shared/final_compare_control.h"
 #include "final/shared/final_date_api.h"
+#include "final/shared/final_date_control.h"
+#include "final/shared/notify_groups.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QDate>
 #include <QObject>
@@ -75,6 +78,15 @@ FinalDateSelection named(const FinalDateSelection& period, const QString& unit, 
 
 }  // namespace final_date_picker
 
+// A day of the month grid; day 0 is an empty cell. `inMain`: a comparison day inside the main period.
+struct FinalCalendarCell {
+  int day = 0;
+  QString ymd, fullDate;
+  bool isEnd = false, inBand = false, roundLeft = false, roundRight = false, isToday = false, choosable = false,
+       inMain = false;
+  bool operator==(const FinalCalendarCell&) const = default;
+};
+
 class FinalDatePickerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -88,69 +100,74 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(FinalAsOnPicker* asOnPicker READ asOnPicker CONSTANT)
 
   // Frame
-  Q_PROPERTY(QString page READ shownPage NOTIFY changed)
-  Q_PROPERTY(bool onMain READ onMain NOTIFY changed)
-  Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
-  Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY changed)
+  Q_PROPERTY(Page page READ shownPageKind NOTIFY frameChanged)
+  // The page's name, for the object names of its view.
+  Q_PROPERTY(QString pageName READ shownPage NOTIFY frameChanged)
+  Q_PROPERTY(bool onMain READ onMain NOTIFY frameChanged)
+  Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY frameChanged)
+  Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY frameChanged)
   // The view reports the text scale, the width of a page's body and the height it has.
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
-  Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY changed)
-  Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY changed)
-  Q_PROPERTY(bool largeText READ largeText NOTIFY changed)
-  Q_PROPERTY(bool compact READ compact NOTIFY changed)
-  Q_PROPERTY(int gridColumns READ gridColumns NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY frameChanged)
+  Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY frameChanged)
+  Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY frameChanged)
+  Q_PROPERTY(bool largeText READ largeText NOTIFY frameChanged)
+  Q_PROPERTY(bool compact READ compact NOTIFY frameChanged)
+  Q_PROPERTY(int gridColumns READ gridColumns NOTIFY frameChanged)
 
   // The selected card (main) and the summary (other pages)
-  Q_PROPERTY(QString rangeLine READ rangeLine NOTIFY changed)
-  Q_PROPERTY(bool rangeIsError READ rangeIsError NOTIFY changed)
-  Q_PROPERTY(QString draftName READ draftName NOTIFY changed)
-  Q_PROPERTY(QString cardDetail READ cardDetail NOTIFY changed)
-  Q_PROPERTY(bool cardDetailIsError READ cardDetailIsError NOTIFY changed)
-  Q_PROPERTY(QString futureNote READ futureNote NOTIFY changed)
-  Q_PROPERTY(QString overlapNote READ overlapNote NOTIFY changed)
+  Q_PROPERTY(QString rangeLine READ rangeLine NOTIFY summaryChanged)
+  Q_PROPERTY(bool rangeIsError READ rangeIsError NOTIFY summaryChanged)
+  Q_PROPERTY(QString draftName READ draftName NOTIFY summaryChanged)
+  Q_PROPERTY(QString cardDetail READ cardDetail NOTIFY summaryChanged)
+  Q_PROPERTY(bool cardDetailIsError READ cardDetailIsError NOTIFY summaryChanged)
+  Q_PROPERTY(QString futureNote READ futureNote NOTIFY summaryChanged)
+  Q_PROPERTY(QString overlapNote READ overlapNote NOTIFY summaryChanged)
 
-  // Main page: chips of {objectName, label, selected, enabled}
-  Q_PROPERTY(QVariantList quickChips READ quickChips NOTIFY quickChipsChanged)
-  Q_PROPERTY(bool quickLoading READ quickLoading NOTIFY changed)
-  Q_PROPERTY(QString quickError READ quickError NOTIFY changed)
-  Q_PROPERTY(QString mainBoundNote READ mainBoundNote NOTIFY changed)
+  // Main page
+  Q_PROPERTY(KeyedListModelBase* quickChips READ quickChips CONSTANT)
+  Q_PROPERTY(bool quickLoading READ quickLoading NOTIFY mainPageChanged)
+  Q_PROPERTY(QString quickError READ quickError NOTIFY mainPageChanged)
+  Q_PROPERTY(QString mainBoundNote READ mainBoundNote NOTIFY mainPageChanged)
 
   // Exact page
-  Q_PROPERTY(QString fromText READ fromText NOTIFY changed)
-  Q_PROPERTY(QString toText READ toText NOTIFY changed)
-  Q_PROPERTY(bool editingFrom READ editingFrom NOTIFY changed)
-  Q_PROPERTY(QString dateError READ dateError NOTIFY changed)
-  Q_PROPERTY(bool fieldsSideBySide READ fieldsSideBySide NOTIFY changed)
-  Q_PROPERTY(int calendarYear READ calendarYear NOTIFY changed)
-  Q_PROPERTY(int calendarMonth READ calendarMonth NOTIFY changed)
+  Q_PROPERTY(QString fromText READ fromText NOTIFY exactPageChanged)
+  Q_PROPERTY(QString toText READ toText NOTIFY exactPageChanged)
+  Q_PROPERTY(bool editingFrom READ editingFrom NOTIFY exactPageChanged)
+  Q_PROPERTY(QString dateError READ dateError NOTIFY exactPageChanged)
+  Q_PROPERTY(bool fieldsSideBySide READ fieldsSideBySide NOTIFY exactPageChanged)
+  Q_PROPERTY(int calendarYear READ calendarYear NOTIFY exactPageChanged)
+  Q_PROPERTY(int calendarMonth READ calendarMonth NOTIFY exactPageChanged)
   Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
   Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
   Q_PROPERTY(int firstYear READ firstYear CONSTANT)
   Q_PROPERTY(int lastYear READ lastYear CONSTANT)
-  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY changed)
-  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
-  Q_PROPERTY(QString calendarCaption READ calendarCaption NOTIFY changed)
-  // Week rows of seven cells: {day (0: empty), ymd, fullDate, isEnd, inBand, roundLeft, roundRight,
-  // isToday, enabled, inMain (a comparison day inside the main period)}
-  Q_PROPERTY(QVariantList calendarCells READ calendarCells NOTIFY calendarCellsChanged)
+  Q_PROPERTY(bool previousMonthEnabled READ previousMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY exactPageChanged)
+  Q_PROPERTY(QString calendarCaption READ calendarCaption NOTIFY exactPageChanged)
+  // Week rows of seven cells
+  Q_PROPERTY(KeyedListModelBase* calendarCells READ calendarCells CONSTANT)
 
   // More periods page
-  Q_PROPERTY(QVariantList unitChips READ unitChips NOTIFY changed)
-  Q_PROPERTY(bool showBasis READ showBasis NOTIFY changed)
-  Q_PROPERTY(QVariantList basisChips READ basisChips NOTIFY changed)
-  Q_PROPERTY(QString endsTodayCaption READ endsTodayCaption NOTIFY changed)
-  Q_PROPERTY(bool loadingPeriods READ loadingPeriods NOTIFY changed)
-  Q_PROPERTY(QString periodsError READ periodsError NOTIFY changed)
-  // Rows of {objectName, label, detail, selected, enabled}
-  Q_PROPERTY(QVariantList optionRows READ optionRows NOTIFY optionRowsChanged)
-  Q_PROPERTY(bool customSelected READ customSelected NOTIFY changed)
-  Q_PROPERTY(QString countText READ countText NOTIFY changed)
-  Q_PROPERTY(QString countHint READ countHint NOTIFY changed)
-  Q_PROPERTY(QString fullHeading READ fullHeading NOTIFY changed)
-  Q_PROPERTY(QVariantList fullRows READ fullRows NOTIFY fullRowsChanged)
-  Q_PROPERTY(QString moreBoundNote READ moreBoundNote NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
+  Q_PROPERTY(bool showBasis READ showBasis NOTIFY morePageChanged)
+  Q_PROPERTY(KeyedListModelBase* basisChips READ basisChips CONSTANT)
+  Q_PROPERTY(QString endsTodayCaption READ endsTodayCaption NOTIFY morePageChanged)
+  Q_PROPERTY(bool loadingPeriods READ loadingPeriods NOTIFY morePageChanged)
+  Q_PROPERTY(QString periodsError READ periodsError NOTIFY morePageChanged)
+  Q_PROPERTY(KeyedListModelBase* optionRows READ optionRows CONSTANT)
+  Q_PROPERTY(bool customSelected READ customSelected NOTIFY morePageChanged)
+  Q_PROPERTY(QString countText READ countText NOTIFY morePageChanged)
+  Q_PROPERTY(QString countHint READ countHint NOTIFY morePageChanged)
+  Q_PROPERTY(QString fullHeading READ fullHeading NOTIFY morePageChanged)
+  Q_PROPERTY(KeyedListModelBase* fullRows READ fullRows CONSTANT)
+  Q_PROPERTY(QString moreBoundNote READ moreBoundNote NOTIFY morePageChanged)
 
  public:
+  // The page shown: the main page, more periods, the exact range; in comparison mode the main page's pick,
+  // the ready-made pairs and the exact compare dates.
+  enum class Page { MainPage, MorePage, ExactPage, PickPage, PairsPage, CompareExactPage };
+  Q_ENUM(Page)
+
   explicit FinalDatePickerState(QObject* parent = nullptr);
   ~FinalDatePickerState() override;
 
@@ -209,6 +226,7 @@ class FinalDatePickerState : public QObject {
 
   // Frame
   QString shownPage() const;
+  Page shownPageKind() const;
   const QString& pageName() const { return page_; }
   const QStringList& pageStack() const { return pageStack_; }
   bool onMain() const { return shownPage() == QStringLiteral("main"); }
@@ -236,7 +254,8 @@ class FinalDatePickerState : public QObject {
   bool overlap() const;
 
   // Main page
-  QVariantList quickChips() const { return quickChipsView_; }
+  KeyedListModelBase* quickChips() const { return quickChips_; }
+  const std::vector<FinalChoiceRow>& quickChipList() const { return quickChips_->rows(); }
   const std::vector<std::pair<QString, FinalDateSelection>>& quickChoices() const { return quickChoices_; }
   const std::vector<FinalDateSelection>& serverQuickPeriods() const { return serverQuickPeriods_; }
   bool quickLoading() const { return quickLoading_; }
@@ -258,27 +277,30 @@ class FinalDatePickerState : public QObject {
   bool previousMonthEnabled() const;
   bool nextMonthEnabled() const;
   QString calendarCaption() const;
-  QVariantList calendarCells() const { return calendarCellsView_; }
+  KeyedListModelBase* calendarCells() const { return calendarCells_; }
+  const std::vector<FinalCalendarCell>& calendarCellList() const { return calendarCells_->rows(); }
 
   // More periods page
   const QString& unit() const { return unit_; }
   const QString& mode() const { return mode_; }
   const QString& yearBasis() const { return yearBasis_; }
   const std::optional<FinalDatePeriods>& periods() const { return periods_; }
-  QVariantList unitChips() const;
+  KeyedListModelBase* unitChips() const { return unitChips_; }
   bool showBasis() const { return unit_ == QStringLiteral("halves"); }
-  QVariantList basisChips() const;
+  KeyedListModelBase* basisChips() const { return basisChips_; }
   QString endsTodayCaption() const;
   bool loadingPeriods() const { return loadingPeriods_; }
   bool awaitingSelection() const { return awaitingSelection_; }
   QString periodsError() const { return periodsError_.value_or(QString()); }
-  QVariantList optionRows() const { return optionRowsView_; }
+  KeyedListModelBase* optionRows() const { return optionRows_; }
+  const std::vector<FinalChoiceRow>& optionRowList() const { return optionRows_->rows(); }
   bool customSelected() const { return keepCustom_; }
   const std::optional<QString>& chosenKey() const { return chosenKey_; }
   QString countText() const { return count_; }
   QString countHint() const;
   QString fullHeading() const;
-  QVariantList fullRows() const { return fullRowsView_; }
+  KeyedListModelBase* fullRows() const { return fullRows_; }
+  const std::vector<FinalChoiceRow>& fullRowList() const { return fullRows_->rows(); }
   const std::vector<FinalDateSelection>& fullYears() const { return fullYears_; }
   QString moreBoundNote() const;
   // The end year of a specific choice: filled with today's year by a load that finds it empty.
@@ -293,11 +315,13 @@ class FinalDatePickerState : public QObject {
   QCoro::Task<void> loadQuick();
 
  Q_SIGNALS:
+  // After every change (for the parts of the picker in C++); the view hears only of its groups that changed.
   void changed();
-  void quickChipsChanged();
-  void calendarCellsChanged();
-  void optionRowsChanged();
-  void fullRowsChanged();
+  void frameChanged();
+  void summaryChanged();
+  void mainPageChanged();
+  void exactPageChanged();
+  void morePageChanged();
   // The "Another number" row was tapped: the count field takes the focus.
   void focusCountRequested();
 
@@ -367,8 +391,11 @@ class FinalDatePickerState : public QObject {
   double pageWidth_ = 448.0;
   double availableHeight_ = 800.0;
 
-  QVariantList quickChipsView_;
-  QVariantList calendarCellsView_;
-  QVariantList optionRowsView_;
-  QVariantList fullRowsView_;
+  NotifyGroups groups_;
+  KeyedListModel<FinalChoiceRow>* quickChips_;
+  KeyedListModel<FinalCalendarCell>* calendarCells_;
+  KeyedListModel<FinalChoiceRow>* unitChips_;
+  KeyedListModel<FinalChoiceRow>* basisChips_;
+  KeyedListModel<FinalChoiceRow>* optionRows_;
+  KeyedListModel<FinalChoiceRow>* fullRows_;
 };

@@ -16,7 +16,14 @@ double finalStripCentreOffset(double chipX, double chipWidth, double viewWidth, 
 }
 
 FinalQuickPeriodStripState::FinalQuickPeriodStripState(QObject* parent)
-    : ScreenState(parent), opener_(FinalDatePickerOpener::defaults()) {}
+    : ScreenState(parent),
+      opener_(FinalDatePickerOpener::defaults()),
+      chips_(new KeyedListModel<FinalStripChip>(
+          {{"chipName", &FinalStripChip::chipName}, {"label", &FinalStripChip::label}, {"picked", &FinalStripChip::picked}},
+          [](const FinalStripChip& c) { return c.chipName; }, this)) {
+  // First of the signal's receivers: whoever hears of new chips reads them made.
+  connect(this, &FinalQuickPeriodStripState::chipsChanged, this, &FinalQuickPeriodStripState::syncChips);
+}
 
 QColor FinalQuickPeriodStripState::pickedInkFor(bool dark) {
   return dark ? QColor::fromRgba(OnbTheme::dark().page) : QColor(Qt::white);
@@ -46,13 +53,11 @@ void FinalQuickPeriodStripState::setTextScale(double s) {
   Q_EMIT textScaleChanged();
 }
 
-QVariantList FinalQuickPeriodStripState::chips() const {
-  QVariantList out;
+void FinalQuickPeriodStripState::syncChips() {
+  std::vector<FinalStripChip> out;
   for (const FinalDateSelection& c : choices_)
-    out.append(QVariantMap{{QStringLiteral("objectName"), QStringLiteral("final-quick-strip-") + c.key},
-                           {QStringLiteral("label"), c.label},
-                           {QStringLiteral("picked"), c.fromYmd == selection_.fromYmd && c.toYmd == selection_.toYmd}});
-  return out;
+    out.push_back({QStringLiteral("final-quick-strip-") + c.key, c.label, c.fromYmd == selection_.fromYmd && c.toYmd == selection_.toYmd});
+  chips_->setRows(std::move(out));
 }
 
 int FinalQuickPeriodStripState::pickedIndex() const {

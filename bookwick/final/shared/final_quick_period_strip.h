@@ -4,6 +4,7 @@
 // an error (a failed load leaves only "More periods").
 #include "final/shared/final_date_api.h"
 #include "final/shared/final_date_control.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -22,8 +23,8 @@ class FinalQuickPeriodStripState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY selectionChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
-  // {objectName, label, picked} per chip, "More periods" not included.
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+  // Roles chipName, label, picked per chip, "More periods" not included.
+  Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
   Q_PROPERTY(int pickedIndex READ pickedIndex NOTIFY chipsChanged)
   Q_PROPERTY(int stripHeight READ stripHeight NOTIFY textScaleChanged)
 
@@ -45,7 +46,8 @@ class FinalQuickPeriodStripState : public ScreenState {
   void setTextScale(double s);
 
   const std::vector<FinalDateSelection>& choices() const { return choices_; }
-  QVariantList chips() const;
+  KeyedListModelBase* chips() const { return chips_; }
+  const std::vector<FinalStripChip>& chipRows() const { return chips_->rows(); }
   int pickedIndex() const;
   int stripHeight() const { return heightFor(textScale_); }
   // The text of a picked chip on the accent fill: white, or the dark page's ink where the dark theme's accent
@@ -73,11 +75,14 @@ class FinalQuickPeriodStripState : public ScreenState {
   void revealPicked();
 
  private:
+  void syncChips();
+
   FinalDateSelection selection_;
   std::function<void(const FinalDateSelection&)> onChanged_;
   FinalDatePickerOpener opener_;
   FinalDateApi* api_ = nullptr;
   std::vector<FinalDateSelection> choices_;
+  KeyedListModel<FinalStripChip>* chips_;
   double textScale_ = 1;
   bool started_ = false;
 };

@@ -18,15 +18,13 @@ OnbCard {
             objectName: "qbDisclosureHead"
             width: parent.width
             height: Math.max(48, heading.implicitHeight + 24)
-            VText {
+            StyledText {
                 id: heading
-                readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                role: "reportName"
                 x: 16
                 width: parent.width - 56
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
             InfoSheetGlyph {

@@ -69,14 +69,12 @@ BottomSheet {
                     onTapped: if (sheet.sheetState) sheet.sheetState.shareCsv()
                 }
             }
-            VText {
+            StyledText {
                 objectName: "qbExportNotice"
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                role: "reportBody"
                 visible: text.length > 0
                 width: parent.width
                 text: sheet.sheetState ? sheet.sheetState.notice : ""
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
         }

@@ -19,15 +19,13 @@ Column {
         implicitHeight: Math.max(44, titleText.implicitHeight + 16)
         height: implicitHeight
         property real radius: 8
-        VText {
+        StyledText {
             id: titleText
-            readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+            role: "reportSection"
             width: parent.width - 32
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.Wrap
             text: root.title
-            font: style.font
-            color: style.color
         }
         VText {
             anchors.right: parent.right

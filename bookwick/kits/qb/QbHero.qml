@@ -24,24 +24,20 @@ OnbCard {
     Column {
         width: parent.width
 
-        VText {
+        StyledText {
             objectName: "qbHeroFamily"
-            readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+            role: "reportKicker"
             width: parent.width
             text: QbKit.kicker(root.family)
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 7 }
-        VText {
+        StyledText {
             objectName: "qbHeroWording"
-            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            role: "reportTitle"
             width: parent.width
             text: root.wording
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 14 }
@@ -62,24 +58,20 @@ OnbCard {
             text: root.hasExact ? root.exact : ""
         }
         Item { width: 1; height: 4 }
-        VText {
+        StyledText {
             objectName: "qbHeroBasis"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             width: parent.width
             text: root.basisLine
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "qbHeroPeriod"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             width: parent.width
             text: root.period
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 12; visible: root.hasLines }
@@ -107,15 +99,13 @@ OnbCard {
             }
         }
         Item { width: 1; height: 10; visible: root.hasNote }
-        VText {
+        StyledText {
             objectName: "qbHeroNote"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: root.hasNote
             width: parent.width
             text: root.hasNote ? root.note : ""
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
     }

@@ -29,18 +29,16 @@ OnbCard {
             width: parent.width
             height: 32 + (root.stacked ? titleText.height + (root.trailing ? 8 + trailingSlot.height : 0)
                                        : Math.max(titleText.height, trailingSlot.height))
-            VText {
+            StyledText {
                 id: titleText
                 objectName: "qbListCardTitle"
-                readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                role: "reportSection"
                 x: 16
                 y: 16
                 width: Math.max(0, root.stacked || !root.trailing ? parent.width - 32
                                                                    : trailingSlot.x - 8 - x)
                 text: root.title
-                font: style.font
-                color: style.color
-                lineHeight: style.lineHeight
+                lineHeight: roleStyle.lineHeight
                 wrapMode: Text.Wrap
             }
             Item {

@@ -10,17 +10,15 @@ Item {
     implicitWidth: body.implicitWidth + 32
     implicitHeight: body.implicitHeight + 32
 
-    VText {
+    StyledText {
         id: body
         objectName: "qbNoteText"
-        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+        role: "reportBody"
         x: 16
         y: 16
         width: Math.max(0, root.width - 32)
         text: root.text
-        font: style.font
-        color: style.color
-        lineHeight: style.lineHeight
+        lineHeight: roleStyle.lineHeight
         wrapMode: Text.Wrap
     }
 }

@@ -46,14 +46,12 @@ Item {
             width: parent.width
             height: Math.max(rankText.implicitHeight, nameText.implicitHeight,
                              root.largeText ? 0 : valueInline.implicitHeight, root.tappable ? 18 : 0)
-            VText {
+            StyledText {
                 id: rankText
                 objectName: "qbRankedRowRank"
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                role: "reportBody"
                 width: root.rankWidth
                 text: root.rank === null || root.rank === undefined ? "" : String(root.rank)
-                font: style.font
-                color: style.color
             }
             VText {
             id: nameText
@@ -90,40 +88,34 @@ Item {
                 color: OnbPalette.accent
             }
         }
-        VText {
+        StyledText {
             objectName: "qbRankedRowValueLine"
-            readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+            role: "reportMetric"
             visible: root.largeText
             width: parent.width
             horizontalAlignment: Text.AlignRight
             text: root.valueText
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 3; visible: root.hasDetail || root.hasGroup }
-        VText {
+        StyledText {
             objectName: "qbRankedRowDetail"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: root.hasDetail
             x: root.rankWidth
             width: parent.width - root.rankWidth
             text: root.hasDetail ? root.detail : ""
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "qbRankedRowGroup"
-            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            role: "reportBody"
             visible: root.hasGroup
             x: root.rankWidth
             width: parent.width - root.rankWidth
             text: root.hasGroup ? root.group : ""
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 8 }

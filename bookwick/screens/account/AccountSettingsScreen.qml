@@ -61,22 +61,22 @@ Item {
                     Repeater {
                         model: viewState.roleGuide
                         delegate: Row {
-                            required property var modelData
+                            required property var model
                             width: parent.width
                             spacing: 10
                             WsIcon {
-                                name: modelData.icon
+                                name: model.icon
                                 size: 16
                                 color: WsPaint.accentInk
                             }
                             Column {
                                 width: parent.width - 26
                                 spacing: 2
-                                VText { width: parent.width; text: modelData.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
+                                VText { width: parent.width; text: model.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
                                 VText {
                                     objectName: "roleGuideText"
                                     width: parent.width
-                                    text: modelData.description
+                                    text: model.description
                                     color: AppColors.textSecondary
                                     font.pixelSize: 12 * screen.s
                                     lineHeight: 1.35

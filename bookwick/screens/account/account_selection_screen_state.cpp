@@ -386,7 +386,7 @@ std::vector<AccountMembership> AccountSelectionScreenState::computeListed() cons
     else
       rest.push_back({i, pool[i].accountName, {}});
   }
-  for (const auto& match : entity_search::rankEntitySearch(search_, rest)) out.push_back(pool[match.value]);
+  for (const auto& match : entity_search::rankEntitySearch(search_, rest, {.preparation = &searchTexts_})) out.push_back(pool[match.value]);
   return out;
 }
 

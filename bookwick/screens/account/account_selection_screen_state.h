@@ -3,6 +3,7 @@
 // device to fall back on, and decides what the page shows: the one to resume, the searched and
 // filtered rows with their chips, meta lines and menus, the invitations, and the notices of the
 // actions. Texts and decisions are made here; the page only lays them out.
+#include "entity_search/entity_search_text_preparation.h"
 #include "models/account_model.h"
 #include "screens/account/account_selection_services.h"
 #include "screens/account/workspace_name_dialog_state.h"
@@ -184,6 +185,8 @@ class AccountSelectionScreenState : public ScreenState {
   KeyedListModel<WorkspaceListRow> rows_;
   // Each workspace's row as last built, so a keystroke only picks rows; emptied by a full update.
   QHash<QString, WorkspaceListRow> builtRows_;
+  // The names' washed texts, kept between keystrokes.
+  mutable entity_search::EntitySearchTextPreparation searchTexts_;
   KeyedListModel<InvitationListRow> invitationRows_;
   AccountSelectionServices services_;
   WorkspaceNameDialogState* nameDialog_ = nullptr;

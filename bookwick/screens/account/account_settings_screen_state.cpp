@@ -70,6 +70,13 @@ AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent)
                                  {"notice", &TeamMemberRow::notice},
                                  {"trailing", &TeamMemberRow::trailing}},
                                 [](const TeamMemberRow& r) { return r.email; }, this)) {
+  roleGuideModel_ = new KeyedListModel<RoleGuideRow>(
+      {{"label", &RoleGuideRow::label},
+       {"icon", &RoleGuideRow::icon},
+       {"description", &RoleGuideRow::description}},
+      [](const RoleGuideRow& r) { return r.label; }, this);
+  roleGuideModel_->setRows(roleGuide());
+
   // The action waits for the list when narrow; the chips take the theme's colours.
   connect(this, &ScreenState::loadingChanged, this, &AccountSettingsScreenState::changed);
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSettingsScreenState::refreshRows);
@@ -418,19 +425,15 @@ void AccountSettingsScreenState::refreshRows() {
   if (rows_->count() != before) Q_EMIT changed();
 }
 
-QVariantList AccountSettingsScreenState::roleGuide() const {
-  return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Owner")},
-                      {QStringLiteral("icon"), QStringLiteral("shield")},
-                      {QStringLiteral("description"),
-                       QStringLiteral("Full control. The only one who sees the books and decides who has access.")}},
-          QVariantMap{{QStringLiteral("label"), QStringLiteral("Data Operator")},
-                      {QStringLiteral("icon"), QStringLiteral("refresh")},
-                      {QStringLiteral("description"), kDataOperatorDoes}}};
+std::vector<RoleGuideRow> AccountSettingsScreenState::roleGuide() const {
+  return {{QStringLiteral("Owner"), QStringLiteral("shield"),
+           QStringLiteral("Full control. The only one who sees the books and decides who has access.")},
+          {QStringLiteral("Data Operator"), QStringLiteral("refresh"), kDataOperatorDoes}};
 }
 
 QString AccountSettingsScreenState::roleGuideSubtitle() const {
   QStringList labels;
-  for (const QVariant& r : roleGuide()) labels << r.toMap().value(QStringLiteral("label")).toString();
+  for (const RoleGuideRow& r : roleGuide()) labels << r.label;
   return labels.join(QString::fromUtf8(" · "));
 }
 

@@ -47,6 +47,14 @@ struct AccountSettingsServices {
   static AccountSettingsServices defaults();
 };
 
+// One role the team page explains; its label is its key.
+struct RoleGuideRow {
+  QString label;
+  QString icon;
+  QString description;
+  bool operator==(const RoleGuideRow&) const = default;
+};
+
 class AccountSettingsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -79,7 +87,7 @@ class AccountSettingsScreenState : public ScreenState {
   Q_PROPERTY(QString messageBody READ messageBody NOTIFY changed)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
   Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
-  Q_PROPERTY(QVariantList roleGuide READ roleGuide CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* roleGuide READ roleGuideModel CONSTANT)
   Q_PROPERTY(QString roleGuideSubtitle READ roleGuideSubtitle CONSTANT)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
   Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
@@ -111,7 +119,8 @@ class AccountSettingsScreenState : public ScreenState {
   void setFilter(int index);
   bool hasMembers() const { return !members_.empty(); }
   bool anyMenu() const;
-  QVariantList roleGuide() const;
+  std::vector<RoleGuideRow> roleGuide() const;
+  KeyedListModel<RoleGuideRow>* roleGuideModel() const { return roleGuideModel_; }
   QString roleGuideSubtitle() const;
   QString snackText() const { return snackText_; }
   bool snackError() const { return snackError_; }
@@ -178,4 +187,5 @@ class AccountSettingsScreenState : public ScreenState {
   bool busy_ = false;
   QString snackText_;
   bool snackError_ = false;
+  KeyedListModel<RoleGuideRow>* roleGuideModel_ = nullptr;
 };

@@ -24,8 +24,8 @@ Column {
             delegate: Rectangle {
                 id: box
                 required property int index
-                required property var modelData
-                readonly property var look: AuthUi.codeBox(modelData.filled, modelData.active, AuthUi.dark)
+                required property var model
+                readonly property var look: AuthUi.codeBox(model.filled, model.active, AuthUi.dark)
                 objectName: "authCodeBox" + index
                 x: index * (width + field.gap)
                 width: (row.width - 5 * field.gap) / 6
@@ -36,7 +36,7 @@ Column {
                 border.color: look.edge
                 VText {
                     anchors.centerIn: parent
-                    text: box.modelData.digit
+                    text: box.model.digit
                     font.pixelSize: 22 * AppTypography.scale
                     font.bold: true
                     color: AppColors.textPrimary

@@ -1,6 +1,16 @@
 #include "screens/auth/auth_code_input.h"
 
-AuthCodeInput::AuthCodeInput(QObject* parent) : QObject(parent) {}
+AuthCodeInput::AuthCodeInput(QObject* parent)
+    : QObject(parent),
+      boxes_(new KeyedListModel<Box>({{"digit", &Box::digit}, {"filled", &Box::filled}, {"active", &Box::active}},
+                                     [](const Box& b) { return QString::number(b.slot); }, this)) {
+  auto redraw = [this] {
+    const auto states = boxStates(text_, focused_);
+    boxes_->setRows({states.begin(), states.end()});
+  };
+  redraw();
+  connect(this, &AuthCodeInput::boxesChanged, this, redraw);
+}
 
 QString AuthCodeInput::kept(const QString& typed) {
   QString out;
@@ -15,6 +25,7 @@ std::array<AuthCodeInput::Box, AuthCodeInput::kLength> AuthCodeInput::boxStates(
   const int n = static_cast<int>(std::min<qsizetype>(text.size(), kLength));
   std::array<Box, kLength> out;
   for (int i = 0; i < kLength; ++i) {
+    out[i].slot = i;
     out[i].filled = i < n;
     out[i].digit = i < n ? QString(text.at(i)) : QString();
     out[i].active = focused && (i == n || (n == kLength && i == kLength - 1));
@@ -32,15 +43,6 @@ void AuthCodeInput::setFocused(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
   emit boxesChanged();
-}
-
-QVariantList AuthCodeInput::boxes() const {
-  QVariantList out;
-  for (const Box& b : boxStates(text_, focused_))
-    out.append(QVariantMap{{QStringLiteral("digit"), b.digit},
-                           {QStringLiteral("filled"), b.filled},
-                           {QStringLiteral("active"), b.active}});
-  return out;
 }
 
 void AuthCodeInput::store(const QString& text) {

@@ -2,9 +2,10 @@
 // The six-digit code input's controller and rules: what it keeps of what is typed or pasted (digits only,
 // the first six), when it reports a finished code (a user edit that leaves exactly six), and how each of
 // its six boxes is drawn. The screen owns it (as it would a text controller) and hands it to the view.
+#include "screens/kit/keyed_list_model.h"
+
 #include <QString>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <array>
 #include <functional>
@@ -16,7 +17,7 @@ class AuthCodeInput : public QObject {
   Q_PROPERTY(QString text READ text NOTIFY textChanged)
   Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
   Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY boxesChanged)
-  Q_PROPERTY(QVariantList boxes READ boxes NOTIFY boxesChanged)
+  Q_PROPERTY(KeyedListModelBase* boxes READ boxes CONSTANT)
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 
  public:
@@ -24,6 +25,7 @@ class AuthCodeInput : public QObject {
   using Validator = std::function<std::optional<QString>(const QString& text)>;
 
   struct Box {
+    int slot = 0;   // its place, which is its key
     QString digit;  // "" while empty
     bool filled = false;
     bool active = false;
@@ -43,7 +45,8 @@ class AuthCodeInput : public QObject {
   void setEnabled(bool enabled);
   bool focused() const { return focused_; }
   void setFocused(bool focused);
-  QVariantList boxes() const;
+  // The six boxes as drawn; they follow the text and the focus.
+  KeyedListModel<Box>* boxes() const { return boxes_; }
   QString errorText() const { return errorText_; }
 
   // The user typed or pasted: keeps what the rules keep and gives the text the field holds now. A change
@@ -71,4 +74,5 @@ class AuthCodeInput : public QObject {
   bool focused_ = false;
   QString errorText_;
   Validator validator_;
+  KeyedListModel<Box>* boxes_;
 };

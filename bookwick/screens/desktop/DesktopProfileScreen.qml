@@ -266,12 +266,12 @@ Rectangle {
                         }
                         DEmptyNote {
                             objectName: "profileTeamLoading"
-                            visible: viewState.teamMode === "loading"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Loading
                             text: "Loading the team…"
                         }
                         Column {
                             property bool fillWidth: true
-                            visible: viewState.teamMode === "error"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Error
                             spacing: 10
                             DEmptyNote {
                                 objectName: "profileTeamError"
@@ -287,14 +287,14 @@ Rectangle {
                         }
                         DEmptyNote {
                             objectName: "profileTeamEmpty"
-                            visible: viewState.teamMode === "empty"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Empty
                             text: "Only you have access to this workspace. Invite a colleague to share these books."
                         }
                         Column {
                             id: table
                             objectName: "profileTeamTable"
                             property bool fillWidth: true
-                            visible: viewState.teamMode === "table"
+                            visible: viewState.teamMode === DesktopProfileScreenState.Table
                             readonly property var columnList: viewState.teamColumns
                             readonly property var widths: DesktopUi.columnWidths(
                                 columnList.map(c => c.width >= 0 ? c.width : null), width)
@@ -351,13 +351,13 @@ Rectangle {
                             Item {
                                 id: fact
                                 objectName: "profileSecurityRow"
-                                required property var modelData
+                                required property var model
                                 property bool fillWidth: true
                                 implicitHeight: Math.max(36, lines.implicitHeight)
                                 DIconChip {
                                     id: factIcon
                                     anchors.verticalCenter: parent.verticalCenter
-                                    icon: fact.modelData.icon
+                                    icon: fact.model.icon
                                     size: 34
                                     iconSize: 17
                                 }
@@ -367,8 +367,8 @@ Rectangle {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: text !== ""
-                                    text: fact.modelData.trailing
-                                    color: fact.modelData.trailingColor
+                                    text: fact.model.trailing
+                                    color: fact.model.trailingColor
                                     font.pixelSize: 12 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -380,7 +380,7 @@ Rectangle {
                                     spacing: 2
                                     VText {
                                         width: parent.width
-                                        text: fact.modelData.label
+                                        text: fact.model.label
                                         color: DesktopUi.muted
                                         font.pixelSize: 12 * screen.s
                                         elide: Text.ElideRight
@@ -389,7 +389,7 @@ Rectangle {
                                     VText {
                                         objectName: "profileSecurityValue"
                                         width: parent.width
-                                        text: fact.modelData.value
+                                        text: fact.model.value
                                         color: DesktopUi.text
                                         font.pixelSize: 13.5 * screen.s
                                         font.weight: Font.DemiBold

@@ -419,14 +419,14 @@ Rectangle {
                                 // Four fixed chips.
                                 model: viewState.intervalChips
                                 delegate: DChip {
-                                    required property var modelData
-                                    objectName: "autoSyncChip" + modelData.minutes
-                                    label: modelData.label
-                                    readonly property bool current: modelData.minutes === screen.parts.autoSyncMinutes
+                                    required property var model
+                                    objectName: "autoSyncChip" + model.minutes
+                                    label: model.label
+                                    readonly property bool current: model.minutes === screen.parts.autoSyncMinutes
                                     background: current ? DesktopUi.accent : null
                                     foreground: current ? "white" : null
                                     onTap: screen.parts.onAutoSyncInterval
-                                           ? function() { screen.parts.onAutoSyncInterval(modelData.minutes) } : null
+                                           ? function() { screen.parts.onAutoSyncInterval(model.minutes) } : null
                                 }
                             }
                         }
@@ -440,11 +440,11 @@ Rectangle {
                             // Four fixed facts.
                             model: viewState.cloudFacts
                             delegate: DStatRow {
-                                required property var modelData
+                                required property var model
                                 objectName: "cloudFact"
-                                icon: modelData.icon
-                                label: modelData.label
-                                value: modelData.value
+                                icon: model.icon
+                                label: model.label
+                                value: model.value
                             }
                         }
                     }

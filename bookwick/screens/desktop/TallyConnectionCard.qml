@@ -55,7 +55,7 @@ DCard {
             delegate: Rectangle {
                 id: box
                 objectName: "tallyCheck" + index
-                required property var modelData
+                required property var model
                 required property int index
                 x: (index % grid.perLine) * (grid.boxWidth + 10)
                 y: Math.floor(index / grid.perLine) * (grid.boxHeight + 10)
@@ -65,7 +65,7 @@ DCard {
                 Component.onCompleted: grid.refit()
                 height: grid.boxHeight
                 radius: 10
-                color: modelData.fill
+                color: model.fill
                 Rectangle {
                     id: circle
                     x: 12
@@ -73,10 +73,10 @@ DCard {
                     width: 22
                     height: 22
                     radius: 11
-                    color: box.modelData.circle
+                    color: box.model.circle
                     WsIcon {
                         anchors.centerIn: parent
-                        name: box.modelData.icon
+                        name: box.model.icon
                         size: 13
                         color: "white"
                     }
@@ -90,7 +90,7 @@ DCard {
                     VText {
                         objectName: "tallyCheckTitle"
                         width: parent.width
-                        text: box.modelData.title
+                        text: box.model.title
                         font.pixelSize: 12.5 * card.s
                         font.weight: Font.DemiBold
                         color: DesktopUi.text
@@ -100,7 +100,7 @@ DCard {
                     VText {
                         objectName: "tallyCheckValue"
                         width: parent.width
-                        text: box.modelData.value
+                        text: box.model.value
                         font.pixelSize: 11.5 * card.s
                         color: DesktopUi.muted
                         // A long value ("Acts as: Both · ODBC: Yes · Port: 9000") takes a second line.

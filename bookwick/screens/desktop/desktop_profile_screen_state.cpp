@@ -64,7 +64,24 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
            {"name", &ProfileWorkspaceRow::name},
            {"meta", &ProfileWorkspaceRow::meta},
            {"current", &ProfileWorkspaceRow::current}},
-          [](const ProfileWorkspaceRow& r) { return r.accountId; }, this)) {}
+          [](const ProfileWorkspaceRow& r) { return r.accountId; }, this)) {
+  factsModel_ = new KeyedListModel<ProfileFact>(
+      {{"label", &ProfileFact::label},
+       {"value", &ProfileFact::value}},
+      [](const ProfileFact& r) { return r.label; }, this);
+  factsModel_->setRows(facts());
+  connect(this, &DesktopProfileScreenState::changed, this, [this] { factsModel_->setRows(facts()); });
+
+  securityRowsModel_ = new KeyedListModel<ProfileSecurityRow>(
+      {{"icon", &ProfileSecurityRow::icon},
+       {"label", &ProfileSecurityRow::label},
+       {"value", &ProfileSecurityRow::value},
+       {"trailing", &ProfileSecurityRow::trailing},
+       {"trailingColor", &ProfileSecurityRow::trailingColor}},
+      [](const ProfileSecurityRow& r) { return r.label; }, this);
+  securityRowsModel_->setRows(securityRows());
+  connect(this, &DesktopProfileScreenState::changed, this, [this] { securityRowsModel_->setRows(securityRows()); });
+}
 
 void DesktopProfileScreenState::setServices(DesktopProfileServices services) { services_ = std::move(services); }
 
@@ -122,11 +139,9 @@ QVariantMap DesktopProfileScreenState::rolePill() const {
   return m ? pill(m->roleLabel(), u"violet"_s) : QVariantMap{{u"label"_s, QString()}};
 }
 
-QVariantList DesktopProfileScreenState::facts() const {
+std::vector<ProfileFact> DesktopProfileScreenState::facts() const {
   const auto m = membership();
-  const auto fact = [](const QString& label, const QString& value) {
-    return QVariantMap{{u"label"_s, label}, {u"value"_s, value}};
-  };
+  const auto fact = [](const QString& label, const QString& value) { return ProfileFact{label, value}; };
   const QString since = user_ ? profile_texts::displayDate(user_->createdAt) : dash();
   const QString last = profile_texts::relativeDay(user_ ? user_->lastLogin : std::nullopt, Clock::instance().nowUtc());
   const QString books =
@@ -167,10 +182,10 @@ bool DesktopProfileScreenState::showsTeam() const {
   return m && m->canManageMembers();
 }
 
-QString DesktopProfileScreenState::teamMode() const {
-  if (!membersLoaded_) return u"loading"_s;
-  if (membersError_) return u"error"_s;
-  return members_.empty() ? u"empty"_s : u"table"_s;
+DesktopProfileScreenState::TeamMode DesktopProfileScreenState::teamMode() const {
+  if (!membersLoaded_) return TeamMode::Loading;
+  if (membersError_) return TeamMode::Error;
+  return members_.empty() ? TeamMode::Empty : TeamMode::Table;
 }
 
 QVariantList DesktopProfileScreenState::teamColumns() const {
@@ -180,16 +195,12 @@ QVariantList DesktopProfileScreenState::teamColumns() const {
   return {column("member", "Member", -1), column("role", "Role", 150), column("status", "Status", 140)};
 }
 
-QVariantList DesktopProfileScreenState::securityRows() const {
+std::vector<ProfileSecurityRow> DesktopProfileScreenState::securityRows() const {
   const QString mail = email();
   const bool verified = user_ && user_->isVerified;
   const auto row = [](const char* icon, const QString& label, const QString& value, const QString& trailing,
                       const QColor& trailingColor) {
-    return QVariantMap{{u"icon"_s, QString::fromLatin1(icon)},
-                       {u"label"_s, label},
-                       {u"value"_s, value},
-                       {u"trailing"_s, trailing},
-                       {u"trailingColor"_s, trailingColor}};
+    return ProfileSecurityRow{QString::fromLatin1(icon), label, value, trailing, trailingColor};
   };
   const QColor green = profile_texts::toneColors(u"green"_s, dark()).ink;
   return {row("mail", u"Email"_s, mail.isEmpty() ? dash() : mail, verified ? u"Verified"_s : QString(), green),

@@ -50,6 +50,23 @@ struct ProfileWorkspaceRow {
   bool operator==(const ProfileWorkspaceRow&) const = default;
 };
 
+// One line of the account-and-security card; its label is its key.
+struct ProfileSecurityRow {
+  QString icon;
+  QString label;
+  QString value;
+  QString trailing;
+  QColor trailingColor;
+  bool operator==(const ProfileSecurityRow&) const = default;
+};
+
+// One fact under the hero card's name; its label is its key.
+struct ProfileFact {
+  QString label;
+  QString value;
+  bool operator==(const ProfileFact&) const = default;
+};
+
 class DesktopProfileScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -65,21 +82,21 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(QString email READ email NOTIFY changed)
   Q_PROPERTY(QVariantMap verifiedPill READ verifiedPill NOTIFY changed)
   Q_PROPERTY(QVariantMap rolePill READ rolePill NOTIFY changed)
-  Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* facts READ factsModel CONSTANT)
   // Current-workspace card.
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
   Q_PROPERTY(QString workspaceCreated READ workspaceCreated NOTIFY changed)
   Q_PROPERTY(QStringList accessClauses READ accessClauses NOTIFY changed)
   Q_PROPERTY(QString accessNote READ accessNote NOTIFY changed)
   Q_PROPERTY(bool showsWorkspaceSettings READ showsWorkspaceSettings NOTIFY changed)
-  // Team card: "loading", "error", "empty" or "table".
+  // Team card.
   Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY changed)
-  Q_PROPERTY(QString teamMode READ teamMode NOTIFY changed)
+  Q_PROPERTY(TeamMode teamMode READ teamMode NOTIFY changed)
   Q_PROPERTY(QString teamError READ teamError NOTIFY changed)
   Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY teamWidthChanged)
   Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
   // Account-and-security card: {icon, label, value, trailing, trailingColor}.
-  Q_PROPERTY(QVariantList securityRows READ securityRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* securityRows READ securityRowsModel CONSTANT)
   // Business-type card.
   Q_PROPERTY(bool showsTypes READ showsTypes NOTIFY changed)
   Q_PROPERTY(QVariantMap typesPill READ typesPill NOTIFY changed)
@@ -92,6 +109,10 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
 
  public:
+  // What the team card shows: its read running, its failure, no members, or the table.
+  enum class TeamMode { Loading, Error, Empty, Table };
+  Q_ENUM(TeamMode)
+
   // The business-type card lists this many companies; its count covers them all.
   static constexpr int kTypeRows = 5;
 
@@ -112,18 +133,20 @@ class DesktopProfileScreenState : public ScreenState {
   QString email() const;
   QVariantMap verifiedPill() const;
   QVariantMap rolePill() const;
-  QVariantList facts() const;
+  std::vector<ProfileFact> facts() const;
+  KeyedListModel<ProfileFact>* factsModel() const { return factsModel_; }
   QString workspaceName() const;
   QString workspaceCreated() const;
   QStringList accessClauses() const;
   QString accessNote() const;
   bool showsWorkspaceSettings() const;
   bool showsTeam() const;
-  QString teamMode() const;
+  TeamMode teamMode() const;
   QString teamError() const { return membersError_.value_or(QString()); }
   QVariantList teamColumns() const;
   KeyedListModel<ProfileMemberRow>* memberRows() const { return memberRows_; }
-  QVariantList securityRows() const;
+  std::vector<ProfileSecurityRow> securityRows() const;
+  KeyedListModel<ProfileSecurityRow>* securityRowsModel() const { return securityRowsModel_; }
   bool showsTypes() const;
   QVariantMap typesPill() const;
   bool noCompanies() const { return companies_.isEmpty(); }
@@ -199,4 +222,6 @@ class DesktopProfileScreenState : public ScreenState {
   KeyedListModel<ProfileMemberRow>* memberRows_;
   KeyedListModel<ProfileCompanyRow>* companyRows_;
   KeyedListModel<ProfileWorkspaceRow>* workspaceRows_;
+  KeyedListModel<ProfileSecurityRow>* securityRowsModel_ = nullptr;
+  KeyedListModel<ProfileFact>* factsModel_ = nullptr;
 };

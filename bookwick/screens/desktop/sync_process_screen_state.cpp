@@ -56,6 +56,31 @@ SyncProcessScreenState::SyncProcessScreenState(QObject* parent)
            {"statusFill", &SyncHistoryRow::statusFill},
            {"statusInk", &SyncHistoryRow::statusInk}},
           [](const SyncHistoryRow& r) { return r.key; }, this)) {
+  intervalChipsModel_ = new KeyedListModel<SyncIntervalChip>(
+      {{"minutes", &SyncIntervalChip::minutes},
+       {"label", &SyncIntervalChip::label}},
+      [](const SyncIntervalChip& r) { return QString::number(r.minutes); }, this);
+  intervalChipsModel_->setRows(intervalChips());
+
+  cloudFactsModel_ = new KeyedListModel<SyncCloudFact>(
+      {{"icon", &SyncCloudFact::icon},
+       {"label", &SyncCloudFact::label},
+       {"value", &SyncCloudFact::value}},
+      [](const SyncCloudFact& r) { return r.label; }, this);
+  cloudFactsModel_->setRows(cloudFacts());
+  connect(this, &SyncProcessScreenState::changed, this, [this] { cloudFactsModel_->setRows(cloudFacts()); });
+
+  checksModel_ = new KeyedListModel<SyncCheckBox>(
+      {{"state", &SyncCheckBox::state},
+       {"title", &SyncCheckBox::title},
+       {"value", &SyncCheckBox::value},
+       {"icon", &SyncCheckBox::icon},
+       {"circle", &SyncCheckBox::circle},
+       {"fill", &SyncCheckBox::fill}},
+      [](const SyncCheckBox& r) { return r.title; }, this);
+  checksModel_->setRows(checks());
+  connect(this, &SyncProcessScreenState::changed, this, [this] { checksModel_->setRows(checks()); });
+
   connect(&FontScaleNotifier::instance(), &FontScaleNotifier::scaleChanged, this,
           &SyncProcessScreenState::historyWidthChanged);
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
@@ -127,16 +152,12 @@ QVariantMap SyncProcessScreenState::connectionPill() const {
   return tintMap(sp::connectionPill(rows, tallyStatus_.has_value(), syncRunning(), dark()));
 }
 
-QVariantList SyncProcessScreenState::checks() const {
-  QVariantList out;
+std::vector<SyncCheckBox> SyncProcessScreenState::checks() const {
+  std::vector<SyncCheckBox> out;
   for (const auto& r : sp::tallyConnectionRows(tallyStatus_, syncRunning())) {
     const auto tone = sp::checkTone(r.ok, dark());
-    out << QVariantMap{{u"state"_s, !r.ok ? u"unknown"_s : (*r.ok ? u"ok"_s : u"failed"_s)},
-                       {u"title"_s, r.title},
-                       {u"value"_s, r.value},
-                       {u"icon"_s, tone.icon},
-                       {u"circle"_s, tone.circle},
-                       {u"fill"_s, tone.fill}};
+    out.push_back({!r.ok ? u"unknown"_s : (*r.ok ? u"ok"_s : u"failed"_s), r.title, r.value, tone.icon, tone.circle,
+                   tone.fill});
   }
   return out;
 }
@@ -300,12 +321,12 @@ QString SyncProcessScreenState::historyNote() const {
   return QString();
 }
 
-QVariantList SyncProcessScreenState::cloudFacts() const {
+std::vector<SyncCloudFact> SyncProcessScreenState::cloudFacts() const {
   const QDateTime now = clock().nowUtc();
   const auto& ok = history_.lastOk;
   const auto t = syncTarget();
   auto fact = [](const QString& icon, const QString& label, const QString& value) {
-    return QVariantMap{{u"icon"_s, icon}, {u"label"_s, label}, {u"value"_s, value}};
+    return SyncCloudFact{icon, label, value};
   };
   return {fact(u"report"_s, u"Vouchers last run"_s,
                ok && ok->voucherCount ? QString::number(*ok->voucherCount) : u"—"_s),
@@ -316,9 +337,9 @@ QVariantList SyncProcessScreenState::cloudFacts() const {
                sp::whenText(history_.lastFullOk ? history_.lastFullOk->time : std::nullopt, now))};
 }
 
-QVariantList SyncProcessScreenState::intervalChips() const {
-  QVariantList out;
-  for (const int m : sp::kIntervalChips) out << QVariantMap{{u"minutes"_s, m}, {u"label"_s, sp::intervalChipLabel(m)}};
+std::vector<SyncIntervalChip> SyncProcessScreenState::intervalChips() const {
+  std::vector<SyncIntervalChip> out;
+  for (const int m : sp::kIntervalChips) out.push_back({m, sp::intervalChipLabel(m)});
   return out;
 }
 

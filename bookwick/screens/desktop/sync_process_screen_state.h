@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class TallyStepMonitor;
 
@@ -34,6 +35,32 @@ struct SyncHistoryRow {
   QColor statusFill;
   QColor statusInk;
   bool operator==(const SyncHistoryRow&) const = default;
+};
+
+// One Tally connection check; its title is its key. `state` is "ok", "failed" or "unknown".
+struct SyncCheckBox {
+  QString state;
+  QString title;
+  QString value;
+  QString icon;
+  QColor circle;
+  QColor fill;
+  bool operator==(const SyncCheckBox&) const = default;
+};
+
+// One fact of the company in the cloud; its label is its key.
+struct SyncCloudFact {
+  QString icon;
+  QString label;
+  QString value;
+  bool operator==(const SyncCloudFact&) const = default;
+};
+
+// One automatic-sync interval to choose; its minutes are its key.
+struct SyncIntervalChip {
+  int minutes = 0;
+  QString label;
+  bool operator==(const SyncIntervalChip&) const = default;
 };
 
 class SyncProcessScreenState : public ScreenState {
@@ -53,7 +80,7 @@ class SyncProcessScreenState : public ScreenState {
 
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
   Q_PROPERTY(QVariantMap connectionPill READ connectionPill NOTIFY changed)
-  Q_PROPERTY(QVariantList checks READ checks NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* checks READ checksModel CONSTANT)
   Q_PROPERTY(QString lastChecked READ lastChecked NOTIFY changed)
 
   Q_PROPERTY(bool hasSelectable READ hasSelectable NOTIFY changed)
@@ -65,9 +92,9 @@ class SyncProcessScreenState : public ScreenState {
   Q_PROPERTY(bool historyLoaded READ historyLoaded NOTIFY changed)
   Q_PROPERTY(QString historyNote READ historyNote NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* historyRows READ historyRows CONSTANT)
-  Q_PROPERTY(QVariantList cloudFacts READ cloudFacts NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* cloudFacts READ cloudFactsModel CONSTANT)
   Q_PROPERTY(bool deleting READ deleting NOTIFY changed)
-  Q_PROPERTY(QVariantList intervalChips READ intervalChips CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* intervalChips READ intervalChipsModel CONSTANT)
 
  public:
   explicit SyncProcessScreenState(QObject* parent = nullptr);
@@ -91,7 +118,8 @@ class SyncProcessScreenState : public ScreenState {
   bool syncRunning() const;
   const std::optional<TallySetupStatus>& tallyStatus() const { return tallyStatus_; }
   QVariantMap connectionPill() const;
-  QVariantList checks() const;
+  std::vector<SyncCheckBox> checks() const;
+  KeyedListModel<SyncCheckBox>* checksModel() const { return checksModel_; }
   QString lastChecked() const;
 
   const QList<Json>& companyRows() const { return rows_; }
@@ -111,10 +139,12 @@ class SyncProcessScreenState : public ScreenState {
   QString historyNote() const;
   KeyedListModelBase* historyRows() const { return historyRows_; }
   const QList<SyncHistoryRow>& historyRowList() const { return historyRowList_; }
-  QVariantList cloudFacts() const;
+  std::vector<SyncCloudFact> cloudFacts() const;
+  KeyedListModel<SyncCloudFact>* cloudFactsModel() const { return cloudFactsModel_; }
   bool deleting() const { return deleting_; }
   // {minutes, label} for each auto-sync chip.
-  QVariantList intervalChips() const;
+  std::vector<SyncIntervalChip> intervalChips() const;
+  KeyedListModel<SyncIntervalChip>* intervalChipsModel() const { return intervalChipsModel_; }
   TallyStepMonitor* monitor() const { return monitor_.get(); }
 
   // The view's start: the companies, then the history, Tally's monitor and the listeners.
@@ -174,4 +204,7 @@ class SyncProcessScreenState : public ScreenState {
 
   QList<SyncHistoryRow> historyRowList_;
   KeyedListModel<SyncHistoryRow>* historyRows_;
+  KeyedListModel<SyncCheckBox>* checksModel_ = nullptr;
+  KeyedListModel<SyncCloudFact>* cloudFactsModel_ = nullptr;
+  KeyedListModel<SyncIntervalChip>* intervalChipsModel_ = nullptr;
 };

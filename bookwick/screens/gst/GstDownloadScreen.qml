@@ -26,7 +26,7 @@ GstThemed {
 
     WsSpinner {
         objectName: "gstHubBooting"
-        visible: viewState.page === "booting"
+        visible: viewState.page === GstDownloadScreenState.Booting
         anchors.centerIn: parent
         width: 28
         height: 28
@@ -34,7 +34,7 @@ GstThemed {
 
     GstHubHeader {
         id: header
-        visible: viewState.page !== "booting"
+        visible: viewState.page !== GstDownloadScreenState.Booting
         width: parent.width
         height: implicitHeight
         hub: viewState
@@ -42,7 +42,7 @@ GstThemed {
 
     Item {
         id: body
-        visible: viewState.page !== "booting"
+        visible: viewState.page !== GstDownloadScreenState.Booting
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -50,7 +50,7 @@ GstThemed {
 
         GstHubCentered {
             objectName: "gstHubEngineDown"
-            visible: viewState.page === "engineDown"
+            visible: viewState.page === GstDownloadScreenState.EngineDown
             anchors.fill: parent
             icon: viewState.centeredIcon
             tint: viewState.centeredColor
@@ -63,7 +63,7 @@ GstThemed {
 
         GstHubCentered {
             objectName: "gstHubNoCompany"
-            visible: viewState.page === "noCompany"
+            visible: viewState.page === GstDownloadScreenState.NoCompany
             anchors.fill: parent
             icon: viewState.centeredIcon
             tint: viewState.centeredColor
@@ -84,7 +84,7 @@ GstThemed {
         Flickable {
             id: main
             objectName: "gstHubMain"
-            visible: viewState.page === "company"
+            visible: viewState.page === GstDownloadScreenState.Company
             anchors.fill: parent
             contentWidth: width
             contentHeight: Math.max(height, content.height + 48)

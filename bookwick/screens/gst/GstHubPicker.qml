@@ -94,16 +94,16 @@ GstHubPanel {
         readonly property real tileWidth: ((picker.width - 2 * picker.padding) - 10 * (perRow - 1)) / perRow
         columns: perRow
         spacing: 10
-        // Delegates stay while the picks change (a tap never removes the tile it lands on): the
-        // Repeaters count entries and each delegate reads its entry by index.
+        // Delegates stay while the picks change (a tap never removes the tile it lands on): the lists
+        // are keyed models, so a pick changes a row's values, never the rows.
         Repeater {
-            model: picker.hub ? picker.hub.formTiles.length : 0
+            model: picker.hub ? picker.hub.formTiles : null
             delegate: Rectangle {
                 id: tile
                 required property int index
-                readonly property var modelData: picker.hub.formTiles[index] || ({})
-                objectName: "gstFormTile_" + modelData.code
-                property bool picked: modelData.picked
+                required property var model
+                objectName: "gstFormTile_" + model.code
+                property bool picked: model.picked
                 width: formGrid.tileWidth
                 // Every tile is as tall as a name over two lines.
                 height: tileName.implicitHeight + 2 + 2 * lineMetrics.height + 24
@@ -131,7 +131,7 @@ GstHubPanel {
                     VText {
                         id: tileName
                         width: parent.width
-                        text: tile.modelData.name
+                        text: tile.model.name
                         color: tile.picked ? GstTheme.accent : GstTheme.strongText
                         font.pixelSize: 13.5 * picker.s
                         font.bold: true
@@ -139,7 +139,7 @@ GstHubPanel {
                     }
                     VText {
                         width: parent.width
-                        text: tile.modelData.line
+                        text: tile.model.line
                         color: GstTheme.mutedText
                         font.pixelSize: 11.5 * picker.s
                         wrapMode: Text.Wrap
@@ -147,7 +147,7 @@ GstHubPanel {
                         elide: Text.ElideRight
                     }
                 }
-                TapHandler { onTapped: picker.hub.toggleForm(tile.modelData.code) }
+                TapHandler { onTapped: picker.hub.toggleForm(tile.model.code) }
             }
         }
     }
@@ -188,15 +188,15 @@ GstHubPanel {
             onTapped: picker.hub.pickAllYears()
         }
         Repeater {
-            model: picker.hub ? picker.hub.yearChips.length : 0
+            model: picker.hub ? picker.hub.yearChips : null
             delegate: Chip {
                 required property int index
-                readonly property var modelData: picker.hub.yearChips[index] || ({})
-                objectName: "gstYearChip_" + modelData.year
-                label: modelData.year
-                picked: modelData.picked
-                dot: modelData.hasFiles
-                onTapped: picker.hub.toggleYear(modelData.year)
+                required property var model
+                objectName: "gstYearChip_" + model.year
+                label: model.year
+                picked: model.picked
+                dot: model.hasFiles
+                onTapped: picker.hub.toggleYear(model.year)
             }
         }
     }
@@ -254,22 +254,22 @@ GstHubPanel {
             onTapped: picker.hub.pickWholeYear()
         }
         Repeater {
-            model: picker.hub ? picker.hub.monthChips.length : 0
+            model: picker.hub ? picker.hub.monthChips : null
             delegate: Item {
                 id: month
                 required property int index
-                readonly property var modelData: picker.hub.monthChips[index] || ({})
-                objectName: "gstMonthChip_" + modelData.period
-                property bool pickable: modelData.pickable
+                required property var model
+                objectName: "gstMonthChip_" + model.period
+                property bool pickable: model.pickable
                 implicitWidth: pickable ? live.implicitWidth : greyed.implicitWidth
                 implicitHeight: pickable ? live.implicitHeight : greyed.implicitHeight
                 Chip {
                     id: live
                     visible: month.pickable
-                    label: month.modelData.shortName
-                    picked: month.modelData.picked
-                    tooltip: month.modelData.tooltip
-                    onTapped: picker.hub.toggleMonth(month.modelData.period)
+                    label: month.model.shortName
+                    picked: month.model.picked
+                    tooltip: month.model.tooltip
+                    onTapped: picker.hub.toggleMonth(month.model.period)
                 }
                 Rectangle {
                     id: greyed
@@ -281,13 +281,13 @@ GstHubPanel {
                     VText {
                         id: greyLabel
                         anchors.centerIn: parent
-                        text: month.modelData.shortName
+                        text: month.model.shortName
                         color: GstTheme.mutedText
                         opacity: 0.55
                         font.pixelSize: 12.5 * picker.s
                     }
                     HoverHandler { id: greyHover }
-                    VToolTip { text: month.modelData.tooltip; visible: greyHover.hovered }
+                    VToolTip { text: month.model.tooltip; visible: greyHover.hovered }
                 }
             }
         }

@@ -78,12 +78,12 @@ Item {
                 WsSpinner {
                     objectName: "gstReconLoading"
                     anchors.centerIn: parent
-                    visible: viewState.view === "loading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
                 }
 
                 Column {
                     objectName: "gstReconError"
-                    visible: viewState.view === "error"
+                    visible: viewState.status === ScreenState.Failed
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 520)
                     spacing: 14
@@ -107,7 +107,7 @@ Item {
 
                 Column {
                     objectName: "gstReconEmpty"
-                    visible: viewState.view === "empty"
+                    visible: viewState.status === ScreenState.Empty
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 520)
                     spacing: 10
@@ -132,7 +132,7 @@ Item {
 
                 Loader {
                     anchors.fill: parent
-                    active: viewState.view === "shown"
+                    active: viewState.status === ScreenState.Loaded
                     sourceComponent: shownView
                 }
             }
@@ -429,7 +429,7 @@ Item {
                             id: yearText
                             x: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            text: (viewState.yearOptions[viewState.yearIndex] || {}).label || ""
+                            text: viewState.yearLabel
                             font.pixelSize: 13.5 * screen.s
                             color: GstTheme.strongText
                         }
@@ -447,7 +447,7 @@ Item {
                                     // A handful of years.
                                     model: viewState.yearOptions
                                     Rectangle {
-                                        required property var modelData
+                                        required property var model
                                         required property int index
                                         objectName: "gstReconYearOption"
                                         width: yearMenu.availableWidth
@@ -458,14 +458,14 @@ Item {
                                             id: optionText
                                             x: 10
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: modelData.label
+                                            text: model.label
                                             font.pixelSize: 13.5 * screen.s
                                             color: GstTheme.strongText
                                         }
                                         TapHandler {
                                             onTapped: {
                                                 yearMenu.close()
-                                                viewState.pickYear(modelData.value)
+                                                viewState.pickYear(model.value)
                                             }
                                         }
                                     }
@@ -513,23 +513,23 @@ Item {
                     // Six chips.
                     model: viewState.chips
                     Rectangle {
-                        required property var modelData
-                        objectName: "gstReconChip_" + modelData.key
+                        required property var model
+                        objectName: "gstReconChip_" + model.key
                         width: chipText.implicitWidth + 24
                         height: Math.max(32, chipText.implicitHeight + 12)
                         radius: height / 2
-                        color: modelData.selected ? GstTheme.accent : GstTheme.surface
+                        color: model.selected ? GstTheme.accent : GstTheme.surface
                         border.width: 1
-                        border.color: modelData.selected ? GstTheme.accent : GstTheme.line
+                        border.color: model.selected ? GstTheme.accent : GstTheme.line
                         VText {
                             id: chipText
                             anchors.centerIn: parent
-                            text: modelData.text
+                            text: model.text
                             font.pixelSize: 13 * screen.s
-                            font.weight: modelData.selected ? Font.DemiBold : Font.Normal
-                            color: modelData.selected ? GstTheme.accentInk : GstTheme.strongText
+                            font.weight: model.selected ? Font.DemiBold : Font.Normal
+                            color: model.selected ? GstTheme.accentInk : GstTheme.strongText
                         }
-                        TapHandler { onTapped: viewState.selectStatus(modelData.key) }
+                        TapHandler { onTapped: viewState.selectStatus(model.key) }
                     }
                 }
             }

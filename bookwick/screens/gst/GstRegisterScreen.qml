@@ -164,18 +164,18 @@ GstThemed {
                             // Four figures, always in sight.
                             model: viewState.figures
                             Column {
-                                required property var modelData
+                                required property var model
                                 width: summary.width / 4
                                 spacing: 2
                                 VText {
-                                    text: modelData.label
+                                    text: model.label
                                     color: GstTheme.mutedText
                                     font.pixelSize: 11 * screen.s
                                     font.letterSpacing: 0.6
                                 }
                                 VText {
-                                    text: modelData.value
-                                    color: modelData.accent ? GstTheme.accent : GstTheme.strongText
+                                    text: model.value
+                                    color: model.accent ? GstTheme.accent : GstTheme.strongText
                                     font.pixelSize: 22 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -190,10 +190,10 @@ GstThemed {
                             // A dozen tags at most.
                             model: viewState.tags
                             DPill {
-                                required property var modelData
-                                label: modelData.text
-                                foreground: modelData.color
-                                background: modelData.ground
+                                required property var model
+                                label: model.text
+                                foreground: model.color
+                                background: model.ground
                                 fontSize: 12
                             }
                         }
@@ -284,7 +284,7 @@ GstThemed {
                         color: GstTheme.strongText
                         font: year.font
                     }
-                    onActivated: function(i) { viewState.setFilter("fy", viewState.yearOptions[i].value) }
+                    onActivated: function(i) { viewState.setFilter("fy", year.valueAt(i)) }
                 }
             }
 
@@ -308,23 +308,26 @@ GstThemed {
                         // Three groups of a few chips.
                         model: viewState.chipGroups
                         Row {
-                            required property var modelData
+                            id: chipGroup
+                            required property string label
+                            required property string filter
+                            required property var options
                             spacing: 6
                             VText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
+                                text: chipGroup.label
                                 color: GstTheme.mutedText
                                 font.pixelSize: 12 * screen.s
                             }
                             Repeater {
-                                model: modelData.options
+                                model: chipGroup.options
                                 DChip {
                                     required property var modelData
                                     objectName: "gstRegisterChip_" + modelData.value
                                     label: modelData.label
                                     background: modelData.selected ? GstTheme.faded(GstTheme.chosen, 0.16) : GstTheme.neutralFill
                                     foreground: modelData.selected ? GstTheme.accent : GstTheme.strongText
-                                    onTap: function() { viewState.setFilter(parent.parent.modelData.filter, modelData.value) }
+                                    onTap: function() { viewState.setFilter(chipGroup.filter, modelData.value) }
                                 }
                             }
                         }

@@ -46,7 +46,36 @@ GstHubServices GstHubServices::defaults() {
   return s;
 }
 
-GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(parent) {}
+GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(parent) {
+  monthChipsModel_ = new KeyedListModel<GstMonthChip>(
+      {{"period", &GstMonthChip::period},
+       {"shortName", &GstMonthChip::shortName},
+       {"tooltip", &GstMonthChip::tooltip},
+       {"pickable", &GstMonthChip::pickable},
+       {"picked", &GstMonthChip::picked}},
+      [](const GstMonthChip& r) { return r.period; }, this);
+  monthChipsModel_->setRows(monthChips());
+  connect(this, &GstDownloadScreenState::picksChanged, this, [this] { monthChipsModel_->setRows(monthChips()); });
+
+  yearChipsModel_ = new KeyedListModel<GstYearChip>(
+      {{"year", &GstYearChip::year},
+       {"picked", &GstYearChip::picked},
+       {"hasFiles", &GstYearChip::hasFiles}},
+      [](const GstYearChip& r) { return r.year; }, this);
+  yearChipsModel_->setRows(yearChips());
+  connect(this, &GstDownloadScreenState::picksChanged, this, [this] { yearChipsModel_->setRows(yearChips()); });
+  // The years offered come with the company facts.
+  connect(this, &GstDownloadScreenState::factsChanged, this, [this] { yearChipsModel_->setRows(yearChips()); });
+
+  formTilesModel_ = new KeyedListModel<GstFormTile>(
+      {{"code", &GstFormTile::code},
+       {"name", &GstFormTile::name},
+       {"line", &GstFormTile::line},
+       {"picked", &GstFormTile::picked}},
+      [](const GstFormTile& r) { return r.code; }, this);
+  formTilesModel_->setRows(formTiles());
+  connect(this, &GstDownloadScreenState::picksChanged, this, [this] { formTilesModel_->setRows(formTiles()); });
+}
 GstDownloadScreenState::~GstDownloadScreenState() = default;
 
 void GstDownloadScreenState::setServices(GstHubServices services) {
@@ -60,9 +89,19 @@ GstScraperService& GstDownloadScreenState::client() const {
   return services_.client ? *services_.client : GstScraperService::instance();
 }
 
-void GstDownloadScreenState::notify() { emit changed(); }
+void GstDownloadScreenState::notify() {
+  emit pageChanged();
+  emit headerChanged();
+  emit picksChanged();
+  emit factsChanged();
+  emit changed();
+}
 void GstDownloadScreenState::notifyFacts() {
   emit factsChanged();
+  emit changed();
+}
+void GstDownloadScreenState::notifyPicks() {
+  emit picksChanged();
   emit changed();
 }
 
@@ -429,13 +468,13 @@ void GstDownloadScreenState::toggleForm(const QString& code) {
   const QStringList next = gstToggleForm(forms_, code);
   if (next == forms_) return;
   forms_ = next;
-  notify();
+  notifyPicks();
 }
 
 void GstDownloadScreenState::setYears(QStringList years) {
   pickedYears_ = std::move(years);
   pickedMonths_.clear();
-  notify();
+  notifyPicks();
 }
 
 void GstDownloadScreenState::pickAllYears() { setYears({}); }
@@ -451,7 +490,7 @@ void GstDownloadScreenState::toggleYear(const QString& financialYear) {
 
 void GstDownloadScreenState::pickWholeYear() {
   pickedMonths_.clear();
-  notify();
+  notifyPicks();
 }
 
 void GstDownloadScreenState::toggleMonth(const QString& period) {
@@ -465,7 +504,7 @@ void GstDownloadScreenState::toggleMonth(const QString& period) {
     pickedMonths_.removeAll(period);
   else
     pickedMonths_ << period;
-  notify();
+  notifyPicks();
 }
 
 void GstDownloadScreenState::dismissError() { setError(QString()); }
@@ -614,11 +653,11 @@ void GstDownloadScreenState::openRegister() {
 
 // ---- what the view shows ---------------------------------------------------------------------------------
 
-QString GstDownloadScreenState::page() const {
-  if (booting_) return QStringLiteral("booting");
-  if (!engineUp_) return QStringLiteral("engineDown");
-  if (companies_.empty()) return QStringLiteral("noCompany");
-  return QStringLiteral("company");
+GstDownloadScreenState::Page GstDownloadScreenState::page() const {
+  if (booting_) return Page::Booting;
+  if (!engineUp_) return Page::EngineDown;
+  if (companies_.empty()) return Page::NoCompany;
+  return Page::Company;
 }
 
 QString GstDownloadScreenState::centeredTitle() const {
@@ -691,13 +730,9 @@ QString GstDownloadScreenState::readAtText() const {
   return readAt_ ? QStringLiteral("read ") + gstHubClock(*readAt_) : QString();
 }
 
-QVariantList GstDownloadScreenState::formTiles() const {
-  QVariantList out;
-  for (const GstHubForm& f : gstHubForms())
-    out << QVariantMap{{QStringLiteral("code"), f.code},
-                       {QStringLiteral("name"), f.name},
-                       {QStringLiteral("line"), f.line},
-                       {QStringLiteral("picked"), forms_.contains(f.code)}};
+std::vector<GstFormTile> GstDownloadScreenState::formTiles() const {
+  std::vector<GstFormTile> out;
+  for (const GstHubForm& f : gstHubForms()) out.push_back({f.code, f.name, f.line, forms_.contains(f.code)});
   return out;
 }
 
@@ -705,17 +740,15 @@ QStringList GstDownloadScreenState::offeredYears() const {
   return gstYearChips(registerYears_, years_ ? years_->financialYears : QStringList(), Clock::instance().indiaToday());
 }
 
-QVariantList GstDownloadScreenState::yearChips() const {
-  QVariantList out;
+std::vector<GstYearChip> GstDownloadScreenState::yearChips() const {
+  std::vector<GstYearChip> out;
   for (const QString& y : offeredYears())
-    out << QVariantMap{{QStringLiteral("year"), y},
-                       {QStringLiteral("picked"), pickedYears_.contains(y)},
-                       {QStringLiteral("hasFiles"), years_ && years_->filesFor(y) > 0}};
+    out.push_back({y, pickedYears_.contains(y), years_ && years_->filesFor(y) > 0});
   return out;
 }
 
-QVariantList GstDownloadScreenState::monthChips() const {
-  QVariantList out;
+std::vector<GstMonthChip> GstDownloadScreenState::monthChips() const {
+  std::vector<GstMonthChip> out;
   if (pickedYears_.size() != 1) return out;
   const QDateTime now = localNow();
   for (const GstFyMonth& m : gstFyMonths(pickedYears_.front())) {
@@ -723,11 +756,7 @@ QVariantList GstDownloadScreenState::monthChips() const {
     QString tooltip = m.label;
     if (!pickable)
       tooltip += m.beforeGst() ? QStringLiteral(" \u2014 before GST began (July 2017)") : QStringLiteral(" \u2014 not over yet");
-    out << QVariantMap{{QStringLiteral("period"), m.period},
-                       {QStringLiteral("shortName"), m.shortName},
-                       {QStringLiteral("tooltip"), tooltip},
-                       {QStringLiteral("pickable"), pickable},
-                       {QStringLiteral("picked"), pickable && pickedMonths_.contains(m.period)}};
+    out.push_back({m.period, m.shortName, tooltip, pickable, pickable && pickedMonths_.contains(m.period)});
   }
   return out;
 }
@@ -740,7 +769,8 @@ QString GstDownloadScreenState::summaryLine() const {
 void GstDownloadScreenState::setLayoutWidth(double width) {
   if (qFuzzyCompare(width + 1, layoutWidth_ + 1)) return;
   layoutWidth_ = width;
-  notify();
+  emit layoutChanged();
+  emit changed();
 }
 
 bool GstDownloadScreenState::wide() const { return gstHubIsWide(layoutWidth_); }

@@ -4,6 +4,7 @@
 // header's company actions, the picker and the download road. Replies for a company that is no longer
 // selected are dropped, so one company's figures never show under another's name.
 #include "gst_recon/gst_register.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "services/gst_engine/gst_engine_records.h"
 #include "services/gst_engine/gst_engine_stats.h"
@@ -38,49 +39,79 @@ struct GstHubServices {
   static GstHubServices defaults();
 };
 
+// One return to pick; its code is its key.
+struct GstFormTile {
+  QString code;
+  QString name;
+  QString line;
+  bool picked = false;
+  bool operator==(const GstFormTile&) const = default;
+};
+
+// One financial year to pick; the year is its key.
+struct GstYearChip {
+  QString year;
+  bool picked = false;
+  bool hasFiles = false;
+  bool operator==(const GstYearChip&) const = default;
+};
+
+// One month of the one year picked; its period ("MMYYYY") is its key.
+struct GstMonthChip {
+  QString period;
+  QString shortName;
+  QString tooltip;
+  bool pickable = false;
+  bool picked = false;
+  bool operator==(const GstMonthChip&) const = default;
+};
+
 class GstDownloadScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // "booting", "engineDown", "noCompany" or "company".
-  Q_PROPERTY(QString page READ page NOTIFY changed)
-  Q_PROPERTY(QString centeredTitle READ centeredTitle NOTIFY changed)
-  Q_PROPERTY(QString centeredText READ centeredText NOTIFY changed)
-  Q_PROPERTY(QString centeredButton READ centeredButton NOTIFY changed)
-  Q_PROPERTY(QString centeredIcon READ centeredIcon NOTIFY changed)
-  Q_PROPERTY(QColor centeredColor READ centeredColor NOTIFY changed)
-  Q_PROPERTY(QString centeredDetail READ centeredDetail NOTIFY changed)
+  Q_PROPERTY(Page page READ page NOTIFY pageChanged)
+  Q_PROPERTY(QString centeredTitle READ centeredTitle NOTIFY pageChanged)
+  Q_PROPERTY(QString centeredText READ centeredText NOTIFY pageChanged)
+  Q_PROPERTY(QString centeredButton READ centeredButton NOTIFY pageChanged)
+  Q_PROPERTY(QString centeredIcon READ centeredIcon NOTIFY pageChanged)
+  Q_PROPERTY(QColor centeredColor READ centeredColor NOTIFY pageChanged)
+  Q_PROPERTY(QString centeredDetail READ centeredDetail NOTIFY pageChanged)
   // The header.
-  Q_PROPERTY(bool hasCompany READ hasCompany NOTIFY changed)
-  Q_PROPERTY(QString companyId READ companyId NOTIFY changed)
-  Q_PROPERTY(QString companyGstin READ companyGstin NOTIFY changed)
-  Q_PROPERTY(bool showsOtpChip READ showsOtpChip NOTIFY changed)
-  Q_PROPERTY(QVariantMap otpChip READ otpChipMap NOTIFY changed)
-  Q_PROPERTY(bool showsSwitcher READ showsSwitcher NOTIFY changed)
-  Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY changed)
-  Q_PROPERTY(bool manageEnabled READ manageEnabled NOTIFY changed)
-  Q_PROPERTY(QString editLabel READ editLabel NOTIFY changed)
-  Q_PROPERTY(QString readAtText READ readAtText NOTIFY changed)
-  Q_PROPERTY(bool rechecking READ rechecking NOTIFY changed)
+  Q_PROPERTY(bool hasCompany READ hasCompany NOTIFY headerChanged)
+  Q_PROPERTY(QString companyId READ companyId NOTIFY headerChanged)
+  Q_PROPERTY(QString companyGstin READ companyGstin NOTIFY headerChanged)
+  Q_PROPERTY(bool showsOtpChip READ showsOtpChip NOTIFY headerChanged)
+  Q_PROPERTY(QVariantMap otpChip READ otpChipMap NOTIFY headerChanged)
+  Q_PROPERTY(bool showsSwitcher READ showsSwitcher NOTIFY headerChanged)
+  Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY headerChanged)
+  Q_PROPERTY(bool manageEnabled READ manageEnabled NOTIFY headerChanged)
+  Q_PROPERTY(QString editLabel READ editLabel NOTIFY headerChanged)
+  Q_PROPERTY(QString readAtText READ readAtText NOTIFY factsChanged)
+  Q_PROPERTY(bool rechecking READ rechecking NOTIFY headerChanged)
   // The picker.
-  Q_PROPERTY(QVariantList formTiles READ formTiles NOTIFY changed)
-  Q_PROPERTY(bool yearsLoading READ yearsLoading NOTIFY changed)
-  Q_PROPERTY(QVariantList yearChips READ yearChips NOTIFY changed)
-  Q_PROPERTY(bool allYearsPicked READ allYearsPicked NOTIFY changed)
-  Q_PROPERTY(bool showsMonths READ showsMonths NOTIFY changed)
-  Q_PROPERTY(QVariantList monthChips READ monthChips NOTIFY changed)
-  Q_PROPERTY(bool allMonthsPicked READ allMonthsPicked NOTIFY changed)
-  Q_PROPERTY(bool downloadEnabled READ downloadEnabled NOTIFY changed)
-  Q_PROPERTY(bool starting READ starting NOTIFY changed)
-  Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* formTiles READ formTilesModel CONSTANT)
+  Q_PROPERTY(bool yearsLoading READ yearsLoading NOTIFY factsChanged)
+  Q_PROPERTY(KeyedListModelBase* yearChips READ yearChipsModel CONSTANT)
+  Q_PROPERTY(bool allYearsPicked READ allYearsPicked NOTIFY picksChanged)
+  Q_PROPERTY(bool showsMonths READ showsMonths NOTIFY picksChanged)
+  Q_PROPERTY(KeyedListModelBase* monthChips READ monthChipsModel CONSTANT)
+  Q_PROPERTY(bool allMonthsPicked READ allMonthsPicked NOTIFY picksChanged)
+  Q_PROPERTY(bool downloadEnabled READ downloadEnabled NOTIFY picksChanged)
+  Q_PROPERTY(bool starting READ starting NOTIFY picksChanged)
+  Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY picksChanged)
+  Q_PROPERTY(QString error READ error NOTIFY picksChanged)
   // The main view's layout and what it places.
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
-  Q_PROPERTY(bool wide READ wide NOTIFY changed)
-  Q_PROPERTY(int unreadableFiles READ unreadableFiles NOTIFY changed)
-  Q_PROPERTY(bool hasMonthStats READ hasMonthStats NOTIFY changed)
-  Q_PROPERTY(bool hasItcYears READ hasItcYears NOTIFY changed)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
+  Q_PROPERTY(int unreadableFiles READ unreadableFiles NOTIFY factsChanged)
+  Q_PROPERTY(bool hasMonthStats READ hasMonthStats NOTIFY factsChanged)
+  Q_PROPERTY(bool hasItcYears READ hasItcYears NOTIFY factsChanged)
 
  public:
+  // The page shown: the engine starting, the engine down, no company yet, or a company's hub.
+  enum class Page { Booting, EngineDown, NoCompany, Company };
+  Q_ENUM(Page)
+
   explicit GstDownloadScreenState(QObject* parent = nullptr);
   ~GstDownloadScreenState() override;
   void setServices(GstHubServices services);
@@ -150,7 +181,7 @@ class GstDownloadScreenState : public ScreenState {
   const GstHubServices& services() const { return services_; }
 
   // ---- properties ----
-  QString page() const;
+  Page page() const;
   QString centeredTitle() const;
   QString centeredText() const;
   QString centeredButton() const;
@@ -168,13 +199,16 @@ class GstDownloadScreenState : public ScreenState {
   QString editLabel() const;
   QString readAtText() const;
   bool rechecking() const { return rechecking_; }
-  QVariantList formTiles() const;
+  std::vector<GstFormTile> formTiles() const;
+  KeyedListModel<GstFormTile>* formTilesModel() const { return formTilesModel_; }
   bool yearsLoading() const { return !years_ && registerYears_.isEmpty(); }
   QStringList offeredYears() const;
-  QVariantList yearChips() const;
+  std::vector<GstYearChip> yearChips() const;
+  KeyedListModel<GstYearChip>* yearChipsModel() const { return yearChipsModel_; }
   bool allYearsPicked() const { return pickedYears_.isEmpty(); }
   bool showsMonths() const { return pickedYears_.size() == 1; }
-  QVariantList monthChips() const;
+  std::vector<GstMonthChip> monthChips() const;
+  KeyedListModel<GstMonthChip>* monthChipsModel() const { return monthChipsModel_; }
   bool allMonthsPicked() const { return pickedMonths_.isEmpty(); }
   bool downloadEnabled() const { return !starting_ && !deleting_; }
   bool starting() const { return starting_; }
@@ -188,8 +222,17 @@ class GstDownloadScreenState : public ScreenState {
   bool hasItcYears() const { return !itcYears_.empty(); }
 
  Q_SIGNALS:
+  // Something changed; each group below says which part, so a view redraws only that part.
   void changed();
-  // The company facts changed (the panels, grid, window and tiles redraw).
+  // The page shown and its centred texts.
+  void pageChanged();
+  // The header: the company, its one-time-code chip, the switcher and the menu (its read time is a fact).
+  void headerChanged();
+  // The picker: the returns, years and months picked, and the download button with its line.
+  void picksChanged();
+  // The width the view lays out at.
+  void layoutChanged();
+  // The company facts changed (the panels, grid, window and tiles redraw, and the years offered).
   void factsChanged();
 
  private:
@@ -199,6 +242,8 @@ class GstDownloadScreenState : public ScreenState {
   void setYears(QStringList years);
   void notify();
   void notifyFacts();
+  // Only the picks changed.
+  void notifyPicks();
 
   std::optional<GstHubServices> givenServices_;
   GstHubServices services_;
@@ -229,4 +274,7 @@ class GstDownloadScreenState : public ScreenState {
   QStringList pickedMonths_;
   double layoutWidth_ = 0;
   bool started_ = false;
+  KeyedListModel<GstFormTile>* formTilesModel_ = nullptr;
+  KeyedListModel<GstYearChip>* yearChipsModel_ = nullptr;
+  KeyedListModel<GstMonthChip>* monthChipsModel_ = nullptr;
 };

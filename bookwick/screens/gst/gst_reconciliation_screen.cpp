@@ -99,6 +99,21 @@ GstReconciliationScreenState::GstReconciliationScreenState(QObject* parent)
 
 GstReconciliationScreenState::GstReconciliationScreenState(GstReconServices services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)), dark_(AppBrightness::instance().dark()) {
+  chipsModel_ = new KeyedListModel<GstReconChip>(
+      {{"key", &GstReconChip::key},
+       {"text", &GstReconChip::text},
+       {"selected", &GstReconChip::selected}},
+      [](const GstReconChip& r) { return r.key; }, this);
+  chipsModel_->setRows(chips());
+  connect(this, &GstReconciliationScreenState::filtered, this, [this] { chipsModel_->setRows(chips()); });
+
+  yearOptionsModel_ = new KeyedListModel<GstReconYearOption>(
+      {{"value", &GstReconYearOption::value},
+       {"label", &GstReconYearOption::label}},
+      [](const GstReconYearOption& r) { return r.value; }, this);
+  yearOptionsModel_->setRows(yearOptions());
+  connect(this, &GstReconciliationScreenState::changed, this, [this] { yearOptionsModel_->setRows(yearOptions()); });
+
   docModel_ = new KeyedListModel<GstReconDocRow>(
       {{"docKey", &GstReconDocRow::docKey},
        {"docIndex", &GstReconDocRow::index},
@@ -427,18 +442,10 @@ void GstReconciliationScreenState::copy(const QString& value) {
   MessageHelper::show(this, MessageHelper::Kind::Info, QStringLiteral("Copied ") + value, 2s);
 }
 
-QString GstReconciliationScreenState::view() const {
-  if (loading()) return QStringLiteral("loading");
-  if (!errorText().isEmpty()) return QStringLiteral("error");
-  if (!reply_) return QStringLiteral("loading");
-  return reply_->rows.empty() ? QStringLiteral("empty") : QStringLiteral("shown");
-}
-
-QVariantList GstReconciliationScreenState::yearOptions() const {
-  QVariantList out{QVariantMap{{QStringLiteral("value"), kAll}, {QStringLiteral("label"), QStringLiteral("All years")}}};
+std::vector<GstReconYearOption> GstReconciliationScreenState::yearOptions() const {
+  std::vector<GstReconYearOption> out{{kAll, QStringLiteral("All years")}};
   if (reply_)
-    for (const QString& y : reply_->financialYears)
-      out.append(QVariantMap{{QStringLiteral("value"), y}, {QStringLiteral("label"), y}});
+    for (const QString& y : reply_->financialYears) out.push_back({y, y});
   return out;
 }
 
@@ -448,8 +455,14 @@ int GstReconciliationScreenState::yearIndex() const {
   return at < 0 ? 0 : at + 1;
 }
 
-QVariantList GstReconciliationScreenState::chips() const {
-  QVariantList out;
+QString GstReconciliationScreenState::yearLabel() const {
+  const auto options = yearOptions();
+  const int at = yearIndex();
+  return at >= 0 && at < int(options.size()) ? options[at].label : QString();
+}
+
+std::vector<GstReconChip> GstReconciliationScreenState::chips() const {
+  std::vector<GstReconChip> out;
   if (!reply_) return out;
   for (const Chip& c : kChips) {
     const QString key = text(c.key);
@@ -457,9 +470,7 @@ QVariantList GstReconciliationScreenState::chips() const {
     if (key == kProblems) count = problems_;
     else if (key == kAll) count = qint64(reply_->rows.size());
     else count = reply_->byStatus.value(key).count;
-    out.append(QVariantMap{{QStringLiteral("key"), key},
-                           {QStringLiteral("text"), text(c.label) + QStringLiteral("  ") + QString::number(count)},
-                           {QStringLiteral("selected"), key == status_}});
+    out.push_back({key, text(c.label) + QStringLiteral("  ") + QString::number(count), key == status_});
   }
   return out;
 }

@@ -67,20 +67,35 @@ class GstReconVisibleModel : public QSortFilterProxyModel {
   const std::vector<char>* mask_ = nullptr;
 };
 
+// One entry of the year menu; its value ("ALL" or a year) is its key.
+struct GstReconYearOption {
+  QString value;
+  QString label;
+  bool operator==(const GstReconYearOption&) const = default;
+};
+
+// One status chip with its count; its status key is its key.
+struct GstReconChip {
+  QString key;
+  QString text;
+  bool selected = false;
+  bool operator==(const GstReconChip&) const = default;
+};
+
 class GstReconciliationScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY changed)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
-  Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(bool canReload READ canReload NOTIFY changed)
   Q_PROPERTY(QString financialYear READ financialYear NOTIFY changed)
-  Q_PROPERTY(QVariantList yearOptions READ yearOptions NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* yearOptions READ yearOptionsModel CONSTANT)
   Q_PROPERTY(int yearIndex READ yearIndex NOTIFY changed)
+  Q_PROPERTY(QString yearLabel READ yearLabel NOTIFY changed)
   Q_PROPERTY(QString searchText READ searchText NOTIFY filtered)
   Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY filtered)
   Q_PROPERTY(bool grouped READ grouped NOTIFY filtered)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY filtered)
+  Q_PROPERTY(KeyedListModelBase* chips READ chipsModel CONSTANT)
   Q_PROPERTY(QVariantMap band READ band NOTIFY changed)
   Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
   Q_PROPERTY(int visibleCount READ visibleCount NOTIFY filtered)
@@ -128,16 +143,18 @@ class GstReconciliationScreenState : public ScreenState {
 
   QCoro::Task<void> load();
 
-  // "loading", "error", "empty" (a reply without documents) or "shown".
-  QString view() const;
   bool canReload() const { return !loading(); }
   QString financialYear() const { return fy_; }
-  QVariantList yearOptions() const;
+  std::vector<GstReconYearOption> yearOptions() const;
+  KeyedListModel<GstReconYearOption>* yearOptionsModel() const { return yearOptionsModel_; }
   int yearIndex() const;
+  // The label of the year picked, as the year box shows it.
+  QString yearLabel() const;
   QString searchText() const { return search_; }
   QString statusFilter() const { return status_; }
   bool grouped() const { return grouped_; }
-  QVariantList chips() const;
+  std::vector<GstReconChip> chips() const;
+  KeyedListModel<GstReconChip>* chipsModel() const { return chipsModel_; }
   QVariantMap band() const;
   QVariantMap headline() const;
   int visibleCount() const { return static_cast<int>(visible_.size()); }
@@ -188,4 +205,6 @@ class GstReconciliationScreenState : public ScreenState {
   KeyedListModel<GstReconDocRow>* docModel_;
   GstReconVisibleModel* visibleModel_;
   KeyedListModel<GstReconGroupRow>* groupModel_;
+  KeyedListModel<GstReconYearOption>* yearOptionsModel_ = nullptr;
+  KeyedListModel<GstReconChip>* chipsModel_ = nullptr;
 };

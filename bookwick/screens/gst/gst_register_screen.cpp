@@ -56,6 +56,42 @@ GstRegisterScreenState::GstRegisterScreenState(QObject* parent) : GstRegisterScr
 
 GstRegisterScreenState::GstRegisterScreenState(GstRegisterServices services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)) {
+  chipGroupsModel_ = new KeyedListModel<GstChipGroup>(
+      {{"label", &GstChipGroup::label},
+       {"filter", &GstChipGroup::filter},
+       {"options", [](const GstChipGroup& g) {
+          QVariantList out;
+          for (const GstChipOption& o : g.options)
+            out << QVariantMap{{"value", o.value}, {"label", o.label}, {"selected", o.selected}};
+          return out;
+        }}},
+      [](const GstChipGroup& r) { return r.filter; }, this);
+  chipGroupsModel_->setRows(chipGroups());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { chipGroupsModel_->setRows(chipGroups()); });
+
+  yearOptionsModel_ = new KeyedListModel<GstYearOption>(
+      {{"value", &GstYearOption::value},
+       {"label", &GstYearOption::label}},
+      [](const GstYearOption& r) { return r.value; }, this);
+  yearOptionsModel_->setRows(yearOptions());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { yearOptionsModel_->setRows(yearOptions()); });
+
+  tagsModel_ = new KeyedListModel<GstRegisterTag>(
+      {{"text", &GstRegisterTag::text},
+       {"color", &GstRegisterTag::color},
+       {"ground", &GstRegisterTag::ground}},
+      [](const GstRegisterTag& r) { return r.text; }, this);
+  tagsModel_->setRows(tags());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { tagsModel_->setRows(tags()); });
+
+  figuresModel_ = new KeyedListModel<GstRegisterFigure>(
+      {{"label", &GstRegisterFigure::label},
+       {"value", &GstRegisterFigure::value},
+       {"accent", &GstRegisterFigure::accent}},
+      [](const GstRegisterFigure& r) { return r.label; }, this);
+  figuresModel_->setRows(figures());
+  connect(this, &GstRegisterScreenState::changed, this, [this] { figuresModel_->setRows(figures()); });
+
   model_ = new KeyedListModel<GstRegisterRow>(
       {{"rowKey", &GstRegisterRow::key},
        // Built when a delegate asks: only the cards scrolled into view are ever made.
@@ -324,10 +360,10 @@ QString GstRegisterScreenState::supplierChip() const {
   return supplierName_ + QStringLiteral("  ·  ") + supplier_;
 }
 
-QVariantList GstRegisterScreenState::yearOptions() const {
-  QVariantList out{QVariantMap{{"value", kAll}, {"label", QStringLiteral("All years")}}};
+std::vector<GstYearOption> GstRegisterScreenState::yearOptions() const {
+  std::vector<GstYearOption> out{{kAll, QStringLiteral("All years")}};
   if (register_)
-    for (const QString& y : register_->financialYears) out << QVariantMap{{"value", y}, {"label", y}};
+    for (const QString& y : register_->financialYears) out.push_back({y, y});
   return out;
 }
 
@@ -337,14 +373,12 @@ int GstRegisterScreenState::yearIndex() const {
   return at < 0 ? 0 : int(at) + 1;
 }
 
-QVariantList GstRegisterScreenState::chipGroups() const {
+std::vector<GstChipGroup> GstRegisterScreenState::chipGroups() const {
   auto group = [](const char* label, const char* filter, const auto& choices, const QString& current) {
-    QVariantList options;
+    GstChipGroup out{QString::fromUtf8(label) + QLatin1Char(':'), QString::fromUtf8(filter), {}};
     for (const Choice& c : choices)
-      options << QVariantMap{{"value", QString::fromUtf8(c.value)},
-                             {"label", QString::fromUtf8(c.label)},
-                             {"selected", current == QLatin1String(c.value)}};
-    return QVariantMap{{"label", QString::fromUtf8(label) + QLatin1Char(':')}, {"filter", QString::fromUtf8(filter)}, {"options", options}};
+      out.options.push_back({QString::fromUtf8(c.value), QString::fromUtf8(c.label), current == QLatin1String(c.value)});
+    return out;
   };
   return {group("Source", "source", kSources, source_), group("Type", "docType", kTypes, docType_),
           group("ITC", "itc", kItc, itc_)};
@@ -378,11 +412,11 @@ QString GstRegisterScreenState::uncollapsedWarning() const {
   return out + QStringLiteral("Update the GST engine so the register is collapsed before it is totalled.");
 }
 
-QVariantList GstRegisterScreenState::figures() const {
+std::vector<GstRegisterFigure> GstRegisterScreenState::figures() const {
   if (!register_) return {};
   const auto& s = register_->summary;
   auto fig = [](const char* label, const QString& value, bool accent) {
-    return QVariantMap{{"label", QString::fromUtf8(label).toUpper()}, {"value", value}, {"accent", accent}};
+    return GstRegisterFigure{QString::fromUtf8(label).toUpper(), value, accent};
   };
   return {fig("Documents", QString::number(s.count()), false),
           fig("Taxable value", QStringLiteral("₹ ") + gstCompact(s.taxableValue()), false),
@@ -425,15 +459,15 @@ QStringList GstRegisterScreenState::tagTexts() const {
   return out;
 }
 
-QVariantList GstRegisterScreenState::tags() const {
-  QVariantList out;
+std::vector<GstRegisterTag> GstRegisterScreenState::tags() const {
+  std::vector<GstRegisterTag> out;
   if (!register_) return out;
   const bool dark = darkNow();
   for (const Tag& t : summaryTags(register_->summary, collapsing())) {
     const QColor ink = t.role ? GstTheme::role(*t.role, dark) : GstTheme::role(GstRole::MutedText, dark);
     const QColor ground = t.role ? GstTheme::role(*t.role == GstRole::Danger ? GstRole::DangerTint : GstRole::WarningTint, dark)
                                  : GstTheme::role(GstRole::NeutralFill, dark);
-    out << QVariantMap{{"text", t.text}, {"color", ink}, {"ground", ground}};
+    out.push_back({t.text, ink, ground});
   }
   return out;
 }

@@ -38,6 +38,45 @@ struct GstRegisterServices {
   static GstRegisterServices defaults();
 };
 
+// One of the summary figures; its label is its key.
+struct GstRegisterFigure {
+  QString label;
+  QString value;
+  bool accent = false;
+  bool operator==(const GstRegisterFigure&) const = default;
+};
+
+// One tag under the summary; its text is its key.
+struct GstRegisterTag {
+  QString text;
+  QColor color;
+  QColor ground;
+  bool operator==(const GstRegisterTag&) const = default;
+};
+
+// One entry of the year box; its value ("ALL" or a year) is its key.
+struct GstYearOption {
+  QString value;
+  QString label;
+  bool operator==(const GstYearOption&) const = default;
+};
+
+// One filter chip: the value it sets, its label, and whether it is the filter's value now.
+struct GstChipOption {
+  QString value;
+  QString label;
+  bool selected = false;
+  bool operator==(const GstChipOption&) const = default;
+};
+
+// One group of filter chips: its label, the filter it sets and its chips; the filter is its key.
+struct GstChipGroup {
+  QString label;
+  QString filter;
+  std::vector<GstChipOption> options;
+  bool operator==(const GstChipGroup&) const = default;
+};
+
 class GstRegisterScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -52,14 +91,14 @@ class GstRegisterScreenState : public ScreenState {
   Q_PROPERTY(QString itc READ itc NOTIFY changed)
   Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
   Q_PROPERTY(QString supplierChip READ supplierChip NOTIFY changed)
-  Q_PROPERTY(QVariantList yearOptions READ yearOptions NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* yearOptions READ yearOptionsModel CONSTANT)
   Q_PROPERTY(int yearIndex READ yearIndex NOTIFY changed)
-  Q_PROPERTY(QVariantList chipGroups READ chipGroups NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* chipGroups READ chipGroupsModel CONSTANT)
   Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY changed)
   Q_PROPERTY(QString sourceCaption READ sourceCaption NOTIFY changed)
   Q_PROPERTY(QString uncollapsedWarning READ uncollapsedWarning NOTIFY changed)
-  Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
-  Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* figures READ figuresModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* tags READ tagsModel CONSTANT)
   Q_PROPERTY(QString footerCount READ footerCount NOTIFY changed)
   Q_PROPERTY(QString footerDuplicates READ footerDuplicates NOTIFY changed)
   Q_PROPERTY(QString footerFiltered READ footerFiltered NOTIFY changed)
@@ -120,15 +159,19 @@ class GstRegisterScreenState : public ScreenState {
   QString supplier() const { return supplier_; }
   QString supplierName() const { return supplierName_; }
   QString supplierChip() const;
-  QVariantList yearOptions() const;
+  std::vector<GstYearOption> yearOptions() const;
+  KeyedListModel<GstYearOption>* yearOptionsModel() const { return yearOptionsModel_; }
   int yearIndex() const;
-  QVariantList chipGroups() const;
+  std::vector<GstChipGroup> chipGroups() const;
+  KeyedListModel<GstChipGroup>* chipGroupsModel() const { return chipGroupsModel_; }
   bool filtersActive() const;
   bool collapsing() const { return source_ == QLatin1String("ALL"); }
   QString sourceCaption() const;
   QString uncollapsedWarning() const;
-  QVariantList figures() const;
-  QVariantList tags() const;
+  std::vector<GstRegisterFigure> figures() const;
+  KeyedListModel<GstRegisterFigure>* figuresModel() const { return figuresModel_; }
+  std::vector<GstRegisterTag> tags() const;
+  KeyedListModel<GstRegisterTag>* tagsModel() const { return tagsModel_; }
   QStringList tagTexts() const;
   QString footerCount() const;
   QString footerDuplicates() const;
@@ -171,4 +214,8 @@ class GstRegisterScreenState : public ScreenState {
   quint64 searchGeneration_ = 0;
   QSet<QString> open_;
   bool opened_ = false;
+  KeyedListModel<GstRegisterFigure>* figuresModel_ = nullptr;
+  KeyedListModel<GstRegisterTag>* tagsModel_ = nullptr;
+  KeyedListModel<GstYearOption>* yearOptionsModel_ = nullptr;
+  KeyedListModel<GstChipGroup>* chipGroupsModel_ = nullptr;
 };

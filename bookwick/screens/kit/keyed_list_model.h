@@ -152,13 +152,16 @@ class KeyedListModel : public KeyedListModelBase {
     const int kept = static_cast<int>(current.size());
     std::vector<int> target(kept);
     for (int i = 0; i < kept; ++i) target[i] = newIndex.at(current[i]);
-    std::vector<bool> staying = longestIncreasing(target);
-    std::unordered_map<Identity, bool, IdentityHash> stays;
-    for (int i = 0; i < kept; ++i) stays.emplace(current[i], staying[i]);
-    std::vector<Identity> order = current;
-    std::sort(order.begin(), order.end(), [&](const Identity& a, const Identity& b) { return newIndex.at(a) < newIndex.at(b); });
+    const std::vector<bool> staying = longestIncreasing(target);
+    // The staying rows in their new order, sorted by the positions already looked up (no key is hashed
+    // again per comparison).
+    std::vector<int> byTarget(kept);
+    for (int i = 0; i < kept; ++i) byTarget[i] = i;
+    std::sort(byTarget.begin(), byTarget.end(), [&](int a, int b) { return target[a] < target[b]; });
+    std::vector<Identity> order(kept);
+    for (int k = 0; k < kept; ++k) order[k] = current[byTarget[k]];
     for (int k = 0; k < kept; ++k) {
-      if (stays.at(order[k])) continue;
+      if (staying[byTarget[k]]) continue;
       const int from = indexIn(current, order[k]);
       const int to = k == 0 ? 0 : indexIn(current, order[k - 1]) + 1;  // before this index, counted before the move
       if (to == from || to == from + 1) continue;

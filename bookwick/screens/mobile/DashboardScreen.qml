@@ -119,7 +119,7 @@ Rectangle {
                 spacing: 12
                 readonly property real tileWidth: viewState.boxTileWidth(screen.pageWidth)
                 Repeater {
-                    model: viewState.boxes.length === 0 ? 4 : 0
+                    model: viewState.boxes.count === 0 ? 4 : 0
                     Rectangle {
                         objectName: "dash-box-placeholder"
                         width: grid.tileWidth
@@ -134,22 +134,22 @@ Rectangle {
                 Repeater {
                     model: viewState.boxes
                     MetricCard {
-                        required property var modelData
+                        required property var model
                         required property int index
-                        objectName: "dash-box-" + modelData.id
+                        objectName: "dash-box-" + model.id
                         width: grid.tileWidth
-                        iconSvg: modelData.icon
-                        iconBackground: modelData.color
-                        label: modelData.title
-                        value: modelData.value
-                        unit: modelData.unit
-                        metricMeta: modelData.meta && Object.keys(modelData.meta).length > 0 ? modelData.meta : null
-                        periodStart: modelData.periodStart
-                        periodEnd: modelData.periodEnd
-                        failed: modelData.failed
-                        infoText: modelData.info
-                        notAvailable: modelData.unavailable
-                        tapAction: modelData.tappable ? function() { viewState.openBox(index) } : null
+                        iconSvg: model.icon
+                        iconBackground: model.color
+                        label: model.title
+                        value: model.value
+                        unit: model.unit
+                        metricMeta: model.meta && Object.keys(model.meta).length > 0 ? model.meta : null
+                        periodStart: model.periodStart
+                        periodEnd: model.periodEnd
+                        failed: model.failed
+                        infoText: model.info
+                        notAvailable: model.unavailable
+                        tapAction: model.tappable ? function() { viewState.openBox(index) } : null
                     }
                 }
             }
@@ -230,25 +230,25 @@ Rectangle {
             }
             KpiSection {
                 objectName: "dash-key-metrics"
-                visible: !viewState.kpiLoading && viewState.kpiRows.length > 0
+                visible: !viewState.kpiLoading && viewState.kpiRows.count > 0
                 width: screen.pageWidth
                 height: visible ? implicitHeight : 0
                 Repeater {
                     model: viewState.kpiRows
                     KeyMetricRow {
-                        required property var modelData
-                        objectName: "dash-kpi-" + modelData.metricId
+                        required property var model
+                        objectName: "dash-kpi-" + model.metricId
                         width: parent ? parent.width : 0
-                        iconSvg: modelData.iconSvg
-                        iconBackground: modelData.color
-                        title: modelData.title
-                        value: modelData.value
-                        subtitle: modelData.sub
-                        trendText: modelData.badge
-                        trendPositive: modelData.isPositive
-                        divider: modelData.divider
+                        iconSvg: model.iconSvg
+                        iconBackground: model.color
+                        title: model.title
+                        value: model.value
+                        subtitle: model.sub
+                        trendText: model.badge
+                        trendPositive: model.isPositive
+                        divider: model.divider
                         valueFontSize: 15
-                        tapAction: modelData.tappable ? function() { viewState.openTile(modelData.metricId) } : null
+                        tapAction: model.tappable ? function() { viewState.openTile(model.metricId) } : null
                     }
                 }
                 KeyMetricRow {

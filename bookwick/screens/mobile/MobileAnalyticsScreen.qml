@@ -48,8 +48,8 @@ Rectangle {
                 model: viewState.sections
                 Column {
                     id: section
-                    required property var modelData
-                    objectName: modelData.objectName
+                    required property var model
+                    objectName: model.objectName
                     width: column.width
                     spacing: 12
                     topPadding: 22
@@ -58,14 +58,14 @@ Rectangle {
                         objectName: "reportsSectionLabel"
                         width: parent.width
                         elide: Text.ElideRight
-                        text: section.modelData.label
+                        text: section.model.label
                         color: AppColors.mutedText
                         font.pixelSize: AppTypography.cardLabel.size
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.8
                     }
                     Repeater {
-                        model: section.modelData.rows
+                        model: section.model.rows
                         ReportsRow {
                             required property var modelData
                             width: section.width

@@ -442,12 +442,12 @@ Rectangle {
                     Repeater {
                         model: viewState.typeRows
                         delegate: Column {
-                            required property var modelData
+                            required property var model
                             required property int index
                             width: parent.width
                             Divider { visible: index > 0 }
                             Item {
-                                objectName: "profileTypeRow-" + modelData.guid
+                                objectName: "profileTypeRow-" + model.guid
                                 width: parent.width
                                 height: Math.max(48 * screen.s, typeTexts.implicitHeight + 16)
                                 Column {
@@ -459,7 +459,7 @@ Rectangle {
                                     spacing: 2
                                     VText {
                                         width: parent.width
-                                        text: modelData.name
+                                        text: model.name
                                         color: AppColors.textPrimary
                                         font.pixelSize: 14 * screen.s
                                         font.weight: Font.Bold
@@ -467,14 +467,14 @@ Rectangle {
                                     }
                                     VText {
                                         width: parent.width
-                                        text: modelData.typeLabel
-                                        color: modelData.typeSet ? WsPaint.accentInk : AppColors.warningFg
+                                        text: model.typeLabel
+                                        color: model.typeSet ? WsPaint.accentInk : AppColors.warningFg
                                         font.pixelSize: 12.5 * screen.s
                                         elide: Text.ElideRight
                                     }
                                 }
                                 WsIcon { id: typeChevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-down"; size: 16 * screen.s; color: AppColors.textSecondary }
-                                VTapArea { enabled: modelData.tappable; Accessible.name: modelData.name; onTapped: viewState.pickType(modelData.guid) }
+                                VTapArea { enabled: model.tappable; Accessible.name: model.name; onTapped: viewState.pickType(model.guid) }
                             }
                         }
                     }
@@ -557,11 +557,11 @@ Rectangle {
                     // Six rows at most, inside a page that scrolls as a whole.
                     model: viewState.actionRows
                     delegate: Column {
-                        required property var modelData
+                        required property var model
                         required property int index
                         width: parent.width
                         Divider { visible: index > 0 }
-                        ActionRow { entry: modelData; onTap: function() { viewState.tapAction(modelData.key) } }
+                        ActionRow { entry: model; onTap: function() { viewState.tapAction(model.key) } }
                     }
                 }
             }

@@ -251,10 +251,44 @@ DashboardScreenState::DashboardScreenState(QObject* parent)
       cashCard_(new CashOnHandCardState(this)),
       stockCard_(new StockMoneyCardState(this)),
       flowCard_(new MoneyFlowTrendCardState(this)) {
+  boxesModel_ = new KeyedListModel<DashboardBoxRow>(
+      {{"id", [](const DashboardBoxRow& r) { return r.box.id; }},
+       {"icon", [](const DashboardBoxRow& r) { return r.box.icon; }},
+       {"color", [](const DashboardBoxRow& r) { return QColor::fromRgba(r.box.color); }},
+       {"title", [](const DashboardBoxRow& r) { return r.box.title; }},
+       {"value", [](const DashboardBoxRow& r) { return r.box.value; }},
+       {"unit", [](const DashboardBoxRow& r) { return r.box.unit; }},
+       // The definition card's map, as the figure gives it.
+       {"meta", [](const DashboardBoxRow& r) { return r.box.toMap().value(QStringLiteral("meta")); }},
+       {"failed", [](const DashboardBoxRow& r) { return r.box.failed; }},
+       {"info", [](const DashboardBoxRow& r) { return r.box.info.value_or(QString()); }},
+       {"unavailable", [](const DashboardBoxRow& r) { return r.box.unavailable; }},
+       {"periodStart", &DashboardBoxRow::periodStart},
+       {"periodEnd", &DashboardBoxRow::periodEnd},
+       {"tappable", &DashboardBoxRow::tappable}},
+      [](const DashboardBoxRow& r) { return r.box.id; }, this);
+
+  kpiRowsModel_ = new KeyedListModel<DashboardKpiRow>(
+      {{"metricId", &DashboardKpiRow::metricId},
+       {"iconSvg", &DashboardKpiRow::iconSvg},
+       {"color", &DashboardKpiRow::color},
+       {"title", &DashboardKpiRow::title},
+       {"value", &DashboardKpiRow::value},
+       {"sub", &DashboardKpiRow::sub},
+       {"badge", &DashboardKpiRow::badge},
+       {"isPositive", &DashboardKpiRow::isPositive},
+       {"divider", &DashboardKpiRow::divider},
+       {"tappable", &DashboardKpiRow::tappable}},
+      [](const DashboardKpiRow& r) { return r.metricId; }, this);
+
   const DateRange range = AppDateRange::value();
   rangeStart_ = range.start;
   rangeEnd_ = range.end;
   makeTiles();
+  boxesModel_->setRows(boxes());
+  connect(this, &DashboardScreenState::changed, this, [this] { boxesModel_->setRows(boxes()); });
+  kpiRowsModel_->setRows(kpiRows());
+  connect(this, &DashboardScreenState::changed, this, [this] { kpiRowsModel_->setRows(kpiRows()); });
   // A screen that is gone shows and saves nothing more, nor do its cards.
   connect(this, &ScreenState::shownChanged, this, [this] {
     if (!isShown() && started_) kpi_->stop();
@@ -361,39 +395,27 @@ bool DashboardScreenState::boxesReady() const {
   return !metrics_.empty() && company_ && metricsGuid_ && *metricsGuid_ == company_->companyGuid;
 }
 
-QVariantList DashboardScreenState::boxes() const {
-  QVariantList out;
+std::vector<DashboardBoxRow> DashboardScreenState::boxes() const {
+  std::vector<DashboardBoxRow> out;
   const auto [from, to] = dateRangeForPeriod();
   Q_UNUSED(from);
-  for (const DashboardMetricData& box : metrics_) {
-    QVariantMap m = box.toMap();
-    m.insert(QStringLiteral("periodStart"), dashboard_texts::fmtDate(rangeStart_));
-    m.insert(QStringLiteral("periodEnd"), dashboard_texts::fmtDate(box.asOnDate.value_or(rangeEnd_)));
-    m.insert(QStringLiteral("tappable"), box.target.has_value());
-    out << m;
-  }
+  for (const DashboardMetricData& box : metrics_)
+    out.push_back({box, dashboard_texts::fmtDate(rangeStart_), dashboard_texts::fmtDate(box.asOnDate.value_or(rangeEnd_)),
+                   box.target.has_value()});
   return out;
 }
 
 bool DashboardScreenState::kpiLoading() const { return kpi_->kpiLoading(); }
 
-QVariantList DashboardScreenState::kpiRows() const {
-  QVariantList out;
+std::vector<DashboardKpiRow> DashboardScreenState::kpiRows() const {
+  std::vector<DashboardKpiRow> out;
   const QList<KpiConfig> configs = kpi_->kpiConfigs();
   for (int i = 0; i < configs.size(); ++i) {
     const KpiConfig& c = configs[i];
     const std::optional<KpiMetric> metric = getMetricById(c.metricId);
     if (!metric) continue;
-    out << QVariantMap{{QStringLiteral("metricId"), c.metricId},
-                       {QStringLiteral("iconSvg"), metric->icon},
-                       {QStringLiteral("color"), QColor::fromRgba(metric->tint)},
-                       {QStringLiteral("title"), metric->label},
-                       {QStringLiteral("value"), c.value},
-                       {QStringLiteral("sub"), c.sub},
-                       {QStringLiteral("badge"), c.badge},
-                       {QStringLiteral("isPositive"), c.isPositive},
-                       {QStringLiteral("divider"), companyShown() || i < configs.size() - 1},
-                       {QStringLiteral("tappable"), c.value != u"NA" || c.metricId == u"stock"}};
+    out.push_back({c.metricId, metric->icon, QColor::fromRgba(metric->tint), metric->label, c.value, c.sub, c.badge,
+                   c.isPositive, companyShown() || i < configs.size() - 1, c.value != u"NA" || c.metricId == u"stock"});
   }
   return out;
 }

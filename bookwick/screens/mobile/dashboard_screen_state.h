@@ -6,9 +6,11 @@
 // current and the screen is shown.
 #include "models/company_model.h"
 #include "models/demo_catalogue.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -82,6 +84,29 @@ double titleOpacity(double shrink, double extent = 92);
 double boxTileWidth(double width, int perRow = 2);
 }  // namespace dashboard_texts
 
+// One key-metric row; its metric is its key.
+struct DashboardKpiRow {
+  QString metricId;
+  QString iconSvg;
+  QColor color;
+  QString title;
+  QString value;
+  QString sub;
+  QString badge;
+  bool isPositive = false;
+  bool divider = false;
+  bool tappable = false;
+  bool operator==(const DashboardKpiRow&) const = default;
+};
+
+// One home box as drawn: its figure with the period it covers; the figure's id is its key.
+struct DashboardBoxRow {
+  DashboardMetricData box;
+  QString periodStart;
+  QString periodEnd;
+  bool tappable = false;
+};
+
 class DashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -103,11 +128,11 @@ class DashboardScreenState : public ScreenState {
   Q_PROPERTY(QString activityRevision READ activityRevision NOTIFY changed)
   Q_PROPERTY(bool boxesLoading READ boxesLoading NOTIFY changed)
   // {id, iconSvg, color, title, value, unit, periodStart, periodEnd, failed, info, unavailable, meta, tappable}.
-  Q_PROPERTY(QVariantList boxes READ boxes NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* boxes READ boxesModel CONSTANT)
   Q_PROPERTY(bool boxesReady READ boxesReady NOTIFY changed)
   Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY changed)
   // {metricId, iconSvg, color, title, value, sub, badge, isPositive, divider, tappable}.
-  Q_PROPERTY(QVariantList kpiRows READ kpiRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* kpiRows READ kpiRowsModel CONSTANT)
   Q_PROPERTY(QString expensesIcon READ expensesIcon CONSTANT)
   Q_PROPERTY(QString deckIcon READ deckIcon CONSTANT)
   Q_PROPERTY(QString profitIcon READ profitIcon CONSTANT)
@@ -150,10 +175,12 @@ class DashboardScreenState : public ScreenState {
   QString homeToYmd() const;
   QString activityRevision() const;
   bool boxesLoading() const { return loading(); }
-  QVariantList boxes() const;
+  std::vector<DashboardBoxRow> boxes() const;
+  KeyedListModel<DashboardBoxRow>* boxesModel() const { return boxesModel_; }
   bool boxesReady() const;
   bool kpiLoading() const;
-  QVariantList kpiRows() const;
+  std::vector<DashboardKpiRow> kpiRows() const;
+  KeyedListModel<DashboardKpiRow>* kpiRowsModel() const { return kpiRowsModel_; }
   QString expensesIcon() const;
   QString deckIcon() const;
   QString profitIcon() const;
@@ -276,4 +303,6 @@ class DashboardScreenState : public ScreenState {
   CashOnHandCardState* cashCard_ = nullptr;
   StockMoneyCardState* stockCard_ = nullptr;
   MoneyFlowTrendCardState* flowCard_ = nullptr;
+  KeyedListModel<DashboardKpiRow>* kpiRowsModel_ = nullptr;
+  KeyedListModel<DashboardBoxRow>* boxesModel_ = nullptr;
 };

@@ -81,19 +81,33 @@ QList<AnalyticsItem> items() {
 }  // namespace mobile_analytics
 
 MobileAnalyticsScreenState::MobileAnalyticsScreenState(QObject* parent) : ScreenState(parent) {
+  sectionsModel_ = new KeyedListModel<MobileReportSection>(
+      {{"label", &MobileReportSection::label},
+       {"objectName", &MobileReportSection::objectName},
+       {"rows", [](const MobileReportSection& s) {
+          QVariantList out;
+          for (const MobileReportRow& r : s.rows)
+            out << QVariantMap{{QStringLiteral("title"), r.title},
+                               {QStringLiteral("subtitle"), r.subtitle},
+                               {QStringLiteral("hasSubtitle"), r.hasSubtitle},
+                               {QStringLiteral("icon"), r.icon},
+                               {QStringLiteral("key"), r.key}};
+          return out;
+        }}},
+      [](const MobileReportSection& r) { return r.label; }, this);
+  sectionsModel_->setRows(sections());
+
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &MobileAnalyticsScreenState::themeChanged);
 }
 
-QVariantList MobileAnalyticsScreenState::sections() const {
-  QVariantList out;
-  QVariantList rows;
+std::vector<MobileReportSection> MobileAnalyticsScreenState::sections() const {
+  std::vector<MobileReportSection> out;
+  std::vector<MobileReportRow> rows;
   QString section;
   auto close = [&] {
     if (section.isEmpty()) return;
     QString name = QStringLiteral("reportsSection_") + section;
-    out << QVariantMap{{QStringLiteral("label"), section},
-                       {QStringLiteral("objectName"), name.remove(QLatin1Char(' '))},
-                       {QStringLiteral("rows"), rows}};
+    out.push_back({section, name.remove(QLatin1Char(' ')), std::move(rows)});
     rows.clear();
   };
   for (const auto& item : mobile_analytics::items()) {
@@ -101,11 +115,7 @@ QVariantList MobileAnalyticsScreenState::sections() const {
       close();
       section = item.section;
     }
-    rows << QVariantMap{{QStringLiteral("title"), item.title},
-                        {QStringLiteral("subtitle"), item.subtitle.value_or(QString())},
-                        {QStringLiteral("hasSubtitle"), item.subtitle.has_value()},
-                        {QStringLiteral("icon"), item.icon},
-                        {QStringLiteral("key"), item.key}};
+    rows.push_back({item.title, item.subtitle.value_or(QString()), item.subtitle.has_value(), item.icon, item.key});
   }
   close();
   return out;

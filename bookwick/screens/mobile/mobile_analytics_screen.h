@@ -1,6 +1,7 @@
 #pragma once
 // The phone's Reports tab: a fixed menu of the report screens apart from the dashboards (the three
 // statements, the eight voucher books, GST). It reads nothing itself; each row opens its screen.
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace mobile_analytics {
 
@@ -37,11 +39,29 @@ QString iconForVoucher(const QString& name);
 
 }  // namespace mobile_analytics
 
+// One report in the list; its key is its objectName.
+struct MobileReportRow {
+  QString title;
+  QString subtitle;
+  bool hasSubtitle = false;
+  QString icon;
+  QString key;
+  bool operator==(const MobileReportRow&) const = default;
+};
+
+// One section of the report list with its rows; its label is its key.
+struct MobileReportSection {
+  QString label;
+  QString objectName;
+  std::vector<MobileReportRow> rows;
+  bool operator==(const MobileReportSection&) const = default;
+};
+
 class MobileAnalyticsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // [{ label, objectName, rows: [{ title, subtitle, hasSubtitle, icon, key }] }]
-  Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* sections READ sectionsModel CONSTANT)
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
   Q_PROPERTY(QColor pageColor READ pageColor NOTIFY themeChanged)
   Q_PROPERTY(QColor cardColor READ cardColor NOTIFY themeChanged)
@@ -52,7 +72,9 @@ class MobileAnalyticsScreenState : public ScreenState {
  public:
   explicit MobileAnalyticsScreenState(QObject* parent = nullptr);
 
-  QVariantList sections() const;
+  std::vector<MobileReportSection> sections() const;
+
+  KeyedListModel<MobileReportSection>* sectionsModel() const { return sectionsModel_; }
   bool dark() const;
   QColor pageColor() const;
   QColor cardColor() const;
@@ -65,4 +87,7 @@ class MobileAnalyticsScreenState : public ScreenState {
 
  Q_SIGNALS:
   void themeChanged();
+
+ private:
+  KeyedListModel<MobileReportSection>* sectionsModel_ = nullptr;
 };

@@ -86,6 +86,32 @@ QCoro::Task<void> signOutFromPicker(MobileProfileServices services) {
 
 MobileProfileTabState::MobileProfileTabState(QObject* parent)
     : ScreenState(parent), services_(mobileProfileServices()) {
+  using profile_tab::ActionRow;
+  actionRows_ = new KeyedListModel<ActionRow>(
+      {{"key", &ActionRow::key},
+       {"label", &ActionRow::label},
+       {"subtitle", &ActionRow::subtitle},
+       {"icon", &ActionRow::icon},
+       {"color", &ActionRow::color},
+       // None when invalid: the row keeps the normal text colour.
+       {"labelColor", [](const ActionRow& r) { return r.labelColor.isValid() ? QVariant(r.labelColor) : QVariant(); }},
+       {"enabled", &ActionRow::enabled},
+       {"loading", &ActionRow::loading},
+       {"tappable", &ActionRow::tappable}},
+      [](const ActionRow& r) { return r.key; }, this);
+  actionRows_->setRows(actions());
+  connect(this, &MobileProfileTabState::changed, this, [this] { actionRows_->setRows(actions()); });
+
+  typeRowsModel_ = new KeyedListModel<ProfileTypeRow>(
+      {{"guid", &ProfileTypeRow::guid},
+       {"name", &ProfileTypeRow::name},
+       {"typeLabel", &ProfileTypeRow::typeLabel},
+       {"typeSet", &ProfileTypeRow::typeSet},
+       {"tappable", &ProfileTypeRow::tappable}},
+      [](const ProfileTypeRow& r) { return r.guid; }, this);
+  typeRowsModel_->setRows(typeRows());
+  connect(this, &MobileProfileTabState::changed, this, [this] { typeRowsModel_->setRows(typeRows()); });
+
   connect(&FontScaleNotifier::instance(), &FontScaleNotifier::scaleChanged, this, &MobileProfileTabState::changed);
   connect(&DemoMode::isActiveNotifier(), &DemoModeNotifier::changed, this, &MobileProfileTabState::changed);
 }
@@ -143,12 +169,6 @@ std::vector<profile_tab::ActionRow> MobileProfileTabState::actions() const {
   return profile_tab::actionRows(f);
 }
 
-QVariantList MobileProfileTabState::actionRows() const {
-  QVariantList out;
-  for (const auto& r : actions()) out << rowMap(r);
-  return out;
-}
-
 QString MobileProfileTabState::noCompaniesText() const {
   return profile_tab::noCompaniesText(listError_, services_.canSyncData && services_.canSyncData());
 }
@@ -178,19 +198,16 @@ QColor MobileProfileTabState::typesPillColor() const {
   return profile_tab::typesPill(guids, types_, typesLoading_).color;
 }
 
-QVariantList MobileProfileTabState::typeRows() const {
-  QVariantList out;
+std::vector<ProfileTypeRow> MobileProfileTabState::typeRows() const {
+  std::vector<ProfileTypeRow> out;
   for (const Json& row : typeable()) {
     const QString guid = text(row, "company_guid");
     QString name = text(row, "company_name");
     if (name.isEmpty()) name = QStringLiteral("Unnamed company");
     const std::optional<CompanyType> type = types_.value(guid);
-    out << QVariantMap{{QStringLiteral("guid"), guid},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("typeLabel"), type ? company_types::label(*type)
-                                                          : QStringLiteral("Not set — figures use the trading set")},
-                       {QStringLiteral("typeSet"), type.has_value()},
-                       {QStringLiteral("tappable"), !guid.isEmpty()}};
+    out.push_back({guid, name,
+                   type ? company_types::label(*type) : QStringLiteral("Not set — figures use the trading set"),
+                   type.has_value(), !guid.isEmpty()});
   }
   return out;
 }

@@ -5,6 +5,7 @@
 // user, the membership and the companies (from the cloud when it opens), publishes the company list and
 // the selection app-wide, and runs every action; the view lays out what it decides.
 #include "models/user.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/mobile_profile_services.h"
 #include "screens/mobile/mobile_profile_texts.h"
@@ -17,6 +18,17 @@
 #include <QtQml/qqmlregistration.h>
 #include <nlohmann/json.hpp>  // the company rows are held by value
 #include <optional>
+#include <vector>
+
+// One company of the business-type card; its GUID is its key.
+struct ProfileTypeRow {
+  QString guid;
+  QString name;
+  QString typeLabel;
+  bool typeSet = false;
+  bool tappable = false;
+  bool operator==(const ProfileTypeRow&) const = default;
+};
 
 class MobileProfileTabState : public ScreenState {
   Q_OBJECT
@@ -33,7 +45,7 @@ class MobileProfileTabState : public ScreenState {
   Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY changed)
   Q_PROPERTY(bool demoViewer READ demoViewer NOTIFY changed)
   // Actions card: {key, label, subtitle, icon, color, labelColor, enabled, loading, tappable}.
-  Q_PROPERTY(QVariantList actionRows READ actionRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* actionRows READ actionRows CONSTANT)
   // Company card.
   Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY changed)
   Q_PROPERTY(QString noCompaniesText READ noCompaniesText NOTIFY changed)
@@ -45,7 +57,7 @@ class MobileProfileTabState : public ScreenState {
   Q_PROPERTY(bool typesLoading READ typesLoading NOTIFY changed)
   Q_PROPERTY(QString typesPillText READ typesPillText NOTIFY changed)
   Q_PROPERTY(QColor typesPillColor READ typesPillColor NOTIFY changed)
-  Q_PROPERTY(QVariantList typeRows READ typeRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* typeRows READ typeRowsModel CONSTANT)
   // Workspace card.
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
   Q_PROPERTY(QString workspaceRoleLine READ workspaceRoleLine NOTIFY changed)
@@ -78,7 +90,7 @@ class MobileProfileTabState : public ScreenState {
   QColor pillColor() const;
   bool showsBanner() const { return user_ && !user_->isVerified; }
   bool demoViewer() const;
-  QVariantList actionRows() const;
+  KeyedListModel<profile_tab::ActionRow>* actionRows() const { return actionRows_; }
   std::vector<profile_tab::ActionRow> actions() const;
   bool noCompanies() const { return rows_.isEmpty(); }
   QString noCompaniesText() const;
@@ -89,7 +101,8 @@ class MobileProfileTabState : public ScreenState {
   bool typesLoading() const { return typesLoading_; }
   QString typesPillText() const;
   QColor typesPillColor() const;
-  QVariantList typeRows() const;
+  std::vector<ProfileTypeRow> typeRows() const;
+  KeyedListModel<ProfileTypeRow>* typeRowsModel() const { return typeRowsModel_; }
   QString workspaceName() const;
   QString workspaceRoleLine() const;
   QString workspaceAccessLine() const;
@@ -183,4 +196,6 @@ class MobileProfileTabState : public ScreenState {
   bool noticeError_ = false;
   bool noticePlain_ = false;
   int noticeSerial_ = 0;
+  KeyedListModel<ProfileTypeRow>* typeRowsModel_ = nullptr;
+  KeyedListModel<profile_tab::ActionRow>* actionRows_ = nullptr;
 };

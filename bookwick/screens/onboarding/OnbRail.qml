@@ -5,11 +5,11 @@ import Velmora.Onboarding
 
 // The set-up wizard's step rail: the brand gradient, the brand at the top and the five step rows in the
 // middle; it scrolls when the window is too short for it.
-//   rows: the flow's railRows (label, number, state and the row's colours).
+//   rows: the flow's railRows model (label, number, state and the row's colours).
 WsBrandFill {
     id: rail
     objectName: "onbRail"
-    property var rows: []
+    property var rows: null
 
     Flickable {
         id: scroll
@@ -68,17 +68,17 @@ WsBrandFill {
                 // Five fixed rows inside a rail that scrolls as a whole.
                 // The rows stay as the wizard moves; only what they show changes.
                 Repeater {
-                    model: rail.rows.length
+                    model: rail.rows
                     delegate: Rectangle {
                         id: row
                         required property int index
-                        readonly property var modelData: rail.rows[index]
+                        required property var model
                         objectName: "onbRailRow"
-                        readonly property string rowState: modelData.state
+                        readonly property string rowState: model.state
                         width: steps.width
                         height: Math.max(46, label.implicitHeight + 20)
                         radius: 11
-                        color: modelData.rowFill
+                        color: model.rowFill
                         Rectangle {
                             id: circle
                             x: 12
@@ -86,12 +86,12 @@ WsBrandFill {
                             width: 26
                             height: 26
                             radius: 13
-                            color: row.modelData.circleFill
-                            border.width: row.modelData.state === "upcoming" ? 1 : 0
-                            border.color: row.modelData.circleBorder
+                            color: row.model.circleFill
+                            border.width: row.model.state === "upcoming" ? 1 : 0
+                            border.color: row.model.circleBorder
                             WsIcon {
                                 anchors.centerIn: parent
-                                visible: row.modelData.check
+                                visible: row.model.check
                                 name: "check"
                                 size: 13
                                 color: Onb.white
@@ -99,9 +99,9 @@ WsBrandFill {
                             OnbText {
                                 objectName: "onbRailNumber"
                                 anchors.centerIn: parent
-                                visible: !row.modelData.check
-                                text: row.modelData.number
-                                textStyle: Onb.text(12, { color: row.modelData.numberInk, weight: 700 })
+                                visible: !row.model.check
+                                text: row.model.number
+                                textStyle: Onb.text(12, { color: row.model.numberInk, weight: 700 })
                             }
                         }
                         OnbText {
@@ -110,8 +110,8 @@ WsBrandFill {
                             x: circle.x + circle.width + 12
                             width: row.width - x - 12
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.label
-                            textStyle: Onb.text(13.5, { color: row.modelData.labelInk, weight: row.modelData.labelWeight })
+                            text: row.model.label
+                            textStyle: Onb.text(13.5, { color: row.model.labelInk, weight: row.model.labelWeight })
                             wrapMode: Text.Wrap
                         }
                     }

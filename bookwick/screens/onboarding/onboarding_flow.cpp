@@ -62,41 +62,41 @@ std::vector<OnbRailRow> onbRailRows(int activeRow) {
   return rows;
 }
 
-QVariantMap onbRailRowLook(const OnbRailRow& row) {
+OnbRailRowLook onbRailRowLook(const OnbRailRow& row) {
   const QColor none(Qt::transparent);
   const QColor white(0xFFFFFFFFu);
   const QColor deep(0xFF0E3F86u);
-  QVariantMap m{{QStringLiteral("label"), row.label}, {QStringLiteral("number"), row.number}};
+  OnbRailRowLook m{row.label, row.number};
   switch (row.state) {
     case OnbRailRow::State::Done:
-      m.insert({{QStringLiteral("state"), QStringLiteral("done")},
-                {QStringLiteral("rowFill"), none},
-                {QStringLiteral("circleFill"), QColor::fromRgba(0x33FFFFFFu)},
-                {QStringLiteral("circleBorder"), none},
-                {QStringLiteral("check"), true},
-                {QStringLiteral("numberInk"), white},
-                {QStringLiteral("labelInk"), QColor::fromRgba(0xCCFFFFFFu)},
-                {QStringLiteral("labelWeight"), 500}});
+      m.state = QStringLiteral("done");
+      m.rowFill = none;
+      m.circleFill = QColor::fromRgba(0x33FFFFFFu);
+      m.circleBorder = none;
+      m.check = true;
+      m.numberInk = white;
+      m.labelInk = QColor::fromRgba(0xCCFFFFFFu);
+      m.labelWeight = 500;
       break;
     case OnbRailRow::State::Current:
-      m.insert({{QStringLiteral("state"), QStringLiteral("current")},
-                {QStringLiteral("rowFill"), QColor::fromRgba(0x24FFFFFFu)},
-                {QStringLiteral("circleFill"), white},
-                {QStringLiteral("circleBorder"), none},
-                {QStringLiteral("check"), false},
-                {QStringLiteral("numberInk"), deep},
-                {QStringLiteral("labelInk"), white},
-                {QStringLiteral("labelWeight"), 600}});
+      m.state = QStringLiteral("current");
+      m.rowFill = QColor::fromRgba(0x24FFFFFFu);
+      m.circleFill = white;
+      m.circleBorder = none;
+      m.check = false;
+      m.numberInk = deep;
+      m.labelInk = white;
+      m.labelWeight = 600;
       break;
     case OnbRailRow::State::Upcoming:
-      m.insert({{QStringLiteral("state"), QStringLiteral("upcoming")},
-                {QStringLiteral("rowFill"), none},
-                {QStringLiteral("circleFill"), none},
-                {QStringLiteral("circleBorder"), QColor::fromRgba(0x59FFFFFFu)},
-                {QStringLiteral("check"), false},
-                {QStringLiteral("numberInk"), QColor::fromRgba(0x99FFFFFFu)},
-                {QStringLiteral("labelInk"), QColor::fromRgba(0x99FFFFFFu)},
-                {QStringLiteral("labelWeight"), 500}});
+      m.state = QStringLiteral("upcoming");
+      m.rowFill = none;
+      m.circleFill = none;
+      m.circleBorder = QColor::fromRgba(0x59FFFFFFu);
+      m.check = false;
+      m.numberInk = QColor::fromRgba(0x99FFFFFFu);
+      m.labelInk = QColor::fromRgba(0x99FFFFFFu);
+      m.labelWeight = 500;
       break;
   }
   return m;
@@ -113,7 +113,23 @@ OnboardingServices OnboardingServices::defaults() {
 }
 
 OnboardingFlowState::OnboardingFlowState(QObject* parent)
-    : ScreenState(parent), services_(OnboardingServices::defaults()) {}
+    : ScreenState(parent),
+      services_(OnboardingServices::defaults()),
+      railRows_(new KeyedListModel<OnbRailRowLook>(
+          {{"label", &OnbRailRowLook::label},
+           {"number", &OnbRailRowLook::number},
+           {"state", &OnbRailRowLook::state},
+           {"rowFill", &OnbRailRowLook::rowFill},
+           {"circleFill", &OnbRailRowLook::circleFill},
+           {"circleBorder", &OnbRailRowLook::circleBorder},
+           {"check", &OnbRailRowLook::check},
+           {"numberInk", &OnbRailRowLook::numberInk},
+           {"labelInk", &OnbRailRowLook::labelInk},
+           {"labelWeight", &OnbRailRowLook::labelWeight}},
+          [](const OnbRailRowLook& r) { return QString::number(r.number); }, this)) {
+  railRows_->setRows(railRows());
+  connect(this, &OnboardingFlowState::stepChanged, this, [this] { railRows_->setRows(railRows()); });
+}
 
 void OnboardingFlowState::open(const QString& initialStepKey) {
   const auto step = OnbStep::fromKey(initialStepKey);
@@ -161,9 +177,9 @@ QUrl OnboardingFlowState::stepView() const {
 
 QString OnboardingFlowState::stepTitle() const { return OnbStep::title(step_); }
 
-QVariantList OnboardingFlowState::railRows() const {
-  QVariantList rows;
-  for (const OnbRailRow& row : onbRailRows(railRow())) rows.append(onbRailRowLook(row));
+std::vector<OnbRailRowLook> OnboardingFlowState::railRows() const {
+  std::vector<OnbRailRowLook> rows;
+  for (const OnbRailRow& row : onbRailRows(railRow())) rows.push_back(onbRailRowLook(row));
   return rows;
 }
 

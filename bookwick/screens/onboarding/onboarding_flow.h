@@ -3,8 +3,10 @@
 // (goTo, back, finish) and the values one step hands to a later one. The wizard is one page; its steps
 // are swapped in place.
 #include "models/company_archetype.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -45,8 +47,21 @@ struct OnbRailRow {
 };
 // The five rows with `activeRow` current.
 std::vector<OnbRailRow> onbRailRows(int activeRow);
-// A row for the view, with its colours and weights decided here.
-QVariantMap onbRailRowLook(const OnbRailRow& row);
+// A rail row for the view, with its colours and weights decided here; its number is its key.
+struct OnbRailRowLook {
+  QString label;
+  int number = 0;
+  QString state;  // "done", "current" or "upcoming"
+  QColor rowFill;
+  QColor circleFill;
+  QColor circleBorder;
+  bool check = false;
+  QColor numberInk;
+  QColor labelInk;
+  int labelWeight = 500;
+  bool operator==(const OnbRailRowLook&) const = default;
+};
+OnbRailRowLook onbRailRowLook(const OnbRailRow& row);
 
 // What the wizard asks outside itself; the defaults are the program's own.
 struct OnboardingServices {
@@ -69,7 +84,7 @@ class OnboardingFlowState : public ScreenState {
   Q_PROPERTY(QString kicker READ kicker NOTIFY stepChanged)
   Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY stepChanged)
   Q_PROPERTY(int railRow READ railRow NOTIFY stepChanged)
-  Q_PROPERTY(QVariantList railRows READ railRows NOTIFY stepChanged)
+  Q_PROPERTY(KeyedListModelBase* railRows READ railRowModel CONSTANT)
   Q_PROPERTY(QString compactRail READ compactRail NOTIFY stepChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)
   Q_PROPERTY(QString email READ emailText NOTIFY fieldsChanged)
@@ -91,7 +106,8 @@ class OnboardingFlowState : public ScreenState {
   QString kicker() const { return OnbStep::kicker(step_); }
   QString stepTitle() const;
   int railRow() const { return OnbStep::railRow(step_); }
-  QVariantList railRows() const;
+  std::vector<OnbRailRowLook> railRows() const;
+  KeyedListModel<OnbRailRowLook>* railRowModel() const { return railRows_; }
   // The rail in one line, for windows too narrow for the rail ("Step 2 of 5 · Workspace").
   QString compactRail() const;
   bool canGoBack() const { return !history_.empty(); }
@@ -141,4 +157,5 @@ class OnboardingFlowState : public ScreenState {
   std::optional<QVariantMap> chosenCompany_;
   std::optional<CompanyType> companyType_;
   QString firstSyncStarted_;
+  KeyedListModel<OnbRailRowLook>* railRows_;
 };

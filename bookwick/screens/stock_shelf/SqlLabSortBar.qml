@@ -4,11 +4,11 @@ import Velmora.SqlLab
 
 // The shelf's sort bar: four equal segments in the state's order; "Most moving" and "Recent" are not
 // offered and show the not-available mark under their label.
-//   segments (the state's sortSegments), onChoose(sort) (a function or null).
+//   segments (the state's sortSegments model), onChoose(sort) (a function or null).
 Rectangle {
     id: bar
     objectName: "sqlLabStockSortBar"
-    property var segments: []
+    property var segments: null
     property var onChoose: null
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(40, cells.implicitHeight + 2)
@@ -32,34 +32,34 @@ Rectangle {
             }
             return h
         }
-        // Four fixed segments: a Repeater over the state's short list.
+        // Four fixed segments: a Repeater over the state's short model.
         Repeater {
             id: rep
             model: bar.segments
             delegate: Rectangle {
                 id: cell
-                required property var modelData
+                required property var model
                 required property int index
-                objectName: modelData.key
-                width: cells.width / Math.max(1, bar.segments.length)
+                objectName: model.key
+                width: cells.width / Math.max(1, bar.segments.count)
                 implicitHeight: column.implicitHeight + 10
                 height: cells.cellHeight
-                color: modelData.fill
-                activeFocusOnTab: modelData.offered
+                color: model.fill
+                activeFocusOnTab: model.offered
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.accessibleName
-                Accessible.checkable: modelData.offered
-                Accessible.checked: modelData.selected
-                enabled: modelData.offered
+                Accessible.name: model.accessibleName
+                Accessible.checkable: model.offered
+                Accessible.checked: model.selected
+                enabled: model.offered
                 Keys.onSpacePressed: cell.choose()
                 Keys.onReturnPressed: cell.choose()
-                function choose() { if (modelData.offered && bar.onChoose) bar.onChoose(modelData.sort) }
+                function choose() { if (model.offered && bar.onChoose) bar.onChoose(model.sort) }
                 Rectangle {
-                    visible: cell.index < bar.segments.length - 1
+                    visible: cell.index < bar.segments.count - 1
                     anchors.right: parent.right
                     width: 1
                     height: parent.height
-                    color: cell.modelData.edge
+                    color: cell.model.edge
                 }
                 Column {
                     id: column
@@ -69,13 +69,13 @@ Rectangle {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: cell.modelData.label
-                        color: cell.modelData.textStyle.color
-                        font.pixelSize: cell.modelData.textStyle.size * bar.s
-                        font.weight: cell.modelData.textStyle.weight
+                        text: cell.model.label
+                        color: cell.model.textStyle.color
+                        font.pixelSize: cell.model.textStyle.size * bar.s
+                        font.weight: cell.model.textStyle.weight
                     }
                     DataNaText {
-                        visible: !cell.modelData.offered
+                        visible: !cell.model.offered
                         hideFromReader: true
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

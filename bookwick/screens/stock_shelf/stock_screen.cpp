@@ -231,6 +231,20 @@ SqlLabStockScreenState::SqlLabStockScreenState(QObject* parent)
            {"notes", &SqlLabStockRow::notes}},
           [](const SqlLabStockRow& r) { return r.rowKey; }, this)),
       preparation_(std::make_unique<entity_search::EntitySearchTextPreparation>()) {
+  sortSegmentsModel_ = new KeyedListModel<SqlLabSortSegment>(
+      {{"sort", &SqlLabSortSegment::sort},
+       {"label", &SqlLabSortSegment::label},
+       {"fill", &SqlLabSortSegment::fill},
+       {"edge", &SqlLabSortSegment::edge},
+       {"textStyle", &SqlLabSortSegment::textStyle},
+       {"offered", &SqlLabSortSegment::offered},
+       {"selected", &SqlLabSortSegment::selected},
+       {"accessibleName", &SqlLabSortSegment::accessibleName},
+       {"key", &SqlLabSortSegment::key}},
+      [](const SqlLabSortSegment& r) { return r.key; }, this);
+  sortSegmentsModel_->setRows(sortSegments());
+  connect(this, &SqlLabStockScreenState::changed, this, [this] { sortSegmentsModel_->setRows(sortSegments()); });
+
   connect(this, &ScreenState::loadingChanged, this, &SqlLabStockScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &SqlLabStockScreenState::changed);
 }
@@ -514,22 +528,18 @@ QVariantList SqlLabStockScreenState::godownChoices() const {
   return out;
 }
 
-QVariantList SqlLabStockScreenState::sortSegments() const {
-  QVariantList out;
+std::vector<SqlLabSortSegment> SqlLabStockScreenState::sortSegments() const {
+  std::vector<SqlLabSortSegment> out;
   for (SqlLabStockSort s : {SqlLabStockSort::Moving, SqlLabStockSort::Recent, SqlLabStockSort::Richest,
                             SqlLabStockSort::Poorest}) {
     const bool offered = s == SqlLabStockSort::Richest || s == SqlLabStockSort::Poorest;
     const QString label = sql_lab_stock::sortLabel(s);
     const bool chosen = s == sort_;
-    out << QVariantMap{{u"sort"_s, int(s)},
-                       {u"label"_s, label},
-                       {u"fill"_s, offered && chosen ? SqlLabLook::chosenFill() : SqlLabLook::card()},
-                       {u"edge"_s, offered && chosen ? SqlLabLook::chosenLine() : SqlLabLook::line()},
-                       {u"textStyle"_s, SqlLabLook::style(!offered ? u"chipGrey"_s : chosen ? u"chipChosen"_s : u"chipMuted"_s)},
-                       {u"offered"_s, offered},
-                       {u"selected"_s, s == sort_},
-                       {u"accessibleName"_s, offered ? label + u" sort"_s : label + u" sort, data not available"_s},
-                       {u"key"_s, u"sql-lab-stock-sort-"_s + QString::number(int(s))}};
+    out.push_back({int(s), label, offered && chosen ? SqlLabLook::chosenFill() : SqlLabLook::card(),
+                   offered && chosen ? SqlLabLook::chosenLine() : SqlLabLook::line(),
+                   SqlLabLook::style(!offered ? u"chipGrey"_s : chosen ? u"chipChosen"_s : u"chipMuted"_s), offered,
+                   s == sort_, offered ? label + u" sort"_s : label + u" sort, data not available"_s,
+                   u"sql-lab-stock-sort-"_s + QString::number(int(s))});
   }
   return out;
 }

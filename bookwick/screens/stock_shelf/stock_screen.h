@@ -7,6 +7,7 @@
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -101,6 +102,20 @@ struct SqlLabStockServices {
   static SqlLabStockServices defaults();
 };
 
+// One segment of the sort bar; its objectName is its key. `textStyle` is SqlLabLook's {color, size, weight}.
+struct SqlLabSortSegment {
+  int sort = 0;
+  QString label;
+  QColor fill;
+  QColor edge;
+  QVariantMap textStyle;
+  bool offered = false;
+  bool selected = false;
+  QString accessibleName;
+  QString key;
+  bool operator==(const SqlLabSortSegment&) const = default;
+};
+
 class SqlLabStockScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -114,7 +129,7 @@ class SqlLabStockScreenState : public ScreenState {
   Q_PROPERTY(QString godownPillLabel READ godownPillLabel NOTIFY changed)
   Q_PROPERTY(QString godownGuid READ godownGuid NOTIFY changed)
   Q_PROPERTY(int sort READ sortIndex NOTIFY changed)
-  Q_PROPERTY(QVariantList sortSegments READ sortSegments NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* sortSegments READ sortSegmentsModel CONSTANT)
   Q_PROPERTY(QString query READ query NOTIFY changed)
   Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
   Q_PROPERTY(bool chipsShown READ chipsShown NOTIFY changed)
@@ -169,7 +184,8 @@ class SqlLabStockScreenState : public ScreenState {
   const std::vector<std::pair<QString, QString>>& godowns() const { return godowns_; }
   SqlLabStockSort sort() const { return sort_; }
   int sortIndex() const { return int(sort_); }
-  QVariantList sortSegments() const;
+  std::vector<SqlLabSortSegment> sortSegments() const;
+  KeyedListModel<SqlLabSortSegment>* sortSegmentsModel() const { return sortSegmentsModel_; }
   QString query() const { return query_; }
   QStringList chips() const { return chips_; }
   bool chipsShown() const { return query_.isEmpty() && searchText_.isEmpty() && !chips_.isEmpty(); }
@@ -214,4 +230,5 @@ class SqlLabStockScreenState : public ScreenState {
   QString query_;
   QStringList chips_;
   std::vector<int> shown_;
+  KeyedListModel<SqlLabSortSegment>* sortSegmentsModel_ = nullptr;
 };

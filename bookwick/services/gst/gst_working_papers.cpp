@@ -102,11 +102,12 @@ GstReviewRecord gstReadReviewRecord(const Json& m) {
 }
 
 GstServerWorkingPapers::Post GstServerWorkingPapers::cloudPost() {
-  return [](QString path, Json body) -> QCoro::Task<Json> {
+  static const CallRoutePtr route = makeCallRoute([](QString path, Json body) -> QCoro::Task<Json> {
     static const QString rpc = QStringLiteral("/v1/rpc/");
     if (path.startsWith(rpc)) co_return co_await ApiClient::instance().rpcFromServer(path.mid(rpc.size()), body);
     co_return co_await ApiClient::instance().post(path, std::move(body));
-  };
+  });
+  return route;
 }
 
 GstServerWorkingPapers& GstServerWorkingPapers::instance() {
@@ -120,7 +121,7 @@ GstServerWorkingPapers::GstServerWorkingPapers(Post post) : post_(std::move(post
 GstServerWorkingPapers::~GstServerWorkingPapers() = default;
 
 QCoro::Task<Json> GstServerWorkingPapers::post(QString path, Json body) const {
-  const Json reply = co_await post_(std::move(path), std::move(body));
+  const Json reply = co_await post_->call(std::move(path), std::move(body));
   co_return dataOf(reply);
 }
 

@@ -2,6 +2,7 @@
 // The client of the cloud's GST working papers: review decisions by company and year with the revisions
 // last seen, the decision history of a row, the company's Tally ledger snapshot and its ledger decisions.
 // One instance for the process; its transport can be given, so tests record what goes out.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "gst_recon/gst_group_index.h"
 #include "gst_recon/gst_ledger_setup.h"
@@ -93,8 +94,9 @@ class GstServerLedgerDecisions {
 
 class GstServerWorkingPapers : public GstWorkingPapers {
  public:
-  // A path and a request map in, the reply's data map out; failures as the cloud client raises them.
-  using Post = std::function<QCoro::Task<Json>(QString path, Json body)>;
+  // Called with a path as the call's name and the request map; gives the reply's data map, failures as the
+  // cloud client raises them.
+  using Post = CallRoutePtr;
 
   // Paths under /v1/rpc/ go as named calls that always reach the server; others as plain posts.
   static Post cloudPost();

@@ -1,6 +1,7 @@
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
 
 #include "core/errors.h"
+#include "core/log.h"
 #include "core/reply_check.h"
 #include "services/api/api_client.h"
 #include "services/api/queue_api.h"
@@ -26,6 +27,21 @@ std::optional<QString> textOrNone(const Json& row, const char* key) {
 }
 
 bool isNotFound(const ApiException& e) { return e.statusCode() == 404; }
+
+// The inbox's reading: a row this program cannot read (a newer phone's payload, a damaged one) is left out
+// with a line and counted, so it does not block the company's whole inbox on every PC.
+void readInboxRows(const Json& rows, CompanyQueueList& out) {
+  out.rows.reserve(rows.size());
+  for (const Json& r : rows) {
+    try {
+      out.rows.push_back(PendingVoucherRow::fromJson(r));
+    } catch (const FormatError& e) {
+      ++out.unreadable;
+      vlog::print(QStringLiteral("[inbox] skipped %1: %2").arg(textOrNone(r, "remote_id").value_or(QString()),
+                                                              e.userMessage()));
+    }
+  }
+}
 
 std::vector<PendingVoucherRow> readRows(const Json& rows) {
   std::vector<PendingVoucherRow> out;
@@ -110,13 +126,14 @@ QCoro::Task<CompanyQueueList> CloudVoucherQueueService::listCompany(QString user
   CompanyQueueList out;
   try {
     const Json rows = co_await api_.listCompany(companyGuid);
-    out.rows = readRows(rows);
+    readInboxRows(rows, out);
     co_return out;
   } catch (const ApiException& e) {
     if (!isNotFound(e)) throw;
   }
   out.wholeCompany = false;
-  out.rows = co_await listForUser(userIdentifier, companyGuid, 500);
+  const Json own = co_await api_.list(SecureStorage::normalizeUserIdentifier(userIdentifier), 500, companyGuid);
+  readInboxRows(own, out);
   co_return out;
 }
 

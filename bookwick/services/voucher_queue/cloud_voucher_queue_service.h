@@ -36,6 +36,7 @@ std::optional<QDateTime> queueDateTime(const Json* value);
 struct CompanyQueueList {
   std::vector<PendingVoucherRow> rows;
   bool wholeCompany = true;  // false: the user's own list, from a cloud without the company-wide one
+  int unreadable = 0;        // rows left out because their payload cannot be read here
 };
 
 enum class QueueClaimResult { claimed, held, posted, cancelled, missing, unavailable };
@@ -57,6 +58,7 @@ class CloudVoucherQueueService {
   QCoro::Task<std::vector<PendingVoucherRow>> listForUser(QString userIdentifier,
                                                           std::optional<QString> companyGuid = std::nullopt,
                                                           int limit = 100);
+  // Unlike the phone's own list, a row that cannot be read is left out (and counted), not a failure.
   QCoro::Task<CompanyQueueList> listCompany(QString userIdentifier, QString companyGuid);
   QCoro::Task<QueueClaim> claimForWrite(QString remoteId, QString companyGuid, QString deviceId, bool heldHere,
                                         bool takeOver);

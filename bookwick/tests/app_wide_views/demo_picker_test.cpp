@@ -138,18 +138,18 @@ TEST_F(DemoPickerTest, NoneReadyAsksOnceAndReadsAgainSixSecondsLater) {
   EXPECT_EQ(h.cloud.statusReads, 3);
   EXPECT_TRUE(second->preparingVisible());
   EXPECT_TRUE(second->preparingText().contains(QStringLiteral("(1 of 3 ready)")));
-  const QVariantList tiles = second->tiles();
+  const QList<DemoCompanyTile> tiles = second->tiles();
   ASSERT_EQ(tiles.size(), 3);
-  EXPECT_TRUE(tiles[0].toMap()[u"tappable"_s].toBool());
-  EXPECT_FALSE(tiles[1].toMap()[u"tappable"_s].toBool());
-  EXPECT_TRUE(tiles[1].toMap()[u"stats"_s].toStringList().contains(QStringLiteral("preparing…")));
-  EXPECT_EQ(tiles[0].toMap()[u"stats"_s].toStringList()[1], QStringLiteral("4.7k vouchers"));
+  EXPECT_TRUE(tiles[0].tappable);
+  EXPECT_FALSE(tiles[1].tappable);
+  EXPECT_TRUE(tiles[1].stats.contains(QStringLiteral("preparing…")));
+  EXPECT_EQ(tiles[0].stats[1], QStringLiteral("4.7k vouchers"));
 
   // A failed read counts as the empty status: no strip, every tile tappable.
   h.cloud.failNext(QStringLiteral("demoStatus"));
   auto third = started();
   EXPECT_FALSE(third->preparingVisible());
-  for (const QVariant& t : third->tiles()) EXPECT_TRUE(t.toMap()[u"tappable"_s].toBool());
+  for (const DemoCompanyTile& t : third->tiles()) EXPECT_TRUE(t.tappable);
   EXPECT_EQ(h.cloud.seedRequests.size(), 1);
 
   // A picker closed before its reply stops there.
@@ -169,7 +169,7 @@ TEST_F(DemoPickerTest, TheExitButtonOnlyWithAnOpenSampleAndNotForTheViewer) {
   EXPECT_FALSE(state->exitVisible());
   mode.open = demoCatalogue()[1];
   EXPECT_TRUE(state->exitVisible());
-  EXPECT_TRUE(state->tiles()[1].toMap()[u"open"_s].toBool());
+  EXPECT_TRUE(state->tiles()[1].open);
   mode.viewer = true;
   EXPECT_FALSE(state->exitVisible());
   mode.viewer = false;

@@ -3,6 +3,12 @@
 #include "core/json.h"
 
 #include <gtest/gtest.h>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace json_test {
@@ -70,6 +76,65 @@ TEST(JsonText, ValuesPrintAsTheAppPrintsThem) {
       {"2.5e-3", "0.0025"},
   };
   for (const Case& c : cases) EXPECT_EQ(json::textForm(Json::parse(c.json)).toStdString(), c.text) << "for " << c.json;
+}
+
+// The layout of a double spelled with strings, step by step, to check the one done on the stack.
+std::string plainDoubleText(double d) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  const bool neg = sci[0] == '-';
+  if (neg) sci.erase(0, 1);
+  const auto ePos = sci.find('e');
+  const std::string mant = sci.substr(0, ePos);
+  const int exp = std::stoi(sci.substr(ePos + 1));
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  std::string out;
+  const double a = std::fabs(d);
+  if (a >= 1e-6 && a < 1e21) {
+    const int point = exp + 1;
+    if (point <= 0)
+      out = "0." + std::string(size_t(-point), '0') + digits;
+    else if (size_t(point) >= digits.size())
+      out = digits + std::string(size_t(point) - digits.size(), '0') + ".0";
+    else
+      out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += exp >= 0 ? "e+" : "e-";
+    out += std::to_string(std::abs(exp));
+  }
+  return neg ? "-" + out : out;
+}
+
+TEST(JsonText, DoublesLaidOutOnTheStackMatchThePlainLayout) {
+  std::mt19937_64 random(161);
+  std::vector<double> values = {1e21, 1e-6, 9.999999e20, 0.9999999e-6, 1e-7, 5e-324, 1.7976931348623157e308,
+                                123456789012345678.0, 0.1 + 0.2, 1.0 / 3.0, 100.0, 1e20};
+  for (int i = 0; i < 20000; ++i) {
+    double d = 0;
+    switch (i % 4) {
+      case 0: {  // any bit pattern that is a finite number
+        const std::uint64_t bits = random();
+        std::memcpy(&d, &bits, sizeof d);
+        break;
+      }
+      case 1: d = double(std::int64_t(random() % 100000000)) / 100.0; break;  // money
+      case 2: d = std::ldexp(double(random() % 1000 + 1), int(random() % 160) - 80); break;
+      default: d = double(random() % 1000) * std::pow(10.0, double(int(random() % 50) - 25)); break;
+    }
+    values.push_back(i % 2 ? -d : d);
+  }
+  for (const double d : values) {
+    if (std::isnan(d) || std::isinf(d) || d == 0) continue;
+    ASSERT_EQ(json::doubleText(d).toStdString(), plainDoubleText(d)) << std::hexfloat << d;
+  }
+  EXPECT_EQ(json::doubleText(-0.0), "-0.0");
+  EXPECT_EQ(json::doubleText(std::nan("")), "NaN");
+  EXPECT_EQ(json::doubleText(-INFINITY), "-Infinity");
 }
 
 TEST(JsonText, MemberTextsAreEmptyWhenAbsentOrNullAndOnlyStringsAreTrimmed) {

@@ -216,7 +216,7 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
   EXPECT_EQ(cash.snapshot().bankAccountCount, bankAccounts);
   EXPECT_EQ(paise(cash.snapshot().cashBalance), cashHeld);
   EXPECT_EQ(cash.snapshot().cashAccountCount, cashAccounts);
-  EXPECT_EQ(cash.rows().value(0).toMap().value("name"), "Cash as per books");
+  EXPECT_EQ(cash.rows().value(0).name, "Cash as per books");
 
   // Per voucher the net of its cash and bank lines, so a transfer between them counts neither way.
   std::map<std::string, std::pair<sb::Paise, sb::Paise>> byMonth;
@@ -279,14 +279,14 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     ASSERT_EQ(stock.status(), ScreenState::Status::Loaded) << stock.lastError().toStdString();
     EXPECT_TRUE(stock.heroCaption().startsWith(exact(total) + u" · "_s)) << stock.heroCaption().toStdString() << " want " << total;
     EXPECT_EQ(stock.badge(), QString::number(held.size()) + u" items"_s);
-    const QVariantList rows = stock.rows();
+    const QList<MoneyCardRow> rows = stock.rows();
     ASSERT_EQ(rows.size(), 3);
     for (int k = 0; k < 3; ++k) {
       const size_t i = held[size_t(k)];
-      const QVariantMap row = rows[k].toMap();
-      EXPECT_EQ(row["name"].toString(), qs(books.stockItems[i].name)) << k;
-      EXPECT_EQ(row["value"].toString(), exact(closings[i].value)) << k;
-      EXPECT_EQ(row["note"].toString(), QbQty::format(double(closings[i].quantity) / 1000.0) + u' ' + qs(books.stockItems[i].baseUnits)) << k;
+      const MoneyCardRow& row = rows[k];
+      EXPECT_EQ(row.name, qs(books.stockItems[i].name)) << k;
+      EXPECT_EQ(row.value, exact(closings[i].value)) << k;
+      EXPECT_EQ(row.note, QbQty::format(double(closings[i].quantity) / 1000.0) + u' ' + qs(books.stockItems[i].baseUnits)) << k;
     }
     // The top two's share of the value of the items in stock, said only while the stock is worth something;
     // items below zero are counted apart, so the share never passes 100%.
@@ -343,7 +343,7 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     ASSERT_GE(best.size(), 4u);
     ASSERT_GT(best[0].second, best[1].second);
     EXPECT_EQ(card.title(), wantClients ? "Top clients" : "Top selling items");
-    EXPECT_EQ(card.rows().value(0).toMap()["name"].toString(), OnbLedgerName::displayCase(qs(best[0].first)));
+    EXPECT_EQ(card.rows().value(0).name, OnbLedgerName::displayCase(qs(best[0].first)));
     const OnbSalesSnapshot kept = this->kept<OnbSalesSnapshot>(card.key());
     const std::vector<OnbRankedRow>& ranked = wantClients ? kept.rankedCustomers : kept.rankedItems;
     ASSERT_EQ(ranked.size(), best.size());
@@ -378,10 +378,10 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     const sb::Paise pay = partiesOwing(books, day, "Sundry Creditors", false);
     ASSERT_GT(collect, 0);
     ASSERT_GT(pay, 0);
-    const QVariantList tiles = outstanding.tiles();
+    const QList<OutstandingTile> tiles = outstanding.tiles();
     ASSERT_EQ(tiles.size(), 2);
-    EXPECT_EQ(tiles[0].toMap()["value"].toString() + u' ' + tiles[0].toMap()["unit"].toString(), tileText(collect));
-    EXPECT_EQ(tiles[1].toMap()["value"].toString() + u' ' + tiles[1].toMap()["unit"].toString(), tileText(pay));
+    EXPECT_EQ(tiles[0].value + u' ' + tiles[0].unit, tileText(collect));
+    EXPECT_EQ(tiles[1].value + u' ' + tiles[1].unit, tileText(pay));
     EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::receivable)).total * 100), collect);
     EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::payable)).total * 100), pay);
   }

@@ -66,10 +66,7 @@ class CashCard : public ::testing::Test {
   }
   QStringList rows() const {
     QStringList out;
-    for (const QVariant& r : state.rows()) {
-      const QVariantMap m = r.toMap();
-      out << m["name"].toString() + " " + m["value"].toString() + " " + m["kind"].toString() + " / " + m["note"].toString();
-    }
+    for (const MoneyCardRow& m : state.rows()) out << m.name + " " + m.value + " " + m.kind + " / " + m.note;
     return out;
   }
   ScriptedRoute rpc;
@@ -264,10 +261,7 @@ class StockCard : public ::testing::Test {
   }
   QStringList rows() const {
     QStringList out;
-    for (const QVariant& r : state.rows()) {
-      const QVariantMap m = r.toMap();
-      out << m["name"].toString() + " | " + m["value"].toString() + " | " + m["note"].toString();
-    }
+    for (const MoneyCardRow& m : state.rows()) out << m.name + " | " + m.value + " | " + m.note;
     return out;
   }
   ScriptedRoute rpc;

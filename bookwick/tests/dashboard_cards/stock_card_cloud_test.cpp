@@ -48,9 +48,9 @@ TEST_F(StockCardCloud, HeadlineIsTheSumOfTheClosingsAndRowsTheThreeLargest) {
   std::vector<std::pair<double, QString>> byValue;
   for (const ShelfItem& i : shelfItems()) byValue.emplace_back(i.quantity * i.rate, QString::fromLatin1(i.name));
   std::sort(byValue.begin(), byValue.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  const QVariantList rows = card.rows();
+  const QList<MoneyCardRow> rows = card.rows();
   ASSERT_EQ(rows.size(), 3);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(rows[k].toMap()["name"].toString(), byValue[size_t(k)].second) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(rows[k].name, byValue[size_t(k)].second) << k;
   const double share = (byValue[0].first + byValue[1].first) / (kMarchTotalPaise / 100.0) * 100;
   EXPECT_EQ(card.note(), "The two largest items hold " + QString::number(share, 'f', 1) + "% of the closing value.");
 }
@@ -77,14 +77,14 @@ TEST_F(StockCardCloud, AMidMonthDayMovesTheClosingByTheStockLinesSince) {
   const QString exact = QStringLiteral("%1.%2").arg(total / 100).arg(total % 100, 2, 10, QChar('0'));
   EXPECT_TRUE(card.heroCaption().startsWith(QbMoney::exactText(exact))) << card.heroCaption().toStdString();
   EXPECT_EQ(card.badge(), "12 items");
-  const QVariantList rows = card.rows();
+  const QList<MoneyCardRow> rows = card.rows();
   ASSERT_EQ(rows.size(), 3);
-  EXPECT_EQ(rows[0].toMap()["name"], "Basmati Rice 25 kg");
-  EXPECT_EQ(rows[0].toMap()["note"], "100 bag");
-  EXPECT_EQ(rows[0].toMap()["value"], QbMoney::exactText(QStringLiteral("185000.00")));
-  EXPECT_EQ(rows[1].toMap()["name"], "Sunflower Oil 15 L");
-  EXPECT_EQ(rows[2].toMap()["name"], "Cardamom 50 g");
-  EXPECT_EQ(rows[2].toMap()["value"], QbMoney::exactText(QStringLiteral("157113.00")));
+  EXPECT_EQ(rows[0].name, "Basmati Rice 25 kg");
+  EXPECT_EQ(rows[0].note, "100 bag");
+  EXPECT_EQ(rows[0].value, QbMoney::exactText(QStringLiteral("185000.00")));
+  EXPECT_EQ(rows[1].name, "Sunflower Oil 15 L");
+  EXPECT_EQ(rows[2].name, "Cardamom 50 g");
+  EXPECT_EQ(rows[2].value, QbMoney::exactText(QStringLiteral("157113.00")));
 }
 
 TEST_F(StockCardCloud, ADayBeforeAnyClosingIsEmpty) {

@@ -364,7 +364,7 @@ TEST_F(DeckReadOrderTest, TheWarmUpViewIsDoneFromTheStartAndAfterACompanyChangeS
   auto* st = qobject_cast<OnbDeckWarmupState*>(h.root()->property("warmState").value<QObject*>());
   ASSERT_TRUE(st);
   EXPECT_TRUE(st->done());
-  EXPECT_TRUE(st->decks().isEmpty());
+  EXPECT_TRUE(st->decks()->isEmpty());
   h.root()->setProperty("companyGuid", kStocked);
   h.settle(100);
   EXPECT_TRUE(st->done());

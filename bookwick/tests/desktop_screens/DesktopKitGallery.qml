@@ -69,7 +69,13 @@ Rectangle {
                 DChip { label: "1 hour" }
             }
             DDivider {}
-            DFactStrip { facts: [{ label: "Ledgers", value: "412" }, { label: "Vouchers", value: "18,204" }, { label: "Stock items", value: "96" }] }
+            DFactStrip {
+                facts: ListModel {
+                    ListElement { label: "Ledgers"; value: "412" }
+                    ListElement { label: "Vouchers"; value: "18,204" }
+                    ListElement { label: "Stock items"; value: "96" }
+                }
+            }
         }
     }
 

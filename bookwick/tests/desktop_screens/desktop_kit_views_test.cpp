@@ -256,8 +256,14 @@ TEST(DesktopKitViewsTest, FactsStatsAndTableShareTheirWidth) {
   ASSERT_TRUE(k.load(uR"(
     Column {
       x: 20; y: 20; width: 600; spacing: 12
-      DFactStrip { objectName: "single"; width: 600; facts: [{ label: "Last sync", value: "Today" }] }
-      DFactStrip { objectName: "three"; width: 600; facts: [{ label: "Ledgers", value: "412" }, { label: "Vouchers", value: "18,204" }, { label: "Items", value: "96" }] }
+      DFactStrip { objectName: "single"; width: 600; facts: ListModel { ListElement { label: "Last sync"; value: "Today" } } }
+      DFactStrip { objectName: "three"; width: 600
+        facts: ListModel {
+          ListElement { label: "Ledgers"; value: "412" }
+          ListElement { label: "Vouchers"; value: "18,204" }
+          ListElement { label: "Items"; value: "96" }
+        }
+      }
       DStatRow { objectName: "stat"; width: 260; icon: "building"; label: "Company"; value: "Sahyadri Trading and Distribution Company of Western Maharashtra" }
       DTableHead { objectName: "head"; width: 600; columns: [{ label: "WHEN", width: 140 }, { label: "WHAT" }, { label: "ROWS", width: 80, align: Text.AlignRight }, { label: "RESULT" }] }
       DTableRow { objectName: "line"; width: 600

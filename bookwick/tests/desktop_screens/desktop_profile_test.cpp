@@ -122,7 +122,7 @@ TEST_F(ProfileTest, NoUserRecordAndNoWorkspaceGiveTheBareFallbacks) {
   EXPECT_EQ(page->displayName(), u"Signed in"_s);
   EXPECT_EQ(page->verifiedPill().value(u"label"_s), u"Unverified"_s);
   EXPECT_TRUE(page->rolePill().value(u"label"_s).toString().isEmpty());
-  EXPECT_EQ(page->securityRows().at(0).toMap().value(u"value"_s), u"—"_s);
+  EXPECT_EQ(page->securityRowsModel()->at(0).value, u"—"_s);
   EXPECT_EQ(page->workspaceName(), u"No workspace selected"_s);
   EXPECT_EQ(page->accessNote(), u"Choose a workspace to see what it allows"_s);
   EXPECT_EQ(factValues(*page).at(2), u"—"_s);
@@ -154,7 +154,7 @@ TEST_F(ProfileTest, TheTeamTableShowsSentFailedAndPendingInvitations) {
   run(service->inviteMember(u"new@example.com"_s, u"auditor"_s));
   auto page = open();
   EXPECT_TRUE(page->showsTeam());
-  EXPECT_EQ(page->teamMode(), u"table"_s);
+  EXPECT_EQ(page->teamMode(), DesktopProfileScreenState::TeamMode::Table);
   QStringList seen;
   for (const ProfileMemberRow& r : page->memberRows()->rows())
     seen << r.initial + u" "_s + r.handle + u" "_s + r.role + u" "_s + r.status;
@@ -289,7 +289,7 @@ TEST_F(ProfileTest, FailedReadsShowTheirNotesAndTryAgainRecovers) {
   standin.queueFault(u"listAccountMembers"_s, {cloud_standin::Fault::Html502});
   standin.queueFault(u"listMyAccounts"_s, {cloud_standin::Fault::Html502});
   auto page = open();
-  EXPECT_EQ(page->teamMode(), u"error"_s);
+  EXPECT_EQ(page->teamMode(), DesktopProfileScreenState::TeamMode::Error);
   EXPECT_EQ(page->teamError(), u"Couldn’t load the team. Something went wrong on the server, not on this device. "
                                u"Please try again in a moment."_s);
   EXPECT_TRUE(page->workspacesLoaded());
@@ -298,7 +298,7 @@ TEST_F(ProfileTest, FailedReadsShowTheirNotesAndTryAgainRecovers) {
   EXPECT_EQ(page->workspaceCount(), u"0"_s);
 
   run(page->loadMembers());
-  EXPECT_EQ(page->teamMode(), u"table"_s);
+  EXPECT_EQ(page->teamMode(), DesktopProfileScreenState::TeamMode::Table);
   EXPECT_TRUE(page->teamError().isEmpty());
 }
 

@@ -114,7 +114,7 @@ class ProfileFixture : public ::testing::Test, public WorkspaceCloud {
 
   static QStringList factValues(const DesktopProfileScreenState& page) {
     QStringList out;
-    for (const QVariant& f : page.facts()) out << f.toMap().value(QStringLiteral("value")).toString();
+    for (const ProfileFact& f : page.factsModel()->rows()) out << f.value;
     return out;
   }
 

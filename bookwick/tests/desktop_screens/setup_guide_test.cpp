@@ -106,7 +106,7 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public T
     guide->state.start();
     return g;
   }
-  static QVariantMap row(const SetupGuideDialogState& s, int i) { return s.checkRows().at(i).toMap(); }
+  static QVariantMap row(SetupGuideDialogState& s, int i) { return s.checkRowsModel()->get(i); }
   static QStringList listed(const SetupGuideDialogState& s) {
     QStringList out;
     for (const auto& r : s.companyRowList()) out << r.name;
@@ -185,8 +185,17 @@ TEST_F(SetupGuideFixture, OpenedWhileASyncRunsItWaitsAndChecksTheMomentTheSyncEn
   EXPECT_EQ(row(s, 1).value(u"text"_s).toString(), u"3 companies open in Tally"_s);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(row(s, i).value(u"chip"_s).toString(), u"Ready"_s) << i;
   EXPECT_TRUE(s.primaryEnabled());
+  // The groups are told only when one of their values moved: a change that moves nothing tells none,
+  // the next step tells the frame.
+  int frame = 0, check = 0;
+  QObject::connect(&s, &SetupGuideDialogState::frameChanged, &s, [&] { ++frame; });
+  QObject::connect(&s, &SetupGuideDialogState::tallyCheckChanged, &s, [&] { ++check; });
+  Q_EMIT s.changed();
+  EXPECT_EQ(frame, 0);
+  EXPECT_EQ(check, 0);
   s.primary();
   EXPECT_EQ(s.step(), 1);
+  EXPECT_GE(frame, 1);
 }
 
 TEST_F(SetupGuideFixture, PortOpenWithNoCompanySaysNoCompanyOpenWithTheAllClearBar) {

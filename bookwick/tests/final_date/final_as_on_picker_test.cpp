@@ -119,6 +119,12 @@ class AsOnOverCloud : public ::testing::Test, protected CloudClientStores, prote
       if (r.path.endsWith("/getFinalAsOnDates")) out.push_back(r.json());
     return out;
   }
+  // A model's rows as maps by role name.
+  static QVariantList maps(const KeyedListModelBase* model) {
+    QVariantList out;
+    for (int i = 0; i < model->count(); ++i) out << model->get(i);
+    return out;
+  }
   static QStringList column(const QVariantList& rows, const char* field) {
     QStringList out;
     for (const QVariant& r : rows) out << r.toMap().value(s(field)).toString();
@@ -126,17 +132,17 @@ class AsOnOverCloud : public ::testing::Test, protected CloudClientStores, prote
   }
   static QVariantMap row(const QVariantList& rows, const char* objectName) {
     for (const QVariant& r : rows)
-      if (r.toMap().value(s("objectName")).toString() == s(objectName)) return r.toMap();
+      if (r.toMap().value(s("rowName")).toString() == s(objectName)) return r.toMap();
     return {};
   }
   static QStringList checked(const FinalAsOnPicker& a) {
     QStringList out;
-    for (const QVariant& r : a.quickRows())
-      if (r.toMap().value(s("picked")).toBool()) out << r.toMap().value(s("objectName")).toString();
+    for (const QVariant& r : maps(a.quickRows()))
+      if (r.toMap().value(s("picked")).toBool()) out << r.toMap().value(s("rowName")).toString();
     return out;
   }
   static int tileIndex(const FinalAsOnPicker& a, const char* objectName) {
-    return int(column(a.tiles(), "objectName").indexOf(s(objectName)));
+    return int(column(maps(a.tiles()), "rowName").indexOf(s(objectName)));
   }
 
 };
@@ -146,10 +152,10 @@ TEST_F(AsOnOverCloud, QuickDatesCarryOneCheckMarkPerDate) {
   FinalAsOnPicker& a = *p->asOnPicker();
   ASSERT_EQ(asked().size(), 1u);
   EXPECT_EQ(asked()[0], Json::object()) << "the first load asks for no period end";
-  EXPECT_EQ(column(a.quickRows(), "objectName"),
+  EXPECT_EQ(column(maps(a.quickRows()), "rowName"),
             (QStringList{s("final-date-option-today"), s("final-date-option-lastm"), s("final-date-option-lastq"),
                          s("final-date-option-lastfy")}));
-  EXPECT_EQ(column(a.quickRows(), "dateText"),
+  EXPECT_EQ(column(maps(a.quickRows()), "dateText"),
             (QStringList{s("15 Apr 2026"), s("31 Mar 2026"), s("31 Mar 2026"), s("31 Mar 2026")}));
   // Three options on 31 March: the typed-in date has no option's key, so the first of them is marked.
   EXPECT_EQ(checked(a), QStringList{s("final-date-option-lastm")});
@@ -184,21 +190,21 @@ TEST_F(AsOnOverCloud, PeriodEndsAreAskedOfTheServer) {
   EXPECT_EQ(a.closingYear(), 2026);
 
   // This year's months not yet ended read "future" and can still be chosen.
-  const QVariantList months = a.tiles();
+  const QVariantList months = maps(a.tiles());
   ASSERT_EQ(months.size(), 12);
   EXPECT_EQ(column(months, "name").first(), s("Jan"));
   EXPECT_EQ(column(months, "second"),
             (QStringList{s("ends 31"), s("ends 28"), s("ends 31"), s("future"), s("future"), s("future"),
                          s("future"), s("future"), s("future"), s("future"), s("future"), s("future")}));
   EXPECT_TRUE(row(months, "final-as-on-month-3").value(s("chosen")).toBool());
-  EXPECT_TRUE(row(months, "final-as-on-month-12").value(s("enabled")).toBool());
+  EXPECT_TRUE(row(months, "final-as-on-month-12").value(s("choosable")).toBool());
   EXPECT_EQ(a.tileColumns(), 3);
   EXPECT_TRUE(a.nextYearGrey()) << "January 2027 has not ended";
   EXPECT_TRUE(a.nextYearEnabled());
   EXPECT_EQ(a.closingNote(), s("A month that has not ended yet is shown as future; it can still be chosen."));
   a.tapTile(tileIndex(a, "final-as-on-month-12"));
   EXPECT_FALSE(p->applyEnabled()) << "Apply waits for the server's date";
-  EXPECT_FALSE(row(a.tiles(), "final-as-on-month-1").value(s("enabled")).toBool()) << "tiles wait too";
+  EXPECT_FALSE(row(maps(a.tiles()), "final-as-on-month-1").value(s("choosable")).toBool()) << "tiles wait too";
   settle(*p);
   EXPECT_EQ(asked().back(), (Json{{"p_closing", "month"}, {"p_year", 2026}, {"p_month", 12}}));
   EXPECT_EQ(p->draft().toYmd, s("20261231"));
@@ -209,9 +215,9 @@ TEST_F(AsOnOverCloud, PeriodEndsAreAskedOfTheServer) {
   // The "fy" tile of 2026: closing "fy", year 2026 and no month; it reads FY 2025-26 year end.
   a.chooseKind(s("fy"));
   EXPECT_EQ(a.yearText(), s("FY 2025-26"));
-  EXPECT_EQ(column(a.tiles(), "name"), QStringList{s("31 Mar 2026")});
-  EXPECT_EQ(column(a.tiles(), "second"), QStringList{s("year end")});
-  EXPECT_EQ(column(a.tiles(), "objectName"), QStringList{s("final-as-on-fy")});
+  EXPECT_EQ(column(maps(a.tiles()), "name"), QStringList{s("31 Mar 2026")});
+  EXPECT_EQ(column(maps(a.tiles()), "second"), QStringList{s("year end")});
+  EXPECT_EQ(column(maps(a.tiles()), "rowName"), QStringList{s("final-as-on-fy")});
   EXPECT_EQ(a.tileColumns(), 1);
   EXPECT_EQ(a.closingNote(), s("A year that has not ended yet is shown as future; it can still be chosen."));
   a.tapTile(0);
@@ -220,13 +226,13 @@ TEST_F(AsOnOverCloud, PeriodEndsAreAskedOfTheServer) {
   EXPECT_EQ(p->draft().toYmd, s("20260331"));
   EXPECT_EQ(a.meaning(), s("FY 2025-26 year end"));
   EXPECT_EQ(a.footerMeaning(), s("FY 2025-26 year end"));
-  EXPECT_TRUE(row(a.tiles(), "final-as-on-fy").value(s("chosen")).toBool());
+  EXPECT_TRUE(row(maps(a.tiles()), "final-as-on-fy").value(s("chosen")).toBool());
 
   // The Oct–Dec tile of 2025 asks for month 12.
   a.chooseKind(s("quarter"));
   a.previousYear();
-  EXPECT_EQ(column(a.tiles(), "name"), (QStringList{s("Jan–Mar"), s("Apr–Jun"), s("Jul–Sep"), s("Oct–Dec")}));
-  EXPECT_EQ(column(a.tiles(), "second"),
+  EXPECT_EQ(column(maps(a.tiles()), "name"), (QStringList{s("Jan–Mar"), s("Apr–Jun"), s("Jul–Sep"), s("Oct–Dec")}));
+  EXPECT_EQ(column(maps(a.tiles()), "second"),
             (QStringList{s("ends 31 Mar"), s("ends 30 Jun"), s("ends 30 Sep"), s("ends 31 Dec")}));
   EXPECT_FALSE(a.nextYearGrey()) << "the first quarter of 2026 has ended";
   a.tapTile(tileIndex(a, "final-as-on-quarter-12"));
@@ -287,7 +293,7 @@ TEST_F(AsOnOverCloud, TheExactDateAndItsMondayFirstGrid) {
   };
   for (const Month& m : months) {
     a.typeDate(s(m.typed));
-    const QVariantList cells = a.dayCells();
+    const QVariantList cells = maps(a.dayCells());
     int empties = 0;
     while (empties < cells.size() && cells[empties].toMap().value(s("day")).toInt() == 0) ++empties;
     EXPECT_EQ(empties, m.empties) << m.typed;
@@ -325,7 +331,7 @@ TEST_F(AsOnOverCloud, TheExactDateAndItsMondayFirstGrid) {
   EXPECT_EQ(a.futureNote(), s("Future date selected."));
   EXPECT_TRUE(p->applyEnabled());
   const auto cell = [&](const char* ymd) {
-    for (const QVariant& c : a.dayCells())
+    for (const QVariant& c : maps(a.dayCells()))
       if (c.toMap().value(s("ymd")).toString() == s(ymd)) return c.toMap();
     return QVariantMap{};
   };
@@ -341,8 +347,8 @@ TEST_F(AsOnOverCloud, DatesOutsideTheScreensLimits) {
   limits.latestYmd = s("20260410");
   auto p = open("20260331", limits);
   FinalAsOnPicker& a = *p->asOnPicker();
-  const QVariantMap today = row(a.quickRows(), "final-date-option-today");
-  EXPECT_FALSE(today.value(s("enabled")).toBool());
+  const QVariantMap today = row(maps(a.quickRows()), "final-date-option-today");
+  EXPECT_FALSE(today.value(s("choosable")).toBool());
   EXPECT_TRUE(today.value(s("dimmed")).toBool());
   EXPECT_EQ(a.boundNote(), s("Greyed dates are outside the dates this screen can show. Use Exact date for another date."));
   a.tapQuick(0);
@@ -355,14 +361,14 @@ TEST_F(AsOnOverCloud, DatesOutsideTheScreensLimits) {
   a.typeDate(s("11-04-2026"));
   EXPECT_EQ(a.dateError(), s("Choose a date on or before 10-Apr-2026."));
   bool dimmed = false;
-  for (const QVariant& c : a.dayCells())
+  for (const QVariant& c : maps(a.dayCells()))
     if (c.toMap().value(s("ymd")).toString() == s("20260411")) dimmed = c.toMap().value(s("dimmed")).toBool();
   EXPECT_TRUE(dimmed);
 
   a.openClosing();
   a.chooseKind(s("month"));
-  EXPECT_FALSE(row(a.tiles(), "final-as-on-month-4").value(s("enabled")).toBool()) << "30 April is past the limit";
-  EXPECT_TRUE(row(a.tiles(), "final-as-on-month-3").value(s("enabled")).toBool());
+  EXPECT_FALSE(row(maps(a.tiles()), "final-as-on-month-4").value(s("choosable")).toBool()) << "30 April is past the limit";
+  EXPECT_TRUE(row(maps(a.tiles()), "final-as-on-month-3").value(s("choosable")).toBool());
 }
 
 TEST_F(AsOnOverCloud, ABrokenEchoOffersRetry) {
@@ -375,7 +381,7 @@ TEST_F(AsOnOverCloud, ABrokenEchoOffersRetry) {
   settle(*p);
   EXPECT_EQ(a.loadError(), s("Dates could not load. Use Exact date, or retry."));
   EXPECT_FALSE(p->applyEnabled()) << "the period end is still awaited";
-  EXPECT_FALSE(row(a.tiles(), "final-as-on-fy").value(s("enabled")).toBool());
+  EXPECT_FALSE(row(maps(a.tiles()), "final-as-on-fy").value(s("choosable")).toBool());
   EXPECT_EQ(p->draft().key, s("custom")) << "the draft stays as it was";
 
   // Retry asks for the same period end, even after the user looked at another kind.
@@ -395,7 +401,7 @@ TEST_F(AsOnOverCloud, AFailedFirstLoadLeavesTheExactDate) {
   auto p = open("20260331");
   FinalAsOnPicker& a = *p->asOnPicker();
   EXPECT_EQ(a.loadError(), s("Dates could not load. Use Exact date, or retry."));
-  EXPECT_TRUE(a.quickRows().isEmpty());
+  EXPECT_TRUE(maps(a.quickRows()).isEmpty());
   EXPECT_TRUE(p->applyEnabled()) << "nothing is awaited: the given date can still be applied";
   a.openExact();
   a.typeDate(s("01-01-2026"));
@@ -403,7 +409,7 @@ TEST_F(AsOnOverCloud, AFailedFirstLoadLeavesTheExactDate) {
   a.back();
   a.retry();
   settle(*p);
-  EXPECT_EQ(a.quickRows().size(), 4);
+  EXPECT_EQ(maps(a.quickRows()).size(), 4);
   EXPECT_EQ(p->draft().toYmd, s("20260101")) << "quick dates alone choose nothing";
 }
 

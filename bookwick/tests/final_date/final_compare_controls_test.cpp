@@ -278,7 +278,7 @@ class PairStripOverCloud : public ::testing::Test, protected CloudClientStores, 
 
   static QStringList keys(const FinalComparePairStripState& strip) {
     QStringList out;
-    for (const QVariant& c : strip.chips()) out << c.toMap().value(s("objectName")).toString();
+    for (const FinalStripChip& c : strip.chipRows()) out << c.chipName;
     return out;
   }
 
@@ -324,8 +324,8 @@ TEST_F(PairStripOverCloud, AChipHandsItsChoiceAndOtherDatesThePickers) {
   run(strip.load());
   ASSERT_EQ(strip.entries().size(), 7u);
   QStringList picked;
-  for (const QVariant& c : strip.chips())
-    if (c.toMap().value(s("picked")).toBool()) picked << c.toMap().value(s("objectName")).toString();
+  for (const FinalStripChip& c : strip.chipRows())
+    if (c.picked) picked << c.chipName;
   EXPECT_EQ(picked, QStringList{s("final-compare-pair-chip-lastq-lastYear")});
 
   strip.tapChip(2);
@@ -355,7 +355,7 @@ TEST_F(PairStripOverCloud, AChipHandsItsChoiceAndOtherDatesThePickers) {
   FinalComparePairStripState failed;
   failed.start();
   run(failed.load());
-  EXPECT_TRUE(failed.chips().isEmpty());
+  EXPECT_TRUE(failed.chipRows().empty());
 }
 
 TEST(FinalBooksEnd, TheNoteNamesTheDateTwice) {

@@ -54,6 +54,13 @@ std::unique_ptr<FinalDatePickerState> picker(FinalDatePickerInputs in) {
   return state;
 }
 
+// A model's rows as maps by role name.
+QVariantList maps(const KeyedListModelBase* model) {
+  QVariantList out;
+  for (int i = 0; i < model->count(); ++i) out << model->get(i);
+  return out;
+}
+
 QStringList field(const QVariantList& rows, const char* name) {
   QStringList out;
   for (const QVariant& r : rows) out << r.toMap().value(s(name)).toString();
@@ -62,12 +69,12 @@ QStringList field(const QVariantList& rows, const char* name) {
 
 QVariantMap row(const QVariantList& rows, const char* objectName) {
   for (const QVariant& r : rows)
-    if (r.toMap().value(s("objectName")).toString() == s(objectName)) return r.toMap();
+    if (r.toMap().value(s("rowName")).toString() == s(objectName)) return r.toMap();
   return {};
 }
 
 QVariantMap cellOf(const FinalDatePickerState& p, const char* ymd) {
-  for (const QVariant& c : p.calendarCells())
+  for (const QVariant& c : maps(p.calendarCells()))
     if (c.toMap().value(s("ymd")).toString() == s(ymd)) return c.toMap();
   return {};
 }
@@ -155,10 +162,10 @@ TEST(FinalComparePicker, StartsFromTheRelationAndComparisonHandedIn) {
     FinalComparePicker* cmp = p->comparison();
     ASSERT_NE(cmp, nullptr);
     EXPECT_EQ(p->headerTitle(), s("Compare periods"));
-    EXPECT_EQ(field(cmp->presetRows(), "objectName"), c.rows);
+    EXPECT_EQ(field(maps(cmp->presetRows()), "rowName"), c.rows);
     QStringList selected;
-    for (const QVariant& r : cmp->presetRows())
-      if (r.toMap().value(s("selected")).toBool()) selected << r.toMap().value(s("objectName")).toString();
+    for (const QVariant& r : maps(cmp->presetRows()))
+      if (r.toMap().value(s("selected")).toBool()) selected << r.toMap().value(s("rowName")).toString();
     EXPECT_EQ(selected, QStringList{s(c.selected)});
     EXPECT_EQ(cmp->name(), s(c.cmpName));
     EXPECT_EQ(cmp->compareDetail(), s(c.cmpName));
@@ -181,15 +188,15 @@ TEST(FinalComparePicker, ExactDatesRowNamesOwnDatesAndTheRangeWhenSelected) {
   auto p = picker(
       compareInputs(period("20250401", "20250430"), period("20240101", "20240131"), FinalCompareRelation::custom));
   FinalComparePicker* cmp = p->comparison();
-  const QVariantMap exact = row(cmp->presetRows(), "final-compare-exact");
+  const QVariantMap exact = row(maps(cmp->presetRows()), "final-compare-exact");
   EXPECT_EQ(exact.value(s("detail")).toString(), range("01-Jan-2024 – 31-Jan-2024"));
   EXPECT_TRUE(exact.value(s("chevron")).toBool());
-  EXPECT_EQ(row(cmp->presetRows(), "final-compare-preset-before").value(s("detail")).toString(),
+  EXPECT_EQ(row(maps(cmp->presetRows()), "final-compare-preset-before").value(s("detail")).toString(),
             range("01-Mar-2025 – 31-Mar-2025"));
   EXPECT_EQ(cmp->summaryLine(), s("vs ") + range("01-Jan-2024 – 31-Jan-2024"));
 
   cmp->preset(s("lastYear"));
-  EXPECT_EQ(row(cmp->presetRows(), "final-compare-exact").value(s("detail")).toString(),
+  EXPECT_EQ(row(maps(cmp->presetRows()), "final-compare-exact").value(s("detail")).toString(),
             s("Type or pick the compare dates"));
   EXPECT_EQ(cmp->compareRange(), range("01-Apr-2024 – 30-Apr-2024"));
   EXPECT_EQ(cmp->fromText(), s("01-04-2024"));
@@ -266,7 +273,7 @@ TEST(FinalComparePicker, TypedComparisonDatesAreCheckedAndDropTheRelation) {
       EXPECT_EQ(cmp->draft()->label, s("Custom range"));
       EXPECT_EQ(cmp->draft()->key, s("custom"));
       EXPECT_TRUE(p->applyEnabled());
-      EXPECT_TRUE(row(cmp->presetRows(), "final-compare-exact").value(s("selected")).toBool());
+      EXPECT_TRUE(row(maps(cmp->presetRows()), "final-compare-exact").value(s("selected")).toBool());
     }
   }
 }
@@ -289,7 +296,7 @@ TEST(FinalComparePicker, MainDatesMoveARelationButNotOwnDates) {
   EXPECT_EQ(cmp->mainRange(), s("Check the main dates"));
   EXPECT_EQ(cmp->mainDetail(), s("Enter a valid date, such as 26-09-2026."));
   EXPECT_FALSE(cmp->yearAlike());
-  EXPECT_EQ(field(cmp->presetRows(), "detail").mid(0, 2), (QStringList{QString(), QString()}));
+  EXPECT_EQ(field(maps(cmp->presetRows()), "detail").mid(0, 2), (QStringList{QString(), QString()}));
   EXPECT_EQ(cmp->draft()->fromYmd, s("20250501"));
   EXPECT_FALSE(p->applyEnabled());
 
@@ -425,9 +432,9 @@ TEST_F(CompareOverCloud, APairSetsBothPeriods) {
       compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt, FinalCompareRelation::before));
   FinalComparePicker* cmp = p->comparison();
   cmp->openPairs();
-  const QVariantList rows = cmp->pairRows();
+  const QVariantList rows = maps(cmp->pairRows());
   ASSERT_EQ(rows.size(), 7);
-  EXPECT_EQ(field(rows, "objectName").last(), s("final-compare-pair-6"));
+  EXPECT_EQ(field(rows, "rowName").last(), s("final-compare-pair-6"));
   EXPECT_EQ(rows[3].toMap().value(s("label")).toString(), s("Last quarter vs same quarter last year"));
   EXPECT_EQ(rows[3].toMap().value(s("detail")).toString(),
             range("01-Jan-2026 – 31-Mar-2026") + s("\nvs ") + range("01-Jan-2025 – 31-Mar-2025"));
@@ -438,12 +445,12 @@ TEST_F(CompareOverCloud, APairSetsBothPeriods) {
   settle(*p);
   EXPECT_EQ(p->shownPage(), s("pairs")) << "the user stays on the pairs";
   EXPECT_EQ(cmp->pickedPair(), 3);
-  EXPECT_TRUE(cmp->pairRows()[3].toMap().value(s("selected")).toBool());
+  EXPECT_TRUE(maps(cmp->pairRows())[3].toMap().value(s("selected")).toBool());
   EXPECT_EQ(p->draft().fromYmd, s("20260101"));
   EXPECT_EQ(p->draft().toYmd, s("20260331"));
   EXPECT_FALSE(p->chosenKey()) << "no quick choice shows as chosen";
   p->back();
-  for (const QVariant& r : cmp->presetRows()) EXPECT_FALSE(r.toMap().value(s("selected")).toBool());
+  for (const QVariant& r : maps(cmp->presetRows())) EXPECT_FALSE(r.toMap().value(s("selected")).toBool());
   EXPECT_EQ(cmp->name(), s("Same period last year"));
   const auto choice = finalCompareChoiceFromAnswer(p->applyAnswer());
   ASSERT_TRUE(choice);
@@ -454,7 +461,7 @@ TEST_F(CompareOverCloud, APairSetsBothPeriods) {
 
   // A quick choice of the main period drops the pair; the comparison keeps following.
   cmp->openPick();
-  const QStringList chips = field(p->quickChips(), "objectName");
+  const QStringList chips = field(maps(p->quickChips()), "rowName");
   p->tapQuickChip(int(chips.indexOf(s("final-date-quick-lastm"))));
   EXPECT_FALSE(cmp->pickedPair());
   EXPECT_EQ(cmp->draft()->fromYmd, s("20250301"));
@@ -466,7 +473,7 @@ TEST_F(CompareOverCloud, AMainChoiceOnPickMovesPreviousPeriodButNotOwnDates) {
       compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt, FinalCompareRelation::before));
   FinalComparePicker* cmp = p->comparison();
   cmp->openPick();
-  const QStringList chips = field(p->quickChips(), "objectName");
+  const QStringList chips = field(maps(p->quickChips()), "rowName");
   p->tapQuickChip(int(chips.indexOf(s("final-date-quick-lastq"))));
   ASSERT_TRUE(cmp->draft());
   EXPECT_EQ(cmp->draft()->fromYmd, s("20251001"));
@@ -500,8 +507,8 @@ TEST_F(CompareOverCloud, APairWhoseQuickPeriodIsMissingFailsAndLeavesThePeriods)
       compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt, FinalCompareRelation::before));
   FinalComparePicker* cmp = p->comparison();
   cmp->openPairs();
-  EXPECT_EQ(cmp->pairRows()[6].toMap().value(s("detail")).toString(), QString());
-  EXPECT_NE(cmp->pairRows()[5].toMap().value(s("detail")).toString(), QString());
+  EXPECT_EQ(maps(cmp->pairRows())[6].toMap().value(s("detail")).toString(), QString());
+  EXPECT_NE(maps(cmp->pairRows())[5].toMap().value(s("detail")).toString(), QString());
   cmp->tapPair(6);
   settle(*p);
   EXPECT_EQ(cmp->cmpError(), s("Periods could not load. Try again."));
@@ -537,8 +544,8 @@ TEST_F(CompareOverCloud, WhileAPairLoadsNothingElseIsTaken) {
   ASSERT_TRUE(cmp->pairLoading());
   EXPECT_FALSE(p->applyEnabled());
   EXPECT_TRUE(cmp->pairsBusy());
-  for (const QVariant& r : cmp->pairRows()) EXPECT_FALSE(r.toMap().value(s("enabled")).toBool());
-  EXPECT_FALSE(row(cmp->presetRows(), "final-compare-preset-lastYear").value(s("enabled")).toBool());
+  for (const QVariant& r : maps(cmp->pairRows())) EXPECT_FALSE(r.toMap().value(s("choosable")).toBool());
+  EXPECT_FALSE(row(maps(cmp->presetRows()), "final-compare-preset-lastYear").value(s("choosable")).toBool());
   cmp->preset(s("lastYear"));
   cmp->tapPair(0);
   EXPECT_EQ(cmp->relation(), FinalCompareRelation::before) << "a relation tap is refused";

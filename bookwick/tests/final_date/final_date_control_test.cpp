@@ -355,8 +355,7 @@ TEST_F(PeriodHostPage, AChipSharingOnlyOneDateIsNotPicked) {
     setPeriod(period(from, to, "d30", "Last 30 days"));
     h.settle(50);
     EXPECT_EQ(stripState()->pickedIndex(), -1);
-    for (const QVariant& chip : stripState()->chips())
-      EXPECT_FALSE(chip.toMap().value(s("picked")).toBool()) << chip.toMap().value(s("objectName")).toString().toStdString();
+    for (const FinalStripChip& chip : stripState()->chipRows()) EXPECT_FALSE(chip.picked) << chip.chipName.toStdString();
     EXPECT_FALSE(item("final-quick-strip-d30")->property("picked").toBool());
   }
 }

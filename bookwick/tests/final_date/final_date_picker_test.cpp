@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace final_date_picker_test {
@@ -42,6 +43,13 @@ FinalDatePickerInputs inputs(const FinalDateSelection& initial) {
 }
 
 // A picker that has not started: nothing is asked of any server.
+// A model's rows as maps by role name.
+QVariantList maps(const KeyedListModelBase* model) {
+  QVariantList out;
+  for (int i = 0; i < model->count(); ++i) out << model->get(i);
+  return out;
+}
+
 std::unique_ptr<FinalDatePickerState> picker(FinalDatePickerInputs in) {
   auto state = std::make_unique<FinalDatePickerState>();
   state->setInputs(std::move(in));
@@ -49,7 +57,7 @@ std::unique_ptr<FinalDatePickerState> picker(FinalDatePickerInputs in) {
 }
 
 QVariantMap cellOf(const FinalDatePickerState& p, const char* ymd) {
-  for (const QVariant& c : p.calendarCells())
+  for (const QVariant& c : maps(p.calendarCells()))
     if (c.toMap().value(s("ymd")).toString() == s(ymd)) return c.toMap();
   return {};
 }
@@ -142,7 +150,7 @@ TEST(FinalDatePickerDates, TheCalendarStepsMonthsAndFillsFromThenTo) {
   EXPECT_EQ(p->calendarMonth(), 1) << "December plus Next shows January";
 
   // January 2026 begins on a Thursday: four empty cells, five weeks.
-  const QVariantList cells = p->calendarCells();
+  const QVariantList cells = maps(p->calendarCells());
   ASSERT_EQ(cells.size(), 35);
   EXPECT_EQ(cells[3].toMap().value(s("day")).toInt(), 0);
   EXPECT_EQ(cells[4].toMap().value(s("day")).toInt(), 1);
@@ -166,7 +174,7 @@ TEST(FinalDatePickerDates, TapsMakeARangeWithinTheLimits) {
   EXPECT_EQ(p->draft(), initial) << "From after To is no draft";
   EXPECT_EQ(p->dateError(), s("To date must be on or after From date.")) << "the calendar never swaps the two";
 
-  EXPECT_FALSE(cellOf(*p, "20260125").value(s("enabled")).toBool()) << "a day past the latest date";
+  EXPECT_FALSE(cellOf(*p, "20260125").value(s("choosable")).toBool()) << "a day past the latest date";
   p->tapDay(s("20260125"));
   EXPECT_EQ(p->toText(), s("31-12-2025")) << "a refused day does not respond";
   p->tapDay(s("20260110"));
@@ -189,6 +197,35 @@ TEST(FinalDatePickerDates, TapsMakeARangeWithinTheLimits) {
   p->openFieldCalendar(false);
   EXPECT_EQ(p->calendarMonth(), 1) << "an unreadable field shows the draft's end";
   EXPECT_EQ(p->calendarYear(), 2026);
+}
+
+TEST(FinalDatePickerFrame, AChangeTellsOnlyTheGroupsItChanged) {
+  auto p = picker(inputs(period("20250401", "20260331", "This FY", "fy")));
+  p->openExact();
+  std::map<std::string, int> told;
+  const auto count = [&](auto signal, const char* name) { QObject::connect(p.get(), signal, [&told, name] { ++told[name]; }); };
+  count(&FinalDatePickerState::frameChanged, "frame");
+  count(&FinalDatePickerState::summaryChanged, "summary");
+  count(&FinalDatePickerState::mainPageChanged, "main");
+  count(&FinalDatePickerState::exactPageChanged, "exact");
+  count(&FinalDatePickerState::morePageChanged, "more");
+
+  // A typed date: the field and the summary's range, nothing of the frame or the other pages.
+  p->typeFrom(s("01-05-2025"));
+  EXPECT_GE(told["exact"], 1);
+  EXPECT_GE(told["summary"], 1);
+  EXPECT_EQ(told["frame"], 0);
+  EXPECT_EQ(told["main"], 0);
+  EXPECT_EQ(told["more"], 0);
+
+  // Nothing new: no group at all; a larger text: the frame.
+  told.clear();
+  p->typeFrom(s("01-05-2025"));
+  EXPECT_TRUE(told.empty()) << told.begin()->first;
+  p->setTextScale(1.6);
+  EXPECT_GE(told["frame"], 1);
+  EXPECT_EQ(told["summary"], 0);
+  EXPECT_EQ(told["main"], 0);
 }
 
 TEST(FinalDatePickerFrame, PagesGoBackTheWayTheyCame) {
@@ -277,18 +314,18 @@ TEST(FinalDatePickerFrame, AnUntitledDraftTakesTheNameOfAListedPeriod) {
   in.additionalQuickPeriods = {mine};
   auto p = picker(in);
   EXPECT_EQ(p->draftName(), s("Payment dates"));
-  const QVariantList chips = p->quickChips();
+  const QVariantList chips = maps(p->quickChips());
   ASSERT_EQ(chips.size(), 1);
-  EXPECT_EQ(chips[0].toMap().value(s("objectName")).toString(), s("final-date-option-custom"));
+  EXPECT_EQ(chips[0].toMap().value(s("rowName")).toString(), s("final-date-option-custom"));
   EXPECT_TRUE(chips[0].toMap().value(s("selected")).toBool());
   p->typeTo(s("30-03-2025"));
   EXPECT_EQ(p->draftName(), s("Your dates"));
-  EXPECT_FALSE(p->quickChips()[0].toMap().value(s("selected")).toBool());
+  EXPECT_FALSE(maps(p->quickChips())[0].toMap().value(s("selected")).toBool());
 
   in.initial = period("20250101", "20250331", "Last quarter", "lastq");
   auto titled = picker(in);
   EXPECT_EQ(titled->draftName(), s("Last quarter"));
-  EXPECT_FALSE(titled->quickChips()[0].toMap().value(s("selected")).toBool())
+  EXPECT_FALSE(maps(titled->quickChips())[0].toMap().value(s("selected")).toBool())
       << "same dates under another key: counted, not marked";
 
   // Untitled by either mark alone: the label "Custom range" under another key, or the key "custom".
@@ -412,10 +449,10 @@ TEST_F(PickerOverCloud, QuickChoicesAreTheOnesTheServerOffersAfterTheCallersOwn)
     FinalDatePickerInputs in = inputs(period("20260401", "20260415", "This month", "thism"));
     in.additionalQuickPeriods = {mine};
     auto p = open(in, service.get());
-    EXPECT_EQ(labels(p->quickChips(), "objectName"), c.chips) << c.dropped.join(',').toStdString();
-    EXPECT_EQ(p->quickChips()[1].toMap().value(s("label")).toString(), s("This month"));
-    EXPECT_TRUE(p->quickChips()[1].toMap().value(s("selected")).toBool());
-    EXPECT_EQ(p->quickChips()[2].toMap().value(s("label")).toString(), s("Last month"));
+    EXPECT_EQ(labels(maps(p->quickChips()), "rowName"), c.chips) << c.dropped.join(',').toStdString();
+    EXPECT_EQ(maps(p->quickChips())[1].toMap().value(s("label")).toString(), s("This month"));
+    EXPECT_TRUE(maps(p->quickChips())[1].toMap().value(s("selected")).toBool());
+    EXPECT_EQ(maps(p->quickChips())[2].toMap().value(s("label")).toString(), s("Last month"));
 
     // The quick choices' months "current" request and the first More periods request are one call.
     const std::vector<Json> sent = periodRequests();
@@ -432,19 +469,19 @@ TEST_F(PickerOverCloud, PeriodsPastTheLatestDateAreGreyed) {
   FinalDatePickerInputs in = inputs(period("20260301", "20260331"));
   in.latestYmd = s("20260415");
   auto p = open(in);
-  const QVariantList chips = p->quickChips();
+  const QVariantList chips = maps(p->quickChips());
   QStringList greyed;
   for (const QVariant& c : chips)
-    if (!c.toMap().value(s("enabled")).toBool()) greyed << c.toMap().value(s("objectName")).toString();
+    if (!c.toMap().value(s("choosable")).toBool()) greyed << c.toMap().value(s("rowName")).toString();
   EXPECT_EQ(greyed, QStringList{s("final-date-quick-fy")}) << "This FY runs to 31 March 2027";
   EXPECT_EQ(p->mainBoundNote(), s("Greyed periods run past 15-Apr-2026, outside the dates this screen can show. Use "
                                   "Exact date range for other dates."));
-  p->tapQuickChip(int(labels(chips, "objectName").indexOf(s("final-date-quick-fy"))));
+  p->tapQuickChip(int(labels(chips, "rowName").indexOf(s("final-date-quick-fy"))));
   EXPECT_EQ(p->draft().key, s("custom")) << "a greyed chip does not respond";
 
   // An untitled draft with the dates of Last month is named so once the choices are in.
   EXPECT_EQ(p->draftName(), s("Last month"));
-  p->tapQuickChip(int(labels(chips, "objectName").indexOf(s("final-date-quick-lastq"))));
+  p->tapQuickChip(int(labels(chips, "rowName").indexOf(s("final-date-quick-lastq"))));
   EXPECT_EQ(p->draft().key, s("lastq"));
   EXPECT_EQ(p->draftName(), p->draft().label);
 }
@@ -467,7 +504,7 @@ TEST_F(PickerOverCloud, AFailedLoadKeepsTheCallersChipsAndRetries) {
   in.additionalQuickPeriods = {period("20260501", "20260531", "Next month", "next")};
   auto p = open(in);
   EXPECT_EQ(p->quickError(), s("Quick choices could not load. Use Exact date range, or retry."));
-  EXPECT_EQ(labels(p->quickChips(), "objectName"), QStringList{s("final-date-option-next")});
+  EXPECT_EQ(labels(maps(p->quickChips()), "rowName"), QStringList{s("final-date-option-next")});
   EXPECT_EQ(p->periodsError(), s("Periods could not load. Retry, or use Exact date range."))
       << "More periods shared the failed months request";
   EXPECT_TRUE(p->applyEnabled()) << "no count was asked for";
@@ -475,7 +512,7 @@ TEST_F(PickerOverCloud, AFailedLoadKeepsTheCallersChipsAndRetries) {
   p->retryQuick();
   settle(*p);
   EXPECT_EQ(p->quickError(), QString());
-  EXPECT_EQ(p->quickChips().size(), 7);
+  EXPECT_EQ(maps(p->quickChips()).size(), 7);
 }
 
 TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
@@ -486,7 +523,7 @@ TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
   EXPECT_EQ(p->countText(), QString()) << "the count field's 4 is dropped on opening";
   EXPECT_EQ(p->yearText(), s("2026")) << "the year field takes the first reply's year";
   EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today (15-Apr-2026) and includes this month."));
-  EXPECT_EQ(labels(p->fullRows()),
+  EXPECT_EQ(labels(maps(p->fullRows())),
             (QStringList{s("Last 3 full months"), s("Last 6 full months"), s("Last 12 full months")}));
 
   p->tapAnotherNumber();
@@ -509,7 +546,7 @@ TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
   EXPECT_EQ(p->draft().fromYmd, s("20241101"));
   EXPECT_EQ(p->chosenKey(), s("custom"));
   EXPECT_TRUE(p->customSelected());
-  for (const QVariant& row : p->optionRows()) EXPECT_FALSE(row.toMap().value(s("selected")).toBool());
+  for (const QVariant& row : maps(p->optionRows())) EXPECT_FALSE(row.toMap().value(s("selected")).toBool());
   EXPECT_TRUE(p->applyEnabled());
   EXPECT_EQ(p->apply()->label, s("This + last 17 months"));
 
@@ -596,14 +633,14 @@ TEST_F(PickerOverCloud, UnitsNameTheirCountsAndKeepTheBasis) {
   standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Slow, 300});
   clock.setAutoAdvance(true);
   p->changeUnit(s("days"));
-  EXPECT_TRUE(p->optionRows().isEmpty());
+  EXPECT_TRUE(maps(p->optionRows()).isEmpty());
   EXPECT_EQ(p->countText(), QString());
   EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today."));
   EXPECT_EQ(p->countHint(), s("e.g. 45"));
   settle(*p);
   EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today (15-Apr-2026)."));
-  EXPECT_FALSE(p->optionRows().isEmpty());
-  EXPECT_TRUE(p->fullRows().isEmpty());
+  EXPECT_FALSE(maps(p->optionRows()).isEmpty());
+  EXPECT_TRUE(maps(p->fullRows()).isEmpty());
   typeCount(*p, "1");
   waitOutTheCount(*p);
   EXPECT_EQ(p->draft().label, s("Today"));
@@ -615,8 +652,8 @@ TEST_F(PickerOverCloud, UnitsNameTheirCountsAndKeepTheBasis) {
   EXPECT_TRUE(p->showBasis());
   p->changeBasis(s("calendar"));
   settle(*p);
-  ASSERT_FALSE(p->optionRows().isEmpty());
-  for (const QString& label : labels(p->optionRows())) EXPECT_TRUE(label.endsWith(s(" · Jan–Dec"))) << label.toStdString();
+  ASSERT_FALSE(maps(p->optionRows()).isEmpty());
+  for (const QString& label : labels(maps(p->optionRows()))) EXPECT_TRUE(label.endsWith(s(" · Jan–Dec"))) << label.toStdString();
   EXPECT_EQ(periodRequests().back()["p_year_basis"], "calendar");
   p->changeUnit(s("quarters"));
   settle(*p);

@@ -19,6 +19,13 @@
 
 namespace final_date_standin_test {
 
+// A model's rows as maps by role name.
+QVariantList maps(const KeyedListModelBase* model) {
+  QVariantList out;
+  for (int i = 0; i < model->count(); ++i) out << model->get(i);
+  return out;
+}
+
 using testing_support::run;
 using cloud_standin::PeriodDesk;
 
@@ -203,9 +210,9 @@ TEST_F(CloudPeriodsOverHttp, FinancialYearEndYear) {
   while (picker.fullYears().size() < 3 && waited.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   QStringList names, keys;
-  for (const QVariant& row : picker.fullRows()) {
+  for (const QVariant& row : maps(picker.fullRows())) {
     names << row.toMap().value(s("label")).toString();
-    keys << row.toMap().value(s("objectName")).toString();
+    keys << row.toMap().value(s("rowName")).toString();
   }
   EXPECT_EQ(names, (QStringList{s("FY 2025-26"), s("FY 2024-25"), s("FY 2023-24")}));
   EXPECT_EQ(keys, (QStringList{s("final-date-full-lastfy"), s("final-date-full-fy-2024"), s("final-date-full-fy-2023")}));
@@ -215,7 +222,7 @@ TEST_F(CloudPeriodsOverHttp, FinancialYearEndYear) {
   EXPECT_EQ(picker.fullHeading(), s("Full years"));
   picker.tapFullPeriod(1);
   EXPECT_EQ(picker.draft().label, s("FY 2024-25"));
-  EXPECT_TRUE(picker.fullRows()[1].toMap().value(s("selected")).toBool());
+  EXPECT_TRUE(maps(picker.fullRows())[1].toMap().value(s("selected")).toBool());
   EXPECT_EQ(final_date_picker::yearName(s("fy"), 1999), s("FY 1999-00"));
 }
 

@@ -60,19 +60,19 @@ TEST(BillHabitHistory, ShowsTenAtATime) {
   for (int i = 0; i < 23; ++i) many.push_back(invoice(i));
   Page p(replyWith(many, requestFor("customer")));
   ASSERT_EQ(p.state.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(p.state.bills().size(), 10);
+  EXPECT_EQ(p.state.bills()->size(), 10);
   EXPECT_TRUE(p.state.canShowMore());
   p.state.showMore();
-  EXPECT_EQ(p.state.bills().size(), 20);
+  EXPECT_EQ(p.state.bills()->size(), 20);
   p.state.showMore();
-  EXPECT_EQ(p.state.bills().size(), 23);
+  EXPECT_EQ(p.state.bills()->size(), 23);
   EXPECT_FALSE(p.state.canShowMore());
   EXPECT_EQ(p.state.facts()[0], QStringLiteral("23 bills used"));
 
   Json ten = Json::array();
   for (int i = 0; i < 10; ++i) ten.push_back(invoice(i));
   Page t(replyWith(ten, requestFor("customer")));
-  EXPECT_EQ(t.state.bills().size(), 10);
+  EXPECT_EQ(t.state.bills()->size(), 10);
   EXPECT_FALSE(t.state.canShowMore());
 }
 
@@ -91,7 +91,7 @@ TEST(BillHabitHistory, TextsAndVouchers) {
                                 QStringLiteral("Maximum days counted per bill · 180"), QStringLiteral("History window · 365 days"),
                                 QStringLiteral("1 April 2024 to 31 March 2025")}));
   EXPECT_EQ(p.state.heading(), QStringLiteral("Payment habit · 30 days"));
-  const QVariantMap b = p.state.bills()[0].toMap();
+  const QVariantMap b = p.state.bills()->get(0);
   EXPECT_EQ(b.value("title").toString(), QStringLiteral("Purchase bill PB/77"));
   EXPECT_EQ(b.value("countedDays").toString(), QStringLiteral("Payment days used · 41.50"));
   EXPECT_EQ(b.value("weightedDays").toString(), QStringLiteral("Amount-weighted payment days · —"));
@@ -112,7 +112,7 @@ TEST(BillHabitHistory, TextsAndVouchers) {
   // fully_paid absent: no balance; a failed check: the note and Try again.
   Json paid = Json::array({invoice(1)});
   Page q(replyWith(paid, requestFor("customer")));
-  EXPECT_EQ(q.state.bills()[0].toMap().value("remaining").toString(), QString());
+  EXPECT_EQ(q.state.bills()->get(0).value("remaining").toString(), QString());
   Json broken = replyWith(paid, requestFor("customer"));
   broken["history"]["sample_count"] = 2;
   Page f(broken);
@@ -164,7 +164,7 @@ TEST(BillHabitHistory, TryAgainReadsAgain) {
   state.retry();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(state.bills().size(), 1);
+  EXPECT_EQ(state.bills()->size(), 1);
   state.retry();
   EXPECT_EQ(calls, 2) << "a page that has its bills does not read again";
 }

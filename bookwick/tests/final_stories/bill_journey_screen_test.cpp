@@ -77,8 +77,8 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   in.journey = std::make_shared<const Json>(journeyOn("20250301", "20250131", "20250201"));
   s.openWith(in);
   EXPECT_FALSE(s.hasJourney());  // a day off: never shown
-  EXPECT_TRUE(s.milestoneList().isEmpty());
-  EXPECT_TRUE(s.whyLineList().isEmpty());
+  EXPECT_TRUE(s.milestoneList().empty());
+  EXPECT_TRUE(s.whyLineList().empty());
   EXPECT_EQ(s.statusText(), QStringLiteral("Payment timing unavailable"));
   EXPECT_EQ(s.voucherText(), QStringLiteral("The original voucher cannot be opened from this journey."));
 
@@ -95,7 +95,7 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   EXPECT_TRUE(s.overdue());
   EXPECT_EQ(s.statusText(), QStringLiteral("Late by 10 days"));
   QStringList lines;
-  for (const QVariant& l : s.whyLineList()) lines << l.toMap().value("text").toString();
+  for (const auto& l : s.whyLineList()) lines << l.text;
   EXPECT_TRUE(lines.contains(QStringLiteral("1 January 2025 + 30 days = 31 January 2025"))) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("This is a payment-habit estimate, not an agreed due date.")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Due-now period: 25 January 2025 to 31 January 2025")));
@@ -112,7 +112,7 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   // A terms journey: no estimate note.
   in.journey = std::make_shared<const Json>(journeyOn("20250301", "20250131", "20250201", "supplierTerms"));
   s.openWith(in);
-  for (const QVariant& l : s.whyLineList()) EXPECT_NE(l.toMap().value("text").toString(), QStringLiteral("This is a payment-habit estimate, not an agreed due date."));
+  for (const auto& l : s.whyLineList()) EXPECT_NE(l.text, QStringLiteral("This is a payment-habit estimate, not an agreed due date."));
 }
 
 Json element(const char* ref) {
@@ -141,13 +141,13 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     in.rpc = route;
     s.setShown(true);
     s.openWith(in);
-    waitUntil([&] { return s.mode() != QLatin1String("resolving"); });
+    waitUntil([&] { return s.mode() != BillDueDateJourneyScreenState::Mode::Resolving; });
   };
   reply = Json{{"question_id", "bill.due_date_journeys"}, {"state", "available"}, {"journeys", Json::array({element("SB/9-A")})}};
   {
     BillDueDateJourneyScreenState s;
     openOn(s, lookup);
-    EXPECT_EQ(s.mode(), QStringLiteral("journey"));  // one reference: its page at once
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Journey);  // one reference: its page at once
     EXPECT_EQ(s.header().value("bill").toString(), QStringLiteral("SB/9-A"));
     EXPECT_EQ(s.amountText(), QStringLiteral("₹1,200.50"));
   }
@@ -159,9 +159,9 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     services.openJourney = [&](BillDueDateJourneyInputs in) { opened.push_back(in); };
     s.setServices(services);
     openOn(s, lookup);
-    EXPECT_EQ(s.mode(), QStringLiteral("references"));
-    ASSERT_EQ(s.references().size(), 2);
-    EXPECT_EQ(s.references()[1].toMap().value("title").toString(), QStringLiteral("SB/9-B"));
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::References);
+    ASSERT_EQ(s.referenceList().size(), 2);
+    EXPECT_EQ(s.referenceList()[1].title, QStringLiteral("SB/9-B"));
     s.openReference(1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].billLabel, QStringLiteral("SB/9-B"));
@@ -170,7 +170,7 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
   {
     BillDueDateJourneyScreenState s;
     openOn(s, lookup);
-    EXPECT_EQ(s.mode(), QStringLiteral("unavailable"));
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Unavailable);
     EXPECT_EQ(s.note(), QStringLiteral("The bill was settled."));
   }
   // Another as-on in the lookup: refused before any call, then the note with a retry.
@@ -181,11 +181,11 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     other["as_on"] = "20250228";
     openOn(s, other);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(s.mode(), QStringLiteral("failed"));
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::LookupFailed);
     EXPECT_EQ(s.note(), QStringLiteral("The bill references could not be matched. Please try again or refresh the original report."));
     s.retry();
-    waitUntil([&] { return s.mode() != QLatin1String("resolving"); });
-    EXPECT_EQ(s.mode(), QStringLiteral("failed"));
+    waitUntil([&] { return s.mode() != BillDueDateJourneyScreenState::Mode::Resolving; });
+    EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::LookupFailed);
     EXPECT_EQ(calls, 0);
   }
 }

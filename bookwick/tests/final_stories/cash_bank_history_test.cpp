@@ -28,14 +28,14 @@ TEST(CashBankHistoryRows, FractionsAmountsAndDates) {
   s.setRows(std::make_shared<const Json>(Json::array({{{"date", "20250331"}, {"balance_amount", 250000}, {"credit_amount", "1200.5"},
                                                        {"balance_fraction", 1}, {"credit_fraction", 0}}})),
             true);
-  ASSERT_EQ(s.rows().size(), 1);
+  ASSERT_EQ(s.rows()->size(), 1);
   EXPECT_EQ(s.firstDate(), s.lastDate());  // one row: its date twice
-  const QVariantMap r = s.rows()[0].toMap();
+  const QVariantMap r = s.rows()->get(0);
   EXPECT_EQ(r.value("balanceFraction").toDouble(), 1.0);
   EXPECT_EQ(r.value("creditFraction").toDouble(), 0.0);
   EXPECT_EQ(r.value("accessible").toString(), QStringLiteral("31-Mar-2025, money held ₹2,50,000.00, credit ₹1,200.50"));
   s.setRows(nullptr, false);
-  EXPECT_TRUE(s.rows().isEmpty());
+  EXPECT_TRUE(s.rows()->isEmpty());
 }
 
 }  // namespace cash_bank_history_test

@@ -445,7 +445,7 @@ TEST_F(JourneyBooks, PartyMonthDrillMatchesBooks) {
   ASSERT_TRUE(settleUntil([&] { return Navigator::instance().depth() == 2; }));
   auto* first = qobject_cast<LedgerPartyMonthDrillState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
   ASSERT_TRUE(first);
-  ASSERT_TRUE(settleUntil([&] { return !first->rows().isEmpty(); }));
+  ASSERT_TRUE(settleUntil([&] { return !first->rowList().empty(); }));
   first->tap(habitIndex);
   h.settleLayout();
   ASSERT_EQ(Navigator::instance().depth(), 3);

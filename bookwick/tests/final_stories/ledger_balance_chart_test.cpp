@@ -56,7 +56,7 @@ TEST(BalanceChartState, PicksAmongDailyPointsAndClearsOnNewPoints) {
   EXPECT_EQ(s.firstDate(), QString());
   s.select(10, 400);
   EXPECT_EQ(s.selected(), -1);
-  EXPECT_EQ(s.ticks().size(), 1);
+  EXPECT_EQ(s.tickRows().size(), 1);
 
   // One point: its hint.
   s.setChart(chartOf(Json::array({point("20240401", 0.5, 0.5, 10)})), false, format);
@@ -76,7 +76,7 @@ TEST(BalanceChartState, PicksAmongDailyPointsAndClearsOnNewPoints) {
   EXPECT_EQ(s.detail().value("side").toString(), QStringLiteral("Dr"));
   EXPECT_EQ(s.highestHeadline(), QStringLiteral("₹2000"));
   EXPECT_EQ(s.intervals(), QStringList{QStringLiteral("On 5 April 2024")});
-  EXPECT_EQ(s.ticks()[0].toMap().value("label").toString(), QStringLiteral("₹2000"));
+  EXPECT_EQ(s.tickRows()[0].label, QStringLiteral("₹2000"));
 
   // The same points keep the pick; new ones clear it.
   s.setChart(c, false, format);

@@ -66,8 +66,8 @@ TEST(PartyMonthDrill, LevelsPushTheirChildren) {
   Drill d;
   d.start();
   EXPECT_EQ(d.state.title(), QStringLiteral("Receipts"));
-  ASSERT_EQ(d.state.rows().size(), 2);
-  EXPECT_EQ(d.state.rows()[0].toMap().value("countLine").toString(), QStringLiteral("1 voucher"));
+  ASSERT_EQ(d.state.rowList().size(), 2u);
+  EXPECT_EQ(d.state.rowList()[0].countLine, QStringLiteral("1 voucher"));
   d.state.tap(0);
   ASSERT_EQ(d.pushed.size(), 1u);
   EXPECT_EQ(d.pushed[0]->drillLevel, 1);
@@ -110,7 +110,7 @@ TEST(PartyMonthDrill, VouchersOpenOnceAndFailuresShowTheNotice) {
   d.start();
   EXPECT_EQ(d.state.title(), QStringLiteral("Vouchers"));
   EXPECT_TRUE(d.state.headerLines().contains(QStringLiteral("Apr 2024")));
-  EXPECT_FALSE(d.state.rows()[0].toMap().contains("countLine"));
+  EXPECT_TRUE(d.state.rowList()[0].countLine.isEmpty());  // a voucher has none
   d.state.tap(0);
   d.state.tap(0);
   EXPECT_EQ(calls, 1);
@@ -138,11 +138,11 @@ TEST(PartyMonthDrill, FailedLoaderAndEmptyLevel) {
   };
   d.start();
   EXPECT_TRUE(d.state.failed());
-  EXPECT_TRUE(d.state.rows().isEmpty());
+  EXPECT_TRUE(d.state.rowList().empty());
   Drill e(0, Json::array());
   e.start();
   EXPECT_FALSE(e.state.failed());
-  EXPECT_TRUE(e.state.rows().isEmpty());
+  EXPECT_TRUE(e.state.rowList().empty());
 }
 
 }  // namespace ledger_party_month_drill_test

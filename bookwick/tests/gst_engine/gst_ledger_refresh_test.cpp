@@ -127,10 +127,10 @@ GstTallySend scripted(QString ledgers, QString groups, int* asked) {
 
 TEST(GstLedgerRefresh, RefusalsLeaveTheSnapshotAlone) {
   std::vector<QString> paths;
-  GstServerWorkingPapers papers([&](QString path, Json) -> QCoro::Task<Json> {
+  GstServerWorkingPapers papers(makeCallRoute([&](QString path, Json) -> QCoro::Task<Json> {
     paths.push_back(path);
     co_return Json::object();
-  });
+  }));
   int asked = 0;
   const QString ledgers = envelope("<LEDGER NAME=\"Input IGST\"><GUID>g</GUID><PARENT>Duties &amp; Taxes</PARENT></LEDGER>");
   // Blank GUID or name: refused before Tally is asked.
@@ -168,14 +168,14 @@ TEST(GstLedgerRefresh, ReadsTheStandinsMastersAndSavesThem) {
   ASSERT_TRUE(tally.start());
   TallyAt settings(tally.url());
   Json put;
-  GstServerWorkingPapers papers([&](QString path, Json body) -> QCoro::Task<Json> {
+  GstServerWorkingPapers papers(makeCallRoute([&](QString path, Json body) -> QCoro::Task<Json> {
     if (path == s("/v1/gst/putGstLedgerSnapshot")) {
       put = body;
       co_return Json{{"ledgers", body["ledgers"].size()}, {"groups", body["groups"].size()}};
     }
     if (path == s("/v1/rpc/getGstLedgerSetup")) co_return Json{{"snapshot", put}, {"decisions", Json::array()}};
     co_return Json{{"outcomes", Json::array()}};
-  });
+  }));
   auto send = [](QString request) -> QCoro::Task<QString> {
     TallyService service;
     co_return co_await service.getTallyData(std::move(request));

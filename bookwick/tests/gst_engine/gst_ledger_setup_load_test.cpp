@@ -24,7 +24,7 @@ struct PapersServer {
   bool failReads = false;
 
   GstServerWorkingPapers::Post post() {
-    return [this](QString path, Json body) -> QCoro::Task<Json> {
+    return makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       if (path == s("/v1/rpc/getGstLedgerSetup")) {
         ++setupReads;
         if (failReads) throw ApiException(500, s("boom"), s("The server failed."));
@@ -51,7 +51,7 @@ struct PapersServer {
         co_return Json{{"outcomes", outcomes}};
       }
       throw ApiException(404, s("not_found"), path);
-    };
+    });
   }
 };
 

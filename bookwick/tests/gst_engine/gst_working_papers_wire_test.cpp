@@ -31,13 +31,13 @@ struct Recorder {
     replies.push_back([message]() -> Json { throw ApiException(409, QStringLiteral("refused"), message); });
   }
   GstServerWorkingPapers::Post post() {
-    return [this](QString path, Json body) -> QCoro::Task<Json> {
+    return makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       sent.push_back({path, body});
       if (replies.empty()) co_return Json::object();
       auto next = replies.front();
       replies.pop_front();
       co_return next();
-    };
+    });
   }
 };
 

@@ -88,10 +88,10 @@ struct World {
       if (cloud) co_return cloud(name, params);
       co_return booksReply(name, params);
     });
-    store = std::make_unique<GstServerWorkingPapers>([this](QString path, Json body) -> QCoro::Task<Json> {
+    store = std::make_unique<GstServerWorkingPapers>(makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       if (papers) co_return papers(path, body);
       co_return Json{{"records", Json::array()}};
-    });
+    }));
     sv.papers = store.get();
     sv.stages = std::move(stages);
     return sv;

@@ -88,7 +88,7 @@ TEST(GstCompanySheetTexts, TitlesHintsAndLabels) {
   EXPECT_EQ(add.nameHint(), u""_s);
   EXPECT_EQ(add.gstinLabel(), u"GSTIN (optional)"_s);
   EXPECT_EQ(add.userHelp(), u""_s);
-  add.chooseMode(u"otp"_s);
+  add.chooseMode(GstCompanySheetState::AuthMode::Otp);
   EXPECT_EQ(add.gstinLabel(), u"GSTIN"_s);
   EXPECT_EQ(add.userHelp(), u"The same one you sign in to the portal with"_s);
 
@@ -161,7 +161,7 @@ TEST_F(CompanySheetOnStandin, RefusalsSendNothingAndOtpNeverSendsAPassword) {
   EXPECT_EQ(s->error(), kUser);
   s->setUsername(u"acme-user"_s);
   s->setPassword(u"typed-before"_s);
-  s->chooseMode(u"otp"_s);
+  s->chooseMode(GstCompanySheetState::AuthMode::Otp);
   run(s->saveFlow());
   EXPECT_EQ(s->error(), kGstin);
   EXPECT_TRUE(saves().isEmpty());
@@ -208,7 +208,7 @@ TEST_F(CompanySheetOnStandin, AnEditKeepsTheStoredSignInAndOtpToPortalNeedsAPass
   EXPECT_TRUE(run(engine.client->companies())[0].hasPassword);
 
   auto otp = sheet(company(u"CODE CO"_s, u"otp"_s, true, true));
-  otp->chooseMode(u"portal"_s);
+  otp->chooseMode(GstCompanySheetState::AuthMode::Portal);
   const int before = saves().size();
   run(otp->saveFlow());
   EXPECT_EQ(otp->error(), kPass);

@@ -216,7 +216,7 @@ TEST_F(DialogShots, Progress) {
       if (sceneName == u"running") {
         ASSERT_TRUE(waitUntil([&] {
           tick(clock, 2s);
-          return state->view() == QStringLiteral("running") && state->stats().size() == 3;
+          return state->view() == GstProgressDialogState::View::Running && state->statsModel()->count() == 3;
         }));
         state->toggleDetails();
       } else if (sceneName != u"starting") {
@@ -225,13 +225,14 @@ TEST_F(DialogShots, Progress) {
           return !state->polling();
         }));
       }
-      const char* expected = sceneName == u"starting"   ? "starting"
-                             : sceneName == u"running"  ? "running"
-                             : sceneName == u"done"     ? "doneClean"
-                             : sceneName == u"failures" ? "doneWithFailures"
-                             : sceneName == u"failed"   ? "halted"
-                                                        : "signedOut";
-      EXPECT_EQ(state->view(), QString::fromLatin1(expected));
+      using View = GstProgressDialogState::View;
+      const View expected = sceneName == u"starting"   ? View::Starting
+                            : sceneName == u"running"  ? View::Running
+                            : sceneName == u"done"     ? View::DoneClean
+                            : sceneName == u"failures" ? View::DoneWithFailures
+                            : sceneName == u"failed"   ? View::Halted
+                                                       : View::SignedOut;
+      EXPECT_EQ(state->view(), expected);
       h.settleLayout();
       h.settle(300);
       expectInside(h, QStringLiteral("gstProgressBox"));

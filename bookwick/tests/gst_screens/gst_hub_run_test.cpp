@@ -121,7 +121,7 @@ TEST_F(GstHubRun, ANewUserAddsACompanyAndDownloadsThroughThePictureCodeToTheRegi
       Navigator::instance().currentPage()->property("screenState").value<QObject*>());
   ASSERT_NE(hub, nullptr);
   const bool noCompany = waitUntil([&] { return named(QStringLiteral("gstHubNoCompany")) != nullptr; });
-  ASSERT_TRUE(noCompany) << hub->page().toStdString() << " " << hub->error().toStdString() << " "
+  ASSERT_TRUE(noCompany) << int(hub->page()) << " " << hub->error().toStdString() << " "
                          << hub->engineError().toStdString();
   EXPECT_TRUE(launcher->holdsProcess());
 

@@ -8,6 +8,7 @@
 #include "widgets/gst_hub_settings.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTcpServer>
 
@@ -27,9 +28,9 @@ TEST_F(HubOnStandin, TheBootShowsTheFirstCompanyWithItsFactsRead) {
   addPortalCompany(QStringLiteral("Beta Stores"));
   downloadOne(QStringLiteral("Acme Traders"), kDocsFy, QString(), QStringLiteral("GSTR2B"));
   standin->clearRequests();
-  EXPECT_EQ(hub.page(), QStringLiteral("booting"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Booting);
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("company"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Company);
   EXPECT_EQ(hub.companyId(), QStringLiteral("Acme Traders"));
   EXPECT_TRUE(hub.showsSwitcher());
   ASSERT_TRUE(hub.summary().has_value());
@@ -49,7 +50,7 @@ TEST_F(HubOnStandin, TheBootShowsTheFirstCompanyWithItsFactsRead) {
 
 TEST_F(HubOnStandin, NoCompanyGivesTheAddPageWithTheHeader) {
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_EQ(hub.centeredTitle(), QStringLiteral("Add your GST company"));
   EXPECT_EQ(hub.centeredText(),
             QStringLiteral("Enter your GST portal sign-in once. After that, downloading is a single tap."));
@@ -63,7 +64,7 @@ TEST_F(HubOnStandin, AListThatCannotBeReadAtBootSaysSoAndLeavesTheFlags) {
   run(hub.boot());
   EXPECT_FALSE(hub.booting());
   EXPECT_TRUE(hub.engineUp());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_EQ(hub.error(), gst_engine::gstUserMessage(
                              std::make_exception_ptr(gst_engine::GstEngineException(QStringLiteral("Disk full"))),
                              QStringLiteral("load your GST companies")));
@@ -72,7 +73,7 @@ TEST_F(HubOnStandin, AListThatCannotBeReadAtBootSaysSoAndLeavesTheFlags) {
 TEST_F(HubOnStandin, AStartFailureShowsTheEngineDownPageWithTheStartErrorNotTheLog) {
   gate.startError = QStringLiteral("Port 3000 is held by another program (svchost.exe).");
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("engineDown"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::EngineDown);
   EXPECT_EQ(hub.centeredTitle(), QStringLiteral("Another program is in the way of GST"));
   EXPECT_EQ(hub.centeredText(), gst_engine::gstEngineStartSentence(*gate.startError));
   EXPECT_EQ(hub.centeredDetail(), *gate.startError);
@@ -84,7 +85,7 @@ TEST_F(HubOnStandin, AStartFailureShowsTheEngineDownPageWithTheStartErrorNotTheL
   gate.startError.reset();
   addPortalCompany(QStringLiteral("Acme"));
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("company"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Company);
   EXPECT_EQ(hub.engineError(), QString());
 }
 
@@ -110,7 +111,7 @@ TEST(GstHubLauncher, NoEngineFolderGivesTheEngineDownPageAndTryAgainBootsAgain) 
   hub.setShown(true);
 
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("engineDown"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::EngineDown);
   EXPECT_EQ(hub.centeredTitle(), QStringLiteral("GST component did not start"));
   EXPECT_EQ(hub.centeredDetail(), launcher.lastError().trimmed());
   EXPECT_TRUE(hub.centeredDetail().contains(QStringLiteral("gst_engine")));
@@ -129,7 +130,7 @@ TEST(GstHubLauncher, NoEngineFolderGivesTheEngineDownPageAndTryAgainBootsAgain) 
   QFile::setPermissions(engine + QStringLiteral("/node.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   run(hub.boot());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_TRUE(hub.engineUp());
   hub.setShown(false);
   run(launcher.stop());
@@ -233,7 +234,7 @@ TEST_F(HubOnStandin, AddingACompanySelectsItByTheListsSpellingAndRefreshesIt) {
     co_return QVariant(QStringLiteral(" acme TRADERS "));
   };
   run(hub.addCompanyFlow());
-  EXPECT_EQ(hub.page(), QStringLiteral("company"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::Company);
   EXPECT_EQ(hub.selectedId(), QStringLiteral("Acme Traders"));
   EXPECT_TRUE(hub.readAt().has_value());
   EXPECT_FALSE(hub.showsSwitcher());
@@ -286,7 +287,7 @@ TEST_F(HubOnStandin, DeletingTheOnlyCompanyGivesTheNoCompanyPageAndCountsItsFile
   hub.toggleYear(kFy);
   dialogs.answers[QStringLiteral("GstDeleteCompanyDialog.qml")] = confirms(true);
   run(hub.deleteCompanyFlow());
-  EXPECT_EQ(hub.page(), QStringLiteral("noCompany"));
+  EXPECT_EQ(hub.page(), GstDownloadScreenState::Page::NoCompany);
   EXPECT_EQ(notices, QStringList{QStringLiteral("Deleted Acme and its 1 downloaded files.")});
   EXPECT_TRUE(hub.pickedYears().isEmpty());
   EXPECT_FALSE(hub.years().has_value());
@@ -375,7 +376,7 @@ TEST_F(HubOnStandin, OneYearShowsItsMonthsAndASecondHidesAndEmptiesThem) {
   hub.toggleYear(QStringLiteral("2023-24"));
   EXPECT_FALSE(hub.showsMonths());
   EXPECT_TRUE(hub.pickedMonths().isEmpty());
-  EXPECT_TRUE(hub.monthChips().isEmpty());
+  EXPECT_TRUE(hub.monthChipsModel()->isEmpty());
   EXPECT_EQ(hub.summaryLine(), QStringLiteral("all 4 returns · 2 years"));
   hub.pickAllYears();
   EXPECT_EQ(hub.summaryLine(), QStringLiteral("all 4 returns · all years"));
@@ -386,21 +387,46 @@ TEST_F(HubOnStandin, MonthsNotOverOrBeforeGstCannotBePicked) {
   run(hub.boot());
   // 10 June 2025: May is over, June is not.
   hub.toggleYear(QStringLiteral("2025-26"));
-  const QVariantList chips = hub.monthChips();
-  ASSERT_EQ(chips.size(), 12);
-  EXPECT_TRUE(chips[1].toMap().value(QStringLiteral("pickable")).toBool());
-  EXPECT_FALSE(chips[2].toMap().value(QStringLiteral("pickable")).toBool());
-  EXPECT_EQ(chips[2].toMap().value(QStringLiteral("tooltip")).toString(), QStringLiteral("June 2025 — not over yet"));
+  const auto& chips = hub.monthChipsModel()->rows();
+  ASSERT_EQ(chips.size(), 12u);
+  EXPECT_TRUE(chips[1].pickable);
+  EXPECT_FALSE(chips[2].pickable);
+  EXPECT_EQ(chips[2].tooltip, QStringLiteral("June 2025 — not over yet"));
   hub.toggleMonth(QStringLiteral("062025"));
   EXPECT_TRUE(hub.pickedMonths().isEmpty());
   hub.toggleYear(QStringLiteral("2025-26"));
   hub.toggleYear(QStringLiteral("2017-18"));
-  EXPECT_EQ(hub.monthChips()[0].toMap().value(QStringLiteral("tooltip")).toString(),
-            QStringLiteral("April 2017 — before GST began (July 2017)"));
-  EXPECT_TRUE(hub.monthChips()[3].toMap().value(QStringLiteral("pickable")).toBool());
+  EXPECT_EQ(hub.monthChipsModel()->at(0).tooltip, QStringLiteral("April 2017 — before GST began (July 2017)"));
+  EXPECT_TRUE(hub.monthChipsModel()->at(3).pickable);
   hub.toggleYear(QStringLiteral("2017-18"));
   hub.toggleYear(QStringLiteral("ALL"));
-  EXPECT_TRUE(hub.monthChips().isEmpty());
+  EXPECT_TRUE(hub.monthChipsModel()->isEmpty());
+}
+
+// A pick or a width notifies its own part of the page only: the header, the page and the facts panels
+// are not redrawn for a tap on a chip, and the chips show the pick.
+TEST_F(HubOnStandin, APickOrAWidthNotifiesOnlyItsOwnPart) {
+  addPortalCompany(QStringLiteral("Acme"));
+  run(hub.boot());
+  QSignalSpy page(&hub, &GstDownloadScreenState::pageChanged);
+  QSignalSpy header(&hub, &GstDownloadScreenState::headerChanged);
+  QSignalSpy picks(&hub, &GstDownloadScreenState::picksChanged);
+  QSignalSpy layout(&hub, &GstDownloadScreenState::layoutChanged);
+  QSignalSpy facts(&hub, &GstDownloadScreenState::factsChanged);
+  hub.toggleForm(QStringLiteral("GSTR1"));
+  hub.toggleYear(kFy);
+  hub.toggleMonth(QStringLiteral("042024"));
+  EXPECT_EQ(picks.count(), 3);
+  EXPECT_EQ(layout.count(), 0);
+  hub.setLayoutWidth(1300);
+  EXPECT_EQ(layout.count(), 1);
+  EXPECT_EQ(picks.count(), 3);
+  EXPECT_EQ(page.count(), 0);
+  EXPECT_EQ(header.count(), 0);
+  EXPECT_EQ(facts.count(), 0);
+  EXPECT_FALSE(hub.formTilesModel()->at(0).picked);  // GSTR1, unpicked
+  EXPECT_TRUE(hub.formTilesModel()->at(1).picked);
+  EXPECT_TRUE(hub.monthChipsModel()->at(0).picked);  // April 2024
 }
 
 TEST_F(HubOnStandin, TheRequestSendsFormsInPickingOrderAndNoneForAllFour) {

@@ -92,7 +92,7 @@ TEST_F(HubView, TheCompanyPageInTwoColumnsFrom1020WideAndOneBelow) {
   QmlHarness h;
   GstDownloadScreenState* hub = load(h, QSize(1020, 800));
   ASSERT_NE(hub, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return hub->page() == QStringLiteral("company") && hub->readAt(); }));
+  ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->readAt(); }));
   h.settleLayout();
   QQuickItem* main = item(h, QStringLiteral("gstHubMain"));
   ASSERT_NE(main, nullptr);
@@ -119,7 +119,7 @@ TEST_F(HubView, OutsideTextNeverRich) {
   QmlHarness h;
   GstDownloadScreenState* hub = load(h, QSize(700, 800));
   ASSERT_NE(hub, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return hub->page() == QStringLiteral("company") && hub->readAt(); }));
+  ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->readAt(); }));
   h.settleLayout();
   ASSERT_EQ(textOf(h, QStringLiteral("gstHubCompanyId")), id);
   ASSERT_TRUE(item(h, QStringLiteral("gstHubCompanyId"))->property("truncated").toBool());
@@ -141,7 +141,7 @@ TEST_F(HubView, ScreenshotsOfTheCompanyPageAtDesktopSizes) {
       QmlHarness h;
       GstDownloadScreenState* hub = load(h, QSize(width, 800));
       ASSERT_NE(hub, nullptr);
-      ASSERT_TRUE(waitUntil([&] { return hub->page() == QStringLiteral("company") && hub->readAt(); }));
+      ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->readAt(); }));
       EXPECT_TRUE(shown(h, QStringLiteral("gstHubSwitcher")));
       expectHeaderFits(h);
       EXPECT_FALSE(shot(h, QStringLiteral("gst_hub_company_%1_%2").arg(look.suffix()).arg(width)).isEmpty());
@@ -175,7 +175,7 @@ TEST_F(HubView, ScreenshotsOfBootingEngineDownAndNoCompany) {
       QmlHarness h;
       GstDownloadScreenState* hub = load(h);
       ASSERT_NE(hub, nullptr);
-      ASSERT_TRUE(waitUntil([&] { return hub->page() == QStringLiteral("engineDown"); }));
+      ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::EngineDown; }));
       h.settleLayout();
       EXPECT_EQ(textOf(h, QStringLiteral("gstHubCenteredTitle")), hub->centeredTitle());
       tap(h, QStringLiteral("gstHubTechnicalDetailToggle"));
@@ -197,7 +197,7 @@ TEST_F(HubView, ScreenshotsOfTheChipSettingsAndThePickerWithItsErrorBox) {
     QmlHarness h;
     GstDownloadScreenState* hub = load(h, QSize(1280, 800));
     ASSERT_NE(hub, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hub->page() == QStringLiteral("company") && hub->otpSession(); }));
+    ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->otpSession(); }));
     shot(h, QStringLiteral("gst_hub_chip_not_signed_in_%1").arg(look.suffix()));
     run(client.requestOtp(QStringLiteral("Otp Co")));
     run(client.verifyOtp(QStringLiteral("Otp Co"), standin->otpCode(QStringLiteral("Otp Co"))));

@@ -65,7 +65,7 @@ TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
     EXPECT_EQ(sheet.countLine(), s("Nothing to answer."));
     EXPECT_FALSE(sheet.countWarns());
     EXPECT_EQ(sheet.needYouLabel(), s("Need you"));
-    EXPECT_TRUE(sheet.questions().isEmpty());
+    EXPECT_TRUE(sheet.questions().empty());
     EXPECT_FALSE(sheet.canReadAgain());  // the phone has no read again
     EXPECT_EQ(sheet.whereTheRestAre(), QString());
   }
@@ -76,14 +76,16 @@ TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
   EXPECT_EQ(sheet.allLabel(), s("All (5)"));
   EXPECT_EQ(sheet.whereTheRestAre(), s("2 set by the app · 1 answered by you · shown under All"));
   const auto qs = sheet.questions();
-  const auto first = qs[0].toMap(), second = qs[1].toMap();
-  EXPECT_EQ(first[s("chip")].toString(), s("Tally says IGST"));
-  EXPECT_EQ(first[s("line")].toString(), s("Is this GST you paid on purchases?"));
-  EXPECT_EQ(first[s("answers")].toList()[1].toMap()[s("label")].toString(), s("No, it is TDS"));
-  EXPECT_EQ(second[s("chip")].toString(), QString());
-  EXPECT_EQ(second[s("line")].toString(), s("Which tax is this ledger for?"));
+  ASSERT_EQ(qs.size(), 2u);
+  const auto &first = qs[0], &second = qs[1];
+  EXPECT_EQ(first.chip, s("Tally says IGST"));
+  EXPECT_EQ(first.line, s("Is this GST you paid on purchases?"));
+  EXPECT_EQ(first.answers[1].toMap()[s("label")].toString(), s("No, it is TDS"));
+  EXPECT_EQ(second.chip, QString());
+  EXPECT_EQ(second.line, s("Which tax is this ledger for?"));
+  EXPECT_EQ(sheet.questionModel()->get(1)[s("line")].toString(), second.line);  // what the view reads
   QStringList labels;
-  for (const auto& a : second[s("answers")].toList()) labels << a.toMap()[s("label")].toString();
+  for (const auto& a : second.answers) labels << a.toMap()[s("label")].toString();
   EXPECT_EQ(labels, (QStringList{s("CGST"), s("SGST"), s("IGST"), s("Cess"), s("Not a GST ledger")}));
 
   // "No, it is TDS" sends excluded like "No, do not count it"; a head button accepts under that head.
@@ -108,13 +110,14 @@ TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
   sheet.showAllLedgers();
   QStringList names, chips;
   for (const auto& r : sheet.allRows()) {
-    names << r.toMap()[s("name")].toString();
-    chips << r.toMap()[s("chip")].toString();
+    names << r.name;
+    chips << r.chip;
   }
   EXPECT_EQ(names, (QStringList{s("Input CGST"), s("input sgst"), s("Output IGST"), s("Tax ledger"), s("TDS on IGST")}));
   EXPECT_EQ(chips, (QStringList{s("CGST"), s("SGST"), s("not counted"), s("not counted"), s("waiting for your answer")}));
   sheet.setQuery(s("IGST"));
-  EXPECT_EQ(sheet.allRows().size(), 2);
+  EXPECT_EQ(sheet.allRows().size(), 2u);
+  EXPECT_EQ(sheet.allRowModel()->count(), 2);
   sheet.setQuery(s("zzz"));
   EXPECT_EQ(sheet.noMatch(), s("No ledger found for \"zzz\"."));
   sheet.showNeedYou();
@@ -140,7 +143,7 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
   int bootReads = 0;
   bool failSave = true;
   Json decisions = Json::array();
-  GstServerWorkingPapers papers([&](QString path, Json body) -> QCoro::Task<Json> {
+  GstServerWorkingPapers papers(makeCallRoute([&](QString path, Json body) -> QCoro::Task<Json> {
     if (path == s("/v1/gst/saveGstLedgerDecisions")) {
       if (failSave) throw TransportError(TransportError::Kind::ConnectionReset, s("reset"));
       Json out = Json::array();
@@ -160,7 +163,7 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
                                     {"reservedName", "Duties & Taxes"}}}}}},
                      {"decisions", decisions}};
     co_return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
-  });
+  }));
   GstBooksMatchServices sv;
   sv.registerPage = [&](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
     ++bootReads;
@@ -196,7 +199,7 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
   run(open->answerFlow(0, s("yes")));
   EXPECT_TRUE(open->refusal().isEmpty());
   EXPECT_EQ(screen.ledgerButtonLabel(), s("GST ledgers"));
-  EXPECT_TRUE(open->questions().isEmpty());  // the reloaded set-up reached the sheet
+  EXPECT_TRUE(open->questions().empty());  // the reloaded set-up reached the sheet
   screen.ledgerSheetClosed();
   testing_support::run([&]() -> QCoro::Task<void> {
     for (int i = 0; i < 100 && bootReads == 0; ++i) co_await QCoro::sleepFor(std::chrono::milliseconds(10));

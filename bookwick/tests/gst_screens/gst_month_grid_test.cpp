@@ -145,8 +145,8 @@ TEST_F(MonthGrid, HoverSelectAndTap) {
   grid.tap(1);
   grid.setStats({rec("2024-25", 4, 2024, 900)});
   EXPECT_EQ(grid.readout()[u"label"_s], u"Apr 2024"_s);
-  for (const QVariant& row : grid.rows()) {
-    for (const QVariant& cell : row.toMap()[u"cells"_s].toList()) EXPECT_FALSE(cell.toMap()[u"selected"_s].toBool());
+  for (const GstMonthGridYearRow& row : grid.rowsModel()->rows()) {
+    for (const QVariant& cell : row.cells) EXPECT_FALSE(cell.toMap()[u"selected"_s].toBool());
   }
   grid.tap(5);  // out of range: nothing
   EXPECT_EQ(opened.size(), 3u);

@@ -112,23 +112,25 @@ class ProgressScripted : public ::testing::Test {
   GstProgressDialogState state;
 };
 
+using View = GstProgressDialogState::View;
+
 TEST_F(ProgressScripted, ViewsFollowTheLastReply) {
   struct Case {
     Json reply;
-    const char* view;
+    GstProgressDialogState::View view;
     bool escapes;
   };
   const Case cases[] = {
-      {{{"running", true}, {"state", "running"}}, "running", false},
-      {{{"running", true}, {"state", "done"}}, "running", false},
-      {{{"running", true}, {"state", "session_lost"}}, "signedOut", false},
-      {{{"running", false}, {"state", "session_lost"}}, "signedOut", true},
-      {{{"running", false}, {"state", "done"}}, "doneClean", true},
-      {{{"running", false}, {"state", "done"}, {"failed", 2}}, "doneWithFailures", true},
-      {{{"running", false}, {"state", "error"}}, "halted", true},
-      {{{"running", false}, {"state", "stopped"}}, "halted", true},
+      {{{"running", true}, {"state", "running"}}, View::Running, false},
+      {{{"running", true}, {"state", "done"}}, View::Running, false},
+      {{{"running", true}, {"state", "session_lost"}}, View::SignedOut, false},
+      {{{"running", false}, {"state", "session_lost"}}, View::SignedOut, true},
+      {{{"running", false}, {"state", "done"}}, View::DoneClean, true},
+      {{{"running", false}, {"state", "done"}, {"failed", 2}}, View::DoneWithFailures, true},
+      {{{"running", false}, {"state", "error"}}, View::Halted, true},
+      {{{"running", false}, {"state", "stopped"}}, View::Halted, true},
   };
-  EXPECT_EQ(state.view(), QStringLiteral("starting"));
+  EXPECT_EQ(state.view(), View::Starting);
   EXPECT_FALSE(state.canEscape());
   for (const Case& c : cases) {
     GstProgressDialogState one;
@@ -136,7 +138,7 @@ TEST_F(ProgressScripted, ViewsFollowTheLastReply) {
     one.setCalls(s.calls_());
     one.begin(QStringLiteral("Acme"));
     s.answer(0, c.reply);
-    EXPECT_EQ(one.view(), QString::fromUtf8(c.view)) << c.reply.dump();
+    EXPECT_EQ(one.view(), c.view) << c.reply.dump();
     EXPECT_EQ(one.canEscape(), c.escapes) << c.reply.dump();
     one.close();
   }
@@ -148,16 +150,16 @@ TEST_F(ProgressScripted, RunningFiguresAndTheirLimits) {
   EXPECT_EQ(state.percentText(), QStringLiteral("130%"));
   EXPECT_DOUBLE_EQ(state.barFraction(), 1.0);
   EXPECT_EQ(state.scopeLabel(), QStringLiteral("2024-25 · all returns"));
-  const QVariantList stats = state.stats();
-  ASSERT_EQ(stats.size(), 3);
-  EXPECT_EQ(stats[0].toMap()[QStringLiteral("value")], QStringLiteral("5 / 4"));
-  EXPECT_EQ(stats[1].toMap()[QStringLiteral("label")], QStringLiteral("preparing"));
-  EXPECT_EQ(stats[2].toMap()[QStringLiteral("value")], QStringLiteral("7"));
+  const auto& stats = state.statsModel()->rows();
+  ASSERT_EQ(stats.size(), 3u);
+  EXPECT_EQ(stats[0].value, QStringLiteral("5 / 4"));
+  EXPECT_EQ(stats[1].label, QStringLiteral("preparing"));
+  EXPECT_EQ(stats[2].value, QStringLiteral("7"));
   // No months: no Details, and asking for them changes nothing.
   EXPECT_FALSE(state.hasMonths());
   state.toggleDetails();
   EXPECT_FALSE(state.detailsShown());
-  EXPECT_TRUE(state.monthRows().isEmpty());
+  EXPECT_TRUE(state.monthRowsModel()->isEmpty());
 }
 
 TEST_F(ProgressScripted, MonthGridHeadsEachYearOnce) {
@@ -172,16 +174,16 @@ TEST_F(ProgressScripted, MonthGridHeadsEachYearOnce) {
   EXPECT_EQ(state.detailsLabel(), QStringLiteral("Details"));
   state.toggleDetails();
   EXPECT_EQ(state.detailsLabel(), QStringLiteral("Hide details"));
-  const QVariantList rows = state.monthRows();
-  ASSERT_EQ(rows.size(), 3);
+  const auto& rows = state.monthRowsModel()->rows();
+  ASSERT_EQ(rows.size(), 3u);
   QStringList headings, marks;
-  for (const QVariant& r : rows) {
-    headings << r.toMap()[QStringLiteral("heading")].toString();
-    for (const QVariant& c : r.toMap()[QStringLiteral("cells")].toList()) marks << c.toMap()[QStringLiteral("mark")].toString();
+  for (const GstProgressMonthRow& r : rows) {
+    headings << r.heading;
+    for (const GstMonthCell& c : r.cells) marks << c.mark;
   }
   EXPECT_EQ(headings, (QStringList{QStringLiteral("FY 2023-24"), QStringLiteral("FY 2024-25"), QString()}));
   EXPECT_EQ(marks, (QStringList{"✓", "·", "", "·", "·", "·", "·", "·", "·", "·", "·", "·"}));
-  EXPECT_EQ(rows[0].toMap()[QStringLiteral("cells")].toList()[2].toMap()[QStringLiteral("reason")], QStringLiteral("HTTP 503"));
+  EXPECT_EQ(rows[0].cells[2].reason, QStringLiteral("HTTP 503"));
 }
 
 TEST_F(ProgressScripted, HaltedTextsAndButtons) {
@@ -212,7 +214,7 @@ TEST_F(ProgressScripted, HaltedTextsAndButtons) {
     one.setCalls(s.calls_());
     one.begin(QStringLiteral("Acme"));
     s.answer(0, c.reply);
-    ASSERT_EQ(one.view(), QStringLiteral("halted"));
+    ASSERT_EQ(one.view(), View::Halted);
     EXPECT_EQ(one.haltedTitle(), QString::fromUtf8(c.title));
     EXPECT_EQ(one.haltedText(), QString::fromUtf8(c.text));
     EXPECT_EQ(!one.haltedMessage().isEmpty(), c.message) << c.reply.dump();
@@ -240,7 +242,7 @@ TEST_F(ProgressScripted, FinishedLines) {
     one.setCalls(s.calls_());
     one.begin(QStringLiteral("Acme"));
     s.answer(0, c.reply);
-    ASSERT_EQ(one.view(), QStringLiteral("doneClean"));
+    ASSERT_EQ(one.view(), View::DoneClean);
     EXPECT_EQ(one.doneLine(), QString::fromUtf8(c.line));
     EXPECT_TRUE(one.offersViewData());
     one.close();
@@ -263,10 +265,10 @@ TEST_F(ProgressScripted, PollsOneAtATimeAndNeverInstallAnOlderReply) {
   ASSERT_EQ(script.calls.size(), 3u);  // the stop's closing poll
   EXPECT_EQ(script.stops, 1);
   script.answer(2, {{"running", false}, {"state", "stopped"}, {"files", 1}});
-  EXPECT_EQ(state.view(), QStringLiteral("halted"));
+  EXPECT_EQ(state.view(), View::Halted);
   EXPECT_FALSE(state.stopping());
   script.answer(1, {{"running", true}, {"state", "running"}, {"done", 2}, {"total", 4}});
-  EXPECT_EQ(state.view(), QStringLiteral("halted"));
+  EXPECT_EQ(state.view(), View::Halted);
   EXPECT_FALSE(state.polling());
   for (int i = 0; i < 3; ++i) tick(clock, 2s);
   EXPECT_EQ(script.calls.size(), 3u);
@@ -282,7 +284,7 @@ TEST_F(ProgressScripted, ThreeFailedPollsInARowAlsoOfferClose) {
     tick(clock, 2s);
     ASSERT_EQ(script.calls.size(), i + 1);
     script.fail(i);
-    EXPECT_EQ(state.view(), QStringLiteral("running"));
+    EXPECT_EQ(state.view(), View::Running);
     EXPECT_FALSE(state.pollError().isEmpty());
   }
   EXPECT_TRUE(state.offersClose());
@@ -337,9 +339,9 @@ TEST_F(ProgressOnStandin, ACleanDownloadEndsWithViewData) {
   start({QStringLiteral("GSTR1"), QStringLiteral("GSTR3B")});
   state.setCalls(calls);
   state.begin(QStringLiteral("Acme"));
-  EXPECT_EQ(state.view(), QStringLiteral("starting"));
+  EXPECT_EQ(state.view(), View::Starting);
   ASSERT_TRUE(followToTheEnd(state));
-  EXPECT_EQ(state.view(), QStringLiteral("doneClean"));
+  EXPECT_EQ(state.view(), View::DoneClean);
   EXPECT_EQ(state.scopeLabel(), fy + QStringLiteral(" · GSTR-1, GSTR-3B"));
   EXPECT_TRUE(state.doneLine().endsWith(QStringLiteral("files ready")) ||
               state.doneLine().endsWith(QStringLiteral("periods had nothing filed")));
@@ -358,7 +360,7 @@ TEST_F(ProgressOnStandin, FailedReturnsEndInTheFailureSummary) {
   state.setCalls(calls);
   state.begin(QStringLiteral("Acme"));
   ASSERT_TRUE(followToTheEnd(state));
-  EXPECT_EQ(state.view(), QStringLiteral("doneWithFailures"));
+  EXPECT_EQ(state.view(), View::DoneWithFailures);
   const QVariantMap summary = state.failureSummary();
   EXPECT_EQ(summary[QStringLiteral("headline")], QStringLiteral("1 return could not be downloaded"));
   EXPECT_EQ(summary[QStringLiteral("rows")].toList().size(), 1);
@@ -373,7 +375,7 @@ TEST_F(ProgressOnStandin, ALostSessionSignsOutAndAnEngineErrorHalts) {
   state.setCalls(calls);
   state.begin(QStringLiteral("Acme"));
   ASSERT_TRUE(followToTheEnd(state));
-  EXPECT_EQ(state.view(), QStringLiteral("signedOut"));
+  EXPECT_EQ(state.view(), View::SignedOut);
   QSignalSpy answers(&state, &GstProgressDialogState::answered);
   state.answer(false);
   EXPECT_EQ(answers.count(), 1);
@@ -386,7 +388,7 @@ TEST_F(ProgressOnStandin, ALostSessionSignsOutAndAnEngineErrorHalts) {
   again.setCalls(calls);
   again.begin(QStringLiteral("Acme"));
   ASSERT_TRUE(followToTheEnd(again));
-  EXPECT_EQ(again.view(), QStringLiteral("halted"));
+  EXPECT_EQ(again.view(), View::Halted);
   EXPECT_EQ(again.haltedTitle(), QStringLiteral("Download failed"));
   EXPECT_EQ(again.haltedMessage(),
             gst_engine::gstEngineSentence(broken.engineError, QStringLiteral("finish the download")));
@@ -400,9 +402,9 @@ TEST_F(ProgressOnStandin, CancelStopsAStalledDownload) {
   start({QStringLiteral("GSTR3B")});
   state.setCalls(calls);
   state.begin(QStringLiteral("Acme"));
-  ASSERT_TRUE(waitUntil([&] { return state.view() == QStringLiteral("running"); }));
+  ASSERT_TRUE(waitUntil([&] { return state.view() == View::Running; }));
   run(state.stopFlow());
-  EXPECT_EQ(state.view(), QStringLiteral("halted"));
+  EXPECT_EQ(state.view(), View::Halted);
   EXPECT_EQ(state.haltedTitle(), QStringLiteral("Download stopped"));
   EXPECT_EQ(state.haltedText().left(2), QStringLiteral("1 "));
   EXPECT_EQ(requestsTo("/returns/stop"), 1);
@@ -415,13 +417,13 @@ TEST_F(ProgressOnStandin, ASilentEngineAddsThePollErrorAndPollingGoesOn) {
   start({QStringLiteral("GSTR3B")});
   state.setCalls(GstDialogCalls::over(impatient));
   state.begin(QStringLiteral("Acme"));
-  ASSERT_TRUE(waitUntil([&] { return state.view() == QStringLiteral("running"); }));
+  ASSERT_TRUE(waitUntil([&] { return state.view() == View::Running; }));
   const QString activity = state.activity();
   standin->clearRequests();
   standin->queueFault(QStringLiteral("/returns/progress"), Fault{Fault::Stall});
   tick(clock, 2s);
   ASSERT_TRUE(waitUntil([&] { return !state.pollError().isEmpty(); }));
-  EXPECT_EQ(state.view(), QStringLiteral("running"));
+  EXPECT_EQ(state.view(), View::Running);
   EXPECT_EQ(state.activity(), activity);
   tick(clock, 2s);
   ASSERT_TRUE(waitUntil([&] { return requestsTo("/returns/progress") == 2; }));

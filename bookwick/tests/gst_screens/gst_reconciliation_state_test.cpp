@@ -45,6 +45,14 @@ QStringList texts(const QVariantList& list, const char* key) {
   return out;
 }
 
+// One text member of each row, in order.
+template <typename Row>
+QStringList texts(const std::vector<Row>& rows, QString Row::*member) {
+  QStringList out;
+  for (const Row& r : rows) out << r.*member;
+  return out;
+}
+
 QStringList visibleDocNos(const State& st) {
   QStringList out;
   for (int i : st.visible()) out << st.reply()->rows[size_t(i)].docNo;
@@ -76,7 +84,7 @@ TEST(GstReconWords, StatusLabelsColoursAndNotes) {
 
 TEST_F(ReconOnStandin, NoDocumentsShowsNothingToReconcile) {
   auto st = open();
-  EXPECT_EQ(st->view(), u"empty");
+  EXPECT_EQ(st->status(), ScreenState::Status::Empty);
   EXPECT_TRUE(st->reply()->rows.empty());
   EXPECT_EQ(st->visibleCount(), 0);
   EXPECT_EQ(reconQueries(), QStringList{s("ALL")});
@@ -86,7 +94,7 @@ TEST_F(ReconOnStandin, AllMatchedLeavesNeedsAttentionEmptyWithZeroFooter) {
   file(s("GSTR2A_042024.json"), {doc("2A", "29AABCA1111A1Z5", "Alpha", "A-1", 1000, 180), doc("2A", "29AABCB2222B1Z5", "Beta", "B-1", 500, 90)});
   file(s("GSTR2B_042024.json"), {doc("2B", "29AABCA1111A1Z5", "Alpha", "A-1", 1000, 180), doc("2B", "29AABCB2222B1Z5", "Beta", "B-1", 500, 90)});
   auto st = open();
-  EXPECT_EQ(st->view(), u"shown");
+  EXPECT_EQ(st->status(), ScreenState::Status::Loaded);
   EXPECT_EQ(st->statusFilter(), u"PROBLEMS");
   EXPECT_EQ(st->visibleCount(), 0);
   EXPECT_EQ(st->docs()->rowCount(), 0);
@@ -94,7 +102,7 @@ TEST_F(ReconOnStandin, AllMatchedLeavesNeedsAttentionEmptyWithZeroFooter) {
   EXPECT_EQ(st->footerCount(), u"0 document(s) shown");
   EXPECT_EQ(st->footerTaxable(), u"Taxable ₹ 0.00");
   EXPECT_EQ(st->footerTax(), u"Tax ₹ 0.00");
-  EXPECT_EQ(texts(st->chips(), "text"), (QStringList{s("Needs attention  0"), s("Only in 2A  0"), s("Only in 2B  0"),
+  EXPECT_EQ(texts(st->chipsModel()->rows(), &GstReconChip::text), (QStringList{s("Needs attention  0"), s("Only in 2A  0"), s("Only in 2B  0"),
                                                      s("Value mismatch  0"), s("Matched  2"), s("All  2")}));
   const QVariantMap head = st->headline();
   EXPECT_EQ(head[s("atRisk")].toString(), u"₹ 0.00");
@@ -121,10 +129,10 @@ TEST_F(ReconOnStandin, AnUnknownStatusIsGreyLabelledAsItStandsAndCountedAsAProbl
   const GstReconDocRow& row = st->docRows()[size_t(st->visible().front())];
   EXPECT_EQ(row.statusLabel, u"PENDING_REVIEW");
   EXPECT_EQ(row.statusColor, State::statusColor(s("PENDING_REVIEW"), st->dark()));
-  const QStringList chips = texts(st->chips(), "text");
+  const QStringList chips = texts(st->chipsModel()->rows(), &GstReconChip::text);
   EXPECT_EQ(chips.first(), u"Needs attention  1");
   EXPECT_EQ(chips.last(), u"All  2");
-  EXPECT_FALSE(texts(st->chips(), "key").contains(s("PENDING_REVIEW")));
+  EXPECT_FALSE(texts(st->chipsModel()->rows(), &GstReconChip::key).contains(s("PENDING_REVIEW")));
   EXPECT_EQ(texts(st->headline()[s("tiles")].toList(), "count").mid(0, 4), (QStringList{s("1"), s("0"), s("0"), s("0")}));
 }
 
@@ -132,7 +140,7 @@ TEST_F(ReconOnStandin, SearchIsTrimmedAndCaselessAndLeavesTheChipCounts) {
   file(s("GSTR2A_042024.json"), {doc("2A", "29AABCA1111A1Z5", "Alpha Traders", "INV/001", 1000, 180),
                                  doc("2A", "27AAECB2222B1ZK", "Beta Steel", "BS-77", 500, 90)});
   auto st = open();
-  const QVariantList before = st->chips();
+  const std::vector<GstReconChip> before = st->chipsModel()->rows();
   ASSERT_EQ(st->visibleCount(), 2);
   struct Case {
     const char* typed;
@@ -148,7 +156,7 @@ TEST_F(ReconOnStandin, SearchIsTrimmedAndCaselessAndLeavesTheChipCounts) {
     st->typeSearch(s(c.typed));
     EXPECT_EQ(visibleDocNos(*st), c.found) << c.typed;
     EXPECT_EQ(st->docs()->rowCount(), c.found.size()) << c.typed;
-    EXPECT_EQ(st->chips(), before) << c.typed;
+    EXPECT_EQ(st->chipsModel()->rows(), before) << c.typed;
   }
   st->typeSearch(s("beta"));
   st->clearSearch();
@@ -159,18 +167,20 @@ TEST_F(ReconOnStandin, SearchIsTrimmedAndCaselessAndLeavesTheChipCounts) {
 TEST_F(ReconOnStandin, AYearTheReplyDoesNotListShowsAllYearsAndStaysAsked) {
   file(s("GSTR2A_042024.json"), {doc("2A", "29AABCA1111A1Z5", "Alpha", "A-1", 1000, 180)});
   auto st = open();
-  const QVariantList options = st->yearOptions();
-  ASSERT_GE(options.size(), 2);
-  EXPECT_EQ(options[0].toMap()[s("label")].toString(), u"All years");
-  const QString listed = options[1].toMap()[s("value")].toString();
+  const std::vector<GstReconYearOption> options = st->yearOptionsModel()->rows();
+  ASSERT_GE(options.size(), 2u);
+  EXPECT_EQ(options[0].label, u"All years");
+  EXPECT_EQ(st->yearLabel(), u"All years");
+  const QString listed = options[1].value;
   st->pickYear(listed);
   run(st->load());
   EXPECT_EQ(st->yearIndex(), 1);
+  EXPECT_EQ(st->yearLabel(), listed);
   st->pickYear(s("2009-10"));
   run(st->load());
   EXPECT_EQ(st->financialYear(), u"2009-10");
   EXPECT_EQ(st->yearIndex(), 0);
-  EXPECT_EQ(st->view(), u"empty");
+  EXPECT_EQ(st->status(), ScreenState::Status::Empty);
   run(st->load());
   EXPECT_EQ(reconQueries(), (QStringList{s("ALL"), listed, s("2009-10"), s("2009-10")}));
 }
@@ -309,8 +319,8 @@ TEST_F(ReconOnStandin, TheSelectedChipStaysSelected) {
   auto st = open();
   auto selected = [&] {
     QStringList keys;
-    for (const QVariant& v : st->chips())
-      if (v.toMap()[s("selected")].toBool()) keys << v.toMap()[s("key")].toString();
+    for (const GstReconChip& c : st->chipsModel()->rows())
+      if (c.selected) keys << c.key;
     return keys;
   };
   EXPECT_EQ(selected(), QStringList{s("PROBLEMS")});
@@ -336,13 +346,13 @@ TEST_F(ReconOnStandin, AFailedLoadShowsTheSentenceAndTryAgainLoadsTheSameYear) {
   run(st->load());
   standin->queueFault(s("/recon/2a2b"), Fault{Fault::OkFalse, 500, s("Unexpected token in GSTR2B_042024.json")});
   run(st->load());
-  EXPECT_EQ(st->view(), u"error");
+  EXPECT_EQ(st->status(), ScreenState::Status::Failed);
   const GstEngineException failure(s("Unexpected token in GSTR2B_042024.json"));
   EXPECT_EQ(st->errorText(), gstUserMessage(&failure, s("load the 2A vs 2B comparison")));
   EXPECT_FALSE(st->errorText().isEmpty());
   EXPECT_TRUE(st->reply().has_value()) << "the earlier reply is kept behind the error";
   run(st->load());
-  EXPECT_EQ(st->view(), u"shown");
+  EXPECT_EQ(st->status(), ScreenState::Status::Loaded);
   EXPECT_EQ(reconQueries().last(), u"2024-25");
 }
 

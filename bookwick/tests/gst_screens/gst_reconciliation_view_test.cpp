@@ -101,7 +101,7 @@ TEST_F(ReconView, GroupedBySupplierWithTheHeadline) {
   QmlHarness h;
   open(h);
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->view(), u"shown");
+  EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
   EXPECT_TRUE(shown(h, "gstReconHeadline"));
   EXPECT_FALSE(shown(h, "gstReconBand"));
   EXPECT_TRUE(state->grouped());
@@ -166,7 +166,7 @@ TEST_F(ReconView, NothingToReconcile) {
   QmlHarness h;
   open(h);
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->view(), u"empty");
+  EXPECT_EQ(state->status(), ScreenState::Status::Empty);
   EXPECT_TRUE(shown(h, "gstReconEmpty"));
   EXPECT_FALSE(h.find(s("gstReconChips")));
   EXPECT_FALSE(h.find(s("gstReconFooter")));

@@ -190,8 +190,8 @@ TEST_F(RegisterScreen, AYearTheReplyDoesNotListStillFiltersAndOffersClear) {
   GstRegisterScreenState& s = open(kCompany, QStringLiteral("2019-20"));
   EXPECT_EQ(lastQuery("fy"), QStringLiteral("2019-20"));
   EXPECT_EQ(s.yearIndex(), 0);
-  EXPECT_EQ(s.yearOptions().value(0).toMap().value("label"), QStringLiteral("All years"));
-  EXPECT_EQ(s.yearOptions().size(), 2);  // All years, 2024-25
+  ASSERT_EQ(s.yearOptionsModel()->count(), 2);  // All years, 2024-25
+  EXPECT_EQ(s.yearOptionsModel()->at(0).label, QStringLiteral("All years"));
   EXPECT_TRUE(s.filtersActive());
   const QVariantMap empty = s.emptyView();
   EXPECT_EQ(empty.value("title"), QStringLiteral("No documents match these filters"));

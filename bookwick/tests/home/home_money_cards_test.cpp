@@ -251,15 +251,15 @@ TEST_F(TopSellers, RowsAndBasis) {
   EXPECT_EQ(three->title(), u"Top selling items"_s);
   ASSERT_EQ(three->rows().size(), 3);
   EXPECT_TRUE(three->footnote().startsWith(u"3 items · 01-Apr-2026 to "_s)) << three->footnote().toStdString();
-  const QString share = three->rows()[0].toMap()[u"share"_s].toString();
+  const QString share = three->rows()[0].share;
   EXPECT_TRUE(share.startsWith(u"10"_s) && share.endsWith(u" of sales"_s)) << share.toStdString();
   OnbPreload::reset();
   script.items = 250;
   script.shares = false;
   auto many = card();
   EXPECT_TRUE(many->footnote().startsWith(u"Top 3 of 250 items · "_s)) << many->footnote().toStdString();
-  EXPECT_EQ(many->rows()[0].toMap()[u"share"_s].toString(), u"NA of sales"_s);
-  EXPECT_EQ(many->rows()[0].toMap()[u"name"_s].toString().toLower(), u"row 1"_s);
+  EXPECT_EQ(many->rows()[0].share, u"NA of sales"_s);
+  EXPECT_EQ(many->rows()[0].name.toLower(), u"row 1"_s);
   EXPECT_FALSE(many->footnote().endsWith(u"."_s)) << "nothing appended, no full stop";
 }
 
@@ -365,10 +365,10 @@ class Outstanding : public MoneyCards {
 
 TEST_F(Outstanding, TilesAndAgeingOfTheShownSide) {
   auto c = card();
-  const QVariantList tiles = c->tiles();
+  const QList<OutstandingTile> tiles = c->tiles();
   ASSERT_EQ(tiles.size(), 2);
-  EXPECT_EQ(tiles[0].toMap()[u"basis"_s].toString(), u"1 customer · as on 10-May-2026"_s);
-  EXPECT_EQ(tiles[1].toMap()[u"basis"_s].toString(), u"1 supplier · as on 10-May-2026"_s);
+  EXPECT_EQ(tiles[0].basis, u"1 customer · as on 10-May-2026"_s);
+  EXPECT_EQ(tiles[1].basis, u"1 supplier · as on 10-May-2026"_s);
   EXPECT_EQ(c->ageingTitle(), u"Ageing · money to collect"_s);
   QStringList labels;
   for (const QVariant& b : c->bands()) labels << b.toMap()[u"label"_s].toString();
@@ -453,16 +453,16 @@ TEST_F(Outstanding, TwoPartiesReadInThePlural) {
   script.recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "A"}, {"amount", 5}},
                                    {{"company_guid", "C1"}, {"ledger_guid", "L2"}, {"customer", "B"}, {"amount", 4}}});
   auto two = card();
-  EXPECT_EQ(two->tiles()[0].toMap()[u"basis"_s].toString(), u"2 customers · as on 10-May-2026"_s);
+  EXPECT_EQ(two->tiles()[0].basis, u"2 customers · as on 10-May-2026"_s);
 }
 
 TEST_F(Outstanding, AFailedReceivableShowsADashAndItsRetryReloadsOnlyThatSide) {
   script.receivableFails = true;
   auto c = card();
-  const QVariantList tiles = c->tiles();
-  EXPECT_TRUE(tiles[0].toMap()[u"failed"_s].toBool());
-  EXPECT_FALSE(tiles[1].toMap()[u"failed"_s].toBool());
-  EXPECT_EQ(tiles[1].toMap()[u"value"_s].toString(), u"500"_s);
+  const QList<OutstandingTile> tiles = c->tiles();
+  EXPECT_TRUE(tiles[0].failed);
+  EXPECT_FALSE(tiles[1].failed);
+  EXPECT_EQ(tiles[1].value, u"500"_s);
   EXPECT_EQ(c->status(), ScreenState::Status::Failed);
   EXPECT_EQ(c->ageingMessage(), u"Couldn't read what is outstanding."_s);
   script.receivableFails = false;

@@ -238,7 +238,7 @@ TEST_F(ActivityState, AStaleFirstPageKeepsItsRowsWithRetry) {
   stale.state = u"stale"_s;
   startWith(stale);
   EXPECT_EQ(state.count(), 3);
-  EXPECT_EQ(state.statusKind(), u"failed"_s);
+  EXPECT_EQ(state.statusKind(), HomeRecentActivityState::StatusKind::ReadFailed);
   EXPECT_EQ(state.statusText(), u"Recent activity is unavailable."_s);
   stale.reason = u"Books are being synced."_s;
   replies.push_back(stale);
@@ -263,7 +263,7 @@ TEST_F(ActivityState, ARepeatedVoucherOnALaterPageKeepsTheRowsAndRetriesThatPage
   settle();
   EXPECT_EQ(asked.back().offset, 5) << "Retry asks the failed further page again";
   EXPECT_EQ(state.count(), 10);
-  EXPECT_EQ(state.statusKind(), QString());
+  EXPECT_EQ(state.statusKind(), HomeRecentActivityState::StatusKind::NoStatus);
 }
 
 TEST_F(ActivityState, EmptyAndFailedFirstPages) {
@@ -347,17 +347,17 @@ TEST_F(ActivityState, RowsForTheViewAndTheListPageSize) {
   startWith(p);
   EXPECT_EQ(asked.at(0).size, 30);
   EXPECT_FALSE(state.timerRunning()) << "the full list never advances";
-  const QVariantList rows = state.rows();
-  EXPECT_EQ(rows[0].toMap().value(u"title"_s), u"Party 1"_s);
-  EXPECT_EQ(rows[0].toMap().value(u"subtitle"_s), u"Sales · S/1"_s);
-  EXPECT_EQ(rows[1].toMap().value(u"title"_s), u"Sales"_s);
-  EXPECT_EQ(rows[1].toMap().value(u"subtitle"_s), u"Sales"_s);
-  EXPECT_EQ(rows[1].toMap().value(u"amountText"_s), u"Amount unavailable"_s);
-  EXPECT_EQ(rows[2].toMap().value(u"amountText"_s), u"Not valued"_s);
-  EXPECT_EQ(rows[2].toMap().value(u"categoriesText"_s), u"Sales · Money in"_s);
-  EXPECT_TRUE(rows[0].toMap().value(u"startsDate"_s).toBool());
-  EXPECT_FALSE(rows[1].toMap().value(u"startsDate"_s).toBool());
-  EXPECT_TRUE(rows[2].toMap().value(u"startsDate"_s).toBool());
+  const auto& rows = state.shownRows();
+  EXPECT_EQ(rows[0].title, u"Party 1"_s);
+  EXPECT_EQ(rows[0].subtitle, u"Sales · S/1"_s);
+  EXPECT_EQ(rows[1].title, u"Sales"_s);
+  EXPECT_EQ(rows[1].subtitle, u"Sales"_s);
+  EXPECT_EQ(rows[1].amountText, u"Amount unavailable"_s);
+  EXPECT_EQ(rows[2].amountText, u"Not valued"_s);
+  EXPECT_EQ(rows[2].categoriesText, u"Sales · Money in"_s);
+  EXPECT_TRUE(rows[0].startsDate);
+  EXPECT_FALSE(rows[1].startsDate);
+  EXPECT_TRUE(rows[2].startsDate);
 }
 
 }  // namespace home_recent_activity_state_test

@@ -78,9 +78,9 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
   card.setOpen({});
   card.setShown(true);
   card.setInputs(company, qs(books.company.name), qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return card.balanceView() != "loading" && card.flowView() != "loading"; });
-  ASSERT_EQ(card.balanceView(), "accounts") << card.lastBalanceError().toStdString();
-  ASSERT_EQ(card.flowView(), "trend") << card.lastFlowError().toStdString();
+  waitUntil([&] { return card.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && card.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
+  ASSERT_EQ(card.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << card.lastBalanceError().toStdString();
+  ASSERT_EQ(card.flowView(), CashBankHomeReportState::FlowView::Trend) << card.lastFlowError().toStdString();
   const std::vector<sb::Paise> closings = sb::ledgerClosings(books, to);
   std::map<std::string, sb::Paise> closingOf;
   for (size_t i = 0; i < books.ledgers.size(); ++i) closingOf[books.ledgers[i].name] = closings[i];
@@ -98,7 +98,7 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
       }
   EXPECT_EQ(seen.size(), roots.size());
   int rows = 0;
-  for (const QVariant& g : card.groups()) rows += g.toMap().value("rows").toList().size();
+  for (const CashGroupRow& g : card.groupRows()) rows += int(g.accounts.size());
   EXPECT_EQ(rows, int(roots.size()));  // nothing is hidden from home here
 
   // The strip's history: the five days up to the last one, each the books' money held and credit that day.
@@ -188,13 +188,13 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   card.setOpen({});
   card.setShown(true);
   card.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return card.balanceView() != "loading" && card.flowView() != "loading"; });
-  ASSERT_EQ(card.balanceView(), "accounts") << card.lastBalanceError().toStdString();
-  for (const QVariant& g : card.groups())
-    for (const QVariant& r : g.toMap().value("rows").toList()) EXPECT_NE(r.toMap().value("guid").toString(), qs(bank));
-  ASSERT_EQ(card.months().size(), 3);
-  EXPECT_TRUE(card.months()[0].toMap().value("unavailable").toBool());
-  EXPECT_EQ(card.months()[0].toMap().value("tooltip"), "Not synced yet");
+  waitUntil([&] { return card.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && card.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
+  ASSERT_EQ(card.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << card.lastBalanceError().toStdString();
+  for (const CashGroupRow& g : card.groupRows())
+    for (const CashAccountRow& r : g.accounts) EXPECT_NE(r.guid, qs(bank));
+  ASSERT_EQ(card.monthRows().size(), 3u);
+  EXPECT_TRUE(card.monthRows()[0].unavailable);
+  EXPECT_EQ(card.monthRows()[0].tooltip, "Not synced yet");
 
   // A reply the fault queue spoils fails its own half; the other half shows.
   standin.queueFault(QStringLiteral("getFinalBusinessQuestion"), {cloud_standin::Fault::NonJson, 0});
@@ -202,10 +202,10 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   spoiled.setOpen({});
   spoiled.setShown(true);
   spoiled.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return spoiled.balanceView() != "loading" && spoiled.flowView() != "loading"; });
+  waitUntil([&] { return spoiled.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && spoiled.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
   EXPECT_NE(spoiled.balanceFailed(), spoiled.flowFailed());
-  EXPECT_EQ(spoiled.balanceView() == "accounts", spoiled.flowFailed());
-  EXPECT_EQ(spoiled.flowView() == "trend", spoiled.balanceFailed());
+  EXPECT_EQ(spoiled.balanceView() == CashBankHomeReportState::BalanceView::Accounts, spoiled.flowFailed());
+  EXPECT_EQ(spoiled.flowView() == CashBankHomeReportState::FlowView::Trend, spoiled.balanceFailed());
 
   // A period past ten years is refused rather than answered with a month row for each of its months.
   EXPECT_THROW(run(client->rpc(QStringLiteral("getFinalCashBankDashboard"),
@@ -218,10 +218,10 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   broken.setOpen({});
   broken.setShown(true);
   broken.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
-  waitUntil([&] { return broken.balanceView() != "loading" && broken.flowView() != "loading"; });
-  EXPECT_EQ(broken.balanceView(), "failed");
+  waitUntil([&] { return broken.balanceView() != CashBankHomeReportState::BalanceView::BalancesLoading && broken.flowView() != CashBankHomeReportState::FlowView::FlowLoading; });
+  EXPECT_EQ(broken.balanceView(), CashBankHomeReportState::BalanceView::BalancesFailed);
   EXPECT_EQ(broken.lastBalanceError(), "Balance scope changed");
-  EXPECT_EQ(broken.flowView(), "failed");
+  EXPECT_EQ(broken.flowView(), CashBankHomeReportState::FlowView::FlowFailed);
   EXPECT_EQ(broken.lastFlowError(), "Cash and bank summary changed scope.");
 }
 

@@ -167,11 +167,11 @@ TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
   for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(rows[i].toMap().value("fraction").toDouble(), fractions[i]);
   EXPECT_EQ(rows[0].toMap().value("name"), "Mehta Hardware");
   EXPECT_EQ(state.receiptsCard().value("emptyText"), "");
-  const QVariantList list = state.questions();
-  ASSERT_EQ(list.size(), 6);
-  EXPECT_EQ(list[5].toMap().value("key"), "cash-bank-related-cash_bank.biggest_payments.v1");  // sections after own questions
-  EXPECT_FALSE(list[5].toMap().value("callable").toBool());
-  EXPECT_EQ(list[5].toMap().value("note"), "This answer is being checked against the books.");
+  const std::vector<CashBankQuestionRow> list = state.questionRows();
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(list[5].key, "cash-bank-related-cash_bank.biggest_payments.v1");  // sections after own questions
+  EXPECT_FALSE(list[5].callable);
+  EXPECT_EQ(list[5].note, "This answer is being checked against the books.");
   state.openQuestion("cash_bank.biggest_payments.v1");
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(questions.isEmpty());
@@ -188,7 +188,7 @@ TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
   ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
   EXPECT_EQ(state.receiptsCard().value("emptyText"), "No party receipts in this period.");
   EXPECT_EQ(state.spendCard().value("reason"), "Money movement unavailable for these dates.");
-  EXPECT_EQ(state.questions()[5].toMap().value("note"), "Not connected: awaiting an owner rule.");
+  EXPECT_EQ(state.questionRows()[5].note, "Not connected: awaiting an owner rule.");
 }
 
 TEST_F(Dashboard, WhereEachQuestionLeads) {

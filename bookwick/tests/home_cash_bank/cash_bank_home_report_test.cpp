@@ -51,14 +51,10 @@ class HomeCard : public ::testing::Test {
   }
   QStringList names() const {
     QStringList out;
-    for (const QVariant& g : state.groups()) {
-      const QVariantMap m = g.toMap();
-      if (!m.value("heading").toString().isEmpty()) out << "# " + m.value("heading").toString();
-      for (const QVariant& r : m.value("rows").toList()) {
-        const QVariantMap row = r.toMap();
-        out << row.value("name").toString() + " " + row.value("amount").toString() +
-                   (row.value("red").toBool() ? " red" : "") +
-                   (row.value("subline").toString().isEmpty() ? "" : " / " + row.value("subline").toString());
+    for (const CashGroupRow& g : state.groupRows()) {
+      if (!g.heading.isEmpty()) out << "# " + g.heading;
+      for (const CashAccountRow& row : g.accounts) {
+        out << row.name + " " + row.amount + (row.red ? " red" : "") + (row.subline.isEmpty() ? "" : " / " + row.subline);
       }
     }
     return out;
@@ -103,16 +99,16 @@ TEST_F(HomeCard, BalanceRulesFailTheBalancesHalfAlone) {
   for (const auto& c : cases) {
     state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);  // forget the last inputs
     show(c.answer, flowAnswer());
-    EXPECT_EQ(state.balanceView(), "failed") << c.name;
+    EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::BalancesFailed) << c.name;
     if (c.error != "-") {
       EXPECT_EQ(state.lastBalanceError(), c.error) << c.name;
     }
-    EXPECT_EQ(state.flowView(), "trend") << c.name;  // the other half is untouched
+    EXPECT_EQ(state.flowView(), CashBankHomeReportState::FlowView::Trend) << c.name;  // the other half is untouched
   }
   // Not available: shown as its reason and not checked past the scope.
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
   show(with([](Json& a) { a["state"] = "unavailable"; a["groups"] = "broken"; a["reason"] = "Books not synced to this day."; }), flowAnswer());
-  EXPECT_EQ(state.balanceView(), "note");
+  EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::BalanceNote);
   EXPECT_EQ(state.balanceNote(), "Books not synced to this day.");
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
   show(with([](Json& a) { a["state"] = "pending"; }), flowAnswer());
@@ -149,9 +145,9 @@ TEST_F(HomeCard, MovementRulesFailTheMovementHalfAlone) {
   for (const auto& c : cases) {
     state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
     show(balanceAnswer(), c.answer);
-    EXPECT_EQ(state.flowView(), "failed") << c.name;
+    EXPECT_EQ(state.flowView(), CashBankHomeReportState::FlowView::FlowFailed) << c.name;
     EXPECT_EQ(state.lastFlowError(), c.error) << c.name;
-    EXPECT_EQ(state.balanceView(), "accounts") << c.name;
+    EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << c.name;
   }
   // The loader's own failure fails the half too.
   state.setInputs(kCompany, "Co", kFrom, kTo, cashPeriodLoader([]() -> QCoro::Task<Json> {
@@ -159,15 +155,15 @@ TEST_F(HomeCard, MovementRulesFailTheMovementHalfAlone) {
                     co_return Json();
                   }));
   settle();
-  EXPECT_EQ(state.flowView(), "failed");
+  EXPECT_EQ(state.flowView(), CashBankHomeReportState::FlowView::FlowFailed);
   EXPECT_EQ(state.lastFlowError(), "Cash and bank summary changed scope.");
   // Unavailable: its months are neither checked nor drawn.
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
   show(balanceAnswer(), with([](Json& a) { a["state"] = "unavailable"; a["months"][0]["money_in"] = -5; a["coverage_note"] = "Bank lines only."; }));
-  EXPECT_EQ(state.flowView(), "unavailable");
+  EXPECT_EQ(state.flowView(), CashBankHomeReportState::FlowView::FlowUnavailable);
   EXPECT_EQ(state.flowNote(), "Money movement unavailable for these dates.");
   EXPECT_EQ(state.coverageNote(), "Bank lines only.");
-  EXPECT_TRUE(state.months().isEmpty());
+  EXPECT_TRUE(state.monthRows().empty());
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
   show(balanceAnswer(), with([](Json& a) { a["months"] = Json::array(); }));
   EXPECT_EQ(state.flowNote(), "No monthly movement available.");
@@ -192,7 +188,7 @@ TEST_F(HomeCard, RowsLeaveHiddenBankAccountsOutAndNameASingleCashAccountCash) {
   b["groups"][0]["zero_accounts"] = Json::array();
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
   show(b, flowAnswer());
-  EXPECT_EQ(state.balanceView(), "noActive");
+  EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::NoActive);
   EXPECT_EQ(state.balanceNote(), "No active bank accounts to show.");
   b["account_count"] = 0;
   state.setInputs(kCompany, "Co", kFrom, kTo, nullptr);
@@ -204,12 +200,12 @@ TEST_F(HomeCard, MonthsWordTheirTooltipAndAnUnavailableMonthBreaksTheLines) {
   Json f = flowAnswer(4);
   f["months"][2] = {{"month", "2024-06"}, {"from_date", "20240601"}, {"to_date", "20240630"}, {"state", "unavailable"}};
   show(balanceAnswer(), f);
-  ASSERT_EQ(state.months().size(), 4);
-  const QVariantMap first = state.months()[0].toMap(), third = state.months()[2].toMap();
-  EXPECT_EQ(first.value("key").toString(), "home-cash-month-2024-04");
-  EXPECT_EQ(first.value("tooltip").toString(), "Apr 24\nReceived ₹40,000.00\nPaid ₹30,000.00");
-  EXPECT_TRUE(third.value("unavailable").toBool());
-  EXPECT_EQ(third.value("tooltip").toString(), "Unavailable");
+  ASSERT_EQ(state.monthRows().size(), 4u);
+  const CashMonthRow first = state.monthRows()[0], third = state.monthRows()[2];
+  EXPECT_EQ(first.key, "home-cash-month-2024-04");
+  EXPECT_EQ(first.tooltip, "Apr 24\nReceived ₹40,000.00\nPaid ₹30,000.00");
+  EXPECT_TRUE(third.unavailable);
+  EXPECT_EQ(third.tooltip, "Unavailable");
   EXPECT_EQ(state.scaleLine(), "Same scale · ₹0 to ₹60 K");
   EXPECT_EQ(cash_bank_trend::segmentStarts({true, true, false, true}), (std::vector<int>{0}));
   EXPECT_EQ(cash_bank_trend::segmentStarts({true, true, true}), (std::vector<int>{0, 1}));
@@ -296,23 +292,23 @@ TEST_F(HomeCard, TheSameInputsReadNothingAndALateReplyChangesNothing) {
     co_return balanceAnswer("cash_bank.all_balances.v1", "all", "20250228");
   }));
   state.setInputs(kCompany, "Co", kFrom, "20250228", loaderOf([] { return Json(); }));
-  EXPECT_EQ(state.balanceView(), "loading");
+  EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::BalancesLoading);
   state.setInputs(kCompany, "Co", kFrom, kTo, loaderOf([] { return flowAnswer(); }));
   settle();
   EXPECT_EQ(state.requests(), 3);
-  EXPECT_EQ(state.balanceView(), "failed");  // the day's read checked against the current day
+  EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::BalancesFailed);  // the day's read checked against the current day
   gate.start(0);
   for (int i = 0; i < 50 && held < 2; ++i) settle();
   settle();
-  EXPECT_EQ(state.balanceView(), "failed");  // the held reply, for the old day, changed nothing
-  EXPECT_EQ(state.flowView(), "trend");
+  EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::BalancesFailed);  // the held reply, for the old day, changed nothing
+  EXPECT_EQ(state.flowView(), CashBankHomeReportState::FlowView::Trend);
 
   // A retry clears both halves and reads both again.
   state.setRpc(rpc.route());
   state.retry();
   settle();
   EXPECT_EQ(state.requests(), 4);
-  EXPECT_EQ(state.balanceView(), "accounts") << state.lastBalanceError().toStdString();
+  EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << state.lastBalanceError().toStdString();
 }
 
 TEST(CashBankHomePeriodLoader, AsksOnceAndRefusesAnotherScope) {

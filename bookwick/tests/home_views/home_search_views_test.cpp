@@ -12,6 +12,7 @@
 #include "widgets/home/home_search_view_state.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -175,11 +176,13 @@ TEST_F(ViewsTest, TheViewInEveryLook) {
         h->settle(50);
         EXPECT_NE(item(u"search-pending"_s), nullptr);
         EXPECT_NE(item(u"search-loading-message"_s), nullptr);
+        EXPECT_EQ(state->status(), ScreenState::Status::Loading);
         save(u"waiting"_s, dark, size, scale);
         typeWords(u"acme"_s);
         h->settle(50);
         ASSERT_TRUE(state->search().sections().has_value());
         EXPECT_EQ(item(u"search-pending"_s), nullptr);
+        EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
         EXPECT_EQ(textOf(u"homeSearchTextHint"_s), u"Every result holds all of these words"_s);
         EXPECT_NE(item(u"home-search-section-ledger"_s), nullptr);
         EXPECT_EQ(item(u"home-search-section-item"_s), nullptr) << "an empty category shows no block";
@@ -222,7 +225,8 @@ TEST_F(ViewsTest, TheViewInEveryLook) {
         save(u"refresh_failed"_s, dark, size, scale);
         typeWords(u"acme t"_s);
         h->settle(30);
-        EXPECT_NE(item(u"homeSearchFailed"_s), nullptr);
+        EXPECT_EQ(textOf(u"homeSearchFailed"_s), u"Couldn\u2019t load search results."_s);
+        EXPECT_EQ(state->status(), ScreenState::Status::Failed);
         save(u"failed"_s, dark, size, scale);
         // Escape in the field closes the search and empties it.
         auto* field = item(u"home-search-editor"_s);
@@ -260,6 +264,37 @@ TEST_F(ViewsTest, TheCrossShowsForBlanksAndTheLengthLineFollowsCodePoints) {
   h->settle(20);
   EXPECT_EQ(textOf(u"homeSearchError"_s), u"Search is too long. Please shorten it."_s);
   EXPECT_FALSE(state->searching());
+}
+
+// Each group of the view's properties is told only when one of its values moved, so opening the search
+// details rebuilds the hint lines and not the answer.
+TEST_F(ViewsTest, PropertiesAreToldByGroup) {
+  ASSERT_NE(load(QSize(390, 844)), nullptr);
+  state->activate();
+  typeWords(u"acme"_s);
+  h->settle(50);
+  ASSERT_EQ(state->status(), ScreenState::Status::Loaded);
+  QSignalSpy field(state, &HomeSearchViewState::fieldChanged), hint(state, &HomeSearchViewState::hintChanged),
+      answer(state, &HomeSearchViewState::answerChanged);
+  const bool expanded = state->detailsExpanded();
+  state->toggleDetails();
+  h->settle(20);
+  EXPECT_NE(state->detailsExpanded(), expanded);
+  EXPECT_EQ(hint.count(), 1);
+  EXPECT_EQ(field.count(), 0);
+  EXPECT_EQ(answer.count(), 0);
+  state->toggleDetails();
+  h->settle(20);
+  EXPECT_EQ(hint.count(), 2);
+  EXPECT_EQ(answer.count(), 0);
+  typeWords(u"acme t"_s);
+  h->settle(50);
+  EXPECT_GE(answer.count(), 1) << "a new answer";
+  EXPECT_EQ(field.count(), 0) << "still words in the field";
+  state->clearFromControl();
+  h->settle(20);
+  EXPECT_FALSE(state->hasText());
+  EXPECT_GE(field.count(), 1) << "the field emptied";
 }
 
 TEST_F(ViewsTest, TheLayersFirstStageKeepsBlankWordsAndTrimsTheOthers) {

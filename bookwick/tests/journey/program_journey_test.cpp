@@ -311,8 +311,8 @@ class JourneyWalk : public JourneyFixture {
       noDashesOnTheHome(where + QStringLiteral(" period ") + preset.key, p);
     }
     for (const QPointer<FinalQuickPeriodStripState>& strip : strips) {
-      for (int i = 0; strip && i < strip->chips().size(); ++i) {
-        const QString key = strip->chips().at(i).toMap().value(QStringLiteral("objectName")).toString();
+      for (int i = 0; strip && i < int(strip->chipRows().size()); ++i) {
+        const QString key = strip->chipRows().at(size_t(i)).chipName;
         strip->tapChip(i);
         settlePage();
         inspect(where + QStringLiteral(" chip ") + key, p);

@@ -119,9 +119,9 @@ TEST_F(AuthStepsTest, AFormWithMistakesSendsNothingAndNamesEachField) {
   auto* create = step<MobCreateAccountStepState>();
   ASSERT_NE(create, nullptr);
   create->setPassword(QStringLiteral("1234567"));
-  EXPECT_FALSE(create->rules()[0].toMap().value(QStringLiteral("passed")).toBool());
+  EXPECT_FALSE(create->rulesModel()->at(0).passed);
   create->setPassword(QStringLiteral("        "));
-  EXPECT_TRUE(create->rules()[0].toMap().value(QStringLiteral("passed")).toBool());
+  EXPECT_TRUE(create->rulesModel()->at(0).passed);
   create->setMobile(QStringLiteral("12345"));
   create->submit();
   harness->settle();

@@ -142,7 +142,7 @@ TEST_F(WorkspaceStepTest, WhoUploadsDecidesTheLabelAndWhereAnEmptyWorkspaceLeads
     ASSERT_TRUE(tap(QStringLiteral("uploaderTile%1").arg(c.uploader)));
     EXPECT_EQ(flow()->uploader(), c.uploader);
     EXPECT_EQ(textOf(QStringLiteral("uploaderDetailTitle")).section(QStringLiteral(": "), 0, 0),
-              state->options()[c.uploader].toMap().value(QStringLiteral("title")).toString());
+              state->optionsModel()->at(c.uploader).title);
     ASSERT_TRUE(click(QStringLiteral("workspaceContinue")));
     ASSERT_TRUE(settledOn(c.next));
     EXPECT_EQ(flow()->workspaceName(), "Rao Traders");

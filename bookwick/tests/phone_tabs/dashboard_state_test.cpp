@@ -440,12 +440,9 @@ TEST_F(DashboardFixture, AnNaTileIsInertUnlessItIsStock) {
   auto d = make();
   ASSERT_TRUE(loaded(*d));
   ASSERT_TRUE(waitFor([&] { return tileValue(*d, "stock") == u"NA"; }));
-  for (const QVariant& v : d->kpiRows()) {
-    const QVariantMap row = v.toMap();
-    EXPECT_EQ(row.value(QStringLiteral("value")).toString(), QStringLiteral("NA"));
-    EXPECT_EQ(row.value(QStringLiteral("tappable")).toBool(),
-              row.value(QStringLiteral("metricId")).toString() == u"stock")
-        << row.value(QStringLiteral("metricId")).toString().toStdString();
+  for (const DashboardKpiRow& row : d->kpiRowsModel()->rows()) {
+    EXPECT_EQ(row.value, QStringLiteral("NA"));
+    EXPECT_EQ(row.tappable, row.metricId == u"stock") << row.metricId.toStdString();
   }
   for (const DashboardMetricData& m : d->metrics())
     if (m.id == u"closing_stock") {

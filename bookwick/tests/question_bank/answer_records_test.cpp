@@ -5,6 +5,7 @@
 #include "final_records/qb_row_choices.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <nlohmann/json.hpp>
 
 namespace answer_records_test {
@@ -278,6 +279,67 @@ TEST(FinalQuestionAnswer, SearchesTheReturnedRows) {
   // Rows the caller made itself are searched too.
   FinalAnswerRows own = {std::make_shared<const Json>(Json{{"name", "Devi Agencies"}, {"town", "Satara"}})};
   EXPECT_EQ(names(a.searchRows(QStringLiteral("sat"), own, QStringLiteral("C1"))), QStringList{"Devi Agencies"});
+}
+
+// The kept texts against reading every field: random rows, the answer's own rows whole, in part, out of
+// order, repeated and mixed with rows the caller made, and random queries.
+TEST(FinalQuestionAnswer, SearchOfKeptTextsMatchesReadingTheFields) {
+  std::mt19937 random(161);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  const std::vector<std::string> letters = {"a", "B", "c", " ", "1", ".", "\xc3\x89", "\xc3\xa9", "\xe0\xa4\x95"};
+  auto word = [&] {
+    std::string w;
+    for (int i = pick(5); i >= 0; --i) w += letters[size_t(pick(int(letters.size())))];
+    return w;
+  };
+  auto someRow = [&] {
+    Json row = Json::object();
+    if (pick(6)) row["name"] = word();
+    switch (pick(4)) {
+      case 0: row["value"] = pick(300); break;
+      case 1: row["value"] = double(pick(3000)) / 8.0; break;
+      case 2: row["value"] = nullptr; break;
+      default: break;
+    }
+    if (pick(5)) row["town"] = word();
+    return row;
+  };
+  auto plainMatch = [](const Json& row, const QString& query) {
+    const QString lowered = query.toLower();
+    for (const char* key : {"name", "value", "town"}) {
+      const auto it = row.find(key);
+      const QString text = it == row.end() || it->is_null() ? QString() : json::textForm(*it);
+      if (text.toLower().contains(lowered)) return true;
+    }
+    return false;
+  };
+  for (int round = 0; round < 40; ++round) {
+    Json r = reply();
+    r["answer"]["rows"] = Json::array();
+    for (int i = pick(30); i >= 0; --i) r["answer"]["rows"].push_back(someRow());
+    const auto a = FinalQuestionAnswer::fromReply(r);
+    for (int search = 0; search < 12; ++search) {
+      FinalAnswerRows searched;
+      const int shape = pick(4);
+      if (shape == 0) searched = a.rows();
+      for (const auto& row : a.rows())
+        if (shape == 1 && pick(2)) searched.push_back(row);
+      if (shape >= 2)
+        for (int i = pick(40); i > 0; --i)
+          searched.push_back(pick(4) || a.rows().empty() ? a.rows()[size_t(pick(int(a.rows().size())))]
+                                                         : std::make_shared<const Json>(someRow()));
+      if (shape == 3 && !searched.empty()) searched.push_back(std::make_shared<const Json>(someRow()));
+      std::string typed;
+      for (int i = pick(3); i >= 0; --i) typed += letters[size_t(pick(int(letters.size())))];
+      if (!pick(10)) typed += "\x1f";
+      const QString query = QString::fromStdString(typed);
+      FinalAnswerRows expected;
+      for (const auto& row : searched)
+        if (plainMatch(*row, query)) expected.push_back(row);
+      EXPECT_EQ(a.searchRows(query, searched, QStringLiteral("C1")), expected)
+          << "round " << round << " query \"" << typed << "\" shape " << shape;
+    }
+  }
 }
 
 TEST(FinalQuestionAnswer, SearchesTheDirectoryOfEveryItem) {

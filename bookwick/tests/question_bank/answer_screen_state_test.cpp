@@ -22,16 +22,13 @@ class AnswerScreenState : public AnswerScreenCloud {
 
 QStringList chipTexts(const FinalQuestionAnswerScreenState& s) {
   QStringList out;
-  for (const QVariant& c : s.rowChips()) {
-    const QVariantMap m = c.toMap();
-    out << m.value("label").toString() + (m.value("selected").toBool() ? "*" : "");
-  }
+  for (const QbRowChipRow& c : s.rowChipRows()) out << c.label + (c.selected ? "*" : "");
   return out;
 }
 
 TEST_F(AnswerScreenState, RowChoicesGrowToAllAndASearchKeepsAll) {
   auto s = openState(inputs("sales.customers.top30"));
-  ASSERT_EQ(s->body(), "answer");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   ASSERT_EQ(s->filteredCount(), 30);
   EXPECT_EQ(chipTexts(*s), (QStringList{"10*", "20", "All"}));
   EXPECT_EQ(s->rows()->count(), 10);
@@ -77,7 +74,7 @@ TEST_F(AnswerScreenState, RowChoicesGrowToAllAndASearchKeepsAll) {
 
 TEST_F(AnswerScreenState, OnlyTheLastPeriodsReplyIsShownWhateverOrderTheyArriveIn) {
   auto s = openState(inputs("sales.customers.net_sales"));
-  ASSERT_EQ(s->body(), "answer");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   const QDate start = QDate::fromString(from, "yyyyMMdd");
   FinalDateSelection first;
   first.fromYmd = from;
@@ -88,10 +85,10 @@ TEST_F(AnswerScreenState, OnlyTheLastPeriodsReplyIsShownWhateverOrderTheyArriveI
   // The first change's reply is held back until after the second's.
   standin.queueFault(QStringLiteral("getFinalQuestionAnswer"), {cloud_standin::Fault::Slow, 600});
   s->applyPeriod(first);
-  EXPECT_EQ(s->body(), "loading");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::BodyLoading);
   s->applyPeriod(second);
-  pumpUntil([&] { return s->body() != "loading"; });
-  ASSERT_EQ(s->body(), "answer");
+  pumpUntil([&] { return s->body() != FinalQuestionAnswerScreenState::Body::BodyLoading; });
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(s->answer()->selections()["to_date"], json::toStd(second.toYmd));
   // The late reply comes and changes nothing.
   pumpUntil([] { return false; }, 900);
@@ -106,7 +103,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
                                                  {"identity_field", "ledger_guid"}, {"label_field", "name"},
                                                  {"selection_required", true}});
   auto s = openState(in);
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
   EXPECT_EQ(s->chooseSubjectLabel(), "Choose customer");
   EXPECT_TRUE(dialogs.opened.isEmpty());
   // Dismissed: the button stays and nothing is asked.
@@ -114,7 +111,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
   pumpUntil([&] { return !s->picking(); });
   ASSERT_EQ(dialogs.opened.size(), 1);
   EXPECT_EQ(dialogs.opened.front().view.toString(), "qrc:/Velmora/Final/QuestionBank/QbSubjectSheet.qml");
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
   EXPECT_TRUE(calls("getFinalQuestionAnswer").empty());
   EXPECT_TRUE(snacks.empty());
 
@@ -128,7 +125,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
   ASSERT_EQ(asked.size(), 1u);
   const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items"));
   EXPECT_EQ(asked.front()["selections"]["customer_guid"], rows[2]["ledger_guid"]);
-  EXPECT_EQ(s->body(), "answer");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(s->subjectButtonText(), qs(rows[2]["name"].get<std::string>()));
   EXPECT_TRUE(s->hasSubject());
 }
@@ -146,7 +143,7 @@ TEST_F(AnswerScreenState, PickingACounterpartyCustomerDropsTheCustomerKey) {
   EXPECT_EQ(s->subjectButtonText(), qs(rows[0]["name"].get<std::string>()));
   {
     const std::vector<Json> first = calls("getFinalQuestionAnswer");
-    ASSERT_EQ(first.size(), 1u) << s->body().toStdString();
+    ASSERT_EQ(first.size(), 1u) << int(s->body());
     EXPECT_EQ(first[0].value("selections", Json::object()).value("customer_key", Json()), rows[0]["ledger_guid"])
         << first[0].dump();
   }
@@ -172,29 +169,29 @@ TEST_F(AnswerScreenState, ChoicesOfAnotherCompanyOpenNoSheet) {
   pumpUntil([&] { return !s->picking(); });
   EXPECT_TRUE(dialogs.opened.isEmpty());
   EXPECT_EQ(snacks, std::vector<QString>{"These choices could not be loaded."});
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
 
   // Labelling a chosen customer through those rows falls back and asks again next time.
   const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items.foreign"));
   auto labelled = openState(inputs("sales.customer.items.foreign", {{"customer_guid", rows.front()["ledger_guid"]}}));
-  EXPECT_EQ(labelled->body(), "answer");
+  EXPECT_EQ(labelled->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(labelled->subjectButtonText(), "Selected customer name unavailable");
   EXPECT_FALSE(labelled->subjectKey());
 }
 
 TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   auto s = openState(inputs("sales.items.by_quantity"));
-  ASSERT_EQ(s->body(), "answer");
-  QVariantList chips = s->unitChips();
-  ASSERT_GE(chips.size(), 2);
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
+  std::vector<QbUnitChipRow> chips = s->unitChipRows();
+  ASSERT_GE(chips.size(), 2u);
   ASSERT_TRUE(s->showUnitPicker());
-  EXPECT_TRUE(chips[0].toMap().value("highlighted").toBool());
-  const QString second = chips[1].toMap().value("unit").toString();
-  EXPECT_EQ(chips[1].toMap().value("key").toString(), "qb-unit-" + second);
+  EXPECT_TRUE(chips[0].highlighted);
+  const QString second = chips[1].unit;
+  EXPECT_EQ(chips[1].key, "qb-unit-" + second);
   const size_t asked = calls("getFinalQuestionAnswer").size();
   s->tapUnit(1);
   EXPECT_EQ(calls("getFinalQuestionAnswer").size(), asked);  // every unit came in the reply
-  EXPECT_TRUE(s->unitChips()[1].toMap().value("highlighted").toBool());
+  EXPECT_TRUE(s->unitChipRows()[1].highlighted);
   EXPECT_TRUE(s->hero().value("figure").toString().endsWith(" " + second));
 
   // The next period's reply holds only the first unit.
@@ -206,18 +203,18 @@ TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   settle(*s);
   EXPECT_EQ(s->wantedUnit(), second);
   EXPECT_TRUE(s->unitUnavailable());
-  EXPECT_EQ(s->body(), "unitUnavailable");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::UnitUnavailable);
   EXPECT_EQ(s->hero().value("note").toString(), second + " is not available for this period. Choose another period or unit.");
   EXPECT_EQ(s->hero().value("figure").toString(), "—");
   EXPECT_TRUE(s->showUnitPicker());
-  for (const QVariant& c : s->unitChips()) EXPECT_FALSE(c.toMap().value("highlighted").toBool());
+  for (const QbUnitChipRow& c : s->unitChipRows()) EXPECT_FALSE(c.highlighted);
   EXPECT_FALSE(s->showExportAction());
   s->exportAnswer();
   EXPECT_TRUE(calls("getFinalQuestionAnswerExport").empty());
   // Choosing a unit clears it.
   s->tapUnit(0);
   EXPECT_FALSE(s->unitUnavailable());
-  EXPECT_EQ(s->body(), "answer");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_TRUE(s->showExportAction());
 }
 
@@ -225,7 +222,7 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
   // A quantity answer: every unit group's rows, the unit shown sent.
   auto q = openState(inputs("sales.items.by_quantity"));
   q->tapUnit(1);
-  const QString unit = q->unitChips()[1].toMap().value("unit").toString();
+  const QString unit = q->unitChipRows()[1].unit;
   run(q->exportFlow());
   ASSERT_EQ(exports.size(), 1u);
   const Json sent = calls("getFinalQuestionAnswerExport").back();
@@ -239,12 +236,12 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
   auto r = openState(inputs("sales.items.average_selling_rate"));
   r->tapMode("rate");
   settle(*r);
-  ASSERT_GE(r->unitChips().size(), 2);
+  ASSERT_GE(r->unitChipRows().size(), 2u);
   r->tapUnit(1);
   settle(*r);
-  const QString rateUnit = r->unitChips()[1].toMap().value("unit").toString();
+  const QString rateUnit = r->unitChipRows()[1].unit;
   EXPECT_EQ(calls("getFinalQuestionAnswer").back()["selections"]["unit"], json::toStd(rateUnit));
-  EXPECT_TRUE(r->unitChips()[1].toMap().value("highlighted").toBool());
+  EXPECT_TRUE(r->unitChipRows()[1].highlighted);
   EXPECT_TRUE(r->showAllRecordedUnits());
   run(r->exportFlow());
   ASSERT_EQ(exports.size(), 2u);
@@ -255,7 +252,7 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
 
 TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   auto u = openState(inputs("sales.customers.unavailable"));
-  EXPECT_EQ(u->body(), "unavailable");
+  EXPECT_EQ(u->body(), FinalQuestionAnswerScreenState::Body::AnswerUnavailable);
   EXPECT_EQ(u->hero().value("note").toString(),
             "This answer is not available. Sales by customer need the sales ledgers to be mapped first.");
   EXPECT_EQ(u->hero().value("figure").toString(), "—");
@@ -263,7 +260,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   EXPECT_FALSE(u->showExportAction());
 
   auto w = openState(inputs("sales.customers.vs_previous"));
-  EXPECT_EQ(w->body(), "waitingComparison");
+  EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::WaitingComparison);
   EXPECT_EQ(w->hero().value("note").toString(), "Choose the earlier period to see the comparison.");
   EXPECT_TRUE(w->usesComparison());
   EXPECT_TRUE(w->comparisonSelection().isEmpty());
@@ -280,7 +277,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   earlier.toYmd = start.addDays(-1).toString("yyyyMMdd");
   w->applyComparison(earlier);
   settle(*w);
-  EXPECT_EQ(w->body(), "answer");
+  EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(w->comparisonSelection().value("fromYmd").toString(), earlier.fromYmd);
   EXPECT_EQ(calls("getFinalQuestionAnswer").back()["selections"]["previous_to_date"], json::toStd(earlier.toYmd));
   // A main period overlapping the comparison is ignored too.
@@ -294,7 +291,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
 
 TEST_F(AnswerScreenState, AReplyThatCannotBeDrawnFailsOnArrivalAndTryAgainLoadsAgain) {
   auto s = openState(inputs("sales.customers.no_list"));
-  EXPECT_EQ(s->body(), "failed");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::BodyFailed);
   EXPECT_FALSE(s->showInfoAction());
   EXPECT_EQ(s->rows()->count(), 0);
   // Mended on the server: the same screen shows it after "Try again".
@@ -302,7 +299,7 @@ TEST_F(AnswerScreenState, AReplyThatCannotBeDrawnFailsOnArrivalAndTryAgainLoadsA
       catalogue->questions["sales.customers.net_sales"]["question"]["list"];
   s->retry();
   settle(*s);
-  EXPECT_EQ(s->body(), "answer");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_GT(s->rows()->count(), 0);
 }
 
@@ -348,7 +345,7 @@ TEST_F(AnswerScreenState, ARowHandsTheDrillItsIdentityAndTheEchoedSelections) {
   q->openRow(0);
   ASSERT_EQ(opened.size(), 3u);
   const Json qsel = json::parse(opened[2].properties.value("selections").toString().toUtf8());
-  EXPECT_EQ(qsel["unit"], json::toStd(q->unitChips()[1].toMap().value("unit").toString()));
+  EXPECT_EQ(qsel["unit"], json::toStd(q->unitChipRows()[1].unit));
   EXPECT_TRUE(opened[2].properties.contains("quantity"));
 }
 
@@ -356,19 +353,19 @@ TEST_F(AnswerScreenState, ARowHandsTheDrillItsIdentityAndTheEchoedSelections) {
 TEST_F(AnswerScreenState, OrderFulfilment) {
   addOrders();
   auto s = openState(inputs("sales.order_service_time"));
-  ASSERT_EQ(s->body(), "serviceTime");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ServiceTime);
   EXPECT_EQ(s->barTitle(), "Order fulfilment");
   EXPECT_EQ(s->listTitle(), "Fulfilled orders");
   EXPECT_EQ(s->serviceOrderCount(), "1");
   EXPECT_EQ(s->serviceMedian(), "6 days");
   EXPECT_EQ(s->serviceAverage(), "6.0 days");
   EXPECT_EQ(s->serviceExcludedTitle(), "1 orders excluded · review");
-  ASSERT_EQ(s->excludedOrders().size(), 1);
-  EXPECT_EQ(s->excludedOrders()[0].toMap().value("number").toString(), "SO-2");
+  ASSERT_EQ(s->excludedOrderRows().size(), 1u);
+  EXPECT_EQ(s->excludedOrderRows()[0].number, "SO-2");
   ASSERT_EQ(s->rows()->count(), 1);
   EXPECT_TRUE(s->rowRole(0, "detail").toString().startsWith("SO-1\n"));
   EXPECT_EQ(s->rowRole(0, "valueText").toString(), "6 days");
-  EXPECT_TRUE(s->rowChips().isEmpty());
+  EXPECT_TRUE(s->rowChipRows().empty());
   s->setSearch("nothing like this");
   EXPECT_EQ(s->emptyText(), "No orders in this answer match \"nothing like this\". Searching every one in your masters is "
                             "not part of this answer yet.");

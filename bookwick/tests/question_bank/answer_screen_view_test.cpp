@@ -88,7 +88,7 @@ class AnswerScreenView : public AnswerScreenCloud {
 TEST_F(AnswerScreenView, AllRowsMakeOnlyTheRowsInSight) {
   auto* s = load(inputs("sales.customers.net_sales"), QSize(390, 844));
   ASSERT_TRUE(s);
-  ASSERT_EQ(s->body(), "answer");
+  ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   ASSERT_GT(s->filteredCount(), 60);
   EXPECT_TRUE(shown("qb-rows-10"));
   EXPECT_TRUE(shown("qb-rows-20"));
@@ -172,7 +172,7 @@ TEST_F(AnswerScreenView, ThePickerOpensAfterTheFirstFrameAndClosingItLeavesTheBu
   QMetaObject::invokeMethod(sheet, "close");
   pumpUntil([&] { return !s->picking(); });
   h.settle(120);
-  EXPECT_EQ(s->body(), "chooseSubject");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
   EXPECT_TRUE(shown("qb-choose-subject-first"));
   EXPECT_EQ(textOf("qb-choose-subject-first", "label"), "Choose customer");
   EXPECT_TRUE(calls("getFinalQuestionAnswer").empty());
@@ -182,7 +182,7 @@ TEST_F(AnswerScreenView, ThePickerOpensAfterTheFirstFrameAndClosingItLeavesTheBu
 TEST_F(AnswerScreenView, AReplyMissingItsListShowsTheFailedCard) {
   auto* s = load(inputs("sales.customers.no_list"));
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->body(), "failed");
+  EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::BodyFailed);
   EXPECT_TRUE(shown("qbFailedText"));
   EXPECT_EQ(textOf("qbFailedText"), "This answer could not be loaded.");
   EXPECT_TRUE(shown("qb-try-again"));
@@ -239,7 +239,7 @@ TEST_F(AnswerScreenView, Screenshots) {
         save("waiting_comparison");
         s = load(inputs("sales.order_service_time"), size);
         ASSERT_TRUE(s);
-        ASSERT_EQ(s->body(), "serviceTime");
+        ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ServiceTime);
         if (QQuickItem* d = item("qbServiceExcluded")) d->setProperty("open", true);
         save("order_fulfilment");
         s = load(inputs("sales.customers.no_list"), size);

@@ -367,7 +367,7 @@ TEST_F(QuestionBankPage, AGenericListingOpensTheAnswerScreenOnTheStandInsAnswer)
                               }));
   ASSERT_TRUE(answer);
   pumpUntil([&] { return !answer->loading(); });
-  EXPECT_EQ(answer->body(), u"answer"_s);
+  EXPECT_EQ(answer->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(answer->companyGuid(), company);
   EXPECT_EQ(answer->barTitle(), u"Sales by customer"_s);
   EXPECT_GT(answer->filteredCount(), 0);

@@ -32,7 +32,7 @@ QVariantList months(int count, double base = 1000, int startYear = 2024, int sta
 
 QStringList shownAxis(const OnbChartState& st) {
   QStringList out;
-  for (const QVariant& v : st.axisLabels()) out << v.toMap().value("text").toString();
+  for (const OnbAxisLabel& l : st.axisLabels()) out << l.text;
   return out;
 }
 

@@ -121,17 +121,16 @@ TEST_F(SalesBillBooks, TheBreakupKeepsTheRoundOffsSignAndAddsUpToTheBill) {
     ASSERT_TRUE(page.billShown());
     std::int64_t sum = 0;
     QString roundOffRow;
-    for (const QVariant& r : page.breakupRows()) {
-      const QVariantMap row = r.toMap();
-      if (row.value("strong").toBool()) continue;
-      const std::int64_t p = paiseOf(row.value("amount").toString());
-      sum += row.value("kindLine").toString().startsWith(QStringLiteral("Less ")) ? -p : p;
-      if (row.value("label").toString() == QStringLiteral("Round Off")) roundOffRow = row.value("amount").toString();
+    for (const SalesBillBreakupRow& row : page.breakupList()) {
+      if (row.strong) continue;
+      const std::int64_t p = paiseOf(row.amount);
+      sum += row.kindLine.startsWith(QStringLiteral("Less ")) ? -p : p;
+      if (row.label == QStringLiteral("Round Off")) roundOffRow = row.amount;
     }
     EXPECT_EQ(paiseOf(roundOffRow), *roundOff(*v));
     EXPECT_EQ(roundOffRow.startsWith(u'-'), *roundOff(*v) < 0) << roundOffRow.toStdString();
     EXPECT_EQ(sum, std::llround(partyTotal(*v) * 100.0));
-    EXPECT_EQ(page.breakupRows().last().toMap().value("amount").toString(), OnbFmt::money(partyTotal(*v)));
+    EXPECT_EQ(page.breakupList().back().amount, OnbFmt::money(partyTotal(*v)));
   }
 }
 

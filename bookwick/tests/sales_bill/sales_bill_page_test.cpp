@@ -103,11 +103,8 @@ class SalesBillPage : public SalesBillCloud {
   }
   QStringList breakup(SalesBillSnapshotScreenState* s) {
     QStringList out;
-    for (const QVariant& r : s->breakupRows()) {
-      const QVariantMap m = r.toMap();
-      out << (m.value("kindLine").toString().isEmpty() ? QString() : m.value("kindLine").toString() + " / ") +
-                 m.value("label").toString() + " = " + m.value("amount").toString();
-    }
+    for (const SalesBillBreakupRow& r : s->breakupList())
+      out << (r.kindLine.isEmpty() ? QString() : r.kindLine + " / ") + r.label + " = " + r.amount;
     return out;
   }
 
@@ -198,10 +195,10 @@ TEST_F(SalesBillPage, ACreditNoteAndABillWithoutStockAreWordedTheirWay) {
   ASSERT_TRUE(s);
   EXPECT_EQ(text("salesBillTitle"), "Sales Bill Snapshot");
   EXPECT_FALSE(shown("salesBillItems"));
-  ASSERT_EQ(s->recordedSections().size(), 2);  // the particulars and the original ledger entries
-  const QVariantMap particulars = s->recordedSections()[0].toMap();
-  EXPECT_EQ(particulars.value("title").toString(), "Other bill particulars");
-  EXPECT_EQ(particulars.value("rows").toList(), (QVariantList{QStringList{"E-way bill applicable  Yes"}}));
+  ASSERT_EQ(s->sectionList().size(), 2u);  // the particulars and the original ledger entries
+  const SalesBillRecordedSection particulars = s->sectionList()[0];
+  EXPECT_EQ(particulars.title, "Other bill particulars");
+  EXPECT_EQ(particulars.blocks, (QVariantList{QStringList{"E-way bill applicable  Yes"}}));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -307,9 +307,9 @@ TEST_F(OnbAccountStepsTest, ANewAccountThroughItsCodeSignsInByItselfOntoTheWorks
   ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
   ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("098765 43210")));
   ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword.left(7)));
-  EXPECT_FALSE(signup->passwordRules().value(0).toMap().value("met").toBool());
+  EXPECT_FALSE(signup->passwordRuleModel()->at(0).met);
   ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword.mid(7)));
-  EXPECT_TRUE(signup->passwordRules().value(0).toMap().value("met").toBool());
+  EXPECT_TRUE(signup->passwordRuleModel()->at(0).met);
   ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
   ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
   ASSERT_TRUE(onStep(OnbStep::VerifyEmail)) << signup->errorText().toStdString();

@@ -83,10 +83,10 @@ TEST(AuthCodeInputTest, TheActiveBoxWalksWithTheDigitsAndStaysOnTheLastWhenFull)
   AuthCodeInput input;
   input.setFocused(true);
   input.edit(QStringLiteral("12"));
-  const QVariantList boxes = input.boxes();
-  ASSERT_EQ(boxes.size(), 6);
-  EXPECT_TRUE(boxes[2].toMap().value(QStringLiteral("active")).toBool());
-  EXPECT_EQ(boxes[1].toMap().value(QStringLiteral("digit")).toString(), QStringLiteral("2"));
+  const KeyedListModel<AuthCodeInput::Box>* boxes = input.boxes();
+  ASSERT_EQ(boxes->count(), 6);
+  EXPECT_TRUE(boxes->at(2).active);
+  EXPECT_EQ(boxes->at(1).digit, QStringLiteral("2"));
 }
 
 TEST(AuthCodeInputTest, ValidatesOnlyWhenAskedWithTheCurrentText) {

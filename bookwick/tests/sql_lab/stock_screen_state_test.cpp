@@ -165,10 +165,10 @@ TEST_F(StockScreenStateTest, MostValueShowsFiveOfTwelveAndLeastValueShowsAllTwel
   EXPECT_EQ(state.sort(), SqlLabStockSort::Poorest);
   EXPECT_EQ(state.rows()->count(), 12);
   EXPECT_EQ(calls(), before);  // sorting never loads
-  const QVariantMap recent = state.sortSegments()[1].toMap();
-  EXPECT_FALSE(recent.value(u"offered"_s).toBool());
-  EXPECT_EQ(recent.value(u"accessibleName"_s).toString(), u"Recent sort, data not available"_s);
-  EXPECT_TRUE(state.sortSegments()[3].toMap().value(u"selected"_s).toBool());
+  const SqlLabSortSegment recent = state.sortSegmentsModel()->at(1);
+  EXPECT_FALSE(recent.offered);
+  EXPECT_EQ(recent.accessibleName, u"Recent sort, data not available"_s);
+  EXPECT_TRUE(state.sortSegmentsModel()->at(3).selected);
 }
 
 TEST_F(StockScreenStateTest, SearchRanksTheLoadedItemsAndOneLetterMatchesNothing) {

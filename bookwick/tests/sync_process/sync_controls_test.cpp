@@ -177,7 +177,7 @@ class SyncControlsFixture : public ::testing::Test, public sync_standins::SyncSt
   }
   static QStringList titles(const SyncControlsSectionState& s) {
     QStringList out;
-    for (const QVariant& b : s.syncButtons()) out << b.toMap().value(u"title"_s).toString();
+    for (const SyncButtonRow& b : s.syncButtons()) out << b.title;
     return out;
   }
   // A full sync from the section, run to its end.
@@ -208,7 +208,7 @@ TEST_F(SyncControlsFixture, TheButtonsFollowTheSyncStateTheCloudKeeps) {
     setCloudState(c.state, c.device);
     run(s->state.loadState());
     EXPECT_EQ(titles(s->state), c.titles);
-    EXPECT_EQ(s->state.syncButtons().value(0).toMap().value(u"subtitle"_s).toString(), c.subtitle);
+    EXPECT_EQ(s->state.syncButtons().value(0).subtitle, c.subtitle);
   }
   // This PC's own states: a full sync leaves "complete"; a run cut short leaves "in_progress".
   fullSync(*s);
@@ -226,7 +226,7 @@ TEST_F(SyncControlsFixture, TheButtonsFollowTheSyncStateTheCloudKeeps) {
   PgCluster::shared().exec(u"ALTER TABLE ingest_companies_gone RENAME TO ingest_companies"_s);
   EXPECT_EQ(s->state.syncProcess(), std::nullopt);
   EXPECT_EQ(titles(s->state), QStringList{u"Full Sync"_s});
-  EXPECT_EQ(s->state.syncButtons().value(0).toMap().value(u"subtitle"_s).toString(), u"Pull all data"_s);
+  EXPECT_EQ(s->state.syncButtons().value(0).subtitle, u"Pull all data"_s);
 }
 
 TEST_F(SyncControlsFixture, AViewerSeesGreyLockedButtonsAndAPressDoesNothing) {
@@ -237,10 +237,10 @@ TEST_F(SyncControlsFixture, AViewerSeesGreyLockedButtonsAndAPressDoesNothing) {
   EXPECT_FALSE(s->state.canSync());
   const QString locked = cloud.service->restrictionMessage(u"sync Tally data"_s);
   ASSERT_TRUE(locked.contains(u"sync Tally data"_s)) << locked.toStdString();
-  const QVariantMap button = s->state.syncButtons().value(0).toMap();
-  EXPECT_EQ(button.value(u"icon"_s).toString(), u"lock"_s);
-  EXPECT_EQ(button.value(u"subtitle"_s).toString(), locked);
-  EXPECT_FALSE(button.value(u"enabled"_s).toBool());
+  const SyncButtonRow button = s->state.syncButtons().value(0);
+  EXPECT_EQ(button.icon, u"lock"_s);
+  EXPECT_EQ(button.subtitle, locked);
+  EXPECT_FALSE(button.enabled);
   EXPECT_EQ(s->state.cleanUpSubtitle(), locked);
   EXPECT_EQ(s->state.autoSyncStatusText(), cloud.service->restrictionMessage(u"use Auto Sync"_s));
   EXPECT_FALSE(s->state.autoSyncToggleAvailable());
@@ -271,7 +271,13 @@ TEST_F(SyncControlsFixture, AFullSyncShowsZeroAfterTheCheckThenTheEnginesFractio
     fractions << s->state.progressFraction();
     if (percents.isEmpty() || percents.last() != s->state.progressPercent()) percents << s->state.progressPercent();
   });
+  // The view hears of each step through the progress group alone.
+  int progressTold = 0, autoSyncTold = 0;
+  QObject::connect(&s->state, &SyncControlsSectionState::progressChanged, &s->state, [&] { ++progressTold; });
+  QObject::connect(&s->state, &SyncControlsSectionState::autoSyncChanged, &s->state, [&] { ++autoSyncTold; });
   fullSync(*s);
+  EXPECT_GE(progressTold, 3);
+  EXPECT_LT(autoSyncTold, progressTold);
   EXPECT_TRUE(sawCheckingWithoutProgress);
   ASSERT_GE(percents.size(), 3) << percents.join(u" "_s).toStdString();
   EXPECT_EQ(percents.first(), u"0%"_s);

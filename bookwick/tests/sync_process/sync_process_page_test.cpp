@@ -188,9 +188,9 @@ TEST_F(SyncProcessStateTest, HistoryFromALogOfBothLayouts) {
   EXPECT_EQ(r[2].started, u"Yesterday, 12:30 PM"_s);
   EXPECT_EQ(r[2].duration, u"1m 0s"_s);
   EXPECT_EQ(r[2].statusLabel, u"Failed"_s);
-  const auto facts = st->cloudFacts();
-  EXPECT_EQ(facts[0].toMap()[u"value"_s].toString(), u"7"_s);  // never the other user's 9
-  EXPECT_EQ(facts[1].toMap()[u"value"_s].toString(), u"20240401 → 20250331"_s);
+  const auto& facts = st->cloudFactsModel()->rows();
+  EXPECT_EQ(facts[0].value, u"7"_s);  // never the other user's 9
+  EXPECT_EQ(facts[1].value, u"20240401 → 20250331"_s);
 }
 
 TEST_F(SyncProcessStateTest, TwoQuickRefreshesEndWithTheSecondRead) {
@@ -266,7 +266,7 @@ TEST_F(SyncProcessStateTest, ASampleCompanySelectedCannotBeDeleted) {
   ASSERT_FALSE(st->syncTarget());
   EXPECT_EQ(st->pickerTitle(), u"Choose a company"_s);
   EXPECT_EQ(st->periodPill(), QString());
-  EXPECT_EQ(st->cloudFacts()[1].toMap()[u"value"_s].toString(), u"—"_s);
+  EXPECT_EQ(st->cloudFactsModel()->at(1).value, u"—"_s);
   run(st->deleteCloudDataFlow());
   EXPECT_EQ(snacks, QStringList{u"!Sample company data cannot be deleted"_s});
   EXPECT_TRUE(deleteCalls.isEmpty());
@@ -277,7 +277,7 @@ TEST_F(SyncProcessStateTest, ASyncPausesTheCardAndItsEndChecksAgain) {
   auto st = make();
   running.set(true);
   EXPECT_EQ(st->connectionPill()[u"label"_s].toString(), u"Checks paused"_s);
-  EXPECT_EQ(st->checks()[0].toMap()[u"value"_s].toString(), u"Not checked during the sync"_s);
+  EXPECT_EQ(st->checks().at(0).value, u"Not checked during the sync"_s);
   EXPECT_EQ(st->lastChecked(), QString::fromUtf16(sp::kPausedLine));
   running.set(false);
   EXPECT_EQ(st->connectionPill()[u"label"_s].toString(), u"Checking…"_s);

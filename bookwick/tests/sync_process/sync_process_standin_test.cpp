@@ -102,7 +102,7 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
     QQuickItem* box = item(h, u"tallyCheck"_s + QString::number(i));
     if (!box) return {};
     return {textNamed(box, u"tallyCheckTitle"_s), textNamed(box, u"tallyCheckValue"_s),
-            pageState(h)->checks().value(i).toMap().value(u"state"_s).toString()};
+            pageState(h)->checksModel()->at(i).state};
   }
   static QString pill(QmlHarness& h) { return item(h, u"tallyConnectionPill"_s)->property("label").toString(); }
   // A press on the page's control named `name` (or, inside it, its visible face).
@@ -133,7 +133,7 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
     return n;
   }
   static QString fact(QmlHarness& h, int i) {
-    return pageState(h)->cloudFacts().value(i).toMap().value(u"value"_s).toString();
+    return pageState(h)->cloudFactsModel()->at(i).value;
   }
 
   // The port check really connects, to the configured Tally address: the stand-in's port, not 9000.

@@ -87,7 +87,8 @@ class SyncProcessViewTest : public ::testing::Test {
     const SyncProcessServices s = services();
     EXPECT_NE(h->load(QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s), {}, size,
                       [s](QObject* st) { qobject_cast<SyncProcessScreenState*>(st)->setServices(s); }),
-              nullptr);
+              nullptr)
+        << h->warnings().join(u'\n').toStdString();
     h->settle(100);
     stateOf(*h)->monitor()->dispose();
     running.set(false);

@@ -252,8 +252,9 @@ TEST_F(LedgerDoorView, TheLoadingLinesPulseAndTheErrorMessageIsSelectable) {
 TEST_F(LedgerDoorView, TheStatementTableChipsAndFilter) {
   ASSERT_TRUE(open(u"Blue Hill & Co (Delhi)"_s));
   QStringList chips;
-  for (const QVariant& c : state->desktop()->chipList())
-    chips << c.toMap().value(u"label"_s).toString() + u' ' + c.toMap().value(u"count"_s).toString();
+  const KeyedListModelBase* shown = state->desktop()->chipModel();
+  for (int i = 0; i < shown->count(); ++i)
+    chips << shown->get(i).value(u"label"_s).toString() + u' ' + shown->get(i).value(u"count"_s).toString();
   EXPECT_EQ(chips, (QStringList{u"All 7"_s, u"Receipt 3"_s, u"Sales 3"_s, u"Journal 1"_s}));
   EXPECT_EQ(text(u"ldg:breadcrumb"_s), u"Sundry Debtors › Mumbai Parties"_s);
   EXPECT_EQ(text(u"ldg:fy"_s), u"FY 24-25"_s);

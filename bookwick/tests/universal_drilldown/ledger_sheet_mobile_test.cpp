@@ -222,8 +222,8 @@ TEST(LedgerSheetEntries, RevenueFamiliesAndSegments) {
 
   auto selected = [](const L& l) {
     QStringList out;
-    for (const QVariant& v : l.segments())
-      if (v.toMap().value(u"selected"_s).toBool()) out << v.toMap().value(u"label"_s).toString();
+    for (const LedgerPeriodSegment& g : l.segments())
+      if (g.selected) out << g.label;
     return out;
   };
   EXPECT_EQ(selected(sheet), QStringList{u"Last year"_s});

@@ -66,16 +66,16 @@ TEST(LedgerVoucherPresentationTexts, HeadLinesMinusAndEntries) {
   EXPECT_EQ(s.postedTo(), u"Amount posted to Furniture & Fixtures"_s);
   EXPECT_TRUE(s.amountText().startsWith(u'-')) << s.amountText().toStdString();
   EXPECT_TRUE(s.amountText().contains(u"48,500"_s)) << s.amountText().toStdString();
-  const QVariantList rows = s.entries();
-  ASSERT_EQ(rows.size(), 3);
-  const QVariantMap first = rows[0].toMap(), last = rows[2].toMap();
-  EXPECT_TRUE(first.value(u"amount"_s).toString().startsWith(u'-'));
-  EXPECT_EQ(first.value(u"amount"_s).toString(), s.amountText());
-  EXPECT_FALSE(last.value(u"amount"_s).toString().startsWith(u'-'));
-  EXPECT_EQ(first.value(u"side"_s).toString(), u"Debit"_s);
-  EXPECT_EQ(last.value(u"side"_s).toString(), u"Credit"_s);
-  EXPECT_TRUE(first.value(u"selected"_s).toBool());
-  EXPECT_FALSE(rows[1].toMap().value(u"selected"_s).toBool());
+  const auto& rows = s.entryRows();
+  ASSERT_EQ(rows.size(), 3u);
+  const PresentationEntry &first = rows[0], &last = rows[2];
+  EXPECT_TRUE(first.amount.startsWith(u'-'));
+  EXPECT_EQ(first.amount, s.amountText());
+  EXPECT_FALSE(last.amount.startsWith(u'-'));
+  EXPECT_EQ(first.side, u"Debit"_s);
+  EXPECT_EQ(last.side, u"Credit"_s);
+  EXPECT_TRUE(first.selected);
+  EXPECT_FALSE(rows[1].selected);
   EXPECT_EQ(s.presentation(), given);  // read, never changed
 }
 

@@ -240,8 +240,8 @@ TEST_F(VoucherDoorBooks, ASalesDrillRowOpensTheBillAndItsOriginalVoucherTheCardW
     todo.append(i->childItems());
   }
   EXPECT_EQ(figures, (QStringList{foot.value("debit").toString(), foot.value("credit").toString()}));
-  EXPECT_EQ(card->figureSections()->cardRows().size(),
-            qsizetype(sale->stockLines.size() + sale->ledgerLines.size() + 1));
+  EXPECT_EQ(card->figureSections()->cardRows()->size(),
+            int(sale->stockLines.size() + sale->ledgerLines.size() + 1));
   EXPECT_FALSE(h.savePng(QStringLiteral("voucher_door_sales_original_1280x800")).isEmpty());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }

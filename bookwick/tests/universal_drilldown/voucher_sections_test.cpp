@@ -96,19 +96,19 @@ TEST(AccountingSection, RowsKeepTheRepliesOrderAndTheFooterSaysWhatIsWrong) {
   VoucherSectionsState state;
   state.setAvailableWidth(720);
   state.setDetail(unbalancedJournal());
-  const QVariantList rows = state.accountingRows();
-  ASSERT_EQ(rows.size(), 3);
+  const auto& rows = state.accountingLines();
+  ASSERT_EQ(rows.size(), 3u);
   const char* tags[] = {"Cr", "Dr", "Cr"};
   for (int k = 0; k < 3; ++k) {
-    const QVariantMap r = rows[k].toMap();
-    EXPECT_EQ(r["tag"].toString(), tags[k]);
-    EXPECT_EQ(r["debit"].isValid(), k == 1) << k;
-    EXPECT_EQ(r["credit"].isValid(), k != 1) << k;
-    EXPECT_EQ(r["hairline"].toBool(), k < 2) << k;
+    const VoucherAccountingRow& r = rows[k];
+    EXPECT_EQ(r.tag, tags[k]);
+    EXPECT_EQ(r.debit.isValid(), k == 1) << k;
+    EXPECT_EQ(r.credit.isValid(), k != 1) << k;
+    EXPECT_EQ(r.hairline, k < 2) << k;
   }
-  EXPECT_EQ(rows[0].toMap()["name"].toString(), "Sales Account");
-  EXPECT_EQ(rows[0].toMap()["credit"].toString(), "990.00");
-  EXPECT_EQ(rows[1].toMap()["debit"].toString(), "1,000.00");
+  EXPECT_EQ(rows[0].name, "Sales Account");
+  EXPECT_EQ(rows[0].credit.toString(), "990.00");
+  EXPECT_EQ(rows[1].debit.toString(), "1,000.00");
   const QVariantMap foot = state.accountingFooter();
   EXPECT_EQ(foot["label"].toString(), "TOTAL");
   EXPECT_TRUE(foot["heavyRule"].toBool());
@@ -128,10 +128,10 @@ TEST(AccountingSection, RowsKeepTheRepliesOrderAndTheFooterSaysWhatIsWrong) {
   // Every line without a side: no tags, no figures, no heavy rule, "TOTAL · NO VALUE", empty totals.
   for (VoucherLedgerLine& l : d.ledgerLines) l.side.clear();
   state.setDetail(d);
-  for (const QVariant& v : state.accountingRows()) {
-    EXPECT_TRUE(v.toMap()["tag"].toString().isEmpty());
-    EXPECT_FALSE(v.toMap()["debit"].isValid());
-    EXPECT_FALSE(v.toMap()["credit"].isValid());
+  for (const VoucherAccountingRow& v : state.accountingLines()) {
+    EXPECT_TRUE(v.tag.isEmpty());
+    EXPECT_FALSE(v.debit.isValid());
+    EXPECT_FALSE(v.credit.isValid());
   }
   EXPECT_EQ(state.accountingFooter()["label"].toString(), QStringLiteral("TOTAL \u00B7 NO VALUE"));
   EXPECT_FALSE(state.accountingFooter()["heavyRule"].toBool());
@@ -180,10 +180,10 @@ TEST(ItemsSection, WideFrom620) {
   VoucherSectionsState state;
   state.setAvailableWidth(619);
   state.setDetail(d);
-  EXPECT_EQ(state.itemRows()[0].toMap()["particulars"].toString(), QStringLiteral("10 Nos \u00D7 120.00"));
+  EXPECT_EQ(state.itemLines()[0].particulars, QStringLiteral("10 Nos \u00D7 120.00"));
   state.setAvailableWidth(620);
-  EXPECT_EQ(state.itemRows()[0].toMap()["particulars"].toString(), QString());
-  EXPECT_FALSE(state.itemRows()[2].toMap()["qty"].isValid());  // the dash in "Qty"
+  EXPECT_EQ(state.itemLines()[0].particulars, QString());
+  EXPECT_FALSE(state.itemLines()[2].qty.isValid());  // the dash in "Qty"
   EXPECT_EQ(state.itemsFooter()["label"].toString(), "TOTAL OF LINES");
   EXPECT_EQ(state.itemsFooter()["countText"].toString(), "");
 }
@@ -227,10 +227,10 @@ TEST(ItemsSection, QuantityUnitsAndSpokenLabels) {
   state.setDetail(d);
   EXPECT_EQ(state.itemsFooter()["label"].toString(), "NET OF LINES");
   EXPECT_TRUE(state.itemsFooter()["paren"].toBool());
-  EXPECT_TRUE(state.itemRows()[0].toMap()["amountParen"].toBool());
-  EXPECT_EQ(state.itemRows()[0].toMap()["taxes"].toList().size(), 1);
-  EXPECT_TRUE(state.itemRows()[1].toMap()["taxes"].toList().isEmpty());
-  EXPECT_FALSE(state.itemRows()[1].toMap()["hairline"].toBool());
+  EXPECT_TRUE(state.itemLines()[0].amountParen);
+  EXPECT_EQ(state.itemLines()[0].taxes.size(), 1);
+  EXPECT_TRUE(state.itemLines()[1].taxes.isEmpty());
+  EXPECT_FALSE(state.itemLines()[1].hairline);
 }
 
 TEST(TaxSection, RateColumnAndRules) {
@@ -259,17 +259,17 @@ TEST(TaxSection, RateColumnAndRules) {
   VoucherSectionsState state;
   state.setAvailableWidth(720);
   state.setDetail(d);
-  const QVariantList rows = state.taxRows();
-  ASSERT_EQ(rows.size(), 5);
-  EXPECT_TRUE(rows[0].toMap()["bold"].toBool());            // subtotal
-  EXPECT_FALSE(rows[1].toMap()["bold"].toBool());
-  EXPECT_TRUE(rows[3].toMap()["paren"].toBool());
-  EXPECT_TRUE(rows[3].toMap()["hairline"].toBool());
-  EXPECT_TRUE(rows[4].toMap()["heavyRule"].toBool());       // total: rule above, bold, no hairline
-  EXPECT_TRUE(rows[4].toMap()["bold"].toBool());
-  EXPECT_FALSE(rows[4].toMap()["hairline"].toBool());
-  EXPECT_EQ(rows[1].toMap()["a11y"].toString(), "CGST, 18%, 90.00 rupees");
-  EXPECT_EQ(rows[4].toMap()["a11y"].toString(), "TOTAL, 1,179.60 rupees");
+  const auto& rows = state.taxLines();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_TRUE(rows[0].bold);            // subtotal
+  EXPECT_FALSE(rows[1].bold);
+  EXPECT_TRUE(rows[3].paren);
+  EXPECT_TRUE(rows[3].hairline);
+  EXPECT_TRUE(rows[4].heavyRule);       // total: rule above, bold, no hairline
+  EXPECT_TRUE(rows[4].bold);
+  EXPECT_FALSE(rows[4].hairline);
+  EXPECT_EQ(rows[1].a11y, "CGST, 18%, 90.00 rupees");
+  EXPECT_EQ(rows[4].a11y, "TOTAL, 1,179.60 rupees");
 }
 
 // Widths are worked out once per width and scale, whatever the number of lines.

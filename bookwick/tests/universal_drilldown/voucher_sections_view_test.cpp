@@ -94,8 +94,8 @@ void expectLaidOut(const View& v, const std::string& where) {
   EXPECT_EQ(sectionShown("itemsSection"), v.state.hasItems());
   EXPECT_EQ(sectionShown("vch:tax"), v.state.hasTax());
   EXPECT_EQ(sectionShown("accountingSection"), v.state.hasAccounting());
-  for (const auto& [prefix, rows] : {std::pair{"vch:items:row:", v.state.itemRows().size()},
-                                     std::pair{"vch:accounting:row:", v.state.accountingRows().size()}}) {
+  for (const auto& [prefix, rows] : {std::pair{"vch:items:row:", v.state.itemRows()->size()},
+                                     std::pair{"vch:accounting:row:", v.state.accountingRows()->size()}}) {
     qreal below = -1;
     for (qsizetype i = 0; i < rows; ++i) {
       QQuickItem* row = v.item(QString::fromLatin1(prefix) + QString::number(i));

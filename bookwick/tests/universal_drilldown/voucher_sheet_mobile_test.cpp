@@ -133,14 +133,14 @@ TEST(VoucherSheetFrame, CancelledReceiptOffersOnlyPdf) {
   s.setOnAction([&](VoucherAction a) { asked.push_back(a.kind); });
   s.setDetail(receipt(true), {});
   ASSERT_EQ(s.sharePills().size(), 1);
-  EXPECT_EQ(s.sharePills()[0].toMap().value(u"label"_s).toString(), u"PDF"_s);
+  EXPECT_EQ(s.sharePills()[0].label, u"PDF"_s);
   s.tapAction(0);
   s.tapAction(1);  // no second pill: nothing asked
   EXPECT_EQ(asked, std::vector<VoucherActionKind>{VoucherActionKind::save});
 
   s.setDetail(receipt(false), {});
   QStringList words;
-  for (const QVariant& p : s.sharePills()) words << p.toMap().value(u"label"_s).toString();
+  for (const VoucherSharePill& p : s.sharePills()) words << p.label;
   EXPECT_EQ(words, (QStringList{u"WhatsApp"_s, u"PDF"_s, u"Print"_s}));
   s.tapAction(2);
   EXPECT_EQ(asked.back(), VoucherActionKind::print);
@@ -348,10 +348,10 @@ TEST(VoucherSheetShots, CardsInBothThemesAndScales) {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         S state;
-        state.setDetail(d, d.auditTrail);
         state.goodsShown = 13;
         state.ledgersOpen = true;
         state.stockOpen = true;
+        state.setDetail(d, d.auditTrail);  // tells of the opened lists too
         QmlHarness h;
         ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
                          {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),

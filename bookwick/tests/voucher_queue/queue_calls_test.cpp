@@ -1,3 +1,4 @@
+#include "core/log.h"
 #include "services/api/api_client.h"
 #include "services/api/queue_api.h"
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
@@ -170,6 +171,25 @@ TEST(QueueCallCases, NotFoundFallsBackAndOtherStatusesRise) {
   const CompanyQueueList whole = run(f.service.listCompany(QStringLiteral("me@x.in"), QStringLiteral("c1")));
   EXPECT_TRUE(whole.wholeCompany);
   EXPECT_EQ(whole.rows.size(), 1u);
+  EXPECT_EQ(whole.unreadable, 0);
+
+  // The inbox's list leaves out a row it cannot read, in either list, and says so once per row.
+  Json broken = row("bad-1");
+  broken["payload_json"] = R"({"date":"x"})";
+  vlog::Capture capture;
+  f.route->answer(Json{{"rows", Json::array({row("all-1"), broken, row("all-2")})}});
+  const CompanyQueueList skipped = run(f.service.listCompany(QStringLiteral("me@x.in"), QStringLiteral("c1")));
+  ASSERT_EQ(skipped.rows.size(), 2u);
+  EXPECT_EQ(skipped.rows[1].remoteId, QStringLiteral("all-2"));
+  EXPECT_EQ(skipped.unreadable, 1);
+  f.route->fail(404);
+  f.route->answer(Json{{"rows", Json::array({broken})}});
+  const CompanyQueueList own = run(f.service.listCompany(QStringLiteral("me@x.in"), QStringLiteral("c1")));
+  EXPECT_FALSE(own.wholeCompany);
+  EXPECT_TRUE(own.rows.empty());
+  EXPECT_EQ(own.unreadable, 1);
+  const QStringList lines = capture.lines().filter(QStringLiteral("[inbox] skipped bad-1: "));
+  EXPECT_EQ(lines.size(), 2);
 
   f.route->fail(500);
   EXPECT_THROW(run(f.service.listCompany(QStringLiteral("me@x.in"), QStringLiteral("c1"))), ApiException);

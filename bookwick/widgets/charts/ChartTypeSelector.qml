@@ -30,8 +30,8 @@ Item {
         contentHeight: currentItem ? currentItem.height : 0
         model: chips.chips
         delegate: ChartTypeChip {
-            required property var modelData
-            chipData: modelData
+            required property var model
+            chipData: model
             selector: chips
         }
         Component.onCompleted: currentIndex = 0

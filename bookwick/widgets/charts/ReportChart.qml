@@ -61,7 +61,7 @@ Item {
             Flickable {
                 id: pieLegend
                 objectName: "report-chart-pie-legend"
-                visible: st.pieLegend.length > 0
+                visible: st.pieLegend.count > 0
                 anchors.right: parent.right
                 width: visible ? Math.min(rows.implicitWidth, parent.width * 0.5) : 0
                 height: parent.height
@@ -74,7 +74,9 @@ Item {
                     Repeater {
                         model: st.pieLegend
                         delegate: Item {
-                            required property var modelData
+                            id: slice
+                            required property color color
+                            required property string text
                             implicitWidth: 12 + label.implicitWidth
                             implicitHeight: label.implicitHeight + 4
                             Rectangle {
@@ -82,7 +84,7 @@ Item {
                                 width: 8
                                 height: 8
                                 radius: 2
-                                color: modelData.color
+                                color: slice.color
                             }
                             VText {
                                 id: label
@@ -90,7 +92,7 @@ Item {
                                 x: 12
                                 y: 2
                                 width: Math.min(implicitWidth, pieLegend.width - 12)
-                                text: modelData.text
+                                text: slice.text
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font: AppTypography.chartLegendLabel.font
@@ -104,24 +106,27 @@ Item {
 
         Row {
             objectName: "report-chart-legend"
-            visible: st.legendRow.length > 0
+            visible: st.legendRow.count > 0
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
             Repeater {
                 model: st.legendRow
                 delegate: Row {
-                    required property var modelData
+                    id: entry
+                    required property string label
+                    required property color color
+                    required property bool round
                     spacing: 4
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 10
                         height: 10
-                        radius: modelData.round ? 5 : 2
-                        color: modelData.color
+                        radius: entry.round ? 5 : 2
+                        color: entry.color
                     }
                     VText {
                         objectName: "report-chart-legend-label"
-                        text: modelData.label
+                        text: entry.label
                         font: AppTypography.chartLegendLabel.font
                         color: AppTypography.chartLegendLabel.color
                     }

@@ -15,7 +15,7 @@ Item {
     property bool hasTrendData: false
     property bool insideSideBySide: false
     readonly property alias trendState: st
-    readonly property bool shown: st.kind !== "none"
+    readonly property bool shown: st.kind !== SalesPurchaseTrendState.None
     implicitWidth: 360
     implicitHeight: shown ? card.implicitHeight : 0
     visible: shown
@@ -29,7 +29,7 @@ Item {
 
     DashCard {
         id: card
-        objectName: st.kind === "chart" ? "trend-chart-card" : "trend-message-card"
+        objectName: st.kind === SalesPurchaseTrendState.Chart ? "trend-chart-card" : "trend-message-card"
         visible: trend.shown
         width: trend.width
         height: implicitHeight
@@ -50,7 +50,7 @@ Item {
             }
             Item {
                 objectName: "trend-message-box"
-                visible: st.kind !== "chart"
+                visible: st.kind !== SalesPurchaseTrendState.Chart
                 width: parent.width
                 height: visible ? 150 : 0
                 VText {
@@ -68,7 +68,7 @@ Item {
             }
             Flow {
                 objectName: "trend-legend"
-                visible: st.kind === "chart"
+                visible: st.kind === SalesPurchaseTrendState.Chart
                 width: parent.width
                 spacing: 16
                 Repeater {
@@ -94,7 +94,7 @@ Item {
             }
             Item {
                 objectName: "trend-chart-box"
-                visible: st.kind === "chart"
+                visible: st.kind === SalesPurchaseTrendState.Chart
                 width: parent.width
                 height: visible ? 140 + 12 * AppTypography.scale + 16 : 0
                 ChartPaint {

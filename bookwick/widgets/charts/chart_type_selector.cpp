@@ -3,7 +3,19 @@
 #include <QVariantMap>
 #include <algorithm>
 
-ChartTypeChips::ChartTypeChips(QObject* parent) : QObject(parent), types_(allReportChartTypes()) {}
+ChartTypeChips::ChartTypeChips(QObject* parent)
+    : QObject(parent),
+      types_(allReportChartTypes()),
+      chips_(new KeyedListModel<ChartTypeChip>(
+          {{"type", &ChartTypeChip::type}, {"label", &ChartTypeChip::label}, {"selected", &ChartTypeChip::selected}},
+          [](const ChartTypeChip& c) { return QString::number(c.type); }, this)) {
+  const auto follow = [this] {
+    const QList<ChartTypeChip> shown = chips();
+    chips_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &ChartTypeChips::chipsChanged, this, follow);
+  follow();
+}
 
 void ChartTypeChips::setSelected(int index) {
   const ReportChartType t = reportChartTypeAt(index);
@@ -12,28 +24,22 @@ void ChartTypeChips::setSelected(int index) {
   Q_EMIT chipsChanged();
 }
 
-QVariantList ChartTypeChips::typesList() const {
-  QVariantList out;
+QList<int> ChartTypeChips::typesList() const {
+  QList<int> out;
   for (const ReportChartType t : types_) out << int(t);
   return out;
 }
 
-void ChartTypeChips::setTypes(const QVariantList& list) {
+void ChartTypeChips::setTypes(const QList<int>& list) {
   types_.clear();
-  for (const QVariant& v : list) {
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (ok && i >= 0 && i < int(allReportChartTypes().size())) types_.push_back(reportChartTypeAt(i));
-  }
+  for (const int i : list)
+    if (i >= 0 && i < int(allReportChartTypes().size())) types_.push_back(reportChartTypeAt(i));
   Q_EMIT chipsChanged();
 }
 
-QVariantList ChartTypeChips::chips() const {
-  QVariantList out;
-  for (const ReportChartType t : types_)
-    out << QVariantMap{{QStringLiteral("type"), int(t)},
-                       {QStringLiteral("label"), chipLabel(t)},
-                       {QStringLiteral("selected"), isSelected(t)}};
+QList<ChartTypeChip> ChartTypeChips::chips() const {
+  QList<ChartTypeChip> out;
+  for (const ReportChartType t : types_) out.append({int(t), chipLabel(t), isSelected(t)});
   return out;
 }
 

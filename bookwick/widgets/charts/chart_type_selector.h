@@ -1,28 +1,38 @@
 #pragma once
 // The chips of the chart type selector (ChartTypeSelector.qml): one per offered kind, the selected one highlighted; a tap on any
 // chip, the selected one too, reports its kind.
+#include "screens/kit/keyed_list_model.h"
 #include "widgets/charts/report_chart_data.h"
 
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+// One chip: its kind by position, its label and whether it is the selected kind.
+struct ChartTypeChip {
+  int type = 0;
+  QString label;
+  bool selected = false;
+  bool operator==(const ChartTypeChip&) const = default;
+};
+
 class ChartTypeChips : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int selected READ selectedIndex WRITE setSelected NOTIFY chipsChanged)
   // Kinds by position; every kind in declaration order unless set.
-  Q_PROPERTY(QVariantList types READ typesList WRITE setTypes NOTIFY chipsChanged)
-  // [{type, label, selected}] in the order of `types`.
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+  Q_PROPERTY(QList<int> types READ typesList WRITE setTypes NOTIFY chipsChanged)
+  // The chips in the order of `types`.
+  Q_PROPERTY(KeyedListModelBase* chips READ chipModel CONSTANT)
  public:
   explicit ChartTypeChips(QObject* parent = nullptr);
 
   int selectedIndex() const { return int(selected_); }
   void setSelected(int index);
-  QVariantList typesList() const;
-  void setTypes(const QVariantList& list);
-  QVariantList chips() const;
+  QList<int> typesList() const;
+  void setTypes(const QList<int>& list);
+  QList<ChartTypeChip> chips() const;
+  KeyedListModelBase* chipModel() const { return chips_; }
 
   // The chip of one kind: its label in capitals and whether it is the selected kind.
   static QString chipLabel(ReportChartType type) { return reportChartTypeName(type).toUpper(); }
@@ -38,6 +48,7 @@ class ChartTypeChips : public QObject {
  private:
   ReportChartType selected_ = ReportChartType::bar;
   std::vector<ReportChartType> types_;
+  KeyedListModel<ChartTypeChip>* chips_;
 };
 
 // The expandable card's count: how many of its children show, growing by a step per "Show more".

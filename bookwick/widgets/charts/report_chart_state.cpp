@@ -8,13 +8,28 @@
 
 namespace {
 
-QVariantMap legendEntry(const char* label, QColor colour, bool round) {
-  return {{QStringLiteral("label"), QString::fromLatin1(label)},
-          {QStringLiteral("color"), colour},
-          {QStringLiteral("round"), round}};
+ChartLegendEntry legendEntry(const char* label, QColor colour, bool round) {
+  return {QString::fromLatin1(label), colour, round};
 }
 
 }  // namespace
+
+ReportChartState::ReportChartState(QObject* parent)
+    : ChartSource(parent),
+      legendRow_(new KeyedListModel<ChartLegendEntry>(
+          {{"label", &ChartLegendEntry::label}, {"color", &ChartLegendEntry::color}, {"round", &ChartLegendEntry::round}},
+          [](const ChartLegendEntry& e) { return e.label; }, this)),
+      pieLegend_(new KeyedListModel<ChartPieLegendRow>(
+          {{"color", &ChartPieLegendRow::color}, {"text", &ChartPieLegendRow::text}},
+          [](const ChartPieLegendRow& r) { return r.text; }, this)) {
+  // Both legends follow the kind and the points, which every change tells of.
+  connect(this, &ReportChartState::changed, this, [this] {
+    const QList<ChartLegendEntry> row = legendRow();
+    legendRow_->setRows({row.begin(), row.end()});
+    const QList<ChartPieLegendRow> pie = pieLegend();
+    pieLegend_->setRows({pie.begin(), pie.end()});
+  });
+}
 
 void ReportChartState::setType(int index) {
   const ReportChartType t = reportChartTypeAt(index);
@@ -37,7 +52,7 @@ void ReportChartState::setLegend(const QVariantList& list) {
 
 QString ReportChartState::message() const { return ReportChart::build(data_, QSizeF(320, 200)).message; }
 
-QVariantList ReportChartState::legendRow() const {
+QList<ChartLegendEntry> ReportChartState::legendRow() const {
   if (!message().isEmpty()) return {};
   if (data_.type == ReportChartType::candlestick)
     return {legendEntry("Up", QColor(0x16, 0xA3, 0x4A), false), legendEntry("Down", QColor(0xEF, 0x44, 0x44), false)};
@@ -47,11 +62,10 @@ QVariantList ReportChartState::legendRow() const {
   return {};
 }
 
-QVariantList ReportChartState::pieLegend() const {
+QList<ChartPieLegendRow> ReportChartState::pieLegend() const {
   if (!pie() || !message().isEmpty()) return {};
-  QVariantList out;
-  for (const PieLegendRow& row : ReportChart::pieLegend(data_.points))
-    out << QVariantMap{{QStringLiteral("color"), row.colour}, {QStringLiteral("text"), row.text}};
+  QList<ChartPieLegendRow> out;
+  for (const PieLegendRow& row : ReportChart::pieLegend(data_.points)) out.append({row.colour, row.text});
   return out;
 }
 

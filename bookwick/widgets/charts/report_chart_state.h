@@ -3,9 +3,26 @@
 // draws what ReportChart lays out, the view shows `message` instead when there is nothing to draw.
 #include "widgets/charts/chart_paint.h"
 #include "widgets/charts/report_chart_data.h"
+#include "screens/kit/keyed_list_model.h"
 
+#include <QColor>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// One entry of the row under the chart: a swatch, square or round, and its word.
+struct ChartLegendEntry {
+  QString label;
+  QColor color;
+  bool round = false;
+  bool operator==(const ChartLegendEntry&) const = default;
+};
+
+// One row of the pie's legend column: the slice's colour and its text.
+struct ChartPieLegendRow {
+  QColor color;
+  QString text;
+  bool operator==(const ChartPieLegendRow&) const = default;
+};
 
 class ReportChartState : public ChartSource {
   Q_OBJECT
@@ -15,13 +32,13 @@ class ReportChartState : public ChartSource {
   Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
   Q_PROPERTY(QVariantList legend READ legendList WRITE setLegend NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
-  // [{label, color, round}] of the row under the chart: Up / Down, or High / Medium / Low.
-  Q_PROPERTY(QVariantList legendRow READ legendRow NOTIFY changed)
-  // The pie's legend column: [{color, text}] per point; empty for the other kinds.
-  Q_PROPERTY(QVariantList pieLegend READ pieLegend NOTIFY changed)
+  // The row under the chart: Up / Down, or High / Medium / Low.
+  Q_PROPERTY(KeyedListModelBase* legendRow READ legendRowModel CONSTANT)
+  // The pie's legend column, a row per point; empty for the other kinds.
+  Q_PROPERTY(KeyedListModelBase* pieLegend READ pieLegendModel CONSTANT)
   Q_PROPERTY(bool pie READ pie NOTIFY changed)
  public:
-  using ChartSource::ChartSource;
+  explicit ReportChartState(QObject* parent = nullptr);
 
   int typeIndex() const { return int(data_.type); }
   void setType(int index);
@@ -30,8 +47,10 @@ class ReportChartState : public ChartSource {
   QVariantList legendList() const { return legendIn_; }
   void setLegend(const QVariantList& list);
   QString message() const;
-  QVariantList legendRow() const;
-  QVariantList pieLegend() const;
+  QList<ChartLegendEntry> legendRow() const;
+  QList<ChartPieLegendRow> pieLegend() const;
+  KeyedListModelBase* legendRowModel() const { return legendRow_; }
+  KeyedListModelBase* pieLegendModel() const { return pieLegend_; }
   bool pie() const { return data_.type == ReportChartType::pie; }
 
   const ReportChartData& data() const { return data_; }
@@ -40,6 +59,8 @@ class ReportChartState : public ChartSource {
  private:
   ReportChartData data_;
   QVariantList pointsIn_, legendIn_;
+  KeyedListModel<ChartLegendEntry>* legendRow_;
+  KeyedListModel<ChartPieLegendRow>* pieLegend_;
 };
 
 // The sales-and-purchase chart: both series in the chosen kind, 220 high, with the Sales / Purchase legend

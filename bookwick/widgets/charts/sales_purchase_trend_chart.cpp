@@ -93,14 +93,14 @@ void SalesPurchaseTrendState::recompute() {
   Q_EMIT changed();
 }
 
-QString SalesPurchaseTrendState::kind() const {
+SalesPurchaseTrendState::Kind SalesPurchaseTrendState::kind() const {
   switch (result_.kind) {
-    case TrendCardKind::dataNa: return QStringLiteral("dataNa");
-    case TrendCardKind::noData: return QStringLiteral("noData");
-    case TrendCardKind::chart: return QStringLiteral("chart");
+    case TrendCardKind::dataNa: return Kind::DataNa;
+    case TrendCardKind::noData: return Kind::NoData;
+    case TrendCardKind::chart: return Kind::Chart;
     case TrendCardKind::none: break;
   }
-  return QStringLiteral("none");
+  return Kind::None;
 }
 
 QString SalesPurchaseTrendState::subtitle() const {

@@ -26,12 +26,15 @@ class SalesPurchaseTrendState : public ChartSource {
   Q_PROPERTY(QVariantList salesRows READ salesRows WRITE setSalesRows NOTIFY changed)
   Q_PROPERTY(QVariantList purchaseRows READ purchaseRows WRITE setPurchaseRows NOTIFY changed)
   Q_PROPERTY(bool hasTrendData READ hasTrendData WRITE setHasTrendData NOTIFY changed)
-  // "none", "dataNa", "noData" or "chart"
-  Q_PROPERTY(QString kind READ kind NOTIFY changed)
+  Q_PROPERTY(Kind kind READ kind NOTIFY changed)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(int months READ months NOTIFY changed)
  public:
+  // What the card shows: nothing, the not-available line, the no-data line, or the chart.
+  enum class Kind { None, DataNa, NoData, Chart };
+  Q_ENUM(Kind)
+
   explicit SalesPurchaseTrendState(QObject* parent = nullptr);
   QVariantList salesRows() const { return sales_; }
   void setSalesRows(const QVariantList& rows);
@@ -39,7 +42,7 @@ class SalesPurchaseTrendState : public ChartSource {
   void setPurchaseRows(const QVariantList& rows);
   bool hasTrendData() const { return has_; }
   void setHasTrendData(bool has);
-  QString kind() const;
+  Kind kind() const;
   QString subtitle() const;
   QString message() const;
   int months() const { return int(result_.trend.labels.size()); }

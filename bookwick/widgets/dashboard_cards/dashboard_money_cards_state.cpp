@@ -23,6 +23,15 @@ namespace dashboard_money_cards_state {
 using json::member;
 using json::textIs;
 
+KeyedListModel<MoneyCardRow>* moneyRows(QObject* parent) {
+  return new KeyedListModel<MoneyCardRow>({{"key", &MoneyCardRow::key},
+                                           {"name", &MoneyCardRow::name},
+                                           {"value", &MoneyCardRow::value},
+                                           {"note", &MoneyCardRow::note},
+                                           {"kind", &MoneyCardRow::kind}},
+                                          [](const MoneyCardRow& r) { return r.key; }, parent);
+}
+
 // A value as text: absent or null as empty, a text as it is, anything else as its JSON form.
 QString anyText(const Json& v) {
   if (v.is_null()) return {};
@@ -125,8 +134,13 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
   return s;
 }
 
-CashOnHandCardState::CashOnHandCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {
+CashOnHandCardState::CashOnHandCardState(QObject* parent)
+    : ScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
   setLogPrefix(QStringLiteral("[CASH ON HAND] "));
+  connect(this, &CashOnHandCardState::changed, this, [this] {
+    const QList<MoneyCardRow> shown = rows();
+    rowsModel_->setRows({shown.begin(), shown.end()});
+  });
 }
 
 void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
@@ -223,12 +237,11 @@ QVariantList CashOnHandCardState::days() const {
   return out;
 }
 
-QVariantList CashOnHandCardState::rows() const {
-  QVariantList out;
+QList<MoneyCardRow> CashOnHandCardState::rows() const {
+  QList<MoneyCardRow> out;
   if (status() != Status::Loaded) return out;
   const auto row = [&](const QString& key, const QString& name, double amount, const QString& note, const char* kind) {
-    out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}, {QStringLiteral("value"), dashMoney(amount)},
-                       {QStringLiteral("note"), note}, {QStringLiteral("kind"), QString::fromLatin1(kind)}};
+    out.append({key, name, dashMoney(amount), note, QString::fromLatin1(kind)});
   };
   if (snap_.hasCash) {
     row(QStringLiteral("cash-on-hand-cash"), QStringLiteral("Cash as per books"), snap_.cashBalance,
@@ -248,8 +261,13 @@ QVariantList CashOnHandCardState::rows() const {
 
 // ---- stock money -----------------------------------------------------------------------------------------
 
-StockMoneyCardState::StockMoneyCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {
+StockMoneyCardState::StockMoneyCardState(QObject* parent)
+    : ScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
   setLogPrefix(QStringLiteral("[STOCK CARD] "));
+  connect(this, &StockMoneyCardState::changed, this, [this] {
+    const QList<MoneyCardRow> shown = rows();
+    rowsModel_->setRows({shown.begin(), shown.end()});
+  });
 }
 
 void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
@@ -392,12 +410,12 @@ int StockMoneyCardState::noteTone() const {
                                                                                          : int(DashTone::neutral);
 }
 
-QVariantList StockMoneyCardState::rows() const {
-  return status() == Status::Loaded ? rowsOf(items_) : QVariantList();
+QList<MoneyCardRow> StockMoneyCardState::rows() const {
+  return status() == Status::Loaded ? rowsOf(items_) : QList<MoneyCardRow>();
 }
 
-QVariantList StockMoneyCardState::rowsOf(const Json& items) const {
-  QVariantList out;
+QList<MoneyCardRow> StockMoneyCardState::rowsOf(const Json& items) const {
+  QList<MoneyCardRow> out;
   const Json& rows = member(items, "rows");
   if (!rows.is_array()) return out;
   int i = 0;
@@ -414,10 +432,7 @@ QVariantList StockMoneyCardState::rowsOf(const Json& items) const {
       const QString unit = anyText(member(r, "unit"));
       if (!unit.isEmpty()) note += QStringLiteral(" ") + unit;
     }
-    out << QVariantMap{{QStringLiteral("key"), QStringLiteral("stock-money-row-%1").arg(i++)},
-                       {QStringLiteral("name"), anyText(member(r, "name"))},
-                       {QStringLiteral("value"), valueText},
-                       {QStringLiteral("note"), note}};
+    out.append({QStringLiteral("stock-money-row-%1").arg(i++), anyText(member(r, "name")), valueText, note, {}});
   }
   return out;
 }

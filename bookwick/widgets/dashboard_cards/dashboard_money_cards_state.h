@@ -6,6 +6,7 @@
 #include "core/json.h"
 
 #include <nlohmann/json.hpp>
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "widgets/dashboard_cards/dashboard_money_cards.h"
 
@@ -59,6 +60,16 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash);
 
 // Loaded: the card; Empty: a message without retry (the bank side unavailable, or no cash or bank
 // ledgers); Failed: the friendly sentence with "Try again".
+// One row under a money card's figure; `kind` ("cash", "credit", "bank", "od") only on the cash card.
+struct MoneyCardRow {
+  QString key;
+  QString name;
+  QString value;
+  QString note;
+  QString kind;
+  bool operator==(const MoneyCardRow&) const = default;
+};
+
 class CashOnHandCardState : public ScreenState {
   Q_OBJECT
   Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -69,8 +80,8 @@ class CashOnHandCardState : public ScreenState {
   // The skyline's days: [{date, inBank, odUsed, bankShare, odShare}].
   Q_PROPERTY(QVariantList days READ days NOTIFY changed)
   Q_PROPERTY(int selectedDay READ selectedDay NOTIFY changed)
-  // [{key, name, value, note, kind ("cash", "credit", "bank", "od")}].
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // The cash row, a cash-in-credit row and up to four accounts, while loaded.
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
  public:
   explicit CashOnHandCardState(QObject* parent = nullptr);
   void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
@@ -97,7 +108,8 @@ class CashOnHandCardState : public ScreenState {
   QString heroCaption() const;
   QVariantList days() const;
   int selectedDay() const { return selectedDay_; }
-  QVariantList rows() const;
+  QList<MoneyCardRow> rows() const;
+  KeyedListModelBase* rowsModel() const { return rowsModel_; }
 
  Q_SIGNALS:
   void changed();
@@ -120,6 +132,7 @@ class CashOnHandCardState : public ScreenState {
   QString lastError_;
   CashPositionSnapshot snap_;
   int selectedDay_ = 0;
+  KeyedListModel<MoneyCardRow>* rowsModel_;
 };
 
 // ---- stock money -----------------------------------------------------------------------------------------
@@ -135,8 +148,8 @@ class StockMoneyCardState : public ScreenState {
   Q_PROPERTY(QString information READ information NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(int noteTone READ noteTone NOTIFY changed)
-  // [{key, name, value, note}].
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // The largest items, while loaded (no kind).
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
  public:
   explicit StockMoneyCardState(QObject* parent = nullptr);
   void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
@@ -165,7 +178,8 @@ class StockMoneyCardState : public ScreenState {
   QString information() const;
   QString note() const;
   int noteTone() const;
-  QVariantList rows() const;
+  QList<MoneyCardRow> rows() const;
+  KeyedListModelBase* rowsModel() const { return rowsModel_; }
 
  Q_SIGNALS:
   void changed();
@@ -178,7 +192,7 @@ class StockMoneyCardState : public ScreenState {
   void statusSettled() override { Q_EMIT changed(); }
 
  private:
-  QVariantList rowsOf(const Json& items) const;
+  QList<MoneyCardRow> rowsOf(const Json& items) const;
   bool valueAvailable() const;
   std::optional<QString> exactValue() const;
   CallRoutePtr rpc_;
@@ -189,4 +203,5 @@ class StockMoneyCardState : public ScreenState {
   int requests_ = 0;
   QString lastError_;
   Json headline_ = Json::object(), items_ = Json::object();
+  KeyedListModel<MoneyCardRow>* rowsModel_;
 };

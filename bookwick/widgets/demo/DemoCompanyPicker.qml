@@ -128,15 +128,15 @@ BottomSheet {
                 Rectangle {
                     id: tile
                     objectName: "demoTile"
-                    required property var modelData
+                    required property var model
                     required property int index
                     width: body.width
                     height: tileBody.implicitHeight + 24
                     radius: 12
-                    color: modelData.open ? AppColors.warningBg : AppColors.surface
+                    color: model.open ? AppColors.warningBg : AppColors.surface
                     border.width: 1
                     border.color: AppColors.line
-                    opacity: modelData.ready ? 1 : 0.45
+                    opacity: model.ready ? 1 : 0.45
                     Column {
                         id: tileBody
                         x: 14; y: 12
@@ -146,25 +146,25 @@ BottomSheet {
                             spacing: 8
                             VText {
                                 objectName: "demoTileSegment"
-                                text: tile.modelData.segment
+                                text: tile.model.segment
                                 font.pixelSize: 11 * AppTypography.scale
                                 font.weight: Font.DemiBold
                                 color: AppColors.mutedText
                             }
-                            DemoChip { compact: true; visible: tile.modelData.open; anchors.verticalCenter: parent.verticalCenter }
+                            DemoChip { compact: true; visible: tile.model.open; anchors.verticalCenter: parent.verticalCenter }
                         }
                         VText {
                             objectName: "demoTileName"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: tile.modelData.name
+                            text: tile.model.name
                             font.pixelSize: 15 * AppTypography.scale
                             font.weight: Font.Bold
                         }
                         VText {
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: tile.modelData.summary
+                            text: tile.model.summary
                             font.pixelSize: 12.5 * AppTypography.scale
                             color: AppColors.textBody
                         }
@@ -172,7 +172,7 @@ BottomSheet {
                             width: parent.width
                             spacing: 6
                             Repeater {
-                                model: tile.modelData.stats
+                                model: tile.model.stats
                                 Rectangle {
                                     objectName: "demoTileStat"
                                     required property string modelData
@@ -187,26 +187,26 @@ BottomSheet {
                     }
                     BusyIndicator {
                         objectName: "demoTileSpinner"
-                        visible: tile.modelData.opening
+                        visible: tile.model.opening
                         running: visible
                         width: 22; height: 22
                         anchors.right: parent.right; anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     WsIcon {
-                        visible: !tile.modelData.opening
+                        visible: !tile.model.opening
                         anchors.right: parent.right; anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         size: 20
-                        name: !tile.modelData.ready ? "clock" : (tile.modelData.open ? "check" : "chevron-right")
-                        color: tile.modelData.open ? AppColors.warningFg : AppColors.mutedText
+                        name: !tile.model.ready ? "clock" : (tile.model.open ? "check" : "chevron-right")
+                        color: tile.model.open ? AppColors.warningFg : AppColors.mutedText
                     }
                     VTapArea {
                         objectName: "demoTileTap"
-                        enabled: tile.modelData.tappable
+                        enabled: tile.model.tappable
                         radius: tile.radius
-                        Accessible.name: tile.modelData.accessibleName
-                        onTapped: viewState.select(tile.modelData.guid)
+                        Accessible.name: tile.model.accessibleName
+                        onTapped: viewState.select(tile.model.guid)
                     }
                 }
             }

@@ -25,8 +25,26 @@ QString preparingText(const DemoStatus& status) {
 }  // namespace demo_picker
 
 DemoCompanyPickerState::DemoCompanyPickerState(QObject* parent)
-    : ScreenState(parent), services_(demoViewsServices()) {
+    : ScreenState(parent),
+      services_(demoViewsServices()),
+      tiles_(new KeyedListModel<DemoCompanyTile>({{"guid", &DemoCompanyTile::guid},
+                                                  {"segment", &DemoCompanyTile::segment},
+                                                  {"name", &DemoCompanyTile::name},
+                                                  {"summary", &DemoCompanyTile::summary},
+                                                  {"stats", &DemoCompanyTile::stats},
+                                                  {"ready", &DemoCompanyTile::ready},
+                                                  {"open", &DemoCompanyTile::open},
+                                                  {"opening", &DemoCompanyTile::opening},
+                                                  {"tappable", &DemoCompanyTile::tappable},
+                                                  {"accessibleName", &DemoCompanyTile::accessibleName}},
+                                                 [](const DemoCompanyTile& t) { return t.guid; }, this)) {
   connect(&demoMode(), &DemoModePort::changed, this, &DemoCompanyPickerState::changed);
+  const auto follow = [this] {
+    const QList<DemoCompanyTile> shown = tiles();
+    tiles_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &DemoCompanyPickerState::changed, this, follow);
+  follow();
 }
 
 void DemoCompanyPickerState::setServices(DemoViewsServices services) {
@@ -45,9 +63,9 @@ QString DemoCompanyPickerState::intro() const {
          QLatin1Char('.');
 }
 
-QVariantList DemoCompanyPickerState::tiles() const {
+QList<DemoCompanyTile> DemoCompanyPickerState::tiles() const {
   const std::optional<DemoCompany> open = demoMode().active();
-  QVariantList out;
+  QList<DemoCompanyTile> out;
   for (const DemoCompany& c : demoCatalogue()) {
     const bool ready = status_.isReady(c.companyGuid);
     const bool isOpen = open && open->companyGuid == c.companyGuid;
@@ -55,18 +73,8 @@ QVariantList DemoCompanyPickerState::tiles() const {
     QStringList stats = {c.turnoverLabel, demo_picker::compactCount(c.voucherCount) + QStringLiteral(" vouchers"),
                          QString::number(c.findingCount) + QStringLiteral(" findings")};
     if (!ready) stats << QStringLiteral("preparing…");
-    out << QVariantMap{{QStringLiteral("guid"), c.companyGuid},
-                       {QStringLiteral("segment"), c.segment},
-                       {QStringLiteral("name"), c.companyName},
-                       {QStringLiteral("summary"), c.summary},
-                       {QStringLiteral("stats"), stats},
-                       {QStringLiteral("ready"), ready},
-                       {QStringLiteral("open"), isOpen},
-                       {QStringLiteral("opening"), opening},
-                       {QStringLiteral("tappable"), ready && !opening},
-                       {QStringLiteral("accessibleName"),
-                        c.segment + QStringLiteral(", ") + c.companyName +
-                            (ready ? QString() : QStringLiteral(", preparing"))}};
+    out.append({c.companyGuid, c.segment, c.companyName, c.summary, stats, ready, isOpen, opening, ready && !opening,
+                c.segment + QStringLiteral(", ") + c.companyName + (ready ? QString() : QStringLiteral(", preparing"))});
   }
   return out;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The sample-company picker: each sample with its readiness on the server, opening one, and leaving demo
 // mode. The sheet closes with true only once a sample is really open (or demo mode was left).
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "widgets/demo/demo_views_services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -19,13 +21,28 @@ QString preparingText(const DemoStatus& status);
 inline const QString kNotOpened = QStringLiteral("Sample books can’t be opened in this app yet.");
 }  // namespace demo_picker
 
+// One sample company's tile.
+struct DemoCompanyTile {
+  QString guid;
+  QString segment;
+  QString name;
+  QString summary;
+  QStringList stats;
+  bool ready = false;
+  bool open = false;
+  bool opening = false;
+  bool tappable = false;
+  QString accessibleName;
+  bool operator==(const DemoCompanyTile&) const = default;
+};
+
 class DemoCompanyPickerState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString intro READ intro CONSTANT)
   Q_PROPERTY(bool preparingVisible READ preparingVisible NOTIFY changed)
   Q_PROPERTY(QString preparingText READ preparingText NOTIFY changed)
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* tiles READ tilesModel CONSTANT)
   Q_PROPERTY(bool exitVisible READ exitVisible NOTIFY changed)
   Q_PROPERTY(bool leaving READ leaving NOTIFY changed)
   Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
@@ -43,7 +60,8 @@ class DemoCompanyPickerState : public ScreenState {
   QString intro() const;
   bool preparingVisible() const { return !statusLoading_ && !status_.allReady(); }
   QString preparingText() const { return demo_picker::preparingText(status_); }
-  QVariantList tiles() const;
+  QList<DemoCompanyTile> tiles() const;
+  KeyedListModelBase* tilesModel() const { return tiles_; }
   bool exitVisible() const;
   bool leaving() const { return leaving_; }
   QString noticeText() const { return notice_; }
@@ -78,6 +96,7 @@ class DemoCompanyPickerState : public ScreenState {
   bool leaving_ = false;
   bool selecting_ = false;
   QString notice_;
+  KeyedListModel<DemoCompanyTile>* tiles_;
 };
 
 // Opens the picker as a sheet over the host's page: true when it closed after opening or leaving a sample.

@@ -141,12 +141,12 @@ FocusScope {
                 spacing: 6
                 Column {
                     objectName: "search-pending"
-                    visible: viewState.searching
+                    visible: viewState.status === ScreenState.Loading
                     width: parent.width
                     spacing: 8
                     Loader {
                         width: parent.width
-                        active: viewState.searching
+                        active: viewState.status === ScreenState.Loading
                         sourceComponent: LoadingMessagePanel {
                             objectName: "search-loading-message"
                             width: parent ? parent.width : 0
@@ -176,14 +176,14 @@ FocusScope {
                     }
                 }
                 Column {
-                    visible: viewState.failed
+                    visible: viewState.status === ScreenState.Failed
                     width: parent.width
                     spacing: 6
-                    VText { objectName: "homeSearchFailed"; width: parent.width; wrapMode: Text.Wrap; text: "Couldn’t load search results."; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
+                    VText { objectName: "homeSearchFailed"; width: parent.width; wrapMode: Text.Wrap; text: viewState.errorText; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
                     HomeSearchTextButton { objectName: "homeSearchRetry"; text: "Try again"; onClicked: viewState.retry() }
                 }
                 Column {
-                    visible: !viewState.searching && !viewState.failed
+                    visible: viewState.status !== ScreenState.Loading && viewState.status !== ScreenState.Failed
                     width: parent.width
                     spacing: 4
                     VText { objectName: "homeSearchTextHint"; visible: viewState.showHint && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintLine; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }

@@ -156,8 +156,15 @@ void HomeUspStripState::sourceChanged() {
 // ---- top sellers ----------------------------------------------------------------------------------------
 
 HomeTopSellersCardState::HomeTopSellersCardState(QObject* parent)
-    : ScreenState(parent), opener_(FinalDatePickerOpener::defaults()) {
+    : ScreenState(parent),
+      opener_(FinalDatePickerOpener::defaults()),
+      rowsModel_(new KeyedListModel<TopSellerRow>({{"rank", &TopSellerRow::rank},
+                                                   {"name", &TopSellerRow::name},
+                                                   {"share", &TopSellerRow::share},
+                                                   {"amount", &TopSellerRow::amount}},
+                                                  [](const TopSellerRow& r) { return r.name; }, this)) {
   setLogPrefix(QStringLiteral("HomeTopSellersCard: "));
+  connect(this, &HomeTopSellersCardState::changed, this, [this] { rowsModel_->setRows({rows_.begin(), rows_.end()}); });
 }
 
 QString HomeTopSellersCardState::companyTypeText() const { return typeText(type_); }
@@ -262,10 +269,9 @@ bool HomeTopSellersCardState::acceptReply(const Json&) {
     const OnbRankedRow& r = list[size_t(i)];
     QString name = r.label;
     if (items && noItem.contains(r.label)) name += QStringLiteral(" · no item");
-    rows_.append(QVariantMap{{QStringLiteral("rank"), i + 1},
-                             {QStringLiteral("name"), OnbLedgerName::displayCase(name)},
-                             {QStringLiteral("share"), (r.sharePct ? OnbFmt::pct(*r.sharePct) : QStringLiteral("NA")) + QStringLiteral(" of sales")},
-                             {QStringLiteral("amount"), OnbFmt::compact(r.amount)}});
+    rows_.append({i + 1, OnbLedgerName::displayCase(name),
+                  (r.sharePct ? OnbFmt::pct(*r.sharePct) : QStringLiteral("NA")) + QStringLiteral(" of sales"),
+                  OnbFmt::compact(r.amount)});
   }
   footnote_ = basisText(*s, choice, shown, int(list.size()));
   return true;
@@ -321,8 +327,24 @@ void HomeTopSellersCardState::open() {
 
 // ---- outstanding ----------------------------------------------------------------------------------------
 
-HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent) : ScreenState(parent), rpc_(cloudRoute()) {
+HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent)
+    : ScreenState(parent),
+      rpc_(cloudRoute()),
+      tiles_(new KeyedListModel<OutstandingTile>({{"key", &OutstandingTile::key},
+                                                  {"label", &OutstandingTile::label},
+                                                  {"pending", &OutstandingTile::pending},
+                                                  {"failed", &OutstandingTile::failed},
+                                                  {"value", &OutstandingTile::value},
+                                                  {"unit", &OutstandingTile::unit},
+                                                  {"basis", &OutstandingTile::basis}},
+                                                 [](const OutstandingTile& t) { return t.key; }, this)) {
   setLogPrefix(QStringLiteral("HomeOutstandingCard: "));
+  const auto follow = [this] {
+    const QList<OutstandingTile> shown = tiles();
+    tiles_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &HomeOutstandingCardState::changed, this, follow);
+  follow();
 }
 
 HomeOutstandingCardState::~HomeOutstandingCardState() { stop(); }
@@ -478,31 +500,29 @@ const HomeOutstandingCardState::Read* HomeOutstandingCardState::current() const 
   return it == reads_.end() ? nullptr : &it->second;
 }
 
-QVariantList HomeOutstandingCardState::tiles() const {
-  QVariantList out;
+QList<OutstandingTile> HomeOutstandingCardState::tiles() const {
+  QList<OutstandingTile> out;
   for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
     const bool rec = s == OnbOsSide::receivable;
-    QVariantMap t{{QStringLiteral("key"), rec ? QStringLiteral("home-money-collect") : QStringLiteral("home-money-pay")},
-                  {QStringLiteral("label"), rec ? QStringLiteral("Money to collect") : QStringLiteral("Money to pay")},
-                  {QStringLiteral("pending"), true}, {QStringLiteral("failed"), false},
-                  {QStringLiteral("value"), QString()}, {QStringLiteral("unit"), QString()}, {QStringLiteral("basis"), QString()}};
+    OutstandingTile t{rec ? QStringLiteral("home-money-collect") : QStringLiteral("home-money-pay"),
+                      rec ? QStringLiteral("Money to collect") : QStringLiteral("Money to pay")};
     const auto it = reads_.find(s);
     if (it != reads_.end() && it->second.done) {
-      t[QStringLiteral("pending")] = false;
+      t.pending = false;
       if (!it->second.snapshot) {
-        t[QStringLiteral("failed")] = true;
+        t.failed = true;
       } else {
         const OnbOutstandingSnapshot& snap = *it->second.snapshot;
         const QMap<QString, QString> f = AmountFormatter::format(snap.total);
-        t[QStringLiteral("value")] = (snap.total < 0 ? QStringLiteral("-") : QString()) + f.value(QStringLiteral("value"));
-        t[QStringLiteral("unit")] = f.value(QStringLiteral("unit"));
+        t.value = (snap.total < 0 ? QStringLiteral("-") : QString()) + f.value(QStringLiteral("value"));
+        t.unit = f.value(QStringLiteral("unit"));
         if (snap.isEmpty()) {
-          t[QStringLiteral("basis")] = rec ? QStringLiteral("Nothing outstanding from customers on these books.")
-                                           : QStringLiteral("Nothing outstanding to suppliers on these books.");
+          t.basis = rec ? QStringLiteral("Nothing outstanding from customers on these books.")
+                        : QStringLiteral("Nothing outstanding to suppliers on these books.");
         } else {
           const int n = snap.partyCount();
-          t[QStringLiteral("basis")] = OnbFmt::count(double(n)) + u' ' + (rec ? QStringLiteral("customer") : QStringLiteral("supplier")) +
-                                       (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" · as on ") + dashed(snap.asOn);
+          t.basis = OnbFmt::count(double(n)) + u' ' + (rec ? QStringLiteral("customer") : QStringLiteral("supplier")) +
+                    (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" · as on ") + dashed(snap.asOn);
         }
       }
     }

@@ -8,6 +8,7 @@
 #include "models/company_archetype.h"
 #include "kits/report/onb_outstanding.h"
 #include "kits/report/onb_remote_db.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QDateTime>
@@ -87,6 +88,15 @@ class HomeUspStripState : public QObject {
 
 // Loaded: the rows; Empty: a message without retry (no sales, no item lines, no named customer);
 // Failed: "Couldn't read your sales." with "Try again".
+// One of the top three sellers.
+struct TopSellerRow {
+  int rank = 0;
+  QString name;
+  QString share;  // "12.5% of sales", "NA of sales"
+  QString amount;
+  bool operator==(const TopSellerRow&) const = default;
+};
+
 class HomeTopSellersCardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -100,8 +110,7 @@ class HomeTopSellersCardState : public ScreenState {
   Q_PROPERTY(QString periodTo READ periodTo NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
-  // Each {rank, name, share, amount}.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
 
  public:
   explicit HomeTopSellersCardState(QObject* parent = nullptr);
@@ -139,7 +148,8 @@ class HomeTopSellersCardState : public ScreenState {
   QString periodTo() const { return period_.to; }
   QString message() const { return status() == Status::Failed ? errorText() : message_; }
   QString footnote() const { return footnote_; }
-  QVariantList rows() const { return rows_; }
+  const QList<TopSellerRow>& rows() const { return rows_; }
+  KeyedListModelBase* rowsModel() const { return rowsModel_; }
   int loads() const { return loadNumber_; }
 
   // dd-MM-yyyy each side of " to "; a date that is not eight characters stays as it is.
@@ -170,13 +180,26 @@ class HomeTopSellersCardState : public ScreenState {
   std::shared_ptr<const OnbSalesSnapshot> fetched_;
   QString message_, footnote_;
   std::optional<TopSellerLens> lens_;
-  QVariantList rows_;
+  QList<TopSellerRow> rows_;
+  KeyedListModel<TopSellerRow>* rowsModel_;
   FinalDatePickerOpener opener_;
 };
 
 // The status is the ageing's, for the side shown: Loaded with the bands, Empty (nothing outstanding,
 // without retry) or Failed ("Couldn't read what is outstanding." with "Try again"). The tiles show both
 // sides as each read ends.
+// One of the two outstanding tiles: money to collect, then money to pay.
+struct OutstandingTile {
+  QString key;
+  QString label;
+  bool pending = true;
+  bool failed = false;
+  QString value;
+  QString unit;
+  QString basis;
+  bool operator==(const OutstandingTile&) const = default;
+};
+
 class HomeOutstandingCardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -185,8 +208,8 @@ class HomeOutstandingCardState : public ScreenState {
   Q_PROPERTY(int reloadToken READ reloadToken WRITE setReloadToken NOTIFY inputsChanged)
   // "receivable" or "payable".
   Q_PROPERTY(QString side READ sideText NOTIFY changed)
-  // Each {pending, failed, label, value, unit, basis}; collect first, then pay.
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  // Collect first, then pay.
+  Q_PROPERTY(KeyedListModelBase* tiles READ tilesModel CONSTANT)
   Q_PROPERTY(QString ageingTitle READ ageingTitle NOTIFY changed)
   Q_PROPERTY(QString ageingMessage READ ageingMessage NOTIFY changed)
   // Each {label, amount, colour, share (thousandths), oldest}; `barShown` says whether the age bar is drawn.
@@ -220,7 +243,8 @@ class HomeOutstandingCardState : public ScreenState {
   void setReloadToken(int token);
   OnbOsSide side() const { return side_; }
   QString sideText() const { return side_ == OnbOsSide::payable ? QStringLiteral("payable") : QStringLiteral("receivable"); }
-  QVariantList tiles() const;
+  QList<OutstandingTile> tiles() const;
+  KeyedListModelBase* tilesModel() const { return tiles_; }
   QString ageingTitle() const;
   QString ageingMessage() const;
   QVariantList bands() const;
@@ -270,6 +294,7 @@ class HomeOutstandingCardState : public ScreenState {
   QSet<int> failedSides_;
   QString loadedAsOn_;
   CallRoutePtr rpc_;
+  KeyedListModel<OutstandingTile>* tiles_;
   int loaderRuns_[2] = {0, 0};
   QMetaObject::Connection dateWatch_;
 };

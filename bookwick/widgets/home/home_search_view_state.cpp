@@ -47,7 +47,7 @@ HomeSearchOpenServices HomeSearchOpenServices::defaults(QPointer<QObject> contex
 }
 
 HomeSearchViewState::HomeSearchViewState(QObject* parent)
-    : QObject(parent),
+    : ScreenState(parent),
       services_(HomeSearchOpenServices::defaults(this)),
       lines_(new KeyedListModel<HomeSearchLine>(
           {{"lineKey", &HomeSearchLine::lineKey},       {"type", &HomeSearchLine::type},
@@ -63,7 +63,8 @@ HomeSearchViewState::HomeSearchViewState(QObject* parent)
           [](const HomeSearchLine& l) { return l.lineKey; }, this)) {
   connect(&search_, &NewHomeSearchState::changed, this, [this] {
     rebuildLines();
-    Q_EMIT changed();
+    followStatus();
+    notify();
   });
   connect(&search_, &NewHomeSearchState::focusFieldRequested, this, &HomeSearchViewState::focusFieldRequested);
   connect(&search_, &NewHomeSearchState::unfocusFieldRequested, this, &HomeSearchViewState::unfocusFieldRequested);
@@ -115,21 +116,47 @@ void HomeSearchViewState::setColumnWidth(double v) {
   columnWidth_ = v;
   Q_EMIT inputsChanged();
   rebuildLines();
-  Q_EMIT changed();
+  notify();
 }
 void HomeSearchViewState::setTextScale(double v) {
   if (qFuzzyCompare(textScale_, v)) return;
   textScale_ = v;
   Q_EMIT inputsChanged();
   rebuildLines();
-  Q_EMIT changed();
+  notify();
 }
 
 void HomeSearchViewState::clearFromControl() {
   search_.clear();
-  Q_EMIT changed();
+  notify();
   rebuildLines();
   Q_EMIT focusFieldRequested();
+}
+
+void HomeSearchViewState::notify() {
+  const auto tell = [this](QVariantList& told, QVariantList now, void (HomeSearchViewState::*signal)()) {
+    if (told == now) return;
+    told = std::move(now);
+    Q_EMIT(this->*signal)();
+  };
+  tell(toldField_, {active(), hasText(), errorLine(), exampleLabels()}, &HomeSearchViewState::fieldChanged);
+  tell(toldHint_, {detailsExpanded(), showHint(), hintFolded(), hintLine(), hintDetails(), periodHint()},
+       &HomeSearchViewState::hintChanged);
+  tell(toldAnswer_, {noResults(), showResults(), arrival(), dateBeside(), refreshing(), refreshFailed()},
+       &HomeSearchViewState::answerChanged);
+}
+
+// The flags move in an order that never shows two states at once: the error and the answer are set while
+// still loading, then loading ends.
+void HomeSearchViewState::followStatus() {
+  if (search_.searching()) {
+    setLoading(true);
+    setErrorText({});
+    return;
+  }
+  setErrorText(search_.failed() ? kFailed : QString());
+  if (search_.active() && !search_.failed()) setEmpty(noResults());
+  setLoading(false);
 }
 
 QString HomeSearchViewState::errorLine() const { return tooLongError(search_.text()); }

@@ -5,6 +5,7 @@
 #include "final/home/new_home_search_state.h"
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>
@@ -48,7 +49,9 @@ struct HomeSearchOpenServices {
   static HomeSearchOpenServices defaults(QPointer<QObject> context);
 };
 
-class HomeSearchViewState : public QObject {
+// The search's read shows through the base's `status`: Loading while it searches, Failed when the read
+// failed ("Try again" retries it), Loaded or Empty (no row matches every word) once answered.
+class HomeSearchViewState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
@@ -58,24 +61,23 @@ class HomeSearchViewState : public QObject {
   Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY inputsChanged)
   Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY inputsChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY inputsChanged)
-  Q_PROPERTY(bool active READ active NOTIFY changed)
-  Q_PROPERTY(bool searching READ searching NOTIFY changed)
-  Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
-  Q_PROPERTY(bool refreshFailed READ refreshFailed NOTIFY changed)
-  Q_PROPERTY(bool detailsExpanded READ detailsExpanded NOTIFY changed)
-  Q_PROPERTY(QStringList exampleLabels READ exampleLabels NOTIFY changed)
-  Q_PROPERTY(QString errorLine READ errorLine NOTIFY changed)
-  Q_PROPERTY(bool hasText READ hasText NOTIFY changed)
-  Q_PROPERTY(bool showHint READ showHint NOTIFY changed)
-  Q_PROPERTY(bool hintFolded READ hintFolded NOTIFY changed)
-  Q_PROPERTY(QString hintLine READ hintLine NOTIFY changed)
-  Q_PROPERTY(QString hintDetails READ hintDetails NOTIFY changed)
-  Q_PROPERTY(QString periodHint READ periodHint NOTIFY changed)
-  Q_PROPERTY(bool noResults READ noResults NOTIFY changed)
-  Q_PROPERTY(bool showResults READ showResults NOTIFY changed)
-  Q_PROPERTY(double arrival READ arrival NOTIFY changed)
-  Q_PROPERTY(bool dateBeside READ dateBeside NOTIFY changed)
+  // Notified by group, each only when one of its values moved: the field, the hint lines, the answer.
+  Q_PROPERTY(bool active READ active NOTIFY fieldChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY answerChanged)
+  Q_PROPERTY(bool refreshFailed READ refreshFailed NOTIFY answerChanged)
+  Q_PROPERTY(bool detailsExpanded READ detailsExpanded NOTIFY hintChanged)
+  Q_PROPERTY(QStringList exampleLabels READ exampleLabels NOTIFY fieldChanged)
+  Q_PROPERTY(QString errorLine READ errorLine NOTIFY fieldChanged)
+  Q_PROPERTY(bool hasText READ hasText NOTIFY fieldChanged)
+  Q_PROPERTY(bool showHint READ showHint NOTIFY hintChanged)
+  Q_PROPERTY(bool hintFolded READ hintFolded NOTIFY hintChanged)
+  Q_PROPERTY(QString hintLine READ hintLine NOTIFY hintChanged)
+  Q_PROPERTY(QString hintDetails READ hintDetails NOTIFY hintChanged)
+  Q_PROPERTY(QString periodHint READ periodHint NOTIFY hintChanged)
+  Q_PROPERTY(bool noResults READ noResults NOTIFY answerChanged)
+  Q_PROPERTY(bool showResults READ showResults NOTIFY answerChanged)
+  Q_PROPERTY(double arrival READ arrival NOTIFY answerChanged)
+  Q_PROPERTY(bool dateBeside READ dateBeside NOTIFY answerChanged)
   Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY inputsChanged)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
@@ -93,7 +95,8 @@ class HomeSearchViewState : public QObject {
   Q_INVOKABLE void activate() { search_.activate(); }
   Q_INVOKABLE void close() { search_.close(); }
   Q_INVOKABLE void clearFromControl();
-  Q_INVOKABLE void retry() { search_.retry(); }
+  Q_INVOKABLE void retry() override { search_.retry(); }
+  static inline const QString kFailed = QStringLiteral("Couldn\u2019t load search results.");
   Q_INVOKABLE void refresh() { search_.refreshSections(); }
   Q_INVOKABLE void loadNext(const QString& key) { search_.loadSection(key); }
   Q_INVOKABLE void toggleDetails() { search_.toggleDetails(); }
@@ -143,13 +146,18 @@ class HomeSearchViewState : public QObject {
 
  Q_SIGNALS:
   void inputsChanged();
-  void changed();
+  void fieldChanged();
+  void hintChanged();
+  void answerChanged();
   void focusFieldRequested();
   void unfocusFieldRequested();
   void fieldCleared();
 
  private:
   void rebuildLines();
+  void followStatus();
+  // Tells each group whose values differ from those last told.
+  void notify();
   void moveScope();
   std::optional<FinalHomeSearchRow> rowFor(const QString& rowKey) const;
   void openWith(HomeSearchOpener opener, const FinalHomeSearchRow& row);
@@ -163,4 +171,5 @@ class HomeSearchViewState : public QObject {
   double textScale_ = 1.0;
   QString initialQuery_;
   KeyedListModel<HomeSearchLine>* lines_;
+  QVariantList toldField_, toldHint_, toldAnswer_;
 };

@@ -292,7 +292,7 @@ Popup {
                     model: viewState.stepPills
                     delegate: RowLayout {
                         id: pill
-                        required property var modelData
+                        required property var model
                         required property int index
                         Layout.fillWidth: index > 0
                         spacing: 6
@@ -302,17 +302,17 @@ Popup {
                             Layout.minimumWidth: 6
                             Layout.preferredHeight: 2
                             radius: 1
-                            color: pill.modelData.connectorActive
+                            color: pill.model.connectorActive
                                    ? Qt.rgba(DesktopUi.accent.r, DesktopUi.accent.g, DesktopUi.accent.b, 0.35)
                                    : DesktopUi.line
                         }
                         Rectangle {
                             objectName: "setupGuideStepPill"
-                            readonly property string phase: pill.modelData.state
+                            readonly property int phase: pill.model.phase
                             Layout.preferredWidth: pillRow.implicitWidth + 16
                             Layout.preferredHeight: Math.max(30, pillRow.implicitHeight + 10)
                             radius: height / 2
-                            color: phase === "current" ? DesktopUi.chip : "transparent"
+                            color: phase === SetupGuideStepPhase.Current ? DesktopUi.chip : "transparent"
                             Row {
                                 id: pillRow
                                 anchors.centerIn: parent
@@ -322,20 +322,20 @@ Popup {
                                     width: 20 * dialog.s
                                     height: width
                                     radius: width / 2
-                                    color: pill.modelData.state === "current" ? DesktopUi.accent
-                                         : pill.modelData.state === "done" ? dialog.tone("blue").fill : DesktopUi.chip
+                                    color: pill.model.phase === SetupGuideStepPhase.Current ? DesktopUi.accent
+                                         : pill.model.phase === SetupGuideStepPhase.Done ? dialog.tone("blue").fill : DesktopUi.chip
                                     WsIcon {
                                         anchors.centerIn: parent
-                                        visible: pill.modelData.state === "done"
+                                        visible: pill.model.phase === SetupGuideStepPhase.Done
                                         name: "check"
                                         size: 13 * dialog.s
                                         color: dialog.tone("blue").ink
                                     }
                                     VText {
                                         anchors.centerIn: parent
-                                        visible: pill.modelData.state !== "done"
-                                        text: pill.modelData.number
-                                        color: pill.modelData.state === "current" ? "white" : DesktopUi.muted
+                                        visible: pill.model.phase !== SetupGuideStepPhase.Done
+                                        text: pill.model.number
+                                        color: pill.model.phase === SetupGuideStepPhase.Current ? "white" : DesktopUi.muted
                                         font.pixelSize: 11 * dialog.s
                                         font.weight: Font.Bold
                                     }
@@ -343,10 +343,10 @@ Popup {
                                 VText {
                                     objectName: "setupGuideStepPillLabel"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: pill.modelData.label
-                                    color: pill.modelData.state === "later" ? DesktopUi.muted : DesktopUi.text
+                                    text: pill.model.label
+                                    color: pill.model.phase === SetupGuideStepPhase.Later ? DesktopUi.muted : DesktopUi.text
                                     font.pixelSize: 12.5 * dialog.s
-                                    font.weight: pill.modelData.state === "current" ? Font.Bold : Font.Medium
+                                    font.weight: pill.model.phase === SetupGuideStepPhase.Current ? Font.Bold : Font.Medium
                                     maximumLineCount: 1
                                 }
                             }
@@ -559,7 +559,7 @@ Popup {
                     delegate: Item {
                         id: check
                         objectName: "setupGuideCheckRow"
-                        required property var modelData
+                        required property var model
                         property bool fillWidth: true
                         implicitHeight: Math.max(28, checkText.implicitHeight + 6, chip.implicitHeight + 4)
                         Item {
@@ -571,7 +571,7 @@ Popup {
                                 anchors.fill: parent
                                 radius: width / 2
                                 color: dialog.tone("green").strong
-                                opacity: check.modelData.passed ? 1 : 0
+                                opacity: check.model.passed ? 1 : 0
                                 Behavior on opacity { NumberAnimation { duration: 250 } }
                                 WsIcon {
                                     anchors.centerIn: parent
@@ -586,7 +586,7 @@ Popup {
                                 color: "transparent"
                                 border.width: 1.5
                                 border.color: DesktopUi.muted
-                                opacity: check.modelData.passed ? 0 : 1
+                                opacity: check.model.passed ? 0 : 1
                                 Behavior on opacity { NumberAnimation { duration: 250 } }
                             }
                         }
@@ -597,19 +597,19 @@ Popup {
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.max(0, chip.x - x - 10)
                             wrapMode: Text.Wrap
-                            text: check.modelData.text
-                            color: check.modelData.passed ? DesktopUi.text : DesktopUi.muted
+                            text: check.model.text
+                            color: check.model.passed ? DesktopUi.text : DesktopUi.muted
                             font.pixelSize: 13 * dialog.s
-                            font.weight: check.modelData.passed ? Font.DemiBold : Font.Normal
+                            font.weight: check.model.passed ? Font.DemiBold : Font.Normal
                         }
                         DPill {
                             id: chip
                             objectName: "setupGuideCheckChip"
                             anchors.verticalCenter: parent.verticalCenter
                             x: parent.width - width
-                            label: check.modelData.chip
-                            background: dialog.tone(check.modelData.chipTone).fill
-                            foreground: dialog.tone(check.modelData.chipTone).ink
+                            label: check.model.chip
+                            background: dialog.tone(check.model.chipTone).fill
+                            foreground: dialog.tone(check.model.chipTone).ink
                         }
                     }
                 }
@@ -754,20 +754,25 @@ Popup {
                         spacing: 16
                         Repeater {
                             // Two columns: keystrokes 1 to 4, then 5 to 7.
-                            model: [viewState.keySteps.slice(0, 4), viewState.keySteps.slice(4)]
+                            model: 2
                             delegate: Column {
-                                required property var modelData
+                                id: keyColumn
+                                required property int index
                                 width: (portColumn.width - 16) / 2
                                 spacing: 8
                                 Repeater {
-                                    model: parent.modelData
-                                    delegate: KeyStep {
-                                        objectName: "setupGuideKeyStep"
-                                        required property var modelData
-                                        width: (portColumn.width - 16) / 2
-                                        number: modelData.number
-                                        key: modelData.key
-                                        label: modelData.label
+                                    model: viewState.keySteps
+                                    delegate: Loader {
+                                        required property var model
+                                        active: model.column === keyColumn.index
+                                        visible: active
+                                        sourceComponent: KeyStep {
+                                            objectName: "setupGuideKeyStep"
+                                            width: (portColumn.width - 16) / 2
+                                            number: parent.model.number
+                                            key: parent.model.key
+                                            label: parent.model.label
+                                        }
                                     }
                                 }
                             }

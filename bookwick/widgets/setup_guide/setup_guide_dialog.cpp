@@ -33,12 +33,9 @@ namespace {
 
 const QString kPullData = u"pull data from Tally"_s;
 
-QVariantMap checkRow(const QString& text, bool passed, const QString& pending) {
+SetupGuideCheckRow checkRow(const QString& text, bool passed, const QString& pending) {
   const bool waiting = pending == u"Waiting"_s;
-  return {{u"text"_s, text},
-          {u"passed"_s, passed},
-          {u"chip"_s, passed ? u"Ready"_s : pending},
-          {u"chipTone"_s, passed ? u"green"_s : (waiting ? u"grey"_s : u"amber"_s)}};
+  return {text, passed, passed ? u"Ready"_s : pending, passed ? u"green"_s : (waiting ? u"grey"_s : u"amber"_s)};
 }
 
 }  // namespace
@@ -126,7 +123,47 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
       companyRows_({{"key", &SetupGuideCompanyRow::key},
                     {"name", &SetupGuideCompanyRow::name},
                     {"selected", &SetupGuideCompanyRow::selected}},
-                   [](const SetupGuideCompanyRow& r) { return r.key; }, this) {}
+                   [](const SetupGuideCompanyRow& r) { return r.key; }, this),
+      stepPills_({{"label", &SetupGuideStepPill::label},
+                  {"number", &SetupGuideStepPill::number},
+                  {"phase", [](const SetupGuideStepPill& p) { return int(p.phase); }},
+                  {"connectorActive", &SetupGuideStepPill::connectorActive}},
+                 [](const SetupGuideStepPill& p) { return p.number; }, this),
+      checkRows_({{"text", &SetupGuideCheckRow::text},
+                  {"passed", &SetupGuideCheckRow::passed},
+                  {"chip", &SetupGuideCheckRow::chip},
+                  {"chipTone", &SetupGuideCheckRow::chipTone}},
+                 // The four checks by place: a check's text changes with what Tally reports.
+                 [](const SetupGuideCheckRow&) { return QString(); }, this),
+      keySteps_({{"number", &SetupGuideKeyStep::number},
+                 {"key", &SetupGuideKeyStep::key},
+                 {"label", &SetupGuideKeyStep::label},
+                 {"column", &SetupGuideKeyStep::column}},
+                [](const SetupGuideKeyStep& k) { return k.number; }, this) {
+  const QList<SetupGuideKeyStep> steps = keySteps();
+  keySteps_.setRows({steps.begin(), steps.end()});
+  const auto follow = [this] {
+    const QList<SetupGuideStepPill> pills = stepPills();
+    stepPills_.setRows({pills.begin(), pills.end()});
+    const QList<SetupGuideCheckRow> checks = checkRows();
+    checkRows_.setRows({checks.begin(), checks.end()});
+  };
+  connect(this, &SetupGuideDialogState::changed, this, follow);
+  follow();
+  connect(this, &SetupGuideDialogState::changed, this, [this] {
+    const auto tell = [this](QVariantList& told, QVariantList now, void (SetupGuideDialogState::*signal)()) {
+      if (told == now) return;
+      told = std::move(now);
+      Q_EMIT(this->*signal)();
+    };
+    tell(toldFrame_, {step(), stepLine(), busy(), bandError(), noAccess(), noAccessText(), primaryLabel(), primaryIcon(), primaryIconAfter(), primaryEnabled()},
+         &SetupGuideDialogState::frameChanged);
+    tell(toldCheck_, {syncRunning(), statusChipText(), statusChipTone(), portReady(), allClearShown(), botRunning(), botError(), autoConfigureLabel()},
+         &SetupGuideDialogState::tallyCheckChanged);
+    tell(toldCompanies_, {loadingLocal(), companiesCaption(), companiesNote(), emptyIcon(), emptyTitle(), emptyText()},
+         &SetupGuideDialogState::companyStepChanged);
+  });
+}
 
 SetupGuideDialogState::~SetupGuideDialogState() { finish(); }
 
@@ -449,14 +486,13 @@ QString SetupGuideDialogState::stepLine() const {
   }
 }
 
-QVariantList SetupGuideDialogState::stepPills() const {
+QList<SetupGuideStepPill> SetupGuideDialogState::stepPills() const {
   const QStringList labels{u"Check Tally"_s, u"Pick a company"_s, u"First sync"_s};
-  QVariantList out;
+  QList<SetupGuideStepPill> out;
   for (int i = 0; i < labels.size(); ++i)
-    out << QVariantMap{{u"label"_s, labels[i]},
-                       {u"number"_s, QString::number(i + 1)},
-                       {u"state"_s, i < step_ ? u"done"_s : (i == step_ ? u"current"_s : u"later"_s)},
-                       {u"connectorActive"_s, step_ >= i}};
+    out.append({labels[i], QString::number(i + 1),
+                i < step_ ? SetupGuideStepPhase::Done : (i == step_ ? SetupGuideStepPhase::Current : SetupGuideStepPhase::Later),
+                step_ >= i});
   return out;
 }
 
@@ -518,7 +554,7 @@ QString SetupGuideDialogState::statusChipTone() const {
   return u"red"_s;
 }
 
-QVariantList SetupGuideDialogState::checkRows() const {
+QList<SetupGuideCheckRow> SetupGuideDialogState::checkRows() const {
   const bool paused = syncRunning();
   const qsizetype loaded = status_.loadedCompanies.size();
   const QString companyText = loaded <= 1 ? u"A company is open in Tally"_s
@@ -533,13 +569,13 @@ QVariantList SetupGuideDialogState::checkRows() const {
           checkRow(u"Tally is answering on the port"_s, status_.tallyAnswering, u"Waiting"_s)};
 }
 
-QVariantList SetupGuideDialogState::keySteps() {
+QList<SetupGuideKeyStep> SetupGuideDialogState::keySteps() {
   const QList<std::array<QString, 3>> steps{
       {u"1"_s, u"F1"_s, u"Help menu"_s},   {u"2"_s, u"S"_s, u"Settings"_s},         {u"3"_s, u"N"_s, u"Connectivity"_s},
       {u"4"_s, u"Both"_s, u"Client/Server"_s}, {u"5"_s, u"9000"_s, u"Port"_s}, {u"6"_s, u"Ctrl+A"_s, u"Save"_s},
       {u"7"_s, u"Yes"_s, u"Restart Tally"_s}};
-  QVariantList out;
-  for (const auto& s : steps) out << QVariantMap{{u"number"_s, s[0]}, {u"key"_s, s[1]}, {u"label"_s, s[2]}};
+  QList<SetupGuideKeyStep> out;
+  for (const auto& s : steps) out.append({s[0], s[1], s[2], out.size() < 4 ? 0 : 1});
   return out;
 }
 

@@ -83,41 +83,77 @@ struct SetupGuideCompanyRow {
   bool operator==(const SetupGuideCompanyRow&) const = default;
 };
 
+// Where a step stands against the guide's current step.
+namespace SetupGuideStepPhase {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Done, Current, Later };
+Q_ENUM_NS(Value)
+}  // namespace SetupGuideStepPhase
+
+// One of the three step pills over the guide.
+struct SetupGuideStepPill {
+  QString label;
+  QString number;
+  SetupGuideStepPhase::Value phase = SetupGuideStepPhase::Later;
+  bool connectorActive = false;
+  bool operator==(const SetupGuideStepPill&) const = default;
+};
+
+// One of the four checks of step 0, with its chip.
+struct SetupGuideCheckRow {
+  QString text;
+  bool passed = false;
+  QString chip;
+  QString chipTone;  // "green", "grey", "amber"
+  bool operator==(const SetupGuideCheckRow&) const = default;
+};
+
+// One keystroke of the Tally settings walk; `column` 0 holds keystrokes 1 to 4, 1 the rest.
+struct SetupGuideKeyStep {
+  QString number;
+  QString key;
+  QString label;
+  int column = 0;
+  bool operator==(const SetupGuideKeyStep&) const = default;
+};
+
 class SetupGuideDialogState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
+  // Told by group, each only when one of its values moved (`changed` says that something may have).
   // Frame
-  Q_PROPERTY(int step READ step NOTIFY changed)
-  Q_PROPERTY(QString stepLine READ stepLine NOTIFY changed)
-  Q_PROPERTY(QVariantList stepPills READ stepPills NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(QString bandError READ bandError NOTIFY changed)
-  Q_PROPERTY(bool noAccess READ noAccess NOTIFY changed)
+  Q_PROPERTY(int step READ step NOTIFY frameChanged)
+  Q_PROPERTY(QString stepLine READ stepLine NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* stepPills READ stepPillsModel CONSTANT)
+  Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  Q_PROPERTY(QString bandError READ bandError NOTIFY frameChanged)
+  Q_PROPERTY(bool noAccess READ noAccess NOTIFY frameChanged)
   Q_PROPERTY(QString noAccessTitle READ noAccessTitle CONSTANT)
-  Q_PROPERTY(QString noAccessText READ noAccessText NOTIFY changed)
-  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
-  Q_PROPERTY(QString primaryIcon READ primaryIcon NOTIFY changed)
-  Q_PROPERTY(bool primaryIconAfter READ primaryIconAfter NOTIFY changed)
-  Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY changed)
+  Q_PROPERTY(QString noAccessText READ noAccessText NOTIFY frameChanged)
+  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY frameChanged)
+  Q_PROPERTY(QString primaryIcon READ primaryIcon NOTIFY frameChanged)
+  Q_PROPERTY(bool primaryIconAfter READ primaryIconAfter NOTIFY frameChanged)
+  Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY frameChanged)
   // Step 0
-  Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
-  Q_PROPERTY(QString statusChipText READ statusChipText NOTIFY changed)
-  Q_PROPERTY(QString statusChipTone READ statusChipTone NOTIFY changed)
-  Q_PROPERTY(QVariantList checkRows READ checkRows NOTIFY changed)
-  Q_PROPERTY(bool portReady READ portReady NOTIFY changed)
-  Q_PROPERTY(bool allClearShown READ allClearShown NOTIFY changed)
-  Q_PROPERTY(QVariantList keySteps READ keySteps CONSTANT)
-  Q_PROPERTY(bool botRunning READ botRunning NOTIFY changed)
-  Q_PROPERTY(QString botError READ botError NOTIFY changed)
-  Q_PROPERTY(QString autoConfigureLabel READ autoConfigureLabel NOTIFY changed)
+  Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString statusChipText READ statusChipText NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString statusChipTone READ statusChipTone NOTIFY tallyCheckChanged)
+  Q_PROPERTY(KeyedListModelBase* checkRows READ checkRowsModel CONSTANT)
+  Q_PROPERTY(bool portReady READ portReady NOTIFY tallyCheckChanged)
+  Q_PROPERTY(bool allClearShown READ allClearShown NOTIFY tallyCheckChanged)
+  Q_PROPERTY(KeyedListModelBase* keySteps READ keyStepsModel CONSTANT)
+  Q_PROPERTY(bool botRunning READ botRunning NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString botError READ botError NOTIFY tallyCheckChanged)
+  Q_PROPERTY(QString autoConfigureLabel READ autoConfigureLabel NOTIFY tallyCheckChanged)
   // Step 1
-  Q_PROPERTY(bool loadingLocal READ loadingLocal NOTIFY changed)
+  Q_PROPERTY(bool loadingLocal READ loadingLocal NOTIFY companyStepChanged)
   Q_PROPERTY(KeyedListModelBase* companyRows READ companyRowsModel CONSTANT)
-  Q_PROPERTY(QString companiesCaption READ companiesCaption NOTIFY changed)
-  Q_PROPERTY(QString companiesNote READ companiesNote NOTIFY changed)
-  Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY changed)
-  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(QString companiesCaption READ companiesCaption NOTIFY companyStepChanged)
+  Q_PROPERTY(QString companiesNote READ companiesNote NOTIFY companyStepChanged)
+  Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY companyStepChanged)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY companyStepChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY companyStepChanged)
   // Step 2
   Q_PROPERTY(QString syncTone READ syncTone NOTIFY syncChanged)
   Q_PROPERTY(QString syncTitle READ syncTitle NOTIFY syncChanged)
@@ -154,7 +190,8 @@ class SetupGuideDialogState : public ScreenState {
   // Frame
   int step() const { return step_; }
   QString stepLine() const;
-  QVariantList stepPills() const;
+  QList<SetupGuideStepPill> stepPills() const;
+  KeyedListModelBase* stepPillsModel() { return &stepPills_; }
   bool busy() const { return busy_; }
   QString bandError() const { return error_.value_or(QString()); }
   const std::optional<QString>& error() const { return error_; }
@@ -172,10 +209,12 @@ class SetupGuideDialogState : public ScreenState {
   bool syncRunning() const;
   QString statusChipText() const;
   QString statusChipTone() const;
-  QVariantList checkRows() const;
+  QList<SetupGuideCheckRow> checkRows() const;
+  KeyedListModelBase* checkRowsModel() { return &checkRows_; }
   bool portReady() const { return status_.portOpen && status_.tallyAnswering; }
   bool allClearShown() const { return portReady() && !showPortSteps_; }
-  static QVariantList keySteps();
+  static QList<SetupGuideKeyStep> keySteps();
+  KeyedListModelBase* keyStepsModel() { return &keySteps_; }
   bool botRunning() const { return botRunning_; }
   QString botError() const { return botError_.value_or(QString()); }
   QString autoConfigureLabel() const;
@@ -209,6 +248,9 @@ class SetupGuideDialogState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  void frameChanged();
+  void tallyCheckChanged();
+  void companyStepChanged();
   void syncChanged();
   // The dialog should close (the cross, "Skip", "Done").
   void closeRequested();
@@ -242,6 +284,10 @@ class SetupGuideDialogState : public ScreenState {
   bool noAccess_ = false;
   QSet<QString> sessionKeys_;
   KeyedListModel<SetupGuideCompanyRow> companyRows_;
+  KeyedListModel<SetupGuideStepPill> stepPills_;
+  KeyedListModel<SetupGuideCheckRow> checkRows_;
+  KeyedListModel<SetupGuideKeyStep> keySteps_;
+  QVariantList toldFrame_, toldCheck_, toldCompanies_;
   QList<QMetaObject::Connection> follows_;
   bool started_ = false;
 };

@@ -72,12 +72,13 @@ BottomSheet {
                     width: parent.width
                     spacing: 8
                     Repeater {
-                        model: sheet.sheetState ? sheet.sheetState.kinds : []
+                        model: sheet.sheetState ? sheet.sheetState.kinds : null
                         Rectangle {
                             id: chip
-                            required property var modelData
-                            readonly property bool selected: sheet.sheetState && sheet.sheetState.kind === modelData.kind
-                            objectName: "report-kind-" + modelData.kind
+                            required property string kind
+                            required property string label
+                            readonly property bool selected: sheet.sheetState && sheet.sheetState.kind === chip.kind
+                            objectName: "report-kind-" + chip.kind
                             width: chipText.implicitWidth + 32
                             height: Math.max(36, chipText.implicitHeight + 14)
                             radius: height / 2
@@ -90,7 +91,7 @@ BottomSheet {
                             VText {
                                 id: chipText
                                 anchors.centerIn: parent
-                                text: chip.modelData.label
+                                text: chip.label
                                 font.pixelSize: 14 * sheet.s
                                 font.weight: chip.selected ? Font.DemiBold : Font.Medium
                                 color: chip.selected ? SupportLook.blueInk : AppColors.textPrimary
@@ -99,9 +100,9 @@ BottomSheet {
                                 enabled: !sheet.busy
                                 radius: chip.radius
                                 Accessible.role: Accessible.RadioButton
-                                Accessible.name: chip.modelData.label
+                                Accessible.name: chip.label
                                 Accessible.checked: chip.selected
-                                onTapped: sheet.sheetState.setKind(chip.modelData.kind)
+                                onTapped: sheet.sheetState.setKind(chip.kind)
                             }
                         }
                     }

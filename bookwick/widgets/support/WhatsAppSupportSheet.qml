@@ -123,12 +123,12 @@ BottomSheet {
                 }
                 // Six fixed rows inside a sheet that scrolls as a whole.
                 Repeater {
-                    model: sheet.sheetState ? sheet.sheetState.rows : []
+                    model: sheet.sheetState ? sheet.sheetState.rows : null
                     Rectangle {
                         id: row
-                        required property var modelData
-                        objectName: "wa-support-option-" + modelData.key
-                        readonly property bool ticked: modelData.ticked
+                        required property var model
+                        objectName: "wa-support-option-" + model.key
+                        readonly property bool ticked: model.ticked
                         width: bodyColumn.width
                         height: Math.max(48, rowLabel.implicitHeight + 20)
                         radius: 12
@@ -138,7 +138,7 @@ BottomSheet {
                         Accessible.role: Accessible.CheckBox
                         Accessible.checkable: true
                         Accessible.checked: ticked
-                        Accessible.name: modelData.label
+                        Accessible.name: row.model.label
 
                         Rectangle {
                             id: box
@@ -169,7 +169,7 @@ BottomSheet {
                             height: 32
                             radius: 8
                             color: SupportLook.tileFill
-                            SupportIcon { anchors.centerIn: parent; name: row.modelData.icon; size: 18; color: AppColors.textPrimary }
+                            SupportIcon { anchors.centerIn: parent; name: row.model.icon; size: 18; color: AppColors.textPrimary }
                         }
                         VText {
                             id: rowLabel
@@ -178,7 +178,7 @@ BottomSheet {
                             anchors.right: parent.right
                             anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.label
+                            text: row.model.label
                             font.pixelSize: 14 * sheet.s
                             font.weight: row.ticked ? Font.DemiBold : Font.Medium
                             color: AppColors.textPrimary
@@ -187,9 +187,9 @@ BottomSheet {
                         VTapArea {
                             radius: row.radius
                             Accessible.role: Accessible.CheckBox
-                            Accessible.name: row.modelData.label
+                            Accessible.name: row.model.label
                             Accessible.checked: row.ticked
-                            onTapped: sheet.sheetState.toggle(row.modelData.key)
+                            onTapped: sheet.sheetState.toggle(row.model.key)
                         }
                     }
                 }

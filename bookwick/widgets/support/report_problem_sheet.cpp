@@ -133,7 +133,13 @@ QCoro::Task<void> showReportProblemSheet(DialogHost* host, ReportProblemServices
 // ---- the sheet's state ----
 
 ReportProblemSheetState::ReportProblemSheetState(ReportProblemServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent),
+      services_(std::move(services)),
+      kinds_(new KeyedListModel<ReportKindChip>({{"kind", &ReportKindChip::kind}, {"label", &ReportKindChip::label}},
+                                                [](const ReportKindChip& c) { return c.kind; }, this)) {
+  const QList<ReportKindChip> all = kinds();
+  kinds_->setRows({all.begin(), all.end()});
+}
 
 void ReportProblemSheetState::begin() { launchAndLog(start(), u"[report] "_s); }
 
@@ -167,9 +173,9 @@ void ReportProblemSheetState::setText(const QString& text) {
   Q_EMIT changed();
 }
 
-QVariantList ReportProblemSheetState::kinds() const {
-  QVariantList out;
-  for (const QString& k : ReportProblemSheet::kKinds) out << QVariantMap{{u"kind"_s, k}, {u"label"_s, kindLabels().value(k)}};
+QList<ReportKindChip> ReportProblemSheetState::kinds() const {
+  QList<ReportKindChip> out;
+  for (const QString& k : ReportProblemSheet::kKinds) out.append({k, kindLabels().value(k)});
   return out;
 }
 

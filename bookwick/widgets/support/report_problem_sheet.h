@@ -2,6 +2,8 @@
 // The report-a-problem sheet: the user writes a problem, an idea or a question, optionally about the company
 // open in the app, and sends it as a support ticket. An unsent report outlives the sheet as a draft for 30
 // minutes, and a report sent again unchanged goes under the same request id, so the server makes one ticket.
+#include "screens/kit/keyed_list_model.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -94,6 +96,13 @@ class ReportProblemSheet {
 QCoro::Task<void> showReportProblemSheet(DialogHost* host,
                                          ReportProblemServices services = ReportProblemServices::defaults());
 
+// One kind of report the sheet offers, as its chip.
+struct ReportKindChip {
+  QString kind;
+  QString label;
+  bool operator==(const ReportKindChip&) const = default;
+};
+
 // The sheet's state: lives with the sheet, which hands it `closing()` as it goes.
 class ReportProblemSheetState : public QObject {
   Q_OBJECT
@@ -101,7 +110,7 @@ class ReportProblemSheetState : public QObject {
   QML_UNCREATABLE("given by showReportProblemSheet")
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
   Q_PROPERTY(QString kind READ kind NOTIFY changed)
-  Q_PROPERTY(QVariantList kinds READ kinds CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* kinds READ kindsModel CONSTANT)
   Q_PROPERTY(bool hasCompany READ hasCompany NOTIFY changed)
   Q_PROPERTY(bool companyRemoved READ companyRemoved NOTIFY changed)
   Q_PROPERTY(QString aboutText READ aboutText NOTIFY changed)
@@ -117,7 +126,8 @@ class ReportProblemSheetState : public QObject {
   QString text() const { return text_; }
   void setText(const QString& text);
   QString kind() const { return kind_; }
-  QVariantList kinds() const;
+  QList<ReportKindChip> kinds() const;
+  KeyedListModelBase* kindsModel() const { return kinds_; }
   bool hasCompany() const { return company_.has_value(); }
   bool companyRemoved() const { return removed_; }
   QString aboutText() const;
@@ -154,4 +164,5 @@ class ReportProblemSheetState : public QObject {
   QString error_;
   std::optional<ReportReceipt> receipt_;
   bool gone_ = false;
+  KeyedListModel<ReportKindChip>* kinds_;
 };

@@ -73,15 +73,25 @@ QCoro::Task<std::optional<QUrl>> showWhatsAppSupportSheet(DialogHost* host) {
 
 // ---- the sheet ----
 
-WhatsAppSupportSheetState::WhatsAppSupportSheetState(QObject* parent) : QObject(parent) {}
+WhatsAppSupportSheetState::WhatsAppSupportSheetState(QObject* parent)
+    : QObject(parent),
+      rows_(new KeyedListModel<WhatsAppOptionRow>({{"key", &WhatsAppOptionRow::key},
+                                                   {"label", &WhatsAppOptionRow::label},
+                                                   {"icon", &WhatsAppOptionRow::icon},
+                                                   {"ticked", &WhatsAppOptionRow::ticked}},
+                                                  [](const WhatsAppOptionRow& r) { return r.key; }, this)) {
+  const auto follow = [this] {
+    const QList<WhatsAppOptionRow> shown = rows();
+    rows_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &WhatsAppSupportSheetState::changed, this, follow);
+  follow();
+}
 
-QVariantList WhatsAppSupportSheetState::rows() const {
-  QVariantList out;
+QList<WhatsAppOptionRow> WhatsAppSupportSheetState::rows() const {
+  QList<WhatsAppOptionRow> out;
   for (const auto& option : WhatsAppSupport::options())
-    out << QVariantMap{{u"key"_s, option.key},
-                       {u"label"_s, option.label},
-                       {u"icon"_s, option.icon},
-                       {u"ticked"_s, ticked_.contains(option.key)}};
+    out.append({option.key, option.label, option.icon, ticked_.contains(option.key)});
   return out;
 }
 

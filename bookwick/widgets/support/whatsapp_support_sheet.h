@@ -3,6 +3,7 @@
 // with; the sheet composes the message, shows it as an outgoing bubble, and "Send on WhatsApp" opens the
 // chat with it. When WhatsApp does not open, the support number goes to the clipboard instead. Everything
 // hangs on the support number: without it the button, the sheet and the room they take are gone.
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QList>
@@ -56,13 +57,21 @@ class WhatsAppFab {
 // was closed any other way.
 QCoro::Task<std::optional<QUrl>> showWhatsAppSupportSheet(DialogHost* host);
 
+// One option of the sheet, ticked or not.
+struct WhatsAppOptionRow {
+  QString key;
+  QString label;
+  QString icon;
+  bool ticked = false;
+  bool operator==(const WhatsAppOptionRow&) const = default;
+};
+
 // The sheet's state: the ticked keys, and all the sheet shows from them.
 class WhatsAppSupportSheetState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("given by showWhatsAppSupportSheet")
-  // Each row: key, label, icon, ticked.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
   Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY changed)
   // The message, or the placeholder while there is none.
   Q_PROPERTY(QString preview READ preview NOTIFY changed)
@@ -70,7 +79,8 @@ class WhatsAppSupportSheetState : public QObject {
  public:
   explicit WhatsAppSupportSheetState(QObject* parent = nullptr);
 
-  QVariantList rows() const;
+  QList<WhatsAppOptionRow> rows() const;
+  KeyedListModelBase* rowsModel() const { return rows_; }
   bool hasMessage() const { return WhatsAppSupport::messageFor(ticked_).has_value(); }
   QString preview() const;
   QString numberLine() const;
@@ -87,6 +97,7 @@ class WhatsAppSupportSheetState : public QObject {
 
  private:
   QSet<QString> ticked_;
+  KeyedListModel<WhatsAppOptionRow>* rows_;
 };
 
 // The floating button's state: a tap opens the sheet and then the chat.

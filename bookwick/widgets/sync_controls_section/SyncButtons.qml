@@ -19,14 +19,14 @@ Flow {
 
     // At most two entries, all in sight: a Repeater over the state's short list.
     Repeater {
-        model: buttons.section ? buttons.section.syncButtons : []
+        model: buttons.section ? buttons.section.syncButtons : null
         delegate: Item {
             id: slot
-            required property var modelData
-            objectName: "syncButton_" + modelData.title
-            readonly property bool filled: modelData.primary && !modelData.locked
-            readonly property var tap: modelData.enabled ? function() { buttons.section.pressSync(slot.modelData.index) } : null
-            readonly property string tooltip: modelData.subtitle
+            required property var model
+            objectName: "syncButton_" + model.title
+            readonly property bool filled: model.primary && !model.locked
+            readonly property var tap: model.enabled ? function() { buttons.section.pressSync(slot.model.card) } : null
+            readonly property string tooltip: model.subtitle
             implicitWidth: filled ? primary.implicitWidth : ghost.implicitWidth
             implicitHeight: filled ? primary.implicitHeight : ghost.implicitHeight
             width: implicitWidth
@@ -37,9 +37,9 @@ Flow {
                 objectName: "syncButtonFace"
                 visible: slot.filled
                 anchors.fill: parent
-                label: slot.modelData.title
-                icon: slot.modelData.icon
-                busy: slot.modelData.busy
+                label: slot.model.title
+                icon: slot.model.icon
+                busy: slot.model.busy
                 onTap: slot.tap
             }
             DGhostButton {
@@ -47,11 +47,11 @@ Flow {
                 objectName: "syncButtonFace"
                 visible: !slot.filled
                 anchors.fill: parent
-                label: slot.modelData.title
-                icon: slot.modelData.icon
-                color: slot.modelData.locked ? DesktopUi.muted
-                       : slot.modelData.danger ? buttons.section.dangerInkFor(DesktopUi.dark) : slot.modelData.color
-                busy: slot.modelData.busy
+                label: slot.model.title
+                icon: slot.model.icon
+                color: slot.model.locked ? DesktopUi.muted
+                       : slot.model.danger ? buttons.section.dangerInkFor(DesktopUi.dark) : slot.model.color
+                busy: slot.model.busy
                 onTap: slot.tap
             }
             HoverHandler { id: hover }

@@ -132,7 +132,40 @@ const QString kCleanUpTitle = u"Remove deleted vouchers?"_s;
 }  // namespace
 
 SyncControlsSectionState::SyncControlsSectionState(QObject* parent)
-    : ScreenState(parent), services_(SyncControlsServices::defaults()) {}
+    : ScreenState(parent),
+      services_(SyncControlsServices::defaults()),
+      syncButtons_(new KeyedListModel<SyncButtonRow>({{"card", &SyncButtonRow::index},
+                                                      {"title", &SyncButtonRow::title},
+                                                      {"subtitle", &SyncButtonRow::subtitle},
+                                                      {"icon", &SyncButtonRow::icon},
+                                                      {"color", &SyncButtonRow::color},
+                                                      {"danger", &SyncButtonRow::danger},
+                                                      {"primary", &SyncButtonRow::primary},
+                                                      {"locked", &SyncButtonRow::locked},
+                                                      {"enabled", &SyncButtonRow::enabled},
+                                                      {"busy", &SyncButtonRow::busy}},
+                                                     [](const SyncButtonRow& b) { return b.title; }, this)) {
+  const auto follow = [this] {
+    const QList<SyncButtonRow> shown = syncButtons();
+    syncButtons_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &SyncControlsSectionState::changed, this, follow);
+  follow();
+  connect(this, &SyncControlsSectionState::changed, this, [this] {
+    const auto tell = [this](QVariantList& told, QVariantList now, void (SyncControlsSectionState::*signal)()) {
+      if (told == now) return;
+      told = std::move(now);
+      Q_EMIT(this->*signal)();
+    };
+    tell(toldSync_, {canSync(), syncing(), syncLockedReason(), cleanUpSubtitle()}, &SyncControlsSectionState::syncChanged);
+    tell(toldProgress_, {hasProgress(), progressTitle(), progressStage(), progressFraction(), progressPercent()},
+         &SyncControlsSectionState::progressChanged);
+    tell(toldStatus_, {hasStatus(), statusTitle(), statusMessage(), statusIcon(), statusInk(), statusGround()},
+         &SyncControlsSectionState::tallyStatusChanged);
+    tell(toldAutoSync_, {autoSyncOn(), autoSyncMinutes(), autoSyncToggleAvailable(), autoSyncChangeable(), autoSyncStatusText()},
+         &SyncControlsSectionState::autoSyncChanged);
+  });
+}
 
 SyncControlsSectionState::~SyncControlsSectionState() {
   for (const auto& c : follows_) disconnect(c);
@@ -213,22 +246,15 @@ QString SyncControlsSectionState::autoSyncStatusText() const {
 
 QList<SyncCard> SyncControlsSectionState::syncCards() const { return sync_controls::syncCards(syncProcess_, deviceChanged_); }
 
-QVariantList SyncControlsSectionState::syncButtons() const {
-  QVariantList out;
+QList<SyncButtonRow> SyncControlsSectionState::syncButtons() const {
+  QList<SyncButtonRow> out;
   const bool locked = !canSync();
   const QList<SyncCard> cards = syncCards();
   for (qsizetype i = 0; i < cards.size(); ++i) {
     const SyncCard& c = cards[i];
-    out << QVariantMap{{u"index"_s, int(i)},
-                       {u"title"_s, c.title},
-                       {u"subtitle"_s, locked ? syncLockedReason() : c.subtitle},
-                       {u"icon"_s, locked ? u"lock"_s : c.icon},
-                       {u"color"_s, QColor::fromRgba(c.color)},
-                       {u"danger"_s, c.color == sync_controls::kRed},
-                       {u"primary"_s, i == 0},
-                       {u"locked"_s, locked},
-                       {u"enabled"_s, !locked && !syncing_},
-                       {u"busy"_s, i == 0 && syncing_}};
+    out.append({int(i), c.title, locked ? syncLockedReason() : c.subtitle, locked ? u"lock"_s : c.icon,
+                QColor::fromRgba(c.color), c.color == sync_controls::kRed, i == 0, locked, !locked && !syncing_,
+                i == 0 && syncing_});
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // of vouchers deleted in Tally, the auto-sync switch and interval, and the set-up guide. The section has no
 // layout of its own: SyncControlsSection.qml hands its parts (SyncControlsParts) to the page's builder.
 #include "sync_controls_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -93,34 +94,50 @@ class CustomAutoSyncForm : public QObject {
   QString error_;
 };
 
+// One sync button; `index` is its card's place, what pressSync takes.
+struct SyncButtonRow {
+  int index = 0;
+  QString title;
+  QString subtitle;
+  QString icon;
+  QColor color;
+  bool danger = false;
+  bool primary = false;
+  bool locked = false;
+  bool enabled = false;
+  bool busy = false;
+  bool operator==(const SyncButtonRow&) const = default;
+};
+
 class SyncControlsSectionState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool canSync READ canSync NOTIFY changed)
-  Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
-  Q_PROPERTY(QString lockedReason READ syncLockedReason NOTIFY changed)
-  // Each {title, subtitle, icon, color, primary, index}.
-  Q_PROPERTY(QVariantList syncButtons READ syncButtons NOTIFY changed)
-  Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
-  Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY changed)
-  Q_PROPERTY(QString progressStage READ progressStage NOTIFY changed)
-  Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
-  Q_PROPERTY(QString progressPercent READ progressPercent NOTIFY changed)
-  Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY changed)
-  Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
-  Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
-  Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY changed)
-  Q_PROPERTY(QColor statusInk READ statusInk NOTIFY changed)
-  Q_PROPERTY(QColor statusGround READ statusGround NOTIFY changed)
-  Q_PROPERTY(QString cleanUpSubtitle READ cleanUpSubtitle NOTIFY changed)
+  // Told by group, each only when one of its values moved (`changed` says that something may have).
+  Q_PROPERTY(bool canSync READ canSync NOTIFY syncChanged)
+  Q_PROPERTY(bool syncing READ syncing NOTIFY syncChanged)
+  Q_PROPERTY(QString lockedReason READ syncLockedReason NOTIFY syncChanged)
+  // The card's sync buttons (the role "card" is a button's index).
+  Q_PROPERTY(KeyedListModelBase* syncButtons READ syncButtonsModel CONSTANT)
+  Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY progressChanged)
+  Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY progressChanged)
+  Q_PROPERTY(QString progressStage READ progressStage NOTIFY progressChanged)
+  Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressChanged)
+  Q_PROPERTY(QString progressPercent READ progressPercent NOTIFY progressChanged)
+  Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QColor statusInk READ statusInk NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QColor statusGround READ statusGround NOTIFY tallyStatusChanged)
+  Q_PROPERTY(QString cleanUpSubtitle READ cleanUpSubtitle NOTIFY syncChanged)
   // The red of "Restart Full Sync" and "Clean Up", and its pale ground for an icon chip.
   Q_PROPERTY(QColor danger READ danger CONSTANT)
   Q_PROPERTY(QColor dangerTint READ dangerTint CONSTANT)
-  Q_PROPERTY(bool autoSyncOn READ autoSyncOn NOTIFY changed)
-  Q_PROPERTY(int autoSyncMinutes READ autoSyncMinutes NOTIFY changed)
-  Q_PROPERTY(bool autoSyncToggleAvailable READ autoSyncToggleAvailable NOTIFY changed)
-  Q_PROPERTY(bool autoSyncChangeable READ autoSyncChangeable NOTIFY changed)
-  Q_PROPERTY(QString autoSyncStatusText READ autoSyncStatusText NOTIFY changed)
+  Q_PROPERTY(bool autoSyncOn READ autoSyncOn NOTIFY autoSyncChanged)
+  Q_PROPERTY(int autoSyncMinutes READ autoSyncMinutes NOTIFY autoSyncChanged)
+  Q_PROPERTY(bool autoSyncToggleAvailable READ autoSyncToggleAvailable NOTIFY autoSyncChanged)
+  Q_PROPERTY(bool autoSyncChangeable READ autoSyncChangeable NOTIFY autoSyncChanged)
+  Q_PROPERTY(QString autoSyncStatusText READ autoSyncStatusText NOTIFY autoSyncChanged)
 
  public:
   explicit SyncControlsSectionState(QObject* parent = nullptr);
@@ -131,7 +148,8 @@ class SyncControlsSectionState : public ScreenState {
   bool syncing() const { return syncing_; }
   QString syncLockedReason() const;
   QList<sync_controls::SyncCard> syncCards() const;
-  QVariantList syncButtons() const;
+  QList<SyncButtonRow> syncButtons() const;
+  KeyedListModelBase* syncButtonsModel() const { return syncButtons_; }
   bool hasProgress() const { return progress_.has_value(); }
   QString progressTitle() const;
   QString progressStage() const;
@@ -182,6 +200,10 @@ class SyncControlsSectionState : public ScreenState {
   QCoro::Task<void> openSetupGuideFlow();
 
  Q_SIGNALS:
+  void syncChanged();
+  void progressChanged();
+  void tallyStatusChanged();
+  void autoSyncChanged();
   void changed();
 
  private:
@@ -209,4 +231,6 @@ class SyncControlsSectionState : public ScreenState {
   bool started_ = false;
   quint64 stateLoads_ = 0;
   QList<QMetaObject::Connection> follows_;
+  KeyedListModel<SyncButtonRow>* syncButtons_;
+  QVariantList toldSync_, toldProgress_, toldStatus_, toldAutoSync_;
 };

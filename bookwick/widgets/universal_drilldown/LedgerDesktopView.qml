@@ -278,7 +278,8 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: view.viewState.chips
             delegate: Rectangle {
-                required property var modelData
+                required property string label
+                required property int count
                 required property int index
                 readonly property bool selected: index === view.viewState.selectedChipIndex
                 objectName: "ldg:chip:" + index
@@ -291,7 +292,7 @@ Rectangle {
                 LedgerText {
                     id: chipText
                     anchors.centerIn: parent
-                    text: modelData.label + " " + modelData.count
+                    text: parent.label + " " + parent.count
                     weight: parent.selected ? Font.Bold : Font.DemiBold
                     color: parent.selected ? UdColors.textPrimary : UdColors.textSecondary
                 }

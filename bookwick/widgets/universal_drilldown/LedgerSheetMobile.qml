@@ -199,28 +199,29 @@ Rectangle {
                         model: root.sheetState.segments
                         delegate: Rectangle {
                             id: segment
-                            required property var modelData
+                            required property string label
+                            required property bool selected
                             required property int index
-                            objectName: "ledger-period-" + modelData.label
+                            objectName: "ledger-period-" + segment.label
                             width: segmentRow.width / 4
                             height: Math.max(30, segmentText.implicitHeight + 8)
                             radius: 8
-                            color: modelData.selected ? OnbPalette.card : "transparent"
-                            border.width: modelData.selected ? 1 : 0
+                            color: segment.selected ? OnbPalette.card : "transparent"
+                            border.width: segment.selected ? 1 : 0
                             border.color: OnbPalette.border
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.label
+                            Accessible.name: segment.label
                             Accessible.checkable: true
-                            Accessible.checked: modelData.selected
+                            Accessible.checked: segment.selected
                             LedgerSheetText {
                                 id: segmentText
                                 anchors.centerIn: parent
                                 width: parent.width - 4
                                 horizontalAlignment: Text.AlignHCenter
-                                text: segment.modelData.label
+                                text: segment.label
                                 size: 12
-                                weight: segment.modelData.selected ? Font.DemiBold : Font.Normal
-                                tint: segment.modelData.selected ? OnbPalette.accent : OnbPalette.ink
+                                weight: segment.selected ? Font.DemiBold : Font.Normal
+                                tint: segment.selected ? OnbPalette.accent : OnbPalette.ink
                                 wrapMode: Text.Wrap
                             }
                             TapHandler {

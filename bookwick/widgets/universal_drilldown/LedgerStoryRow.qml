@@ -31,27 +31,24 @@ Item {
             color: style.color
             wrapMode: Text.Wrap
         }
-        VText {
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+        StyledText {
+            role: "caption"
             width: parent.width
             visible: row.caption.length > 0
             text: row.caption
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
     }
-    VText {
+    StyledText {
         id: valueText
         objectName: "ledger-story-value"
-        readonly property var style: OnbPalette.metric(OnbPalette.context, undefined, row.total ? 17 : 14.5)
+        role: "metric"
+        size: row.total ? 17 : 14.5
         x: row.width - width
         y: 10
         width: Math.min(implicitWidth, row.width * 0.55)
         horizontalAlignment: Text.AlignRight
         text: row.value
-        font: style.font
-        color: style.color
         wrapMode: Text.Wrap
     }
     Rectangle {

@@ -67,22 +67,18 @@ BottomSheet {
             id: body
             x: 16
             width: flick.width - 32
-            VText {
+            StyledText {
                 id: titleAnchor
                 objectName: "ledger-story-title"
-                readonly property var style: OnbPalette.title(OnbPalette.context)
+                role: "title"
                 width: parent.width
                 text: sheet.story.title || ""
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
-            VText {
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+            StyledText {
+                role: "caption"
                 width: parent.width
                 text: sheet.story.period || ""
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
             Item { width: 1; height: 8 }

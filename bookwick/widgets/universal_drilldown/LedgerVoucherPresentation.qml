@@ -41,14 +41,13 @@ Rectangle {
             }
             TapHandler { onTapped: Navigator.pop() }
         }
-        VText {
-            readonly property var style: OnbPalette.reportSection(screen.ctx)
+        StyledText {
+            role: "reportSection"
+            context: screen.ctx
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * back.width - 16)
             elide: Text.ElideRight
             text: "Voucher"
-            font: style.font
-            color: style.color
         }
     }
 
@@ -71,24 +70,22 @@ Rectangle {
             y: 16
             width: list.width - 32
 
-            VText {
+            StyledText {
                 objectName: "presentationDate"
-                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                role: "reportBody"
+                context: screen.ctx
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.dateText
-                font: style.font
-                color: style.color
             }
             Item { width: 1; height: 4 }
-            VText {
+            StyledText {
                 objectName: "presentationTitle"
-                readonly property var style: OnbPalette.reportTitle(screen.ctx)
+                role: "reportTitle"
+                context: screen.ctx
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.typeAndNumber
-                font: style.font
-                color: style.color
             }
             Item { width: 1; height: 18 }
 
@@ -98,14 +95,13 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 6
-                    VText {
+                    StyledText {
                         objectName: "presentationPostedTo"
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        role: "reportBody"
+                        context: screen.ctx
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: viewState.postedTo
-                        font: style.font
-                        color: style.color
                     }
                     QbExactAmount {
                         objectName: "presentationAmount"
@@ -114,23 +110,21 @@ Rectangle {
                         wrap: true
                         style: OnbPalette.reportMetric(screen.ctx, undefined, 24)
                     }
-                    VText {
+                    StyledText {
                         objectName: "presentationSide"
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        role: "reportBody"
+                        context: screen.ctx
                         width: parent.width
                         text: viewState.sideLine
-                        font: style.font
-                        color: style.color
                     }
                 }
             }
             Item { width: 1; height: 18 }
 
-            VText {
-                readonly property var style: OnbPalette.reportSection(screen.ctx)
+            StyledText {
+                role: "reportSection"
+                context: screen.ctx
                 text: "Voucher entries"
-                font: style.font
-                color: style.color
             }
             Item { width: 1; height: 12 }
 
@@ -145,18 +139,18 @@ Rectangle {
                         model: viewState.entries
                         delegate: Column {
                             id: entry
-                            required property var modelData
+                            required property var model
                             width: parent.width
                             Rectangle {
                                 objectName: "presentationDivider"
-                                visible: !entry.modelData.first
+                                visible: !entry.model.first
                                 width: parent.width
                                 height: visible ? 1 : 0
                                 color: viewState.border
                             }
                             Rectangle {
                                 objectName: "presentationEntry"
-                                readonly property bool selected: entry.modelData.selected
+                                readonly property bool selected: entry.model.selected
                                 width: parent.width
                                 height: pair.implicitHeight + 28
                                 radius: 8
@@ -168,7 +162,7 @@ Rectangle {
                                     width: parent.width - 16
                                     lead: VText {
                                         readonly property var style: OnbPalette.caption(screen.ctx, viewState.ink)
-                                        text: entry.modelData.name
+                                        text: entry.model.name
                                         wrapMode: Text.Wrap
                                         font.family: "Inter"
                                         font.pixelSize: 14 * AppTypography.scale
@@ -182,7 +176,7 @@ Rectangle {
                                             id: amount
                                             objectName: "presentationEntryAmount"
                                             width: parent.width
-                                            text: entry.modelData.amount
+                                            text: entry.model.amount
                                             align: pair.inline ? Text.AlignRight : Text.AlignLeft
                                             wrap: true
                                             style: OnbPalette.reportMetric(screen.ctx)
@@ -193,7 +187,7 @@ Rectangle {
                                             y: amount.height + 2
                                             width: parent.width
                                             horizontalAlignment: pair.inline ? Text.AlignRight : Text.AlignLeft
-                                            text: entry.modelData.side
+                                            text: entry.model.side
                                             font.family: "Inter"
                                             font.pixelSize: 12 * AppTypography.scale
                                             font.weight: style.font.weight

@@ -16,10 +16,10 @@ Column {
         objectName: "vch:accounting:rows"
         model: section.sections ? section.sections.accountingRows : []
         delegate: VoucherLedgerRow {
-            required property var modelData
+            required property var model
             required property int index
             width: section.width
-            row: modelData
+            row: model
             rowIndex: index
             lay: section.lay
         }

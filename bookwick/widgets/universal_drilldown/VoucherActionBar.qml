@@ -48,7 +48,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             layoutDirection: Qt.RightToLeft
-            // Right to left: Close first, then the actions in reverse.
+            // Right to left: Close first, then the actions, which the state holds in this order.
             Rectangle {
                 objectName: "voucher-close"
                 width: closeLabel.implicitWidth + 20
@@ -66,29 +66,31 @@ Rectangle {
                 VTapArea { onTapped: bar.closeRequested() }
             }
             Repeater {
-                model: bar.viewState.actions.slice().reverse()
+                model: bar.viewState.actions
                 Rectangle {
                     id: button
-                    required property var modelData
-                    objectName: "voucher-action-" + modelData.kind
+                    required property string label
+                    required property int kind
+                    required property bool filled
+                    objectName: "voucher-action-" + kind
                     width: actionLabel.implicitWidth + 24
                     height: Math.max(32, actionLabel.implicitHeight + 12)
                     radius: 8
-                    color: modelData.filled ? VoucherFrameStyle.actionFill : VoucherViewStyle.paper
-                    border.width: modelData.filled ? 0 : (tap.activeFocus ? 2 : 1)
+                    color: filled ? VoucherFrameStyle.actionFill : VoucherViewStyle.paper
+                    border.width: filled ? 0 : (tap.activeFocus ? 2 : 1)
                     border.color: tap.activeFocus ? VoucherViewStyle.focus : VoucherViewStyle.hairline
                     VText {
                         id: actionLabel
                         anchors.centerIn: parent
-                        text: button.modelData.label
+                        text: button.label
                         font.pixelSize: 13 * bar.s
                         font.weight: Font.DemiBold
-                        color: button.modelData.filled ? VoucherFrameStyle.onAction : VoucherViewStyle.ink
+                        color: button.filled ? VoucherFrameStyle.onAction : VoucherViewStyle.ink
                     }
                     VTapArea {
                         id: tap
-                        Accessible.name: button.modelData.label
-                        onTapped: bar.viewState.runAction(button.modelData.kind)
+                        Accessible.name: button.label
+                        onTapped: bar.viewState.runAction(button.kind)
                     }
                 }
             }

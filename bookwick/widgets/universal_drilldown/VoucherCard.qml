@@ -79,9 +79,10 @@ Item {
             }
 
             delegate: Loader {
-                required property var modelData
-                readonly property var entry: modelData
-                sourceComponent: modelData.kind === "item" ? itemRow : modelData.kind === "ledger" ? ledgerRow : middle
+                required property string kind
+                required property int rowIndex
+                required property var line
+                sourceComponent: kind === "item" ? itemRow : kind === "ledger" ? ledgerRow : middle
             }
 
             footer: Column {
@@ -101,8 +102,8 @@ Item {
             id: itemRow
             VoucherItemRow {
                 width: body.width
-                row: parent && parent.entry ? parent.entry.row : ({})
-                rowIndex: parent && parent.entry ? parent.entry.index : 0
+                row: parent && parent.line ? parent.line : ({})
+                rowIndex: parent ? parent.rowIndex : 0
                 lay: body.itemsLay
             }
         }
@@ -110,8 +111,8 @@ Item {
             id: ledgerRow
             VoucherLedgerRow {
                 width: body.width
-                row: parent && parent.entry ? parent.entry.row : ({})
-                rowIndex: parent && parent.entry ? parent.entry.index : 0
+                row: parent && parent.line ? parent.line : ({})
+                rowIndex: parent ? parent.rowIndex : 0
                 lay: body.ledgerLay
             }
         }

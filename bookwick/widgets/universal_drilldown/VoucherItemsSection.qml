@@ -14,10 +14,10 @@ Column {
     Repeater {
         model: section.sections ? section.sections.itemRows : []
         delegate: VoucherItemRow {
-            required property var modelData
+            required property var model
             required property int index
             width: section.width
-            row: modelData
+            row: model
             rowIndex: index
             lay: section.lay
         }

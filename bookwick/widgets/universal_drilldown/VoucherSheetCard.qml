@@ -23,16 +23,14 @@ OnbCard {
             height: visible ? Math.max(28, toggleText.implicitHeight) : 0
             Accessible.role: Accessible.Button
             Accessible.name: root.card.toggle
-            VText {
+            StyledText {
                 id: toggleText
-                readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                role: "rowName"
                 anchors.left: parent.left
                 anchors.right: chevron.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.card.toggle
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
             InfoSheetGlyph {
@@ -52,14 +50,12 @@ OnbCard {
             }
         }
         Item { width: 1; height: 4; visible: root.card.summary.length > 0 }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-ledger-summary"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: root.card.summary.length > 0
             text: root.card.summary
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 6; visible: root.card.toggle.length > 0 && root.card.rows.length > 0 }
@@ -70,14 +66,12 @@ OnbCard {
             title: root.card.title
             trailing: root.card.trailing
         }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-goods-note"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: root.card.note.length > 0
             text: root.card.note
-            font: style.font
-            color: style.color
             bottomPadding: 4
             wrapMode: Text.Wrap
         }
@@ -108,10 +102,10 @@ OnbCard {
                 label: root.card.load
                 onTapped: root.sheetState.loadMore(root.card.key)
             }
-            VText {
+            StyledText {
                 id: leftText
                 objectName: "voucher-sheet-left"
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                role: "caption"
                 visible: root.card.left.length > 0
                 anchors.left: load.right
                 anchors.leftMargin: 10
@@ -119,8 +113,6 @@ OnbCard {
                 anchors.rightMargin: less.visible ? 10 : 0
                 anchors.verticalCenter: load.verticalCenter
                 text: root.card.left
-                font: style.font
-                color: style.color
                 wrapMode: Text.Wrap
             }
             OnbTextAction {

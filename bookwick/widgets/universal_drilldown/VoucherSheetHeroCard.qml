@@ -20,25 +20,21 @@ OnbCard {
             label: root.hero.kicker
         }
         Item { width: 1; height: 6 }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-title"
-            readonly property var style: OnbPalette.title(OnbPalette.context)
+            role: "title"
             width: parent.width
             text: root.hero.title
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-caption"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: text.length > 0
             text: root.hero.caption
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         // The cancelled form: the first chip as a danger pill and what Tally keeps of such a voucher.
@@ -50,15 +46,15 @@ OnbCard {
             tone: "danger"
         }
         Item { width: 1; height: 12; visible: root.cancelled }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-cancelled"
-            readonly property var style: OnbPalette.caption(OnbPalette.context, OnbPalette.ink)
+            role: "caption"
+            tint: OnbPalette.ink
             width: parent.width
             visible: root.cancelled
             text: root.hero.sentence
-            font: style.font
             color: OnbPalette.ink
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 14; visible: !root.cancelled && root.hero.figure.length > 0 }
@@ -71,14 +67,12 @@ OnbCard {
             style: OnbPalette.hero(OnbPalette.context, root.hero.figureSize)
         }
         Item { width: 1; height: 4; visible: !root.cancelled && root.hero.figure.length > 0 }
-        VText {
+        StyledText {
             objectName: "voucher-sheet-figure-label"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: !root.cancelled && root.hero.figure.length > 0
             text: root.hero.figureLabel
-            font: style.font
-            color: style.color
             wrapMode: Text.Wrap
         }
         Repeater {
@@ -95,16 +89,14 @@ OnbCard {
             }
         }
         Item { width: 1; height: 8; visible: status.visible }
-        VText {
+        StyledText {
             id: status
             objectName: "voucher-sheet-bill-status"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: !root.cancelled && text.length > 0
             text: root.hero.billStatus
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
     }

@@ -36,17 +36,15 @@ Rectangle {
                 objectName: "voucherSheetHeader"
                 width: parent.width
                 height: Math.max(40, heading.implicitHeight)
-                VText {
+                StyledText {
                     id: heading
                     objectName: "voucherSheetKind"
-                    readonly property var style: OnbPalette.title(OnbPalette.context)
+                    role: "title"
                     anchors.left: parent.left
                     anchors.right: close.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.sheetState.kindWord
-                    font: style.font
-                    color: style.color
                     elide: Text.ElideRight
                 }
                 Item {
@@ -88,8 +86,8 @@ Rectangle {
             Repeater {
                 model: root.sheetState.cards
                 delegate: VoucherSheetCard {
-                    required property var modelData
-                    card: modelData
+                    required property var model
+                    card: model
                     sheetState: root.sheetState
                 }
             }
@@ -121,7 +119,8 @@ Rectangle {
                             model: root.sheetState.sharePills
                             delegate: Rectangle {
                                 id: pill
-                                required property var modelData
+                                required property string label
+                                required property int action
                                 objectName: "voucherSheetPill"
                                 // The accent's deeper ink: the accent itself reads below 4.5:1 on its tint.
                                 readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, 700,
@@ -131,30 +130,28 @@ Rectangle {
                                 radius: height / 2
                                 color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
                                 Accessible.role: Accessible.Button
-                                Accessible.name: pill.modelData.label
+                                Accessible.name: pill.label
                                 VText {
                                     id: word
                                     anchors.centerIn: parent
-                                    text: pill.modelData.label
+                                    text: pill.label
                                     font: pill.style.font
                                     color: pill.style.color
                                 }
                                 MouseArea {
                                     anchors.fill: parent
-                                    onClicked: root.sheetState.tapAction(pill.modelData.index)
+                                    onClicked: root.sheetState.tapAction(pill.action)
                                 }
                             }
                         }
                     }
-                    VText {
+                    StyledText {
                         objectName: "voucherSheetAuditTrail"
-                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        role: "caption"
                         width: parent.width
                         visible: text.length > 0
                         text: root.sheetState.auditTrail
-                        font: style.font
-                        color: style.color
-                        lineHeight: style.lineHeight
+                        lineHeight: roleStyle.lineHeight
                         wrapMode: Text.Wrap
                     }
                 }

@@ -22,15 +22,15 @@ Rectangle {
     height: implicitHeight
     radius: height / 2
     color: tint
-    VText {
+    StyledText {
         id: word
         objectName: "sheetPillLabel"
-        readonly property var style: OnbPalette.chip(OnbPalette.context, root.ink)
+        role: "chip"
+        tint: root.ink
         x: 11
         y: 5
         width: root.width - 22
         text: "● " + root.label
-        font: style.font
         color: root.ink
         elide: Text.ElideRight
     }

@@ -40,15 +40,13 @@ Item {
             color: root.muted && !root.total ? OnbPalette.muted : style.color
             wrapMode: Text.Wrap
         }
-        VText {
+        StyledText {
             objectName: "sheetRowSub"
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            role: "caption"
             width: parent.width
             visible: root.sub.length > 0
             text: root.sub
-            font: style.font
-            color: style.color
-            lineHeight: style.lineHeight
+            lineHeight: roleStyle.lineHeight
             wrapMode: Text.Wrap
         }
     }
@@ -64,16 +62,15 @@ Item {
             id: probe
             visible: false
             text: root.value
-            font: amount.style.font
+            font: amount.roleStyle.font
         }
-        VText {
+        StyledText {
             id: amount
             objectName: "sheetRowValue"
-            readonly property var style: OnbPalette.metric(OnbPalette.context, undefined, root.total ? 17 : 14.5)
+            role: "metric"
+            size: root.total ? 17 : 14.5
             anchors.fill: parent
             text: root.value
-            font: style.font
-            color: style.color
             horizontalAlignment: Text.AlignRight
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8

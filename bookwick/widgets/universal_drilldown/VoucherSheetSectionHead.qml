@@ -20,17 +20,15 @@ Item {
         label: root.title
         wrapMode: Text.Wrap
     }
-    VText {
+    StyledText {
         id: tail
         objectName: "sheetSectionTrailing"
-        readonly property var style: OnbPalette.caption(OnbPalette.context)
+        role: "caption"
         x: root.width - width
         y: root.oneLine ? Math.max(0, head.height - height) : head.height
         width: root.oneLine ? implicitWidth : root.width
         horizontalAlignment: Text.AlignRight
         text: root.trailing
-        font: style.font
-        color: style.color
         wrapMode: Text.Wrap
     }
 }

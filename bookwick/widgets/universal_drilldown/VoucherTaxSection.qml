@@ -48,10 +48,11 @@ Item {
         Repeater {
             model: section.sections ? section.sections.taxRows : []
             delegate: Column {
-                required property var modelData
+                required property var model
+                readonly property var tax: model
                 width: body.width
                 Item {
-                    visible: modelData.heavyRule
+                    visible: tax.heavyRule
                     width: parent.width; height: 18
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: VoucherViewStyle.ink }
                 }
@@ -59,25 +60,25 @@ Item {
                     width: parent.width
                     height: taxRow.height + 16
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.a11y
+                    Accessible.name: tax.a11y
                     Row {
                         id: taxRow
                         y: 8
                         VText {
                             width: section.lay.labelWidth || 0
-                            text: modelData.label
+                            text: tax.label
                             wrapMode: Text.Wrap
                             color: VoucherViewStyle.ink
                             font.pixelSize: 13 * AppTypography.scale
-                            font.weight: modelData.labelWeight === 700 ? Font.Bold : Font.Medium
-                            font.letterSpacing: modelData.labelSpacing
+                            font.weight: tax.labelWeight === 700 ? Font.Bold : Font.Medium
+                            font.letterSpacing: tax.labelSpacing
                             Accessible.ignored: true
                         }
                         VText {
                             visible: (section.lay.rateWidth || 0) > 0
                             width: section.lay.rateWidth || 0
                             horizontalAlignment: Text.AlignRight
-                            text: modelData.rate
+                            text: tax.rate
                             font.family: VoucherViewStyle.mono
                             font.pixelSize: 11 * AppTypography.scale
                             lineHeight: 1.2
@@ -87,16 +88,16 @@ Item {
                         Item { visible: (section.lay.rateGap || 0) > 0; width: section.lay.rateGap || 0; height: 1 }
                         VoucherMoneyCell {
                             width: section.lay.valueWidth || 0
-                            value: modelData.amount
-                            paren: modelData.paren
+                            value: tax.amount
+                            paren: tax.paren
                             size: section.lay.moneySize || 13
                             inset: section.lay.inset || 0
-                            bold: modelData.bold
+                            bold: tax.bold
                             Accessible.ignored: true
                         }
                     }
                 }
-                Rectangle { visible: modelData.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+                Rectangle { visible: tax.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
             }
         }
     }

@@ -262,7 +262,10 @@ const UniversalLedgerStatement& noStatement() {
 }
 }  // namespace
 
-LedgerDesktopViewState::LedgerDesktopViewState(QObject* parent) : QObject(parent) {}
+LedgerDesktopViewState::LedgerDesktopViewState(QObject* parent)
+    : QObject(parent),
+      chipModel_(new KeyedListModel<LedgerChip>({{"label", &LedgerChip::label}, {"count", &LedgerChip::count}},
+                                                [](const LedgerChip& c) { return c.label; }, this)) {}
 
 const UniversalLedgerStatement& LedgerDesktopViewState::statement() const {
   return statement_ ? *statement_ : noStatement();
@@ -273,6 +276,7 @@ void LedgerDesktopViewState::setStatement(std::shared_ptr<const UniversalLedgerS
   const UniversalLedgerStatement& s = this->statement();
   vouchers_ = ledger_view::voucherPositions(s);
   chips_ = ledger_view::chips(s, vouchers_);
+  chipModel_->setRows({chips_.begin(), chips_.end()});
   opening_ = closing_ = -1;
   for (int i = 0; i < int(s.rows.size()); ++i) {
     if (s.rows[i].kind == UniversalBalanceRowKind::opening && opening_ < 0) opening_ = i;
@@ -333,13 +337,6 @@ void LedgerDesktopViewState::selectChip(int index) {
   selected_ = chips_[index].key;
   selectedIndex_ = index;
   refilter();
-}
-
-QVariantList LedgerDesktopViewState::chipList() const {
-  QVariantList out;
-  for (const LedgerChip& c : chips_)
-    out << QVariantMap{{u"label"_s, c.label}, {u"count"_s, c.count}};
-  return out;
 }
 
 bool LedgerDesktopViewState::isFiltered() const { return selected_.has_value() || !search_.trimmed().isEmpty(); }

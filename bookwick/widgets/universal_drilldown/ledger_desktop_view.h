@@ -103,8 +103,8 @@ class LedgerDesktopViewState : public QObject {
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
-  // {label, count} for each chip; the selected one by its index, so a tap changes no chip list.
-  Q_PROPERTY(QVariantList chips READ chipList NOTIFY chipsChanged)
+  // The chips (roles label, count); the selected one by its index, so a tap changes no chip list.
+  Q_PROPERTY(KeyedListModelBase* chips READ chipModel CONSTANT)
   Q_PROPERTY(int selectedChipIndex READ selectedChipIndex NOTIFY filterChanged)
   Q_PROPERTY(bool isFiltered READ isFiltered NOTIFY filterChanged)
   Q_PROPERTY(QObject* rows READ rows CONSTANT)
@@ -148,7 +148,7 @@ class LedgerDesktopViewState : public QObject {
   bool canGoForward() const { return canGoForward_; }
   QString search() const { return search_; }
   void setSearch(const QString& text);
-  QVariantList chipList() const;
+  KeyedListModelBase* chipModel() const { return chipModel_; }
   const QList<LedgerChip>& chips() const { return chips_; }
   const std::optional<QString>& selectedChip() const { return selected_; }
   int selectedChipIndex() const { return selectedIndex_; }
@@ -194,6 +194,7 @@ class LedgerDesktopViewState : public QObject {
   // Made at the first search of a statement: the first frame does not pay for it.
   std::optional<ledger_view::SearchTexts> lowered_;
   QList<LedgerChip> chips_;
+  KeyedListModel<LedgerChip>* chipModel_;
   int opening_ = -1, closing_ = -1;
   QString search_;
   std::optional<QString> selected_;

@@ -126,7 +126,20 @@ void LedgerSheetEntries::grow(int shown) {
   });
 }
 
-S::LedgerSheetMobileState(QObject* parent) : QObject(parent), model_(this) {}
+S::LedgerSheetMobileState(QObject* parent)
+    : QObject(parent),
+      model_(this),
+      segments_(new KeyedListModel<LedgerPeriodSegment>(
+          {{"label", &LedgerPeriodSegment::label}, {"selected", &LedgerPeriodSegment::selected}},
+          [](const LedgerPeriodSegment& g) { return g.label; }, this)) {
+  // The segments follow the period, which every change of the sheet tells of.
+  const auto follow = [this] {
+    const QList<LedgerPeriodSegment> shown = segments();
+    segments_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &S::changed, this, follow);
+  follow();
+}
 
 const UniversalLedgerStatement& S::statement() const { return statement_ ? *statement_ : emptyStatement(); }
 
@@ -276,15 +289,15 @@ QString S::exactSide() const {
 
 QString S::monthChip() const { return monthFilter_ ? ledgerSheetMonthName(*monthFilter_) + u" ×"_s : QString(); }
 
-QVariantList S::segments() const {
+QList<LedgerPeriodSegment> S::segments() const {
   const bool recent = recentOnly_;
   const QString label = periodLabel_.value_or(QString());
   const std::pair<QString, bool> all[] = {{u"Recent"_s, recent},
                                           {u"This year"_s, !recent && label == u"This year"_s},
                                           {u"Last year"_s, !recent && label == u"Last year"_s},
                                           {u"Choose dates"_s, !recent && !periodLabel_}};
-  QVariantList out;
-  for (const auto& [word, selected] : all) out.append(QVariantMap{{u"label"_s, word}, {u"selected"_s, selected}});
+  QList<LedgerPeriodSegment> out;
+  for (const auto& [word, selected] : all) out.append({word, selected});
   return out;
 }
 

@@ -80,6 +80,13 @@ class LedgerSheetEntries : public KeyedListModelBase {
   int shown_ = 0;
 };
 
+// One segment of the period control.
+struct LedgerPeriodSegment {
+  QString label;
+  bool selected = false;
+  bool operator==(const LedgerPeriodSegment&) const = default;
+};
+
 class LedgerSheetMobileState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -93,8 +100,8 @@ class LedgerSheetMobileState : public QObject {
   Q_PROPERTY(QString exactSide READ exactSide NOTIFY changed)
   Q_PROPERTY(bool recentOnly READ recentOnly NOTIFY changed)
   Q_PROPERTY(QString monthChip READ monthChip NOTIFY changed)
-  // {label, selected} for "Recent", "This year", "Last year", "Choose dates".
-  Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+  // "Recent", "This year", "Last year", "Choose dates" (roles label, selected).
+  Q_PROPERTY(KeyedListModelBase* segments READ segmentModel CONSTANT)
   Q_PROPERTY(QString storyTitle READ storyTitle NOTIFY changed)
   Q_PROPERTY(QString booksSynced READ booksSynced NOTIFY changed)
   Q_PROPERTY(QObject* entries READ entries CONSTANT)
@@ -152,7 +159,8 @@ class LedgerSheetMobileState : public QObject {
   QString exactSide() const;
   bool recentOnly() const { return recentOnly_; }
   QString monthChip() const;
-  QVariantList segments() const;
+  QList<LedgerPeriodSegment> segments() const;
+  KeyedListModelBase* segmentModel() const { return segments_; }
   QString booksSynced() const;
   QObject* entries() { return &model_; }
   const LedgerSheetEntries& model() const { return model_; }
@@ -221,6 +229,7 @@ class LedgerSheetMobileState : public QObject {
   static const std::vector<int> kNoOrder;
   std::optional<LedgerStory> story_;
   LedgerSheetEntries model_;
+  KeyedListModel<LedgerPeriodSegment>* segments_;
   std::function<void(QString)> onOpenVoucher_, onOpenLedgerByName_;
   std::function<void()> onChangePeriod_, onShare_, onRecent_, onThisYear_, onLastYear_;
 };

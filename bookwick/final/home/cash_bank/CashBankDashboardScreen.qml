@@ -354,13 +354,17 @@ Rectangle {
                             model: viewState.questions
                             delegate: Item {
                                 id: question
-                                required property var modelData
+                                required property string key
+                                required property string questionId
+                                required property string wording
+                                required property bool callable
+                                required property string note
                                 required property int index
-                                objectName: modelData.key
+                                objectName: key
                                 width: questionList.width
                                 height: questionColumn.implicitHeight + 24
-                                Accessible.role: modelData.callable ? Accessible.Button : Accessible.StaticText
-                                Accessible.name: modelData.wording
+                                Accessible.role: callable ? Accessible.Button : Accessible.StaticText
+                                Accessible.name: wording
                                 Rectangle { visible: question.index > 0; width: parent.width; height: 1; color: screen.border }
                                 Column {
                                     id: questionColumn
@@ -369,24 +373,24 @@ Rectangle {
                                     VText {
                                         width: parent.width
                                         readonly property var style: OnbPalette.reportName(screen.ctx)
-                                        text: question.modelData.wording; font.family: style.font.family; font.weight: style.font.weight
+                                        text: question.wording; font.family: style.font.family; font.weight: style.font.weight
                                         font.pixelSize: 15 * AppTypography.scale; color: screen.ink; wrapMode: Text.Wrap
                                     }
                                     VText {
-                                        objectName: question.modelData.key + "-note"
-                                        visible: question.modelData.note !== ""
+                                        objectName: question.key + "-note"
+                                        visible: question.note !== ""
                                         width: parent.width
                                         readonly property var style: OnbPalette.chartMeta(screen.ctx)
-                                        text: question.modelData.note; font.family: style.font.family
+                                        text: question.note; font.family: style.font.family
                                         font.pixelSize: 12 * AppTypography.scale; color: screen.support; wrapMode: Text.Wrap
                                     }
                                 }
                                 VText {
-                                    visible: question.modelData.callable
+                                    visible: question.callable
                                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                     text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: screen.support
                                 }
-                                VTapArea { enabled: question.modelData.callable; onTapped: viewState.openQuestion(question.modelData.id) }
+                                VTapArea { enabled: question.callable; onTapped: viewState.openQuestion(question.questionId) }
                             }
                         }
                     }

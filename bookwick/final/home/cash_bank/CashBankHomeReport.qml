@@ -102,37 +102,39 @@ OnbCard {
         Item { width: 1; height: 12 }
 
         // The balances.
-        RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === "failed"; label: "Balances could not load. Retry" }
-        ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === "loading"; indeterminate: true; width: parent.width }
+        RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === CashBankHomeReportState.BalancesFailed; label: "Balances could not load. Retry" }
+        ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === CashBankHomeReportState.BalancesLoading; indeterminate: true; width: parent.width }
         StyledText {
             objectName: "cash-bank-home-balances-message"
-            visible: viewState.balanceView === "empty" || viewState.balanceView === "noActive"
+            visible: viewState.balanceView === CashBankHomeReportState.NoAccounts || viewState.balanceView === CashBankHomeReportState.NoActive
             width: parent.width
             role: "reportBody"; context: card.ctx
             text: viewState.balanceNote; wrapMode: Text.Wrap
         }
-        QbNote { objectName: "cash-bank-home-balances-note"; visible: viewState.balanceView === "note"; text: viewState.balanceNote }
+        QbNote { objectName: "cash-bank-home-balances-note"; visible: viewState.balanceView === CashBankHomeReportState.BalanceNote; text: viewState.balanceNote }
         Column {
             width: parent.width
-            visible: viewState.balanceView === "accounts"
+            visible: viewState.balanceView === CashBankHomeReportState.Accounts
             Repeater {
                 model: viewState.groups
                 delegate: Column {
                     id: group
-                    required property var modelData
+                    required property string heading
+                    required property string root
+                    required property var rows
                     required property int index
                     width: parent.width
                     Item { width: 1; height: group.index > 0 ? 8 : 0 }
                     StyledText {
-                        visible: group.modelData.heading !== ""
-                        objectName: "home-cash-group-" + group.modelData.root
+                        visible: group.heading !== ""
+                        objectName: "home-cash-group-" + group.root
                         width: parent.width
                         role: "reportSection"; context: card.ctx
-                        text: group.modelData.heading; wrapMode: Text.Wrap
+                        text: group.heading; wrapMode: Text.Wrap
                     }
-                    Item { width: 1; height: group.modelData.heading !== "" ? 4 : 0 }
+                    Item { width: 1; height: group.heading !== "" ? 4 : 0 }
                     Repeater {
-                        model: group.modelData.rows
+                        model: group.rows
                         delegate: Item {
                             id: row
                             required property var modelData
@@ -210,13 +212,13 @@ OnbCard {
         Item { width: 1; height: 10 }
 
         // The movement.
-        RetryButton { objectName: "cash-bank-home-flow-retry"; visible: viewState.flowView === "failed"; label: "Money movement could not load. Retry" }
-        ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === "loading"; indeterminate: true; width: parent.width }
+        RetryButton { objectName: "cash-bank-home-flow-retry"; visible: viewState.flowView === CashBankHomeReportState.FlowFailed; label: "Money movement could not load. Retry" }
+        ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === CashBankHomeReportState.FlowLoading; indeterminate: true; width: parent.width }
         QbNote { objectName: "cash-bank-home-coverage"; visible: viewState.coverageNote !== ""; text: viewState.coverageNote }
-        QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === "unavailable"; text: viewState.flowNote }
+        QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === CashBankHomeReportState.FlowUnavailable; text: viewState.flowNote }
         StyledText {
             objectName: "cash-bank-home-flow-none"
-            visible: viewState.flowView === "none"
+            visible: viewState.flowView === CashBankHomeReportState.NoMonths
             width: parent.width
             role: "reportBody"; context: card.ctx
             text: viewState.flowNote; wrapMode: Text.Wrap
@@ -224,7 +226,7 @@ OnbCard {
         Column {
             id: trend
             objectName: "cash-bank-home-trend"
-            visible: viewState.flowView === "trend"
+            visible: viewState.flowView === CashBankHomeReportState.Trend
             width: parent.width
             StyledText {
                 objectName: "cash-bank-home-scale"
@@ -257,7 +259,7 @@ OnbCard {
                         objectName: "cash-bank-home-plot"
                         width: parent.width
                         height: 116
-                        months: viewState.months
+                        report: viewState
                         incomeColor: card.income
                         expenseColor: card.expense
                         gridColor: OnbPalette.border
@@ -271,10 +273,10 @@ OnbCard {
                             model: viewState.months
                             // One line when the column allows, else month over year, else the initial over the year.
                             delegate: ChartMonthAxisLabel {
-                                required property var modelData
+                                required property string month
                                 required property int index
-                                width: chart.width / Math.max(1, viewState.months.length)
-                                monthKey: modelData.month
+                                width: chart.width / Math.max(1, viewState.months.count)
+                                monthKey: month
                                 textStyle: OnbPalette.chartMeta(card.ctx)
                                 VTapArea { onTapped: viewState.openMonth(parent.index) }
                             }
@@ -287,17 +289,19 @@ OnbCard {
                             model: viewState.months
                             delegate: Item {
                                 id: column
-                                required property var modelData
+                                required property string key
+                                required property string tooltip
+                                required property bool unavailable
                                 required property int index
-                                objectName: modelData.key
-                                width: chart.width / Math.max(1, viewState.months.length)
+                                objectName: key
+                                width: chart.width / Math.max(1, viewState.months.count)
                                 height: parent.height
                                 Accessible.role: Accessible.Button
-                                Accessible.name: modelData.tooltip
-                                VToolTip { text: column.modelData.tooltip; visible: columnHover.hovered }
+                                Accessible.name: tooltip
+                                VToolTip { text: column.tooltip; visible: columnHover.hovered }
                                 HoverHandler { id: columnHover }
                                 VText {
-                                    visible: column.modelData.unavailable
+                                    visible: column.unavailable
                                     anchors.centerIn: parent
                                     text: "—"
                                     font.pixelSize: 14 * AppTypography.scale

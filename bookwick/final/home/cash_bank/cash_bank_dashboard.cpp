@@ -78,7 +78,24 @@ CashBankDashboardServices CashBankDashboardServices::defaults() {
 }
 
 CashBankDashboardScreenState::CashBankDashboardScreenState(QObject* parent)
-    : ScreenState(parent), services_(CashBankDashboardServices::defaults()), history_(new CashBankBalanceHistoryState(this)) {}
+    : ScreenState(parent),
+      services_(CashBankDashboardServices::defaults()),
+      scopes_(new KeyedListModel<CashBankScopeChoice>({{"value", &CashBankScopeChoice::value}, {"label", &CashBankScopeChoice::label}},
+                                                      [](const CashBankScopeChoice& c) { return c.value; }, this)),
+      questions_(new KeyedListModel<CashBankQuestionRow>({{"key", &CashBankQuestionRow::key},
+                                                         {"questionId", &CashBankQuestionRow::questionId},
+                                                         {"wording", &CashBankQuestionRow::wording},
+                                                         {"callable", &CashBankQuestionRow::callable},
+                                                         {"note", &CashBankQuestionRow::note}},
+                                                        [](const CashBankQuestionRow& q) { return q.key; }, this)),
+      history_(new CashBankBalanceHistoryState(this)) {
+  std::vector<CashBankScopeChoice> scopes;
+  for (const char* key : {"bank", "cash", "all"}) {
+    const CashBankMoneyScope s = *cashBankMoneyScope(QString::fromLatin1(key));
+    scopes.push_back({s.key, s.label});
+  }
+  scopes_->setRows(std::move(scopes));
+}
 
 CashBankDashboardScreenState::~CashBankDashboardScreenState() = default;
 
@@ -218,15 +235,6 @@ QVariantMap CashBankDashboardScreenState::period() const { return finalSelection
 
 QString CashBankDashboardScreenState::scopeLabel() const { return cashBankMoneyScope(scope_)->label; }
 
-QVariantList CashBankDashboardScreenState::scopes() const {
-  QVariantList out;
-  for (const char* key : {"bank", "cash", "all"}) {
-    const CashBankMoneyScope s = *cashBankMoneyScope(QString::fromLatin1(key));
-    out << QVariantMap{{QStringLiteral("value"), s.key}, {QStringLiteral("label"), s.label}};
-  }
-  return out;
-}
-
 std::optional<FinalQuestionListing> CashBankDashboardScreenState::listing(const QString& id) const {
   if (!directory_) return std::nullopt;
   for (const FinalQuestionListing& l : questionsOf(*directory_))
@@ -238,7 +246,7 @@ void CashBankDashboardScreenState::rebuild() {
   balanceCard_.clear();
   spendCard_.clear();
   receiptsCard_.clear();
-  questions_.clear();
+  std::vector<CashBankQuestionRow> questions;
   history_->setRows(nullptr, true);
   if (answer_) {
     const CashBankMoneyScope scope = *cashBankMoneyScope(scope_);
@@ -311,13 +319,10 @@ void CashBankDashboardScreenState::rebuild() {
       if (!callable)
         note = l.state() == QStringLiteral("built_not_verified") ? QStringLiteral("This answer is being checked against the books.")
                                                                : QStringLiteral("Not connected: awaiting an owner rule.");
-      questions_ << QVariantMap{{QStringLiteral("key"), QStringLiteral("cash-bank-related-") + l.id()},
-                                {QStringLiteral("id"), l.id()},
-                                {QStringLiteral("wording"), l.wording()},
-                                {QStringLiteral("callable"), callable},
-                                {QStringLiteral("note"), note}};
+      questions.push_back({QStringLiteral("cash-bank-related-") + l.id(), l.id(), l.wording(), callable, note});
     }
   }
+  questions_->setRows(std::move(questions));
   emit changed();
 }
 

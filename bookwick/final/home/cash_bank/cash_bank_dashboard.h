@@ -7,6 +7,7 @@
 #include "kits/qb/final_question_api.h"
 #include "final_records/final_question_shelf.h"
 #include "final/shared/final_date_api.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QVariantList>
@@ -40,6 +41,17 @@ struct CashBankDashboardServices {
   static CashBankDashboardServices defaults();
 };
 
+// A choice of the accounts included.
+struct CashBankScopeChoice {
+  QString value, label;
+};
+// A question of the directory, listed under the cards.
+struct CashBankQuestionRow {
+  QString key, questionId, wording;
+  bool callable = false;
+  QString note;
+};
+
 class CashBankDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -47,12 +59,12 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap period READ period NOTIFY changed)
   Q_PROPERTY(QString scope READ scope NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList scopes READ scopes CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* scopes READ scopes CONSTANT)
   Q_PROPERTY(QVariantMap balanceCard READ balanceCard NOTIFY changed)
   Q_PROPERTY(QObject* history READ history CONSTANT)
   Q_PROPERTY(QVariantMap spendCard READ spendCard NOTIFY changed)
   Q_PROPERTY(QVariantMap receiptsCard READ receiptsCard NOTIFY changed)
-  Q_PROPERTY(QVariantList questions READ questions NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(bool showAsk READ showAsk NOTIFY changed)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
   Q_PROPERTY(bool figuresStacked READ figuresStacked NOTIFY changed)
@@ -92,12 +104,13 @@ class CashBankDashboardScreenState : public ScreenState {
   QVariantMap period() const;
   QString scope() const { return scope_; }
   QString scopeLabel() const;
-  QVariantList scopes() const;
+  KeyedListModelBase* scopes() const { return scopes_; }
   QVariantMap balanceCard() const { return balanceCard_; }
   QObject* history() const;
   QVariantMap spendCard() const { return spendCard_; }
   QVariantMap receiptsCard() const { return receiptsCard_; }
-  QVariantList questions() const { return questions_; }
+  KeyedListModelBase* questions() const { return questions_; }
+  const std::vector<CashBankQuestionRow>& questionRows() const { return questions_->rows(); }
   bool showAsk() const { return !companyGuid_.trimmed().isEmpty(); }
   double textScale() const { return textScale_; }
   void setTextScale(double s);
@@ -129,7 +142,8 @@ class CashBankDashboardScreenState : public ScreenState {
   std::shared_ptr<const Json> answer_;
   std::optional<FinalQuestionShelf> directory_;
   QVariantMap balanceCard_, spendCard_, receiptsCard_;
-  QVariantList questions_;
+  KeyedListModel<CashBankScopeChoice>* scopes_;
+  KeyedListModel<CashBankQuestionRow>* questions_;
   CashBankBalanceHistoryState* history_;
   double textScale_ = 1;
 };

@@ -146,9 +146,11 @@ CashBankHomeTrendPainter::CashBankHomeTrendPainter(QQuickItem* parent) : QQuickP
   setAntialiasing(true);
 }
 
-void CashBankHomeTrendPainter::setMonths(const QVariantList& months) {
-  if (months == months_) return;
-  months_ = months;
+void CashBankHomeTrendPainter::setReport(CashBankHomeReportState* report) {
+  if (report == report_) return;
+  if (report_) disconnect(report_, nullptr, this, nullptr);
+  report_ = report;
+  if (report_) connect(report_, &CashBankHomeReportState::changed, this, [this] { update(); });
   emit changed();
   update();
 }
@@ -177,16 +179,18 @@ void CashBankHomeTrendPainter::paint(QPainter* p) {
   p->setRenderHint(QPainter::Antialiasing, true);
   p->setPen(QPen(grid_, 0));
   for (double f : {0.0, 0.5, 1.0}) p->drawLine(QPointF(0, yOf(f, h)), QPointF(w, yOf(f, h)));
-  const int n = int(months_.size());
+  if (!report_) return;
+  const std::vector<CashMonthRow>& months = report_->monthRows();
+  const int n = int(months.size());
   if (n == 0) return;
   std::vector<bool> available;
   std::vector<QPointF> in, out;
   for (int j = 0; j < n; ++j) {
-    const QVariantMap m = months_[j].toMap();
-    available.push_back(!m.value(QStringLiteral("unavailable")).toBool());
+    const CashMonthRow& m = months[size_t(j)];
+    available.push_back(!m.unavailable);
     const double x = xOf(j, n, w);
-    in.emplace_back(x, yOf(m.value(QStringLiteral("inFraction")).toDouble(), h));
-    out.emplace_back(x, yOf(m.value(QStringLiteral("outFraction")).toDouble(), h));
+    in.emplace_back(x, yOf(m.inFraction, h));
+    out.emplace_back(x, yOf(m.outFraction, h));
   }
   const std::vector<int> starts = segmentStarts(available);
   p->setPen(QPen(income_, 2, Qt::SolidLine, Qt::RoundCap));
@@ -208,7 +212,79 @@ void CashBankHomeTrendPainter::paint(QPainter* p) {
 
 // ---- the card's state ------------------------------------------------------------------------------------
 
-CashBankHomeReportState::CashBankHomeReportState(QObject* parent) : ScreenState(parent), open_(cashBankNavigatorOpen()) {}
+QVariantList CashGroupRow::accountMaps() const {
+  QVariantList out;
+  for (const CashAccountRow& a : accounts)
+    out << QVariantMap{{QStringLiteral("key"), a.key},   {QStringLiteral("guid"), a.guid}, {QStringLiteral("name"), a.name},
+                       {QStringLiteral("amount"), a.amount}, {QStringLiteral("red"), a.red},  {QStringLiteral("subline"), a.subline}};
+  return out;
+}
+
+CashBankHomeReportState::CashBankHomeReportState(QObject* parent)
+    : ScreenState(parent),
+      open_(cashBankNavigatorOpen()),
+      groups_(new KeyedListModel<CashGroupRow>({{"heading", &CashGroupRow::heading},
+                                                {"root", &CashGroupRow::root},
+                                                {"rows", [](const CashGroupRow& g) { return g.accountMaps(); }}},
+                                               [](const CashGroupRow& g) { return g.root; }, this)),
+      months_(new KeyedListModel<CashMonthRow>({{"key", &CashMonthRow::key},
+                                                {"month", &CashMonthRow::month},
+                                                {"label", &CashMonthRow::label},
+                                                {"unavailable", &CashMonthRow::unavailable},
+                                                {"tooltip", &CashMonthRow::tooltip},
+                                                {"inFraction", &CashMonthRow::inFraction},
+                                                {"outFraction", &CashMonthRow::outFraction}},
+                                               [](const CashMonthRow& m) { return m.key; }, this)),
+      balances_(new CashBankSectionState(
+          [this] { return fetchBalances(); },
+          [this](const Json& reply) {
+            // A reply is checked against the inputs it was asked for: a later change of inputs starts a
+            // read of its own, and the base drops this one before it gets here.
+            checkBalances(reply, companyGuid_, toYmd_);
+            balance_ = std::make_shared<const Json>(reply);
+            rebuildBalances();
+            return !groupRows().empty();
+          },
+          [this] {
+            if (balances_->status() != Status::Loaded && balances_->status() != Status::Empty) {
+              balance_.reset();
+              rebuildBalances();
+            }
+            emit changed();
+          },
+          this)),
+      flowSection_(new CashBankSectionState(
+          [this] { return fetchFlow(); },
+          [this](const Json& reply) {
+            checkFlow(reply, companyGuid_, fromYmd_, toYmd_);
+            flow_ = std::make_shared<const Json>(reply);
+            rebuildFlow();
+            return !monthRows().empty();
+          },
+          [this] {
+            if (flowSection_->status() != Status::Loaded && flowSection_->status() != Status::Empty) {
+              flow_.reset();
+              rebuildFlow();
+            }
+            emit changed();
+          },
+          this)) {
+  // The halves read while the card is shown and drop what comes after it left.
+  connect(this, &ScreenState::shownChanged, this, [this] {
+    balances_->setShown(isShown());
+    flowSection_->setShown(isShown());
+  });
+}
+
+CashBankSectionState::CashBankSectionState(Fetch fetch, Accept accept, std::function<void()> settled, QObject* parent)
+    : ScreenState(parent), fetch_(std::move(fetch)), accept_(std::move(accept)), settled_(std::move(settled)) {
+  setLogPrefix(QStringLiteral("[CASH BANK] "));
+}
+
+QCoro::Task<Json> CashBankSectionState::fetch() {
+  auto job = fetch_();
+  co_return co_await std::move(job);
+}
 
 void CashBankHomeReportState::setTextScale(double s) {
   if (s == textScale_) return;
@@ -244,15 +320,10 @@ QCoro::Task<Json> CashBankHomeReportState::rpc(QString name, Json args) const {
 }
 
 QCoro::Task<void> CashBankHomeReportState::read() {
-  const int request = ++request_;
-  balance_.reset();
-  flow_.reset();
-  balanceFailed_ = flowFailed_ = false;
-  rebuildBalances();
-  rebuildFlow();
-  emit changed();
-  auto balances = readBalances(request);
-  auto flow = readFlow(request);
+  ++requests_;
+  // Both halves start together; each settles (and clears what it showed) on its own.
+  auto balances = balances_->reload();
+  auto flow = flowSection_->reload();
   co_await std::move(balances);
   co_await std::move(flow);
 }
@@ -316,134 +387,102 @@ void CashBankHomeReportState::checkFlow(const Json& reply, const QString& compan
   }
 }
 
-QCoro::Task<void> CashBankHomeReportState::readBalances(int request) {
-  QPointer<CashBankHomeReportState> self(this);
-  const QString company = companyGuid_, toYmd = toYmd_;
-  try {
-    Json args{{"report_id", json::toStd(kAllBalances)}, {"company_guid", json::toStd(company)}, {"as_on", json::toStd(toYmd)}};
-    Json reply = co_await rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
-    if (!self || !current(request)) co_return;
-    checkBalances(reply, company, toYmd);
-    balance_ = std::make_shared<const Json>(std::move(reply));
-  } catch (const std::exception& e) {
-    if (!self || !current(request)) co_return;
-    balanceFailed_ = true;
-    balanceError_ = ::errorText(e);
-  }
-  rebuildBalances();
-  emit changed();
+QCoro::Task<Json> CashBankHomeReportState::fetchBalances() const {
+  Json args{{"report_id", json::toStd(kAllBalances)}, {"company_guid", json::toStd(companyGuid_)}, {"as_on", json::toStd(toYmd_)}};
+  co_return co_await rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
 }
 
-QCoro::Task<void> CashBankHomeReportState::readFlow(int request) {
-  QPointer<CashBankHomeReportState> self(this);
-  const QString company = companyGuid_, fromYmd = fromYmd_, toYmd = toYmd_;
+QCoro::Task<Json> CashBankHomeReportState::fetchFlow() const {
   const CashPeriodLoader loader = loader_;
-  try {
-    if (!loader) throw FormatError(QStringLiteral("Missing answer"));
-    Json reply = co_await (*loader)();
-    if (!self || !current(request)) co_return;
-    checkFlow(reply, company, fromYmd, toYmd);
-    flow_ = std::make_shared<const Json>(std::move(reply));
-  } catch (const std::exception& e) {
-    if (!self || !current(request)) co_return;
-    flowFailed_ = true;
-    flowError_ = ::errorText(e);
-  }
-  rebuildFlow();
-  emit changed();
+  if (!loader) throw FormatError(QStringLiteral("Missing answer"));
+  co_return co_await (*loader)();
 }
 
 void CashBankHomeReportState::rebuildBalances() {
-  groups_.clear();
-  if (!balance_ || !textIs(*balance_, "state", QStringLiteral("available"))) return;
-  for (const Json& g : member(*balance_, "groups")) {
-    const std::vector<const Json*> accounts = homeAccounts(g);
-    if (accounts.empty()) continue;
-    const bool od = textIs(g, "root_group", QStringLiteral("Bank OD A/c"));
-    const bool singleCash = textIs(g, "root_group", QStringLiteral("Cash-in-Hand")) &&
-                            member(g, "account_count") == Json(1) && accounts.size() == 1;
-    QVariantList rows;
-    for (const Json* a : accounts) {
-      const QString guid = json::text(member(*a, "ledger_guid"));
-      const bool cr = textIs(*a, "direction", QStringLiteral("Cr"));
-      const bool dr = textIs(*a, "direction", QStringLiteral("Dr"));
-      rows << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-ledger-") + guid},
-                          {QStringLiteral("guid"), guid},
-                          {QStringLiteral("name"), singleCash ? QStringLiteral("Cash")
-                                                              : OnbLedgerName::displayCase(json::text(member(*a, "ledger_name")))},
-                          {QStringLiteral("amount"), AmountFormatter::currencyShort(*QbFields::number(member(*a, "display_amount")))},
-                          {QStringLiteral("red"), cr},
-                          {QStringLiteral("subline"), cr ? QStringLiteral("Credit balance")
-                                                         : (od && dr ? QStringLiteral("Debit balance") : QString())}};
+  std::vector<CashGroupRow> groups;
+  if (balance_ && textIs(*balance_, "state", QStringLiteral("available"))) {
+    for (const Json& g : member(*balance_, "groups")) {
+      const std::vector<const Json*> accounts = homeAccounts(g);
+      if (accounts.empty()) continue;
+      const bool od = textIs(g, "root_group", QStringLiteral("Bank OD A/c"));
+      const bool singleCash = textIs(g, "root_group", QStringLiteral("Cash-in-Hand")) &&
+                              member(g, "account_count") == Json(1) && accounts.size() == 1;
+      CashGroupRow group{singleCash ? QString() : json::text(member(g, "label")), json::text(member(g, "root_group")), {}};
+      for (const Json* a : accounts) {
+        const QString guid = json::text(member(*a, "ledger_guid"));
+        const bool cr = textIs(*a, "direction", QStringLiteral("Cr"));
+        const bool dr = textIs(*a, "direction", QStringLiteral("Dr"));
+        group.accounts.push_back({QStringLiteral("home-cash-ledger-") + guid, guid,
+                                  singleCash ? QStringLiteral("Cash") : OnbLedgerName::displayCase(json::text(member(*a, "ledger_name"))),
+                                  AmountFormatter::currencyShort(*QbFields::number(member(*a, "display_amount"))), cr,
+                                  cr ? QStringLiteral("Credit balance") : (od && dr ? QStringLiteral("Debit balance") : QString())});
+      }
+      groups.push_back(std::move(group));
     }
-    groups_ << QVariantMap{{QStringLiteral("heading"), singleCash ? QString() : json::text(member(g, "label"))},
-                           {QStringLiteral("root"), json::text(member(g, "root_group"))},
-                           {QStringLiteral("rows"), rows}};
   }
+  groups_->setRows(std::move(groups));
 }
 
 void CashBankHomeReportState::rebuildFlow() {
-  months_.clear();
-  if (!flow_ || textIs(*flow_, "state", QStringLiteral("unavailable"))) return;
-  for (const Json& m : member(*flow_, "months")) {
-    const QString month = json::text(member(m, "month"));
-    const bool unavailable = textIs(m, "state", QStringLiteral("unavailable"));
-    const QString label = chartMonthLabel(month);
-    QString tooltip;
-    if (unavailable) {
-      tooltip = member(m, "reason").is_string() ? json::text(member(m, "reason")) : QStringLiteral("Unavailable");
-    } else {
-      tooltip = label + QStringLiteral("\nReceived ") + OnbFmt::moneyText(member(m, "money_in"), true) +
-                QStringLiteral("\nPaid ") + OnbFmt::moneyText(member(m, "money_out"), true);
+  std::vector<CashMonthRow> months;
+  if (flow_ && !textIs(*flow_, "state", QStringLiteral("unavailable"))) {
+    for (const Json& m : member(*flow_, "months")) {
+      const QString month = json::text(member(m, "month"));
+      const bool unavailable = textIs(m, "state", QStringLiteral("unavailable"));
+      const QString label = chartMonthLabel(month);
+      QString tooltip;
+      if (unavailable) {
+        tooltip = member(m, "reason").is_string() ? json::text(member(m, "reason")) : QStringLiteral("Unavailable");
+      } else {
+        tooltip = label + QStringLiteral("\nReceived ") + OnbFmt::moneyText(member(m, "money_in"), true) +
+                  QStringLiteral("\nPaid ") + OnbFmt::moneyText(member(m, "money_out"), true);
+      }
+      months.push_back({QStringLiteral("home-cash-month-") + month, month, label, unavailable, tooltip,
+                        unavailable ? 0.0 : *QbFields::number(member(m, "money_in_fraction")),
+                        unavailable ? 0.0 : *QbFields::number(member(m, "money_out_fraction"))});
     }
-    months_ << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-month-") + month},
-                           {QStringLiteral("month"), month},
-                           {QStringLiteral("label"), label},
-                           {QStringLiteral("unavailable"), unavailable},
-                           {QStringLiteral("tooltip"), tooltip},
-                           {QStringLiteral("inFraction"), unavailable ? 0.0 : *QbFields::number(member(m, "money_in_fraction"))},
-                           {QStringLiteral("outFraction"), unavailable ? 0.0 : *QbFields::number(member(m, "money_out_fraction"))}};
   }
+  months_->setRows(std::move(months));
 }
 
-QString CashBankHomeReportState::balanceView() const {
-  if (balanceFailed_) return QStringLiteral("failed");
-  if (!balance_) return QStringLiteral("loading");
-  if (!textIs(*balance_, "state", QStringLiteral("available"))) return QStringLiteral("note");
-  if (member(*balance_, "account_count") == Json(0)) return QStringLiteral("empty");
-  return groups_.isEmpty() ? QStringLiteral("noActive") : QStringLiteral("accounts");
+CashBankHomeReportState::BalanceView CashBankHomeReportState::balanceView() const {
+  if (balanceFailed()) return BalanceView::BalancesFailed;
+  if (!balance_) return BalanceView::BalancesLoading;
+  if (!textIs(*balance_, "state", QStringLiteral("available"))) return BalanceView::BalanceNote;
+  if (member(*balance_, "account_count") == Json(0)) return BalanceView::NoAccounts;
+  return groupRows().empty() ? BalanceView::NoActive : BalanceView::Accounts;
 }
 
 QString CashBankHomeReportState::balanceNote() const {
-  const QString v = balanceView();
-  if (v == QLatin1String("empty")) return QStringLiteral("No cash or bank accounts in these books.");
-  if (v == QLatin1String("noActive")) return QStringLiteral("No active bank accounts to show.");
-  if (v == QLatin1String("note")) {
+  const BalanceView v = balanceView();
+  if (v == BalanceView::NoAccounts) return QStringLiteral("No cash or bank accounts in these books.");
+  if (v == BalanceView::NoActive) return QStringLiteral("No active bank accounts to show.");
+  if (v == BalanceView::BalanceNote) {
     const Json& reason = member(*balance_, "reason");
     return reason.is_string() ? json::text(reason) : QStringLiteral("Balances unavailable for this date.");
   }
   return {};
 }
 
-QString CashBankHomeReportState::flowView() const {
-  if (flowFailed_) return QStringLiteral("failed");
-  if (!flow_) return QStringLiteral("loading");
-  if (textIs(*flow_, "state", QStringLiteral("unavailable"))) return QStringLiteral("unavailable");
-  return months_.isEmpty() ? QStringLiteral("none") : QStringLiteral("trend");
+CashBankHomeReportState::FlowView CashBankHomeReportState::flowView() const {
+  if (flowFailed()) return FlowView::FlowFailed;
+  if (!flow_) return FlowView::FlowLoading;
+  if (textIs(*flow_, "state", QStringLiteral("unavailable"))) return FlowView::FlowUnavailable;
+  return monthRows().empty() ? FlowView::NoMonths : FlowView::Trend;
 }
 
 QString CashBankHomeReportState::flowNote() const {
-  const QString v = flowView();
-  if (v == QLatin1String("unavailable")) {
+  const FlowView v = flowView();
+  if (v == FlowView::FlowUnavailable) {
     const Json& reason = member(*flow_, "reason");
     return reason.is_string() ? json::text(reason) : QStringLiteral("Money movement unavailable for these dates.");
   }
-  if (v == QLatin1String("none")) return QStringLiteral("No monthly movement available.");
+  if (v == FlowView::NoMonths) return QStringLiteral("No monthly movement available.");
   return {};
 }
 
 QString CashBankHomeReportState::coverageNote() const {
-  if (!flow_ || flowFailed_) return {};
+  if (!flow_ || flowFailed()) return {};
   const Json& note = member(*flow_, "coverage_note");
   return note.is_string() ? json::text(note) : QString();
 }

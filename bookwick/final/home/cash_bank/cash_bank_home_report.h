@@ -5,9 +5,11 @@
 // in when its own read ends and fails alone; every reply is checked whole before any of it is shown.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QVariantMap>
@@ -50,54 +52,75 @@ std::vector<int> segmentStarts(const std::vector<bool>& available);
 
 }  // namespace cash_bank_trend
 
-// The two-line trend: received solid with dots, paid dashed with squares, an unavailable month breaking both.
-class CashBankHomeTrendPainter : public QQuickPaintedItem {
+// One account of a group as the card lists it.
+struct CashAccountRow {
+  QString key, guid, name, amount;
+  bool red = false;
+  QString subline;
+};
+struct CashGroupRow {
+  QString heading;  // "" for a single cash account
+  QString root;
+  std::vector<CashAccountRow> accounts;
+  QVariantList accountMaps() const;  // for the view's inner list: {key, guid, name, amount, red, subline}
+};
+struct CashMonthRow {
+  QString key, month, label;
+  bool unavailable = false;
+  QString tooltip;
+  double inFraction = 0, outFraction = 0;
+};
+
+// One half of the card (the balances or the money movement): its own read and check on the state machine of
+// ScreenState, so each half loads, fails and retries alone.
+class CashBankSectionState : public ScreenState {
   Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(QVariantList months READ months WRITE setMonths NOTIFY changed)
-  Q_PROPERTY(QColor incomeColor READ incomeColor WRITE setIncomeColor NOTIFY changed)
-  Q_PROPERTY(QColor expenseColor READ expenseColor WRITE setExpenseColor NOTIFY changed)
-  Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor NOTIFY changed)
+  QML_ANONYMOUS
  public:
-  explicit CashBankHomeTrendPainter(QQuickItem* parent = nullptr);
-  void paint(QPainter* painter) override;
-  QVariantList months() const { return months_; }
-  void setMonths(const QVariantList& months);
-  QColor incomeColor() const { return income_; }
-  void setIncomeColor(const QColor& c);
-  QColor expenseColor() const { return expense_; }
-  void setExpenseColor(const QColor& c);
-  QColor gridColor() const { return grid_; }
-  void setGridColor(const QColor& c);
- Q_SIGNALS:
-  void changed();
+  using Fetch = std::function<QCoro::Task<Json>()>;
+  using Accept = std::function<bool(const Json& reply)>;  // throws the failure's sentence
+  CashBankSectionState(Fetch fetch, Accept accept, std::function<void()> settled, QObject* parent);
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override { return accept_(reply); }
+  void statusSettled() override { settled_(); }
 
  private:
-  QVariantList months_;
-  QColor income_, expense_, grid_;
+  Fetch fetch_;
+  Accept accept_;
+  std::function<void()> settled_;
 };
 
 class CashBankHomeReportState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // "failed", "loading", "accounts", "empty" (no accounts in the books), "noActive", "note".
-  Q_PROPERTY(QString balanceView READ balanceView NOTIFY changed)
+  // Each half on its own state machine.
+  Q_PROPERTY(ScreenState* balances READ balances CONSTANT)
+  Q_PROPERTY(ScreenState* flow READ flow CONSTANT)
+  Q_PROPERTY(BalanceView balanceView READ balanceView NOTIFY changed)
   Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed)
-  // Each {heading ("" for a single cash account), rows: [{key, guid, name, amount, red, subline}]}.
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
-  // "failed", "loading", "trend", "unavailable", "none".
-  Q_PROPERTY(QString flowView READ flowView NOTIFY changed)
+  // Roles: heading, root, rows (the group's accounts).
+  Q_PROPERTY(KeyedListModelBase* groups READ groups CONSTANT)
+  Q_PROPERTY(FlowView flowView READ flowView NOTIFY changed)
   Q_PROPERTY(QString flowNote READ flowNote NOTIFY changed)
   Q_PROPERTY(QString coverageNote READ coverageNote NOTIFY changed)
   Q_PROPERTY(QString scaleLine READ scaleLine NOTIFY changed)
-  // Each {key, month, label, unavailable, tooltip, inFraction, outFraction}.
-  Q_PROPERTY(QVariantList months READ months NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(bool showInfo READ showInfo NOTIFY changed)
   Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
 
  public:
+  // What the balances half shows: its read running or failed, the accounts, no accounts in the books, no
+  // active account to show, or the reply's note.
+  enum class BalanceView { BalancesLoading, BalancesFailed, Accounts, NoAccounts, NoActive, BalanceNote };
+  Q_ENUM(BalanceView)
+  // What the money movement half shows: its read running or failed, the trend, the reply's reason, no month.
+  enum class FlowView { FlowLoading, FlowFailed, Trend, FlowUnavailable, NoMonths };
+  Q_ENUM(FlowView)
+
   explicit CashBankHomeReportState(QObject* parent = nullptr);
 
   // The card's call function (none: the shared cloud client) and where it opens screens.
@@ -118,17 +141,19 @@ class CashBankHomeReportState : public ScreenState {
   // Whether a row's figures stand beside its name at this width.
   Q_INVOKABLE bool rowInline(double width) const { return textScale_ <= 1.4 && width >= 280; }
   Q_INVOKABLE double chartWidth(double available) const {
-    return cash_bank_trend::chartWidth(int(months_.size()), available);
+    return cash_bank_trend::chartWidth(int(monthRows().size()), available);
   }
 
   // Both reads; public so that a test awaits them.
   QCoro::Task<void> read();
-  int requests() const { return request_; }
-  bool balanceFailed() const { return balanceFailed_; }
-  bool flowFailed() const { return flowFailed_; }
+  int requests() const { return requests_; }
+  ScreenState* balances() const { return balances_; }
+  ScreenState* flow() const { return flowSection_; }
+  bool balanceFailed() const { return balances_->status() == Status::Failed; }
+  bool flowFailed() const { return flowSection_->status() == Status::Failed; }
   // What failed a read last (for the diagnostic log and tests; never shown).
-  QString lastBalanceError() const { return balanceError_; }
-  QString lastFlowError() const { return flowError_; }
+  QString lastBalanceError() const { return balances_->errorText(); }
+  QString lastFlowError() const { return flowSection_->errorText(); }
   const Json* balanceAnswer() const { return balance_.get(); }
   const Json* flowAnswer() const { return flow_.get(); }
   // The information sheet's field notes: the answer's question id, ".", the field.
@@ -138,14 +163,16 @@ class CashBankHomeReportState : public ScreenState {
   static void checkBalances(const Json& reply, const QString& companyGuid, const QString& toYmd);
   static void checkFlow(const Json& reply, const QString& companyGuid, const QString& fromYmd, const QString& toYmd);
 
-  QString balanceView() const;
+  BalanceView balanceView() const;
   QString balanceNote() const;
-  QVariantList groups() const { return groups_; }
-  QString flowView() const;
+  KeyedListModelBase* groups() const { return groups_; }
+  const std::vector<CashGroupRow>& groupRows() const { return groups_->rows(); }
+  FlowView flowView() const;
   QString flowNote() const;
   QString coverageNote() const;
   QString scaleLine() const;
-  QVariantList months() const { return months_; }
+  KeyedListModelBase* months() const { return months_; }
+  const std::vector<CashMonthRow>& monthRows() const { return months_->rows(); }
   bool showInfo() const { return balance_ || flow_; }
   QString asOnLine() const;
   QString periodLine() const;
@@ -156,9 +183,8 @@ class CashBankHomeReportState : public ScreenState {
   void changed();
 
  private:
-  QCoro::Task<void> readBalances(int request);
-  QCoro::Task<void> readFlow(int request);
-  bool current(int request) const { return isShown() && request == request_; }
+  QCoro::Task<Json> fetchBalances() const;
+  QCoro::Task<Json> fetchFlow() const;
   QCoro::Task<Json> rpc(QString name, Json args) const;
   void rebuildBalances();
   void rebuildFlow();
@@ -169,10 +195,39 @@ class CashBankHomeReportState : public ScreenState {
   QString companyGuid_, companyName_, fromYmd_, toYmd_;
   CashPeriodLoader loader_;
   bool hasInputs_ = false;
-  int request_ = 0;
+  int requests_ = 0;
   std::shared_ptr<const Json> balance_, flow_;
-  bool balanceFailed_ = false, flowFailed_ = false;
-  QString balanceError_, flowError_;
-  QVariantList groups_, months_;
+  KeyedListModel<CashGroupRow>* groups_;
+  KeyedListModel<CashMonthRow>* months_;
+  CashBankSectionState* balances_;
+  CashBankSectionState* flowSection_;
   double textScale_ = 1;
+};
+
+// The two-line trend: received solid with dots, paid dashed with squares, an unavailable month breaking both.
+class CashBankHomeTrendPainter : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // The card whose months it draws.
+  Q_PROPERTY(CashBankHomeReportState* report READ report WRITE setReport NOTIFY changed)
+  Q_PROPERTY(QColor incomeColor READ incomeColor WRITE setIncomeColor NOTIFY changed)
+  Q_PROPERTY(QColor expenseColor READ expenseColor WRITE setExpenseColor NOTIFY changed)
+  Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor NOTIFY changed)
+ public:
+  explicit CashBankHomeTrendPainter(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+  CashBankHomeReportState* report() const { return report_; }
+  void setReport(CashBankHomeReportState* report);
+  QColor incomeColor() const { return income_; }
+  void setIncomeColor(const QColor& c);
+  QColor expenseColor() const { return expense_; }
+  void setExpenseColor(const QColor& c);
+  QColor gridColor() const { return grid_; }
+  void setGridColor(const QColor& c);
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QPointer<CashBankHomeReportState> report_;
+  QColor income_, expense_, grid_;
 };

@@ -81,12 +81,14 @@ Rectangle {
             VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
 
             // The lookup of separate references.
-            BusyIndicator { visible: viewState.mode === "resolving"; running: visible }
-            Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== "journey"; text: viewState.note }
+            BusyIndicator { visible: viewState.mode === BillDueDateJourneyScreenState.Resolving; running: visible }
+            Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== BillDueDateJourneyScreenState.Journey; text: viewState.note }
             Repeater {
-                model: viewState.mode === "references" ? viewState.references : []
+                model: viewState.mode === BillDueDateJourneyScreenState.References ? viewState.references : []
                 delegate: Rectangle {
-                    required property var modelData
+                    id: reference
+                    required property string title
+                    required property string subtitle
                     required property int index
                     objectName: "due-journey-reference-" + index
                     width: body.width
@@ -99,22 +101,22 @@ Rectangle {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 24
-                        Line { text: modelData.title; font: OnbPalette.reportName(screen.ctx).font }
-                        VText { visible: text !== ""; text: modelData.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                        Line { text: reference.title; font: OnbPalette.reportName(screen.ctx).font }
+                        VText { visible: text !== ""; text: reference.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
                     }
                     VTapArea { onTapped: viewState.openReference(index) }
                 }
             }
             Action {
                 objectName: "due-journey-retry"
-                visible: viewState.mode === "failed"
+                visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
                 label: "Try again"
                 onTapped: viewState.retry()
             }
 
             // The journey itself.
             Column {
-                visible: viewState.mode === "journey"
+                visible: viewState.mode === BillDueDateJourneyScreenState.Journey
                 width: parent.width
                 spacing: 10
                 VText {
@@ -141,16 +143,23 @@ Rectangle {
                     Repeater {
                         model: viewState.milestones
                         delegate: Item {
-                            required property var modelData
-                            objectName: modelData.key
+                            id: milestone
+                            required property string key
+                            required property string date
+                            required property string title
+                            required property bool current
+                            required property bool upcoming
+                            required property bool nextUpcoming
+                            required property bool last
+                            objectName: key
                             width: body.width
-                            height: point.implicitHeight + (modelData.last ? 0 : 22)
+                            height: point.implicitHeight + (milestone.last ? 0 : 22)
                             BillJourneyRail {
                                 anchors.fill: parent
-                                current: modelData.current
-                                upcoming: modelData.upcoming
-                                nextUpcoming: modelData.nextUpcoming
-                                last: modelData.last
+                                current: milestone.current
+                                upcoming: milestone.upcoming
+                                nextUpcoming: milestone.nextUpcoming
+                                last: milestone.last
                                 border: OnbPalette.border
                                 accent: OnbPalette.accent
                                 muted: OnbPalette.muted
@@ -161,8 +170,8 @@ Rectangle {
                                 x: 24
                                 width: parent.width - 24
                                 spacing: 5
-                                VText { text: modelData.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                                Line { text: modelData.title; font: OnbPalette.reportName(screen.ctx).font }
+                                VText { text: milestone.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                Line { text: milestone.title; font: OnbPalette.reportName(screen.ctx).font }
                             }
                         }
                     }
@@ -197,10 +206,10 @@ Rectangle {
                 }
                 Line { visible: text !== ""; text: viewState.missingHistoryText; color: OnbPalette.muted }
             }
-            Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== "resolving"; text: viewState.voucherText; color: OnbPalette.muted }
+            Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== BillDueDateJourneyScreenState.Resolving; text: viewState.voucherText; color: OnbPalette.muted }
             Action {
                 objectName: "due-journey-voucher"
-                visible: viewState.canOpenVoucher && viewState.mode !== "resolving"
+                visible: viewState.canOpenVoucher && viewState.mode !== BillDueDateJourneyScreenState.Resolving
                 label: "Open original voucher"
                 onTapped: viewState.openVoucher()
             }
@@ -236,11 +245,13 @@ Rectangle {
                 Repeater {
                     model: viewState.whyLines
                     Line {
-                        required property var modelData
-                        objectName: modelData.key
-                        text: modelData.text
-                        font: modelData.kind === "heading" ? OnbPalette.reportName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
-                        color: modelData.kind === "note" ? OnbPalette.muted : OnbPalette.ink
+                        required property string lineText
+                        required property string key
+                        required property string kind
+                        objectName: key
+                        text: lineText
+                        font: kind === "heading" ? OnbPalette.reportName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
+                        color: kind === "note" ? OnbPalette.muted : OnbPalette.ink
                     }
                 }
             }

@@ -77,8 +77,8 @@ Item {
             id: band
             width: parent.width
             height: 16
-            readonly property int shown: trackModel.segments.length
-            readonly property real flexSum: trackModel.segments.reduce((s, seg) => s + seg.flex, 0)
+            readonly property int shown: trackModel.segments.count
+            readonly property real flexSum: trackModel.flexSum
             readonly property real room: Math.max(0, width - 2 * Math.max(0, shown - 1))
             Row {
                 y: 3
@@ -87,14 +87,17 @@ Item {
                 Repeater {
                     model: trackModel.segments
                     Rectangle {
-                        required property var modelData
-                        objectName: "bill-due-track-seg-" + modelData.index
-                        width: band.flexSum > 0 ? band.room * modelData.flex / band.flexSum : 0
+                        required property int slot
+                        required property real flex
+                        required property string tone
+                        required property bool opaque
+                        objectName: "bill-due-track-seg-" + slot
+                        width: band.flexSum > 0 ? band.room * flex / band.flexSum : 0
                         height: 10
                         radius: 3
-                        color: modelData.tone === "before" ? OnbPalette.border
-                             : modelData.tone === "window" ? "#FF9CA3AF"
-                             : modelData.opaque ? OnbPalette.dangerInk : Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.25)
+                        color: tone === "before" ? OnbPalette.border
+                             : tone === "window" ? "#FF9CA3AF"
+                             : opaque ? OnbPalette.dangerInk : Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.25)
                     }
                 }
             }

@@ -89,10 +89,19 @@ Rectangle {
                 model: viewState.bills
                 delegate: OnbCard {
                     id: card
-                    required property var modelData
                     required property int index
+                    required property string key
+                    required property string title
+                    required property bool hasJourney
+                    required property var always
+                    required property string amount
+                    required property string remaining
+                    required property string countedDays
+                    required property string weightedDays
+                    required property bool canOpen
+                    required property var payments
                     property bool opened: false
-                    objectName: modelData.key
+                    objectName: key
                     Column {
                         width: parent.width
                         spacing: 6
@@ -105,27 +114,27 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 28
                                 wrapMode: Text.Wrap
-                                text: card.modelData.title
+                                text: card.title
                                 font: OnbPalette.reportName(screen.ctx).font
                                 color: OnbPalette.ink
                             }
                             VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: OnbPalette.muted; font.pixelSize: 18 * AppTypography.scale }
                             VTapArea { onTapped: card.opened = !card.opened }
                         }
-                        Action { objectName: "habit-bill-journey-" + card.index; visible: card.modelData.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
-                        Repeater { model: card.modelData.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
-                        Line { text: card.modelData.amount; font: OnbPalette.reportExact(screen.ctx).font }
-                        Line { visible: card.modelData.remaining !== ""; text: "Balance still remaining " + card.modelData.remaining; color: OnbPalette.dangerInk }
-                        Line { visible: text !== ""; text: card.modelData.countedDays }
+                        Action { objectName: "habit-bill-journey-" + card.index; visible: card.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
+                        Repeater { model: card.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
+                        Line { text: card.amount; font: OnbPalette.reportExact(screen.ctx).font }
+                        Line { visible: card.remaining !== ""; text: "Balance still remaining " + card.remaining; color: OnbPalette.dangerInk }
+                        Line { visible: text !== ""; text: card.countedDays }
                         Column {
                             visible: card.opened
                             width: parent.width
                             spacing: 6
-                            Line { visible: text !== ""; text: card.modelData.weightedDays }
-                            Action { visible: card.modelData.canOpen; label: "Open original bill"; onTapped: viewState.openVoucher(card.index, -1) }
-                            Line { visible: !card.modelData.canOpen; text: "No original bill voucher is available."; color: OnbPalette.muted }
+                            Line { visible: text !== ""; text: card.weightedDays }
+                            Action { visible: card.canOpen; label: "Open original bill"; onTapped: viewState.openVoucher(card.index, -1) }
+                            Line { visible: !card.canOpen; text: "No original bill voucher is available."; color: OnbPalette.muted }
                             Repeater {
-                                model: card.modelData.payments
+                                model: card.payments
                                 Column {
                                     id: payment
                                     required property var modelData

@@ -18,7 +18,7 @@ Column {
     spacing: 0
 
     VText {
-        visible: history.historyState.rows.length === 0
+        visible: history.historyState.rows.count === 0
         text: "Balance history unavailable"
         font: OnbPalette.reportBody(history.ctx).font
         color: OnbPalette.muted
@@ -26,25 +26,29 @@ Column {
 
     Row {
         id: strip
-        visible: history.historyState.rows.length > 0
+        visible: history.historyState.rows.count > 0
         width: parent.width
         height: 112
         Repeater {
             model: history.historyState.rows
             delegate: Item {
                 id: pair
-                required property var modelData
-                objectName: "history-" + modelData.date
-                width: strip.width / Math.max(1, history.historyState.rows.length)
+                required property int index
+                required property string date
+                required property real balanceFraction
+                required property real creditFraction
+                required property string accessible
+                objectName: "history-" + date
+                width: strip.width / Math.max(1, history.historyState.rows.count)
                 height: strip.height
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.accessible
+                Accessible.name: accessible
                 readonly property real barWidth: history.historyState.compactBars ? 14 : Math.max(0, width - 6)
                 Rectangle {
-                    objectName: "balance-bar-" + pair.modelData.date
-                    visible: pair.modelData.balanceFraction > 0
+                    objectName: "balance-bar-" + pair.date
+                    visible: pair.balanceFraction > 0
                     width: pair.barWidth
-                    height: Math.max(0, pair.modelData.balanceFraction) * 55
+                    height: Math.max(0, pair.balanceFraction) * 55
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 55 - height
                     radius: history.historyState.compactBars ? 4 : 0
@@ -53,17 +57,17 @@ Column {
                 }
                 Rectangle { y: 55; x: 3; width: parent.width - 6; height: 1; color: OnbPalette.border }
                 Rectangle {
-                    objectName: "credit-bar-" + pair.modelData.date
-                    visible: pair.modelData.creditFraction > 0
+                    objectName: "credit-bar-" + pair.date
+                    visible: pair.creditFraction > 0
                     width: pair.barWidth
-                    height: Math.max(0, pair.modelData.creditFraction) * 55
+                    height: Math.max(0, pair.creditFraction) * 55
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 56
                     radius: history.historyState.compactBars ? 4 : 0
                     color: history.expense
                     opacity: history.historyState.compactBars ? 0.28 : 1
                 }
-                VTapArea { onTapped: { history.chosen = pair.modelData; detail.open() } }
+                VTapArea { onTapped: { history.chosen = history.historyState.rows.get(pair.index); detail.open() } }
             }
         }
     }

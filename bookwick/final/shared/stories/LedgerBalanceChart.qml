@@ -48,10 +48,11 @@ Column {
             Repeater {
                 model: chart.chartState.ticks
                 VText {
-                    required property var modelData
+                    required property real fraction
+                    required property string tickLabel
                     anchors.right: parent.right
-                    y: modelData.y * labels.height - 6 * chart.scale
-                    text: modelData.label
+                    y: fraction * labels.height - 6 * chart.scale
+                    text: tickLabel
                     font: OnbPalette.chartMeta(chart.ctx).font
                     color: OnbPalette.reportSupport
                 }

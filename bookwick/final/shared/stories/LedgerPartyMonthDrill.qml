@@ -67,14 +67,20 @@ Rectangle {
                     x: 12
                     y: 8
                     width: parent.width - 24
-                    VText { visible: viewState.rows.length === 0; text: "No entries in this period"; height: 44; verticalAlignment: Text.AlignVCenter; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                    VText { visible: viewState.rows.count === 0; text: "No entries in this period"; height: 44; verticalAlignment: Text.AlignVCenter; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
                     Repeater {
                         model: viewState.rows
                         delegate: Column {
                             id: row
-                            required property var modelData
                             required property int index
-                            objectName: modelData.identity
+                            required property string identity
+                            required property string title
+                            required property string date
+                            required property string amount
+                            required property string kind
+                            required property var figures
+                            required property string countLine
+                            objectName: identity
                             width: rowsColumn.width
                             spacing: 4
                             Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: "#E5E7EB" }
@@ -90,7 +96,7 @@ Rectangle {
                                         visible: viewState.level >= 2 || !viewState.compactRows
                                         width: parent.width
                                         wrapMode: Text.Wrap
-                                        text: row.modelData.title
+                                        text: row.title
                                         font: OnbPalette.reportName(screen.ctx).font
                                         color: screen.ink
                                     }
@@ -98,7 +104,7 @@ Rectangle {
                                         width: parent.width
                                         lead: VText {
                                             wrapMode: Text.Wrap
-                                            text: viewState.level >= 2 ? row.modelData.date : (viewState.compactRows ? row.modelData.title : row.modelData.countLine)
+                                            text: viewState.level >= 2 ? row.date : (viewState.compactRows ? row.title : row.countLine)
                                             font: OnbPalette.caption(screen.ctx).font
                                             color: screen.muted
                                         }
@@ -106,7 +112,7 @@ Rectangle {
                                             spacing: 2
                                             Repeater {
                                                 // One line a figure, so a sign never parts from its amount.
-                                                model: viewState.level >= 2 ? [row.modelData.amount] : row.modelData.figures
+                                                model: viewState.level >= 2 ? [row.amount] : row.figures
                                                 VText {
                                                     required property string modelData
                                                     required property int index
@@ -118,7 +124,7 @@ Rectangle {
                                             }
                                         }
                                     }
-                                    VText { visible: viewState.level >= 2; text: row.modelData.kind || ""; font: OnbPalette.caption(screen.ctx).font; color: screen.muted }
+                                    VText { visible: viewState.level >= 2; text: row.kind; font: OnbPalette.caption(screen.ctx).font; color: screen.muted }
                                 }
                                 VTapArea { enabled: !viewState.opening; onTapped: viewState.tap(row.index) }
                             }

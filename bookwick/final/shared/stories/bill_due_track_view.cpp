@@ -36,6 +36,20 @@ void BillDueTrackModel::setLastPaymentDate(const QVariant& v) {
   rebuild();
 }
 
+BillDueTrackModel::BillDueTrackModel(QObject* parent)
+    : QObject(parent),
+      segments_(new KeyedListModel<BillDueTrackSegment>({{"slot", &BillDueTrackSegment::slot},
+                                                         {"flex", &BillDueTrackSegment::flex},
+                                                         {"tone", &BillDueTrackSegment::tone},
+                                                         {"opaque", &BillDueTrackSegment::opaque}},
+                                                        [](const BillDueTrackSegment& s) { return s.tone; }, this)) {}
+
+double BillDueTrackModel::flexSum() const {
+  double sum = 0;
+  for (const BillDueTrackSegment& s : segmentRows()) sum += double(s.flex);
+  return sum;
+}
+
 bool BillDueTrackModel::drawable(const QVariant& journey, const QString& asOn) const {
   return BillDueTrack::canDraw(journeyOf(journey), asOn);
 }
@@ -43,7 +57,7 @@ bool BillDueTrackModel::drawable(const QVariant& journey, const QString& asOn) c
 void BillDueTrackModel::rebuild() {
   const Json j = journeyOf(journey_);
   canDraw_ = BillDueTrack::canDraw(j, asOn_);
-  segments_.clear();
+  std::vector<BillDueTrackSegment> segments;
   position_ = 0;
   overdue_ = false;
   for (QString& t : texts_) t.clear();
@@ -55,10 +69,7 @@ void BillDueTrackModel::rebuild() {
     static const char* const tones[3] = {"before", "window", "late"};
     for (int i = 0; i < 3; ++i) {
       if (!(t.fractions[i] > 0)) continue;
-      segments_.push_back(QVariantMap{{QStringLiteral("index"), i},
-                                      {QStringLiteral("flex"), std::max<qint64>(1, std::llround(t.fractions[i] * 1000))},
-                                      {QStringLiteral("tone"), QString::fromLatin1(tones[i])},
-                                      {QStringLiteral("opaque"), i != 2 || t.overdue}});
+      segments.push_back({i, std::max<qint64>(1, std::llround(t.fractions[i] * 1000)), QString::fromLatin1(tones[i]), i != 2 || t.overdue});
     }
     position_ = t.reportPosition;
     overdue_ = t.overdue;
@@ -69,5 +80,6 @@ void BillDueTrackModel::rebuild() {
     texts_[4] = t.expectedLine;
     texts_[5] = t.accessibleText;
   }
+  segments_->setRows(std::move(segments));
   Q_EMIT changed();
 }

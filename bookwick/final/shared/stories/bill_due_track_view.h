@@ -2,11 +2,20 @@
 // The due track's state for its view: the journey record as it came (a map or its JSON text), the report
 // date and the last payment date in; the drawable stretches, the dot's place and the texts out. The
 // geometry itself is `BillDueTrack`'s.
+#include "screens/kit/keyed_list_model.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <qqmlintegration.h>
+
+// One shown stretch of the track; `slot` is its place among the three (before, window, late).
+struct BillDueTrackSegment {
+  int slot = 0;
+  qint64 flex = 1;
+  QString tone;  // "before" | "window" | "late"
+  bool opaque = true;
+};
 
 class BillDueTrackModel : public QObject {
   Q_OBJECT
@@ -15,8 +24,9 @@ class BillDueTrackModel : public QObject {
   Q_PROPERTY(QString asOn READ asOn WRITE setAsOn NOTIFY changed)
   Q_PROPERTY(QVariant lastPaymentDate READ lastPaymentDate WRITE setLastPaymentDate NOTIFY changed)
   Q_PROPERTY(bool canDraw READ canDraw NOTIFY changed)
-  // The shown stretches in order: {index, flex, tone ("before" | "window" | "late"), opaque}.
-  Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+  // The shown stretches in order, and their flexes added up.
+  Q_PROPERTY(KeyedListModelBase* segments READ segments CONSTANT)
+  Q_PROPERTY(double flexSum READ flexSum NOTIFY changed)
   Q_PROPERTY(double reportPosition READ reportPosition NOTIFY changed)
   Q_PROPERTY(bool overdue READ overdue NOTIFY changed)
   Q_PROPERTY(QString todayText READ todayText NOTIFY changed)
@@ -26,7 +36,7 @@ class BillDueTrackModel : public QObject {
   Q_PROPERTY(QString expectedLine READ expectedLine NOTIFY changed)
   Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
  public:
-  using QObject::QObject;
+  explicit BillDueTrackModel(QObject* parent = nullptr);
 
   QVariant journey() const { return journey_; }
   void setJourney(const QVariant& v);
@@ -36,7 +46,9 @@ class BillDueTrackModel : public QObject {
   void setLastPaymentDate(const QVariant& v);
 
   bool canDraw() const { return canDraw_; }
-  QVariantList segments() const { return segments_; }
+  KeyedListModelBase* segments() const { return segments_; }
+  const std::vector<BillDueTrackSegment>& segmentRows() const { return segments_->rows(); }
+  double flexSum() const;
   double reportPosition() const { return position_; }
   bool overdue() const { return overdue_; }
   QString todayText() const { return texts_[0]; }
@@ -58,7 +70,7 @@ class BillDueTrackModel : public QObject {
   QVariant journey_, lastPayment_;
   QString asOn_;
   bool canDraw_ = false, overdue_ = false;
-  QVariantList segments_;
+  KeyedListModel<BillDueTrackSegment>* segments_;
   double position_ = 0;
   QString texts_[6];
 };

@@ -60,7 +60,19 @@ StoryValue fromVariant(const QVariant& v) {
 }  // namespace
 
 BillHabitHistoryScreenState::BillHabitHistoryScreenState(QObject* parent)
-    : ScreenState(parent), request_(std::make_shared<const Json>(Json::object())) {
+    : ScreenState(parent),
+      request_(std::make_shared<const Json>(Json::object())),
+      bills_(new KeyedListModel<HabitBillRow>({{"key", &HabitBillRow::key},
+                                              {"title", &HabitBillRow::title},
+                                              {"hasJourney", &HabitBillRow::hasJourney},
+                                              {"always", &HabitBillRow::always},
+                                              {"amount", &HabitBillRow::amount},
+                                              {"remaining", &HabitBillRow::remaining},
+                                              {"countedDays", &HabitBillRow::countedDays},
+                                              {"weightedDays", &HabitBillRow::weightedDays},
+                                              {"canOpen", &HabitBillRow::canOpen},
+                                              {"payments", &HabitBillRow::payments}},
+                                             [](const HabitBillRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[HABIT HISTORY] "));
 }
 
@@ -110,6 +122,7 @@ void BillHabitHistoryScreenState::statusSettled() {
     shownCount_ = 10;
     note_ = QStringLiteral("The paid bills could not be matched to this due-date journey. Please try again, or refresh the original report.");
   }
+  rebuildBills();
   Q_EMIT changed();
 }
 
@@ -148,8 +161,12 @@ QStringList BillHabitHistoryScreenState::facts() const {
   return out;
 }
 
-QVariantList BillHabitHistoryScreenState::bills() const {
-  QVariantList out;
+void BillHabitHistoryScreenState::rebuildBills() {
+  std::vector<HabitBillRow> out;
+  if (!request_ || invoices_.empty()) {
+    bills_->setRows({});
+    return;
+  }
   const QString role = json::textOf(*request_, "party_role");
   for (int i = 0; i < shownCount(); ++i) {
     const Json& b = *invoices_[size_t(i)];
@@ -174,25 +191,21 @@ QVariantList BillHabitHistoryScreenState::bills() const {
             {QStringLiteral("canOpen"), !json::textOf(p, "voucher_guid").isEmpty()}};
       }
     const bool remaining = member(b, "fully_paid") == Json(false);
-    out << QVariantMap{{QStringLiteral("key"), QStringLiteral("habit-bill-%1").arg(i)},
-                       {QStringLiteral("title"), billLabel(b, role)},
-                       {QStringLiteral("hasJourney"), member(b, "due_date_journey").is_object()},
-                       {QStringLiteral("always"), always},
-                       {QStringLiteral("amount"), OnbFmt::moneyText(member(b, "original_amount"), true)},
-                       {QStringLiteral("remaining"), remaining ? OnbFmt::moneyText(member(b, "remaining_amount"), true) : QString()},
-                       {QStringLiteral("countedDays"), member(b, "counted_days").is_null() ? QString()
-                                                       : QStringLiteral("Payment days used · ") + days(b["counted_days"])},
-                       {QStringLiteral("weightedDays"), member(b, "weighted_days").is_null() ? QString()
-                                                        : QStringLiteral("Amount-weighted payment days · ") + days(b["weighted_days"])},
-                       {QStringLiteral("canOpen"), !json::textOf(b, "voucher_guid").isEmpty()},
-                       {QStringLiteral("payments"), payments}};
+    out.push_back({QStringLiteral("habit-bill-%1").arg(i), billLabel(b, role), member(b, "due_date_journey").is_object(), always,
+                   OnbFmt::moneyText(member(b, "original_amount"), true),
+                   remaining ? OnbFmt::moneyText(member(b, "remaining_amount"), true) : QString(),
+                   member(b, "counted_days").is_null() ? QString() : QStringLiteral("Payment days used · ") + days(b["counted_days"]),
+                   member(b, "weighted_days").is_null() ? QString()
+                                                       : QStringLiteral("Amount-weighted payment days · ") + days(b["weighted_days"]),
+                   !json::textOf(b, "voucher_guid").isEmpty(), payments});
   }
-  return out;
+  bills_->setRows(std::move(out));
 }
 
 void BillHabitHistoryScreenState::showMore() {
   if (!canShowMore()) return;
   shownCount_ += 10;
+  rebuildBills();
   Q_EMIT changed();
 }
 

@@ -3,6 +3,7 @@
 // the sample with its payments, read once through the journey's "history_request", unchanged.
 #include "core/call_route.h"
 #include "final/shared/stories/ledger_story.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
@@ -23,6 +24,16 @@ QString billLabel(const Json& invoice, const QString& partyRole);
 
 }  // namespace habit_history
 
+// One bill of the sample; `payments` holds {title, date, amount, match, canOpen} per payment.
+struct HabitBillRow {
+  QString key, title;
+  bool hasJourney = false;
+  QStringList always;
+  QString amount, remaining, countedDays, weightedDays;
+  bool canOpen = false;
+  QVariantList payments;
+};
+
 class BillHabitHistoryScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -32,7 +43,7 @@ class BillHabitHistoryScreenState : public ScreenState {
   Q_PROPERTY(QString heading READ heading NOTIFY changed)
   Q_PROPERTY(QString line READ line NOTIFY changed)
   Q_PROPERTY(QStringList facts READ facts NOTIFY changed)
-  Q_PROPERTY(QVariantList bills READ bills NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* bills READ bills CONSTANT)
   Q_PROPERTY(bool canShowMore READ canShowMore NOTIFY changed)
  public:
   explicit BillHabitHistoryScreenState(QObject* parent = nullptr);
@@ -46,7 +57,8 @@ class BillHabitHistoryScreenState : public ScreenState {
   QString heading() const;
   QString line() const;
   QStringList facts() const;
-  QVariantList bills() const;
+  KeyedListModelBase* bills() const { return bills_; }
+  const std::vector<HabitBillRow>& billRows() const { return bills_->rows(); }
   bool canShowMore() const { return shownCount_ < int(invoices_.size()); }
   int shownCount() const { return std::min<int>(shownCount_, int(invoices_.size())); }
 
@@ -76,6 +88,7 @@ class BillHabitHistoryScreenState : public ScreenState {
  private:
   bool available() const { return status() == Status::Loaded; }
   const Json& history() const;
+  void rebuildBills();
 
   StoryValue request_;
   QString companyName_, partyName_;
@@ -84,5 +97,6 @@ class BillHabitHistoryScreenState : public ScreenState {
   StoryValue reply_;
   std::vector<const Json*> invoices_;
   int shownCount_ = 10;
+  KeyedListModel<HabitBillRow>* bills_;
   Services services_ = Services::defaults();
 };

@@ -27,9 +27,7 @@ const std::vector<std::string>& recordedBases() {
   return b;
 }
 
-QVariantMap line(const QString& text, const QString& key = {}, const QString& kind = QStringLiteral("line")) {
-  return {{QStringLiteral("text"), text}, {QStringLiteral("key"), key}, {QStringLiteral("kind"), kind}};
-}
+WhyLine line(const QString& text, const QString& key = {}, const QString& kind = QStringLiteral("line")) { return {text, key, kind}; }
 
 }  // namespace
 
@@ -81,27 +79,27 @@ std::vector<double> railDashes(double height) {
   return out;
 }
 
-QVariantList whyLines(const Json& j) {
-  QVariantList out;
-  if (const auto r = textOf(j, "reason")) out << line(*r, QStringLiteral("due-journey-reason"));
-  out << line(textOf(j, "source_label").value_or(QStringLiteral("Payment timing unavailable")));
-  if (const auto t = textOf(j, "terms")) out << line(QStringLiteral("Recorded terms: ") + *t);
-  if (const auto s = textOf(j, "selection_reason") ? textOf(j, "selection_reason") : textOf(j, "fallback_reason")) out << line(*s);
+std::vector<WhyLine> whyLines(const Json& j) {
+  std::vector<WhyLine> out;
+  if (const auto r = textOf(j, "reason")) out.push_back(line(*r, QStringLiteral("due-journey-reason")));
+  out.push_back(line(textOf(j, "source_label").value_or(QStringLiteral("Payment timing unavailable"))));
+  if (const auto t = textOf(j, "terms")) out.push_back(line(QStringLiteral("Recorded terms: ") + *t));
+  if (const auto s = textOf(j, "selection_reason") ? textOf(j, "selection_reason") : textOf(j, "fallback_reason")) out.push_back(line(*s));
   if (!member(j, "habit_days").is_null()) {
-    out << line(dateOf(textOf(j, "clock_start_date")) + QStringLiteral(" + ") + json::textForm(member(j, "habit_days")) +
-                QStringLiteral(" days = ") + dateOf(textOf(j, "due_date")));
-    if (!recorded(j)) out << line(QStringLiteral("This is a payment-habit estimate, not an agreed due date."));
+    out.push_back(line(dateOf(textOf(j, "clock_start_date")) + QStringLiteral(" + ") + json::textForm(member(j, "habit_days")) +
+                QStringLiteral(" days = ") + dateOf(textOf(j, "due_date"))));
+    if (!recorded(j)) out.push_back(line(QStringLiteral("This is a payment-habit estimate, not an agreed due date.")));
   }
   if (textOf(j, "due_now_from") && textOf(j, "due_now_to"))
-    out << line(QStringLiteral("Due-now period: ") + dateOf(textOf(j, "due_now_from")) + QStringLiteral(" to ") + dateOf(textOf(j, "due_now_to")));
-  if (const auto w = textOf(j, "window_line")) out << line(*w);
-  if (const auto n = textOf(j, "report_note")) out << line(*n, {}, QStringLiteral("note"));
+    out.push_back(line(QStringLiteral("Due-now period: ") + dateOf(textOf(j, "due_now_from")) + QStringLiteral(" to ") + dateOf(textOf(j, "due_now_to"))));
+  if (const auto w = textOf(j, "window_line")) out.push_back(line(*w));
+  if (const auto n = textOf(j, "report_note")) out.push_back(line(*n, {}, QStringLiteral("note")));
   const auto ref = textOf(j, "reference_label"), number = textOf(j, "voucher_number");
   if (ref || number) {
-    out << line(QStringLiteral("Original Tally entry"), {}, QStringLiteral("heading"));
-    if (ref) out << line(QStringLiteral("Bill reference: ") + *ref);
-    if (number) out << line(QStringLiteral("Voucher: ") + *number);
-    if (textOf(j, "voucher_date")) out << line(QStringLiteral("Voucher date: ") + dateOf(textOf(j, "voucher_date")));
+    out.push_back(line(QStringLiteral("Original Tally entry"), {}, QStringLiteral("heading")));
+    if (ref) out.push_back(line(QStringLiteral("Bill reference: ") + *ref));
+    if (number) out.push_back(line(QStringLiteral("Voucher: ") + *number));
+    if (textOf(j, "voucher_date")) out.push_back(line(QStringLiteral("Voucher date: ") + dateOf(textOf(j, "voucher_date"))));
   }
   return out;
 }
@@ -151,7 +149,31 @@ StoryValue fromVariant(const QVariant& v) {
 
 }  // namespace
 
-BillDueDateJourneyScreenState::BillDueDateJourneyScreenState(QObject* parent) : ScreenState(parent) {}
+BillDueDateJourneyScreenState::BillDueDateJourneyScreenState(QObject* parent)
+    : ScreenState(parent),
+      milestones_(new KeyedListModel<JourneyMilestoneRow>({{"key", &JourneyMilestoneRow::key},
+                                                          {"date", &JourneyMilestoneRow::date},
+                                                          {"title", &JourneyMilestoneRow::title},
+                                                          {"current", &JourneyMilestoneRow::current},
+                                                          {"upcoming", &JourneyMilestoneRow::upcoming},
+                                                          {"nextUpcoming", &JourneyMilestoneRow::nextUpcoming},
+                                                          {"last", &JourneyMilestoneRow::last}},
+                                                         [](const JourneyMilestoneRow& r) { return r.key; }, this)),
+      whyLines_(new KeyedListModel<WhyLine>({{"lineText", &WhyLine::text}, {"key", &WhyLine::key}, {"kind", &WhyLine::kind}},
+                                            [](const WhyLine& r) { return r.text; }, this)),
+      references_(new KeyedListModel<JourneyReferenceRow>({{"title", &JourneyReferenceRow::title}, {"subtitle", &JourneyReferenceRow::subtitle}},
+                                                          [](const JourneyReferenceRow& r) { return r.title; }, this)) {}
+
+void BillDueDateJourneyScreenState::refresh() {
+  std::vector<JourneyMilestoneRow> rows;
+  if (hasJourney())
+    for (const Milestone& m : bill_journey_view::milestones(journey(), in_.asOn))
+      rows.push_back({QStringLiteral("due-journey-") + m.id, dateOf(m.date), m.title, m.current, m.upcoming, m.nextUpcoming, m.last});
+  milestones_->setRows(std::move(rows));
+  whyLines_->setRows(hasJourney() ? bill_journey_view::whyLines(journey()) : std::vector<WhyLine>{});
+  references_->setRows(mode_ == Mode::References ? referenceRows_ : std::vector<JourneyReferenceRow>{});
+  Q_EMIT changed();
+}
 
 const Json& BillDueDateJourneyScreenState::journey() const { return valueOf(shown_); }
 
@@ -178,19 +200,19 @@ void BillDueDateJourneyScreenState::openWith(BillDueDateJourneyInputs inputs) {
   shown_ = forDay ? in_.journey : StoryValue();
   const Json* lookup = json::object(journey(), "lookup_request");
   if (lookup && !lookup->empty()) {
-    mode_ = QStringLiteral("resolving");
-    Q_EMIT changed();
+    mode_ = Mode::Resolving;
+    refresh();
     launchAndLog(resolve(), QStringLiteral("[BILL JOURNEY] "));
     return;
   }
-  mode_ = QStringLiteral("journey");
-  Q_EMIT changed();
+  mode_ = Mode::Journey;
+  refresh();
 }
 
 void BillDueDateJourneyScreenState::retry() {
-  if (mode_ != QLatin1String("failed")) return;
-  mode_ = QStringLiteral("resolving");
-  Q_EMIT changed();
+  if (mode_ != Mode::LookupFailed) return;
+  mode_ = Mode::Resolving;
+  refresh();
   launchAndLog(resolve(), QStringLiteral("[BILL JOURNEY] "));
 }
 
@@ -208,11 +230,11 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
   }
   if (!ScreenState::stillShown(self, token)) co_return;  // a reply after the page closed is dropped
   finishRequest(token, false);
-  references_.clear();
+  referenceRows_.clear();
   elements_.clear();
   note_.clear();
   if (failed) {
-    mode_ = QStringLiteral("failed");
+    mode_ = Mode::LookupFailed;
     note_ = QStringLiteral("The bill references could not be matched. Please try again or refresh the original report.");
   } else if (json::textOf(reply, "state") == QLatin1String("available")) {
     for (const Json& e : reply["journeys"])
@@ -222,20 +244,19 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
       openWith(inputsFor(*elements_.front()));
       co_return;
     }
-    mode_ = QStringLiteral("references");
+    mode_ = Mode::References;
     note_ = QStringLiteral("This voucher has separate bill references. Open each reference to see its own due date.");
     for (const StoryValue& element : elements_) {
       const Json& e = *element;
       const std::optional<QString> title = textOf(e, "label") ? textOf(e, "label") : textOf(e, "reference");
       const Json& amount = e.contains("amount_remaining") ? e["amount_remaining"] : Json(nullptr);
-      references_ << QVariantMap{{QStringLiteral("title"), title.value_or(QStringLiteral("Bill reference"))},
-                                 {QStringLiteral("subtitle"), amount.is_null() ? QString() : OnbFmt::moneyText(amount, true)}};
+      referenceRows_.push_back({title.value_or(QStringLiteral("Bill reference")), amount.is_null() ? QString() : OnbFmt::moneyText(amount, true)});
     }
   } else {
-    mode_ = QStringLiteral("unavailable");
+    mode_ = Mode::Unavailable;
     note_ = json::string(reply, "reason").value_or(QString());
   }
-  Q_EMIT changed();
+  refresh();
 }
 
 BillDueDateJourneyInputs BillDueDateJourneyScreenState::inputsFor(const Json& element) const {
@@ -278,22 +299,6 @@ QString BillDueDateJourneyScreenState::amountText() const {
 }
 bool BillDueDateJourneyScreenState::hasJourney() const { return !journey().empty(); }
 QString BillDueDateJourneyScreenState::basisText() const { return textOf(journey(), "source_label").value_or(QString()); }
-
-QVariantList BillDueDateJourneyScreenState::milestoneList() const {
-  QVariantList out;
-  if (!hasJourney()) return out;
-  for (const Milestone& m : milestones(journey(), in_.asOn))
-    out << QVariantMap{{QStringLiteral("key"), QStringLiteral("due-journey-") + m.id},
-                       {QStringLiteral("date"), dateOf(m.date)},
-                       {QStringLiteral("title"), m.title},
-                       {QStringLiteral("current"), m.current},
-                       {QStringLiteral("upcoming"), m.upcoming},
-                       {QStringLiteral("nextUpcoming"), m.nextUpcoming},
-                       {QStringLiteral("last"), m.last}};
-  return out;
-}
-
-QVariantList BillDueDateJourneyScreenState::whyLineList() const { return hasJourney() ? whyLines(journey()) : QVariantList(); }
 
 bool BillDueDateJourneyScreenState::hasHabitHistory() const {
   const Json* r = json::object(journey(), "history_request");

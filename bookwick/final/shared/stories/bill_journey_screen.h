@@ -4,6 +4,7 @@
 // voucher with several references is first resolved through the lookup. The page computes no dates.
 #include "core/call_route.h"
 #include "final/shared/stories/ledger_story.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QVariantList>
@@ -29,12 +30,24 @@ struct Milestone {
 std::vector<Milestone> milestones(const Json& journey, const QString& asOn);
 // The rail's dotted connector: where each 2-long dash starts in a box of that height.
 std::vector<double> railDashes(double height);
-// The explanation sheet, line by line ({text, key, kind: "line" | "note" | "heading"}).
-QVariantList whyLines(const Json& journey);
+// One line of the explanation sheet; `key` names the lines a reader looks for.
+struct WhyLine {
+  QString text, key;
+  QString kind = QStringLiteral("line");  // "line" | "note" | "heading"
+};
+std::vector<WhyLine> whyLines(const Json& journey);
 // The history summary lines and invoice rows.
 QVariantMap historySummary(const Json& history);
 
 }  // namespace bill_journey_view
+
+struct JourneyMilestoneRow {
+  QString key, date, title;
+  bool current = false, upcoming = false, nextUpcoming = false, last = false;
+};
+struct JourneyReferenceRow {
+  QString title, subtitle;
+};
 
 // What opens the page: the row's journey and the words and ways of its report.
 struct BillDueDateJourneyInputs {
@@ -48,23 +61,29 @@ struct BillDueDateJourneyInputs {
 class BillDueDateJourneyScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString mode READ mode NOTIFY changed)  // "journey", "resolving", "references", "unavailable", "failed"
+  Q_PROPERTY(Mode mode READ mode NOTIFY changed)
   Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(bool overdue READ overdue NOTIFY changed)
   Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
   Q_PROPERTY(bool hasJourney READ hasJourney NOTIFY changed)
   Q_PROPERTY(QString basisText READ basisText NOTIFY changed)
-  Q_PROPERTY(QVariantList milestones READ milestoneList NOTIFY changed)
-  Q_PROPERTY(QVariantList whyLines READ whyLineList NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* milestones READ milestones CONSTANT)
+  // Roles: lineText, key, kind.
+  Q_PROPERTY(KeyedListModelBase* whyLines READ whyLines CONSTANT)
   Q_PROPERTY(bool hasHabitHistory READ hasHabitHistory NOTIFY changed)
   Q_PROPERTY(QVariantMap history READ history NOTIFY changed)
   Q_PROPERTY(QString missingHistoryText READ missingHistoryText NOTIFY changed)
   Q_PROPERTY(QString voucherText READ voucherText NOTIFY changed)
   Q_PROPERTY(bool canOpenVoucher READ canOpenVoucher NOTIFY changed)
-  Q_PROPERTY(QVariantList references READ references NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* references READ references CONSTANT)
   Q_PROPERTY(QString note READ note NOTIFY changed)
  public:
+  // What the page shows: the journey, the lookup of its references running, the references to pick from, the
+  // reason there is none, or the lookup's failure with "Try again".
+  enum class Mode { Journey, Resolving, References, Unavailable, LookupFailed };
+  Q_ENUM(Mode)
+
   explicit BillDueDateJourneyScreenState(QObject* parent = nullptr);
 
   // From the navigator's properties (the journey as a JSON text or map, the call as a route).
@@ -73,21 +92,24 @@ class BillDueDateJourneyScreenState : public ScreenState {
   const BillDueDateJourneyInputs& inputs() const { return in_; }
   const Json& journey() const;
 
-  QString mode() const { return mode_; }
+  Mode mode() const { return mode_; }
   QVariantMap header() const;
   QString statusText() const;
   bool overdue() const;
   QString amountText() const;
   bool hasJourney() const;
   QString basisText() const;
-  QVariantList milestoneList() const;
-  QVariantList whyLineList() const;
+  KeyedListModelBase* milestones() const { return milestones_; }
+  const std::vector<JourneyMilestoneRow>& milestoneList() const { return milestones_->rows(); }
+  KeyedListModelBase* whyLines() const { return whyLines_; }
+  const std::vector<bill_journey_view::WhyLine>& whyLineList() const { return whyLines_->rows(); }
   bool hasHabitHistory() const;
   QVariantMap history() const;
   QString missingHistoryText() const;
   QString voucherText() const;
   bool canOpenVoucher() const { return !in_.voucherGuid.isEmpty(); }
-  QVariantList references() const { return references_; }
+  KeyedListModelBase* references() const { return references_; }
+  const std::vector<JourneyReferenceRow>& referenceList() const { return references_->rows(); }
   QString note() const { return note_; }
 
   Q_INVOKABLE void retry();
@@ -111,12 +133,17 @@ class BillDueDateJourneyScreenState : public ScreenState {
  private:
   QCoro::Task<void> resolve();
   BillDueDateJourneyInputs inputsFor(const Json& element) const;
+  // Rebuilds the lists from the journey shown and tells the view.
+  void refresh();
 
   BillDueDateJourneyInputs in_;
   StoryValue shown_;  // the journey the page shows (empty for another report date)
-  QString mode_ = QStringLiteral("journey");
+  Mode mode_ = Mode::Journey;
   std::vector<StoryValue> elements_;
-  QVariantList references_;
+  std::vector<JourneyReferenceRow> referenceRows_;
+  KeyedListModel<JourneyMilestoneRow>* milestones_;
+  KeyedListModel<bill_journey_view::WhyLine>* whyLines_;
+  KeyedListModel<JourneyReferenceRow>* references_;
   QString note_;
   Services services_ = Services::defaults();
 };

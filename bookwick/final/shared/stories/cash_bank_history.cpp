@@ -23,11 +23,20 @@ bool pairSideBySide(double width, double textScale) { return width >= 320 && 15 
 
 }  // namespace cash_bank_history
 
-CashBankBalanceHistoryState::CashBankBalanceHistoryState(QObject* parent) : QObject(parent) {}
+CashBankBalanceHistoryState::CashBankBalanceHistoryState(QObject* parent)
+    : QObject(parent),
+      rows_(new KeyedListModel<CashBankHistoryRow>({{"date", &CashBankHistoryRow::date},
+                                                    {"dateText", &CashBankHistoryRow::dateText},
+                                                    {"balanceFraction", &CashBankHistoryRow::balanceFraction},
+                                                    {"creditFraction", &CashBankHistoryRow::creditFraction},
+                                                    {"balanceText", &CashBankHistoryRow::balanceText},
+                                                    {"creditText", &CashBankHistoryRow::creditText},
+                                                    {"accessible", &CashBankHistoryRow::accessible}},
+                                                   [](const CashBankHistoryRow& r) { return r.date; }, this)) {}
 
 void CashBankBalanceHistoryState::setRows(StoryValue rows, bool compactBars) {
   using namespace cash_bank_history;
-  rows_.clear();
+  std::vector<CashBankHistoryRow> next;
   compact_ = compactBars;
   if (rows && rows->is_array())
     for (const Json& r : *rows) {
@@ -36,20 +45,16 @@ void CashBankBalanceHistoryState::setRows(StoryValue rows, bool compactBars) {
       const QString date = at("date").is_string() ? json::toQString(at("date").get<std::string>()) : QString();
       const std::optional<double> balance = fraction(at("balance_fraction")), credit = fraction(at("credit_fraction"));
       const QString dateText = OnbFmt::date(date);
-      rows_ << QVariantMap{{QStringLiteral("date"), date},
-                           {QStringLiteral("dateText"), dateText},
-                           {QStringLiteral("balanceFraction"), balance.value_or(-1)},
-                           {QStringLiteral("creditFraction"), credit.value_or(-1)},
-                           {QStringLiteral("balanceText"), amount(at("balance_amount"))},
-                           {QStringLiteral("creditText"), amount(at("credit_amount"))},
-                           {QStringLiteral("accessible"), dateText + QStringLiteral(", money held ") + amount(at("balance_amount")) +
-                                                              QStringLiteral(", credit ") + amount(at("credit_amount"))}};
+      next.push_back({date, dateText, balance.value_or(-1), credit.value_or(-1), amount(at("balance_amount")), amount(at("credit_amount")),
+                      dateText + QStringLiteral(", money held ") + amount(at("balance_amount")) + QStringLiteral(", credit ") +
+                          amount(at("credit_amount"))});
     }
+  rows_->setRows(std::move(next));
   Q_EMIT changed();
 }
 
-QString CashBankBalanceHistoryState::firstDate() const { return rows_.isEmpty() ? QString() : rows_.front().toMap().value("dateText").toString(); }
-QString CashBankBalanceHistoryState::lastDate() const { return rows_.isEmpty() ? QString() : rows_.back().toMap().value("dateText").toString(); }
+QString CashBankBalanceHistoryState::firstDate() const { return historyRows().empty() ? QString() : historyRows().front().dateText; }
+QString CashBankBalanceHistoryState::lastDate() const { return historyRows().empty() ? QString() : historyRows().back().dateText; }
 
 bool CashBankBalanceHistoryState::pairSideBySide(double width) const {
   return cash_bank_history::pairSideBySide(width, FontScaleNotifier::instance().scale());

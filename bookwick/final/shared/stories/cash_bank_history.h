@@ -5,8 +5,9 @@
 // does not read shows "—".
 #include "final/shared/stories/ledger_story.h"
 
+#include "screens/kit/keyed_list_model.h"
+
 #include <QObject>
-#include <QVariantList>
 #include <optional>
 #include <qqmlintegration.h>
 
@@ -19,11 +20,18 @@ bool pairSideBySide(double width, double textScale);
 
 }  // namespace cash_bank_history
 
+// One date's bar pair; a fraction below 0 draws no bar.
+struct CashBankHistoryRow {
+  QString date, dateText;
+  double balanceFraction = -1, creditFraction = -1;
+  QString balanceText, creditText, accessible;
+};
+
 class CashBankBalanceHistoryState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the screen that shows the history")
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(QString firstDate READ firstDate NOTIFY changed)
   Q_PROPERTY(QString lastDate READ lastDate NOTIFY changed)
   Q_PROPERTY(bool compactBars READ compactBars NOTIFY changed)
@@ -31,7 +39,8 @@ class CashBankBalanceHistoryState : public QObject {
   explicit CashBankBalanceHistoryState(QObject* parent = nullptr);
   void setRows(StoryValue rows, bool compactBars);
 
-  QVariantList rows() const { return rows_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<CashBankHistoryRow>& historyRows() const { return rows_->rows(); }
   QString firstDate() const;
   QString lastDate() const;
   bool compactBars() const { return compact_; }
@@ -41,6 +50,6 @@ class CashBankBalanceHistoryState : public QObject {
   void changed();
 
  private:
-  QVariantList rows_;
+  KeyedListModel<CashBankHistoryRow>* rows_;
   bool compact_ = false;
 };

@@ -63,7 +63,10 @@ std::vector<balance_chart::Spot> spotsOf(const Json& list) {
 
 }  // namespace
 
-LedgerBalanceChartState::LedgerBalanceChartState(QObject* parent) : QObject(parent) {}
+LedgerBalanceChartState::LedgerBalanceChartState(QObject* parent)
+    : QObject(parent),
+      ticks_(new KeyedListModel<BalanceTickRow>({{"fraction", &BalanceTickRow::fraction}, {"tickLabel", &BalanceTickRow::label}},
+                                                [](const BalanceTickRow& r) { return QString::number(r.fraction); }, this)) {}
 
 void LedgerBalanceChartState::setChart(LedgerStoryGroupings chart, bool showHighest, Format formatAmount) {
   const StoryValue points = chart.entry("points");
@@ -76,6 +79,11 @@ void LedgerBalanceChartState::setChart(LedgerStoryGroupings chart, bool showHigh
   line_ = spotsOf(listOr(points_));
   const StoryValue daily = chart_.entry("daily_points");
   selectable_ = daily ? spotsOf(listOr(daily)) : line_;
+  std::vector<BalanceTickRow> ticks;
+  for (const Json& t : listOr(chart_.entry("ticks")))
+    ticks.push_back({json::number(t, "y_fraction").value_or(0),
+                     format_ ? format_(t.is_object() && t.contains("amount") ? t["amount"] : Json(nullptr)) : QString()});
+  ticks_->setRows(std::move(ticks));
   Q_EMIT changed();
 }
 
@@ -117,14 +125,6 @@ QString LedgerBalanceChartState::lastDate() const {
 std::vector<double> LedgerBalanceChartState::tickFractions() const {
   std::vector<double> out;
   for (const Json& t : listOr(chart_.entry("ticks"))) out.push_back(json::number(t, "y_fraction").value_or(0));
-  return out;
-}
-
-QVariantList LedgerBalanceChartState::ticks() const {
-  QVariantList out;
-  for (const Json& t : listOr(chart_.entry("ticks")))
-    out.push_back(QVariantMap{{QStringLiteral("y"), json::number(t, "y_fraction").value_or(0)},
-                              {QStringLiteral("label"), format_ ? format_(t.is_object() && t.contains("amount") ? t["amount"] : Json(nullptr)) : QString()}});
   return out;
 }
 

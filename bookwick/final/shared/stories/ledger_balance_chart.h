@@ -28,6 +28,12 @@ QString intervalLine(const QString& fromYmd, const QString& toYmd);
 
 }  // namespace balance_chart
 
+// One value line of the scale: where it sits (0 top .. 1 bottom) and its amount.
+struct BalanceTickRow {
+  double fraction = 0;
+  QString label;
+};
+
 class LedgerBalanceChartState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -37,7 +43,7 @@ class LedgerBalanceChartState : public QObject {
   Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
   Q_PROPERTY(QString firstDate READ firstDate NOTIFY changed)
   Q_PROPERTY(QString lastDate READ lastDate NOTIFY changed)
-  Q_PROPERTY(QVariantList ticks READ ticks NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* ticks READ ticks CONSTANT)  // roles: fraction, tickLabel
   Q_PROPERTY(bool showHighest READ showHighest NOTIFY changed)
   Q_PROPERTY(QString highestHeadline READ highestHeadline NOTIFY changed)
   Q_PROPERTY(QString highestExact READ highestExact NOTIFY changed)
@@ -54,7 +60,8 @@ class LedgerBalanceChartState : public QObject {
   QVariantMap detail() const;
   QString firstDate() const;
   QString lastDate() const;
-  QVariantList ticks() const;  // [{y, label}]
+  KeyedListModelBase* ticks() const { return ticks_; }
+  const std::vector<BalanceTickRow>& tickRows() const { return ticks_->rows(); }
   bool showHighest() const { return showHighest_; }
   QString highestHeadline() const;
   QString highestExact() const;
@@ -77,6 +84,7 @@ class LedgerBalanceChartState : public QObject {
   StoryValue points_;
   std::vector<balance_chart::Spot> line_, selectable_;
   std::optional<int> selected_;
+  KeyedListModel<BalanceTickRow>* ticks_;
 };
 
 class LedgerBalanceChartPainter : public QQuickPaintedItem {

@@ -82,7 +82,16 @@ bool pairSideBySide(double textScale, double width) { return textScale <= 1.3 &&
 
 using namespace party_month;
 
-LedgerPartyMonthDrillState::LedgerPartyMonthDrillState(QObject* parent) : ScreenState(parent) {}
+LedgerPartyMonthDrillState::LedgerPartyMonthDrillState(QObject* parent)
+    : ScreenState(parent),
+      rowModel_(new KeyedListModel<PartyMonthRow>({{"identity", &PartyMonthRow::identity},
+                                                   {"title", &PartyMonthRow::title},
+                                                   {"date", &PartyMonthRow::date},
+                                                   {"amount", &PartyMonthRow::amount},
+                                                   {"kind", &PartyMonthRow::kind},
+                                                   {"figures", &PartyMonthRow::figures},
+                                                   {"countLine", &PartyMonthRow::countLine}},
+                                                  [](const PartyMonthRow& r) { return r.identity; }, this)) {}
 
 void LedgerPartyMonthDrillState::open(const QVariantMap& p) {
   openWith(p.value(QStringLiteral("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>());
@@ -102,6 +111,7 @@ QCoro::Task<void> LedgerPartyMonthDrillState::load() {
   QPointer<ScreenState> self(this);
   failed_ = false;
   rows_.reset();
+  rebuildRows();
   Q_EMIT changed();
   StoryValue rows;
   try {
@@ -114,6 +124,7 @@ QCoro::Task<void> LedgerPartyMonthDrillState::load() {
   finishRequest(token, !rows || rows->empty());
   rows_ = rows;
   failed_ = !rows;
+  rebuildRows();
   Q_EMIT changed();
 }
 
@@ -130,24 +141,24 @@ QStringList LedgerPartyMonthDrillState::headerLines() const {
   return out;
 }
 
-QVariantList LedgerPartyMonthDrillState::rows() const {
-  QVariantList out;
-  if (!rows_) return out;
+void LedgerPartyMonthDrillState::rebuildRows() {
+  std::vector<PartyMonthRow> out;
   const int l = level();
-  for (const Json& r : *rows_) {
-    const Json& row = r.is_object() ? r : Json::object();
-    QVariantMap v{{QStringLiteral("identity"), identity(row)}, {QStringLiteral("title"), party_month::title(row, l)}};
-    if (l >= 2) {
-      v.insert(QStringLiteral("date"), OnbFmt::date(json::string(row, "voucher_date")));
-      v.insert(QStringLiteral("amount"), voucherAmount(row));
-      v.insert(QStringLiteral("kind"), json::textOf(row, "voucher_type") + QStringLiteral(" · ") + json::textOf(row, "voucher_number"));
-    } else {
-      v.insert(QStringLiteral("figures"), figures(row));
-      v.insert(QStringLiteral("countLine"), compactRows() ? QString() : countLine(row));
+  if (rows_)
+    for (const Json& r : *rows_) {
+      const Json& row = r.is_object() ? r : Json::object();
+      PartyMonthRow v{identity(row), party_month::title(row, l)};
+      if (l >= 2) {
+        v.date = OnbFmt::date(json::string(row, "voucher_date"));
+        v.amount = voucherAmount(row);
+        v.kind = json::textOf(row, "voucher_type") + QStringLiteral(" · ") + json::textOf(row, "voucher_number");
+      } else {
+        v.figures = figures(row);
+        v.countLine = compactRows() ? QString() : countLine(row);
+      }
+      out.push_back(std::move(v));
     }
-    out << v;
-  }
-  return out;
+  rowModel_->setRows(std::move(out));
 }
 
 bool LedgerPartyMonthDrillState::pairSideBySide(double width) const {

@@ -40,6 +40,13 @@ struct LedgerPartyMonthInputs {
 };
 Q_DECLARE_METATYPE(std::shared_ptr<const LedgerPartyMonthInputs>)
 
+// One row at its level: a party or month has figures and a count line, a voucher a date, amount and kind.
+struct PartyMonthRow {
+  QString identity, title, date, amount, kind;
+  QStringList figures;
+  QString countLine;
+};
+
 class LedgerPartyMonthDrillState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -48,7 +55,7 @@ class LedgerPartyMonthDrillState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(bool opening READ opening NOTIFY changed)
   Q_PROPERTY(QString notice READ notice NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(int level READ level NOTIFY changed)
   Q_PROPERTY(bool compactRows READ compactRows NOTIFY changed)
  public:
@@ -62,7 +69,8 @@ class LedgerPartyMonthDrillState : public ScreenState {
   bool failed() const { return failed_; }
   bool opening() const { return opening_; }
   QString notice() const { return notice_; }
-  QVariantList rows() const;
+  KeyedListModelBase* rows() const { return rowModel_; }
+  const std::vector<PartyMonthRow>& rowList() const { return rowModel_->rows(); }
   int level() const { return in_ ? in_->drillLevel : 0; }
   bool compactRows() const { return in_ && in_->compactRows; }
   Q_INVOKABLE bool pairSideBySide(double width) const;
@@ -77,12 +85,14 @@ class LedgerPartyMonthDrillState : public ScreenState {
 
  private:
   QCoro::Task<void> load();
+  void rebuildRows();
 
   std::shared_ptr<const LedgerPartyMonthInputs> in_;
   StoryValue rows_;  // none while loading
   bool failed_ = false, opening_ = false;
   QString notice_;
   int noticeNumber_ = 0;
+  KeyedListModel<PartyMonthRow>* rowModel_;
 };
 
 // Pushes the first level (the parties) over the current page; completes once that page has closed. The

@@ -18,14 +18,14 @@ Item {
     Repeater {
         model: st.decks
         delegate: Item {
-            required property var modelData
+            required property var model
             objectName: "deckPrebuildDeck"
             width: 0
             height: 0
             ScreenSlot {
                 anchors.fill: parent
-                screenId: modelData.screenId
-                screenProperties: modelData.properties
+                screenId: model.screenId
+                screenProperties: model.properties
             }
         }
     }

@@ -78,26 +78,27 @@ Item {
                 model: st.cells
                 delegate: Item {
                     id: cell
-                    required property var modelData
+                    required property var model
+                    readonly property int point: model.point
                     objectName: "onb-chart-cell"
-                    x: modelData.x
-                    width: modelData.width
+                    x: model.x
+                    width: model.width
                     height: 96
                     activeFocusOnTab: st.openable
                     Accessible.role: st.openable ? Accessible.Button : Accessible.NoRole
-                    Accessible.name: st.openable ? modelData.label : ""
-                    Accessible.description: st.openable ? modelData.value : ""
-                    Accessible.onPressAction: st.open(modelData.index)
-                    Keys.onReturnPressed: st.open(modelData.index)
-                    Keys.onEnterPressed: st.open(modelData.index)
-                    Keys.onSpacePressed: st.open(modelData.index)
+                    Accessible.name: st.openable ? cell.model.label : ""
+                    Accessible.description: st.openable ? cell.model.value : ""
+                    Accessible.onPressAction: st.open(point)
+                    Keys.onReturnPressed: st.open(point)
+                    Keys.onEnterPressed: st.open(point)
+                    Keys.onSpacePressed: st.open(point)
                     MouseArea {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: st.openable ? Qt.PointingHandCursor : Qt.ArrowCursor
-                        onEntered: st.hoverOn(cell.modelData.index)
+                        onEntered: st.hoverOn(cell.point)
                         onExited: st.hoverOn(-1)
-                        onClicked: st.tap(cell.modelData.index)
+                        onClicked: st.tap(cell.point)
                     }
                 }
             }
@@ -235,20 +236,21 @@ Item {
             Repeater {
                 model: st.axisLabels
                 delegate: VText {
-                    required property var modelData
+                    required property var model
+                    readonly property var axis: model
                     objectName: "onb-chart-axis-label"
-                    x: modelData.overflow ? modelData.x + (modelData.width - implicitWidth) / 2 : modelData.x
-                    width: modelData.overflow ? implicitWidth : modelData.width
-                    text: modelData.text
-                    font: modelData.style.font
-                    color: modelData.style.color
-                    lineHeight: modelData.style.lineHeight
+                    x: axis.overflow ? axis.x + (axis.width - implicitWidth) / 2 : axis.x
+                    width: axis.overflow ? implicitWidth : axis.width
+                    text: axis.text
+                    font: axis.style.font
+                    color: axis.style.color
+                    lineHeight: axis.style.lineHeight
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
-                    clip: !modelData.overflow && st.kind !== OnbKit.Line
+                    clip: !axis.overflow && st.kind !== OnbKit.Line
                     elide: st.kind === OnbKit.Line ? Text.ElideRight : Text.ElideNone
-                    horizontalAlignment: modelData.align < 0 ? Text.AlignLeft
-                                         : modelData.align > 0 ? Text.AlignRight : Text.AlignHCenter
+                    horizontalAlignment: axis.align < 0 ? Text.AlignLeft
+                                         : axis.align > 0 ? Text.AlignRight : Text.AlignHCenter
                 }
             }
         }

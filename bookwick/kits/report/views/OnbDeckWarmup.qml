@@ -21,13 +21,13 @@ Item {
     Repeater {
         model: st.decks
         delegate: Item {
-            required property var modelData
+            required property var model
             width: 0
             height: 0
             ScreenSlot {
                 anchors.fill: parent
-                screenId: modelData.screenId
-                screenProperties: modelData.properties
+                screenId: model.screenId
+                screenProperties: model.properties
             }
         }
     }

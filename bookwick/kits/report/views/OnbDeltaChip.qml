@@ -42,22 +42,22 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: 3; height: 1 }
-        VText {
+        StyledText {
             id: figure
             objectName: "deltaFigure"
-            readonly property var style: OnbPalette.metric(OnbPalette.context, root.tone, 12.5)
+            role: "metric"
+            tint: root.tone
+            size: 12.5
             text: root.shown ? root.parts.figure : ""
-            font: style.font
-            color: style.color
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: 5; height: 1 }
-        VText {
+        StyledText {
             objectName: "deltaBasis"
-            readonly property var style: OnbPalette.chip(OnbPalette.context, root.tone, false)
+            role: "chip"
+            tint: root.tone
+            selected: false
             text: root.shown ? root.parts.basis : ""
-            font: style.font
-            color: style.color
             opacity: root.shown ? root.parts.basisOpacity : 1
             maximumLineCount: 1
             elide: Text.ElideRight

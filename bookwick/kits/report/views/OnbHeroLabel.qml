@@ -3,10 +3,9 @@ import Velmora
 import Velmora.Report
 
 // The heading over a hero figure: in capitals, in ink.
-VText {
+StyledText {
     property string label
-    readonly property var style: OnbPalette.kicker(OnbPalette.context, OnbPalette.ink)
+    role: "kicker"
+    tint: OnbPalette.ink
     text: label.toUpperCase()
-    font: style.font
-    color: style.color
 }

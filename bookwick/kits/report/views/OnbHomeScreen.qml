@@ -350,14 +350,14 @@ Rectangle {
                 Repeater {
                     model: viewState.warmDecks
                     delegate: Item {
-                        required property var modelData
+                        required property var model
                         objectName: "onb-deck-warm"
                         width: 0
                         height: 0
                         ScreenSlot {
                             anchors.fill: parent
-                            screenId: modelData.screenId
-                            screenProperties: modelData.properties
+                            screenId: model.screenId
+                            screenProperties: model.properties
                         }
                     }
                 }

@@ -3,10 +3,8 @@ import Velmora
 import Velmora.Report
 
 // A short heading in capitals, muted.
-VText {
+StyledText {
     property string label
-    readonly property var style: OnbPalette.kicker(OnbPalette.context)
+    role: "kicker"
     text: label.toUpperCase()
-    font: style.font
-    color: style.color
 }

@@ -17,14 +17,14 @@ Column {
     Item {
         width: root.width
         height: Math.max(rank.height, ledger.height, amountText.height)
-        VText {
+        StyledText {
             id: rank
             objectName: "rankNumber"
-            readonly property var style: OnbPalette.metric(OnbPalette.context, OnbPalette.muted, 12.5)
+            role: "metric"
+            tint: OnbPalette.muted
+            size: 12.5
             width: 18
             text: String(root.index + 1)
-            font: style.font
-            color: style.color
         }
         OnbLedgerName {
             id: ledger
@@ -33,14 +33,12 @@ Column {
             width: Math.max(0, root.width - 18 - 10 - amountText.implicitWidth)
             name: root.name
         }
-        VText {
+        StyledText {
             id: amountText
             objectName: "rankAmount"
-            readonly property var style: OnbPalette.metric(OnbPalette.context)
+            role: "metric"
             anchors.right: parent.right
             text: OnbKit.compact(root.amount)
-            font: style.font
-            color: style.color
         }
     }
 

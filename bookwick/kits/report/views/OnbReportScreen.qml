@@ -46,24 +46,20 @@ Rectangle {
             x: backButton.x + backButton.width + 4
             width: Math.max(0, bar.width - x - 16)
             anchors.verticalCenter: parent.verticalCenter
-            VText {
+            StyledText {
                 objectName: "onbReportTitle"
-                readonly property var style: OnbPalette.title(OnbPalette.context)
+                role: "title"
                 width: parent.width
                 text: root.title
-                font: style.font
-                color: style.color
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
-            VText {
+            StyledText {
                 objectName: "onbReportSubtitle"
-                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                role: "caption"
                 visible: text.length > 0
                 width: parent.width
                 text: root.subtitle
-                font: style.font
-                color: style.color
                 maximumLineCount: 1
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8

@@ -25,13 +25,12 @@ Item {
         id: button
         objectName: "rowCountButton"
         spacing: 2
-        VText {
+        StyledText {
             id: buttonText
             objectName: "rowCountLabel"
-            readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+            role: "labelStrong"
             anchors.verticalCenter: parent.verticalCenter
             text: OnbKit.rowCountButton(root.total, root.shown)
-            font: style.font
             color: OnbPalette.muted
         }
         OnbGlyph {

@@ -12,14 +12,12 @@ Item {
     Accessible.role: Accessible.Link
     Accessible.name: label
 
-    VText {
+    StyledText {
         id: text
         objectName: "textActionLabel"
-        readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+        role: "labelStrong"
         y: 8
         text: root.label
-        font: style.font
-        color: style.color
     }
     Rectangle {
         x: text.x

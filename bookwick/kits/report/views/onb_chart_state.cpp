@@ -44,7 +44,30 @@ double widest(const std::vector<QString>& texts, const QFont& font) {
 
 }  // namespace
 
-OnbChartState::OnbChartState(QObject* parent) : QObject(parent), ctx_(OnbPalette::current()) {}
+OnbChartState::OnbChartState(QObject* parent)
+    : QObject(parent),
+      ctx_(OnbPalette::current()),
+      cells_(new KeyedListModel<OnbChartCell>({{"point", &OnbChartCell::point},
+                                               {"x", &OnbChartCell::x},
+                                               {"width", &OnbChartCell::width},
+                                               {"label", &OnbChartCell::label},
+                                               {"value", &OnbChartCell::value}},
+                                              [](const OnbChartCell& c) { return QString::number(c.point); }, this)),
+      axisLabels_(new KeyedListModel<OnbAxisLabel>({{"text", &OnbAxisLabel::text},
+                                                    {"x", &OnbAxisLabel::x},
+                                                    {"width", &OnbAxisLabel::width},
+                                                    {"align", &OnbAxisLabel::align},
+                                                    {"style", &OnbAxisLabel::style},
+                                                    {"overflow", &OnbAxisLabel::overflow}},
+                                                   [](const OnbAxisLabel& l) { return l.text; }, this)) {
+  // The cells and the labels follow every change of the points, the kind, the width and the selection.
+  connect(this, &OnbChartState::changed, this, [this] {
+    const QList<OnbChartCell> cells = this->cells();
+    cells_->setRows({cells.begin(), cells.end()});
+    const QList<OnbAxisLabel> labels = axisLabels();
+    axisLabels_->setRows({labels.begin(), labels.end()});
+  });
+}
 
 std::vector<OnbPoint> OnbChartState::pointsOf(const QVariantList& list) {
   std::vector<OnbPoint> out;
@@ -174,24 +197,20 @@ std::vector<OnbBarCell> OnbChartState::barCells(double width) const {
   return onb_chart::barRow(rowIn, width);
 }
 
-QVariantList OnbChartState::cells() const {
-  QVariantList out;
+QList<OnbChartCell> OnbChartState::cells() const {
+  QList<OnbChartCell> out;
   if (kind() != OnbChartKind::bars || !drawn()) return out;
   const double w = onb_chart::cellWidth(width_, int(points_.size()), deck_);
   const double g = onb_chart::gap(deck_);
   for (int i = 0; i < int(points_.size()); ++i) {
     const OnbPoint& p = points_[size_t(i)];
-    out.push_back(QVariantMap{{QStringLiteral("index"), i},
-                              {QStringLiteral("x"), i * (w + g)},
-                              {QStringLiteral("width"), std::max(0.0, w)},
-                              {QStringLiteral("label"), p.label},
-                              {QStringLiteral("value"), OnbFmt::money(p.value)}});
+    out.push_back({i, i * (w + g), std::max(0.0, w), p.label, OnbFmt::money(p.value)});
   }
   return out;
 }
 
-QVariantList OnbChartState::axisLabels() const {
-  QVariantList out;
+QList<OnbAxisLabel> OnbChartState::axisLabels() const {
+  QList<OnbAxisLabel> out;
   const int n = int(points_.size());
   if (n == 0 || !drawn()) return out;
   const bool withYear = onb_chart::axisWithYear(points_, hasCompare(), deck_);
@@ -199,12 +218,7 @@ QVariantList OnbChartState::axisLabels() const {
   texts.reserve(size_t(n));
   for (const OnbPoint& p : points_) texts.push_back(onbAxisLabel(p, withYear));
   const auto label = [&](int i, double x, double w, int align, const OnbStyle& style, bool overflow) {
-    out.push_back(QVariantMap{{QStringLiteral("text"), texts[size_t(i)]},
-                              {QStringLiteral("x"), x},
-                              {QStringLiteral("width"), std::max(0.0, w)},
-                              {QStringLiteral("align"), align},
-                              {QStringLiteral("style"), QVariant::fromValue(OnbPalette::textStyle(style, ctx_.scale))},
-                              {QStringLiteral("overflow"), overflow}});
+    out.push_back({texts[size_t(i)], x, std::max(0.0, w), align, OnbPalette::textStyle(style, ctx_.scale), overflow});
   };
   if (kind() == OnbChartKind::line) {
     const OnbStyle style = OnbText::chartMeta(ctx_.dark);

@@ -3,12 +3,34 @@
 // opening a bucket do. The painted area and the QML view draw what this gives.
 #include "kits/report/onb_chart.h"
 #include "kits/report/views/onb_palette.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// One bar's hit cell: the point it stands for, where it lies and what it reads out.
+struct OnbChartCell {
+  int point = 0;
+  double x = 0;
+  double width = 0;
+  QString label;
+  QString value;
+  bool operator==(const OnbChartCell&) const = default;
+};
+
+// One label under the plot; `align` -1 left, 0 centre, 1 right; `overflow` lets it spill past its cell.
+struct OnbAxisLabel {
+  QString text;
+  double x = 0;
+  double width = 0;
+  int align = 0;
+  OnbViewStyle style;
+  bool overflow = false;
+  bool operator==(const OnbAxisLabel&) const = default;
+};
 
 class OnbChartState : public QObject {
   Q_OBJECT
@@ -32,10 +54,9 @@ class OnbChartState : public QObject {
   Q_PROPERTY(bool hasCompare READ hasCompare NOTIFY changed)
   Q_PROPERTY(int hover READ hover NOTIFY changed)
   Q_PROPERTY(int pinned READ pinned NOTIFY changed)
-  // [{index, x, width, label, value}] of the bar cells (empty for a line).
-  Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
-  // [{text, x, width, align (-1 left, 0 centre, 1 right), style, overflow}]
-  Q_PROPERTY(QVariantList axisLabels READ axisLabels NOTIFY changed)
+  // The bar cells (empty for a line).
+  Q_PROPERTY(KeyedListModelBase* cells READ cellModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* axisLabels READ axisLabelModel CONSTANT)
   Q_PROPERTY(QVariantMap tip READ tip NOTIFY changed)
   Q_PROPERTY(QString legendLabel READ legendLabel NOTIFY changed)
   Q_PROPERTY(QString legendCompareLabel READ legendCompareLabel NOTIFY changed)
@@ -76,8 +97,10 @@ class OnbChartState : public QObject {
   bool hasCompare() const { return !compare_.empty(); }
   int hover() const { return hover_.value_or(-1); }
   int pinned() const { return pinned_.value_or(-1); }
-  QVariantList cells() const;
-  QVariantList axisLabels() const;
+  QList<OnbChartCell> cells() const;
+  QList<OnbAxisLabel> axisLabels() const;
+  KeyedListModelBase* cellModel() const { return cells_; }
+  KeyedListModelBase* axisLabelModel() const { return axisLabels_; }
   QVariantMap tip() const;
   QString legendLabel() const;
   QString legendCompareLabel() const;
@@ -125,4 +148,6 @@ class OnbChartState : public QObject {
   double width_ = 0;
   OnbContext ctx_;
   std::optional<int> hover_, pinned_;
+  KeyedListModel<OnbChartCell>* cells_;
+  KeyedListModel<OnbAxisLabel>* axisLabels_;
 };

@@ -19,13 +19,11 @@ QVariantMap pageProperties(const QString& guid, OnbSalesRepository* repository, 
           {QStringLiteral("side"), side}};
 }
 
-QVariantList asList(const std::vector<OnbSwipe>& swipes) {
-  QVariantList out;
-  for (const OnbSwipe& s : swipes)
-    out << QVariantMap{{QStringLiteral("title"), s.title},
-                       {QStringLiteral("screenId"), s.screenId},
-                       {QStringLiteral("properties"), s.properties}};
-  return out;
+// The decks a view builds out of sight, by screen id.
+KeyedListModel<OnbSwipe>* swipeModel(QObject* parent) {
+  return new KeyedListModel<OnbSwipe>(
+      {{"title", &OnbSwipe::title}, {"screenId", &OnbSwipe::screenId}, {"properties", &OnbSwipe::properties}},
+      [](const OnbSwipe& s) { return s.screenId; }, parent);
 }
 
 QString salesKey(const QString& guid) { return OnbSalesRepository::preloadPrefix(guid); }
@@ -62,7 +60,11 @@ OnbHomeScreenState::OnbHomeScreenState(QObject* parent)
                                              {"title", &OnbDeckRow::title},
                                              {"railLabel", &OnbDeckRow::railLabel},
                                              {"pageProperties", &OnbDeckRow::properties}},
-                                            [](const OnbDeckRow& r) { return r.screenId; }, this)) {}
+                                            [](const OnbDeckRow& r) { return r.screenId; }, this)),
+      warmDecks_(swipeModel(this)) {
+  connect(this, &OnbHomeScreenState::changed, this,
+          [this] { warmDecks_->setRows(warmLayer() ? swipes_ : std::vector<OnbSwipe>{}); });
+}
 
 void OnbHomeScreenState::setRepository(OnbSalesRepository* r) {
   if (repository_ == r) return;
@@ -144,7 +146,6 @@ QString OnbHomeScreenState::forwardAccessible() const {
   return hasFinish_ ? QStringLiteral("Finish and open ") + finishLabel_ : QString();
 }
 
-QVariantList OnbHomeScreenState::warmDecks() const { return warmLayer() ? asList(swipes_) : QVariantList(); }
 
 void OnbHomeScreenState::start() {
   if (started_) return;
@@ -247,7 +248,11 @@ void OnbHomeScreenState::back() {
 
 // ---- the warm-up view ----
 
-OnbDeckWarmupState::OnbDeckWarmupState(QObject* parent) : QObject(parent) {}
+OnbDeckWarmupState::OnbDeckWarmupState(QObject* parent) : QObject(parent), decks_(swipeModel(this)) {
+  connect(this, &OnbDeckWarmupState::changed, this, [this] {
+    decks_->setRows(done_ ? std::vector<OnbSwipe>{} : onbDeckSwipes(companyGuid_, repository_));
+  });
+}
 
 void OnbDeckWarmupState::setRepository(OnbSalesRepository* r) {
   if (repository_ == r) return;
@@ -268,13 +273,16 @@ void OnbDeckWarmupState::start() {
   Q_EMIT changed();
 }
 
-QVariantList OnbDeckWarmupState::decks() const {
-  return done_ ? QVariantList() : asList(onbDeckSwipes(companyGuid_, repository_));
-}
 
 // ---- the prebuild host ----
 
-DeckPrebuildHostState::DeckPrebuildHostState(QObject* parent) : QObject(parent) {
+DeckPrebuildHostState::DeckPrebuildHostState(QObject* parent) : QObject(parent), decks_(swipeModel(this)) {
+  const auto follow = [this] {
+    const auto& job = DeckPrebuild::job();
+    decks_->setRows(job ? onbDeckSwipes(job->companyGuid, job->sales.get()) : std::vector<OnbSwipe>{});
+  };
+  connect(this, &DeckPrebuildHostState::changed, this, follow);
+  follow();
   DeckPrebuild::hostMounted();
   connect(&DeckPrebuild::instance(), &DeckPrebuild::jobChanged, this, &DeckPrebuildHostState::changed);
   DeckPrebuild::setFrameRequest([self = QPointer<DeckPrebuildHostState>(this)] {
@@ -289,8 +297,4 @@ DeckPrebuildHostState::~DeckPrebuildHostState() {
 
 bool DeckPrebuildHostState::active() const { return DeckPrebuild::job().has_value(); }
 
-QVariantList DeckPrebuildHostState::decks() const {
-  const auto& job = DeckPrebuild::job();
-  if (!job) return {};
-  return asList(onbDeckSwipes(job->companyGuid, job->sales.get()));
-}
+

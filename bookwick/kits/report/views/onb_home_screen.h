@@ -66,7 +66,8 @@ class OnbHomeScreenState : public QObject {
   Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY changed)
   Q_PROPERTY(QString forwardAccessible READ forwardAccessible NOTIFY changed)
   Q_PROPERTY(bool warmLayer READ warmLayer NOTIFY changed)
-  Q_PROPERTY(QVariantList warmDecks READ warmDecks NOTIFY changed)
+  // Every deck, while the warm layer is up; none after (roles title, screenId, properties).
+  Q_PROPERTY(KeyedListModelBase* warmDecks READ warmDecks CONSTANT)
 
  public:
   explicit OnbHomeScreenState(QObject* parent = nullptr);
@@ -103,7 +104,7 @@ class OnbHomeScreenState : public QObject {
   QString forwardLabel() const;
   QString forwardAccessible() const;
   bool warmLayer() const { return warmStarted_ && !warmDone_; }
-  QVariantList warmDecks() const;
+  KeyedListModelBase* warmDecks() const { return warmDecks_; }
   bool warmStarted() const { return warmStarted_; }
   bool warmDone() const { return warmDone_; }
   const std::vector<OnbSwipe>& swipes() const { return swipes_; }
@@ -145,6 +146,7 @@ class OnbHomeScreenState : public QObject {
   bool rebuilding_ = false;
   std::vector<OnbSwipe> swipes_;
   KeyedListModel<OnbDeckRow>* decks_;
+  KeyedListModel<OnbSwipe>* warmDecks_;
   int current_ = 0;
   // Read order: looking for the Sales read after each frame; then one frame before the warm-up; then the
   // warm layer's frame before it goes.
@@ -163,7 +165,8 @@ class OnbDeckWarmupState : public QObject {
   Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY changed)
   Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY changed)
   Q_PROPERTY(bool done READ done NOTIFY changed)
-  Q_PROPERTY(QVariantList decks READ decks NOTIFY changed)
+  // The company's default decks until done, then none (roles title, screenId, properties).
+  Q_PROPERTY(KeyedListModelBase* decks READ decks CONSTANT)
  public:
   explicit OnbDeckWarmupState(QObject* parent = nullptr);
   OnbSalesRepository* repository() const { return repository_; }
@@ -173,7 +176,7 @@ class OnbDeckWarmupState : public QObject {
   QString companyGuid() const { return companyGuid_; }
   void setCompanyGuid(const QString& g);
   bool done() const { return done_; }
-  QVariantList decks() const;
+  KeyedListModelBase* decks() const { return decks_; }
   Q_INVOKABLE void start();
  Q_SIGNALS:
   void changed();
@@ -182,6 +185,7 @@ class OnbDeckWarmupState : public QObject {
   QPointer<OnbSalesRepository> repository_;
   QString companyGuid_;
   bool done_ = false;
+  KeyedListModel<OnbSwipe>* decks_;
 };
 
 // The app-level host of the deck prebuild: while a prebuild job runs it lists the job's decks, which its view
@@ -190,14 +194,18 @@ class DeckPrebuildHostState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool active READ active NOTIFY changed)
-  Q_PROPERTY(QVariantList decks READ decks NOTIFY changed)
+  // The running job's decks (roles title, screenId, properties).
+  Q_PROPERTY(KeyedListModelBase* decks READ decks CONSTANT)
  public:
   explicit DeckPrebuildHostState(QObject* parent = nullptr);
   ~DeckPrebuildHostState() override;
   bool active() const;
-  QVariantList decks() const;
+  KeyedListModelBase* decks() const { return decks_; }
  Q_SIGNALS:
   void changed();
   // Asked while a job runs, so a hidden window still builds its decks.
   void frameWanted();
+
+ private:
+  KeyedListModel<OnbSwipe>* decks_;
 };

@@ -101,7 +101,7 @@ BottomSheet {
                         title: "Username and password"
                         line: "We sign in for you. Nothing to do at download time."
                         chosen: !viewState.otp
-                        onTap: function() { viewState.chooseMode("portal") }
+                        onTap: function() { viewState.chooseMode(GstCompanySheetState.Portal) }
                     }
                     GstModeCard {
                         id: otpCard
@@ -111,7 +111,7 @@ BottomSheet {
                         title: "One-time code"
                         line: "No password kept. You type a code each time you download."
                         chosen: viewState.otp
-                        onTap: function() { viewState.chooseMode("otp") }
+                        onTap: function() { viewState.chooseMode(GstCompanySheetState.Otp) }
                     }
                 }
                 GstField {

@@ -137,7 +137,7 @@ Rectangle {
                 spacing: 12
                 Column {
                     objectName: "gstLedgerAllDone"
-                    visible: sheet.st !== null && sheet.st.questions.length === 0
+                    visible: sheet.st !== null && sheet.st.questions.count === 0
                     width: parent.width
                     spacing: 6
                     WsIcon { name: "check-circle"; size: 28; color: GstTheme.success; anchors.horizontalCenter: parent.horizontalCenter }
@@ -159,11 +159,11 @@ Rectangle {
                     }
                 }
                 Repeater {
-                    model: sheet.st ? sheet.st.questions : []
+                    model: sheet.st ? sheet.st.questions : null
                     delegate: Rectangle {
                         id: card
                         objectName: "gstLedgerQuestion-" + index
-                        required property var modelData
+                        required property var model
                         required property int index
                         width: questionView.width
                         height: cardBody.implicitHeight + 24
@@ -184,7 +184,7 @@ Rectangle {
                                     readOnly: true
                                     selectByMouse: true
                                     textFormat: TextEdit.PlainText
-                                    text: card.modelData.ledgerName
+                                    text: card.model.ledgerName
                                     color: AppColors.textPrimary
                                     font.pixelSize: 14 * sheet.s
                                     font.weight: Font.DemiBold
@@ -192,15 +192,15 @@ Rectangle {
                                     width: Math.min(implicitWidth, cardBody.width)
                                 }
                                 WsChip {
-                                    visible: card.modelData.chip !== ""
-                                    label: card.modelData.chip
+                                    visible: card.model.chip !== ""
+                                    label: card.model.chip
                                     fill: GstTheme.neutralFill
                                     ink: GstTheme.strongText
                                 }
                             }
                             VText {
                                 width: parent.width
-                                text: card.modelData.line
+                                text: card.model.line
                                 color: AppColors.textSecondary
                                 font.pixelSize: 12.5 * sheet.s
                                 wrapMode: Text.Wrap
@@ -209,7 +209,7 @@ Rectangle {
                                 width: parent.width
                                 spacing: 8
                                 Repeater {
-                                    model: card.modelData.answers
+                                    model: card.model.answers
                                     delegate: WsPrimaryButton {
                                         required property var modelData
                                         objectName: "gstLedgerAnswer-" + card.index + "-" + modelData.key
@@ -259,11 +259,11 @@ Rectangle {
                     wrapMode: Text.Wrap
                 }
                 Repeater {
-                    model: sheet.st ? sheet.st.allRows : []
+                    model: sheet.st ? sheet.st.allRows : null
                     delegate: Item {
                         id: row
                         objectName: "gstLedgerRow-" + index
-                        required property var modelData
+                        required property var model
                         required property int index
                         width: allView.width
                         height: Math.max(rowName.implicitHeight, chips.implicitHeight) + 14
@@ -271,7 +271,7 @@ Rectangle {
                             id: rowName
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - chips.width - 12
-                            text: row.modelData.name
+                            text: row.model.name
                             color: AppColors.textPrimary
                             font.pixelSize: 13 * sheet.s
                             wrapMode: Text.Wrap
@@ -282,18 +282,18 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 6
                             WsChip {
-                                visible: row.modelData.byUser
+                                visible: row.model.byUser
                                 label: "you chose this"
                                 fill: GstTheme.neutralFill
                                 ink: GstTheme.strongText
                             }
                             WsChip {
                                 objectName: "gstLedgerRowChip-" + row.index
-                                label: row.modelData.chip
-                                fill: row.modelData.tone === "success" ? GstTheme.faded(GstTheme.success, 0.14)
-                                    : row.modelData.tone === "warning" ? GstTheme.warningFill : GstTheme.neutralFill
-                                ink: row.modelData.tone === "success" ? GstTheme.success
-                                   : row.modelData.tone === "warning" ? GstTheme.warning : GstTheme.mutedText
+                                label: row.model.chip
+                                fill: row.model.tone === "success" ? GstTheme.faded(GstTheme.success, 0.14)
+                                    : row.model.tone === "warning" ? GstTheme.warningFill : GstTheme.neutralFill
+                                ink: row.model.tone === "success" ? GstTheme.success
+                                   : row.model.tone === "warning" ? GstTheme.warning : GstTheme.mutedText
                             }
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }

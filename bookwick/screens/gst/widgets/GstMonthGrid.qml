@@ -66,10 +66,11 @@ GstPanelCard {
                     }
                 }
                 Repeater {
-                    model: card.grid ? card.grid.rows : []
+                    model: card.grid ? card.grid.rows : null
                     Row {
                         id: yearRow
-                        required property var modelData
+                        required property string year
+                        required property var cells
                         required property int index
                         objectName: "gstMonthGridRow" + index
                         bottomPadding: 2
@@ -77,17 +78,17 @@ GstPanelCard {
                             width: 62
                             height: 26
                             verticalAlignment: Text.AlignVCenter
-                            text: yearRow.modelData.year
+                            text: yearRow.year
                             font.pixelSize: 11 * card.s
                             color: GstTheme.mutedText
                         }
                         Repeater {
-                            model: yearRow.modelData.cells
+                            model: yearRow.cells
                             Item {
                                 id: place
                                 required property var modelData
                                 required property int index
-                                objectName: "gstMonthCell_" + yearRow.modelData.year + "_" + index
+                                objectName: "gstMonthCell_" + yearRow.year + "_" + index
                                 readonly property string kind: modelData.kind
                                 width: 30
                                 height: 26
@@ -214,14 +215,14 @@ GstPanelCard {
                 spacing: 5
                 VText { anchors.verticalCenter: parent.verticalCenter; text: "less"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
                 Repeater {
-                    model: card.grid ? card.grid.legend : []
+                    model: card.grid ? card.grid.legend : null
                     Rectangle {
-                        required property var modelData
+                        required property color swatch
                         anchors.verticalCenter: parent.verticalCenter
                         width: 13
                         height: 13
                         radius: 3
-                        color: modelData
+                        color: swatch
                     }
                 }
                 VText { anchors.verticalCenter: parent.verticalCenter; text: "more"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }

@@ -30,7 +30,7 @@ Popup {
     }
 
     readonly property real s: AppTypography.scale
-    readonly property string view: viewState.view
+    readonly property int view: viewState.view
 
     contentItem: GstThemed {
         Rectangle {
@@ -50,7 +50,7 @@ Popup {
                 // Starting
                 Row {
                     objectName: "gstProgressStarting"
-                    visible: popup.view === "starting"
+                    visible: popup.view === GstProgressDialogState.Starting
                     spacing: 10
                     WsSpinner { anchors.verticalCenter: parent.verticalCenter }
                     VText { anchors.verticalCenter: parent.verticalCenter; text: "Starting…"; font.pixelSize: 14 * popup.s }
@@ -59,7 +59,7 @@ Popup {
                 // Running
                 Column {
                     objectName: "gstProgressRunning"
-                    visible: popup.view === "running"
+                    visible: popup.view === GstProgressDialogState.Running
                     width: parent.width
                     spacing: 12
                     Item {
@@ -114,16 +114,16 @@ Popup {
                         Repeater {
                             model: viewState.stats
                             Column {
-                                required property var modelData
-                                width: column.width / Math.max(1, viewState.stats.length)
+                                required property var model
+                                width: column.width / Math.max(1, viewState.stats.count)
                                 VText {
-                                    text: modelData.value
+                                    text: model.value
                                     font.pixelSize: 20 * popup.s
                                     font.weight: Font.Bold
-                                    color: modelData.role === "success" ? GstTheme.progress
-                                         : modelData.role === "warning" ? GstTheme.waiting : AppColors.mutedText
+                                    color: model.role === "success" ? GstTheme.progress
+                                         : model.role === "warning" ? GstTheme.waiting : AppColors.mutedText
                                 }
-                                VText { width: parent.width; text: modelData.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
+                                VText { width: parent.width; text: model.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
                             }
                         }
                     }
@@ -148,11 +148,12 @@ Popup {
                             clip: true
                             model: viewState.monthRows
                             delegate: Column {
-                                required property var modelData
+                                id: monthRow
+                                required property var model
                                 width: ListView.view.width
                                 VText {
-                                    visible: modelData.heading !== ""
-                                    text: modelData.heading
+                                    visible: monthRow.model.heading !== ""
+                                    text: monthRow.model.heading
                                     color: AppColors.mutedText
                                     font.pixelSize: 11.5 * popup.s
                                     font.weight: Font.Bold
@@ -162,9 +163,9 @@ Popup {
                                 Row {
                                     width: parent.width
                                     height: Math.max(24, 22 * popup.s)
-                                    VText { width: 74; anchors.verticalCenter: parent.verticalCenter; text: modelData.month; font.pixelSize: 12 * popup.s }
+                                    VText { width: 74; anchors.verticalCenter: parent.verticalCenter; text: monthRow.model.month; font.pixelSize: 12 * popup.s }
                                     Repeater {
-                                        model: modelData.cells
+                                        model: monthRow.model.cells
                                         Item {
                                             required property var modelData
                                             width: (parent.width - 74) / 4
@@ -238,7 +239,7 @@ Popup {
                 // Finished, clean
                 Column {
                     objectName: "gstProgressDone"
-                    visible: popup.view === "doneClean"
+                    visible: popup.view === GstProgressDialogState.DoneClean
                     width: parent.width
                     spacing: 10
                     Rectangle {
@@ -252,7 +253,7 @@ Popup {
 
                 // Finished with failures
                 GstFailureSummary {
-                    visible: popup.view === "doneWithFailures"
+                    visible: popup.view === GstProgressDialogState.DoneWithFailures
                     width: parent.width
                     summary: viewState.failureSummary
                 }
@@ -260,7 +261,7 @@ Popup {
                 // Signed out
                 Column {
                     objectName: "gstProgressSignedOut"
-                    visible: popup.view === "signedOut"
+                    visible: popup.view === GstProgressDialogState.SignedOut
                     width: parent.width
                     spacing: 10
                     WsIcon { name: "logout"; size: 26; color: GstTheme.waiting }
@@ -277,7 +278,7 @@ Popup {
                 // Halted
                 Column {
                     objectName: "gstProgressHalted"
-                    visible: popup.view === "halted"
+                    visible: popup.view === GstProgressDialogState.Halted
                     width: parent.width
                     spacing: 10
                     Row {
@@ -299,13 +300,13 @@ Popup {
 
                 // The buttons of every view that has stopped
                 Item {
-                    visible: popup.view !== "starting" && popup.view !== "running"
+                    visible: popup.view !== GstProgressDialogState.Starting && popup.view !== GstProgressDialogState.Running
                     width: parent.width
                     height: Math.max(closeButton.implicitHeight, viewButton.implicitHeight)
                     DGhostButton {
                         id: closeButton
                         objectName: "gstProgressCloseAnswer"
-                        visible: popup.view !== "signedOut"
+                        visible: popup.view !== GstProgressDialogState.SignedOut
                         anchors.right: viewButton.visible ? viewButton.left : parent.right
                         anchors.rightMargin: viewButton.visible ? 10 : 0
                         label: "Close"
@@ -314,10 +315,10 @@ Popup {
                     DPrimaryButton {
                         id: viewButton
                         objectName: "gstProgressViewData"
-                        visible: viewState.offersViewData || popup.view === "signedOut"
+                        visible: viewState.offersViewData || popup.view === GstProgressDialogState.SignedOut
                         anchors.right: parent.right
-                        label: popup.view === "signedOut" ? "OK" : "View data"
-                        onTap: function() { viewState.answer(popup.view !== "signedOut") }
+                        label: popup.view === GstProgressDialogState.SignedOut ? "OK" : "View data"
+                        onTap: function() { viewState.answer(popup.view !== GstProgressDialogState.SignedOut) }
                     }
                 }
             }

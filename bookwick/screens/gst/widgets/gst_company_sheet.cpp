@@ -69,7 +69,7 @@ void GstCompanySheetState::setExisting(std::optional<GstCompany> existing) {
   if (existing_) {
     name_ = existing_->id;
     gstin_ = existing_->gstin;
-    mode_ = existing_->authMode == QLatin1String("otp") ? QStringLiteral("otp") : QStringLiteral("portal");
+    mode_ = existing_->authMode == QLatin1String("otp") ? AuthMode::Otp : AuthMode::Portal;
   }
   username_.clear();
   clearPassword();
@@ -141,8 +141,8 @@ void GstCompanySheetState::clearPassword() {
   emit changed();
 }
 
-void GstCompanySheetState::chooseMode(const QString& mode) {
-  if (saving_ || (mode != QLatin1String("portal") && mode != QLatin1String("otp")) || mode_ == mode) return;
+void GstCompanySheetState::chooseMode(AuthMode mode) {
+  if (saving_ || mode_ == mode) return;
   mode_ = mode;
   emit changed();
 }
@@ -165,7 +165,9 @@ void GstCompanySheetState::cancelSheet() {
 
 QCoro::Task<void> GstCompanySheetState::saveFlow() {
   if (saving_) co_return;
-  const GstCompanySave request = gstCompanySave(existing_, mode_, name_, gstin_, username_, password_);
+  // The engine keeps the sign-in way by its own name.
+  const QString authMode = mode_ == AuthMode::Otp ? QStringLiteral("otp") : QStringLiteral("portal");
+  const GstCompanySave request = gstCompanySave(existing_, authMode, name_, gstin_, username_, password_);
   if (request.refusal) {
     error_ = *request.refusal;
     emit changed();

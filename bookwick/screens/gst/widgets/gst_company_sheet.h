@@ -43,7 +43,7 @@ class GstCompanySheetState : public ScreenState {
   Q_PROPERTY(QString gstin READ gstin WRITE setGstin NOTIFY changed)
   Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)
   Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
-  Q_PROPERTY(QString mode READ mode NOTIFY changed)
+  Q_PROPERTY(AuthMode mode READ mode NOTIFY changed)
   Q_PROPERTY(bool otp READ otp NOTIFY changed)
   Q_PROPERTY(bool editing READ editing NOTIFY changed)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
@@ -58,6 +58,10 @@ class GstCompanySheetState : public ScreenState {
   Q_PROPERTY(QString setupGsp READ setupGsp NOTIFY changed)
   Q_PROPERTY(QString setupAsp READ setupAsp NOTIFY changed)
  public:
+  // How the company signs in to the portal: with its user name and password, or by a one-time code.
+  enum class AuthMode { Portal, Otp };
+  Q_ENUM(AuthMode)
+
   explicit GstCompanySheetState(QObject* parent = nullptr);
   ~GstCompanySheetState() override;
 
@@ -74,8 +78,8 @@ class GstCompanySheetState : public ScreenState {
   void setUsername(const QString& v);
   QString password() const { return password_; }
   void setPassword(const QString& v);
-  QString mode() const { return mode_; }
-  bool otp() const { return mode_ == QLatin1String("otp"); }
+  AuthMode mode() const { return mode_; }
+  bool otp() const { return mode_ == AuthMode::Otp; }
   bool editing() const { return existing_.has_value(); }
   bool saving() const { return saving_; }
   bool passwordShown() const { return passwordShown_; }
@@ -91,7 +95,7 @@ class GstCompanySheetState : public ScreenState {
 
   Q_INVOKABLE void dismissed();
   // A mode card's tap; ignored while saving.
-  Q_INVOKABLE void chooseMode(const QString& mode);
+  Q_INVOKABLE void chooseMode(AuthMode mode);
   Q_INVOKABLE void togglePassword();
   Q_INVOKABLE void save();
   Q_INVOKABLE void cancelSheet();
@@ -113,7 +117,7 @@ class GstCompanySheetState : public ScreenState {
   std::optional<gst_engine::GstCompany> existing_;
   GstSetupNoteValues setup_;
   QString name_, gstin_, username_, password_;
-  QString mode_ = QStringLiteral("portal");
+  AuthMode mode_ = AuthMode::Portal;
   bool saving_ = false;
   bool passwordShown_ = false;
   QString error_;

@@ -10,11 +10,31 @@
 
 using namespace gst_recon;
 
-GstLedgerSetupSheetState::GstLedgerSetupSheetState(QObject* parent) : ScreenState(parent) {}
+GstLedgerSetupSheetState::GstLedgerSetupSheetState(QObject* parent) : ScreenState(parent) { makeModels(); }
 
 GstLedgerSetupSheetState::GstLedgerSetupSheetState(GstLedgerSetup setup, Decide onDecide, std::optional<Refresh> onRefresh,
                                                    QObject* parent)
-    : ScreenState(parent), setup_(std::move(setup)), onDecide_(std::move(onDecide)), onRefresh_(std::move(onRefresh)) {}
+    : ScreenState(parent), setup_(std::move(setup)), onDecide_(std::move(onDecide)), onRefresh_(std::move(onRefresh)) {
+  makeModels();
+}
+
+void GstLedgerSetupSheetState::makeModels() {
+  using Q = GstSetupQuestionRow;
+  using L = GstSetupLedgerRow;
+  questionModel_ = new KeyedListModel<Q>(
+      {{"ledgerName", &Q::ledgerName}, {"chip", &Q::chip}, {"line", &Q::line}, {"answers", &Q::answers}},
+      [](const Q& q) { return q.ledgerName; }, this);
+  allRowModel_ = new KeyedListModel<L>(
+      {{"name", &L::name}, {"chip", &L::chip}, {"tone", &L::tone}, {"byUser", &L::byUser}},
+      [](const L& l) { return l.name; }, this);
+  // Every change of the sheet redraws its lists by key, so the cards that stay keep their delegates.
+  const auto refill = [this] {
+    questionModel_->setRows(questions());
+    allRowModel_->setRows(allRows());
+  };
+  refill();
+  connect(this, &GstLedgerSetupSheetState::changed, this, refill);
+}
 
 void GstLedgerSetupSheetState::setSetup(GstLedgerSetup setup) {
   setup_ = std::move(setup);
@@ -37,20 +57,20 @@ QString GstLedgerSetupSheetState::allLabel() const {
   return QStringLiteral("All (") + QString::number(setup_.ledgers.size()) + u')';
 }
 
-QVariantList GstLedgerSetupSheetState::questions() const {
-  QVariantList out;
+std::vector<GstSetupQuestionRow> GstLedgerSetupSheetState::questions() const {
+  std::vector<GstSetupQuestionRow> out;
   for (const auto& q : setup_.questions) {
-    QVariantMap m;
-    m[QStringLiteral("ledgerName")] = q.outcome.record.name;
+    GstSetupQuestionRow m;
+    m.ledgerName = q.outcome.record.name;
     const QString label = gstTaxHeadLabel(q.outcome.head);
-    m[QStringLiteral("chip")] = label.isEmpty() ? QString() : QStringLiteral("Tally says ") + label;
+    m.chip = label.isEmpty() ? QString() : QStringLiteral("Tally says ") + label;
     QVariantList answers;
     auto add = [&](const QString& text, const QString& key) {
       answers << QVariantMap{{QStringLiteral("label"), text}, {QStringLiteral("key"), key}};
     };
     switch (q.ask) {
       case GstSetupAsk::whichHead:
-        m[QStringLiteral("line")] = QStringLiteral("Which tax is this ledger for?");
+        m.line = QStringLiteral("Which tax is this ledger for?");
         add(QStringLiteral("CGST"), QStringLiteral("cgst"));
         add(QStringLiteral("SGST"), QStringLiteral("sgst"));
         add(QStringLiteral("IGST"), QStringLiteral("igst"));
@@ -60,50 +80,49 @@ QVariantList GstLedgerSetupSheetState::questions() const {
       case GstSetupAsk::newlyAppeared:
       case GstSetupAsk::paidOrDeducted:
       case GstSetupAsk::nameOnly: {
-        m[QStringLiteral("line")] = q.ask == GstSetupAsk::newlyAppeared
-                                        ? QStringLiteral("New ledger. Is this GST you paid on purchases?")
-                                        : QStringLiteral("Is this GST you paid on purchases?");
+        m.line = q.ask == GstSetupAsk::newlyAppeared ? QStringLiteral("New ledger. Is this GST you paid on purchases?")
+                                                     : QStringLiteral("Is this GST you paid on purchases?");
         add(QStringLiteral("Yes, count it"), QStringLiteral("yes"));
         const bool tds = gstDeductionAtSource().match(q.outcome.record.name.toLower()).hasMatch();
         add(tds ? QStringLiteral("No, it is TDS") : QStringLiteral("No, do not count it"), QStringLiteral("no"));
         break;
       }
     }
-    m[QStringLiteral("answers")] = answers;
-    out << m;
+    m.answers = answers;
+    out.push_back(std::move(m));
   }
   return out;
 }
 
-QVariantList GstLedgerSetupSheetState::allRows() const {
+std::vector<GstSetupLedgerRow> GstLedgerSetupSheetState::allRows() const {
   std::vector<const GstSetupLedger*> kept;
   for (const auto& l : setup_.ledgers)
     if (l.outcome.record.name.contains(query_, Qt::CaseInsensitive)) kept.push_back(&l);
   std::stable_sort(kept.begin(), kept.end(), [](const GstSetupLedger* a, const GstSetupLedger* b) {
     return a->outcome.record.name.toLower() < b->outcome.record.name.toLower();
   });
-  QVariantList out;
+  std::vector<GstSetupLedgerRow> out;
   for (const auto* l : kept) {
-    QVariantMap m;
-    m[QStringLiteral("name")] = l->outcome.record.name;
+    GstSetupLedgerRow m;
+    m.name = l->outcome.record.name;
     if (l->counts) {
-      m[QStringLiteral("chip")] = gstTaxHeadLabel(l->head);
-      m[QStringLiteral("tone")] = QStringLiteral("success");
+      m.chip = gstTaxHeadLabel(l->head);
+      m.tone = QStringLiteral("success");
     } else if (l->head == GstTaxHead::none) {
-      m[QStringLiteral("chip")] = QStringLiteral("not counted");
-      m[QStringLiteral("tone")] = QStringLiteral("muted");
+      m.chip = QStringLiteral("not counted");
+      m.tone = QStringLiteral("muted");
     } else {
-      m[QStringLiteral("chip")] = QStringLiteral("waiting for your answer");
-      m[QStringLiteral("tone")] = QStringLiteral("warning");
+      m.chip = QStringLiteral("waiting for your answer");
+      m.tone = QStringLiteral("warning");
     }
-    m[QStringLiteral("byUser")] = l->byUser;
-    out << m;
+    m.byUser = l->byUser;
+    out.push_back(std::move(m));
   }
   return out;
 }
 
 QString GstLedgerSetupSheetState::noMatch() const {
-  if (!allRows().isEmpty()) return {};
+  if (!allRows().empty()) return {};
   return QStringLiteral("No ledger found for \"") + query_ + QStringLiteral("\".");
 }
 

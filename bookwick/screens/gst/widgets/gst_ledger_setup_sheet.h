@@ -3,6 +3,7 @@
 // tap that is saved at once, and every GST ledger with how it counts. The desktop shows it in a dialog and
 // can read the ledgers again from Tally; the phone embeds it without that button.
 #include "gst_recon/gst_ledger_setup.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QString>
@@ -10,6 +11,23 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
+
+// A question as the sheet shows it; `answers` are its buttons, [{label, key}].
+struct GstSetupQuestionRow {
+  QString ledgerName;
+  QString chip;  // "Tally says CGST", or empty
+  QString line;
+  QVariantList answers;
+};
+
+// A listed ledger: its head chip, the chip's tone ("success", "muted", "warning") and whether a person set it.
+struct GstSetupLedgerRow {
+  QString name;
+  QString chip;
+  QString tone;
+  bool byUser = false;
+};
 
 class GstLedgerSetupSheetState : public ScreenState {
   Q_OBJECT
@@ -22,8 +40,8 @@ class GstLedgerSetupSheetState : public ScreenState {
   Q_PROPERTY(bool countWarns READ countWarns NOTIFY changed)
   Q_PROPERTY(QString needYouLabel READ needYouLabel NOTIFY changed)
   Q_PROPERTY(QString allLabel READ allLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList questions READ questions NOTIFY changed)
-  Q_PROPERTY(QVariantList allRows READ allRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* questions READ questionModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* allRows READ allRowModel CONSTANT)
   Q_PROPERTY(QString noMatch READ noMatch NOTIFY changed)
   Q_PROPERTY(QString whereTheRestAre READ whereTheRestAre NOTIFY changed)
   Q_PROPERTY(bool canReadAgain READ canReadAgain NOTIFY changed)
@@ -51,11 +69,12 @@ class GstLedgerSetupSheetState : public ScreenState {
   bool countWarns() const { return !setup_.questions.empty(); }
   QString needYouLabel() const;
   QString allLabel() const;
-  // Per question: ledgerName, chip ("Tally says CGST" or empty), line, answers [{label, key}].
-  QVariantList questions() const;
-  // The listed ledgers the search keeps, by lower-cased name: name, chip, tone ("success", "muted",
-  // "warning"), byUser.
-  QVariantList allRows() const;
+  // The questions in the set-up's order.
+  std::vector<GstSetupQuestionRow> questions() const;
+  // The listed ledgers the search keeps, by lower-cased name.
+  std::vector<GstSetupLedgerRow> allRows() const;
+  KeyedListModelBase* questionModel() const { return questionModel_; }
+  KeyedListModelBase* allRowModel() const { return allRowModel_; }
   QString noMatch() const;
   QString whereTheRestAre() const;
   bool canReadAgain() const { return bool(onRefresh_); }
@@ -85,4 +104,7 @@ class GstLedgerSetupSheetState : public ScreenState {
   bool reading_ = false;
   QString refusal_;
   QString query_;
+  KeyedListModel<GstSetupQuestionRow>* questionModel_;
+  KeyedListModel<GstSetupLedgerRow>* allRowModel_;
+  void makeModels();
 };

@@ -94,6 +94,19 @@ bool darkNow() { return AppBrightness::instance().dark(); }
 }  // namespace
 
 GstMonthGridState::GstMonthGridState(QObject* parent) : QObject(parent), accent_(GstTheme::accentColor()) {
+  legendModel_ = new KeyedListModel<GstLegendSwatch>(
+      {{"swatch", &GstLegendSwatch::swatch}},
+      [](const GstLegendSwatch& r) { return QString::number(r.step); }, this);
+  legendModel_->setRows(legend());
+  connect(this, &GstMonthGridState::changed, this, [this] { legendModel_->setRows(legend()); });
+
+  rowsModel_ = new KeyedListModel<GstMonthGridYearRow>(
+      {{"year", &GstMonthGridYearRow::year},
+       {"cells", &GstMonthGridYearRow::cells}},
+      [](const GstMonthGridYearRow& r) { return r.year; }, this);
+  rowsModel_->setRows(rows());
+  connect(this, &GstMonthGridState::rowsChanged, this, [this] { rowsModel_->setRows(rows()); });
+
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstMonthGridState::redrawAll);
 }
 
@@ -118,12 +131,12 @@ void GstMonthGridState::setAccent(const QColor& accent) {
 
 QString GstMonthGridState::periods() const { return QString::number(stats_.size()) + u" periods"_s; }
 
-QVariantList GstMonthGridState::rows() const {
+std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
   const bool dark = darkNow();
   const QColor line = GstTheme::role(GstRole::Line, dark);
   const QColor strong = GstTheme::role(GstRole::StrongText, dark);
   const QColor blocked = GstTheme::fadedColor(GstTheme::role(GstRole::Danger, dark), 0.85);
-  QVariantList out;
+  std::vector<GstMonthGridYearRow> out;
   for (const GstGridRow& row : gstGridRows(stats_, selectedIndex_, localToday())) {
     QVariantList cells;
     for (const GstGridCell& c : row.cells) {
@@ -147,7 +160,7 @@ QVariantList GstMonthGridState::rows() const {
       }
       cells << cell;
     }
-    out << QVariantMap{{u"year"_s, row.year}, {u"cells"_s, cells}};
+    out.push_back({row.year, cells});
   }
   return out;
 }
@@ -170,9 +183,10 @@ QVariantMap GstMonthGridState::readout() const {
   return {{u"kind"_s, u"month"_s}, {u"label"_s, r.label}, {u"stillFilling"_s, r.stillFilling}, {u"facts"_s, facts}};
 }
 
-QVariantList GstMonthGridState::legend() const {
-  QVariantList swatches;
-  for (double o : {0.12, 0.32, 0.55, 0.78, 0.95}) swatches << GstTheme::fadedColor(accent_, o);
+std::vector<GstLegendSwatch> GstMonthGridState::legend() const {
+  std::vector<GstLegendSwatch> swatches;
+  int step = 0;
+  for (double o : {0.12, 0.32, 0.55, 0.78, 0.95}) swatches.push_back({step++, GstTheme::fadedColor(accent_, o)});
   return swatches;
 }
 

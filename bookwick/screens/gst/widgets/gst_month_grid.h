@@ -3,6 +3,7 @@
 // April to March. Cells, opacities, borders, the warning corner, future months, the readout of the
 // pointed-at or selected month and the legend are worked out here; the view lays them out and reports
 // the pointer and taps back.
+#include "screens/kit/keyed_list_model.h"
 #include "services/gst_engine/gst_engine_stats.h"
 
 #include <QColor>
@@ -64,6 +65,21 @@ GstGridReadout gstGridReadout(const gst_engine::GstMonthStat& month);
 
 }  // namespace gst_screens
 
+// One year row as drawn: its twelve cells, each {kind, index} and, by kind, fill, borderColor, borderWidth,
+// opacity, selected and marker. The year is its key.
+struct GstMonthGridYearRow {
+  QString year;
+  QVariantList cells;
+  bool operator==(const GstMonthGridYearRow&) const = default;
+};
+
+// One swatch of the legend, from less to more; its place is its key.
+struct GstLegendSwatch {
+  int step = 0;
+  QColor swatch;
+  bool operator==(const GstLegendSwatch&) const = default;
+};
+
 // The grid's state: the months it shows, the month pointed at and the month selected. A tap selects a
 // month (or clears it when it was selected) and always hands the month to the owner's action.
 class GstMonthGridState : public QObject {
@@ -71,9 +87,9 @@ class GstMonthGridState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY changed)
   Q_PROPERTY(QString periods READ periods NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
   Q_PROPERTY(QVariantMap readout READ readout NOTIFY readoutChanged)
-  Q_PROPERTY(QVariantList legend READ legend NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* legend READ legendModel CONSTANT)
   Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed)
  public:
   explicit GstMonthGridState(QObject* parent = nullptr);
@@ -87,10 +103,12 @@ class GstMonthGridState : public QObject {
 
   bool hasMonths() const { return !stats_.empty(); }
   QString periods() const;
-  QVariantList rows() const;
+  std::vector<GstMonthGridYearRow> rows() const;
+  KeyedListModel<GstMonthGridYearRow>* rowsModel() const { return rowsModel_; }
   // {kind: "legend"} or {kind: "month", label, stillFilling, facts: [{value, caption, color, captionColor}]}.
   QVariantMap readout() const;
-  QVariantList legend() const;
+  std::vector<GstLegendSwatch> legend() const;
+  KeyedListModel<GstLegendSwatch>* legendModel() const { return legendModel_; }
   const std::optional<gst_engine::GstMonthStat>& hovered() const { return hovered_; }
   const std::optional<gst_engine::GstMonthStat>& selected() const { return selected_; }
   int selectedIndex() const { return selectedIndex_; }
@@ -113,4 +131,6 @@ class GstMonthGridState : public QObject {
   QColor accent_;
   std::optional<gst_engine::GstMonthStat> hovered_, selected_;
   int hoveredIndex_ = -1, selectedIndex_ = -1;
+  KeyedListModel<GstMonthGridYearRow>* rowsModel_ = nullptr;
+  KeyedListModel<GstLegendSwatch>* legendModel_ = nullptr;
 };

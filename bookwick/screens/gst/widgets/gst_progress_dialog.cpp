@@ -18,8 +18,17 @@ constexpr int kClosableAfterFailedPolls = 3;
 const QStringList kGridForms = {QStringLiteral("GSTR1"), QStringLiteral("GSTR2A"), QStringLiteral("GSTR2B"),
                                 QStringLiteral("GSTR3B")};
 
-QVariantMap stat(const QString& value, const QString& label, const QString& role) {
-  return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}, {QStringLiteral("role"), role}};
+GstProgressStat stat(const QString& value, const QString& label, const QString& role) { return {value, label, role}; }
+
+// The cells as the grid's inner repeater reads them.
+QVariantList cellMaps(const std::vector<GstMonthCell>& cells) {
+  QVariantList out;
+  for (const GstMonthCell& c : cells)
+    out << QVariantMap{{QStringLiteral("mark"), c.mark},
+                       {QStringLiteral("fill"), c.fill},
+                       {QStringLiteral("failed"), c.failed},
+                       {QStringLiteral("reason"), c.reason}};
+  return out;
 }
 }  // namespace
 
@@ -45,7 +54,23 @@ GstMonthCell gstMonthCell(const QString& status, const QString& reason, bool dar
   return {QStringLiteral("·"), QColor(Qt::transparent), false, {}};
 }
 
-GstProgressDialogState::GstProgressDialogState(QObject* parent) : QObject(parent) {}
+GstProgressDialogState::GstProgressDialogState(QObject* parent) : QObject(parent) {
+  monthRowsModel_ = new KeyedListModel<GstProgressMonthRow>(
+      {{"heading", &GstProgressMonthRow::heading},
+       {"month", &GstProgressMonthRow::month},
+       {"cells", [](const GstProgressMonthRow& r) { return cellMaps(r.cells); }}},
+      [](const GstProgressMonthRow& r) { return r.key; }, this);
+  monthRowsModel_->setRows(monthRows());
+  connect(this, &GstProgressDialogState::changed, this, [this] { monthRowsModel_->setRows(monthRows()); });
+
+  statsModel_ = new KeyedListModel<GstProgressStat>(
+      {{"value", &GstProgressStat::value},
+       {"label", &GstProgressStat::label},
+       {"role", &GstProgressStat::role}},
+      [](const GstProgressStat& r) { return r.label; }, this);
+  statsModel_->setRows(stats());
+  connect(this, &GstProgressDialogState::changed, this, [this] { statsModel_->setRows(stats()); });
+}
 
 GstProgressDialogState::~GstProgressDialogState() { ++timerRun_; }
 
@@ -56,12 +81,12 @@ void GstProgressDialogState::begin(QString companyId) {
   launchAndLog(ticks(++timerRun_), QStringLiteral("[GST] "));
 }
 
-QString GstProgressDialogState::view() const {
-  if (!last_) return QStringLiteral("starting");
-  if (succeeded()) return last_->failed < 1 ? QStringLiteral("doneClean") : QStringLiteral("doneWithFailures");
-  if (sessionLost()) return QStringLiteral("signedOut");
-  if (halted()) return QStringLiteral("halted");
-  return QStringLiteral("running");
+GstProgressDialogState::View GstProgressDialogState::view() const {
+  if (!last_) return View::Starting;
+  if (succeeded()) return last_->failed < 1 ? View::DoneClean : View::DoneWithFailures;
+  if (sessionLost()) return View::SignedOut;
+  if (halted()) return View::Halted;
+  return View::Running;
 }
 
 QString GstProgressDialogState::percentText() const {
@@ -73,14 +98,14 @@ double GstProgressDialogState::barFraction() const {
   return std::clamp(static_cast<double>(last_->percent) / 100.0, 0.0, 1.0);
 }
 
-QVariantList GstProgressDialogState::stats() const {
+std::vector<GstProgressStat> GstProgressDialogState::stats() const {
   if (!last_) return {};
-  QVariantList out;
-  out << stat(QStringLiteral("%1 / %2").arg(last_->done).arg(last_->total), QStringLiteral("returns done"),
-              QStringLiteral("success"));
+  std::vector<GstProgressStat> out;
+  out.push_back(stat(QStringLiteral("%1 / %2").arg(last_->done).arg(last_->total), QStringLiteral("returns done"),
+                     QStringLiteral("success")));
   if (last_->building > 0)
-    out << stat(QString::number(last_->building), QStringLiteral("preparing"), QStringLiteral("warning"));
-  out << stat(QString::number(last_->files), QStringLiteral("files saved"), QStringLiteral("muted"));
+    out.push_back(stat(QString::number(last_->building), QStringLiteral("preparing"), QStringLiteral("warning")));
+  out.push_back(stat(QString::number(last_->files), QStringLiteral("files saved"), QStringLiteral("muted")));
   return out;
 }
 
@@ -88,27 +113,21 @@ QString GstProgressDialogState::detailsLabel() const {
   return detailsShown_ ? QStringLiteral("Hide details") : QStringLiteral("Details");
 }
 
-QVariantList GstProgressDialogState::monthRows() const {
-  QVariantList rows;
+std::vector<GstProgressMonthRow> GstProgressDialogState::monthRows() const {
+  std::vector<GstProgressMonthRow> rows;
   if (!last_ || !detailsShown_) return rows;
   QString fy;
   bool first = true;
   for (const GstMonth& m : last_->months) {
-    QVariantMap row;
-    row[QStringLiteral("heading")] = (first || m.fy != fy) ? QStringLiteral("FY ") + m.fy : QString();
+    GstProgressMonthRow row;
+    row.key = m.fy + QLatin1Char('/') + m.month;
+    row.heading = (first || m.fy != fy) ? QStringLiteral("FY ") + m.fy : QString();
     first = false;
     fy = m.fy;
-    row[QStringLiteral("month")] = m.month;
-    QVariantList cells;
-    for (const QString& form : kGridForms) {
-      const GstMonthCell c = gstMonthCell(m.forms.value(form), m.reasons.value(form), dark_);
-      cells << QVariantMap{{QStringLiteral("mark"), c.mark},
-                           {QStringLiteral("fill"), c.fill},
-                           {QStringLiteral("failed"), c.failed},
-                           {QStringLiteral("reason"), c.reason}};
-    }
-    row[QStringLiteral("cells")] = cells;
-    rows << row;
+    row.month = m.month;
+    for (const QString& form : kGridForms)
+      row.cells.push_back(gstMonthCell(m.forms.value(form), m.reasons.value(form), dark_));
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -141,9 +160,9 @@ QString GstProgressDialogState::doneLine() const {
 }
 
 bool GstProgressDialogState::offersViewData() const {
-  const QString v = view();
-  if (v == QLatin1String("doneClean")) return true;
-  if (v == QLatin1String("doneWithFailures") || v == QLatin1String("halted")) return files() > 0;
+  const View v = view();
+  if (v == View::DoneClean) return true;
+  if (v == View::DoneWithFailures || v == View::Halted) return files() > 0;
   return false;
 }
 
@@ -164,14 +183,14 @@ void GstProgressDialogState::toggleDetails() {
 }
 
 void GstProgressDialogState::stop() {
-  if (stopping_ || !open_ || view() != QLatin1String("running")) return;
+  if (stopping_ || !open_ || view() != View::Running) return;
   launchAndLog(stopFlow(), QStringLiteral("[GST] "));
 }
 
 void GstProgressDialogState::answer(bool viewData) {
   if (!open_) return;
-  const QString v = view();
-  if (v == QLatin1String("starting") || v == QLatin1String("running")) return;
+  const View v = view();
+  if (v == View::Starting || v == View::Running) return;
   if (viewData && !offersViewData()) return;
   close();
   Q_EMIT answered(viewData);
@@ -179,7 +198,7 @@ void GstProgressDialogState::answer(bool viewData) {
 
 void GstProgressDialogState::leave() {
   if (!open_) return;
-  const bool mayLeave = canEscape() || (view() == QLatin1String("running") && offersClose());
+  const bool mayLeave = canEscape() || (view() == View::Running && offersClose());
   if (!mayLeave) return;
   close();
   Q_EMIT left();

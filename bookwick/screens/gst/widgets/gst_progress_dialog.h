@@ -4,6 +4,7 @@
 // Polls go one at a time and a reply older than the one shown is never installed, so a slow poll that
 // lands after the final reply cannot put the dialog back into a running view that nothing polls.
 #include "gst_dialog_calls.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QColor>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <vector>
 
 class DialogHost;
 
@@ -23,23 +25,42 @@ struct GstMonthCell {
   QColor fill;  // transparent for none
   bool failed = false;
   QString reason;
+  bool operator==(const GstMonthCell&) const = default;
 };
 GstMonthCell gstMonthCell(const QString& status, const QString& reason, bool dark);
+
+// One figure under the bar; its label is its key. `role` is "success", "warning" or "muted".
+struct GstProgressStat {
+  QString value;
+  QString label;
+  QString role;
+  bool operator==(const GstProgressStat&) const = default;
+};
+
+// One month of the details grid, its forms' cells in the grid's order; its year and month are its key.
+// The heading is the year's, on the first month of each year only.
+struct GstProgressMonthRow {
+  QString key;
+  QString heading;
+  QString month;
+  std::vector<GstMonthCell> cells;
+  bool operator==(const GstProgressMonthRow&) const = default;
+};
 
 class GstProgressDialogState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(View view READ view NOTIFY changed)
   Q_PROPERTY(bool canEscape READ canEscape NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
   Q_PROPERTY(double barFraction READ barFraction NOTIFY changed)
   Q_PROPERTY(QString activity READ activity NOTIFY changed)
-  Q_PROPERTY(QVariantList stats READ stats NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* stats READ statsModel CONSTANT)
   Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY changed)
   Q_PROPERTY(bool detailsShown READ detailsShown NOTIFY changed)
   Q_PROPERTY(QString detailsLabel READ detailsLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList monthRows READ monthRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* monthRows READ monthRowsModel CONSTANT)
   Q_PROPERTY(QString pollError READ pollError NOTIFY changed)
   Q_PROPERTY(bool stopping READ stopping NOTIFY changed)
   Q_PROPERTY(QString stopLabel READ stopLabel NOTIFY changed)
@@ -53,6 +74,11 @@ class GstProgressDialogState : public QObject {
   Q_PROPERTY(QVariantMap failureSummary READ failureSummary NOTIFY changed)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
  public:
+  // What the dialog shows: waiting for the first reply, the run, its end with or without failed
+  // returns, a lost portal session, or a run that stopped or broke.
+  enum class View { Starting, Running, DoneClean, DoneWithFailures, SignedOut, Halted };
+  Q_ENUM(View)
+
   explicit GstProgressDialogState(QObject* parent = nullptr);
   ~GstProgressDialogState() override;
 
@@ -61,7 +87,7 @@ class GstProgressDialogState : public QObject {
   void begin(QString companyId);
 
   // "starting", "running", "doneClean", "doneWithFailures", "signedOut" or "halted".
-  QString view() const;
+  View view() const;
   bool canEscape() const { return last_ && !last_->running; }
   const std::optional<gst_engine::GstProgress>& last() const { return last_; }
   QString scopeLabel() const { return last_ ? last_->scopeLabel() : QString(); }
@@ -69,12 +95,14 @@ class GstProgressDialogState : public QObject {
   double barFraction() const;
   QString activity() const { return last_ ? gstProgressActivity(*last_) : QString(); }
   // [{value, label, role}], role one of "success", "warning", "muted".
-  QVariantList stats() const;
+  std::vector<GstProgressStat> stats() const;
+  KeyedListModel<GstProgressStat>* statsModel() const { return statsModel_; }
   bool hasMonths() const { return last_ && !last_->months.empty(); }
   bool detailsShown() const { return detailsShown_; }
   QString detailsLabel() const;
   // [{heading, month, cells: [{mark, fill, failed, reason}]}]; heading empty within a year.
-  QVariantList monthRows() const;
+  std::vector<GstProgressMonthRow> monthRows() const;
+  KeyedListModel<GstProgressMonthRow>* monthRowsModel() const { return monthRowsModel_; }
   QString pollError() const { return pollError_; }
   bool stopping() const { return stopping_; }
   QString stopLabel() const;
@@ -130,6 +158,8 @@ class GstProgressDialogState : public QObject {
   bool open_ = true;
   bool dark_ = false;
   QString pollError_;
+  KeyedListModel<GstProgressStat>* statsModel_ = nullptr;
+  KeyedListModel<GstProgressMonthRow>* monthRowsModel_ = nullptr;
 };
 
 QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId,

@@ -187,19 +187,19 @@ OnbPage {
                     Repeater {
                         model: viewState.passwordRules
                         Row {
-                            required property var modelData
+                            required property var model
                             objectName: "onbSignupRule"
-                            property bool met: modelData.met
+                            property bool met: model.met
                             spacing: 8
                             WsIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: modelData.icon
+                                name: model.icon
                                 size: 13
-                                color: modelData.ink
+                                color: model.ink
                             }
                             OnbText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
+                                text: model.label
                                 textStyle: Onb.text(12, { color: Onb.muted })
                             }
                         }

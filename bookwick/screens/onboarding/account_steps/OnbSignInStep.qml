@@ -202,9 +202,9 @@ OnbPage {
             Repeater {
                 model: viewState.features
                 OnbSideFeature {
-                    required property var modelData
+                    required property var model
                     width: parent.width
-                    entry: modelData
+                    entry: model
                 }
             }
         }

@@ -114,23 +114,23 @@ OnbPage {
                             model: viewState.boxes
                             Rectangle {
                                 required property int index
-                                required property var modelData
+                                required property var model
                                 objectName: "onbVerifyBox"
                                 x: index * (codeRow.boxWidth + 10)
                                 width: codeRow.boxWidth
                                 height: 64
                                 radius: 12
-                                color: modelData.fill
-                                border.color: modelData.border
-                                border.width: modelData.borderWidth
+                                color: model.fill
+                                border.color: model.border
+                                border.width: model.borderWidth
                                 OnbText {
                                     anchors.centerIn: parent
-                                    text: modelData.digit
+                                    text: model.digit
                                     textStyle: Onb.text(24, { weight: 700 })
                                 }
                                 Rectangle {
                                     anchors.centerIn: parent
-                                    visible: modelData.bar
+                                    visible: model.bar
                                     width: 2
                                     height: 26
                                     color: Onb.brand

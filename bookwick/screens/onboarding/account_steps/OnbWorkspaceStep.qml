@@ -244,7 +244,7 @@ OnbPage {
                 Repeater {
                     model: viewState.invitations
                     Rectangle {
-                        required property var modelData
+                        required property var model
                         objectName: "onbInvitationCard"
                         width: rightContent.width
                         height: inviteColumn.height + 32
@@ -276,19 +276,19 @@ OnbPage {
                             OnbText {
                                 objectName: "onbInvitationName"
                                 width: parent.width
-                                text: modelData.name
+                                text: model.name
                                 textStyle: Onb.text(15, { weight: 700 })
                                 wrapMode: Text.Wrap
                             }
                             OnbText {
                                 width: parent.width
-                                text: modelData.access
+                                text: model.access
                                 textStyle: Onb.text(12.5, { color: Onb.ink, weight: 600 })
                                 wrapMode: Text.Wrap
                             }
                             OnbText {
                                 width: parent.width
-                                text: modelData.summary
+                                text: model.summary
                                 textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.4 })
                                 wrapMode: Text.Wrap
                             }
@@ -313,7 +313,7 @@ OnbPage {
                                         radius: 10
                                         ink: Onb.white
                                         enabled: !viewState.busy
-                                        onClicked: viewState.accept(modelData.accountId)
+                                        onClicked: viewState.accept(model.accountId)
                                     }
                                 }
                                 Rectangle {
@@ -335,7 +335,7 @@ OnbPage {
                                         radius: 10
                                         ink: Onb.ink
                                         enabled: !viewState.busy
-                                        onClicked: viewState.decline(modelData.accountId)
+                                        onClicked: viewState.decline(model.accountId)
                                     }
                                 }
                             }

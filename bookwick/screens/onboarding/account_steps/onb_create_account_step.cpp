@@ -32,7 +32,16 @@ const std::vector<PasswordRule>& passwordRuleList() {
 }  // namespace
 
 OnbCreateAccountStepState::OnbCreateAccountStepState(QObject* parent)
-    : ScreenState(parent), services_(registeredOnboardingStepServices()) {}
+    : ScreenState(parent),
+      services_(registeredOnboardingStepServices()),
+      passwordRuleModel_(new KeyedListModel<OnbPasswordRuleRow>({{"label", &OnbPasswordRuleRow::label},
+                                                                 {"met", &OnbPasswordRuleRow::met},
+                                                                 {"icon", &OnbPasswordRuleRow::icon},
+                                                                 {"ink", &OnbPasswordRuleRow::ink}},
+                                                                [](const OnbPasswordRuleRow& r) { return r.label; }, this)) {
+  passwordRuleModel_->setRows(passwordRules());
+  connect(this, &OnbCreateAccountStepState::changed, this, [this] { passwordRuleModel_->setRows(passwordRules()); });
+}
 
 void OnbCreateAccountStepState::start(QObject* flow) {
   if (started_) return;
@@ -78,14 +87,12 @@ void OnbCreateAccountStepState::toggleConfirmHidden() {
   emit changed();
 }
 
-QVariantList OnbCreateAccountStepState::passwordRules() const {
-  QVariantList out;
+std::vector<OnbPasswordRuleRow> OnbCreateAccountStepState::passwordRules() const {
+  std::vector<OnbPasswordRuleRow> out;
   for (const PasswordRule& rule : passwordRuleList()) {
     const bool met = rule.met(password_);
-    out.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(rule.label)},
-                           {QStringLiteral("met"), met},
-                           {QStringLiteral("icon"), met ? QStringLiteral("check-circle") : QStringLiteral("circle")},
-                           {QStringLiteral("ink"), met ? QColor(0xFF16A34Au) : Onb::faint()}});
+    out.push_back({QString::fromUtf8(rule.label), met, met ? QStringLiteral("check-circle") : QStringLiteral("circle"),
+                   met ? QColor(0xFF16A34Au) : Onb::faint()});
   }
   return out;
 }

@@ -3,16 +3,28 @@
 // sign-up that goes through keeps the details for the first sign-in, holds the password in memory for
 // the sign-in after the e-mail code, and moves on to the code page.
 #include "onb_account_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 class OnboardingFlowState;
+
+// One password rule as the form shows it; its label is its key.
+struct OnbPasswordRuleRow {
+  QString label;
+  bool met = false;
+  QString icon;
+  QColor ink;
+  bool operator==(const OnbPasswordRuleRow&) const = default;
+};
 
 class OnbCreateAccountStepState : public ScreenState {
   Q_OBJECT
@@ -29,7 +41,7 @@ class OnbCreateAccountStepState : public ScreenState {
   Q_PROPERTY(QString confirmEye READ confirmEye NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
-  Q_PROPERTY(QVariantList passwordRules READ passwordRules NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* passwordRules READ passwordRuleModel CONSTANT)
 
  public:
   explicit OnbCreateAccountStepState(QObject* parent = nullptr);
@@ -63,7 +75,8 @@ class OnbCreateAccountStepState : public ScreenState {
   // The message under each refused field, by field: fullName, companyName, email, mobile, password, confirm.
   QVariantMap fieldErrors() const { return fieldErrors_; }
   // The rules beside the form, each {label, met, icon, ink} for the password as typed now.
-  QVariantList passwordRules() const;
+  std::vector<OnbPasswordRuleRow> passwordRules() const;
+  KeyedListModel<OnbPasswordRuleRow>* passwordRuleModel() const { return passwordRuleModel_; }
 
   // The refusal's wording: the provider's message (or the fallback), with the sign-in hint when the
   // account is already there.
@@ -86,4 +99,5 @@ class OnbCreateAccountStepState : public ScreenState {
   bool confirmHidden_ = true;
   bool busy_ = false;
   QVariantMap fieldErrors_;
+  KeyedListModel<OnbPasswordRuleRow>* passwordRuleModel_;
 };

@@ -36,7 +36,9 @@ std::optional<QString> textOf(const QVariantMap& user, const char* key) {
 }  // namespace
 
 OnbSignInStepState::OnbSignInStepState(QObject* parent)
-    : ScreenState(parent), services_(registeredOnboardingStepServices()) {}
+    : ScreenState(parent),
+      services_(registeredOnboardingStepServices()),
+      features_(onb_step_looks::featureModel(features(), this)) {}
 
 std::optional<QString> OnbSignInStepState::emailRule(const QString& text) {
   const QString t = text.trimmed();
@@ -71,7 +73,7 @@ QVariantMap OnbSignInStepState::keepBox() const { return onb_step_looks::checkBo
 
 QString OnbSignInStepState::eyeIcon() const { return onb_step_looks::eyeIcon(passwordHidden_); }
 
-QVariantList OnbSignInStepState::features() {
+std::vector<OnbSideFeatureRow> OnbSignInStepState::features() {
   using onb_step_looks::feature;
   return {feature(QStringLiteral("plug"), 0xFF1A6FD8u, 0xFFE8F1FDu, QStringLiteral("Reads Tally on this PC"),
                   QStringLiteral("Connects to the Tally Prime running on this PC.")),

@@ -4,6 +4,7 @@
 // then the wizard goes on, or the workspace picker or the app takes over. Arriving straight after an
 // e-mail code, the step signs in by itself with the password typed moments before.
 #include "onb_account_step_services.h"
+#include "onb_step_looks.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ class OnbSignInStepState : public ScreenState {
   Q_PROPERTY(bool autoSigningIn READ autoSigningIn NOTIFY changed)
   Q_PROPERTY(QVariantMap keepBox READ keepBox NOTIFY changed)
   Q_PROPERTY(QString eyeIcon READ eyeIcon NOTIFY changed)
-  Q_PROPERTY(QVariantList features READ features CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* features READ featureModel CONSTANT)
 
  public:
   explicit OnbSignInStepState(QObject* parent = nullptr);
@@ -64,7 +65,8 @@ class OnbSignInStepState : public ScreenState {
   QVariantMap keepBox() const;
   QString eyeIcon() const;
   // What the connector does, beside the form.
-  static QVariantList features();
+  static std::vector<OnbSideFeatureRow> features();
+  KeyedListModel<OnbSideFeatureRow>* featureModel() const { return features_; }
   // How many sign-ins the step started by itself (a test waits for the one after the first frame).
   int autoSignIns() const { return autoSignIns_; }
 
@@ -97,4 +99,5 @@ class OnbSignInStepState : public ScreenState {
   std::optional<QString> unverifiedEmail_;
   bool autoSigningIn_ = false;
   int autoSignIns_ = 0;
+  KeyedListModel<OnbSideFeatureRow>* features_;
 };

@@ -14,12 +14,20 @@ QVariantMap checkBox(bool on) {
 
 QString eyeIcon(bool hidden) { return hidden ? QStringLiteral("eye") : QStringLiteral("eye-off"); }
 
-QVariantMap feature(const QString& icon, unsigned ink, unsigned fill, const QString& title, const QString& line) {
-  return {{QStringLiteral("icon"), icon},
-          {QStringLiteral("ink"), QColor::fromRgba(ink)},
-          {QStringLiteral("fill"), QColor::fromRgba(fill)},
-          {QStringLiteral("title"), title},
-          {QStringLiteral("line"), line}};
+OnbSideFeatureRow feature(const QString& icon, unsigned ink, unsigned fill, const QString& title, const QString& line) {
+  return {icon, QColor::fromRgba(ink), QColor::fromRgba(fill), title, line};
+}
+
+KeyedListModel<OnbSideFeatureRow>* featureModel(std::vector<OnbSideFeatureRow> rows, QObject* parent) {
+  auto* model = new KeyedListModel<OnbSideFeatureRow>(
+      {{"icon", &OnbSideFeatureRow::icon},
+       {"ink", &OnbSideFeatureRow::ink},
+       {"fill", &OnbSideFeatureRow::fill},
+       {"title", &OnbSideFeatureRow::title},
+       {"line", &OnbSideFeatureRow::line}},
+      [](const OnbSideFeatureRow& r) { return r.title; }, parent);
+  model->setRows(std::move(rows));
+  return model;
 }
 
 }  // namespace onb_step_looks

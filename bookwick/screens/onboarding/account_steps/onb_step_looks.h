@@ -1,8 +1,22 @@
 #pragma once
 // The small looks the account steps share, decided here so the views only draw them.
+#include "screens/kit/keyed_list_model.h"
+
+#include <QColor>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <vector>
+
+// One row of a side panel: icon, ink and fill of its chip, title and line; the title is its key.
+struct OnbSideFeatureRow {
+  QString icon;
+  QColor ink;
+  QColor fill;
+  QString title;
+  QString line;
+  bool operator==(const OnbSideFeatureRow&) const = default;
+};
 
 namespace onb_step_looks {
 
@@ -11,7 +25,8 @@ namespace onb_step_looks {
 QVariantMap checkBox(bool on);
 // The eye at the end of a password field: an open eye while the text is hidden, a crossed one when shown.
 QString eyeIcon(bool hidden);
-// One row of a side panel: icon, ink and fill of its chip, title and line.
-QVariantMap feature(const QString& icon, unsigned ink, unsigned fill, const QString& title, const QString& line);
+OnbSideFeatureRow feature(const QString& icon, unsigned ink, unsigned fill, const QString& title, const QString& line);
+// A side panel's rows as a list for the view.
+KeyedListModel<OnbSideFeatureRow>* featureModel(std::vector<OnbSideFeatureRow> rows, QObject* parent);
 
 }  // namespace onb_step_looks

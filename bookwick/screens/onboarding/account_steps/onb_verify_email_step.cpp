@@ -12,7 +12,17 @@ const QString kPrefix = QStringLiteral("[ONB-VERIFY] ");
 }  // namespace
 
 OnbVerifyEmailStepState::OnbVerifyEmailStepState(QObject* parent)
-    : ScreenState(parent), services_(registeredOnboardingStepServices()) {}
+    : ScreenState(parent),
+      services_(registeredOnboardingStepServices()),
+      boxModel_(new KeyedListModel<OnbCodeBox>({{"digit", &OnbCodeBox::digit},
+                                                {"fill", &OnbCodeBox::fill},
+                                                {"border", &OnbCodeBox::border},
+                                                {"borderWidth", &OnbCodeBox::borderWidth},
+                                                {"bar", &OnbCodeBox::bar}},
+                                               [](const OnbCodeBox& b) { return QString::number(b.slot); }, this)) {
+  boxModel_->setRows(boxes());
+  connect(this, &OnbVerifyEmailStepState::changed, this, [this] { boxModel_->setRows(boxes()); });
+}
 
 void OnbVerifyEmailStepState::start(QObject* flow) {
   if (started_) return;
@@ -53,17 +63,14 @@ QString OnbVerifyEmailStepState::resendLabel() const {
   return resending_ ? QStringLiteral("Sending…") : QStringLiteral("Resend code");
 }
 
-QVariantList OnbVerifyEmailStepState::boxes() const {
-  QVariantList out;
+std::vector<OnbCodeBox> OnbVerifyEmailStepState::boxes() const {
+  std::vector<OnbCodeBox> out;
   const int n = int(code_.size());
   for (int i = 0; i < 6; ++i) {
     const bool filled = i < n;
     const bool next = i == n && codeFocused_;
-    out.append(QVariantMap{{QStringLiteral("digit"), filled ? QString(code_.at(i)) : QString()},
-                           {QStringLiteral("fill"), filled ? Onb::surface() : Onb::fieldFill()},
-                           {QStringLiteral("border"), next ? Onb::brand() : Onb::border()},
-                           {QStringLiteral("borderWidth"), next ? 1.5 : 1.0},
-                           {QStringLiteral("bar"), next}});
+    out.push_back({i, filled ? QString(code_.at(i)) : QString(), filled ? Onb::surface() : Onb::fieldFill(),
+                   next ? Onb::brand() : Onb::border(), next ? 1.5 : 1.0, next});
   }
   return out;
 }

@@ -3,14 +3,27 @@
 // is accepted sends the person back to the sign-in page, which signs in by itself. Refused codes are
 // counted only for the wording; the provider decides how many tries it allows.
 #include "onb_account_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 class OnboardingFlowState;
+
+// One of the six code boxes; its place is its key.
+struct OnbCodeBox {
+  int slot = 0;
+  QString digit;
+  QColor fill;
+  QColor border;
+  double borderWidth = 1;
+  bool bar = false;
+  bool operator==(const OnbCodeBox&) const = default;
+};
 
 class OnbVerifyEmailStepState : public ScreenState {
   Q_OBJECT
@@ -24,7 +37,7 @@ class OnbVerifyEmailStepState : public ScreenState {
   Q_PROPERTY(bool canVerify READ canVerify NOTIFY changed)
   Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
   Q_PROPERTY(QString resendLabel READ resendLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList boxes READ boxes NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* boxes READ boxModel CONSTANT)
 
  public:
   explicit OnbVerifyEmailStepState(QObject* parent = nullptr);
@@ -51,8 +64,9 @@ class OnbVerifyEmailStepState : public ScreenState {
   bool canVerify() const { return !busy_ && code_.size() == 6; }
   bool canResend() const { return !busy_ && !resending_; }
   QString resendLabel() const;
-  // The six boxes: {digit, fill, border, borderWidth, bar} each.
-  QVariantList boxes() const;
+  // The six boxes as they are drawn now.
+  std::vector<OnbCodeBox> boxes() const;
+  KeyedListModel<OnbCodeBox>* boxModel() const { return boxModel_; }
   int failures() const { return failures_; }
 
   // The notice after a refused code: the message, then how many tries the wording still counts.
@@ -73,4 +87,5 @@ class OnbVerifyEmailStepState : public ScreenState {
   bool resending_ = false;
   QString infoText_;
   int failures_ = 0;
+  KeyedListModel<OnbCodeBox>* boxModel_;
 };

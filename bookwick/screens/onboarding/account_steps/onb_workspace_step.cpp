@@ -35,8 +35,14 @@ OnbWorkspaceStepState::OnbWorkspaceStepState(QObject* parent)
                                                  {"nameInk", &OnbWorkspaceRow::nameInk},
                                                  {"pillFill", &OnbWorkspaceRow::pillFill},
                                                  {"pillInk", &OnbWorkspaceRow::pillInk}},
-                                                [](const OnbWorkspaceRow& r) { return r.accountId; }, this)) {
+                                                [](const OnbWorkspaceRow& r) { return r.accountId; }, this)),
+      invitationRows_(new KeyedListModel<OnbInvitationRow>({{"accountId", &OnbInvitationRow::accountId},
+                                                            {"name", &OnbInvitationRow::name},
+                                                            {"access", &OnbInvitationRow::access},
+                                                            {"summary", &OnbInvitationRow::summary}},
+                                                           [](const OnbInvitationRow& r) { return r.accountId; }, this)) {
   setLoading(true);
+  connect(this, &OnbWorkspaceStepState::changed, this, [this] { invitationRows_->setRows(invitationList()); });
 }
 
 void OnbWorkspaceStepState::start(QObject* flow) {
@@ -66,13 +72,10 @@ QVariantMap OnbWorkspaceStepState::invitationLook() {
           {QStringLiteral("accept"), QColor(0xFF16A34Au)}};
 }
 
-QVariantList OnbWorkspaceStepState::invitationList() const {
-  QVariantList out;
+std::vector<OnbInvitationRow> OnbWorkspaceStepState::invitationList() const {
+  std::vector<OnbInvitationRow> out;
   for (const AccountMembership& m : invitations_)
-    out.append(QVariantMap{{QStringLiteral("accountId"), m.accountId},
-                           {QStringLiteral("name"), shownName(m.accountName)},
-                           {QStringLiteral("access"), m.roleLabel() + QStringLiteral(" access")},
-                           {QStringLiteral("summary"), m.roleSummary()}});
+    out.push_back({m.accountId, shownName(m.accountName), m.roleLabel() + QStringLiteral(" access"), m.roleSummary()});
   return out;
 }
 

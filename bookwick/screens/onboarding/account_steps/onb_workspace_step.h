@@ -32,11 +32,20 @@ struct OnbWorkspaceRow {
   bool operator==(const OnbWorkspaceRow&) const = default;
 };
 
+// One pending invitation card; the workspace is its key.
+struct OnbInvitationRow {
+  QString accountId;
+  QString name;
+  QString access;
+  QString summary;
+  bool operator==(const OnbInvitationRow&) const = default;
+};
+
 class OnbWorkspaceStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
-  Q_PROPERTY(QVariantList invitations READ invitationList NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* invitations READ invitationModel CONSTANT)
   Q_PROPERTY(QString invitationHead READ invitationHead NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY changed)
@@ -74,7 +83,8 @@ class OnbWorkspaceStepState : public ScreenState {
   KeyedListModelBase* rowsModel() const { return rows_; }
   const std::vector<AccountMembership>& workspaces() const { return workspaces_; }
   const std::vector<AccountMembership>& invitations() const { return invitations_; }
-  QVariantList invitationList() const;
+  std::vector<OnbInvitationRow> invitationList() const;
+  KeyedListModel<OnbInvitationRow>* invitationModel() const { return invitationRows_; }
   QString invitationHead() const;
   bool busy() const { return busy_; }
   bool sessionExpired() const { return sessionExpired_; }
@@ -102,6 +112,7 @@ class OnbWorkspaceStepState : public ScreenState {
   QPointer<OnboardingFlowState> flow_;
   bool started_ = false;
   KeyedListModel<OnbWorkspaceRow>* rows_;
+  KeyedListModel<OnbInvitationRow>* invitationRows_;
   std::vector<AccountMembership> workspaces_;
   std::vector<AccountMembership> invitations_;
   std::optional<QString> selectedId_;

@@ -57,25 +57,26 @@ DashCard {
             Item { width: 1; height: 10; visible: rowsRepeater.count > 0 }
             Repeater {
                 id: rowsRepeater
-                model: card.isLoaded ? card.state.rows : []
+                model: card.isLoaded ? card.state.rows : null
                 Column {
-                    required property var modelData
+                    required property var model
+                    readonly property var row: model
                     required property int index
                     width: parent ? parent.width : 0
                     DashListDivider { visible: index > 0; width: parent.width; indent: 68; space: 10 }
                     MoneyCardRow {
-                        objectName: modelData.key
+                        objectName: row.key
                         x: 20
                         width: parent.width - 40
-                        readonly property bool red: modelData.kind === "credit" || modelData.kind === "od"
-                        name: modelData.name
-                        value: modelData.value
-                        note: modelData.note
+                        readonly property bool red: row.kind === "credit" || row.kind === "od"
+                        name: row.name
+                        value: row.value
+                        note: row.note
                         noteRed: red
-                        iconSvg: card.state.icon(modelData.kind === "cash" || modelData.kind === "credit" ? "banknote" : "bank",
-                                                 red ? "#EF4444" : (modelData.kind === "cash" ? "#F59E0B" : "#2D8BE0"))
+                        iconSvg: card.state.icon(row.kind === "cash" || row.kind === "credit" ? "banknote" : "bank",
+                                                 red ? "#EF4444" : (row.kind === "cash" ? "#F59E0B" : "#2D8BE0"))
                         iconBackground: red ? (DashKit.dark ? "#4D1F1F" : "#FEF2F2")
-                                            : modelData.kind === "cash" ? (DashKit.dark ? "#4D3A1A" : "#FFFBEB")
+                                            : row.kind === "cash" ? (DashKit.dark ? "#4D3A1A" : "#FFFBEB")
                                                                         : (DashKit.dark ? "#1E3A5F" : "#EBF5FF")
                     }
                 }

@@ -14,33 +14,36 @@ Row {
     spacing: 12
 
     Repeater {
-        model: tiles.state ? tiles.state.tiles : [{ key: "home-money-collect", pending: true }, { key: "home-money-pay", pending: true }]
+        // Two waiting tiles until there is a state.
+        model: tiles.state ? tiles.state.tiles : 2
         Item {
             id: place
-            required property var modelData
+            required property var model
             required property int index
+            readonly property var tile: tiles.state ? model
+                                                    : ({ key: index === 0 ? "home-money-collect" : "home-money-pay", pending: true })
             readonly property bool collect: index === 0
-            objectName: modelData.key
+            objectName: tile.key
             width: tiles.tileWidth
-            height: modelData.pending ? skeleton.height : metric.height
+            height: tile.pending ? skeleton.height : metric.height
             HomeMoneyTileSkeleton {
                 id: skeleton
                 objectName: "home-money-tile-skeleton"
-                visible: place.modelData.pending
+                visible: place.tile.pending
                 width: parent.width
             }
             MetricCard {
                 id: metric
-                visible: !place.modelData.pending
+                visible: !place.tile.pending
                 width: parent.width
                 iconSvg: place.collect ? HomeMoney.icon("people", "#16A34A") : HomeMoney.walletRed()
                 iconBackground: place.collect ? (DashKit.dark ? "#1A4D32" : "#ECFDF5") : (DashKit.dark ? "#4D1F1F" : "#FEF2F2")
-                label: place.modelData.label || ""
-                value: place.modelData.failed ? "" : (place.modelData.value || "")
-                unit: place.modelData.failed ? "" : (place.modelData.unit || "")
-                failed: !!place.modelData.failed
+                label: place.tile.label || ""
+                value: place.tile.failed ? "" : (place.tile.value || "")
+                unit: place.tile.failed ? "" : (place.tile.unit || "")
+                failed: !!place.tile.failed
                 // A failed tile says so in its basis line.
-                basisText: place.modelData.failed ? "could not be loaded" : (place.modelData.basis || "")
+                basisText: place.tile.failed ? "could not be loaded" : (place.tile.basis || "")
                 tapAction: function() { tiles.state.openReport(place.collect ? "receivable" : "payable") }
             }
         }

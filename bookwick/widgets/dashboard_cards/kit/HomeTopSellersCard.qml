@@ -44,19 +44,19 @@ HomeMoneyCard {
         visible: card.isLoaded
         width: parent.width
         Repeater {
-            model: card.isLoaded ? card.state.rows : []
+            model: card.isLoaded ? card.state.rows : null
             Column {
                 id: rankRow
-                required property var modelData
+                required property var model
                 required property int index
                 width: parent ? parent.width : 0
                 HomeMoneyDivider { visible: rankRow.index > 0; indent: 48 }
                 HomeMoneyRow {
                     objectName: "home-top-seller-" + rankRow.index
                     padding: 8
-                    title: rankRow.modelData.name
-                    subtitle: rankRow.modelData.share
-                    value: rankRow.modelData.amount
+                    title: rankRow.model.name
+                    subtitle: rankRow.model.share
+                    value: rankRow.model.amount
                     tapAction: function() { card.state.open() }
                     leading: HomeMoneyChip {
                         id: rankChip
@@ -64,7 +64,7 @@ HomeMoneyCard {
                                                                             : (DashKit.dark ? "#252535" : "#F3F4F6")
                         color: ground
                         VText {
-                            text: String(rankRow.modelData.rank)
+                            text: String(rankRow.model.rank)
                             font.family: AppTypography.family
                             font.pixelSize: Math.max(1, Math.round(14 * AppTypography.scale))
                             font.weight: Font.Bold

@@ -70,19 +70,20 @@ DashCard {
             Item { width: 1; height: 8; visible: rows.count > 0 }
             Repeater {
                 id: rows
-                model: card.isLoaded ? card.state.rows : []
+                model: card.isLoaded ? card.state.rows : null
                 Column {
-                    required property var modelData
+                    required property var model
+                    readonly property var row: model
                     required property int index
                     width: parent ? parent.width : 0
                     DashListDivider { visible: index > 0; width: parent.width; indent: 20; space: 8 }
                     MoneyCardRow {
-                        objectName: modelData.key
+                        objectName: row.key
                         x: 20
                         width: parent.width - 40
-                        name: modelData.name
-                        value: modelData.value
-                        note: modelData.note
+                        name: row.name
+                        value: row.value
+                        note: row.note
                     }
                 }
             }

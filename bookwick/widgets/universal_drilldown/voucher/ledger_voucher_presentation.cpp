@@ -20,10 +20,25 @@ QString exactMoney(const QVariant& amount) {
 }
 }  // namespace
 
-LedgerVoucherPresentationState::LedgerVoucherPresentationState(QObject* parent) : QObject(parent) {}
+LedgerVoucherPresentationState::LedgerVoucherPresentationState(QObject* parent)
+    : QObject(parent),
+      entries_(new KeyedListModel<PresentationEntry>({{"name", &PresentationEntry::name},
+                                                      {"amount", &PresentationEntry::amount},
+                                                      {"side", &PresentationEntry::side},
+                                                      {"selected", &PresentationEntry::selected},
+                                                      {"first", &PresentationEntry::first}},
+                                                     [](const PresentationEntry& e) { return e.name; }, this)) {}
 
 void LedgerVoucherPresentationState::setPresentation(const QVariantMap& presentation) {
   presentation_ = presentation;
+  std::vector<PresentationEntry> rows;
+  for (const QVariant& v : presentation_.value(u"entries"_s).toList()) {
+    const QVariantMap e(v.toMap());
+    rows.push_back({e.value(u"ledger_name"_s).toString(), exactMoney(e.value(u"amount"_s)),
+                    sideWord(e.value(u"direction"_s)),
+                    e.value(u"selected"_s).typeId() == QMetaType::Bool && e.value(u"selected"_s).toBool(), rows.empty()});
+  }
+  entries_->setRows(std::move(rows));
   Q_EMIT changed();
 }
 
@@ -56,21 +71,6 @@ QString LedgerVoucherPresentationState::amountText() const { return exactMoney(s
 
 QString LedgerVoucherPresentationState::sideLine() const {
   return sideWord(selected().value(u"direction"_s)) + u" to this ledger"_s;
-}
-
-QVariantList LedgerVoucherPresentationState::entries() const {
-  QVariantList out;
-  const QVariantList list = presentation_.value(u"entries"_s).toList();
-  for (const QVariant& v : list) {
-    const QVariantMap e(v.toMap());
-    out.append(QVariantMap{{u"name"_s, e.value(u"ledger_name"_s).toString()},
-                           {u"amount"_s, exactMoney(e.value(u"amount"_s))},
-                           {u"side"_s, sideWord(e.value(u"direction"_s))},
-                           {u"selected"_s, e.value(u"selected"_s).typeId() == QMetaType::Bool &&
-                                               e.value(u"selected"_s).toBool()},
-                           {u"first"_s, out.isEmpty()}});
-  }
-  return out;
 }
 
 QColor LedgerVoucherPresentationState::page() const { return QColor::fromRgba(light().page); }

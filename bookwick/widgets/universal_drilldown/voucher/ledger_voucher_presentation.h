@@ -1,12 +1,24 @@
 #pragma once
 // One voucher as seen from one ledger: which ledger the figure went to, how much and on which side, and every
 // ledger entry of the voucher with that ledger's entry marked. Always drawn light, whatever the app theme.
+#include "screens/kit/keyed_list_model.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+// One ledger entry of the voucher; `selected` marks the entry of the ledger the page was opened from.
+struct PresentationEntry {
+  QString name;
+  QString amount;
+  QString side;  // "Debit", "Credit", "Nil"
+  bool selected = false;
+  bool first = false;
+  bool operator==(const PresentationEntry&) const = default;
+};
 
 class LedgerVoucherPresentationState : public QObject {
   Q_OBJECT
@@ -18,8 +30,8 @@ class LedgerVoucherPresentationState : public QObject {
   Q_PROPERTY(QString postedTo READ postedTo NOTIFY changed)
   Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
   Q_PROPERTY(QString sideLine READ sideLine NOTIFY changed)
-  // {name, amount, side, selected, first} per entry, in the reply's order.
-  Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+  // Every entry, in the reply's order.
+  Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
   // The light report palette, whatever the app theme.
   Q_PROPERTY(QColor page READ page CONSTANT)
   Q_PROPERTY(QColor card READ card CONSTANT)
@@ -42,7 +54,8 @@ class LedgerVoucherPresentationState : public QObject {
   QString postedTo() const;
   QString amountText() const;
   QString sideLine() const;
-  QVariantList entries() const;
+  KeyedListModelBase* entries() const { return entries_; }
+  const std::vector<PresentationEntry>& entryRows() const { return entries_->rows(); }
 
   QColor page() const;
   QColor card() const;
@@ -58,4 +71,5 @@ class LedgerVoucherPresentationState : public QObject {
  private:
   QVariantMap selected() const;
   QVariantMap presentation_;
+  KeyedListModel<PresentationEntry>* entries_;
 };

@@ -45,6 +45,12 @@ UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent)
     : ScreenState(parent),
       keyMeasure_(&voucher_view::measureInfoKey),
       figureSections_(new VoucherSectionsState(this)),
+      actions_(new KeyedListModel<VoucherActionButton>(
+          {{"label", &VoucherActionButton::label},
+           {"icon", &VoucherActionButton::icon},
+           {"kind", &VoucherActionButton::kind},
+           {"filled", &VoucherActionButton::filled}},
+          [](const VoucherActionButton& b) { return QString::number(b.kind); }, this)),
       sheet_(new VoucherSheetMobileState(this)) {
   sheet_->setOnAction([this](VoucherAction a) { runAction(int(a.kind)); });
   sheet_->setOnOpenLedger([this](const QString& name) { openLedger(name); });
@@ -108,6 +114,10 @@ void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString company
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
   figureSections_->setDetail(detail_);
+  std::vector<VoucherActionButton> buttons;
+  for (auto a = detail_.actions.crbegin(); a != detail_.actions.crend(); ++a)
+    buttons.push_back({a->label, a->icon, int(a->kind), a->kind == VoucherActionKind::save});
+  actions_->setRows(std::move(buttons));
   sheet_->setDetail(detail_, detail_.auditTrail);
   emit detailChanged();
   relayout();
@@ -115,15 +125,6 @@ void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString company
 
 QString UniversalVoucherModalState::routeName() const { return voucher_view::routeName(detail_); }
 
-QVariantList UniversalVoucherModalState::actions() const {
-  QVariantList out;
-  for (const VoucherAction& a : detail_.actions)
-    out << QVariantMap{{QStringLiteral("label"), a.label},
-                       {QStringLiteral("icon"), a.icon},
-                       {QStringLiteral("kind"), int(a.kind)},
-                       {QStringLiteral("filled"), a.kind == VoucherActionKind::save}};
-  return out;
-}
 
 void UniversalVoucherModalState::setNoticeArea(bool on) {
   if (noticeArea_ == on) return;

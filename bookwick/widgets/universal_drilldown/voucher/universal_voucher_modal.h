@@ -38,13 +38,23 @@ struct VoucherViewServices {
   static VoucherViewServices defaults();
 };
 
+// One button of the card's action bar.
+struct VoucherActionButton {
+  QString label;
+  QString icon;
+  int kind = 0;  // a VoucherActionKind
+  bool filled = false;
+  bool operator==(const VoucherActionButton&) const = default;
+};
+
 class UniversalVoucherModalState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString routeName READ routeName NOTIFY detailChanged)
   Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY detailChanged)
   Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY detailChanged)
-  Q_PROPERTY(QVariantList actions READ actions NOTIFY detailChanged)
+  // The reply's actions as the bar lays them out from its right edge, after Close: the last action first.
+  Q_PROPERTY(KeyedListModelBase* actions READ actions CONSTANT)
   Q_PROPERTY(bool noticeArea READ noticeArea WRITE setNoticeArea NOTIFY noticeAreaChanged)
   // The space the route offers and the user's text scale; the view binds them, the rest follows.
   Q_PROPERTY(double hostWidth READ hostWidth WRITE setHostWidth NOTIFY layoutChanged)
@@ -76,7 +86,8 @@ class UniversalVoucherModalState : public ScreenState {
   QString routeName() const;
   QString auditTrail() const { return detail_.auditTrail; }
   QString sourceNote() const { return detail_.sourceNote; }
-  QVariantList actions() const;  // {label, icon, kind, filled}
+  KeyedListModelBase* actions() const { return actions_; }
+  const std::vector<VoucherActionButton>& actionButtons() const { return actions_->rows(); }
   bool noticeArea() const { return noticeArea_; }
   void setNoticeArea(bool on);
 
@@ -138,6 +149,7 @@ class UniversalVoucherModalState : public ScreenState {
   QVariantMap sections_;
   voucher_view::KeyMeasure keyMeasure_;
   VoucherSectionsState* figureSections_ = nullptr;
+  KeyedListModel<VoucherActionButton>* actions_ = nullptr;
   VoucherSheetMobileState* sheet_ = nullptr;
 };
 

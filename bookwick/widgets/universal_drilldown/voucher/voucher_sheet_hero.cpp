@@ -234,25 +234,22 @@ QVariantMap S::heroMap() const {
           {u"cancelled"_s, cancelled()}};
 }
 
-QVariantList S::cardMaps() const {
-  QVariantList out;
-  for (const VoucherSheetCard& c : cards()) {
-    out.append(QVariantMap{{u"key"_s, c.key},
-                           {u"title"_s, c.title},
-                           {u"trailing"_s, c.trailing},
-                           {u"toggle"_s, c.toggle},
-                           {u"open"_s, c.open},
-                           {u"summary"_s, c.summary},
-                           {u"note"_s, c.note},
-                           {u"rows"_s, rowMaps(c.rows)},
-                           {u"load"_s, c.load},
-                           {u"left"_s, c.left},
-                           {u"less"_s, c.less},
-                           {u"secondary"_s, rowMaps(c.secondary)},
-                           {u"hasTotal"_s, c.total.has_value()},
-                           {u"total"_s, c.total ? rowMap(*c.total) : QVariantMap{}}});
-  }
-  return out;
+KeyedListModel<VoucherSheetCard>::Roles S::cardRoles() {
+  using C = VoucherSheetCard;
+  return {{"key", &C::key},
+          {"title", &C::title},
+          {"trailing", &C::trailing},
+          {"toggle", &C::toggle},
+          {"open", &C::open},
+          {"summary", &C::summary},
+          {"note", &C::note},
+          {"rows", [](const C& c) { return rowMaps(c.rows); }},
+          {"load", &C::load},
+          {"left", &C::left},
+          {"less", &C::less},
+          {"secondary", [](const C& c) { return rowMaps(c.secondary); }},
+          {"hasTotal", [](const C& c) { return c.total.has_value(); }},
+          {"total", [](const C& c) { return c.total ? rowMap(*c.total) : QVariantMap{}; }}};
 }
 
 void S::loadMore(const QString& card) {

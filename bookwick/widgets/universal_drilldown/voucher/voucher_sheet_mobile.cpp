@@ -6,7 +6,22 @@
 
 using namespace Qt::StringLiterals;
 
-VoucherSheetMobileState::VoucherSheetMobileState(QObject* parent) : QObject(parent) {}
+VoucherSheetMobileState::VoucherSheetMobileState(QObject* parent)
+    : QObject(parent),
+      sharePills_(new KeyedListModel<VoucherSharePill>(
+          {{"label", &VoucherSharePill::label}, {"action", &VoucherSharePill::index}},
+          [](const VoucherSharePill& p) { return p.label; }, this)),
+      cards_(new KeyedListModel<VoucherSheetCard>(cardRoles(), [](const VoucherSheetCard& c) { return c.key; }, this)) {
+  // Every change of the detail or of a card's controls tells `changed`; the lists follow it.
+  const auto follow = [this] {
+    const QList<VoucherSharePill> pills = sharePills();
+    sharePills_->setRows({pills.begin(), pills.end()});
+    const QList<VoucherSheetCard> shown = cards();
+    cards_->setRows({shown.begin(), shown.end()});
+  };
+  connect(this, &VoucherSheetMobileState::changed, this, follow);
+  follow();
+}
 
 void VoucherSheetMobileState::setDetail(VoucherDetail detail, QString auditTrail) {
   detail_ = std::move(detail);
@@ -75,11 +90,10 @@ QString VoucherSheetMobileState::pillWord(VoucherActionKind kind) {
   return {};
 }
 
-QVariantList VoucherSheetMobileState::sharePills() const {
-  QVariantList out;
+QList<VoucherSharePill> VoucherSheetMobileState::sharePills() const {
+  QList<VoucherSharePill> out;
   const QList<VoucherAction> actions = shareActions();
-  for (qsizetype i = 0; i < actions.size(); ++i)
-    out.append(QVariantMap{{u"label"_s, pillWord(actions[i].kind)}, {u"index"_s, int(i)}});
+  for (qsizetype i = 0; i < actions.size(); ++i) out.append({pillWord(actions[i].kind), int(i)});
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The phone voucher sheet's frame: its header word, which cards it shows, the narration and share cards, and
 // the sheet's own money and date texts. The frame's phone host gives it the detail and answers its actions.
+#include "screens/kit/keyed_list_model.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>
@@ -96,6 +97,13 @@ struct VoucherStockSide {
   bool operator==(const VoucherStockSide&) const = default;
 };
 
+// One pill of the share card; `index` (the role "action") is its action's place among the share actions.
+struct VoucherSharePill {
+  QString label{};
+  int index = 0;
+  bool operator==(const VoucherSharePill&) const = default;
+};
+
 class VoucherSheetMobileState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -104,13 +112,13 @@ class VoucherSheetMobileState : public QObject {
   Q_PROPERTY(bool hasNarration READ hasNarration NOTIFY changed)
   Q_PROPERTY(QString narration READ narrationText NOTIFY changed)
   Q_PROPERTY(bool narrationFolds READ narrationFolds NOTIFY changed)
-  // {label, index} for each pill of the share card, in order.
-  Q_PROPERTY(QVariantList sharePills READ sharePills NOTIFY changed)
+  // The share card's pills, in order.
+  Q_PROPERTY(KeyedListModelBase* sharePills READ sharePillModel CONSTANT)
   Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY changed)
   Q_PROPERTY(QString dateText READ date NOTIFY changed)
   // The hero card and the cards under it, in the sheet's order, as the QML cards bind them.
   Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
-  Q_PROPERTY(QVariantList cards READ cardMaps NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* cards READ cardModel CONSTANT)
   Q_PROPERTY(int goodsShown MEMBER goodsShown NOTIFY changed)
   Q_PROPERTY(int billsShown MEMBER billsShown NOTIFY changed)
   Q_PROPERTY(int partiesShown MEMBER partiesShown NOTIFY changed)
@@ -141,7 +149,8 @@ class VoucherSheetMobileState : public QObject {
   // The share card's actions: all three, or only save for a cancelled voucher.
   QList<VoucherAction> shareActions() const;
   static QString pillWord(VoucherActionKind kind);
-  QVariantList sharePills() const;
+  QList<VoucherSharePill> sharePills() const;
+  KeyedListModelBase* sharePillModel() const { return sharePills_; }
   QString auditTrail() const { return auditTrail_; }
 
   Q_INVOKABLE void tapAction(int index);
@@ -194,7 +203,9 @@ class VoucherSheetMobileState : public QObject {
   static double figureSize(const QString& figure) { return figure.size() >= 12 ? 27 : 34; }
   QList<VoucherSheetCard> cards() const;
   QVariantMap heroMap() const;
-  QVariantList cardMaps() const;
+  KeyedListModelBase* cardModel() const { return cards_; }
+  // The cards' roles: a card's fields, its rows as {label, sub, value, muted, total, tappable, ledger}.
+  static KeyedListModel<VoucherSheetCard>::Roles cardRoles();
 
   // The sheet's money and date texts.
   static QString inr(double x);
@@ -221,4 +232,6 @@ class VoucherSheetMobileState : public QObject {
   QString auditTrail_;
   std::function<void(VoucherAction)> onAction_;
   std::function<void(QString)> onOpenLedger_;
+  KeyedListModel<VoucherSharePill>* sharePills_;
+  KeyedListModel<VoucherSheetCard>* cards_;
 };

@@ -21,6 +21,44 @@ bool endsInParen(const QString& text) {
 
 QVariant optionalText(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
 
+KeyedListModel<VoucherAccountingRow>::Roles accountingRoles() {
+  return {{"name", &VoucherAccountingRow::name},     {"group", &VoucherAccountingRow::group},
+          {"tag", &VoucherAccountingRow::tag},       {"debit", &VoucherAccountingRow::debit},
+          {"credit", &VoucherAccountingRow::credit}, {"paren", &VoucherAccountingRow::paren},
+          {"hairline", &VoucherAccountingRow::hairline}, {"a11y", &VoucherAccountingRow::a11y}};
+}
+
+KeyedListModel<VoucherItemLineRow>::Roles itemRoles() {
+  return {{"number", &VoucherItemLineRow::number},
+          {"name", &VoucherItemLineRow::name},
+          {"qty", &VoucherItemLineRow::qty},
+          {"qtyParen", &VoucherItemLineRow::qtyParen},
+          {"rate", &VoucherItemLineRow::rate},
+          {"rateParen", &VoucherItemLineRow::rateParen},
+          {"amount", &VoucherItemLineRow::amount},
+          {"amountParen", &VoucherItemLineRow::amountParen},
+          {"particulars", &VoucherItemLineRow::particulars},
+          {"taxes", &VoucherItemLineRow::taxes},
+          {"hairline", &VoucherItemLineRow::hairline},
+          {"a11y", &VoucherItemLineRow::a11y}};
+}
+
+// A line as the card's one list hands it to its row: the same names as the line's own list's roles.
+template <typename Row>
+QVariantMap mapOf(const Row& row, const typename KeyedListModel<Row>::Roles& roles) {
+  QVariantMap out;
+  for (const ListRole<Row>& role : roles) out.insert(QString::fromLatin1(role.name), role.get(row));
+  return out;
+}
+QVariantMap mapOf(const VoucherItemLineRow& row) {
+  static const auto roles = itemRoles();
+  return mapOf(row, roles);
+}
+QVariantMap mapOf(const VoucherAccountingRow& row) {
+  static const auto roles = accountingRoles();
+  return mapOf(row, roles);
+}
+
 }  // namespace
 
 TaxSectionLayout VoucherSections::taxLayout(const VoucherDetail& detail, double textScale, double width) {
@@ -188,7 +226,28 @@ QString VoucherSections::taxRowLabel(const VoucherTaxLine& line) {
   return parts.join(QStringLiteral(", "));
 }
 
-VoucherSectionsState::VoucherSectionsState(QObject* parent) : QObject(parent), scale_(AppTypography::scale()) {}
+VoucherSectionsState::VoucherSectionsState(QObject* parent)
+    : QObject(parent),
+      scale_(AppTypography::scale()),
+      taxRows_(new KeyedListModel<VoucherTaxRow>(
+          {{"label", &VoucherTaxRow::label},
+           {"rate", &VoucherTaxRow::rate},
+           {"amount", &VoucherTaxRow::amount},
+           {"paren", &VoucherTaxRow::paren},
+           {"bold", &VoucherTaxRow::bold},
+           {"labelWeight", &VoucherTaxRow::labelWeight},
+           {"labelSpacing", &VoucherTaxRow::labelSpacing},
+           {"heavyRule", &VoucherTaxRow::heavyRule},
+           {"hairline", &VoucherTaxRow::hairline},
+           {"a11y", &VoucherTaxRow::a11y}},
+          [](const VoucherTaxRow& r) { return r.label; }, this)),
+      accountingRows_(new KeyedListModel<VoucherAccountingRow>(accountingRoles(),
+                                                               [](const VoucherAccountingRow& r) { return r.name; }, this)),
+      itemRows_(new KeyedListModel<VoucherItemLineRow>(itemRoles(), [](const VoucherItemLineRow& r) { return r.number; },
+                                                       this)),
+      cardRows_(new KeyedListModel<VoucherCardRow>(
+          {{"kind", &VoucherCardRow::kind}, {"rowIndex", &VoucherCardRow::rowIndex}, {"line", &VoucherCardRow::line}},
+          [](const VoucherCardRow& r) { return r.kind + QString::number(r.rowIndex); }, this)) {}
 
 void VoucherSectionsState::setDetail(const VoucherDetail& detail) {
   detail_ = detail;
@@ -254,42 +313,34 @@ void VoucherSectionsState::relayout() {
 }
 
 void VoucherSectionsState::buildRows() {
-  taxRows_.clear();
+  std::vector<VoucherTaxRow> taxes;
   const qsizetype taxCount = detail_.taxLines.size();
+  taxes.reserve(taxCount);
   for (qsizetype k = 0; k < taxCount; ++k) {
     const VoucherTaxLine& line = detail_.taxLines.at(k);
-    taxRows_.append(QVariantMap{
-        {QStringLiteral("label"), line.label},
-        {QStringLiteral("rate"), line.rate.value_or(QString())},
-        {QStringLiteral("amount"), line.amount},
-        {QStringLiteral("paren"), endsInParen(line.amount)},
-        {QStringLiteral("bold"), line.total || line.subtotal},
-        {QStringLiteral("labelWeight"), line.total || line.subtotal ? 700 : 500},
-        {QStringLiteral("labelSpacing"), line.total ? 0.6 : 0.0},
-        {QStringLiteral("heavyRule"), line.total},
-        {QStringLiteral("hairline"), !line.total && k + 1 < taxCount},
-        {QStringLiteral("a11y"), VoucherSections::taxRowLabel(line)},
-    });
+    const bool strong = line.total || line.subtotal;
+    taxes.push_back({line.label, line.rate.value_or(QString()), line.amount, endsInParen(line.amount), strong,
+                     strong ? 700 : 500, line.total ? 0.6 : 0.0, line.total, !line.total && k + 1 < taxCount,
+                     VoucherSections::taxRowLabel(line)});
   }
+  taxRows_->setRows(std::move(taxes));
 
-  accountingRows_.clear();
+  std::vector<VoucherAccountingRow> entries;
   const qsizetype lineCount = detail_.ledgerLines.size();
+  entries.reserve(lineCount);
   for (qsizetype k = 0; k < lineCount; ++k) {
     const VoucherLedgerLine& line = detail_.ledgerLines.at(k);
     const bool neither = VoucherSections::isNeither(line);
     const bool debit = !neither && VoucherSections::isDebit(line);
     const bool credit = !neither && !debit;
-    accountingRows_.append(QVariantMap{
-        {QStringLiteral("name"), line.ledgerName},
-        {QStringLiteral("group"), line.group.value_or(QString())},
-        {QStringLiteral("tag"), neither ? QString() : debit ? QStringLiteral("Dr") : QStringLiteral("Cr")},
-        {QStringLiteral("debit"), debit && line.amount ? QVariant(*line.amount) : QVariant()},
-        {QStringLiteral("credit"), credit && line.amount ? QVariant(*line.amount) : QVariant()},
-        {QStringLiteral("paren"), line.amount && endsInParen(*line.amount)},
-        {QStringLiteral("hairline"), k + 1 < lineCount},
-        {QStringLiteral("a11y"), VoucherSections::accountingRowLabel(line)},
-    });
+    entries.push_back({line.ledgerName, line.group.value_or(QString()),
+                       neither ? QString() : debit ? QStringLiteral("Dr") : QStringLiteral("Cr"),
+                       debit && line.amount ? QVariant(*line.amount) : QVariant(),
+                       credit && line.amount ? QVariant(*line.amount) : QVariant(),
+                       line.amount && endsInParen(*line.amount), k + 1 < lineCount,
+                       VoucherSections::accountingRowLabel(line)});
   }
+  accountingRows_->setRows(std::move(entries));
   const bool noValue = VoucherSections::allNeither(detail_.ledgerLines);
   const bool notice = detail_.balanced == std::optional<bool>(false) && detail_.difference.has_value();
   accountingFooter_ = QVariantMap{
@@ -310,22 +361,21 @@ void VoucherSectionsState::buildRows() {
 }
 
 void VoucherSectionsState::buildCardRows() {
-  cardRows_.clear();
-  cardRows_.reserve(itemRows_.size() + accountingRows_.size() + 1);
-  const QString item = QStringLiteral("item"), ledger = QStringLiteral("ledger");
-  for (qsizetype k = 0; k < itemRows_.size(); ++k)
-    cardRows_.append(QVariantMap{{QStringLiteral("kind"), item}, {QStringLiteral("row"), itemRows_.at(k)},
-                                 {QStringLiteral("index"), int(k)}});
-  cardRows_.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("middle")}});
-  for (qsizetype k = 0; k < accountingRows_.size(); ++k)
-    cardRows_.append(QVariantMap{{QStringLiteral("kind"), ledger}, {QStringLiteral("row"), accountingRows_.at(k)},
-                                 {QStringLiteral("index"), int(k)}});
+  std::vector<VoucherCardRow> rows;
+  rows.reserve(itemRows_->size() + accountingRows_->size() + 1);
+  int k = 0;
+  for (const VoucherItemLineRow& item : itemRows_->rows()) rows.push_back({QStringLiteral("item"), k++, mapOf(item)});
+  rows.push_back({QStringLiteral("middle"), 0, {}});
+  k = 0;
+  for (const VoucherAccountingRow& entry : accountingRows_->rows())
+    rows.push_back({QStringLiteral("ledger"), k++, mapOf(entry)});
+  cardRows_->setRows(std::move(rows));
 }
 
 void VoucherSectionsState::buildItemRows() {
-  itemRows_.clear();
+  std::vector<VoucherItemLineRow> lines;
   const qsizetype count = detail_.items.size();
-  itemRows_.reserve(count);
+  lines.reserve(count);
   for (qsizetype k = 0; k < count; ++k) {
     const VoucherItem& item = detail_.items.at(k);
     QVariantList taxes;
@@ -333,21 +383,12 @@ void VoucherSectionsState::buildItemRows() {
       taxes.append(QVariantMap{{QStringLiteral("label"), tax.label},
                                {QStringLiteral("amount"), tax.value},
                                {QStringLiteral("paren"), endsInParen(tax.value)}});
-    itemRows_.append(QVariantMap{
-        {QStringLiteral("number"), QString::number(k + 1)},
-        {QStringLiteral("name"), item.name},
-        {QStringLiteral("qty"), optionalText(item.qty)},
-        {QStringLiteral("qtyParen"), item.qty && endsInParen(*item.qty)},
-        {QStringLiteral("rate"), optionalText(item.rate)},
-        {QStringLiteral("rateParen"), item.rate && endsInParen(*item.rate)},
-        {QStringLiteral("amount"), item.amount},
-        {QStringLiteral("amountParen"), endsInParen(item.amount)},
-        {QStringLiteral("particulars"), VoucherSections::itemParticulars(item, itemsWide_)},
-        {QStringLiteral("taxes"), taxes},
-        {QStringLiteral("hairline"), k + 1 < count},
-        {QStringLiteral("a11y"), VoucherSections::itemLabel(item, int(k + 1))},
-    });
+    lines.push_back({QString::number(k + 1), item.name, optionalText(item.qty), item.qty && endsInParen(*item.qty),
+                     optionalText(item.rate), item.rate && endsInParen(*item.rate), item.amount,
+                     endsInParen(item.amount), VoucherSections::itemParticulars(item, itemsWide_), taxes,
+                     k + 1 < count, VoucherSections::itemLabel(item, int(k + 1))});
   }
+  itemRows_->setRows(std::move(lines));
   itemsFooter_ = QVariantMap{
       {QStringLiteral("show"), detail_.itemsTotal.has_value()},
       {QStringLiteral("countText"), detail_.itemCountText.value_or(QString())},

@@ -3,6 +3,7 @@
 // scale, worked out once per width and scale, and each row's texts, worked out once per voucher. The views
 // (VoucherItemsSection.qml, VoucherTaxSection.qml, VoucherAccountingSection.qml) only lay these out.
 #include "services/drilldown_data/voucher_detail_models.h"
+#include "screens/kit/keyed_list_model.h"
 #include "voucher/voucher_money_columns.h"
 
 #include <QObject>
@@ -71,6 +72,60 @@ class VoucherSections {
   static QString taxRowLabel(const VoucherTaxLine& line);
 };
 
+// One line of the tax breakup as its row shows it.
+struct VoucherTaxRow {
+  QString label;
+  QString rate;
+  QString amount;
+  bool paren = false;
+  bool bold = false;
+  int labelWeight = 500;
+  double labelSpacing = 0;
+  bool heavyRule = false;
+  bool hairline = false;
+  QString a11y;
+  bool operator==(const VoucherTaxRow&) const = default;
+};
+
+// One ledger entry; `debit` and `credit` hold the amount on its side and nothing on the other.
+struct VoucherAccountingRow {
+  QString name;
+  QString group;
+  QString tag;  // "Dr", "Cr" or empty
+  QVariant debit;
+  QVariant credit;
+  bool paren = false;
+  bool hairline = false;
+  QString a11y;
+  bool operator==(const VoucherAccountingRow&) const = default;
+};
+
+// One inventory line; `qty` and `rate` hold nothing when the reply has none (the dash).
+struct VoucherItemLineRow {
+  QString number;
+  QString name;
+  QVariant qty;
+  bool qtyParen = false;
+  QVariant rate;
+  bool rateParen = false;
+  QString amount;
+  bool amountParen = false;
+  QString particulars;
+  QVariantList taxes;  // {label, amount, paren} per tax under the line
+  bool hairline = false;
+  QString a11y;
+  bool operator==(const VoucherItemLineRow&) const = default;
+};
+
+// A row of the card's one list: an item line, the middle block, or a ledger entry, with the index of
+// its line in its own list and that line's values.
+struct VoucherCardRow {
+  QString kind;  // "item", "middle", "ledger"
+  int rowIndex = 0;
+  QVariantMap line;
+  bool operator==(const VoucherCardRow&) const = default;
+};
+
 // What the section views bind to: the detail's rows, and the layouts for the width and text scale the
 // frame gives. Rows are built when the detail changes (the items' particulars also when the layout turns
 // wide or narrow); the layouts when the width or the scale changes.
@@ -85,15 +140,15 @@ class VoucherSectionsState : public QObject {
   Q_PROPERTY(QVariantMap taxLayout READ taxLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap accountingLayout READ accountingLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap itemsLayout READ itemsLayout NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantList taxRows READ taxRows NOTIFY rowsChanged)
-  Q_PROPERTY(QVariantList accountingRows READ accountingRows NOTIFY rowsChanged)
+  Q_PROPERTY(KeyedListModelBase* taxRows READ taxRows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* accountingRows READ accountingRows CONSTANT)
   Q_PROPERTY(QVariantMap accountingFooter READ accountingFooter NOTIFY rowsChanged)
-  Q_PROPERTY(QVariantList itemRows READ itemRows NOTIFY rowsChanged)
+  Q_PROPERTY(KeyedListModelBase* itemRows READ itemRows CONSTANT)
   Q_PROPERTY(QVariantMap itemsFooter READ itemsFooter NOTIFY rowsChanged)
-  // The card's list, in reading order: each item line {kind "item", row, index}, then one {kind "middle"}
-  // (what stands between the items and the ledger entries), then each ledger entry {kind "ledger", row,
-  // index}. The card makes only the entries in sight.
-  Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY rowsChanged)
+  // The card's list, in reading order: each item line (kind "item"), then one "middle" row (what stands
+  // between the items and the ledger entries), then each ledger entry (kind "ledger"). The card makes
+  // only the entries in sight.
+  Q_PROPERTY(KeyedListModelBase* cardRows READ cardRows CONSTANT)
  public:
   explicit VoucherSectionsState(QObject* parent = nullptr);
 
@@ -110,12 +165,16 @@ class VoucherSectionsState : public QObject {
   QVariantMap taxLayout() const { return taxLayout_; }
   QVariantMap accountingLayout() const { return accountingLayout_; }
   QVariantMap itemsLayout() const { return itemsLayout_; }
-  QVariantList taxRows() const { return taxRows_; }
-  QVariantList accountingRows() const { return accountingRows_; }
+  KeyedListModelBase* taxRows() const { return taxRows_; }
+  KeyedListModelBase* accountingRows() const { return accountingRows_; }
   QVariantMap accountingFooter() const { return accountingFooter_; }
-  QVariantList itemRows() const { return itemRows_; }
+  KeyedListModelBase* itemRows() const { return itemRows_; }
   QVariantMap itemsFooter() const { return itemsFooter_; }
-  QVariantList cardRows() const { return cardRows_; }
+  KeyedListModelBase* cardRows() const { return cardRows_; }
+  const std::vector<VoucherTaxRow>& taxLines() const { return taxRows_->rows(); }
+  const std::vector<VoucherAccountingRow>& accountingLines() const { return accountingRows_->rows(); }
+  const std::vector<VoucherItemLineRow>& itemLines() const { return itemRows_->rows(); }
+  const std::vector<VoucherCardRow>& cardLines() const { return cardRows_->rows(); }
   // How many times the layouts were worked out: once per width and scale, never per row.
   int layoutRuns() const { return layoutRuns_; }
 
@@ -135,5 +194,8 @@ class VoucherSectionsState : public QObject {
   bool itemsWide_ = true;
   int layoutRuns_ = 0;
   QVariantMap taxLayout_, accountingLayout_, itemsLayout_, accountingFooter_, itemsFooter_;
-  QVariantList taxRows_, accountingRows_, itemRows_, cardRows_;
+  KeyedListModel<VoucherTaxRow>* taxRows_;
+  KeyedListModel<VoucherAccountingRow>* accountingRows_;
+  KeyedListModel<VoucherItemLineRow>* itemRows_;
+  KeyedListModel<VoucherCardRow>* cardRows_;
 };

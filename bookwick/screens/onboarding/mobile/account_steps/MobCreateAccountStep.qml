@@ -76,27 +76,27 @@ MobStepScaffold {
         Repeater {
             model: viewState.rules
             delegate: Rectangle {
-                required property var modelData
+                required property var model
                 objectName: "createRule"
                 width: ruleRow.implicitWidth + 14
                 height: ruleRow.implicitHeight + 8
                 radius: 7
-                color: modelData.fill
+                color: model.fill
                 Row {
                     id: ruleRow
                     anchors.centerIn: parent
                     spacing: 5
-                    WsIcon { anchors.verticalCenter: parent.verticalCenter; name: modelData.passed ? "check" : "info"; size: 10; color: modelData.ink; visible: modelData.passed }
+                    WsIcon { anchors.verticalCenter: parent.verticalCenter; name: model.passed ? "check" : "info"; size: 10; color: model.ink; visible: model.passed }
                     Rectangle {
-                        visible: !modelData.passed
+                        visible: !model.passed
                         anchors.verticalCenter: parent.verticalCenter
                         width: 9; height: 9; radius: 4.5
-                        color: "transparent"; border.width: 1.2; border.color: modelData.ink
+                        color: "transparent"; border.width: 1.2; border.color: model.ink
                     }
                     OnbText {
                         objectName: "createRuleLabel"
-                        text: modelData.label
-                        textStyle: Onb.text(9.5, { weight: 600, color: modelData.ink })
+                        text: model.label
+                        textStyle: Onb.text(9.5, { weight: 600, color: model.ink })
                     }
                 }
             }

@@ -42,7 +42,7 @@ MobStepScaffold {
                 model: viewState.steps
                 delegate: Item {
                     id: row
-                    required property var modelData
+                    required property var model
                     required property int index
                     width: stepsColumn.width
                     height: Math.max(24, rowText.implicitHeight) + 28
@@ -62,7 +62,7 @@ MobStepScaffold {
                         color: Onb.blueTint
                         OnbText {
                             anchors.centerIn: parent
-                            text: String(row.modelData.number)
+                            text: String(row.model.number)
                             textStyle: Onb.text(12, { weight: 700, color: Onb.deepBlue })
                         }
                     }
@@ -73,16 +73,16 @@ MobStepScaffold {
                         width: parent.width - 52 - 16
                         spacing: 3
                         OnbText {
-                            objectName: "installStepTitle" + row.modelData.number
+                            objectName: "installStepTitle" + row.model.number
                             width: parent.width
-                            text: row.modelData.title
+                            text: row.model.title
                             wrapMode: Text.Wrap
                             textStyle: Onb.text(14, { weight: 600 })
                         }
                         OnbText {
-                            objectName: "installStepDetail" + row.modelData.number
+                            objectName: "installStepDetail" + row.model.number
                             width: parent.width
-                            text: row.modelData.detail
+                            text: row.model.detail
                             wrapMode: Text.Wrap
                             textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
                         }

@@ -164,7 +164,7 @@ MobStepScaffold {
                     model: viewState.invitedRows
                     delegate: Item {
                         id: invitedRow
-                        required property var modelData
+                        required property var model
                         required property int index
                         width: invitedColumn.width
                         height: Math.max(34, invitedText.implicitHeight) + 24
@@ -193,7 +193,7 @@ MobStepScaffold {
                             OnbText {
                                 objectName: "invitedEmail"
                                 width: parent.width
-                                text: invitedRow.modelData.email
+                                text: invitedRow.model.email
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 textStyle: Onb.text(13.5, { weight: 600 })
@@ -201,7 +201,7 @@ MobStepScaffold {
                             OnbText {
                                 objectName: "invitedLine"
                                 width: parent.width
-                                text: invitedRow.modelData.line
+                                text: invitedRow.model.line
                                 wrapMode: Text.Wrap
                                 textStyle: Onb.text(12, { color: Onb.muted })
                             }

@@ -52,7 +52,7 @@ MobStepScaffold {
                 model: viewState.rows
                 delegate: Item {
                     id: row
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "workspaceRow"
                     width: listColumn.width
@@ -61,7 +61,7 @@ MobStepScaffold {
                         anchors.fill: parent
                         anchors.margins: 1
                         radius: 17
-                        color: row.modelData.selected ? Onb.blueTint : "transparent"
+                        color: row.model.selected ? Onb.blueTint : "transparent"
                     }
                     Rectangle {
                         visible: row.index > 0
@@ -76,7 +76,7 @@ MobStepScaffold {
                         radius: 17
                         ink: Onb.brandInk
                         enabled: !viewState.busy
-                        onClicked: viewState.selectRow(row.modelData.accountId)
+                        onClicked: viewState.selectRow(row.model.accountId)
                     }
                     Rectangle {
                         x: 14
@@ -84,10 +84,10 @@ MobStepScaffold {
                         width: 22
                         height: 22
                         radius: 11
-                        color: row.modelData.selected ? Onb.brand : "transparent"
-                        border.width: row.modelData.selected ? 0 : 1.5
+                        color: row.model.selected ? Onb.brand : "transparent"
+                        border.width: row.model.selected ? 0 : 1.5
                         border.color: Onb.faint
-                        WsIcon { visible: row.modelData.selected; anchors.centerIn: parent; name: "check"; size: 14; color: Onb.white }
+                        WsIcon { visible: row.model.selected; anchors.centerIn: parent; name: "check"; size: 14; color: Onb.white }
                     }
                     Column {
                         id: rowText
@@ -102,10 +102,10 @@ MobStepScaffold {
                                 id: nameText
                                 objectName: "workspaceRowName"
                                 width: parent.width - roleChip.width - 8
-                                text: row.modelData.name
+                                text: row.model.name
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                textStyle: Onb.text(14.5, { weight: 600, color: row.modelData.selected ? Onb.deepBlue : Onb.ink })
+                                textStyle: Onb.text(14.5, { weight: 600, color: row.model.selected ? Onb.deepBlue : Onb.ink })
                             }
                             Rectangle {
                                 id: roleChip
@@ -118,14 +118,14 @@ MobStepScaffold {
                                 OnbText {
                                     id: chipText
                                     anchors.centerIn: parent
-                                    text: row.modelData.role
+                                    text: row.model.role
                                     textStyle: Onb.text(10.5, { weight: 600, color: Onb.muted })
                                 }
                             }
                         }
                         OnbText {
                             width: parent.width
-                            text: row.modelData.access
+                            text: row.model.access
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             textStyle: Onb.text(11.5, { color: Onb.muted })
@@ -240,12 +240,12 @@ MobStepScaffold {
     }
 
     Column {
-        visible: viewState.invitations.length > 0
+        visible: viewState.invitations.count > 0
         Repeater {
             model: viewState.invitations
             delegate: Column {
                 id: invitation
-                required property var modelData
+                required property var model
                 width: parent ? parent.width : 0
                 Item { width: 1; height: 14 }
                 Rectangle {
@@ -271,13 +271,13 @@ MobStepScaffold {
                             objectName: "invitationTitle"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: invitation.modelData.title
+                            text: invitation.model.title
                             textStyle: Onb.text(14, { weight: 700 })
                         }
                         OnbText {
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: invitation.modelData.summary
+                            text: invitation.model.summary
                             textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.4 })
                         }
                         Row {
@@ -288,13 +288,13 @@ MobStepScaffold {
                                 width: (parent.width - 10) / 2
                                 label: "Accept"
                                 liveFill: MobStepLook.green
-                                onTap: viewState.busy ? null : () => viewState.accept(invitation.modelData.accountId)
+                                onTap: viewState.busy ? null : () => viewState.accept(invitation.model.accountId)
                             }
                             OnbGhostButton {
                                 objectName: "invitationDecline"
                                 width: (parent.width - 10) / 2
                                 label: "Decline"
-                                onTap: viewState.busy ? null : () => viewState.decline(invitation.modelData.accountId)
+                                onTap: viewState.busy ? null : () => viewState.decline(invitation.model.accountId)
                             }
                         }
                     }
@@ -318,22 +318,38 @@ MobStepScaffold {
             visible: viewState.sideBySide
             width: parent.width
             spacing: 8
-            height: Math.max(leftTile.implicitHeight, rightTile.implicitHeight)
+            // The taller of the two tiles, measured on the hidden pair below.
+            height: {
+                let tallest = 0
+                for (let i = 0; i < measured.count; ++i) {
+                    const tile = measured.itemAt(i)
+                    if (tile) tallest = Math.max(tallest, tile.implicitHeight)
+                }
+                return tallest
+            }
             Repeater {
-                model: viewState.sideBySide ? viewState.options : []
+                model: viewState.sideBySide ? viewState.options : null
                 delegate: MobUploaderTile {
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "uploaderTile" + index
                     width: (sideRow.width - 8) / 2
                     height: sideRow.height
-                    option: modelData
-                    onTap: viewState.busy ? null : () => viewState.setUploader(modelData.value)
+                    option: model
+                    onTap: viewState.busy ? null : () => viewState.setUploader(model.value)
                 }
             }
             // What the row's height is measured from.
-            MobUploaderTile { id: leftTile; visible: false; width: (sideRow.width - 8) / 2; option: viewState.options[0] }
-            MobUploaderTile { id: rightTile; visible: false; width: (sideRow.width - 8) / 2; option: viewState.options[1] }
+            Repeater {
+                id: measured
+                model: viewState.options
+                delegate: MobUploaderTile {
+                    required property var model
+                    visible: false
+                    width: (sideRow.width - 8) / 2
+                    option: model
+                }
+            }
         }
         MobUploaderDetail {
             id: sideDetail
@@ -348,27 +364,26 @@ MobStepScaffold {
             visible: !viewState.sideBySide
             width: parent.width
             spacing: 8
-            MobUploaderTile {
-                objectName: "uploaderStacked0"
-                width: parent.width
-                option: viewState.options[0]
-                onTap: viewState.busy ? null : () => viewState.setUploader(0)
-            }
-            MobUploaderDetail {
-                visible: viewState.uploader === 0
-                width: parent.width
-                detail: viewState.detail
-            }
-            MobUploaderTile {
-                objectName: "uploaderStacked1"
-                width: parent.width
-                option: viewState.options[1]
-                onTap: viewState.busy ? null : () => viewState.setUploader(1)
-            }
-            MobUploaderDetail {
-                visible: viewState.uploader === 1
-                width: parent.width
-                detail: viewState.detail
+            // Each tile with its detail under it while it is the one chosen.
+            Repeater {
+                model: viewState.options
+                delegate: Column {
+                    required property var model
+                    required property int index
+                    width: stackColumn.width
+                    spacing: 8
+                    MobUploaderTile {
+                        objectName: "uploaderStacked" + parent.index
+                        width: parent.width
+                        option: parent.model
+                        onTap: viewState.busy ? null : () => viewState.setUploader(parent.model.value)
+                    }
+                    MobUploaderDetail {
+                        visible: viewState.uploader === parent.model.value
+                        width: parent.width
+                        detail: viewState.detail
+                    }
+                }
             }
         }
     }

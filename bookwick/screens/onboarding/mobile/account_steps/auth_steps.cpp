@@ -439,13 +439,22 @@ void MobCreateAccountStepState::signInInstead() {
   if (!blocked() && flow_) flow_->goTo(MobStep::SignIn);
 }
 
-QVariantList MobCreateAccountStepState::rules() const {
+MobCreateAccountStepState::MobCreateAccountStepState(QObject* parent) : MobAuthStepState(parent) {
+  rulesModel_ = new KeyedListModel<MobPasswordRuleRow>(
+      {{"label", &MobPasswordRuleRow::label},
+       {"passed", &MobPasswordRuleRow::passed},
+       {"fill", &MobPasswordRuleRow::fill},
+       {"ink", &MobPasswordRuleRow::ink},
+       {"icon", &MobPasswordRuleRow::icon}},
+      [](const MobPasswordRuleRow& r) { return r.label; }, this);
+  rulesModel_->setRows(rules());
+  connect(this, &MobCreateAccountStepState::changed, this, [this] { rulesModel_->setRows(rules()); });
+}
+
+std::vector<MobPasswordRuleRow> MobCreateAccountStepState::rules() const {
   const bool passed = password_.size() >= 8;
-  return {QVariantMap{{QStringLiteral("label"), QStringLiteral("8+ characters")},
-                      {QStringLiteral("passed"), passed},
-                      {QStringLiteral("fill"), passed ? MobStepLook::greenTint() : Onb::disabledFill()},
-                      {QStringLiteral("ink"), passed ? MobStepLook::green() : Onb::faint()},
-                      {QStringLiteral("icon"), passed ? QStringLiteral("check") : QStringLiteral("circle")}}};
+  return {{QStringLiteral("8+ characters"), passed, passed ? MobStepLook::greenTint() : Onb::disabledFill(),
+           passed ? MobStepLook::green() : Onb::faint(), passed ? QStringLiteral("check") : QStringLiteral("circle")}};
 }
 
 bool MobCreateAccountStepState::validate() {

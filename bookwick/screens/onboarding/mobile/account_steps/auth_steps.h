@@ -5,14 +5,17 @@
 // stored, the profile completed and the workspaces loaded; then the flow goes on, or the app or the
 // workspace picker takes over.
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class MobileOnboardingFlowState;
 
@@ -122,6 +125,16 @@ class MobSignInStepState : public MobAuthStepState {
   int autoSignIns_ = 0;
 };
 
+// One password rule as the form shows it; its label is its key.
+struct MobPasswordRuleRow {
+  QString label;
+  bool passed = false;
+  QColor fill;
+  QColor ink;
+  QString icon;
+  bool operator==(const MobPasswordRuleRow&) const = default;
+};
+
 class MobCreateAccountStepState : public MobAuthStepState {
   Q_OBJECT
   QML_ELEMENT
@@ -134,10 +147,10 @@ class MobCreateAccountStepState : public MobAuthStepState {
   Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
   Q_PROPERTY(bool confirmHidden READ confirmHidden NOTIFY changed)
   Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
-  Q_PROPERTY(QVariantList rules READ rules NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rules READ rulesModel CONSTANT)
 
  public:
-  explicit MobCreateAccountStepState(QObject* parent = nullptr) : MobAuthStepState(parent) {}
+  explicit MobCreateAccountStepState(QObject* parent = nullptr);
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void submit();
@@ -164,7 +177,8 @@ class MobCreateAccountStepState : public MobAuthStepState {
   // Field name -> the validator's sentence, for the fields that failed the last submit.
   QVariantMap fieldErrors() const { return fieldErrors_; }
   // {label, passed, fill, ink, icon} per password rule, on the password as typed.
-  QVariantList rules() const;
+  std::vector<MobPasswordRuleRow> rules() const;
+  KeyedListModel<MobPasswordRuleRow>* rulesModel() const { return rulesModel_; }
 
  protected:
   bool socialForSetup() const override { return true; }
@@ -182,6 +196,7 @@ class MobCreateAccountStepState : public MobAuthStepState {
   bool passwordHidden_ = true;
   bool confirmHidden_ = true;
   QVariantMap fieldErrors_;
+  KeyedListModel<MobPasswordRuleRow>* rulesModel_ = nullptr;
 };
 
 class MobVerifyEmailStepState : public ScreenState {

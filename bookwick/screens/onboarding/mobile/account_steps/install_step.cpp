@@ -51,7 +51,15 @@ QString connectorSetupMessage(const QString& signInEmail, const QString& workspa
   return out;
 }
 
-MobInstallConnectorStepState::MobInstallConnectorStepState(QObject* parent) : ScreenState(parent) {}
+MobInstallConnectorStepState::MobInstallConnectorStepState(QObject* parent) : ScreenState(parent) {
+  stepsModel_ = new KeyedListModel<MobInstallStepRow>(
+      {{"number", &MobInstallStepRow::number},
+       {"title", &MobInstallStepRow::title},
+       {"detail", &MobInstallStepRow::detail}},
+      [](const MobInstallStepRow& r) { return QString::number(r.number); }, this);
+  stepsModel_->setRows(steps());
+  connect(this, &MobInstallConnectorStepState::changed, this, [this] { stepsModel_->setRows(steps()); });
+}
 
 void MobInstallConnectorStepState::start(QObject* flow) {
   flow_ = qobject_cast<MobileOnboardingFlowState*>(flow);
@@ -79,7 +87,7 @@ QString MobInstallConnectorStepState::workspace() const {
   return flow_ ? flow_->workspaceName() : QStringLiteral("Main workspace");
 }
 
-QVariantList MobInstallConnectorStepState::steps() const {
+std::vector<MobInstallStepRow> MobInstallConnectorStepState::steps() const {
   const QString email = email_.isEmpty() ? kSameEmail : email_;
   const QList<std::pair<QString, QString>> rows{
       {QStringLiteral("Download Velmora for Windows"),
@@ -95,12 +103,9 @@ QVariantList MobInstallConnectorStepState::steps() const {
                       "it has to be removed there first. The first sync pulls everything; later runs move only what "
                       "changed.")},
   };
-  QVariantList out;
+  std::vector<MobInstallStepRow> out;
   int number = 1;
-  for (const auto& [title, detail] : rows)
-    out.append(QVariantMap{{QStringLiteral("number"), number++},
-                           {QStringLiteral("title"), title},
-                           {QStringLiteral("detail"), detail}});
+  for (const auto& [title, detail] : rows) out.push_back({number++, title, detail});
   return out;
 }
 

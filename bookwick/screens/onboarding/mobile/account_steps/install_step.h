@@ -2,12 +2,14 @@
 // The phone step that tells how the books reach the cloud: the connector installed on the Windows PC that
 // runs Tally, its download link (copied or shared) and a ready set-up message for whoever sets it up.
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class MobileOnboardingFlowState;
 
@@ -23,10 +25,18 @@ QString connectorSetupMessage(const QString& signInEmail, const QString& workspa
 // The subject line that goes with the shared message.
 inline const QString kConnectorShareSubject = QStringLiteral("Install Velmora for Windows and sync Tally");
 
+// One numbered set-up step; its number is its key.
+struct MobInstallStepRow {
+  int number = 0;
+  QString title;
+  QString detail;
+  bool operator==(const MobInstallStepRow&) const = default;
+};
+
 class MobInstallConnectorStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* steps READ stepsModel CONSTANT)
   Q_PROPERTY(QString link READ link CONSTANT)
 
  public:
@@ -43,7 +53,8 @@ class MobInstallConnectorStepState : public ScreenState {
   QCoro::Task<void> shareFlow();
 
   // The five set-up steps as {number, title, detail}.
-  QVariantList steps() const;
+  std::vector<MobInstallStepRow> steps() const;
+  KeyedListModel<MobInstallStepRow>* stepsModel() const { return stepsModel_; }
   QString link() const { return link_; }
   QString email() const { return email_; }
 
@@ -57,4 +68,5 @@ class MobInstallConnectorStepState : public ScreenState {
   QPointer<MobileOnboardingFlowState> flow_;
   QString email_;
   QString link_ = connectorDownloadLink();
+  KeyedListModel<MobInstallStepRow>* stepsModel_ = nullptr;
 };

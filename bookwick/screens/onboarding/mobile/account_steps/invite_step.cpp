@@ -31,7 +31,14 @@ bool inviteEmailLooksValid(const QString& text) {
          !t.endsWith(QLatin1Char('.'));
 }
 
-MobInviteTeamStepState::MobInviteTeamStepState(QObject* parent) : ScreenState(parent) {}
+MobInviteTeamStepState::MobInviteTeamStepState(QObject* parent) : ScreenState(parent) {
+  invitedRowsModel_ = new KeyedListModel<MobInvitedRow>(
+      {{"email", &MobInvitedRow::email},
+       {"line", &MobInvitedRow::line}},
+      [](const MobInvitedRow& r) { return r.email; }, this);
+  invitedRowsModel_->setRows(invitedRows());
+  connect(this, &MobInviteTeamStepState::changed, this, [this] { invitedRowsModel_->setRows(invitedRows()); });
+}
 
 void MobInviteTeamStepState::start(QObject* flow) {
   flow_ = qobject_cast<MobileOnboardingFlowState*>(flow);
@@ -70,13 +77,12 @@ MobInviteTeamStepState::Delivery MobInviteTeamStepState::delivery(const QString&
   return *it ? Delivery::Sent : Delivery::NotSent;
 }
 
-QVariantList MobInviteTeamStepState::invitedRows() const {
-  QVariantList out;
+std::vector<MobInvitedRow> MobInviteTeamStepState::invitedRows() const {
+  std::vector<MobInvitedRow> out;
   for (const QString& email : invited()) {
     // Every row reads "invite sent": the hand-over card and the notice tell the delivery.
     const QString label = roles_.value(email, kRoleLabel);
-    out.append(QVariantMap{{QStringLiteral("email"), email},
-                           {QStringLiteral("line"), label + QStringLiteral("  ·  invite sent")}});
+    out.push_back({email, label + QStringLiteral("  ·  invite sent")});
   }
   return out;
 }

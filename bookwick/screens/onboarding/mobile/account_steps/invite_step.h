@@ -2,6 +2,7 @@
 // The phone step that invites the person using the Tally PC into the workspace as a Data Operator, tells
 // whether each invitation e-mail went out, and shares the connector's set-up steps with them.
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QHash>
@@ -22,6 +23,13 @@ bool isOwnEmail(const QString& email, const std::vector<std::optional<QString>>&
 // the dot.
 bool inviteEmailLooksValid(const QString& text);
 
+// One invited person as listed; the e-mail is the key.
+struct MobInvitedRow {
+  QString email;
+  QString line;
+  bool operator==(const MobInvitedRow&) const = default;
+};
+
 class MobInviteTeamStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -34,7 +42,7 @@ class MobInviteTeamStepState : public ScreenState {
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(QString success READ success NOTIFY changed)
-  Q_PROPERTY(QVariantList invitedRows READ invitedRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* invitedRows READ invitedRowsModel CONSTANT)
   Q_PROPERTY(QVariantMap handover READ handover NOTIFY changed)
   Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
   Q_PROPERTY(QVariantMap role READ role CONSTANT)
@@ -70,7 +78,8 @@ class MobInviteTeamStepState : public ScreenState {
   QString error() const { return error_; }
   QString success() const { return success_; }
   // {email, line} per invited e-mail, in invite order.
-  QVariantList invitedRows() const;
+  std::vector<MobInvitedRow> invitedRows() const;
+  KeyedListModel<MobInvitedRow>* invitedRowsModel() const { return invitedRowsModel_; }
   // The hand-over card: {tone: "info" | "success" | "warning", icon, text}.
   QVariantMap handover() const;
   QString sendLabel() const;
@@ -93,4 +102,5 @@ class MobInviteTeamStepState : public ScreenState {
   bool busy_ = false;
   QString error_;
   QString success_;
+  KeyedListModel<MobInvitedRow>* invitedRowsModel_ = nullptr;
 };

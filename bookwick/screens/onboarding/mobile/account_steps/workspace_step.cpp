@@ -99,7 +99,37 @@ QCoro::Task<void> continueMobileWorkspaceSetup(QStringList companyGuids, MobileO
   if (guard) guard->goTo(someoneElseUploads ? MobStep::InviteTeam : MobStep::InstallConnector);
 }
 
-MobWorkspaceStepState::MobWorkspaceStepState(QObject* parent) : ScreenState(parent) {}
+MobWorkspaceStepState::MobWorkspaceStepState(QObject* parent) : ScreenState(parent) {
+  optionsModel_ = new KeyedListModel<MobUploaderOptionRow>(
+      {{"value", &MobUploaderOptionRow::value},
+       {"icon", &MobUploaderOptionRow::icon},
+       {"title", &MobUploaderOptionRow::title},
+       {"hint", &MobUploaderOptionRow::hint},
+       {"headline", &MobUploaderOptionRow::headline},
+       {"chosen", &MobUploaderOptionRow::chosen},
+       {"label", &MobUploaderOptionRow::label}},
+      [](const MobUploaderOptionRow& r) { return QString::number(r.value); }, this);
+  optionsModel_->setRows(options());
+  connect(this, &MobWorkspaceStepState::changed, this, [this] { optionsModel_->setRows(options()); });
+
+  invitationsModel_ = new KeyedListModel<MobInvitationRow>(
+      {{"accountId", &MobInvitationRow::accountId},
+       {"title", &MobInvitationRow::title},
+       {"summary", &MobInvitationRow::summary}},
+      [](const MobInvitationRow& r) { return r.accountId; }, this);
+  invitationsModel_->setRows(invitations());
+  connect(this, &MobWorkspaceStepState::changed, this, [this] { invitationsModel_->setRows(invitations()); });
+
+  rowsModel_ = new KeyedListModel<MobWorkspaceRow>(
+      {{"accountId", &MobWorkspaceRow::accountId},
+       {"name", &MobWorkspaceRow::name},
+       {"role", &MobWorkspaceRow::role},
+       {"access", &MobWorkspaceRow::access},
+       {"selected", &MobWorkspaceRow::selected}},
+      [](const MobWorkspaceRow& r) { return r.accountId; }, this);
+  rowsModel_->setRows(rows());
+  connect(this, &MobWorkspaceStepState::changed, this, [this] { rowsModel_->setRows(rows()); });
+}
 
 void MobWorkspaceStepState::start(QObject* flow) {
   flow_ = qobject_cast<MobileOnboardingFlowState*>(flow);
@@ -125,15 +155,11 @@ QString MobWorkspaceStepState::heading() const {
                          : QStringLiteral("Let's set up\nyour workspace.");
 }
 
-QVariantList MobWorkspaceStepState::rows() const {
-  QVariantList out;
+std::vector<MobWorkspaceRow> MobWorkspaceStepState::rows() const {
+  std::vector<MobWorkspaceRow> out;
   for (const AccountMembership& m : visibleWorkspaceRows(accounts_, selectedId_, showAll_)) {
     const QString name = m.accountName.trimmed().isEmpty() ? QStringLiteral("Workspace") : m.accountName;
-    out.append(QVariantMap{{QStringLiteral("accountId"), m.accountId},
-                           {QStringLiteral("name"), name},
-                           {QStringLiteral("role"), m.roleLabel()},
-                           {QStringLiteral("access"), m.simpleAccessLine()},
-                           {QStringLiteral("selected"), selectedId_ && *selectedId_ == m.accountId}});
+    out.push_back({m.accountId, name, m.roleLabel(), m.simpleAccessLine(), selectedId_ && *selectedId_ == m.accountId});
   }
   return out;
 }
@@ -143,14 +169,12 @@ QString MobWorkspaceStepState::moreLabel() const {
                   : QStringLiteral("View all %1 workspaces").arg(qsizetype(accounts_.size()));
 }
 
-QVariantList MobWorkspaceStepState::invitations() const {
-  QVariantList out;
+std::vector<MobInvitationRow> MobWorkspaceStepState::invitations() const {
+  std::vector<MobInvitationRow> out;
   for (const AccountMembership& m : invitations_) {
     const QString name = m.accountName.trimmed().isEmpty() ? QStringLiteral("Workspace") : m.accountName;
-    out.append(QVariantMap{{QStringLiteral("accountId"), m.accountId},
-                           {QStringLiteral("title"), name + QStringLiteral("  ·  ") + m.roleLabel() +
-                                                         QStringLiteral(" access")},
-                           {QStringLiteral("summary"), m.roleSummary()}});
+    out.push_back({m.accountId, name + QStringLiteral("  ·  ") + m.roleLabel() + QStringLiteral(" access"),
+                   m.roleSummary()});
   }
   return out;
 }
@@ -167,19 +191,13 @@ bool MobWorkspaceStepState::canContinue() const {
   return !name_.trimmed().isEmpty();
 }
 
-QVariantList MobWorkspaceStepState::options() const {
-  QVariantList out;
+std::vector<MobUploaderOptionRow> MobWorkspaceStepState::options() const {
+  std::vector<MobUploaderOptionRow> out;
   for (const UploaderOption& o : kOptions) {
     const QString title = QString::fromUtf8(o.title);
     const QString headline = QString::fromUtf8(o.headline);
-    out.append(QVariantMap{{QStringLiteral("value"), int(o.value)},
-                           {QStringLiteral("icon"), QString::fromLatin1(o.icon)},
-                           {QStringLiteral("title"), title},
-                           {QStringLiteral("hint"), QString::fromUtf8(o.hint)},
-                           {QStringLiteral("headline"), headline},
-                           {QStringLiteral("chosen"), uploader_ == o.value},
-                           // What assistive technology reads for the tile.
-                           {QStringLiteral("label"), title + QStringLiteral(": ") + headline}});
+    out.push_back({int(o.value), QString::fromLatin1(o.icon), title, QString::fromUtf8(o.hint), headline,
+                   uploader_ == o.value, title + QStringLiteral(": ") + headline});
   }
   return out;
 }

@@ -3,6 +3,7 @@
 // say who uploads the books from the Tally PC. Continue opens the workspace and leaves the step: into the
 // app when it already holds a real company, else to the invitation or the connector step.
 #include "mob_step_services.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
@@ -32,6 +33,36 @@ QCoro::Task<void> continueMobileWorkspaceSetup(QStringList companyGuids, MobileO
 // `availableWidth` at `textScale`; when not, the tiles are stacked.
 bool uploaderTilesSideBySide(double availableWidth, double textScale);
 
+// One workspace row; the account is its key.
+struct MobWorkspaceRow {
+  QString accountId;
+  QString name;
+  QString role;
+  QString access;
+  bool selected = false;
+  bool operator==(const MobWorkspaceRow&) const = default;
+};
+
+// One pending invitation; the account is its key.
+struct MobInvitationRow {
+  QString accountId;
+  QString title;
+  QString summary;
+  bool operator==(const MobInvitationRow&) const = default;
+};
+
+// One uploader tile; its value is its key. `label` is what assistive technology reads for it.
+struct MobUploaderOptionRow {
+  int value = 0;
+  QString icon;
+  QString title;
+  QString hint;
+  QString headline;
+  bool chosen = false;
+  QString label;
+  bool operator==(const MobUploaderOptionRow&) const = default;
+};
+
 class MobWorkspaceStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -41,15 +72,15 @@ class MobWorkspaceStepState : public ScreenState {
   Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY changed)
   Q_PROPERTY(bool hasWorkspaces READ hasWorkspaces NOTIFY changed)
   Q_PROPERTY(QString heading READ heading NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
   Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
   Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY changed)
   Q_PROPERTY(bool showAll READ showAll NOTIFY changed)
-  Q_PROPERTY(QVariantList invitations READ invitations NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* invitations READ invitationsModel CONSTANT)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
   Q_PROPERTY(int uploader READ uploaderValue NOTIFY changed)
-  Q_PROPERTY(QVariantList options READ options NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* options READ optionsModel CONSTANT)
   Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
   Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY changed)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
@@ -83,18 +114,21 @@ class MobWorkspaceStepState : public ScreenState {
   bool hasWorkspaces() const { return !accounts_.empty(); }
   QString heading() const;
   // {accountId, name, role, access, selected} of the rows shown.
-  QVariantList rows() const;
+  std::vector<MobWorkspaceRow> rows() const;
+  KeyedListModel<MobWorkspaceRow>* rowsModel() const { return rowsModel_; }
   bool hasMore() const { return accounts_.size() > 2; }
   QString moreLabel() const;
   bool showAll() const { return showAll_; }
   // {accountId, title, summary} per pending invitation.
-  QVariantList invitations() const;
+  std::vector<MobInvitationRow> invitations() const;
+  KeyedListModel<MobInvitationRow>* invitationsModel() const { return invitationsModel_; }
   QString name() const { return name_; }
   void setName(const QString& text);
   bool canContinue() const;
   int uploaderValue() const { return uploader_; }
   // The two answers as {value, icon, title, hint, headline, chosen, label}.
-  QVariantList options() const;
+  std::vector<MobUploaderOptionRow> options() const;
+  KeyedListModel<MobUploaderOptionRow>* optionsModel() const { return optionsModel_; }
   // The chosen answer's card: {lead, headline, detail}.
   QVariantMap detail() const;
   QString footerLabel() const;
@@ -128,4 +162,7 @@ class MobWorkspaceStepState : public ScreenState {
   double layoutWidth_ = 0;
   double textScale_ = 1.0;
   bool sideBySide_ = true;
+  KeyedListModel<MobWorkspaceRow>* rowsModel_ = nullptr;
+  KeyedListModel<MobInvitationRow>* invitationsModel_ = nullptr;
+  KeyedListModel<MobUploaderOptionRow>* optionsModel_ = nullptr;
 };
