@@ -12,8 +12,8 @@ QML modules it links among its DEPENDENCIES.
 It also counts what the tree should hold none of and fails when a count rises above its ceiling (today's count;
 the ceilings come down as the code moves): UI areas that link another UI area for a helper (outside a short
 allow-list of areas that compose others), row lists held as QVariantList properties, and, when
-scripts/count_dialects.py is there, hand-written cloud fallbacks, bare call-function types and re-declared JSON
-readers.
+scripts/count_dialects.py is there, hand-written cloud fallbacks, bare call-function types, re-declared JSON
+readers and typed cloud singletons reached past a state's route or services.
 
   check_layout.py <source dir> <build dir>
   check_layout.py --self-test
@@ -148,6 +148,7 @@ CEILINGS = {
     "fallbacks": 0,
     "function_calls": 0,
     "readers": 0,
+    "singletons": 0,
 }
 
 

@@ -343,10 +343,9 @@ class StatementBuilder final : public VoucherDocuments {
 };
 
 struct ShareFixture {
-  ShareFixture() { VoucherDocuments::setInstance(&builder); }
-  ~ShareFixture() { VoucherDocuments::setInstance(nullptr); }
   LedgerPdfServices services(Json master) {
     LedgerPdfServices s;
+    s.documents = &builder;
     s.letterhead = [](QString) -> QCoro::Task<std::optional<VlCompanyIdentity>> {
       VlCompanyIdentity id;
       id.companyName = u"Sahyadri Trading"_s;

@@ -148,6 +148,12 @@ void LedgerDesktopRows::reset(std::shared_ptr<const UniversalLedgerStatement> st
   });
 }
 
+LedgerPdfServices LedgerPdfServices::defaults() {
+  LedgerPdfServices s;
+  s.documents = &VoucherDocuments::instance();
+  return s;
+}
+
 namespace ledger_pdf {
 
 PartyAddress partyAddressOf(const Json& reply) {
@@ -197,7 +203,8 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
     auto job = services.letterhead(s.companyGuid);
     letterhead = co_await std::move(job);
   } else {
-    auto job = CompanyMetaApi::instance().fetch(s.companyGuid);
+    CompanyMetaApi meta(services.call);
+    auto job = meta.fetch(s.companyGuid);
     letterhead = co_await std::move(job);
   }
   VlCompanyIdentity head = letterhead.value_or(VlCompanyIdentity{});
@@ -213,7 +220,8 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
   const QString address = ledger_text::addressLine(party.address, party.pincode);
 
   const QString fileName = ledger_text::pdfFileName(s.ledgerName, s.period.toYmd);
-  auto building = VoucherDocuments::instance().ledgerStatementPdf(std::move(head), address, std::move(s));
+  if (!services.documents) throw PdfNotBuilt();
+  auto building = services.documents->ledgerStatementPdf(std::move(head), address, std::move(s));
   const std::optional<QByteArray> bytes = co_await std::move(building);
   if (!bytes) throw PdfNotBuilt();
 

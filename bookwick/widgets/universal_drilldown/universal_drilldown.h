@@ -40,7 +40,7 @@ struct LedgerDrilldownServices {
       pickLedger;
   // Opens a voucher above the dialog without waiting; default: the voucher door.
   std::function<void(UniversalVoucherRequest)> openVoucher;
-  LedgerPdfServices pdf;
+  LedgerPdfServices pdf = LedgerPdfServices::defaults();
 };
 
 namespace ledger_drilldown {
