@@ -445,8 +445,9 @@ Rectangle {
                                     color: DesktopUi.text
                                     font.pixelSize: 13.5 * screen.s
                                     font.weight: Font.Medium
+                                    wrapMode: Text.Wrap
                                     elide: Text.ElideRight
-                                    maximumLineCount: 1
+                                    maximumLineCount: 2
                                 }
                                 DChip {
                                     id: typeChip

@@ -90,6 +90,9 @@ DCard {
                         text: box.modelData.value
                         font.pixelSize: 11.5 * card.s
                         color: DesktopUi.muted
+                        // The chip keeps its height: a large text size draws smaller to fit, down to the normal size.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 11.5
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }

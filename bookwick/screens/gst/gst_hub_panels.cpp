@@ -58,11 +58,23 @@ qint64 gstFilesHeld(const std::optional<gst_engine::GstYears>& years) {
 
 QString gstHubMoney(double amount) { return u"₹ "_s + gst_recon::gstCompact(amount); }
 
+// The held month just before the latest, when it is the calendar month before it. Months not downloaded
+// leave gaps, and a change against a month further back would be read as "vs the month before".
+static const GstMonthStat* monthBefore(const std::vector<GstMonthStat>& sorted) {
+  if (sorted.size() < 2) return nullptr;
+  const GstMonthStat& latest = sorted.back();
+  const GstMonthStat& previous = sorted[sorted.size() - 2];
+  const qint64 wanted = latest.year() * 12 + latest.month() - 1;
+  return previous.year() * 12 + previous.month() == wanted ? &previous : nullptr;
+}
+
 std::optional<double> gstCreditChange(const std::vector<GstMonthStat>& stats) {
   if (stats.size() < 2) return std::nullopt;
   const std::vector<GstMonthStat> sorted = byPeriod(stats);
   const GstMonthStat& latest = sorted.back();
-  const GstMonthStat& previous = sorted[sorted.size() - 2];
+  const GstMonthStat* before = monthBefore(sorted);
+  if (!before) return std::nullopt;
+  const GstMonthStat& previous = *before;
   if (latest.isProvisional() || previous.totalTax() == 0) return std::nullopt;
   return (latest.totalTax() - previous.totalTax()) / std::fabs(previous.totalTax()) * 100.0;
 }
@@ -90,7 +102,7 @@ GstCreditPanel gstCreditPanel(const std::vector<GstMonthStat>& stats, bool summa
     p.tail = GstCreditPanel::Tail::Change;
     p.rising = *change >= 0;
     p.change = (p.rising ? u"+"_s : QString()) + gst_recon::gstFixed(*change, 0) + u"%"_s;
-    p.versus = u"vs "_s + sorted[sorted.size() - 2].monthName();
+    p.versus = u"vs "_s + monthBefore(sorted)->monthName();
   } else if (provisional) {
     p.tail = GstCreditPanel::Tail::StillFilling;
   }

@@ -346,7 +346,8 @@ Rectangle {
                             color: AppColors.textPrimary
                             font.pixelSize: 15 * screen.s
                             font.weight: Font.Bold
-                            elide: Text.ElideRight
+                            // The whole name: two companies can differ only in their last words.
+                            wrapMode: Text.Wrap
                         }
                         VText {
                             width: parent.width
@@ -524,8 +525,6 @@ Rectangle {
                             color: AppColors.textSecondary
                             font.pixelSize: 12.5 * screen.s
                             wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
                         }
                         VText {
                             objectName: "profileWorkspaceAccess"
@@ -534,7 +533,8 @@ Rectangle {
                             text: viewState.workspaceAccessLine
                             color: AppColors.textSecondary
                             font.pixelSize: 12 * screen.s
-                            elide: Text.ElideRight
+                            // Every right is listed: the line wraps as far as it needs.
+                            wrapMode: Text.Wrap
                         }
                     }
                     Item {

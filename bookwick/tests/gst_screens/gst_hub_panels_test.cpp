@@ -54,6 +54,16 @@ TEST_F(HubPanels, CreditPanelChangeTagAndFooterByTheMonths) {
        GstCreditPanel::Tail::Change, u"-5%"_s, u"vs Feb"_s, false},
       {"against a negative month", {month(u"2025-02"_s, 2, 2025, -200), month(u"2025-03"_s, 3, 2025, 100)},
        GstCreditPanel::Tail::Change, u"+150%"_s, u"vs Feb"_s, true},
+      // Months not held leave gaps: October is compared with September or with nothing, never with August.
+      {"a month missing before the latest", {month(u"2024-08"_s, 8, 2024, 700), month(u"2024-10"_s, 10, 2024, 900)},
+       GstCreditPanel::Tail::None, u""_s, u""_s, false},
+      {"the month before after a gap", {month(u"2024-08"_s, 8, 2024, 700), month(u"2024-09"_s, 9, 2024, 800),
+                                        month(u"2024-10"_s, 10, 2024, 1000)},
+       GstCreditPanel::Tail::Change, u"+25%"_s, u"vs Sep"_s, true},
+      {"January against December", {month(u"2024-12"_s, 12, 2024, 400), month(u"2025-01"_s, 1, 2025, 300)},
+       GstCreditPanel::Tail::Change, u"-25%"_s, u"vs Dec"_s, false},
+      {"the same month a year before", {month(u"2024-03"_s, 3, 2024, 400), month(u"2025-03"_s, 3, 2025, 300)},
+       GstCreditPanel::Tail::None, u""_s, u""_s, false},
       // A provisional latest month has no change even with a month before it.
       {"provisional after a settled month", {month(u"2025-05"_s, 5, 2025, 900), month(u"2025-06"_s, 6, 2025, 100)},
        GstCreditPanel::Tail::StillFilling, u""_s, u""_s, false},
@@ -71,15 +81,15 @@ TEST_F(HubPanels, CreditPanelChangeTagAndFooterByTheMonths) {
 }
 
 TEST_F(HubPanels, TheLatestMonthGoesByThePeriodTextNotByTheCalendar) {
-  // "B" sorts after "A" though its year is earlier.
-  const GstCreditPanel p =
-      gstCreditPanel({month(u"B"_s, 1, 2020, 2000, 7), month(u"A"_s, 4, 2030, 1000, 3)}, true);
+  // "B" sorts after "A" and "A2" though its year is earlier than "A"'s.
+  const GstCreditPanel p = gstCreditPanel(
+      {month(u"B"_s, 1, 2020, 2000, 7), month(u"A"_s, 4, 2030, 5000, 3), month(u"A2"_s, 12, 2019, 1000, 3)}, true);
   EXPECT_EQ(p.latestLabel, u"Jan 2020"_s);
   EXPECT_EQ(p.tax, u"₹ 2.0 K"_s);
   EXPECT_EQ(p.documents, u"input tax  ·  7 documents"_s);
   EXPECT_EQ(p.change, u"+100%"_s);
   EXPECT_EQ(gstCreditPanel({month(u"2025-03"_s, 3, 2025, 100, 1)}, true).documents, u"input tax  ·  1 document"_s);
-  EXPECT_EQ(p.versus, u"vs Apr"_s);
+  EXPECT_EQ(p.versus, u"vs Dec"_s);
 }
 
 TEST_F(HubPanels, RiskBoxesAndFooters) {

@@ -126,10 +126,7 @@ struct KnownFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    {"", "cut at 1\\.3: .*\\((dStatValue|tallyCheckValue|profileCompanyName|profileWorkspaceAccess)\\)",
-     "text cut at 1.3 on the sync page's figures and the Tally check chips, and on the profiles"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 struct Problems {
   QStringList lines;

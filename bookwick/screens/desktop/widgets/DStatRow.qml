@@ -51,6 +51,9 @@ Item {
         color: DesktopUi.text
         font.pixelSize: 13 * stat.s
         font.weight: Font.DemiBold
+        // One line beside its label: at a large text size the figure draws smaller to fit, down to the normal size.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 13
         elide: Text.ElideRight
         maximumLineCount: 1
     }
