@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/signal_wait.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "platform/share_sheet.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
