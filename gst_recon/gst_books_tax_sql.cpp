@@ -25,13 +25,6 @@ Json toArray(const QStringList& list) {
 }
 }  // namespace
 
-QStringList GstLedgerSetup::guidsFor(GstTaxHead head) const {
-  QStringList out = acceptedGuids.value(head);
-  out.sort();
-  out.removeDuplicates();
-  return out;
-}
-
 Json GstTaxSqlPredicates::toParams() const {
   Json p = Json::object();
   if (basis == GstTaxSqlBasis::ledgerNames) {
@@ -49,7 +42,7 @@ GstTaxSqlPredicates gstBuildTaxPredicates(const GstLedgerSetup& setup) {
   GstTaxSqlPredicates out;
   switch (setup.gate) {
     case GstSetupGate::blocked: {
-      const int n = setup.openQuestions;
+      const int n = int(setup.questions.size());
       out.refusal = QStringLiteral("This company has ") + QString::number(n) + QStringLiteral(" GST ledger") +
                     (n == 1 ? QString() : QStringLiteral("s")) +
                     QStringLiteral(" nobody has settled yet. Until they are, any figure on this screen would rest "

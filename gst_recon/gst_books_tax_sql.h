@@ -4,23 +4,12 @@
 // into a query safely.
 #include "core/json.h"
 #include "gst_recon/gst_bucket.h"
+#include "gst_recon/gst_ledger_setup.h"
 
 #include <QMap>
 #include <QStringList>
 
 namespace gst_recon {
-
-enum class GstSetupGate { notApplicable, ready, blocked };
-enum class GstTaxHead { cgst, sgst, igst, cess };
-
-// The settled ledger setup as far as the selection needs it.
-struct GstLedgerSetup {
-  GstSetupGate gate = GstSetupGate::notApplicable;
-  int openQuestions = 0;
-  QMap<GstTaxHead, QStringList> acceptedGuids{};  // ledgers accepted for each head
-  // Accepted GUIDs of the head, each once, sorted ascending.
-  QStringList guidsFor(GstTaxHead head) const;
-};
 
 struct GstTaxSqlPredicates {
   GstTaxSqlBasis basis = GstTaxSqlBasis::ledgerNames;

@@ -59,6 +59,12 @@ class RefusalError : public VelmoraError {
   using VelmoraError::VelmoraError;
 };
 
+// A caller handed over values that do not fit together (an index of masters of two companies, say).
+class ArgumentError : public VelmoraError {
+ public:
+  using VelmoraError::VelmoraError;
+};
+
 // The user sentence of any exception (the what() text for foreign ones).
 QString errorText(const std::exception& e);
 // The same for a caught failure of any kind ("unknown error" for one that is no std::exception).

@@ -138,16 +138,29 @@ TEST(GstBooksUniverse, PrimaryTypesAndDocumentCount) {
   EXPECT_EQ(gstPortalDocumentCount({{"27ABC", ""}, {"", "INV1"}}), 2);
 }
 
+// A set-up ledger that counts under `head`.
+GstSetupLedger counting(const char* guid, GstTaxHead head) {
+  GstSetupLedger l;
+  l.outcome.record.guid = QString::fromUtf8(guid);
+  l.counts = true;
+  l.head = head;
+  return l;
+}
+
+GstLedgerSetup blockedBy(int questions) {
+  GstLedgerSetup s{.gate = GstSetupGate::blocked};
+  s.questions.resize(size_t(questions));
+  return s;
+}
+
 TEST(GstTaxPredicates, GateGuidsAndRefusals) {
-  GstLedgerSetup blocked{.gate = GstSetupGate::blocked, .openQuestions = 1};
-  EXPECT_EQ(gstBuildTaxPredicates(blocked).refusal,
+  EXPECT_EQ(gstBuildTaxPredicates(blockedBy(1)).refusal,
             "This company has 1 GST ledger nobody has settled yet. Until they are, any figure on this screen would "
             "rest on a guess about which ledgers carry input tax.");
-  blocked.openQuestions = 3;
-  EXPECT_TRUE(gstBuildTaxPredicates(blocked).refusal.startsWith("This company has 3 GST ledgers nobody"));
+  EXPECT_TRUE(gstBuildTaxPredicates(blockedBy(3)).refusal.startsWith("This company has 3 GST ledgers nobody"));
 
   GstLedgerSetup ready{.gate = GstSetupGate::ready};
-  ready.acceptedGuids[GstTaxHead::igst] = QStringList{"b-2", "a-1", "b-2"};
+  ready.ledgers = {counting("b-2", GstTaxHead::igst), counting("a-1", GstTaxHead::igst), counting("b-2", GstTaxHead::igst)};
   auto p = gstBuildTaxPredicates(ready);
   EXPECT_EQ(p.basis, GstTaxSqlBasis::acceptedGuids);
   EXPECT_EQ(p.igstGuids, (QStringList{"a-1", "b-2"}));
@@ -157,8 +170,7 @@ TEST(GstTaxPredicates, GateGuidsAndRefusals) {
 
   for (const char* bad : {"ab cd", "abc-", "abc\n", "a", "a_b", "x\"y"}) {
     GstLedgerSetup unsafe{.gate = GstSetupGate::ready};
-    unsafe.acceptedGuids[GstTaxHead::cgst] = QStringList{"good-1"};
-    unsafe.acceptedGuids[GstTaxHead::sgst] = QStringList{QString::fromUtf8(bad)};
+    unsafe.ledgers = {counting("good-1", GstTaxHead::cgst), counting(bad, GstTaxHead::sgst)};
     p = gstBuildTaxPredicates(unsafe);
     EXPECT_EQ(p.refusal, QStringLiteral("A ledger id from Tally contains characters that cannot go into a query "
                                         "safely (\"%1\"). Nothing was run.").arg(QString::fromUtf8(bad)));
@@ -168,7 +180,7 @@ TEST(GstTaxPredicates, GateGuidsAndRefusals) {
   }
 
   GstLedgerSetup cessOnly{.gate = GstSetupGate::ready};
-  cessOnly.acceptedGuids[GstTaxHead::cess] = QStringList{"c-1"};
+  cessOnly.ledgers = {counting("c-1", GstTaxHead::cess)};
   EXPECT_TRUE(gstBuildTaxPredicates(cessOnly).refusal.startsWith("Not one ledger in this company is accepted as carrying input GST"));
   const auto names = gstBuildTaxPredicates(GstLedgerSetup{});
   EXPECT_TRUE(names.refusal.isEmpty());

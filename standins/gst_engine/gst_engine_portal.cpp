@@ -677,10 +677,15 @@ void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Respo
   for (const Company& other : companies_)
     if (other.id != c->id && QDir(companyDir(other.id)).exists()) others.push_back(json::toStd(other.id));
   const QString recipient = c->gstin.isEmpty() ? portal().companyGstin : c->gstin;
-  const Json diagnostics{{"recipientGstins", all.docs.empty() ? Json::array() : Json::array({json::toStd(recipient)})},
-                         {"mixedRecipientGstins", false},
-                         {"recordsWithUnknownRecipient", 0},
-                         {"unparsedSections", Json::array()},
+  Json recipients = all.docs.empty() ? Json::array() : Json::array({json::toStd(recipient)});
+  for (const QString& g : extraRecipients_) recipients.push_back(json::toStd(g));
+  Json unparsed = Json::array();
+  for (const auto& [section, records] : unparsedSections_)
+    unparsed.push_back({{"section", json::toStd(section)}, {"records", records}});
+  const Json diagnostics{{"recipientGstins", recipients},
+                         {"mixedRecipientGstins", recipients.size() > 1},
+                         {"recordsWithUnknownRecipient", unknownRecipientRecords_},
+                         {"unparsedSections", unparsed},
                          {"unreadableFiles", all.unreadable.size()},
                          {"unreadableFileList", unreadable},
                          {"filesByForm", filesByForm},

@@ -132,6 +132,12 @@ class GstEngineStandin : public QObject {
   void loadDocuments(const QString& companyId, std::vector<Json> docs);
   // An older engine totals the register without collapsing 2A/2B copies and says nothing of it.
   void setReportsCollapse(bool on) { reportsCollapse_ = on; }
+  // What the register's diagnostics say of the downloaded files: more recipient GSTINs than the company's
+  // own (the register then reports mixed recipients), records whose recipient could not be told, and
+  // sections the engine could not parse (name and records).
+  void setExtraRecipients(QStringList gstins) { extraRecipients_ = std::move(gstins); }
+  void setUnknownRecipientRecords(qint64 records) { unknownRecipientRecords_ = records; }
+  void setUnparsedSections(QList<QPair<QString, qint64>> sections) { unparsedSections_ = std::move(sections); }
 
   const QList<RecordedRequest>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
@@ -239,6 +245,9 @@ class GstEngineStandin : public QObject {
   QSet<QString> preloaded_;
   QSet<QString> troubled_;  // companies whose first download met its troubles
   qint64 otpLifetimeMs_ = 6LL * 3600 * 1000;
+  QStringList extraRecipients_;
+  qint64 unknownRecipientRecords_ = 0;
+  QList<QPair<QString, qint64>> unparsedSections_;
   bool reportsCollapse_ = true;
   bool captchaRefusedAsAnswer_ = false;
   // The provider key and secret live in memory only; the credential file keeps a hint.

@@ -439,6 +439,7 @@ struct EwayBill {
 
 struct Voucher {
   std::string guid;
+  std::string remoteId;  // empty: the GUID (a voucher made in Tally); set for an imported one
   std::int64_t masterId = 0;
   std::int64_t alterId = 0;
   std::int64_t voucherKey = 0;

@@ -239,6 +239,7 @@ std::optional<ParsedRequest> parseRequest(const QByteArray& body) {
   ParsedRequest r;
   r.type = QString::fromUtf8(header.child("TYPE").child_value()).trimmed();
   r.id = QString::fromUtf8(header.child("ID").child_value()).trimmed();
+  r.subtype = QString::fromUtf8(header.child("SUBTYPE").child_value()).trimmed();
   const pugi::xml_node statics = env.child("BODY").child("DESC").child("STATICVARIABLES");
   r.company = QString::fromUtf8(statics.child("SVCURRENTCOMPANY").child_value()).trimmed();
   r.fromDate = QString::fromUtf8(statics.child("SVFROMDATE").child_value()).trimmed();
@@ -246,10 +247,14 @@ std::optional<ParsedRequest> parseRequest(const QByteArray& body) {
   r.ledgerName = QString::fromUtf8(statics.child("LEDGERNAME").child_value()).trimmed();
   static const QRegularExpression alterRe(QStringLiteral("\\$AlterID\\s*>\\s*(-?\\d+)"));
   static const QRegularExpression guidRe(QStringLiteral("\\$GUID(?:\\s*=\\s*|:)\"([^\"]*)\""));
+  static const QRegularExpression remoteRe(QStringLiteral("\\$RemoteID\\s*=\\s*\"([^\"]*)\""),
+                                           QRegularExpression::CaseInsensitiveOption);
   for (const pugi::xpath_node& n : env.select_nodes("//SYSTEM")) {
     const QString formula = QString::fromUtf8(n.node().child_value()).trimmed();
     const QRegularExpressionMatch a = alterRe.match(formula);
     if (a.hasMatch()) r.alterIdAbove = a.captured(1).toLongLong();
+    const QRegularExpressionMatch rid = remoteRe.match(formula);
+    if (rid.hasMatch()) r.remoteId = rid.captured(1);
     for (auto it = guidRe.globalMatch(formula); it.hasNext();) {
       r.guids << it.next().captured(1);
       r.hasGuidFormula = true;
@@ -258,9 +263,67 @@ std::optional<ParsedRequest> parseRequest(const QByteArray& body) {
   return r;
 }
 
-ReplyRenderer::ReplyRenderer(const sample_books::Books& books) : books_(books) {
-  for (int i = 0; i < static_cast<int>(books_.vouchers.size()); ++i)
+ReplyRenderer::ReplyRenderer(const sample_books::Books& books) : books_(books) { booksChanged(); }
+
+void ReplyRenderer::booksChanged() {
+  // Imports only append, so the vouchers indexed so far keep their places.
+  for (int i = static_cast<int>(voucherByGuid_.size()); i < static_cast<int>(books_.vouchers.size()); ++i)
     voucherByGuid_.insert(QString::fromStdString(books_.vouchers[static_cast<size_t>(i)].guid), i);
+  ledgerClosings_.clear();
+  stockClosings_.clear();
+}
+
+QByteArray ReplyRenderer::masterObject(const ParsedRequest& r) const {
+  const bool ledger = r.subtype == QLatin1String("Ledger");
+  const QString wanted = r.id;
+  auto same = [&wanted](const std::string& name) {
+    return QString::fromStdString(name).compare(wanted, Qt::CaseInsensitive) == 0;
+  };
+  const std::string* name = nullptr;
+  const std::string* guid = nullptr;
+  if (ledger) {
+    for (const auto& l : books_.ledgers)
+      if (same(l.name)) name = &l.name, guid = &l.guid;
+  } else {
+    for (const auto& s : books_.stockItems)
+      if (same(s.name)) name = &s.name, guid = &s.guid;
+  }
+  const char* tag = ledger ? "LEDGER" : "STOCKITEM";
+  if (!name)
+    return lineErrorReply(QStringLiteral("Could not find %1 '%2'").arg(ledger ? QStringLiteral("Ledger") : QStringLiteral("Stock Item"), wanted));
+  Xml x(true);
+  envelopeOpen(x);
+  x.open("TALLYMESSAGE");
+  x.open(tag, attr("NAME", *name) + " RESERVEDNAME=\"\"");
+  x.leaf("GUID", *guid);
+  x.open("NAME.LIST", "TYPE=\"String\"");
+  x.item("NAME", *name);
+  x.close("NAME.LIST");
+  x.close(tag);
+  x.close("TALLYMESSAGE");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::voucherByRemoteId(const ParsedRequest& r) const {
+  Xml x(true);
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  if (isOurCompany(r.company) && r.remoteId) {
+    const std::string wanted = r.remoteId->toStdString();
+    for (const auto& v : books_.vouchers) {
+      const std::string& remote = v.remoteId.empty() ? v.guid : v.remoteId;
+      if (remote != wanted || !inWindow(v.date, r)) continue;
+      x.open("VOUCHER", attr("REMOTEID", remote) + " " + attr("VCHTYPE", v.voucherType));
+      x.leaf("GUID", v.guid);
+      x.leafRaw("MASTERID", " " + std::to_string(v.masterId));
+      x.leaf("DATE", v.date);
+      x.close("VOUCHER");
+    }
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
 }
 
 const std::vector<Paise>& ReplyRenderer::ledgerClosingsAt(const std::string& dateYmd) const {
@@ -304,6 +367,9 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
   if (!parsed) return unknownRequestReply();
   const ParsedRequest& r = *parsed;
   if (r.type == QLatin1String("Data") && r.id == QLatin1String("CompanyList")) return companyList();
+  if (r.type == QLatin1String("Object") &&
+      (r.subtype == QLatin1String("Ledger") || r.subtype == QLatin1String("Stock Item")))
+    return masterObject(r);
   if (r.type == QLatin1String("Object")) return companyDetail(r.id);
   if (r.type == QLatin1String("Data") && r.id == QLatin1String("Stock Summary")) return stockSummary(r);
   if (r.type == QLatin1String("Data") && r.id == QLatin1String("Ledger Vouchers")) return ledgerVouchers(r);
@@ -317,6 +383,7 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
                                        QStringLiteral("StockGroupList"), QStringLiteral("AllStockItems"),
                                        QStringLiteral("UnitList"),       QStringLiteral("GodownList")};
   if (kMasters.contains(r.id)) return masters(r.id, r);
+  if (r.id == QLatin1String("GstLedgerMasters") || r.id == QLatin1String("GstGroupMasters")) return gstMasters(r.id, r);
   if (r.id == QLatin1String("AllVoucherTypes")) return voucherTypes();
   if (r.id == QLatin1String("VoucherGUIDs") || r.id == QLatin1String("AllVouchers") ||
       r.id == QLatin1String("ChangedVoucherGUIDs"))
@@ -324,6 +391,7 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
   if (r.id == QLatin1String("VoucherGuidAlterIds")) return voucherList(r, true);
   if (r.id == QLatin1String("VoucherCountByType")) return voucherCount(r);
   if (r.id == QLatin1String("VoucherBatch")) return voucherBatch(r);
+  if (r.id == QLatin1String("VoucherByRemoteId")) return voucherByRemoteId(r);
   if (r.id == QLatin1String("LedgerClosing")) return ledgerClosings(r);
   if (r.id == QLatin1String("StockClosing")) return stockClosings(r);
   return unknownRequestReply();
@@ -456,6 +524,35 @@ QByteArray ReplyRenderer::companyDetail(const QString& name) const {
     x.close("COMPANY");
     x.close("TALLYMESSAGE");
   }
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::gstMasters(const QString& collection, const ParsedRequest& r) const {
+  Xml x(true);
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  if (isOurCompany(r.company)) {
+    if (collection == QLatin1String("GstGroupMasters")) {
+      for (const auto& g : books_.groups) {
+        // NAME first, as Tally writes it; the reserved name only on Tally's own groups.
+        x.open("GROUP", attr("NAME", g.name) + " RESERVEDNAME=\"" + esc(g.reservedName) + "\"");
+        x.leaf("GUID", g.guid);
+        x.leafRaw("PARENT", blankMarked(g.parent, "Primary"));
+        x.close("GROUP");
+      }
+    } else {
+      for (const auto& l : books_.ledgers) {
+        x.open("LEDGER", attr("NAME", l.name) + " RESERVEDNAME=\"\"");
+        x.leaf("GUID", l.guid);
+        x.leafRaw("PARENT", blankMarked(l.parent, "Primary"));
+        if (!l.taxType.empty()) x.leaf("TAXTYPE", l.taxType);
+        if (!l.gstDutyHead.empty()) x.leaf("GSTDUTYHEAD", l.gstDutyHead);
+        x.close("LEDGER");
+      }
+    }
+  }
+  x.close("COLLECTION");
   envelopeClose(x);
   return x.bytes();
 }
@@ -782,7 +879,7 @@ QByteArray ReplyRenderer::voucherList(const ParsedRequest& r, bool withAlterIds)
   if (isOurCompany(r.company)) {
     for (const auto& v : books_.vouchers) {
       if (!inWindow(v.date, r) || !passesAlterFilter(v.alterId, r)) continue;
-      x.open("VOUCHER", attr("REMOTEID", v.guid) + " " + attr("VCHTYPE", v.voucherType));
+      x.open("VOUCHER", attr("REMOTEID", v.remoteId.empty() ? v.guid : v.remoteId) + " " + attr("VCHTYPE", v.voucherType));
       x.leaf("GUID", v.guid);
       if (withAlterIds) x.leafRaw("ALTERID", " " + std::to_string(v.alterId));
       x.close("VOUCHER");
@@ -829,7 +926,7 @@ QByteArray ReplyRenderer::voucherBatch(const ParsedRequest& r) const {
   x.open("COLLECTION");
   for (const int idx : picked) {
     const auto& v = books_.vouchers[static_cast<size_t>(idx)];
-    x.open("VOUCHER", attr("REMOTEID", v.guid) + " " + attr("VCHKEY", std::to_string(v.voucherKey)) + " " +
+    x.open("VOUCHER", attr("REMOTEID", v.remoteId.empty() ? v.guid : v.remoteId) + " " + attr("VCHKEY", std::to_string(v.voucherKey)) + " " +
                           attr("VCHTYPE", v.voucherType) + " ACTION=\"Create\" " + attr("OBJVIEW", v.persistedView));
     x.leaf("GUID", v.guid);
     x.leaf("DATE", v.date);

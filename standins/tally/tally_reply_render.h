@@ -17,6 +17,7 @@ namespace tally_standin {
 // What the stand-in understood of one request.
 struct ParsedRequest {
   QString type;      // HEADER/TYPE: Data, Collection, Object
+  QString subtype;   // HEADER/SUBTYPE of an Object request: Company, Ledger, Stock Item
   QString id;        // HEADER/ID text (for Object: the object's name)
   QString company;   // SVCURRENTCOMPANY, unescaped
   QString fromDate;  // yyyyMMdd or empty
@@ -25,6 +26,7 @@ struct ParsedRequest {
   QStringList guids;                   // from a GUID formula, in order
   bool hasGuidFormula = false;
   QString ledgerName;  // LEDGERNAME, for the Ledger Vouchers report
+  std::optional<QString> remoteId;  // from a "$RemoteID = ..." formula
 };
 
 // Empty optional when the text is not XML or has no HEADER.
@@ -40,6 +42,15 @@ class ReplyRenderer {
   static QByteArray unknownRequestReply();
   static QByteArray lineErrorReply(const QString& message);
 
+  // The books changed under the renderer (an import): vouchers were appended or masters added.
+  void booksChanged();
+
+  // One ledger or stock item by name, as Tally answers an Object export (its name matched ignoring case,
+  // as Tally keys masters).
+  QByteArray masterObject(const ParsedRequest& r) const;
+  // The vouchers of the window whose remote id is the one asked for.
+  QByteArray voucherByRemoteId(const ParsedRequest& r) const;
+
   // Exposed for tests of the renderer itself.
   QByteArray companyList() const;
   // The loaded companies, as Tally answers a TDL collection of type Company.
@@ -49,6 +60,9 @@ class ReplyRenderer {
   static QByteArray loadedCompanyCollectionOf(const std::vector<const sample_books::Company*>& companies);
   QByteArray companyDetail(const QString& name) const;
   QByteArray masters(const QString& collection, const ParsedRequest& r) const;
+  // The two collections the GST ledger set-up reads: ledgers with tax type and duty head, groups with
+  // their reserved names.
+  QByteArray gstMasters(const QString& collection, const ParsedRequest& r) const;
   QByteArray voucherTypes() const;
   QByteArray voucherList(const ParsedRequest& r, bool withAlterIds) const;
   QByteArray voucherBatch(const ParsedRequest& r) const;

@@ -100,6 +100,7 @@ constexpr FaultName kFaultNames[] = {
     {Fault::NotTally, "not-tally"},         {Fault::ShortList, "short-list"},   {Fault::BlankGuid, "blank-guid"},
     {Fault::OddGuid, "odd-guid"},           {Fault::EndlessTrickle, "endless-trickle"},
     {Fault::Flood, "flood"},                {Fault::Redirect, "redirect"},
+    {Fault::LostReply, "lost-reply"},
 };
 
 }  // namespace
@@ -164,6 +165,7 @@ void TallyStandin::setFaultOn(Fault fault, QByteArray bodyPart, int count, int h
 void TallyStandin::replaceBooks(sample_books::Books books) {
   Served& first = *companies_.front();
   first.books = std::move(books);
+  first.imports = std::make_unique<ImportState>(ImportState::of(first.books));
   first.renderer = std::make_unique<ReplyRenderer>(first.books);
   first.name = QString::fromStdString(first.books.company.name);
 }
@@ -171,6 +173,7 @@ void TallyStandin::replaceBooks(sample_books::Books books) {
 void TallyStandin::addCompany(sample_books::Books books, bool open) {
   auto served = std::make_unique<Served>();
   served->books = std::move(books);
+  served->imports = std::make_unique<ImportState>(ImportState::of(served->books));
   served->renderer = std::make_unique<ReplyRenderer>(served->books);
   served->open = open;
   served->name = QString::fromStdString(served->books.company.name);
@@ -229,11 +232,13 @@ QByteArray TallyStandin::answer(const QByteArray& body) const {
     return r.type == QLatin1String("Data") ? ReplyRenderer::companyListOf(open)
                                            : ReplyRenderer::loadedCompanyCollectionOf(open);
   }
-  const QString wanted = r.type == QLatin1String("Object") ? r.id : r.company;
+  const bool companyObject = r.type == QLatin1String("Object") && r.subtype != QLatin1String("Ledger") &&
+                             r.subtype != QLatin1String("Stock Item");
+  const QString wanted = companyObject ? r.id : r.company;
   const Served* named = companyNamed(wanted);
   if (named && named->open) return named->renderer->answer(body);
   // A company Tally knows but has not loaded cannot be made current.
-  if (named && r.type != QLatin1String("Object"))
+  if (named && !companyObject)
     return ReplyRenderer::lineErrorReply(QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(wanted));
   // Any other company's books answer a name that is not theirs with nothing.
   for (const auto& c : companies_)
@@ -245,6 +250,17 @@ QByteArray TallyStandin::answer(const QByteArray& body) const {
   }();
   static const ReplyRenderer nothing(nobody);
   return nothing.answer(body);
+}
+
+QByteArray TallyStandin::carryOut(const QByteArray& body) {
+  const auto import = importRequestOf(body);
+  if (!import) return answer(body);
+  Served* company = companyNamed(import->company);
+  if (!company || !company->open)
+    return importResponse({0, 1, 0, 0, QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(import->company)});
+  ImportOutcome outcome = importInto(company->books, *company->imports, body);
+  if (outcome.changed) company->renderer->booksChanged();
+  return outcome.reply;
 }
 
 void TallyStandin::onConnection() {
@@ -287,6 +303,10 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
   switch (fault) {
     case Fault::Silence:
       return;  // the connection stays open; nothing is ever written
+    case Fault::LostReply:
+      carryOut(body);
+      socket->disconnectFromHost();
+      return;
     case Fault::HttpStatus: {
       const QByteArray text = QByteArrayLiteral("Internal error");
       socket->write(head(faultStatus_, text.size()) + text);
@@ -341,7 +361,7 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
     default:
       break;
   }
-  QByteArray reply = answer(body);
+  QByteArray reply = carryOut(body);
   if (fault == Fault::InvalidUtf8) reply = withInvalidUtf8(reply);
   if (fault == Fault::ShortList) reply = withoutLastVouchers(reply, shortBy_);
   if (fault == Fault::BlankGuid || fault == Fault::OddGuid) reply = withMiddleGuid(reply, fault == Fault::BlankGuid);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_books_import.h"
 #include "standins/tally/tally_reply_render.h"
 
 namespace tally_standin {
@@ -35,6 +36,7 @@ enum class Fault {
   EndlessTrickle,   // status 200 declaring no length, then one byte every `trickleGap`, never ending
   Flood,            // status 200 declaring no length, then bytes as fast as the client takes them, forever
   Redirect,         // a redirect (307 unless set) to `redirectTarget`, with no body
+  LostReply,        // the request is carried out (an import is kept), then the connection closes unanswered
   // Voucher lists only (other requests neither get nor count these):
   ShortList,        // a well-formed list missing its last `shortBy` vouchers
   BlankGuid,        // one voucher of the list (the middle one) with an empty GUID
@@ -102,12 +104,15 @@ class TallyStandin : public QObject {
   void respond(QTcpSocket* socket, const QByteArray& body);
   // The reply from the companies as they now stand.
   QByteArray answer(const QByteArray& body) const;
+  // An import request applied to its company's books, or the answer to any other request.
+  QByteArray carryOut(const QByteArray& body);
 
   struct Served {
     sample_books::Books books;
     std::unique_ptr<ReplyRenderer> renderer;  // over `books`, which never moves (the entry is on the heap)
     bool open = true;
     QString name;
+    std::unique_ptr<ImportState> imports;  // made with the books
   };
   Served* companyNamed(const QString& name) const;
 

@@ -92,7 +92,7 @@ DCard {
                         color: DesktopUi.muted
                         // The chip keeps its height: a large text size draws smaller to fit, down to the normal size.
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 11.5
+                        minimumPixelSize: 11
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }

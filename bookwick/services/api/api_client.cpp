@@ -208,6 +208,10 @@ QCoro::Task<Json> ApiClient::rpcLong(QString name, std::optional<Json> args) {
   co_return co_await call(kRpcPrefix + name, name, std::move(args), options_.longTimeout);
 }
 
+QCoro::Task<Json> ApiClient::rpcFromServer(QString name, std::optional<Json> args) {
+  co_return co_await call(kRpcPrefix + name, name, std::move(args));
+}
+
 QCoro::Task<Json> ApiClient::post(QString path, Json body) {
   // The path doubles as the name, so a post is never taken for a read.
   co_return co_await call(path, path, std::move(body));

@@ -105,6 +105,9 @@ class ApiClient {
   virtual QCoro::Task<Json> rpc(QString name, std::optional<Json> args);
   QCoro::Task<Json> rpc(QString name);  // no arguments
   QCoro::Task<Json> rpcLong(QString name, std::optional<Json> args);
+  // A named call that always goes to the server: past the on-device answerer and any answer kept in memory,
+  // for records that another device may have written a moment ago.
+  QCoro::Task<Json> rpcFromServer(QString name, std::optional<Json> args);
   QCoro::Task<Json> rpcLong(QString name);
   QCoro::Task<Json> post(QString path, Json body);
   // A post whose body is already written as JSON text.

@@ -47,6 +47,14 @@ class PostRoute final : public CallRoute {
   ApiClient* client_;
 };
 
+class CloudPostRoute final : public CallRoute {
+ public:
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    if (params.is_null()) params = Json::object();
+    return ApiClient::instance().post(QStringLiteral("/v1/rpc/") + name, std::move(params));
+  }
+};
+
 class CachedCloudRoute final : public CallRoute {
  public:
   CachedCloudRoute(CachedApiClient::Validator validator, CachedApiClient* cache)
@@ -70,6 +78,11 @@ CallRoutePtr cloudRoute() {
 
 CallRoutePtr longCloudRoute() {
   static const CallRoutePtr route = std::make_shared<const CloudRoute>(true);
+  return route;
+}
+
+CallRoutePtr cloudPostRoute() {
+  static const CallRoutePtr route = std::make_shared<const CloudPostRoute>();
   return route;
 }
 

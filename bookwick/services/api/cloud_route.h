@@ -12,6 +12,9 @@ class CachedApiClient;
 // One route per kind, made once: a state can compare the route it holds with these.
 CallRoutePtr cloudRoute();      // ApiClient::rpc
 CallRoutePtr longCloudRoute();  // ApiClient::rpcLong, for calls that may run for minutes
+// ApiClient::post to "/v1/rpc/<name>": the body goes out as given (an empty object for none), with none of
+// the named calls' on-device answers or shared reads in between.
+CallRoutePtr cloudPostRoute();
 
 // `given`, or the cloud route when none is given.
 CallRoutePtr orCloud(CallRoutePtr given);

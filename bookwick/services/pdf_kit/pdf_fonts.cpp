@@ -36,7 +36,10 @@ void ensureFonts() {
     if (id < 0) continue;
     for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
       if (file.contains(QLatin1String("NimbusSans"))) f.base = family;
-      else if (file.contains(QLatin1String("Inter-"))) f.inter = family;
+      // The SemiBold file also names a family of its own ("Inter Semi Bold"): the regular file's is the face.
+      else if (file.contains(QLatin1String("Inter-"))) {
+        if (file.contains(QLatin1String("Inter-Regular")) && f.inter.isEmpty()) f.inter = family;
+      }
       else if (!f.fallbacks.contains(family)) f.fallbacks << family;
     }
   }

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -9,10 +11,12 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <tuple>
 #include <stdexcept>
 
 namespace pdf_kit {
@@ -35,12 +39,47 @@ QFont fontFor(const TextStyle& s, bool fallback, const QPaintDevice* device) {
   f.setItalic(s.italic);
   if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
   f.setKerning(true);
+  // The statement's face sets long Latin tables: shaping only for the scripts that need it.
+  if (s.face == Face::inter) f.setStyleStrategy(QFont::PreferNoShaping);
   // Sizes are points on the PDF's 72 dpi device, not on the screen.
   return device ? QFont(f, device) : f;
 }
 
+// A face at a resolution, measured once: what one line of a single-style text needs without a text layout.
+struct OneLineFont {
+  QFont font;
+  std::unique_ptr<QFontMetricsF> metrics;
+  mutable std::array<qreal, 256> latinAdvance;  // filled as asked; negative: not yet measured
+  qreal ascent = 0;
+  qreal lineHeight = 0;  // as the text layout gives a line of this font
+};
 
-// A paragraph of runs; every measure lays it out afresh at the asked width (cached per width).
+const OneLineFont& oneLineFontFor(const TextStyle& s, const QPaintDevice* device) {
+  using Key = std::tuple<qreal, bool, bool, bool, int, qreal, int>;
+  static QMutex mutex;
+  static std::map<Key, std::unique_ptr<OneLineFont>> cache;
+  const int dpi = device ? device->logicalDpiY() : 0;
+  const Key key{s.size, s.bold, s.semiBold, s.italic, int(s.face), s.letterSpacing, dpi};
+  QMutexLocker lock(&mutex);
+  std::unique_ptr<OneLineFont>& slot = cache[key];
+  if (!slot) {
+    slot = std::make_unique<OneLineFont>();
+    slot->font = fontFor(s, false, device);
+    slot->metrics = std::make_unique<QFontMetricsF>(slot->font);
+    slot->latinAdvance.fill(-1);
+    QTextLayout probe(QStringLiteral("x"), slot->font);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(1000);
+    slot->ascent = line.ascent();
+    slot->lineHeight = line.height();
+    probe.endLayout();
+  }
+  return *slot;
+}
+
+// A paragraph of runs; every measure lays it out afresh at the asked width (cached per width). A text of one
+// style and face that fits on one line skips the text layout: long tables are mostly such cells.
 class TextNode final : public Node {
  public:
   TextNode(QList<Run> runs, Qt::Alignment align) : runs_(std::move(runs)), align_(align) {
@@ -52,9 +91,11 @@ class TextNode final : public Node {
     wrap_ = runs_.isEmpty() || runs_.first().style.wrap;
     fallback_ = needsFallback(text_);
     lineHeight_ = runs_.isEmpty() ? 1.0 : runs_.first().style.lineHeight;
+    simple_ = runs_.size() == 1 && !fallback_ && !text_.isEmpty() && !text_.contains(QChar::LineSeparator);
   }
 
   qreal heightFor(qreal width, const LayoutContext& ctx) const override {
+    if (const OneLineFont* f = oneLine(width, ctx)) return f->lineHeight * lineHeight_;
     auto it = heights_.find(width);
     if (it != heights_.end()) return it->second;
     QTextLayout layout;
@@ -64,6 +105,10 @@ class TextNode final : public Node {
   }
   qreal naturalWidth(const LayoutContext& ctx) const override {
     if (natural_ >= 0) return natural_;
+    if (simple_) {
+      natural_ = std::ceil(advance(ctx) * 100) / 100 + 0.5;
+      return natural_;
+    }
     QTextLayout layout;
     setUp(layout, ctx, false);
     layout.beginLayout();
@@ -78,6 +123,20 @@ class TextNode final : public Node {
   }
   void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
     if (text_.isEmpty()) return;
+    if (const OneLineFont* f = oneLine(rect.width(), ctx)) {
+      // No save and restore: every part that draws sets its own pen, and each one written costs the page stream.
+      p.setFont(f->font);
+      p.setPen(runs_.first().style.color);
+      if (align_ & (Qt::AlignRight | Qt::AlignHCenter)) {
+        // The painter places it: the text is shaped once, where measuring it first would shape it twice.
+        const QRectF line(rect.left(), rect.top(), std::max<qreal>(rect.width(), 1), f->lineHeight);
+        p.drawText(line, int(align_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                   text_);
+      } else {
+        p.drawText(QPointF(rect.left(), rect.top() + f->ascent), text_);
+      }
+      return;
+    }
     QTextLayout layout;
     build(layout, rect.width(), ctx);
     p.save();
@@ -123,11 +182,46 @@ class TextNode final : public Node {
     return y;
   }
 
+  // The face when the text stands on one line at this width (always, when it does not wrap); else none.
+  const OneLineFont* oneLine(qreal width, const LayoutContext& ctx) const {
+    if (!simple_) return nullptr;
+    const OneLineFont& f = oneLineFontFor(runs_.first().style, ctx.device);
+    if (wrap_ && !surelyFits(f, width) && advance(ctx) > std::max<qreal>(width, 1)) return nullptr;
+    return &f;
+  }
+  // The sum of the characters' own advances, with room for kerning, is within the width: no need to shape.
+  bool surelyFits(const OneLineFont& f, qreal width) const {
+    if (runs_.first().style.letterSpacing != 0) return false;
+    qreal sum = 0;
+    for (const QChar c : text_) {
+      if (c.isSurrogate()) return false;
+      if (c.unicode() < 256) {
+        qreal& a = f.latinAdvance[c.unicode()];
+        if (a < 0) a = f.metrics->horizontalAdvance(c);
+        sum += a;
+      } else {
+        sum += f.metrics->horizontalAdvance(c);
+      }
+    }
+    return sum * 1.03 + 0.5 <= width;
+  }
+  qreal advance(const LayoutContext& ctx) const {
+    const int dpi = ctx.device ? ctx.device->logicalDpiY() : 0;
+    if (advance_ < 0 || advanceDpi_ != dpi) {
+      advance_ = QFontMetricsF(oneLineFontFor(runs_.first().style, ctx.device).font).horizontalAdvance(text_);
+      advanceDpi_ = dpi;
+    }
+    return advance_;
+  }
+
   QList<Run> runs_;
   Qt::Alignment align_;
   QString text_;
   bool wrap_ = true;
   bool fallback_ = false;
+  bool simple_ = false;
+  mutable qreal advance_ = -1;
+  mutable int advanceDpi_ = -1;
   qreal lineHeight_ = 1.0;
   mutable std::map<qreal, qreal> heights_;
   mutable qreal natural_ = -1;
@@ -524,6 +618,12 @@ void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) con
   for (int i = 0; i < rows_.size(); ++i)
     if (rows_[i].topRule > 0)
       p.fillRect(QRectF(rect.left(), rowTops[i] - rows_[i].topRule / 2, total, rows_[i].topRule), rows_[i].topRuleColor);
+  for (int i = 0; i < rows_.size(); ++i) {
+    const qreal below = rows_[i].bottomRule;
+    if (below <= 0) continue;
+    const qreal bottom = i + 1 < rowTops.size() ? rowTops[i + 1] : y;
+    p.fillRect(QRectF(rect.left(), bottom - below, total, below), rows_[i].bottomRuleColor);
+  }
   p.restore();
 }
 
@@ -630,6 +730,18 @@ struct Writer {
                                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     pdf->setTitle(info.title);
     pdf->setCreator(info.creator);
+    if (!info.author.isEmpty()) pdf->setDocumentXmpMetadata(xmp(info));
+  }
+  static QByteArray xmp(const DocumentInfo& info) {
+    const QString doc =
+        QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
+                       "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
+                       "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
+            .arg(info.title.toHtmlEscaped(), info.author.toHtmlEscaped());
+    return doc.toUtf8();
   }
 };
 

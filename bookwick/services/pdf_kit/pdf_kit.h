@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QPaintDevice;
@@ -136,6 +137,8 @@ struct TableRow {
   std::optional<QColor> fill;
   qreal topRule = 0;  // a rule along the row's top, over the grid line
   QColor topRuleColor = QColor(30, 30, 30);
+  qreal bottomRule = 0;  // a rule along the row's bottom edge, drawn with the row
+  QColor bottomRuleColor = QColor(210, 210, 210);
 };
 struct TableStyle {
   qreal gridWidth = 0.5;
@@ -158,8 +161,11 @@ struct PageTheme {
 };
 
 struct DocumentInfo {
+  DocumentInfo(QString documentTitle = {}, QString documentAuthor = {})
+      : title(std::move(documentTitle)), author(std::move(documentAuthor)) {}
   QString title;
   QString creator = QStringLiteral("Velmora");
+  QString author;  // in the XMP metadata (the writer has no document-information author)
 };
 
 // One placed part of a laid-out page, in page coordinates.

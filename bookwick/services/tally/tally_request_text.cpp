@@ -402,6 +402,13 @@ QString TallyRequestText::voucherBatch(const QString& company, const QString& fr
       company, from, to, false);
 }
 
+QString TallyRequestText::voucherByRemoteId(const QString& company, const QString& date, const QString& remoteId) {
+  checkGuids({remoteId});
+  return voucherCollectionRequest({QStringLiteral("VoucherByRemoteId"), fetchLines({"GUID, MASTERID, REMOTEID, DATE"}),
+                                   QStringLiteral("RemoteIdFilter"), QStringLiteral("$RemoteID = \"%1\"").arg(remoteId)},
+                                  company, date, date, false);
+}
+
 QString TallyRequestText::ledgerClosing(const QString& company, const QString& from, const QString& to) {
   RequestLines l;
   addHead(l, QStringLiteral("Collection"), QStringLiteral("LedgerClosing"));

@@ -44,6 +44,10 @@ struct TallyRequestText {
   // Throws RefusalError when a GUID is not of the GUID shape or the list is empty.
   static QString voucherBatch(const QString& company, const QString& from, const QString& to, const QStringList& guids);
 
+  // The company's vouchers of one day whose remote id is `remoteId` (a writer's check before it imports).
+  // Throws RefusalError unless the id has the GUID shape.
+  static QString voucherByRemoteId(const QString& company, const QString& date, const QString& remoteId);
+
   static QString ledgerClosing(const QString& company, const QString& from, const QString& to);
   // With `guids` non-empty, only those stock items (the by-GUID form). Same GUID check as voucherBatch.
   static QString stockClosing(const QString& company, const QString& from, const QString& to,

@@ -351,7 +351,7 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
   if (!status.isValid()) throw TransportError(TransportError::Kind::Other, reply->errorString());
   std::optional<QByteArray> received = exchange.body();
   if (!received) throw TallyReplyTooLargeError(*limits.maxReplyBytes);
-  co_return TallyHttpReply{status.toInt(), std::move(*received)};
+  co_return TallyHttpReply{status.toInt(), std::move(*received), reply->rawHeader("Content-Type")};
 }
 
 // ---- the client -------------------------------------------------------------

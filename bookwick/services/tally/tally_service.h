@@ -88,6 +88,7 @@ class TallyTimeLimitError : public TimeoutError {
 struct TallyHttpReply {
   int status = 0;
   QByteArray body;
+  QByteArray contentType;  // the reply's Content-Type header, empty when it sent none
 };
 
 // The bounds of one exchange.

@@ -32,40 +32,50 @@ bool XmlElement::preservesWhitespace(const QString& tag) {
 
 QString XmlElement::normalised(const QString& text) { return withoutNul(text).simplified(); }
 
+void XmlElement::appendEscapedText(QString& out, const QString& text) {
+  const qsizetype n = text.size();
+  const QChar* d = text.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == u'&')
+      out.append(QLatin1String("&amp;"));
+    else if (c == u'<')
+      out.append(QLatin1String("&lt;"));
+    else if (c == u'>' && i >= 2 && d[i - 1] == u']' && d[i - 2] == u']')
+      out.append(QLatin1String("&gt;"));
+    else if (isEscapedControl(c))
+      out.append(reference(c));
+    else
+      out.append(QChar(c));
+  }
+}
+
+void XmlElement::appendEscapedAttribute(QString& out, const QString& value) {
+  for (const QChar ch : value) {
+    const char16_t c = ch.unicode();
+    if (c == u'"')
+      out.append(QLatin1String("&quot;"));
+    else if (c == u'&')
+      out.append(QLatin1String("&amp;"));
+    else if (c == u'<')
+      out.append(QLatin1String("&lt;"));
+    else if (c == u'\n' || c == u'\r' || c == u'\t' || isEscapedControl(c))
+      out.append(reference(c));
+    else if (c != 0)
+      out.append(ch);
+  }
+}
+
 QString XmlElement::escapedText(const QString& text) {
   QString out;
   out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c == u'&')
-      out += QStringLiteral("&amp;");
-    else if (c == u'<')
-      out += QStringLiteral("&lt;");
-    else if (c == u'>' && i >= 2 && text[i - 1] == u']' && text[i - 2] == u']')
-      out += QStringLiteral("&gt;");
-    else if (isEscapedControl(c))
-      out += reference(c);
-    else
-      out += QChar(c);
-  }
+  appendEscapedText(out, text);
   return out;
 }
 
 QString XmlElement::escapedAttribute(const QString& value) {
   QString out;
-  for (const QChar ch : value) {
-    const char16_t c = ch.unicode();
-    if (c == u'"')
-      out += QStringLiteral("&quot;");
-    else if (c == u'&')
-      out += QStringLiteral("&amp;");
-    else if (c == u'<')
-      out += QStringLiteral("&lt;");
-    else if (c == u'\n' || c == u'\r' || c == u'\t' || isEscapedControl(c))
-      out += reference(c);
-    else if (c != 0)
-      out += ch;
-  }
+  appendEscapedAttribute(out, value);
   return out;
 }
 
@@ -89,28 +99,57 @@ XmlElement& XmlElement::child(const QString& tag) {
   return children_.back();
 }
 
+// Appends straight into the one output text: a large invoice has thousands of elements, and a temporary
+// per piece was most of the cost of building it.
 void XmlElement::print(QString& out, int depth) const {
-  const QString indent(depth * 2, u' ');
-  out += indent + u'<' + name_;
-  for (const auto& [name, value] : attrs_) out += u' ' + name + QStringLiteral("=\"") + escapedAttribute(value) + u'"';
+  const auto indent = [&out](int d) {
+    for (int i = 0; i < d * 2; ++i) out.append(u' ');
+  };
+  indent(depth);
+  out.append(u'<');
+  out.append(name_);
+  for (const auto& [name, value] : attrs_) {
+    out.append(u' ');
+    out.append(name);
+    out.append(QLatin1String("=\""));
+    appendEscapedAttribute(out, value);
+    out.append(u'"');
+  }
   if (text_) {
-    out += u'>' + escapedText(*text_) + QStringLiteral("</") + name_ + u'>';
+    out.append(u'>');
+    appendEscapedText(out, *text_);
+    out.append(QLatin1String("</"));
+    out.append(name_);
+    out.append(u'>');
     return;
   }
   if (children_.empty()) {
-    out += QStringLiteral("/>");
+    out.append(QLatin1String("/>"));
     return;
   }
-  out += u'>';
+  out.append(u'>');
   for (const XmlElement& c : children_) {
-    out += u'\n';
+    out.append(u'\n');
     c.print(out, depth + 1);
   }
-  out += u'\n' + indent + QStringLiteral("</") + name_ + u'>';
+  out.append(u'\n');
+  indent(depth);
+  out.append(QLatin1String("</"));
+  out.append(name_);
+  out.append(u'>');
+}
+
+QString XmlElement::element() const {
+  QString out;
+  out.reserve(4096);
+  print(out, 0);
+  return out;
 }
 
 QString XmlElement::document() const {
-  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  QString out;
+  out.reserve(4096);
+  out.append(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
   print(out, 0);
   return out;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
-#include <deque>
+#include <list>
 #include <vector>
 
 namespace tally_writer {
@@ -25,6 +25,8 @@ class XmlElement {
 
   // The document: the declaration line, then this element; no line break after its closing tag.
   QString document() const;
+  // This element alone, with no declaration before it.
+  QString element() const;
 
   // The element names whose text is written exactly as given.
   static bool preservesWhitespace(const QString& tag);
@@ -35,11 +37,14 @@ class XmlElement {
 
  private:
   void print(QString& out, int depth) const;
+  static void appendEscapedText(QString& out, const QString& text);
+  static void appendEscapedAttribute(QString& out, const QString& value);
 
   QString name_;
   std::vector<std::pair<QString, QString>> attrs_;
   std::optional<QString> text_;
-  std::deque<XmlElement> children_;  // a deque: references to children stay valid as more are added
+  std::list<XmlElement> children_;  // a list: references to children stay valid as more are added, and an
+                                    // element without children allocates nothing for them
 };
 
 }  // namespace tally_writer

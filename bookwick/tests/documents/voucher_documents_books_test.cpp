@@ -1,13 +1,17 @@
 // End to end over the medium sample books uploaded into the cloud stand-in as the sync sends them, with the
 // company row written into the app database as the program writes it: the program's VoucherDocuments builds
-// tax invoices and voucher records whose figures are the books' own.
+// tax invoices, voucher records and ledger statements whose figures are the books' own.
 #include "database/database_helper.h"
 #include "services/documents/demo_export_marker.h"
 #include "services/documents/tax_invoice_pdf.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "services/documents/ledger_sheet_pdf.h"
 #include "tests/support/pdf_probe.h"
+#include "tests/support/recording_share_sheet.h"
+#include "widgets/universal_drilldown/ledger_desktop_view.h"
+#include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +176,109 @@ TEST_F(VoucherDocumentsMatchBooks, InvoicesAndRecordsCarryTheBooksFigures) {
       }
     EXPECT_GT(amber, 50);
   }
+}
+
+// The bank's statement for the second year, shared by the ledger door as the program shares it: the letterhead
+// from the company row, the statement read back opens, moves and closes on the books to the paisa.
+TEST_F(VoucherDocumentsMatchBooks, TheLedgerDoorSharesTheBanksStatementAsTheBooksHoldIt) {
+  const sb::Books& books = mediumBooks();
+  const std::string bank = "HDFC Bank A/c 50100012345";
+  const QDate start = QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd")).addYears(1);
+  const UniversalDrilldownPeriod period{start.toString(QStringLiteral("yyyyMMdd")),
+                                        start.addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"))};
+  auto closingAt = [&](const QDate& day) {
+    const std::vector<sb::Paise> all = sb::ledgerClosings(books, json::toStd(day.toString(QStringLiteral("yyyyMMdd"))));
+    for (size_t i = 0; i < books.ledgers.size(); ++i)
+      if (books.ledgers[i].name == bank) return all[i];
+    ADD_FAILURE() << "no ledger " << bank;
+    return sb::Paise(0);
+  };
+  const sb::Paise opening = closingAt(start.addDays(-1));
+  const sb::Paise closing = closingAt(start.addYears(1).addDays(-1));
+  auto rupees = [](sb::Paise p) { return double(p) / 100.0; };
+
+  UniversalDrilldownService drilldown(nullptr, &helper);
+  UniversalLedgerRequest request{company, qs(books.company.name), std::nullopt, qs(bank), period, {}, false};
+  const UniversalLedgerStatement statement = run(drilldown.loadLedgerStatement(request));
+
+  auto shareOnce = [&](RecordingShareSheet& sheet) {
+    LedgerPdfServices services = LedgerPdfServices::defaults();  // the program's letterhead, builder and cloud call
+    services.share = &sheet;
+    QStringList notices;
+    run(ledger_pdf::share(statement, services, [&](const QString& t, int) { notices << t; }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Preparing PDF…")});
+  };
+  RecordingShareSheet sheet;
+  shareOnce(sheet);
+  ASSERT_EQ(sheet.files.size(), 1u);
+  EXPECT_EQ(sheet.files[0].subject, QStringLiteral("Ledger_HDFC_Bank_A_c_50100012345_") + period.toYmd + QStringLiteral(".pdf"));
+  EXPECT_EQ(sheet.files[0].mimeType, QStringLiteral("application/pdf"));
+  const pdf_probe::Probe probe(sheet.files[0].bytes);
+  const int pages = probe.pages();
+  ASSERT_GE(pages, 2) << "the busy bank runs over pages";
+  EXPECT_EQ(probe.title(), QStringLiteral("Ledger · ") + qs(bank));
+
+  // The letterhead is the company row's.
+  const QString first = probe.flat(1);
+  EXPECT_TRUE(pdf_probe::inOrder(first, {qs(books.company.name), qs(books.company.addressLines.front()),
+                                         QStringLiteral("GSTIN ") + qs(books.company.gstin), qs(bank)}))
+      << first.toStdString();
+  EXPECT_TRUE(probe.hasLine({ledgerSheetDayMonth(period.fromYmd), QStringLiteral("Opening balance"),
+                             LedgerSheetPdf::balance(rupees(opening))},
+                            1));
+
+  // Each of the books' movements, in order, with the running balance after it.
+  const QStringList lines = probe.text(0, true).split(QLatin1Char('\n'));
+  qsizetype at = 0;
+  sb::Paise running = opening, debits = 0, credits = 0;
+  int movements = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || qs(v.date) < period.fromYmd || qs(v.date) > period.toYmd) continue;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      if (l.ledgerName != bank) continue;
+      running += l.amount;
+      (l.amount < 0 ? debits : credits) += l.amount < 0 ? -l.amount : l.amount;
+      ++movements;
+      // A line of no amount leaves both amount cells empty.
+      QStringList parts{ledgerSheetDayMonth(qs(v.date))};
+      if (l.amount != 0) parts << ledgerSheetPaise(rupees(l.amount));
+      parts << LedgerSheetPdf::balance(rupees(running));
+      qsizetype k = at;
+      while (k < lines.size() && !pdf_probe::inOrder(lines[k], parts)) ++k;
+      ASSERT_LT(k, lines.size()) << parts.join(QStringLiteral(" | ")).toStdString() << ": movement " << movements << " of " << v.voucherNumber << " on " << v.date;
+      at = k + 1;
+    }
+  }
+  EXPECT_GT(movements, 60);
+  EXPECT_EQ(running, closing);
+  EXPECT_TRUE(probe.hasLine({QStringLiteral("Closing balance"), ledgerSheetPaise(rupees(debits)),
+                             ledgerSheetPaise(rupees(credits)), LedgerSheetPdf::balance(rupees(closing))},
+                            pages));
+  EXPECT_TRUE(probe.flat(pages).contains(QString::number(movements) + QStringLiteral(" entries")));
+  EXPECT_TRUE(probe.hasLine({qs(bank) + QStringLiteral(" · "), qs(books.company.name)}, 2)) << "page 2's running header";
+  EXPECT_TRUE(probe.hasLine({QStringLiteral("Page 2 of ") + QString::number(pages)}, 2));
+  std::printf("[ statement ] %s: %d movements on %d pages\n", bank.c_str(), movements, pages);
+
+  // With a sample company open the door's file and the sheet are marked.
+  DemoExportMarker::setSource([] {
+    return std::optional<DemoExportMarker::Sample>(DemoExportMarker::Sample{
+        QStringLiteral("Aarav Electronics"), QStringLiteral("Electronics retail"), QStringLiteral("FY 2024-25 and FY 2025-26")});
+  });
+  RecordingShareSheet markedSheet;
+  shareOnce(markedSheet);
+  ASSERT_EQ(markedSheet.files.size(), 1u);
+  EXPECT_TRUE(markedSheet.files[0].subject.startsWith(QStringLiteral("SAMPLE_Ledger_HDFC_Bank_")))
+      << markedSheet.files[0].subject.toStdString();
+  const pdf_probe::Probe marked(markedSheet.files[0].bytes);
+  EXPECT_TRUE(marked.flat(1).contains(QStringLiteral("SAMPLE DATA — NOT A CLIENT RECORD")));
+  const QImage img = marked.image(1, 40);
+  int amber = 0;
+  for (int y = img.height() / 3; y < 2 * img.height() / 3; y += 2)
+    for (int x = 0; x < img.width(); x += 2) {
+      const QColor c(img.pixel(x, y));
+      if (c.red() > 240 && c.red() - c.blue() > 12) ++amber;
+    }
+  EXPECT_GT(amber, 50);
 }
 
 }  // namespace voucher_documents_books_test

@@ -2,6 +2,7 @@
 #include "core/log.h"
 #include "services/tally_writer/sales_invoice_xml.h"
 #include "services/tally_writer/tally_import_xml.h"
+#include "services/tally_writer/tally_voucher_writer_service.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,29 @@ SalesVoucherPayload accountingInvoice() {
   return s;
 }
 
+// A bank payment with a bill and a cheque, in Tally's accounting view.
+VoucherPayload payment() {
+  VoucherPayload v;
+  v.companyName = QStringLiteral("Velmora Traders & Sons (2024-25)");
+  v.voucherTypeName = QStringLiteral("Payment \"Bank\"");
+  v.date = QStringLiteral("20240420");
+  v.voucherNumber = QStringLiteral("  ");  // blank: Tally numbers it
+  v.narration = QStringLiteral(" Rent\tfor  April ");
+  v.reference = QStringLiteral("");
+  v.partyLedgerName = QStringLiteral("Landlord  & Co");
+  v.remoteId = QStringLiteral("0b4c9e2a-1d3f-4a5b-8c6d-7e8f9a0b1c2d");
+  LedgerEntry party = line("Landlord  & Co", true, 25000.125);
+  party.billAllocations = {BillAllocation{QStringLiteral("APR-24"), QStringLiteral("Agst Ref"), 25000.125, 0}};
+  LedgerEntry bank = line("HDFC Bank", false, 25000.125);
+  bank.bankAllocations = {
+      BankAllocation{QStringLiteral("Cheque"), QStringLiteral("000123"), QStringLiteral("20240420"), {}, {}, 25000.125}};
+  v.ledgerEntries = {party, bank};
+  return v;
+}
+
 TEST(ImportXmlGolden, EnvelopesAreByteExact) {
   vlog::Capture log;
+  expectGolden(TallyVoucherWriterService::buildEnvelope(payment()), "accounting_voucher_payment.xml");
   expectGolden(buildSalesEnvelope(sale()), "sale_1000_and_180.xml");
   expectGolden(buildSalesEnvelope(purchaseWithBatches()), "purchase_with_batches.xml");
   expectGolden(buildSalesEnvelope(accountingInvoice()), "accounting_invoice_eway_irn.xml");

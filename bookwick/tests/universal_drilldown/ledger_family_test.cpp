@@ -7,7 +7,7 @@
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "widgets/universal_drilldown/ledger_family.h"
+#include "services/drilldown_data/ledger_family.h"
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "services/api/api_client.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "widgets/universal_drilldown/ledger_family.h"
+#include "services/drilldown_data/ledger_family.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 
 #include <QFile>

@@ -5,6 +5,9 @@
 #include "platform/share_sheet.h"
 #include "services/api/cloud_route.h"
 #include "services/api/typed_apis.h"
+#include "services/documents/demo_export_marker.h"
+#include "services/documents/voucher_ledger_pdf.h"
+#include "sql_lab/sql_lab_db.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
 
@@ -203,8 +206,9 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
     auto job = services.letterhead(s.companyGuid);
     letterhead = co_await std::move(job);
   } else {
-    CompanyMetaApi meta(services.call);
-    auto job = meta.fetch(s.companyGuid);
+    // The local company row, the cloud asked (through `call`) only when it has no address.
+    VoucherLedgerPdf documents(SqlLabDb::instance(), CompanyMetaApi(services.call));
+    auto job = documents.companyIdentity(s.companyGuid);
     letterhead = co_await std::move(job);
   }
   VlCompanyIdentity head = letterhead.value_or(VlCompanyIdentity{});
@@ -219,7 +223,8 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
   const PartyAddress party = partyAddressOf(master);
   const QString address = ledger_text::addressLine(party.address, party.pincode);
 
-  const QString fileName = ledger_text::pdfFileName(s.ledgerName, s.period.toYmd);
+  // A statement made while a sample company is open is marked as every other PDF is.
+  const QString fileName = DemoExportMarker::filePrefix() + ledger_text::pdfFileName(s.ledgerName, s.period.toYmd);
   if (!services.documents) throw PdfNotBuilt();
   auto building = services.documents->ledgerStatementPdf(std::move(head), address, std::move(s));
   const std::optional<QByteArray> bytes = co_await std::move(building);

@@ -66,7 +66,8 @@ class LedgerDesktopRows : public KeyedListModelBase {
 
 // What the statement's share reaches outside itself; defaults() gives the program's.
 struct LedgerPdfServices {
-  // The letterhead; none: the company's meta (getCompanyMeta) read through `call`.
+  // The letterhead; none: the local company row, the company's meta read through `call` only when it has
+  // no address.
   std::function<QCoro::Task<std::optional<VlCompanyIdentity>>(QString companyGuid)> letterhead;
   // The cloud calls the letterhead and the party's address are read through; none: the shared client.
   CallRoutePtr call;

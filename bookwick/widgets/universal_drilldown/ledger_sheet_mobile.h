@@ -4,7 +4,7 @@
 // by month and by its biggest entries. It only presents a loaded statement; every change of period is
 // asked of the dialog through the actions it is given, and the dialog hands it the new statement.
 #include "screens/kit/keyed_list_model.h"
-#include "widgets/universal_drilldown/ledger_family.h"
+#include "services/drilldown_data/ledger_family.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "final_records/final_home_search.h"
 #include "services/api/cloud_route.h"
-#include "widgets/universal_drilldown/ledger_family.h"
+#include "services/drilldown_data/ledger_family.h"
 
 #include <QDate>
 #include <algorithm>

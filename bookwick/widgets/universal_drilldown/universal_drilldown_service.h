@@ -6,6 +6,7 @@
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
+#include "services/drilldown_data/ledger_statement.h"
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 
 #include <QDateTime>
@@ -25,45 +26,6 @@ struct UniversalLedgerRequest {
   UniversalDrilldownPeriod period;
   QString sourceLabel;
   bool movementLedger = false;
-};
-
-enum class UniversalBalanceRowKind { none, opening, closing };
-
-// Signed amounts follow Tally: a credit is positive, a debit negative.
-struct UniversalLedgerRow {
-  std::optional<QString> voucherGuid;  // "" for a voucher line without one; none on the opening and closing lines
-  QString date;
-  QString voucherNumber;
-  QString voucherType;
-  QString narration;
-  double debit = 0;
-  double credit = 0;
-  double balance = 0;  // after this line
-  UniversalBalanceRowKind kind = UniversalBalanceRowKind::none;
-  QString voucherKind;
-  QString particulars;
-};
-
-struct UniversalLedgerStatement {
-  QString companyGuid;
-  QString companyName;
-  QString ledgerName;  // as the master reply names it
-  QStringList groupPath;
-  QString gstin;
-  UniversalDrilldownPeriod period;
-  double opening = 0;
-  double totalDebit = 0;
-  double totalCredit = 0;
-  double closing = 0;
-  QDateTime dataAsOn;  // local time
-  QList<UniversalLedgerRow> rows;  // opening line, one per voucher, closing line
-  QString mailingState;
-  QString billCreditPeriod;
-  QStringList groupKinds;
-  bool isOwnBranch = false;
-
-  // The voucher lines (rows without the opening and closing line).
-  qsizetype voucherCount() const { return rows.size() >= 2 ? rows.size() - 2 : 0; }
 };
 
 struct UniversalEntityOption {

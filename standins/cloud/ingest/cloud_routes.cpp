@@ -4,7 +4,9 @@
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/deck_answer_routes.h"
 #include "standins/cloud/device_routes.h"
+#include "standins/cloud/gst_papers_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/gst_books_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
@@ -42,6 +44,8 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { r.companies = registerCompanyRoutes(s, r.workspaces, r.companyList); }},
     {"deck_answers", false,
      [](CloudStandin& s, CloudRoutes& r) { r.deckAnswers = registerDeckAnswerRoutes(s, r.workspaces); }},
+    {"gst_papers", false,
+     [](CloudStandin& s, CloudRoutes& r) { r.gstPapers = registerGstPapersRoutes(s, r.workspaces); }},
     {"devices", false,
      [](CloudStandin& s, CloudRoutes& r) {
        r.devices = registerDeviceRoutes(s);
@@ -65,6 +69,12 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"voucher_queue", true,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+       r.voucherQueue->ingest = r.ingest;
+       registerVoucherQueueRoutes(s, r.voucherQueue);
+     }},
     {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest); }},
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},
@@ -73,6 +83,7 @@ const RouteFile kFiles[] = {
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
+    {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
     {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
     {"question_answers", true,
      [](CloudStandin& s, CloudRoutes& r) {
@@ -82,6 +93,8 @@ const RouteFile kFiles[] = {
        }
        registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
      }},
+    {"voucher_prompt", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerVoucherPromptRoutes(s, r.ingest, r.voucherPrompt); }},
 };
 
 const RouteFile* fileNamed(const std::string& name) {

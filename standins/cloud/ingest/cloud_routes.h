@@ -13,6 +13,8 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/voucher_queue.h"
+#include "standins/cloud/ingest/voucher_prompt_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/support_ticket_routes.h"
 #include "standins/cloud/user_pool_routes.h"
@@ -27,6 +29,7 @@ class CloudStandin;
 struct CompanyBook;
 struct DeckAnswerBook;
 struct DeviceBook;
+struct GstPapersBook;
 struct WorkspaceBook;
 
 // What one stand-in's routes keep. Set a member before wiring to share one of the caller's (a test's
@@ -45,6 +48,7 @@ struct CloudRoutes {
   std::shared_ptr<CompanyBook> companies;
   std::shared_ptr<DeckAnswerBook> deckAnswers;
   std::shared_ptr<DeviceBook> devices;
+  std::shared_ptr<GstPapersBook> gstPapers;
   SupportTicketCloud supportTickets;
   std::shared_ptr<AccountDeletionCloud> deletion = std::make_shared<AccountDeletionCloud>();
   // Made when its file is wired (it makes a signing key).
@@ -57,16 +61,19 @@ struct CloudRoutes {
   std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
+  // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
+  std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
   AiAskCloudState aiAsk;
+  std::shared_ptr<VoucherPromptCloudState> voucherPrompt = std::make_shared<VoucherPromptCloudState>();
   // Unset when the question file is wired: the sample catalogue with the home figures' questions.
   std::shared_ptr<QuestionCatalogue> catalogue;
 };
 
 // The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
-// "local_routes", "companies", "deck_answers", "devices", "support_tickets", "account_deletion", "user_pool",
+// "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
-// "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "ai_ask",
-// "question_answers".
+// "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "gst_books", "ai_ask",
+// "question_answers", "voucher_prompt".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).
 bool readsBooks(const std::string& file);

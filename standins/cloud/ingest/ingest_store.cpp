@@ -407,6 +407,8 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       " ADD COLUMN IF NOT EXISTS link_counts jsonb");
   // When the company's sync state first read "complete"; it stays through later syncs and resets.
   run(conn_, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS first_complete_at timestamptz");
+  // When its sync last read "complete".
+  run(conn_, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS last_complete_at timestamptz");
   run(conn_, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_leases ("
@@ -1071,7 +1073,8 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
                      " WHERE company_guid = $1 FOR UPDATE)"
                      " UPDATE ingest_companies c SET sync_state = $2, device_id = $3,"
                      " first_complete_at = CASE WHEN $2 = 'complete' THEN coalesce(c.first_complete_at, now())"
-                     " ELSE c.first_complete_at END"
+                     " ELSE c.first_complete_at END,"
+                     " last_complete_at = CASE WHEN $2 = 'complete' THEN now() ELSE c.last_complete_at END"
                      " FROM before WHERE c.company_guid = before.company_guid"
                      " RETURNING ($2 = 'complete' AND before.first_complete_at IS NULL),"
                      " coalesce(c.row->>'company_name', c.row->>'name', '')",

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "screens/kit/dialog_host.h"
 #include "services/api/user_messages.h"
+#include "services/documents/ledger_sheet_pdf.h"
 #include "services/documents/tax_invoice_pdf.h"
 #include "sql_lab/sql_lab_db.h"
 
@@ -38,9 +39,11 @@ QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::voucherPdf(QString compan
   co_return doc;
 }
 
-QCoro::Task<std::optional<QByteArray>> VoucherDocuments::ledgerStatementPdf(VlCompanyIdentity, QString,
-                                                                           UniversalLedgerStatement) {
-  co_return std::nullopt;
+QCoro::Task<std::optional<QByteArray>> VoucherDocuments::ledgerStatementPdf(VlCompanyIdentity letterhead,
+                                                                           QString addressLine,
+                                                                           UniversalLedgerStatement statement) {
+  auto job = LedgerSheetPdf::build(std::move(letterhead), std::move(addressLine), std::move(statement));
+  co_return co_await std::move(job);
 }
 
 QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::invoiceDocument(QString companyGuid, QString companyName,

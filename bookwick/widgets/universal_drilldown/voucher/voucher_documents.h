@@ -3,7 +3,7 @@
 // voucher-record and invoice builders (tests install their own).
 #include "services/api/vl_company_identity.h"
 #include "services/documents/voucher_ledger_pdf.h"
-#include "widgets/universal_drilldown/universal_drilldown_service.h"
+#include "services/drilldown_data/ledger_statement.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QByteArray>
@@ -27,8 +27,8 @@ class VoucherDocuments {
                                                           VoucherDetail detail);
   virtual QCoro::Task<std::optional<VlPdfDoc>> invoiceDocument(QString companyGuid, QString companyName,
                                                                QString voucherGuid);
-  // A ledger statement's PDF bytes over the letterhead and the party's address line; none: the program has
-  // no statement builder yet.
+  // A ledger statement's PDF bytes over the letterhead and the party's address line (a failure reaches the
+  // caller as an error; none from a replacement that has nothing to give).
   virtual QCoro::Task<std::optional<QByteArray>> ledgerStatementPdf(VlCompanyIdentity letterhead, QString addressLine,
                                                                     UniversalLedgerStatement statement);
   // The builder the voucher's kind takes.

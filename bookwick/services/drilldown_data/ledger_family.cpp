@@ -1,4 +1,4 @@
-#include "widgets/universal_drilldown/ledger_family.h"
+#include "services/drilldown_data/ledger_family.h"
 
 #include <cmath>
 #include <optional>

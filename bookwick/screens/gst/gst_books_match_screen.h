@@ -1,0 +1,210 @@
+#pragma once
+// The books-vs-portal screen's state: one financial year of the selected Tally company's purchase side
+// against the documents the local GST engine downloaded. Start-up reads the register's years and the
+// company row and runs; a run pages the register, loads the ledger set-up, reads the books from the
+// cloud, runs the engine's stages away from the UI thread and lands every figure in one update.
+#include "gst_recon/gst_book_row.h"
+#include "gst_recon/gst_books_rules.h"
+#include "gst_recon/gst_books_tax_sql.h"
+#include "gst_recon/gst_books_universe.h"
+#include "gst_recon/gst_bvp_row.h"
+#include "gst_recon/gst_data_quality.h"
+#include "gst_recon/gst_ledger_setup.h"
+#include "gst_recon/gst_reconciliation_statement.h"
+#include "gst_recon/gst_register.h"
+#include "gst_recon/gst_summary_model.h"
+#include "screens/kit/screen_state.h"
+#include "services/gst/gst_books_match_stages.h"
+#include "services/gst/gst_decision_case.h"
+#include "services/gst/gst_ledger_refresh.h"
+#include "services/gst/gst_review_repository.h"
+#include "services/gst_engine/gst_engine_stats.h"
+#include "services/gst_engine/gst_scraper_service.h"
+
+#include "core/call_route.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class GstServerWorkingPapers;
+class GstLedgerSetupSheetState;
+
+// What the screen is given: the engine's reads, the company row, the cloud calls, the papers and the stages.
+struct GstBooksMatchServices {
+  std::function<QCoro::Task<gst_recon::GstRegister>(QString companyId, qint64 pageSize, gst_engine::GstRegisterFilter)>
+      registerPage;
+  std::function<QCoro::Task<std::vector<gst_engine::GstItcYear>>(QString companyId)> itcPosition;
+  // The selected company's row of the app database, or none.
+  std::function<QCoro::Task<std::optional<Json>>()> selectedCompany;
+  // getGstBooksUniverse, getGstBillReferences, getGstVoucherTypeCensus and getPurchasesList.
+  CallRoutePtr cloud;
+  GstServerWorkingPapers* papers = nullptr;
+  std::shared_ptr<const GstBooksMatchStages> stages;
+  // Posts one request to Tally (a new client each time), for reading the ledgers again.
+  GstTallySend tallySend;
+
+  // Over the program's engine client, database, cloud client and working papers.
+  static GstBooksMatchServices defaults();
+};
+
+// The screen's fields, named as every part of the screen reads them.
+struct GstBooksMatchFields {
+  bool loading = true;
+  QString error;
+  QString progress;
+  std::optional<QDateTime> ranAt;
+  std::optional<std::vector<gst_engine::GstItcYear>> itcYears;
+  QString itcError;
+  int itcToken = 0;
+  std::optional<gst_recon::GstReconciliationStatement> statement;
+  int headSplitMismatches = 0;
+  std::vector<gst_recon::GstMonthSummary> months;
+  QMap<QString, gst_recon::GstUncomparedCount> uncomparedByDocType;
+  std::optional<gst_recon::GstLedgerSetup> ledgerSetup;
+  bool ledgerRefreshing = false;
+  QString ledgerRefreshMessage;
+  QString fy;
+  QStringList years;
+  gst_recon::GstBucket bucket = gst_recon::GstBucket::missingInPortal;
+  QString query;
+  std::optional<int> expandedRow;  // index into rows
+  QSet<int> selected;
+  std::optional<int> selectionAnchor;
+  bool bulkBusy = false;
+  std::optional<int> drawerRow;
+  std::optional<std::vector<Json>> drawerHistory;
+  QString drawerHistoryError;
+  QSet<int> closedRuns{1, 2};
+  std::optional<GstReviewStatus> reviewView;
+  QString month;
+  bool summaryOpen = false;
+  std::optional<Json> company;
+  std::vector<gst_recon::GstBvpRow> rows;
+  qint64 booksCount = 0;
+  qint64 portalCount = 0;
+  QStringList recipientGstins;
+  bool mixedRecipients = false;
+  qint64 skippedNoKey = 0;
+  QMap<QString, gst_recon::GstUncomparedCount> uncomparedByKind;
+  std::vector<Json> portalNotes;
+  std::vector<Json> noteRecon;
+  Json noteReconTotals;
+  std::vector<Json> identity;
+  Json identityTotals;
+  QMap<QString, gst_recon::GstNoteEvidence> noteEvidence;
+  QStringList unsyncedMonths;
+  qint64 staleNotInBooks = 0;
+  std::vector<gst_recon::GstDataQualityFinding> dataQuality;
+  std::vector<GstDecisionCase> cases;
+  std::optional<GstReviewSnapshot> review;
+  QString papersError;
+  QString answerError;
+  QString rowNotice;
+  bool selfCheckPassed = false;
+  bool booksFallback = false;
+  QString booksFallbackWhy;
+  QString booksNoPurchaseWhy;
+  QString portalNoDocumentsWhy;
+  std::vector<gst_recon::GstUnparsedSection> unparsedSections;
+  bool ownersUncertain = false;
+  QString booksTaxHeadsWhy;
+  std::vector<gst_recon::GstBooksFinding> universeNotes;
+  bool exporting = false;
+};
+
+// A year that holds more than one comparison reads: the run stops rather than compare a cut-off year.
+class GstBooksMatchCapError : public RefusalError {
+ public:
+  explicit GstBooksMatchCapError(const QString& fy);
+};
+
+class GstBooksMatchScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY changed)
+
+ public:
+  static constexpr qint64 kRegisterCap = 60'000;
+  static constexpr int kUniversePages = 40, kUniversePage = 1000;
+  static constexpr int kPurchasePages = 40, kPurchasePage = 500;
+  static constexpr int kBillRefPages = 100, kBillRefPage = 2000;
+
+  explicit GstBooksMatchScreenState(QObject* parent = nullptr);
+  GstBooksMatchScreenState(GstBooksMatchServices services, QObject* parent = nullptr);
+  ~GstBooksMatchScreenState() override;
+
+  QString companyId() const { return companyId_; }
+  void setCompanyId(const QString& id);
+  const GstBooksMatchFields& fields() const { return f_; }
+  // A change of fields outside the state's own operations, as one update.
+  void update(const std::function<void(GstBooksMatchFields&)>& change);
+
+  // Start-up: the register's years and diagnostics, the company row, the default year, then a run.
+  QCoro::Task<void> boot();
+  // One run for the open year.
+  QCoro::Task<void> match();
+  // Opens another year and runs without waiting.
+  Q_INVOKABLE void switchYear(const QString& fy);
+  // The ITC position, beside every run; a reply after a newer request is dropped.
+  QCoro::Task<void> loadItc();
+  QCoro::Task<void> loadLedgerSetup(QString companyGuid);
+
+  // The reads of a run.
+  QCoro::Task<std::vector<gst_recon::GstDocPtr>> pageAll(QString fy);
+  QCoro::Task<std::vector<gst_recon::GstBookRow>> fetchBooksUniverse(QString companyGuid, QString fromDate,
+                                                                     QString toDate);
+  QCoro::Task<QHash<QString, QStringList>> fetchBillReferences(QString companyGuid, QString fromDate, QString toDate);
+  QCoro::Task<std::vector<gst_recon::GstVoucherTypeCensusRow>> fetchVoucherTypeCensus(QString companyGuid,
+                                                                                     QString fromDate, QString toDate);
+
+  // The small values several parts read.
+  static QString nextFy(const QString& fy);
+  // The year's first and last day as ISO dates; an unreadable label takes this calendar year.
+  static std::pair<QString, QString> range(const QString& fy);
+  static QString human(const std::optional<QDate>& date);
+  static QString humanError(const std::exception_ptr& error);
+  static QString plainLedgerRefusal(const QString& text);
+  QString booksGstin() const;
+  bool wrongCompany() const;
+  bool mixedPortal() const;
+  QString taxRuleLabel() const;
+  gst_recon::GstTaxSqlPredicates taxPredicates() const;
+  QString portalGapNote() const;
+  QString unsyncedCaveat() const;
+  GstReviewStatus rowStatus(const gst_recon::GstBvpRow& row) const;
+
+  // The GST ledger set-up: the app bar's button, the sheet and reading the ledgers from Tally again.
+  QString ledgerButtonLabel() const;
+  bool ledgerButtonWarns() const;
+  // The sheet over the current set-up, kept current while it lives; null without a set-up or a company.
+  // The screen owns it; the view shows it in a dialog and calls ledgerSheetClosed when that closes.
+  GstLedgerSetupSheetState* showLedgerSetup();
+  QCoro::Task<QString> decideLedger(gst_recon::GstLedgerDecisionInput input);
+  QCoro::Task<void> refreshLedgerMetadata();
+  // After the sheet closed: a run refused for unsettled ledgers runs again once they are settled.
+  void ledgerSheetClosed();
+
+ Q_SIGNALS:
+  // One state update landed.
+  void changed();
+
+ private:
+  QCoro::Task<Json> call(QString name, Json params) const;
+  void land(const std::function<void(GstBooksMatchFields&)>& change);
+
+  GstBooksMatchServices services_;
+  QPointer<GstLedgerSetupSheetState> sheet_;
+  QString companyId_;
+  GstBooksMatchFields f_;
+};

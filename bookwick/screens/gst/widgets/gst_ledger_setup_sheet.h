@@ -1,0 +1,88 @@
+#pragma once
+// The GST ledger set-up sheet: the questions the set-up cannot settle by itself, each answered with one
+// tap that is saved at once, and every GST ledger with how it counts. The desktop shows it in a dialog and
+// can read the ledgers again from Tally; the phone embeds it without that button.
+#include "gst_recon/gst_ledger_setup.h"
+#include "screens/kit/screen_state.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class GstLedgerSetupSheetState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool showAll READ showAll NOTIFY changed)
+  Q_PROPERTY(bool reading READ reading NOTIFY changed)
+  Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
+  Q_PROPERTY(QString query READ query NOTIFY changed)
+  Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
+  Q_PROPERTY(bool countWarns READ countWarns NOTIFY changed)
+  Q_PROPERTY(QString needYouLabel READ needYouLabel NOTIFY changed)
+  Q_PROPERTY(QString allLabel READ allLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList questions READ questions NOTIFY changed)
+  Q_PROPERTY(QVariantList allRows READ allRows NOTIFY changed)
+  Q_PROPERTY(QString noMatch READ noMatch NOTIFY changed)
+  Q_PROPERTY(QString whereTheRestAre READ whereTheRestAre NOTIFY changed)
+  Q_PROPERTY(bool canReadAgain READ canReadAgain NOTIFY changed)
+  Q_PROPERTY(QString readAgainLabel READ readAgainLabel NOTIFY changed)
+
+ public:
+  // One answer saved; gives the refusal to show, empty when saved.
+  using Decide = std::function<QCoro::Task<QString>(gst_recon::GstLedgerDecisionInput)>;
+  // The ledgers read again from Tally; gives the refusal to show, empty on success.
+  using Refresh = std::function<QCoro::Task<QString>()>;
+
+  explicit GstLedgerSetupSheetState(QObject* parent = nullptr);
+  GstLedgerSetupSheetState(gst_recon::GstLedgerSetup setup, Decide onDecide, std::optional<Refresh> onRefresh,
+                           QObject* parent = nullptr);
+
+  // The caller keeps the sheet current with the latest set-up.
+  void setSetup(gst_recon::GstLedgerSetup setup);
+  const gst_recon::GstLedgerSetup& setup() const { return setup_; }
+
+  bool showAll() const { return showAll_; }
+  bool reading() const { return reading_; }
+  QString refusal() const { return refusal_; }
+  QString query() const { return query_; }
+  QString countLine() const;
+  bool countWarns() const { return !setup_.questions.empty(); }
+  QString needYouLabel() const;
+  QString allLabel() const;
+  // Per question: ledgerName, chip ("Tally says CGST" or empty), line, answers [{label, key}].
+  QVariantList questions() const;
+  // The listed ledgers the search keeps, by lower-cased name: name, chip, tone ("success", "muted",
+  // "warning"), byUser.
+  QVariantList allRows() const;
+  QString noMatch() const;
+  QString whereTheRestAre() const;
+  bool canReadAgain() const { return bool(onRefresh_); }
+  QString readAgainLabel() const;
+
+  Q_INVOKABLE void showNeedYou();
+  Q_INVOKABLE void showAllLedgers();
+  Q_INVOKABLE void setQuery(const QString& text);
+  // `key` is "yes", "no" or a head name ("cgst", "sgst", "igst", "cess", "none").
+  Q_INVOKABLE void answer(int question, const QString& key);
+  Q_INVOKABLE void readAgain();
+
+  // What a tap sends: the decision, then the banner from the reply. Public so tests await them.
+  static gst_recon::GstLedgerDecisionInput acceptInput(const gst_recon::GstLedgerOutcome& outcome, gst_recon::GstTaxHead head);
+  static gst_recon::GstLedgerDecisionInput rejectInput(const gst_recon::GstLedgerOutcome& outcome);
+  QCoro::Task<void> answerFlow(int question, QString key);
+  QCoro::Task<void> readAgainFlow();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  gst_recon::GstLedgerSetup setup_;
+  Decide onDecide_;
+  std::optional<Refresh> onRefresh_;
+  bool showAll_ = false;
+  bool reading_ = false;
+  QString refusal_;
+  QString query_;
+};

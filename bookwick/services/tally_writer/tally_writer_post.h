@@ -1,0 +1,39 @@
+#pragma once
+// How both Tally writers reach Tally: one POST to the configured address through the connector's
+// transport, bounded by the writer's time-out, and the reply decoded by the charset it declares.
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class TallyTransport;
+struct TallyHttpReply;
+
+namespace tally_writer {
+
+struct TallyWriterOptions {
+  std::optional<QString> endpoint;  // none: the configured Tally address (AppConfig)
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+  std::shared_ptr<TallyTransport> transport;  // null: over the network
+};
+
+
+class TallyWriterPost {
+ public:
+  explicit TallyWriterPost(TallyWriterOptions options);
+  const QString& endpoint() const { return endpoint_; }
+  // Throws what the transport throws (TransportError, TimeoutError, ...).
+  QCoro::Task<TallyHttpReply> post(QString request) const;
+
+  // The body by the charset its content type names (ISO-8859-1 when none); FormatError for a body that
+  // charset cannot decode.
+  static QString decode(const TallyHttpReply& reply);
+
+ private:
+  QString endpoint_;
+  std::chrono::milliseconds timeout_;
+  std::shared_ptr<TallyTransport> transport_;
+};
+
+}  // namespace tally_writer

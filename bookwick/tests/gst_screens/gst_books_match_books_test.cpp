@@ -1,0 +1,250 @@
+// End to end: the medium books synced into the cloud stand-in, the same books in the Tally stand-in (their
+// ledger masters read into the working papers) and in the engine stand-in's portal returns; one year's run
+// reads the books by the settled duty ledgers' GUIDs and every figure is the books' own.
+#include "screens/gst/gst_books_match_screen.h"
+#include "services/gst/gst_ledger_refresh.h"
+#include "services/gst/gst_row_decision.h"
+#include "services/gst/gst_working_papers.h"
+#include "services/tally/tally_service.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qt_print.h"
+#include "utils/app_config.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace gst_books_match_books_test {
+
+using namespace gst_recon;
+using namespace sales_bill_cloud;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+class Gate : public gst_engine::GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
+class BooksVsPortal : public SalesBillCloud {
+ protected:
+  BooksVsPortal() {
+    cloud_standin::wireRoutes(standin, routes, {"gst_books", "gst_papers"});
+    routes.workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
+    config.companiesPath = dir.filePath(s("gst/companies.json"));
+    config.downloadDir = dir.filePath(s("gst/downloads"));
+    config.credPath = dir.filePath(s("gst/sandbox.cred"));
+    config.secret = "books-secret";
+    config.booksSize = s("medium");
+    config.stepMs = 0;
+  }
+  ~BooksVsPortal() override {
+    prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+
+  QTemporaryDir dir;
+  gst_engine_standin::Config config;
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+};
+
+// The year's input tax each voucher of the books holds: its debits on the duty ledgers.
+std::map<std::string, double> inputTax(const sb::Books& books) {
+  std::set<std::string> duty;
+  for (const auto& l : books.ledgers)
+    if (!l.gstDutyHead.empty()) duty.insert(l.name);
+  std::map<std::string, double> out;
+  for (const auto& v : books.vouchers) {
+    double t = 0;
+    for (const auto& line : v.ledgerLines)
+      if (duty.count(line.ledgerName)) t += -double(line.amount) / 100.0;
+    out[v.guid] = std::round(t * 100) / 100;
+  }
+  return out;
+}
+
+TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
+  const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
+  const QString companyGuid = qs(books.company.guid);
+  uploadMasters(books);
+  uploadVouchers(books);
+
+  // The ledgers come from Tally into the working papers.
+  tally_standin::TallyStandin tally(books);
+  ASSERT_TRUE(tally.start());
+  prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+  run(AppConfig::load());
+  GstServerWorkingPapers papers;
+  auto send = [](QString request) -> QCoro::Task<QString> {
+    TallyService service;
+    co_return co_await service.getTallyData(std::move(request));
+  };
+  const auto refreshed = run(gstRefreshLedgerMetadata(companyGuid, qs(books.company.name), papers, send));
+  ASSERT_TRUE(refreshed.refusal.isEmpty()) << refreshed.refusal.toStdString();
+  ASSERT_TRUE(refreshed.setup);
+  ASSERT_EQ(refreshed.setup->gate, GstSetupGate::ready);
+
+  // The portal side: the engine stand-in's returns of the same books.
+  gst_engine_standin::GstEngineStandin engine(config);
+  ASSERT_TRUE(engine.listen());
+  Gate gate;
+  gate.url = QUrl(engine.baseUrl());
+  gate.key = config.secret;
+  gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
+  const QString engineCompany = s("Sample Books");
+  run(client.saveCompany({.authMode = s("portal"), .companyId = engineCompany, .gstin = engine.portal().companyGstin,
+                          .password = s("pw"), .username = s("sample")}));
+  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {},
+                                        .forms = {}, .periods = {}}))
+                  .started);
+  QDeadlineTimer deadline(120000);
+  while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  std::vector<std::pair<QString, Json>> calls;
+  GstBooksMatchServices sv;
+  sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
+  sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
+  sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
+    co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                       {"gsttin", json::toStd(engine.portal().companyGstin)}});
+  };
+  sv.cloud = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
+    calls.emplace_back(name, params);
+    co_return co_await ApiClient::instance().rpc(name, params);
+  });
+  sv.papers = &papers;
+  GstBooksMatchScreenState state(std::move(sv));
+  state.setCompanyId(engineCompany);
+  state.setShown(true);
+  const QString fy = s("2024-25");
+  ASSERT_TRUE(engine.portal().financialYears.contains(fy));
+  state.update([&](GstBooksMatchFields& f) { f.fy = fy; });
+  run(state.boot());
+  const auto& f = state.fields();
+  ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+
+  // The books were read by the settled duty ledgers, head by head.
+  QStringList duty;
+  for (const auto& l : books.ledgers)
+    if (!l.gstDutyHead.empty()) duty << qs(l.guid);
+  duty.sort();
+  ASSERT_FALSE(calls.empty());
+  const Json& first = calls.front().second;
+  EXPECT_EQ(calls.front().first, s("getGstBooksUniverse"));
+  EXPECT_EQ(first["taxBasis"], "guids");
+  QStringList sent;
+  for (const char* head : {"cgstGuids", "sgstGuids", "igstGuids"})
+    for (const auto& g : first[head]) sent << json::toQString(g.get<std::string>());
+  sent.sort();
+  EXPECT_EQ(sent, duty);
+
+  // The year's purchases, journals and payments, each row's books tax its voucher's.
+  const auto tax = inputTax(books);
+  std::map<std::string, const sb::Voucher*> byGuid;
+  qint64 want = 0;
+  double booksInput = 0;
+  for (const auto& v : books.vouchers) {
+    byGuid[v.guid] = &v;
+    if (v.isCancelled || v.isOptional || v.isDeleted) continue;
+    const QDate d = QDate::fromString(qs(v.date), s("yyyyMMdd"));
+    if (d < QDate(2024, 4, 1) || d > QDate(2025, 3, 31)) continue;
+    if (v.kind == sb::VoucherKind::Purchase || v.kind == sb::VoucherKind::Journal || v.kind == sb::VoucherKind::Payment) {
+      ++want;
+      if (v.kind == sb::VoucherKind::Purchase && tax.at(v.guid) > 0) booksInput += tax.at(v.guid);
+    }
+  }
+  EXPECT_EQ(f.booksCount, want);
+  int checked = 0;
+  for (const auto& r : f.rows) {
+    if (r.voucherGuid.isEmpty() || r.booksGst < 0) continue;
+    const auto it = tax.find(r.voucherGuid.toStdString());
+    ASSERT_NE(it, tax.end()) << r.voucherGuid.toStdString();
+    EXPECT_NEAR(r.booksGst, it->second, 0.005) << r.voucherNumber.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+
+  // Every planted case of the year where the engine puts it.
+  for (const auto& c : engine.portal().manifest) {
+    if (gst_engine_standin::financialYearOf(c.period) != fy) continue;
+    const char* bucket = c.kind == u"neverFiled"     ? "missingInPortal"
+                         : c.kind == u"notInBooks"   ? "missingInBooks"
+                         : c.kind == u"valueDiffers" ? "amountDiffers"
+                         : c.kind == u"note" || c.kind == u"billOfEntry" || c.kind == u"unreadableFile" ? nullptr
+                                                                                                       : "matched";
+    if (!bucket) continue;
+    bool found = false;
+    for (const auto& r : f.rows) {
+      const bool same = c.docNo.isEmpty() ? r.voucherNumber == c.voucherNumber && r.portalInvoiceNo.isEmpty()
+                                          : r.portalInvoiceNo == c.docNo;
+      if (!same) continue;
+      found = true;
+      EXPECT_EQ(textForm(r.bucket()), s("GstBucket.") + s(bucket)) << c.kind.toStdString() << ' ' << c.docNo.toStdString();
+    }
+    EXPECT_TRUE(found) << c.kind.toStdString() << ' ' << c.docNo.toStdString() << ' ' << c.voucherNumber.toStdString();
+  }
+
+  // The statement's books line and the months' books tax are the input tax the books hold.
+  ASSERT_TRUE(f.statement);
+  EXPECT_FALSE(f.statement->withheld()) << f.statement->withheldWhy.toStdString();
+  EXPECT_NEAR(f.statement->books.shown(), booksInput, 1.0);
+  double months = 0;
+  for (const auto& m : f.months) months += m.booksTax;
+  EXPECT_NEAR(months, booksInput, 0.05);
+  EXPECT_TRUE(f.selfCheckPassed);
+
+  // A ledger only its name calls IGST blocks the next run; answered, the run lands again.
+  auto snapshot = run(papers.ledgerSnapshot().read(companyGuid));
+  ASSERT_TRUE(snapshot);
+  snapshot->ledgers.push_back({s("L-new-igst"), s("IGST on imports"), s("Duties & Taxes"), {}, {}, {}});
+  ASSERT_TRUE(run(papers.ledgerSnapshot().replace(companyGuid, snapshot->ledgers, snapshot->groups, qs(books.company.name))).error.isEmpty());
+  run(state.match());
+  EXPECT_TRUE(f.error.startsWith(s("This company has 1 GST ledger nobody has settled yet."))) << f.error.toStdString();
+  const auto answered = run(papers.ledgerDecisions().saveUser(
+      companyGuid, {{s("L-new-igst"), GstLedgerDecisionKind::accepted, GstTaxHead::igst, GstHeadBasis::conflict,
+                     s("Confirmed by you as GST paid on purchases."), s("IGST on imports")}}));
+  ASSERT_TRUE(answered[0].written);
+  run(state.match());
+  EXPECT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+  EXPECT_TRUE(f.selfCheckPassed);
+
+  // A decision filed on a row is loaded again under its row key.
+  ASSERT_FALSE(f.rows.empty());
+  const GstBvpRow row = f.rows.front();
+  const auto filed = run(papers.save(s("Matched"), companyGuid, row.portalDate, fy, gstRowDecisionKey(row), row.booksValue,
+                                     row.portalValue, GstReviewStatus::accepted, row.supplier));
+  ASSERT_TRUE(filed.filed()) << filed.reason.toStdString();
+  run(state.match());
+  ASSERT_TRUE(f.review);
+  EXPECT_EQ(state.rowStatus(row), GstReviewStatus::accepted);
+
+  // A company of another workspace is refused.
+  try {
+    run(papers.load(s("some-other-company"), fy));
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+  }
+  store->handle("company", Json{{"company", {{"company_guid", "C-elsewhere"}, {"company_name", "Elsewhere"}, {"user_id", "ravi@patil.in"}}}},
+                "ws-9");
+  try {
+    run(papers.load(s("C-elsewhere"), fy));
+    ADD_FAILURE() << "another workspace's company must be refused";
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+  }
+}
+
+}  // namespace gst_books_match_books_test

@@ -1,0 +1,356 @@
+#include "core/errors.h"
+#include "core/log.h"
+#include "platform/preferences_store.h"
+#include "services/tally/tally_request_text.h"
+#include "services/tally/tally_service.h"
+#include "services/tally_writer/tally_voucher_writer_service.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/support/test_support.h"
+#include "utils/app_config.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTcpServer>
+
+namespace voucher_writer_test {
+
+using namespace tally_writer;
+using testing_support::run;
+
+const std::string kCompany = "Sahyadri Trading & Co.";
+
+const sample_books::Ledger& firstUnder(const sample_books::Books& b, const char* group) {
+  for (const auto& l : b.ledgers)
+    if (l.parent == group) return l;
+  throw std::runtime_error(std::string("no ledger under ") + group);
+}
+
+tally_writer::LedgerEntry entry(const std::string& ledger, bool debit, double amount) {
+  tally_writer::LedgerEntry e;
+  e.ledgerName = QString::fromStdString(ledger);
+  e.isDebit = debit;
+  e.amount = amount;
+  return e;
+}
+
+// A receipt of 2,500.50 from the first debtor into cash, dated inside the books.
+VoucherPayload receipt(const sample_books::Books& b, const QString& remoteId) {
+  VoucherPayload v;
+  v.companyName = QString::fromStdString(b.company.name);
+  v.voucherTypeName = QStringLiteral("Receipt");
+  v.date = QStringLiteral("20240610");
+  v.narration = QStringLiteral("Cheque  received");
+  v.partyLedgerName = QString::fromStdString(firstUnder(b, "Sundry Debtors").name);
+  v.remoteId = remoteId;
+  v.ledgerEntries = {entry(firstUnder(b, "Cash-in-Hand").name, true, 2500.50),
+                     entry(firstUnder(b, "Sundry Debtors").name, false, 2500.50)};
+  return v;
+}
+
+int vouchersWithRemoteId(const sample_books::Books& b, const QString& remoteId) {
+  int n = 0;
+  for (const auto& v : b.vouchers) n += v.remoteId == remoteId.toStdString();
+  return n;
+}
+
+int importsSent(const tally_standin::TallyStandin& t) {
+  int n = 0;
+  for (const QByteArray& r : t.requests()) n += r.contains("<IMPORTDATA>");
+  return n;
+}
+
+class WriterAgainstTally : public ::testing::Test {
+ protected:
+  WriterAgainstTally() : tally(tally_standin::booksNamed(7, kCompany)) { EXPECT_TRUE(tally.start()); }
+  TallyVoucherWriterService writer(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    return TallyVoucherWriterService(TallyWriterOptions{tally.url(), timeout, nullptr});
+  }
+  const sample_books::Books& books() const { return *tally.booksOf(QString::fromStdString(kCompany)); }
+
+  testing_support::TempHome home;
+  tally_standin::TallyStandin tally;
+};
+
+// ---- the verdict ------------------------------------------------------------
+
+struct VerdictRow {
+  const char* reply;
+  bool success;
+  const char* detail;  // nullptr: none
+  const char* id;      // nullptr: none
+};
+
+TEST(VerdictCases, RepliesJudgedAsTheTableSays) {
+  const QString refused =
+      QStringLiteral("Tally did not accept this voucher. Check its ledgers, items and amounts, then try again.");
+  const VerdictRow rows[] = {
+      {"<RESPONSE><CREATED>1</CREATED><ERRORS>0</ERRORS><LASTVCHID>1234</LASTVCHID></RESPONSE>", true, nullptr, "1234"},
+      {"<RESPONSE><IMPORTED>1</IMPORTED></RESPONSE>", true, nullptr, nullptr},
+      {"<RESPONSE><CREATED>1</CREATED><LASTMID> 77 </LASTMID></RESPONSE>", true, nullptr, "77"},
+      {"<RESPONSE><CREATED>1</CREATED><ERRORS>0</ERRORS><LINEERROR></LINEERROR></RESPONSE>", false, "", nullptr},
+      {"<RESPONSE><CREATED>0</CREATED><ERRORS>0</ERRORS></RESPONSE>", false, "Voucher was not created", nullptr},
+      {"<RESPONSE><CREATED>0</CREATED><ERRORS>2</ERRORS></RESPONSE>", false, "Tally returned 2 error(s)", nullptr},
+      {"<RESPONSE><CREATED>1</CREATED><ERRORS>0</ERRORS><EXCEPTIONS>1</EXCEPTIONS></RESPONSE>", true, nullptr, nullptr},
+      {"<ENVELOPE><BODY><DATA><LINEERROR>Ledger 'X' does not exist!</LINEERROR><CREATED>0</CREATED></DATA></BODY>"
+       "</ENVELOPE>",
+       false, "Ledger 'X' does not exist!", nullptr},
+      {"<RESPONSE><CREATED>x</CREATED><ERRORS>0</ERRORS></RESPONSE>", false, "Voucher was not created", nullptr},
+  };
+  for (const VerdictRow& row : rows) {
+    vlog::Capture log;
+    const TallyWriteResult r = TallyVoucherWriterService::parseResponse(QString::fromUtf8(row.reply));
+    SCOPED_TRACE(row.reply);
+    EXPECT_EQ(r.success, row.success);
+    EXPECT_TRUE(log.contains(QStringLiteral("TALLY VERDICT: created=")));
+    if (row.success) {
+      EXPECT_FALSE(r.userMessage);
+    } else {
+      EXPECT_EQ(r.userMessage, refused);
+    }
+    EXPECT_EQ(r.technicalDetail, row.detail ? std::optional<QString>(QString::fromUtf8(row.detail)) : std::nullopt);
+    EXPECT_EQ(r.tallyVoucherId, row.id ? std::optional<QString>(QString::fromUtf8(row.id)) : std::nullopt);
+  }
+  vlog::Capture log;
+  const TallyWriteResult empty = TallyVoucherWriterService::parseResponse(QString());
+  EXPECT_FALSE(empty.success);
+  EXPECT_EQ(empty.userMessage, QStringLiteral("Tally sent back a reply Velmora could not read. Please try again."));
+  EXPECT_TRUE(empty.technicalDetail->startsWith(QStringLiteral("Invalid XML response: ")));
+  const TallyWriteResult lined = TallyVoucherWriterService::parseResponse(
+      QStringLiteral("<R><CREATED>0</CREATED><LINEERROR>bad</LINEERROR><LASTVCHID/></R>"));
+  EXPECT_TRUE(log.contains(QStringLiteral("TALLY VERDICT: created=0 errors=0 exceptions=0 lastVchId=")));
+  EXPECT_TRUE(log.contains(QStringLiteral("TALLY LINEERROR: bad")));
+}
+
+TEST(VerdictCases, RemoteIdsAreVersionFourUuids) {
+  QSet<QString> seen;
+  for (int i = 0; i < 200; ++i) {
+    const QString id = TallyVoucherWriterService::generateRemoteId();
+    ASSERT_EQ(id.size(), 36) << id.toStdString();
+    EXPECT_EQ(id[14], u'4');
+    EXPECT_TRUE(QStringLiteral("89ab").contains(id[19])) << id.toStdString();
+    for (int dash : {8, 13, 18, 23}) EXPECT_EQ(id[dash], u'-');
+    EXPECT_EQ(id, id.toLower());
+    EXPECT_TRUE(looksLikeTallyGuid(id));
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 200);
+}
+
+// A transport that answers every request with one reply (to reach rows the stand-in does not play).
+class OneReply : public TallyTransport {
+ public:
+  explicit OneReply(TallyHttpReply reply) : reply_(std::move(reply)) {}
+  QCoro::Task<TallyHttpReply> post(QUrl, QByteArray body, TallyPostLimits) override {
+    bodies.append(body);
+    // The check by remote id finds nothing; the import gets the scripted reply.
+    if (!body.contains("<IMPORTDATA>"))
+      co_return TallyHttpReply{200, "<ENVELOPE><COLLECTION></COLLECTION></ENVELOPE>", "text/xml"};
+    co_return reply_;
+  }
+  QList<QByteArray> bodies;
+
+ private:
+  TallyHttpReply reply_;
+};
+
+TEST(VerdictCases, StatusEmptyBodyAndCharsetRows) {
+  testing_support::TempHome home;
+  const sample_books::Books books = tally_standin::booksNamed(7, kCompany);
+  const QString id = TallyVoucherWriterService::generateRemoteId();
+  {
+    auto t = std::make_shared<OneReply>(TallyHttpReply{404, "Not here", {}});
+    TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
+    const TallyWriteResult r = run(w.postVoucher(receipt(books, id)));
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.userMessage, QStringLiteral("Tally did not accept the request. Please try again."));
+    EXPECT_EQ(r.technicalDetail, QStringLiteral("HTTP 404"));
+    // An unknown outcome: Tally is asked once more before the failure stands.
+    EXPECT_EQ(t->bodies.size(), 3);
+  }
+  {
+    auto t = std::make_shared<OneReply>(TallyHttpReply{200, "", "text/xml; charset=utf-8"});
+    TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
+    vlog::Capture log;
+    const TallyWriteResult r = run(w.postVoucher(receipt(books, id)));
+    EXPECT_EQ(r.userMessage, QStringLiteral("Tally sent back a reply Velmora could not read. Please try again."));
+    EXPECT_TRUE(log.contains(QStringLiteral("(empty body \u2014 Tally accepted the connection but said nothing; usually "
+                                            "means the request never reached the import handler)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("===== TALLY RESPONSE (HTTP 200) START =====")));
+    EXPECT_TRUE(QFile::exists(TallyVoucherWriterService::lastResponsePath()));
+  }
+  {
+    // No charset: ISO-8859-1, so the byte E9 is an e with an acute accent.
+    auto t = std::make_shared<OneReply>(
+        TallyHttpReply{200, "<RESPONSE><CREATED>0</CREATED><LINEERROR>Caf\xE9</LINEERROR></RESPONSE>", "text/xml"});
+    TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
+    EXPECT_EQ(run(w.postVoucher(receipt(books, id))).technicalDetail, QStringLiteral("Caf\u00e9"));
+  }
+  {
+    // Declared UTF-8 that is not: the post fails rather than reading it wrongly.
+    auto t = std::make_shared<OneReply>(TallyHttpReply{200, "<RESPONSE>\xC3\x28</RESPONSE>", "text/xml; charset=UTF-8"});
+    TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
+    EXPECT_THROW(run(w.postVoucher(receipt(books, id))), FormatError);
+  }
+}
+
+TEST_F(WriterAgainstTally, PostedVoucherJoinsTheBooks) {
+  const QString id = TallyVoucherWriterService::generateRemoteId();
+  const std::int64_t lastAlter = books().lastAlterId;
+  const std::size_t before = books().vouchers.size();
+  vlog::Capture log;
+  const TallyWriteResult r = run(writer().postVoucher(receipt(books(), id)));
+  ASSERT_TRUE(r.success) << r.technicalDetail.value_or(QString()).toStdString();
+  ASSERT_EQ(books().vouchers.size(), before + 1);
+  const sample_books::Voucher& v = books().vouchers.back();
+  EXPECT_EQ(r.tallyVoucherId, QString::number(v.masterId));
+  EXPECT_EQ(v.remoteId, id.toStdString());
+  EXPECT_EQ(v.alterId, lastAlter + 1);
+  EXPECT_EQ(v.guid.substr(0, books().company.guid.size()), books().company.guid);
+  EXPECT_TRUE(looksLikeTallyGuid(QString::fromStdString(v.guid)));
+  EXPECT_FALSE(v.voucherNumber.empty());  // the type numbers it
+  ASSERT_EQ(v.ledgerLines.size(), 2u);
+  EXPECT_EQ(v.ledgerLines[0].amount, -250050);
+  EXPECT_EQ(v.narration, "Cheque received");
+  // The request copy sits in the app-support logs, readable by its owner only.
+  const QFileInfo copy(TallyVoucherWriterService::lastRequestPath());
+  EXPECT_TRUE(copy.absolutePath().endsWith(QStringLiteral("/logs")));
+  EXPECT_EQ(copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  EXPECT_TRUE(log.contains(QStringLiteral("POST TO TALLY RAW XML FILE: ") + copy.absoluteFilePath()));
+  EXPECT_TRUE(log.contains(QStringLiteral("TALLY VERDICT: created=1 errors=0")));
+}
+
+TEST_F(WriterAgainstTally, TallyClosedKeepsOnlyTheRequestCopy) {
+  quint16 port = 0;
+  {
+    QTcpServer probe;  // a port nothing listens on once the probe closes
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    port = probe.serverPort();
+  }
+  TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:%1").arg(port), std::chrono::seconds(5), nullptr});
+  const TallyWriteResult r = run(w.postVoucher(receipt(books(), TallyVoucherWriterService::generateRemoteId())));
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(r.userMessage, QStringLiteral("Couldn\u2019t reach Tally. Make sure Tally is open and try again."));
+  EXPECT_TRUE(r.technicalDetail->startsWith(QStringLiteral("Network error: ")));
+  // Refused before the import: the check by remote id could not be made, so nothing was posted.
+  EXPECT_FALSE(QFile::exists(TallyVoucherWriterService::lastResponsePath()));
+}
+
+TEST_F(WriterAgainstTally, RefusalsKeepNothing) {
+  struct Row {
+    const char* name;
+    std::function<void(VoucherPayload&)> change;
+    QString detailStart;
+  };
+  std::string debtor;
+  for (const auto& l : books().ledgers)
+    if (QString::fromStdString(l.name).toUpper() != QString::fromStdString(l.name) && debtor.empty()) debtor = l.name;
+  ASSERT_FALSE(debtor.empty());
+  const Row rows[] = {
+      {"unknown ledger", [](VoucherPayload& v) { v.ledgerEntries[0].ledgerName = QStringLiteral("Cash In Hand X"); },
+       QStringLiteral("Ledger 'Cash In Hand X' does not exist!")},
+      {"other letter case", [debtor](VoucherPayload& v) { v.ledgerEntries[1].ledgerName = QString::fromStdString(debtor).toUpper(); },
+       QStringLiteral("Ledger '%1' does not exist!").arg(QString::fromStdString(debtor).toUpper())},
+      {"company not open", [](VoucherPayload& v) { v.companyName = QStringLiteral("Nobody Ltd"); },
+       QStringLiteral("Could not set 'SVCurrentCompany' to 'Nobody Ltd'")},
+      {"unbalanced", [](VoucherPayload& v) { v.ledgerEntries[1].amount = 2500; },
+       QStringLiteral("Voucher totals do not match!")},
+      {"manual type without a number", [](VoucherPayload& v) { v.voucherTypeName = QStringLiteral("Purchase"); },
+       QStringLiteral("Voucher Number cannot be left blank")},
+      {"before the books", [](VoucherPayload& v) { v.date = QStringLiteral("20220101"); },
+       QStringLiteral("Voucher date 20220101 is before the books beginning")},
+      {"unknown type", [](VoucherPayload& v) { v.voucherTypeName = QStringLiteral("Receipts"); },
+       QStringLiteral("Voucher Type 'Receipts' does not exist!")},
+  };
+  const std::size_t before = books().vouchers.size();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    VoucherPayload v = receipt(books(), TallyVoucherWriterService::generateRemoteId());
+    row.change(v);
+    const TallyWriteResult r = run(writer().postVoucher(v));
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.technicalDetail.value_or(QString()).startsWith(row.detailStart))
+        << r.technicalDetail.value_or(QString()).toStdString();
+  }
+  EXPECT_EQ(books().vouchers.size(), before);
+}
+
+TEST_F(WriterAgainstTally, HeldRemoteIdSentAgainIsRefusedByTally) {
+  const QString id = TallyVoucherWriterService::generateRemoteId();
+  ASSERT_TRUE(run(writer().postVoucher(receipt(books(), id))).success);
+  // Straight to Tally, past the writer's check: Tally itself refuses the duplicate.
+  TallyWriterPost post({tally.url(), std::chrono::seconds(20), nullptr});
+  const TallyHttpReply reply = run(post.post(TallyVoucherWriterService::buildEnvelope(receipt(books(), id))));
+  const TallyWriteResult r = TallyVoucherWriterService::parseResponse(TallyWriterPost::decode(reply));
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(r.technicalDetail, QStringLiteral("Voucher with REMOTEID '%1' already exists").arg(id));
+  EXPECT_EQ(vouchersWithRemoteId(books(), id), 1);
+}
+
+TEST_F(WriterAgainstTally, IdNotShapedLikeAGuidIsNotPosted) {
+  for (const QString& id : {QString(), QStringLiteral("a\" OR $GUID = \"b"), QStringLiteral("-abc")}) {
+    const TallyWriteResult r = run(writer().postVoucher(receipt(books(), id)));
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.userMessage, QStringLiteral("This voucher's id cannot be checked in Tally, so it was not written."));
+  }
+  EXPECT_EQ(tally.requestCount(), 0);
+}
+
+TEST_F(WriterAgainstTally, WritersUseTheConfiguredTallyAddress) {
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped{prefs};
+  prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+  run(AppConfig::load());
+  TallyVoucherWriterService w;
+  EXPECT_EQ(w.endpoint(), tally.url());
+  const TallyWriteResult r = run(w.postVoucher(receipt(books(), TallyVoucherWriterService::generateRemoteId())));
+  prefs.remove(AppConfig::kTallyUrlKey);
+  run(AppConfig::load());
+  EXPECT_TRUE(r.success) << r.technicalDetail.value_or(QString()).toStdString();
+  EXPECT_EQ(importsSent(tally), 1);
+  EXPECT_EQ(TallyVoucherWriterService().endpoint(), QStringLiteral("http://localhost:9000"));
+}
+
+// ---- a retry never makes a second voucher -----------------------------------
+
+TEST_F(WriterAgainstTally, NoSecondVoucherInTally) {
+  struct Row {
+    const char* name;
+    tally_standin::Fault fault;
+    bool keptByFirst;  // the first import reached the books although no verdict came back
+  };
+  const Row rows[] = {{"lost-reply", tally_standin::Fault::LostReply, true},
+                      {"silence", tally_standin::Fault::Silence, false},
+                      {"status 500", tally_standin::Fault::HttpStatus, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString id = TallyVoucherWriterService::generateRemoteId();
+    tally.setFaultOn(row.fault, "<IMPORTDATA>", 1);
+    const TallyWriteResult first = run(writer(std::chrono::milliseconds(1500)).postVoucher(receipt(books(), id)));
+    EXPECT_EQ(first.success, row.keptByFirst) << first.technicalDetail.value_or(QString()).toStdString();
+    EXPECT_EQ(vouchersWithRemoteId(books(), id), row.keptByFirst ? 1 : 0);
+
+    const int importsBefore = importsSent(tally);
+    const TallyWriteResult retry = run(writer().postVoucher(receipt(books(), id)));
+    ASSERT_TRUE(retry.success) << retry.technicalDetail.value_or(QString()).toStdString();
+    EXPECT_EQ(vouchersWithRemoteId(books(), id), 1);
+    const sample_books::Voucher* kept = nullptr;
+    for (const auto& v : books().vouchers)
+      if (v.remoteId == id.toStdString()) kept = &v;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(retry.tallyVoucherId, QString::number(kept->masterId));
+    if (row.keptByFirst) {
+      EXPECT_EQ(first.tallyVoucherId, retry.tallyVoucherId);
+      EXPECT_EQ(importsSent(tally), importsBefore);  // the retry found it and sent no import
+    }
+    // Once posted, another retry sends no import either.
+    const int importsAfter = importsSent(tally);
+    EXPECT_TRUE(run(writer().postVoucher(receipt(books(), id))).success);
+    EXPECT_EQ(importsSent(tally), importsAfter);
+    EXPECT_EQ(vouchersWithRemoteId(books(), id), 1);
+  }
+}
+
+}  // namespace voucher_writer_test

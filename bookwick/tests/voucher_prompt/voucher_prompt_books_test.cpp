@@ -1,0 +1,271 @@
+// End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, then
+// the voucher prompt's masters, resolver, reading, party balance, scanned-bill aliases and offline parser
+// over them, each compared with the books themselves.
+#include "core/errors.h"
+#include "services/api/cloud_route.h"
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/api/scan_alias_api.h"
+#include "services/api/voucher_masters_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_service.h"
+#include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
+#include "services/voucher_prompt_parser/voucher_prompt_parser.h"
+#include "services/voucher_understanding/voucher_understand_client.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/api/api_test_support.h"
+#include "utils/app_config.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace voucher_prompt_books_test {
+
+using namespace api_test;
+namespace sb = sample_books;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+// Whether a group is, or sits below, the one named.
+bool under(const sb::Books& books, std::string group, const std::string& wanted) {
+  for (int step = 0; step < 64 && !group.empty(); ++step) {
+    if (group == wanted) return true;
+    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
+    if (it == books.groups.end()) return false;
+    if (it->reservedName == wanted) return true;
+    group = it->parent;
+  }
+  return false;
+}
+
+// The signed paise of a side as the preview gives it (debit negative, as the books keep it).
+sb::Paise signedPaise(const VoucherBalanceSide& s) {
+  const sb::Paise p = std::llround(s.display.toDouble() * 100);
+  return s.direction == QStringLiteral("Dr") ? -p : p;
+}
+
+class VoucherPromptBooks : public ApiFixture {
+ protected:
+  VoucherPromptBooks() : books(mediumBooks()), tallyStandin(books) {
+    clock.setNow(QDateTime(QDate(2025, 3, 15), QTime(6, 0), Qt::UTC));
+    session.device = QStringLiteral("pc-test-1");
+    session.name = QStringLiteral("Office PC");
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    routes.ingest->store = store.get();
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "voucher_prompt"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    aws = std::make_unique<AwsSyncService>(api.get());
+    EXPECT_TRUE(tallyStandin.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
+    run(AppConfig::load());
+    TallyServiceOptions to;
+    to.stallLimit = std::chrono::milliseconds(5000);
+    tally = std::make_unique<TallyService>(to);
+    logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
+    EXPECT_TRUE(detail);
+    if (detail) run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"), QStringLiteral("me@example.com")));
+  }
+  ~VoucherPromptBooks() override {
+    ApiClient::setInstance(nullptr);
+    run(AppConfig::load());
+  }
+
+  std::optional<QString> fullSync() {
+    SyncServiceDeps d;
+    d.tally = tally.get();
+    d.aws = aws.get();
+    d.logger = logger.get();
+    const sb::Company& c = books.company;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom}, {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("me@example.com")}; };
+    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("skipped (test)"); };
+    SyncService s(std::move(d));
+    try {
+      run(s.syncAllData([](double, QString) {}, false));
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return errorText(e);
+    }
+  }
+
+  const sb::Books& books;
+  QTemporaryDir dir;
+  tally_standin::TallyStandin tallyStandin;
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> aws;
+  std::unique_ptr<TallyService> tally;
+  std::unique_ptr<SyncLogger> logger;
+};
+
+TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  const std::string today = "20250315";
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, today);
+
+  // A customer whose name holds no kind keyword, in plain letters, owing something today; and the cash ledger.
+  const VoucherPromptParser noMasters({}, {}, {}, {});
+  size_t customer = books.ledgers.size(), cash = books.ledgers.size();
+  for (size_t i = 0; i < books.ledgers.size(); ++i) {
+    const sb::Ledger& l = books.ledgers[i];
+    const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 0 && c < 127; });
+    if (customer == books.ledgers.size() && plain && under(books, l.parent, "Sundry Debtors") && closings[i] != 0 &&
+        !noMasters.parse(qs(l.name)).primaryType && l.name.find(' ') != std::string::npos)
+      customer = i;
+    if (cash == books.ledgers.size() && l.parent == "Cash-in-Hand") cash = i;
+  }
+  ASSERT_LT(customer, books.ledgers.size());
+  ASSERT_LT(cash, books.ledgers.size());
+  const sb::Ledger& who = books.ledgers[customer];
+  const QString name = qs(who.name), guid = qs(who.guid);
+
+  // The resolver over getVoucherMasters: the name in lower case resolves; a misspelt one is offered first.
+  const VoucherMasters masters = run(VoucherMastersApi(cloudRoute()).fetch(company));
+  ASSERT_TRUE(masters.revision);
+  EXPECT_EQ(masters.ledgers.size(), books.ledgers.size());
+  const VoucherPromptMasterResolver resolver = VoucherPromptMasterResolver::fromMasters(company, masters);
+  const VoucherPromptMatches exact = run(resolver.resolve(company, QStringLiteral("ledger"), name.toLower()));
+  ASSERT_EQ(exact.status, QStringLiteral("resolved")) << name.toStdString();
+  EXPECT_EQ(exact.selected->guid, guid);
+  QString misspelt = name;
+  const qsizetype space = misspelt.indexOf(QLatin1Char(' '));
+  misspelt.remove(space > 2 ? space - 2 : 1, 1);
+  const VoucherPromptMatches fuzzy = run(resolver.resolve(company, QStringLiteral("ledger"), misspelt));
+  ASSERT_EQ(fuzzy.status, QStringLiteral("choose")) << misspelt.toStdString();
+  ASSERT_FALSE(fuzzy.choices.empty());
+  EXPECT_EQ(fuzzy.choices[0].guid, guid) << misspelt.toStdString() << " gave " << fuzzy.choices[0].name.toStdString();
+
+  // The reading: ready and postable, naming the customer and the cash ledger, the review at 12500.00.
+  const VoucherUnderstandClient understandClient;  // the cloud client's post
+  const QString words = QStringLiteral("received rs 12500 from %1 in cash today").arg(name);
+  const VoucherUnderstanding u = run(understandClient.understand(company, words));
+  EXPECT_EQ(u.status(), QStringLiteral("ready")) << u.data().dump();
+  EXPECT_TRUE(u.postable()) << u.data().dump();
+  EXPECT_EQ(u.kind(), QStringLiteral("Receipt"));
+  EXPECT_EQ((*u.party())["guid"], who.guid);
+  EXPECT_EQ((*u.entity("cashBank"))["guid"], books.ledgers[cash].guid);
+  EXPECT_EQ(u.debitTotal(), QStringLiteral("12500.00"));
+  EXPECT_EQ(u.creditTotal(), QStringLiteral("12500.00"));
+  EXPECT_EQ(u.dateIso(), QStringLiteral("2025-03-15"));
+
+  // The party's balance: the books' closing today, and 12,500 less owed after the receipt.
+  const auto balance = run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt));
+  ASSERT_TRUE(balance);
+  EXPECT_FALSE(balance->disputed) << balance->reason.value_or(QString()).toStdString();
+  ASSERT_TRUE(balance->before && balance->after);
+  EXPECT_EQ(signedPaise(*balance->before), closings[customer]);
+  EXPECT_EQ(signedPaise(*balance->after), closings[customer] + 1250000);
+  EXPECT_EQ(balance->basis, QStringLiteral("ledger_closing_as_on"));
+  EXPECT_EQ(balance->checkedAgainstSavedAsOn, QStringLiteral("20250228"));
+  EXPECT_TRUE(balance->entryPosts);
+  EXPECT_TRUE(balance->syncedAt);
+
+  // An alias put in the stand-in resolves its printed name.
+  routes.voucherPrompt->scanAliases[books.company.guid] = Json::array(
+      {{{"printed", "M/S " + who.name}, {"target_guid", who.guid}, {"target_name", who.name}, {"hits", 4}, {"kind", "ledger"}}});
+  const ScanAliases aliases = run(ScanAliasApi().fetch(company));
+  ASSERT_EQ(aliases.ledgers.count(QStringLiteral("M/S ") + name), 1u);
+  EXPECT_EQ(aliases.ledgers.at(QStringLiteral("M/S ") + name).targetGuid, guid);
+
+  // The offline parser over the same masters picks the customer, "Receipt" and the cash ledger.
+  const VoucherPromptParser parser = VoucherPromptParser::fromMasters(masters);
+  const VoucherPromptDraft draft = parser.parse(words);
+  EXPECT_EQ(draft.primaryType, QStringLiteral("Receipt"));
+  EXPECT_EQ(draft.partyLedgerGuid, guid);
+  EXPECT_EQ(draft.counterLedgerGuid, qs(books.ledgers[cash].guid));
+  EXPECT_EQ(draft.amount, 12500.0);
+
+  // Switches and faults: another company's reply and a fractional call count are refused; a list for the
+  // balance, a server error and a slow reply's failure give no balance.
+  routes.voucherPrompt->replyCompany = "OTHER";
+  try {
+    run(understandClient.understand(company, words));
+    ADD_FAILURE();
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), VoucherUnderstanding::kOtherCompany);
+  }
+  routes.voucherPrompt->replyCompany.clear();
+  routes.voucherPrompt->fractionalModelCalls = true;
+  EXPECT_THROW(run(understandClient.understand(company, words)), FormatError);
+  routes.voucherPrompt->fractionalModelCalls = false;
+  routes.voucherPrompt->partyBalanceList = true;
+  EXPECT_FALSE(run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt)));
+  routes.voucherPrompt->partyBalanceList = false;
+  standin.queueFault(QStringLiteral("voucherPromptPartyBalance"), {cloud_standin::Fault::Html502, 0});
+  EXPECT_FALSE(run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt)));
+  routes.voucherPrompt->failNext["voucherPromptPartyBalance"] = 1;
+  EXPECT_FALSE(run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt)));
+  standin.queueFault(QStringLiteral("getScanAliases"), {cloud_standin::Fault::Html502, 0});
+  EXPECT_TRUE(run(ScanAliasApi().fetch(company)).isEmpty());
+  // A refusal of the reading reaches the caller as the server gave it; a slow reply is still read.
+  routes.voucherPrompt->failNext["understandVoucherPrompt"] = 1;
+  try {
+    run(understandClient.understand(company, words));
+    ADD_FAILURE();
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.statusCode(), 500);
+    EXPECT_EQ(e.code(), QStringLiteral("internal"));
+  }
+  standin.queueFault(QStringLiteral("understandVoucherPrompt"), {cloud_standin::Fault::Slow, 200});
+  EXPECT_TRUE(run(understandClient.understand(company, words)).postable());
+  // Tally's saved closing moved by ₹ 5: the preview says so with both figures instead of a balance.
+  PgCluster::shared().exec(QStringLiteral("UPDATE ingest_rows SET row = jsonb_set(row, '{amount}', to_jsonb((row->>'amount')::numeric + 5))"
+                                          " WHERE tbl = 'ledger_closing_balances' AND row->>'ledger_guid' = '%1'"
+                                          " AND replace(row->>'closing_date', '-', '') = '20250228'")
+                               .arg(guid));
+  const auto disputed = run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt));
+  ASSERT_TRUE(disputed);
+  EXPECT_TRUE(disputed->disputed);
+  EXPECT_FALSE(disputed->before);
+  EXPECT_FALSE(disputed->entryPosts);
+  const auto figure = [&](const char* key) {
+    for (const auto& [k, v] : disputed->disputedFigures)
+      if (k == QLatin1String(key)) return v;
+    return QString();
+  };
+  EXPECT_EQ(figure("saved_as_on"), QStringLiteral("20250228"));
+  EXPECT_EQ(figure("difference"), QStringLiteral("5.00"));
+
+  // Answers fill roles: without the party named the reading asks, and the answer by id completes it.
+  const VoucherUnderstanding ask = run(understandClient.understand(company, QStringLiteral("received rs 500 in cash")));
+  ASSERT_EQ(ask.status(), QStringLiteral("ask"));
+  ASSERT_TRUE(ask.question());
+  EXPECT_EQ(ask.question()->id, QStringLiteral("party"));
+  EXPECT_FALSE(ask.question()->options.empty());
+  const VoucherUnderstanding answered =
+      run(understandClient.understand(company, QStringLiteral("received rs 500 in cash"), Json{{"party", who.guid}}));
+  EXPECT_TRUE(answered.postable()) << answered.data().dump();
+}
+
+}  // namespace voucher_prompt_books_test
