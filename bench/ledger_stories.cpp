@@ -14,8 +14,8 @@
 // made); (c) 0.05 ms, met; (d) 12,659 bills, 2.2 µs a bill, met.
 //
 //   bench_ledger_stories   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
-#include "final/shared/stories/bill_journey_api.h"
-#include "final/shared/stories/ledger_story.h"
+#include "final/stories/bill_journey_api.h"
+#include "final/stories/ledger_story.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "tests/sales_bill/sales_bill_cloud.h"

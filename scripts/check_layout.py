@@ -11,9 +11,9 @@ QML modules it links among its DEPENDENCIES.
 
 It also counts what the tree should hold none of and fails when a count rises above its ceiling (today's count;
 the ceilings come down as the code moves): UI areas that link another UI area for a helper (outside a short
-allow-list of areas that compose others), row lists held as QVariantList properties, and, when
-scripts/count_dialects.py is there, hand-written cloud fallbacks, bare call-function types and re-declared JSON
-readers.
+allow-list of areas that compose others) or a kit that links any UI area, row lists held as QVariantList properties, and, when
+scripts/count_dialects.py is there, hand-written cloud fallbacks, bare call-function types, re-declared JSON
+readers and typed cloud singletons reached past a state's route or services.
 
   check_layout.py <source dir> <build dir>
   check_layout.py --self-test
@@ -133,21 +133,24 @@ def qml_files_under(source_dir, build_dir):
     return out
 
 
-# A UI area is a folder below one of these (its first two levels: screens/desktop/widgets belongs to
-# screens/desktop). Kits (bookwick/kits/) sit below the areas and are no area.
+# A UI area is a folder below one of these (its first two levels: screens/onboarding/account_steps belongs
+# to screens/onboarding). Kits (bookwick/kits/) sit below the areas and are no area.
 UI_ROOTS = ("bookwick/screens/", "bookwick/final/", "bookwick/widgets/")
 KITS = "bookwick/kits/"
 # Areas that compose other areas by design, and why.
 UI_LINKS_ALLOWED = {
     "velmora_mobile_screens": "the phone dashboard composes the home cards of the report areas",
+    "velmora_shell": "the shell is the window: it places the phone tabs, the app-wide views and the top bar's widgets",
+    "velmora_desktop_screens": "the desktop home hosts the company fetch, set-up guide, support and sync panels",
 }
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {
-    "UI areas linking UI areas": 26,
+    "UI areas linking UI areas": 11,
     "row lists as QVariantList properties": 22,
     "fallbacks": 0,
     "function_calls": 0,
     "readers": 0,
+    "singletons": 0,
 }
 
 
@@ -169,11 +172,16 @@ def ui_area(folder):
     return "/".join(folder.split("/")[1:3])
 
 
+def kit_of(folder):
+    return "/".join(folder.split("/")[1:3]) if (folder + "/").startswith(KITS) else None
+
+
 def ui_area_links(targets, allowed=UI_LINKS_ALLOWED):
-    """[(target, its area, [other areas it links])] for UI targets outside `allowed` that link another UI area."""
+    """[(target, its area, [other areas it links])] for UI targets outside `allowed` that link another UI area,
+    and for kits that link any UI area (a kit lies below every area)."""
     out = []
     for t, (folder, _, _, links) in sorted(targets.items()):
-        area = ui_area(folder)
+        area = ui_area(folder) or kit_of(folder)
         if not area or t in allowed:
             continue
         others = sorted({ui_area(targets[l][0]) for l in links if l in targets} - {None, area})
@@ -278,14 +286,17 @@ def self_test():
         "velmora_b|bookwick/widgets/b|Velmora.B|QtQuick;Velmora;Velmora.Kit 1.0|velmora_ui;velmora_kit\n"
         "velmora_m|bookwick/screens/m|Velmora.M|Velmora.A;Velmora.B|velmora_a;velmora_b\n"
         "velmora_kit|bookwick/kits/k|Velmora.Kit|QtQuick;Velmora|velmora_ui\n"
+        "velmora_kit2|bookwick/kits/k2|||velmora_kit;velmora_o\n"
         "velmora_r|bookwick/final/r/inner|||velmora_o\n"
         "velmora_o|bookwick/final/r|||velmora_ui\n"
         "velmora_t|bookwick/tests/t|||velmora_a\n"
         "velmora_ui|bookwick|Velmora|QtQuick|\n")
     # A linking B counts; a subfolder of an area linking the area does not, nor linking a kit or the base kit,
     # nor a test or an allowed composer.
-    assert ui_area_links(links, {"velmora_m": "composes"}) == [("velmora_a", "screens/a", ["widgets/b"])]
-    assert [t for t, _, _ in ui_area_links(links, {})] == ["velmora_a", "velmora_m"]
+    # A kit linking a kit does not count; a kit linking an area does.
+    assert ui_area_links(links, {"velmora_m": "composes"}) == [
+        ("velmora_a", "screens/a", ["widgets/b"]), ("velmora_kit2", "kits/k2", ["final/r"])]
+    assert [t for t, _, _ in ui_area_links(links, {})] == ["velmora_a", "velmora_kit2", "velmora_m"]
     assert check_qml_dependencies(links) == [
         "velmora_a (Velmora.A) links velmora_b but does not declare Velmora.B among its DEPENDENCIES",
         "velmora_a (Velmora.A) links velmora_kit but does not declare Velmora.Kit among its DEPENDENCIES"]

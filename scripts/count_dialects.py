@@ -6,9 +6,15 @@
   function_calls files that spell a bare std::function call type, std::function<QCoro::Task<Json>(QString,
                  Json)>, where a CallRoutePtr belongs, or name a file-scope alias of one
   readers        JSON member/text readers (member, textOf, textIs, textAt) declared again outside core/
+  singletons     files that reach a typed cloud singleton by hand: a fallback to the client, its answer
+                 cache, a typed API front (...Api) or a document builder (...Documents) when none was given
+                 (`client_ ? *client_ : ApiClient::instance()`), or, in screen code (final/, screens/,
+                 widgets/, kits/), any call of such a singleton's instance() outside a services struct's
+                 defaults() or over(): a state calls through the route or the services it was given
 
-Tests, the cloud client itself (bookwick/services/api) and core/ are not counted: they are where the one road
-and the one toolkit live, or drive them.
+Tests, the cloud client itself (bookwick/services/api) and core/ are not counted for the first three: they are
+where the one road and the one toolkit live, or drive them. Singleton fallbacks are counted in services/api too;
+only the road itself (cloud_route.cpp, which follows the installed client) is left out.
 
   count_dialects.py [source dir] [--max name=N ...]   prints "name count" lines and each place found;
                                                       exits 1 when a count is above its --max
@@ -28,8 +34,35 @@ READER = re.compile(
     r"^[ \t]*(?:static\s+|inline\s+)*(?:const\s+Json\s*[&*]|QString|bool)\s*(member|textOf|textIs|textAt)\s*"
     r"\(([^)]*)\)", re.M)
 
-NAMES = ("fallbacks", "function_calls", "readers")
+# The typed cloud singletons: the client, its answer cache, the typed fronts and the document builders.
+TYPED_SINGLETON = r"\b(?:\w+::)*(?:ApiClient|CachedApiClient|\w+Api|\w+Documents)::instance\(\)"
+SINGLETON_FALLBACK = re.compile(r"\?\s*\*\s*[\w.>-]+\s*:\s*" + TYPED_SINGLETON)
+SINGLETON_CALL = re.compile(TYPED_SINGLETON)
+# Its definition, `X& X::instance() {`, is no call.
+SINGLETON_DEFINITION = re.compile(r"^\w+\s*&\s*\w+::instance\(\)\s*\{", re.M)
+# A services struct's defaults() (or its over(...), which defaults() hands the program's services to) is where
+# the program's singletons are composed for a state.
+DEFAULTS_BODY = re.compile(r"::(?:defaults|over)\([^()]*\)\s*(?:const\s*)?\{")
+
+
+def composed_lines(code):
+    """Lines inside the body of a services struct's defaults() or over()."""
+    lines = set()
+    for m in DEFAULTS_BODY.finditer(code):
+        depth, at = 0, m.end() - 1
+        while at < len(code):
+            depth += {"{": 1, "}": -1}.get(code[at], 0)
+            if depth == 0:
+                break
+            at += 1
+        lines |= set(range(line_of(code, m.start()), line_of(code, at) + 1))
+    return lines
+
+NAMES = ("fallbacks", "function_calls", "readers", "singletons")
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
+# Singletons are looked for everywhere but in tests and the road itself.
+SCREEN_DIRS = ("bookwick/final/", "bookwick/screens/", "bookwick/widgets/", "bookwick/kits/")
+SINGLETON_SKIP = ("bookwick/tests/", "bookwick/services/api/cloud_route.cpp")
 
 
 def strip_comments(text):
@@ -46,10 +79,19 @@ def aliases_in(text):
     return set(ALIAS.findall(strip_comments(text)))
 
 
-def count_text(text, aliases=()):
-    """{name: [line numbers]} for one file's text; `aliases` are file-scope names of bare call types."""
+def count_text(text, aliases=(), screen=True):
+    """{name: [line numbers]} for one file's text; `aliases` are file-scope names of bare call types; `screen`:
+    the file is screen code, where calling a typed singleton's instance() at all is reaching past its services
+    (elsewhere only falling back to one is)."""
     code = strip_comments(text)
     found = {name: [] for name in NAMES}
+    for m in SINGLETON_FALLBACK.finditer(code):
+        found["singletons"].append(line_of(code, m.start()))
+    if screen:
+        allowed = {line_of(code, m.start()) for m in SINGLETON_DEFINITION.finditer(code)} | composed_lines(code)
+        for m in SINGLETON_CALL.finditer(code):
+            if line_of(code, m.start()) not in allowed:
+                found["singletons"].append(line_of(code, m.start()))
     for alias in aliases:
         for m in re.finditer(r"\b%s\b" % re.escape(alias), code):
             found["function_calls"].append(line_of(code, m.start()))
@@ -63,7 +105,7 @@ def count_text(text, aliases=()):
     return found
 
 
-def source_files(root):
+def source_files(root, skip=SKIP_DIRS):
     base = os.path.join(root, "bookwick")
     for folder, dirs, files in os.walk(base):
         dirs.sort()
@@ -71,7 +113,7 @@ def source_files(root):
             if f.endswith((".cpp", ".h")):
                 path = os.path.join(folder, f)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
-                if not rel.startswith(SKIP_DIRS):
+                if not rel.startswith(skip):
                     yield path, rel
 
 
@@ -80,15 +122,17 @@ def count_tree(root):
     per file, as each file holds its own copy."""
     places = {name: [] for name in NAMES}
     texts = []
-    for path, rel in source_files(root):
+    for path, rel in source_files(root, SINGLETON_SKIP):
         with open(path, encoding="utf-8", errors="replace") as f:
             texts.append((rel, f.read()))
     aliases = set()
-    for _, text in texts:
-        aliases |= aliases_in(text)
     for rel, text in texts:
-        found = count_text(text, aliases)
-        for name in NAMES:
+        if not rel.startswith(SKIP_DIRS):
+            aliases |= aliases_in(text)
+    for rel, text in texts:
+        found = count_text(text, aliases, rel.startswith(SCREEN_DIRS))
+        names = NAMES if not rel.startswith(SKIP_DIRS) else ("singletons",)
+        for name in names:
             places[name] += [(rel, n) for n in sorted(set(found[name]))]
     return places
 
@@ -99,6 +143,7 @@ def counts_of(places):
         "fallbacks": len({f for f, _ in places["fallbacks"]}),
         "function_calls": len({f for f, _ in places["function_calls"]}),
         "readers": len({(f, n) for f, n in places["readers"]}),
+        "singletons": len({f for f, _ in places["singletons"]}),
     }
 
 
@@ -134,10 +179,37 @@ QString textOf(const QVariant& v) {
 x = member(reply, "a");
 void f(OnbRpc rpc);
 """
-    found = count_text(sample, aliases_in(sample))
+    found = count_text(sample, aliases_in(sample), screen=False)
     assert found["fallbacks"] == [2, 3, 4], found
     assert sorted(set(found["function_calls"])) == [8, 9, 10, 20], found
     assert found["readers"] == [13, 14, 15, 16], found
+    assert found["singletons"] == [], found
+
+    singletons = """
+ApiClient& client = client_ ? *client_ : ApiClient::instance();
+CompanyMetaApi& api = cloud_ ? *cloud_ : CompanyMetaApi::instance();
+  return services_.documents ? *services_.documents : VoucherDocuments::instance();
+IngestApi& api() const { return api_ ? *api_ : IngestApi::instance(); }
+Clock& clock() const { return clock_ ? *clock_ : Clock::instance(); }
+auto job = CompanyMetaApi::instance().fetch(guid);
+CompaniesApi& CompaniesApi::instance() {
+// CompanyMetaApi::instance() in a comment
+auto x = CachedApiClient::instance().rpc(n, p, v);
+Services Services::defaults() {
+  Services s;
+  s.list = [] { return CompaniesApi::instance().listMyCompanies(); };
+  return s;
+}
+Services Services::over(AccountService& a) {
+  Services s{[] { return VoucherDocuments::instance(); }};
+  return s;
+}
+auto late = gst::FinalDateApi::instance();
+"""
+    # Fallbacks count wherever they are; a call of instance() counts in screen code outside defaults()/over()
+    # and never its definition; other singletons (the clock) are not the call road's.
+    assert count_text(singletons, screen=False)["singletons"] == [2, 3, 4, 5], count_text(singletons, screen=False)
+    assert sorted(set(count_text(singletons)["singletons"])) == [2, 3, 4, 5, 7, 10, 20], count_text(singletons)
 
     import tempfile
     with tempfile.TemporaryDirectory() as root:
@@ -153,8 +225,15 @@ void f(OnbRpc rpc);
         put("bookwick/widgets/y/b.h", "using Rpc = std::function<QCoro::Task<Json>(QString, Json)>;\n")
         put("bookwick/widgets/y/c.cpp", "void g(Rpc rpc);\nvoid h(Rpc again);\n")
         put("bookwick/widgets/y/d.cpp", "void g(RpcCall call);\n")
+        # A typed front falling back in services/api counts, the road itself and tests do not; a service
+        # may call a front's instance(), a screen may not (final/x/a.cpp's reach of the client counts too).
+        put("bookwick/services/api/front.cpp", "ApiClient& c = client_ ? *client_ : ApiClient::instance();\n")
+        put("bookwick/services/api/cloud_route.cpp", "ApiClient& c = given ? *given : ApiClient::instance();\n")
+        put("bookwick/tests/x/u.cpp", "ApiClient& c = client_ ? *client_ : ApiClient::instance();\n")
+        put("bookwick/services/sync/s.cpp", "co_await CompaniesApi::instance().setSyncProcess(g, s);\n")
+        put("bookwick/final/z/z.cpp", "co_await CompaniesApi::instance().listMyCompanies();\n")
         counts = counts_of(count_tree(root))
-        assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0}, counts
+        assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3}, counts
     assert parse_max(["readers=0", "fallbacks=3"]) == {"readers": 0, "fallbacks": 3}
     try:
         parse_max(["nothing=1"])

@@ -1,7 +1,7 @@
 #include "final/home/final_home_receivables_api.h"
 
 #include "core/errors.h"
-#include "services/api/cached_api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,8 +50,8 @@ QCoro::Task<double> FinalHomeReceivablesApi::netClosing(QString asOnYmd, QString
     const Json reply = co_await std::move(job);
     co_return validate(reply, req);
   }
-  CachedApiClient& cached = cached_ ? *cached_ : CachedApiClient::instance();
-  auto job = cached.rpc(kCallName, req, [req](const Json& saved) { validate(saved, req); });
+  const CallRoutePtr cached = cachedCloudRoute([req](const Json& saved) { validate(saved, req); }, cached_);
+  auto job = cached->call(kCallName, req);
   const Json reply = co_await std::move(job);
   co_return validate(reply, req);
 }

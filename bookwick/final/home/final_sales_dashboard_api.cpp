@@ -1,7 +1,7 @@
 #include "final/home/final_sales_dashboard_api.h"
 #include "core/reply_check.h"
 
-#include "services/api/cached_api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -142,9 +142,9 @@ QCoro::Task<Json> FinalSalesDashboardApi::read(QString name, QString pageId, Jso
   }
   Json body = request;
   body[kContractKey] = kContract;
-  CachedApiClient& cached = cached_ ? *cached_ : CachedApiClient::instance();
-  auto job =
-      cached.rpc(name, std::move(body), [pageId, request](const Json& kept) { validate(kept, pageId, request); });
+  const CallRoutePtr cached =
+      cachedCloudRoute([pageId, request](const Json& kept) { validate(kept, pageId, request); }, cached_);
+  auto job = cached->call(name, std::move(body));
   Json reply = co_await std::move(job);
   validate(reply, pageId, request);
   co_return reply;

@@ -4,7 +4,7 @@
 #include "final/question_bank/app_screen_doors.h"
 #include "core/errors.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"

@@ -8,7 +8,7 @@
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "final_records/qb_row_choices.h"
-#include "final/shared/final_date_control.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"

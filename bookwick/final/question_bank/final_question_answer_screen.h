@@ -5,8 +5,8 @@
 // units, filters and counts the rows, exports the complete answer, and words everything the view draws.
 #include "core/json.h"
 #include "kits/qb/final_question_api.h"
-#include "final/shared/final_date_api.h"
-#include "final/shared/notify_groups.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/notify_groups.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

@@ -13,7 +13,7 @@
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
-#include "final/shared/stories/stories_screen_ids.h"
+#include "final/stories/stories_screen_ids.h"
 #include "widgets/message_helper.h"
 
 #include <QFuture>

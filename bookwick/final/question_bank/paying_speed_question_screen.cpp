@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 // the user can change) around the receivables section that reads and shows the customers whose paying speed
 // changed in that direction. A new period replaces the section with a fresh one that loads the new period.
 #include "core/call_route.h"
-#include "final/shared/final_date_api.h"
-#include "final/shared/final_date_control.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_control.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

@@ -43,13 +43,3 @@ void registerSalesBillScreens(SalesBillSnapshotServices services) {
                                  ScreenRegistry::givingServices<SalesBillSnapshotScreenState>(std::move(services)));
 }
 
-QVariantMap salesBillSnapshotProperties(const SalesBillSnapshotScope& scope, const QString& companyName,
-                                        const SalesBillLoader& loader) {
-  QVariantMap p{{QStringLiteral("companyGuid"), scope.companyGuid},
-                {QStringLiteral("voucherGuid"), scope.voucherGuid},
-                {QStringLiteral("fromDate"), salesBillYmd(scope.fromDate)},
-                {QStringLiteral("toDate"), salesBillYmd(scope.toDate)},
-                {QStringLiteral("companyName"), companyName}};
-  if (loader) p.insert(QStringLiteral("loader"), QVariant::fromValue(loader));
-  return p;
-}

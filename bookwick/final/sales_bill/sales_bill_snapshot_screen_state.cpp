@@ -207,11 +207,6 @@ QVariantMap person(const Json& p, bool showName, bool tappable) {
                      {QStringLiteral("lines"), detailLines(p, kParty)}};
 }
 
-bool isRealYmd(const QString& s) {
-  static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
-  return eight.match(s).hasMatch() && QDate::fromString(s, QStringLiteral("yyyyMMdd")).isValid();
-}
-
 QDate dayOf(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
 
 }  // namespace
@@ -240,13 +235,6 @@ QString salesBillRecordedText(const QString& key, const Json& value) {
 }
 
 bool salesBillAmountsInline(double width, double textScale) { return width >= 360 && textScale <= 1.2; }
-
-void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope) {
-  const auto guidOk = [](const QString& g) { return !g.isEmpty() && g.trimmed() == g; };
-  if (!guidOk(scope.companyGuid) || !guidOk(scope.ledgerGuid) || !isRealYmd(scope.fromDate) ||
-      !isRealYmd(scope.toDate) || scope.fromDate > scope.toDate)
-    throw FormatError(QStringLiteral("Customer snapshot scope is not valid."));
-}
 
 // ---- the state -------------------------------------------------------------------------------------------
 

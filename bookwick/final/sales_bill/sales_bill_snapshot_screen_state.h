@@ -2,8 +2,8 @@
 // The state of the page of one sales bill: reads the bill through its loader, keeps the last accepted reply
 // while a further read runs, and words every card the view draws (bill, party, items with "Load more",
 // breakup, details, the recorded sections, the period line, the information sheet).
-#include "final/sales_bill/sales_bill_openers.h"
-#include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "kits/qb/sales_bill_openers.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-Q_DECLARE_METATYPE(SalesBillLoader)
 
 struct SalesBillSnapshotServices {
   // Reads a bill when the page was given no loader of its own.

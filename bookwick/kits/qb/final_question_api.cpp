@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "final_records/records_json.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,9 +25,12 @@ QCoro::Task<Json> FinalQuestionApi::request(QString name, std::optional<Json> pa
     if (params) sent = std::move(*params);
     co_return co_await route->call(std::move(name), std::move(sent));
   }
+  // The client is held for the call: a route over it does not own it.
   const std::shared_ptr<ApiClient> client = client_;
-  ApiClient& api = client ? *client : ApiClient::instance();
-  co_return co_await api.rpc(std::move(name), std::move(params));
+  const CallRoutePtr road = client ? clientRoute(*client) : cloudRoute();
+  Json sent;
+  if (params) sent = std::move(*params);
+  co_return co_await road->call(std::move(name), std::move(sent));
 }
 
 QCoro::Task<Json> FinalQuestionApi::request(QString name) const { return request(std::move(name), std::nullopt); }

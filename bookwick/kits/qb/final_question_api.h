@@ -43,7 +43,7 @@ struct FinalQuestionDrillRequest {
 
 class FinalQuestionApi : public CallRoute, public std::enable_shared_from_this<FinalQuestionApi> {
  public:
-  // Neither given: calls go to ApiClient::instance(). A given client is used instead of it.
+  // Neither given: calls go through the cloud route. A given client is used instead of it.
   explicit FinalQuestionApi(CallRoutePtr rpc = nullptr, std::shared_ptr<ApiClient> client = nullptr);
   ~FinalQuestionApi() override;
 

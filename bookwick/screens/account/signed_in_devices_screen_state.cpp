@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "screens/kit/dialog_host.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "widgets/message_helper.h"
 
@@ -33,7 +34,7 @@ struct OwnService {
   SignedInDevicesService& get() {
     if (!service) {
       client = std::make_unique<ApiClient>();
-      service = std::make_unique<SignedInDevicesService>(client.get());
+      service = std::make_unique<SignedInDevicesService>(postRoute(client.get()));
     }
     return *service;
   }

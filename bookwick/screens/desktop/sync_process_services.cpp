@@ -1,7 +1,7 @@
 #include "screens/desktop/sync_process_services.h"
 
 #include "database/database_helper.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "screens/kit/navigator.h"
 #include "screens/desktop/desktop_screen_ids.h"
 #include "services/sync/aws_sync_service.h"

@@ -12,7 +12,7 @@
 #include "kits/qb/income_question_api.h"
 #include "kits/qb/profit_question_api.h"
 #include "kits/qb/qb_widgets.h"
-#include "final/stock_dashboard/stock_headline_api.h"
+#include "kits/qb/stock_headline_api.h"
 #include "kits/report/onb_period.h"
 #include "period/date_utils.h"
 #include "screens/theme/app_brightness.h"

@@ -5,7 +5,7 @@
 #include "core/log.h"
 #include "core/reply_check.h"
 #include "final/home/home_boxes.h"
-#include "final/stock_dashboard/stock_headline_api.h"
+#include "kits/qb/stock_headline_api.h"
 #include "models/kpi_metric.h"
 #include "period/date_utils.h"
 #include "platform/preferences_store.h"

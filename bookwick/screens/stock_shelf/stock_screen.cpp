@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "entity_search/entity_search_text_preparation.h"
 #include "entity_search/rank_entity_search.h"
-#include "final/shared/final_as_on_picker.h"
+#include "kits/final_shared/final_as_on_picker.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"

@@ -25,6 +25,28 @@ class CloudRoute final : public CallRoute {
   bool long_;
 };
 
+class ClientRoute final : public CallRoute {
+ public:
+  explicit ClientRoute(ApiClient& client) : client_(client) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    return client_.rpc(std::move(name), argsOf(std::move(params)));
+  }
+
+ private:
+  ApiClient& client_;
+};
+
+class PostRoute final : public CallRoute {
+ public:
+  explicit PostRoute(ApiClient* client) : client_(client) {}
+  QCoro::Task<Json> call(QString path, Json body) const override {
+    return cloudClient(client_).post(std::move(path), std::move(body));
+  }
+
+ private:
+  ApiClient* client_;
+};
+
 class CloudPostRoute final : public CallRoute {
  public:
   QCoro::Task<Json> call(QString name, Json params) const override {
@@ -35,13 +57,16 @@ class CloudPostRoute final : public CallRoute {
 
 class CachedCloudRoute final : public CallRoute {
  public:
-  explicit CachedCloudRoute(CachedApiClient::Validator validator) : validator_(std::move(validator)) {}
+  CachedCloudRoute(CachedApiClient::Validator validator, CachedApiClient* cache)
+      : validator_(std::move(validator)), cache_(cache) {}
   QCoro::Task<Json> call(QString name, Json params) const override {
-    return CachedApiClient::instance().rpc(std::move(name), std::move(params), validator_);
+    CachedApiClient& cache = cache_ ? *cache_ : CachedApiClient::instance();
+    return cache.rpc(std::move(name), std::move(params), validator_);
   }
 
  private:
   CachedApiClient::Validator validator_;
+  CachedApiClient* cache_;
 };
 
 }  // namespace
@@ -63,6 +88,16 @@ CallRoutePtr cloudPostRoute() {
 
 CallRoutePtr orCloud(CallRoutePtr given) { return given ? std::move(given) : cloudRoute(); }
 
-CallRoutePtr cachedCloudRoute(std::function<void(const Json&)> validator) {
-  return std::make_shared<const CachedCloudRoute>(std::move(validator));
+CallRoutePtr clientRoute(ApiClient& client) { return std::make_shared<const ClientRoute>(client); }
+
+CallRoutePtr postRoute(ApiClient* client) {
+  if (client) return std::make_shared<const PostRoute>(client);
+  static const CallRoutePtr route = std::make_shared<const PostRoute>(nullptr);
+  return route;
+}
+
+ApiClient& cloudClient(ApiClient* given) { return given ? *given : ApiClient::instance(); }
+
+CallRoutePtr cachedCloudRoute(std::function<void(const Json&)> validator, CachedApiClient* cache) {
+  return std::make_shared<const CachedCloudRoute>(std::move(validator), cache);
 }

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/cloud_session.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ IngestApi& IngestApi::instance() {
   return api;
 }
 
-ApiClient& IngestApi::client() const { return client_ ? *client_ : ApiClient::instance(); }
+ApiClient& IngestApi::client() const { return cloudClient(client_); }
 
 QCoro::Task<Json> IngestApi::post(QString path, Json body, bool* resent) {
   if (lease_ && body.is_object() && !body.contains("syncLease")) body["syncLease"] = json::fromQString(*lease_);

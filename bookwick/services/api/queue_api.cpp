@@ -1,5 +1,7 @@
 #include "services/api/queue_api.h"
 
+#include "services/api/cloud_route.h"
+
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "services/api/api_client.h"
@@ -10,13 +12,6 @@
 namespace {
 
 // The cloud client's post, with the call's name as the path.
-class CloudPostRoute final : public CallRoute {
- public:
-  QCoro::Task<Json> call(QString name, Json params) const override {
-    return ApiClient::instance().post(std::move(name), std::move(params));
-  }
-};
-
 Json text(const QString& s) { return Json(json::toStd(s)); }
 
 Json rowsOf(const Json& data) {
@@ -52,7 +47,7 @@ QString promptQueueStatusName(PromptQueueStatus status) {
   return {};
 }
 
-QueueApi::QueueApi(CallRoutePtr route) : route_(route ? std::move(route) : std::make_shared<CloudPostRoute>()) {}
+QueueApi::QueueApi(CallRoutePtr route) : route_(route ? std::move(route) : postRoute()) {}
 
 QueueApi& QueueApi::instance() {
   static QueueApi api;

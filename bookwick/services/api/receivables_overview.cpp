@@ -1,7 +1,7 @@
 #include "services/api/receivables_overview.h"
 
 #include "core/errors.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -83,6 +83,8 @@ ReceivablesOverview ReceivablesOverview::fromFinalR1(const Json& answer) {
   return o;
 }
 
+ReceivablesOverviewApi::ReceivablesOverviewApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
+
 ReceivablesOverviewApi& ReceivablesOverviewApi::instance() {
   static ReceivablesOverviewApi api;
   return api;
@@ -97,8 +99,7 @@ QCoro::Task<ReceivablesOverview> ReceivablesOverviewApi::load(QString companyGui
   args["asOnDate"] = json::toStd(asOnDate);
   if (order) args["order"] = json::toStd(*order);
   if (owedAbove) args["owedAbove"] = *owedAbove;
-  ApiClient& client = client_ ? *client_ : ApiClient::instance();
-  const Json reply = co_await client.rpc(QStringLiteral("getFinalReceivablesDashboard"), std::move(args));
+  const Json reply = co_await route_->call(QStringLiteral("getFinalReceivablesDashboard"), std::move(args));
   const Json* answer = json::object(reply, "answer");
   if (!answer) throw FormatError(QStringLiteral("R1 receivables answer is unavailable"));
   co_return ReceivablesOverview::fromFinalR1(*answer);

@@ -1,13 +1,12 @@
 #pragma once
 // Reads the receivables dashboard answer (who owes us, who is in credit, company totals), refusing an
 // incomplete answer rather than showing partial totals.
+#include "core/call_route.h"
 #include "core/json.h"
 
 #include <QList>
 #include <QString>
 #include <qcoro/qcorotask.h>
-
-class ApiClient;
 
 struct ReceivablesParty {
   QString ledgerGuid;
@@ -34,7 +33,8 @@ struct ReceivablesOverview {
 
 class ReceivablesOverviewApi {
  public:
-  explicit ReceivablesOverviewApi(ApiClient* client = nullptr) : client_(client) {}
+  // Calls through `route`, the cloud client when none is given.
+  explicit ReceivablesOverviewApi(CallRoutePtr route = {});
   static ReceivablesOverviewApi& instance();
 
   // `fromDate` is the screen's period start; the dashboard read is scoped by the as-on date alone.
@@ -43,5 +43,5 @@ class ReceivablesOverviewApi {
                                         std::optional<double> owedAbove = std::nullopt);
 
  private:
-  ApiClient* client_;
+  CallRoutePtr route_;
 };

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/cloud_session.h"
 
 #include <nlohmann/json.hpp>
@@ -281,7 +282,7 @@ QCoro::Task<PurchasesList> PurchasesApi::getPurchasesList(QString companyGuid, Q
   co_return PurchasesList::fromJson(reply);
 }
 
-CompanyMetaApi::CompanyMetaApi(ApiClient* client) : client_(client) {}
+CompanyMetaApi::CompanyMetaApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 CompanyMetaApi& CompanyMetaApi::instance() {
   static CompanyMetaApi api;
@@ -308,10 +309,9 @@ std::optional<VlCompanyIdentity> CompanyMetaApi::identityFrom(const Json& reply)
 
 QCoro::Task<std::optional<VlCompanyIdentity>> CompanyMetaApi::fetch(QString companyGuid) {
   if (companyGuid.trimmed().isEmpty()) co_return std::nullopt;
-  ApiClient& client = client_ ? *client_ : ApiClient::instance();
   try {
     Json request = requestOf({{"companyGuid", json::toStd(companyGuid)}});
-    const Json reply = co_await client.rpc(QStringLiteral("getCompanyMeta"), std::move(request));
+    const Json reply = co_await route_->call(QStringLiteral("getCompanyMeta"), std::move(request));
     co_return identityFrom(reply);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("getCompanyMeta failed (letterhead unavailable): ") + errorText(e));

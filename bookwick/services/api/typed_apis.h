@@ -1,6 +1,7 @@
 #pragma once
 // Small typed fronts over named cloud calls, so screens and services never build request maps or pick
 // reply keys themselves. Every call goes through the shared client's rpc.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "models/report_model.h"
 #include "services/api/vl_company_identity.h"
@@ -11,7 +12,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ApiClient;
 
 struct StockItemInfo {
   QString itemName;
@@ -101,12 +101,13 @@ class PurchasesApi {
 
 class CompanyMetaApi {
  public:
-  explicit CompanyMetaApi(ApiClient* client = nullptr);
+  // Calls through `route`, the cloud client when none is given.
+  explicit CompanyMetaApi(CallRoutePtr route = {});
   static CompanyMetaApi& instance();
   // No letterhead (nullopt) on any failure; the failure is logged.
   QCoro::Task<std::optional<VlCompanyIdentity>> fetch(QString companyGuid);
   static std::optional<VlCompanyIdentity> identityFrom(const Json& reply);
 
  private:
-  ApiClient* client_;
+  CallRoutePtr route_;
 };

@@ -1,6 +1,6 @@
 #include "services/app/ask_telemetry_wiring.h"
 
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "sql_lab/telemetry.h"
 
 QString telemetryPlatformLabel() {
@@ -25,11 +25,11 @@ Json stampTelemetryPayload(Json payload, const QString& platform, const QString&
   return payload;
 }
 
-void installAskTelemetry(ApiClient* client) {
+void installAskTelemetry(CallRoutePtr route) {
   const QString platform = telemetryPlatformLabel();
-  AskTelemetry::install(
-      platform, kTelemetryAppVersion, [client, platform](QString callName, Json payload) -> QCoro::Task<void> {
-        ApiClient& c = client ? *client : ApiClient::instance();
-        co_await c.rpc(callName, stampTelemetryPayload(std::move(payload), platform, kTelemetryAppVersion));
-      });
+  AskTelemetry::install(platform, kTelemetryAppVersion,
+                        [route = orCloud(std::move(route)), platform](QString callName, Json payload) -> QCoro::Task<void> {
+                          co_await route->call(callName, stampTelemetryPayload(std::move(payload), platform,
+                                                                               kTelemetryAppVersion));
+                        });
 }

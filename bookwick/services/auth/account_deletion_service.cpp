@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/cognito_user_pool.h"
 #include "services/auth/hosted_ui_auth.h"
@@ -40,12 +41,10 @@ AccountDeletionPreview AccountDeletionPreview::fromJson(const Json& data) {
 
 void AccountDeletionService::setPurgeCompany(std::function<QCoro::Task<void>(QString)> purge) { g_purge = std::move(purge); }
 
-AccountDeletionService::AccountDeletionService(ApiClient* client) : client_(client) {}
-
-ApiClient& AccountDeletionService::client() { return client_ ? *client_ : ApiClient::instance(); }
+AccountDeletionService::AccountDeletionService(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 QCoro::Task<AccountDeletionPreview> AccountDeletionService::preview() {
-  auto call = client().rpc(QStringLiteral("previewMyAccountDeletion"), Json::object());
+  auto call = route_->call(QStringLiteral("previewMyAccountDeletion"), Json::object());
   const Json data = co_await std::move(call);
   co_return AccountDeletionPreview::fromJson(data);
 }
@@ -106,7 +105,7 @@ QCoro::Task<QString> AccountDeletionService::reauthenticate(QString password) {
 }
 
 QCoro::Task<void> AccountDeletionService::deleteServerData() {
-  auto call = client().rpc(QStringLiteral("deleteMyAccount"), Json::object());
+  auto call = route_->call(QStringLiteral("deleteMyAccount"), Json::object());
   co_await std::move(call);
 }
 

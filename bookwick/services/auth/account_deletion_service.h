@@ -1,6 +1,7 @@
 #pragma once
 // Deleting the signed-in user's account: what would go (a preview from the cloud), proving who they are once
 // more, deleting the server data, removing the login from the user pool and wiping this device.
+#include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
 
@@ -10,8 +11,6 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-class ApiClient;
 
 // A failure the deletion screen treats specially: `cancelled` shows nothing, `signedOut` goes to the sign-in
 // screen with the message.
@@ -53,8 +52,8 @@ class AccountDeletionService {
   static inline const QString kSignInAgain = QStringLiteral("Please sign in again, then delete your account.");
   static inline const QString kNotConfirmed = QStringLiteral("Could not confirm your sign-in. Please try again.");
 
-  // Over the given cloud client (the process client when null).
-  explicit AccountDeletionService(ApiClient* client = nullptr);
+  // Calls through `route`, the cloud client when none is given.
+  explicit AccountDeletionService(CallRoutePtr route = {});
 
   QCoro::Task<AccountDeletionPreview> preview();
   // "google" or "apple" for a browser user; none for a password user.
@@ -72,6 +71,5 @@ class AccountDeletionService {
   static void setPurgeCompany(std::function<QCoro::Task<void>(QString companyGuid)> purge);
 
  private:
-  ApiClient& client();
-  ApiClient* client_;
+  CallRoutePtr route_;
 };

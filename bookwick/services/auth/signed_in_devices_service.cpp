@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <QSysInfo>
 #include <nlohmann/json.hpp>
@@ -40,12 +41,10 @@ SignedInDevice SignedInDevice::fromJson(const Json& value) {
   return d;
 }
 
-SignedInDevicesService::SignedInDevicesService(ApiClient* client) : client_(client) {}
-
-ApiClient& SignedInDevicesService::client() { return client_ ? *client_ : ApiClient::instance(); }
+SignedInDevicesService::SignedInDevicesService(CallRoutePtr route) : route_(route ? std::move(route) : postRoute()) {}
 
 QCoro::Task<QList<SignedInDevice>> SignedInDevicesService::list() {
-  auto call = client().post(QStringLiteral("/v1/rpc/listMySignedInDevices"), Json::object());
+  auto call = route_->call(QStringLiteral("/v1/rpc/listMySignedInDevices"), Json::object());
   const Json reply = co_await std::move(call);
   QList<SignedInDevice> devices;
   if (const Json* items = json::array(reply, "devices"))
@@ -55,12 +54,12 @@ QCoro::Task<QList<SignedInDevice>> SignedInDevicesService::list() {
 }
 
 QCoro::Task<void> SignedInDevicesService::signOut(QString deviceId) {
-  auto call = client().post(QStringLiteral("/v1/rpc/signOutDevice"), Json{{"id", json::toStd(deviceId)}});
+  auto call = route_->call(QStringLiteral("/v1/rpc/signOutDevice"), Json{{"id", json::toStd(deviceId)}});
   co_await std::move(call);
 }
 
 QCoro::Task<void> SignedInDevicesService::signOutOthers() {
-  auto call = client().post(QStringLiteral("/v1/rpc/signOutOtherDevices"), Json::object());
+  auto call = route_->call(QStringLiteral("/v1/rpc/signOutOtherDevices"), Json::object());
   co_await std::move(call);
 }
 

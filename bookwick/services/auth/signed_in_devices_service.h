@@ -1,6 +1,7 @@
 #pragma once
 // The devices signed in to the account, and signing one of them (or every other one) out from here; and
 // this computer's readable name, sent with cloud calls and shown in that list.
+#include "core/call_route.h"
 #include "core/json.h"
 
 #include <QDateTime>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-class ApiClient;
 
 struct SignedInDevice {
   QString id;
@@ -30,8 +29,8 @@ class SignedInDevicesService {
  public:
   using NameReader = std::function<QString()>;
 
-  // Over the given client (the process client when null).
-  explicit SignedInDevicesService(ApiClient* client = nullptr);
+  // Posts to /v1/rpc/<name> through `route` (the call's name is the path); by default the cloud client's post.
+  explicit SignedInDevicesService(CallRoutePtr route = {});
 
   QCoro::Task<QList<SignedInDevice>> list();
   QCoro::Task<void> signOut(QString deviceId);
@@ -46,6 +45,5 @@ class SignedInDevicesService {
   static void setNameReader(NameReader reader);  // nullptr restores the host name
 
  private:
-  ApiClient& client();
-  ApiClient* client_;
+  CallRoutePtr route_;
 };

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/documents/demo_export_marker.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 #include "services/exporters/invoice_amount_words.h"
@@ -663,7 +663,8 @@ Json nestedOf(const Json& v, bool flatten) {
 
 }  // namespace
 
-TaxInvoicePdf::TaxInvoicePdf(VoucherLedgerPdf& ledgerPdf, ApiClient* client) : ledgerPdf_(ledgerPdf), client_(client) {}
+TaxInvoicePdf::TaxInvoicePdf(VoucherLedgerPdf& ledgerPdf, CallRoutePtr route)
+    : ledgerPdf_(ledgerPdf), route_(orCloud(std::move(route))) {}
 
 std::optional<InvoiceProfile> TaxInvoicePdf::profileFor(VoucherKind kind) {
   switch (kind) {
@@ -848,11 +849,10 @@ QByteArray TaxInvoicePdf::build(const VoucherDetail& detail, const InvoiceGst& g
 QCoro::Task<std::optional<VlPdfDoc>> TaxInvoicePdf::document(QString companyGuid, QString companyName,
                                                              QString voucherGuid) {
   try {
-    ApiClient& client = client_ ? *client_ : ApiClient::instance();
     Json args = Json::object();
     args["companyGuid"] = json::toStd(companyGuid);
     args["voucherGuid"] = json::toStd(voucherGuid);
-    const Json reply = co_await client.rpc(QStringLiteral("getVoucherDetail"), std::move(args));
+    const Json reply = co_await route_->call(QStringLiteral("getVoucherDetail"), std::move(args));
     const std::optional<VoucherDetail> detail =
         VoucherDetailService::fromPayload(reply, UniversalVoucherRequest{companyGuid, companyName, voucherGuid});
     if (!detail) co_return std::nullopt;

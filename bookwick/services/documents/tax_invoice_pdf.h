@@ -3,6 +3,7 @@
 // particulars, the goods with their foot, the amounts in words, an HSN-wise or booked tax annexure, the
 // declaration and the signatory. Fits one page: one fixed sheet with ruled blank columns under the goods;
 // longer: a numbered flow whose title and identity bands repeat on every page.
+#include "core/call_route.h"
 #include "models/invoice_template_settings.h"
 #include "services/documents/invoice_gst_summary.h"
 #include "services/documents/voucher_ledger_pdf.h"
@@ -11,13 +12,12 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ApiClient;
-
 enum class InvoiceProfile { taxInvoice, purchaseRecord, creditNote, debitNote, despatch };
 
 class TaxInvoicePdf {
  public:
-  explicit TaxInvoicePdf(VoucherLedgerPdf& ledgerPdf, ApiClient* client = nullptr);
+  // Reads the voucher through `route`, the cloud client when none is given.
+  explicit TaxInvoicePdf(VoucherLedgerPdf& ledgerPdf, CallRoutePtr route = {});
 
   // None when the voucher cannot be read, has no profile, or anything fails (logged).
   QCoro::Task<std::optional<VlPdfDoc>> document(QString companyGuid, QString companyName, QString voucherGuid);
@@ -57,5 +57,5 @@ class TaxInvoicePdf {
 
  private:
   VoucherLedgerPdf& ledgerPdf_;
-  ApiClient* client_;
+  CallRoutePtr route_;
 };

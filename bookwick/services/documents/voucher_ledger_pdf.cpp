@@ -103,7 +103,7 @@ QString kindTitle(const VoucherDetail& d) { return d.typeLabel(); }
 
 }  // namespace
 
-VoucherLedgerPdf::VoucherLedgerPdf(SqlLabDb& db, CompanyMetaApi* cloud) : db_(db), cloud_(cloud) {}
+VoucherLedgerPdf::VoucherLedgerPdf(SqlLabDb& db, CompanyMetaApi cloud) : db_(db), cloud_(std::move(cloud)) {}
 
 // ---- identities ----
 
@@ -166,8 +166,7 @@ QCoro::Task<VlCompanyIdentity> VoucherLedgerPdf::companyIdentity(QString company
   id.pan = r[7];
   id.gstin = validGstin(json::fromQString(r[8]));
   if (!id.addressLine.isEmpty()) co_return id;
-  CompanyMetaApi& api = cloud_ ? *cloud_ : CompanyMetaApi::instance();
-  const std::optional<VlCompanyIdentity> fromCloud = co_await api.fetch(companyGuid);
+  const std::optional<VlCompanyIdentity> fromCloud = co_await cloud_.fetch(companyGuid);
   if (!fromCloud) co_return id;
   VlCompanyIdentity merged;
   merged.addressLine = fromCloud->addressLine;

@@ -2,6 +2,7 @@
 // The facts every voucher document starts from (the company's letterhead, the party, what the paper may call
 // itself, whether the company issues it as a tax invoice), the safe-text rule for the base font, and the
 // one-voucher record: letterhead, numbers, parties, lines, tax, ledger effect, narration and foot.
+#include "services/api/typed_apis.h"
 #include "services/api/vl_company_identity.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "services/pdf_kit/pdf_kit.h"
@@ -14,7 +15,6 @@
 #include <utility>
 
 class SqlLabDb;
-class CompanyMetaApi;
 
 // A built PDF and the file name it goes by (ends with ".pdf").
 struct VlPdfDoc {
@@ -29,8 +29,8 @@ struct VlPartyIdentity {
 
 class VoucherLedgerPdf {
  public:
-  // `cloud` answers the letterhead when the local row has no address; none: the program's.
-  explicit VoucherLedgerPdf(SqlLabDb& db, CompanyMetaApi* cloud = nullptr);
+  // `cloud` answers the letterhead when the local row has no address (by default over the cloud client).
+  explicit VoucherLedgerPdf(SqlLabDb& db, CompanyMetaApi cloud = CompanyMetaApi());
 
   QCoro::Task<VlCompanyIdentity> companyIdentity(QString companyGuid);
   QCoro::Task<VlPartyIdentity> partyIdentity(QString companyGuid, QString ledgerName);
@@ -58,5 +58,5 @@ class VoucherLedgerPdf {
   static bool feetDiffer(const VoucherDetail& detail);
 
   SqlLabDb& db_;
-  CompanyMetaApi* cloud_;
+  CompanyMetaApi cloud_;
 };

@@ -101,7 +101,7 @@ GstReviewRecord gstReadReviewRecord(const Json& m) {
   return r;
 }
 
-GstServerWorkingPapers::Post GstServerWorkingPapers::cloudPost() {
+CallRoutePtr GstServerWorkingPapers::cloudPost() {
   static const CallRoutePtr route = makeCallRoute([](QString path, Json body) -> QCoro::Task<Json> {
     static const QString rpc = QStringLiteral("/v1/rpc/");
     if (path.startsWith(rpc)) co_return co_await ApiClient::instance().rpcFromServer(path.mid(rpc.size()), body);
@@ -117,7 +117,7 @@ GstServerWorkingPapers& GstServerWorkingPapers::instance() {
 
 GstServerWorkingPapers& gstWorkingPapers() { return GstServerWorkingPapers::instance(); }
 
-GstServerWorkingPapers::GstServerWorkingPapers(Post post) : post_(std::move(post)) {}
+GstServerWorkingPapers::GstServerWorkingPapers(CallRoutePtr post) : post_(std::move(post)) {}
 GstServerWorkingPapers::~GstServerWorkingPapers() = default;
 
 QCoro::Task<Json> GstServerWorkingPapers::post(QString path, Json body) const {

@@ -94,15 +94,13 @@ class GstServerLedgerDecisions {
 
 class GstServerWorkingPapers : public GstWorkingPapers {
  public:
-  // Called with a path as the call's name and the request map; gives the reply's data map, failures as the
-  // cloud client raises them.
-  using Post = CallRoutePtr;
-
-  // Paths under /v1/rpc/ go as named calls that always reach the server; others as plain posts.
-  static Post cloudPost();
+  // Its route takes a path as the call's name and a request map, and gives the reply's data map; failures as
+  // the cloud client raises them. The cloud's: paths under /v1/rpc/ go as named calls that always reach the
+  // server, others as plain posts.
+  static CallRoutePtr cloudPost();
   static GstServerWorkingPapers& instance();
 
-  explicit GstServerWorkingPapers(Post post = cloudPost());
+  explicit GstServerWorkingPapers(CallRoutePtr post = cloudPost());
   ~GstServerWorkingPapers() override;
 
   QCoro::Task<GstReviewSnapshot> load(QString companyGuid, QString fy) override;
@@ -124,7 +122,7 @@ class GstServerWorkingPapers : public GstWorkingPapers {
   friend class GstServerLedgerDecisions;
   QCoro::Task<Json> post(QString path, Json body) const;
 
-  Post post_;
+  CallRoutePtr post_;
   QHash<QString, QHash<QString, int>> revisions_;
   std::unique_ptr<GstServerSnapshot> snapshot_;
   std::unique_ptr<GstServerLedgerDecisions> decisions_;

@@ -1,10 +1,10 @@
 #include "services/notifications/notifications_api.h"
 
-#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
 
-ApiClient& NotificationsApi::client() const { return client_ ? *client_ : ApiClient::instance(); }
+NotificationsApi::NotificationsApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 QList<AppNotification> NotificationsApi::readList(const Json& data) {
   QList<AppNotification> out;
@@ -16,7 +16,7 @@ QList<AppNotification> NotificationsApi::readList(const Json& data) {
 }
 
 QCoro::Task<QList<AppNotification>> NotificationsApi::list() {
-  const Json data = co_await client().rpc(QString::fromUtf8("listNotifications"));
+  const Json data = co_await route_->call(QString::fromUtf8("listNotifications"), Json());
   co_return readList(data);
 }
 
@@ -26,5 +26,5 @@ QCoro::Task<void> NotificationsApi::markRead(QList<qint64> ids) {
   for (qint64 id : ids) arr.push_back(id);
   Json args = Json::object();
   args["ids"] = std::move(arr);
-  co_await client().rpc(QString::fromUtf8("markNotificationsRead"), std::move(args));
+  co_await route_->call(QString::fromUtf8("markNotificationsRead"), std::move(args));
 }

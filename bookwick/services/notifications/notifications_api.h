@@ -1,16 +1,15 @@
 #pragma once
 // The two cloud calls behind the notification bell.
+#include "core/call_route.h"
 #include "services/notifications/app_notification.h"
 
 #include <QList>
 #include <qcoro/qcorotask.h>
 
-class ApiClient;
-
 class NotificationsApi {
  public:
-  // Calls through `client`, or the process client of the moment when none is given.
-  explicit NotificationsApi(ApiClient* client = nullptr) : client_(client) {}
+  // Calls through `route`, the cloud client when none is given.
+  explicit NotificationsApi(CallRoutePtr route = {});
   // "listNotifications": the readable items, in the order received.
   QCoro::Task<QList<AppNotification>> list();
   // "markNotificationsRead" with {"ids": [...]}; nothing is sent for an empty list.
@@ -19,6 +18,5 @@ class NotificationsApi {
   static QList<AppNotification> readList(const Json& data);
 
  private:
-  ApiClient& client() const;
-  ApiClient* client_;
+  CallRoutePtr route_;
 };

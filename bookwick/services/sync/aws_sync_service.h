@@ -21,8 +21,10 @@
 
 class AwsSyncService {
  public:
-  // api: none means IngestApi::instance().
-  explicit AwsSyncService(IngestApi* api = nullptr) : api_(api) {}
+  // api: none means its own, over the cloud client of the moment (it holds this service's sync lease).
+  explicit AwsSyncService(IngestApi* api = nullptr) : api_(api ? api : &ownApi_) {}
+  AwsSyncService(const AwsSyncService&) = delete;
+  AwsSyncService& operator=(const AwsSyncService&) = delete;
   static AwsSyncService& instance();
 
   // ---- the upload step ----
@@ -102,9 +104,10 @@ class AwsSyncService {
   int syncLeaseSeconds() const { return leaseSeconds_; }
 
  private:
-  IngestApi& api() const { return api_ ? *api_ : IngestApi::instance(); }
+  IngestApi& api() const { return *api_; }
   void queueUdfDescriptionStubs(const Json& rows);
 
+  IngestApi ownApi_;
   IngestApi* api_;
   QSet<QString> ensuredSchemas_;
   // (parent table, parent GUID, field name, value) in the order first queued.

@@ -2,7 +2,7 @@
 // the company in use and the answer; the claimed dialog's headings, its rows and the owner's e-mail copied.
 // Both are opened over a page as the program opens them and looked at in windows 1000 and 1440 wide, at
 // text scale 1.0 and 1.3.
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "screens/kit/dialog_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

@@ -5,7 +5,7 @@
 #include "app_state/app_date_range.h"
 #include "core/errors.h"
 #include "core/latch.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "kits/report/onb_preload.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"

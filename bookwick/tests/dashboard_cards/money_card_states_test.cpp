@@ -5,7 +5,7 @@
 #include "kits/report/onb_fmt.h"
 #include "utils/amount_formatter.h"
 #include "utils/chart_period_helper.h"
-#include "final/stock_dashboard/stock_headline_api.h"
+#include "kits/qb/stock_headline_api.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"

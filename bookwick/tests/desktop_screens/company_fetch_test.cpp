@@ -6,7 +6,7 @@
 #include "core/latch.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "services/api/typed_apis.h"
 #include "services/api/user_messages.h"
 #include "services/sync/company_selection.h"

@@ -6,7 +6,7 @@
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "screens/kit/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/shell_screens.h"

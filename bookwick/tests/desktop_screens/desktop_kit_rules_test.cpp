@@ -1,7 +1,7 @@
 // The desktop kit's rules: how a card spaces its children, which taps the buttons, rows, chips and the
 // switch take and what they show while busy, a pill's lead, a table's widths, paddings and the tones of
 // both themes.
-#include "screens/desktop/widgets/desktop_ui.h"
+#include "kits/desktop/desktop_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 

@@ -5,7 +5,7 @@
 #include "core/value_notifier.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "services/sync/background_sync_service.h"
 #include "services/sync/sync_service.h"
 #include "services/tally_setup/tally_interaction_bot.h"

@@ -2,6 +2,7 @@
 // whole deletion (cloud, PostgreSQL, user pool, device), a login removal that fails once, and a wipe that
 // deletes every company copy and the open sync log, or names the copy it could not delete.
 #include "core/log.h"
+#include "services/api/cloud_route.h"
 #include "services/api/http_transport.h"
 #include "services/auth/signed_in_devices_service.h"
 #include "standins/cloud/deck_answer_routes.h"
@@ -182,7 +183,7 @@ TEST_F(AccountDeletionLeavesNothingBehind, NoDeviceNoDeckAnswerAndACoOwnedWorksp
   // A new sign-up with the same address sees none of the old account's devices.
   createUser(kEmail, kPassword);
   ASSERT_TRUE(run(AuthService::login(kEmail, kPassword)).value(QStringLiteral("success")).toBool());
-  const QList<SignedInDevice> seen = run(SignedInDevicesService(client.get()).list());
+  const QList<SignedInDevice> seen = run(SignedInDevicesService(postRoute(client.get())).list());
   for (const SignedInDevice& d : seen) EXPECT_NE(d.id, QStringLiteral("gen-phone"));
   EXPECT_LE(seen.size(), 1) << "only this computer, signed in afresh";
 }

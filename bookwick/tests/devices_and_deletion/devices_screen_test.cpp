@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
+#include "services/api/cloud_route.h"
 #include "services/api/http_transport.h"
 #include "tests/devices_and_deletion/account_screens_fixture.h"
 
@@ -21,7 +22,7 @@ struct OtherDevice {
     client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
                                          std::make_shared<StaticAuthTokens>(TokenResult::ok(QString::fromLatin1(token))),
                                          options);
-    service = std::make_unique<SignedInDevicesService>(client.get());
+    service = std::make_unique<SignedInDevicesService>(postRoute(client.get()));
   }
   // One call as this device (the session is process-wide: put back `home` after it).
   void call(CloudSession& home) {
@@ -171,7 +172,7 @@ class DevicesScreenRepliesTest : public AccountScreensFixture {
                                                  std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-s"))),
                                                  options);
     AccountScreenServices services = AccountScreenServices::over(*accounts);
-    services.devices = SignedInDevicesServices::over(std::make_shared<SignedInDevicesService>(scriptedClient.get()));
+    services.devices = SignedInDevicesServices::over(std::make_shared<SignedInDevicesService>(postRoute(scriptedClient.get())));
     registerAccountScreens(services);
   }
   void reply(Json data) { scripted.setReply(QStringLiteral("listMySignedInDevices"), Json{{"ok", true}, {"data", data}}); }

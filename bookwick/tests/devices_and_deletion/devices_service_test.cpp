@@ -3,6 +3,7 @@
 // reply on its next call (and reports it), and signing in again lets it back.
 #include "core/clock.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/cloud_session.h"
 #include "services/api/http_transport.h"
 #include "services/auth/signed_in_devices_service.h"
@@ -29,7 +30,7 @@ struct Device {
     client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
                                          std::make_shared<StaticAuthTokens>(TokenResult::ok(QString::fromLatin1(token))),
                                          options);
-    service = std::make_unique<SignedInDevicesService>(client.get());
+    service = std::make_unique<SignedInDevicesService>(postRoute(client.get()));
   }
   // The service, with this device's session installed (the session is process-wide): call it at once.
   SignedInDevicesService& on() {

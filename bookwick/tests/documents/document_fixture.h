@@ -6,6 +6,7 @@
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
 #include "services/api/typed_apis.h"
 #include "services/documents/demo_export_marker.h"
 #include "services/drilldown_data/voucher_detail_models.h"
@@ -56,7 +57,7 @@ class DocumentTest : public ::testing::Test {
   ScopedSecureStore scopedSecrets{secrets};
   DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
   RecordingClient cloud;
-  CompanyMetaApi meta{&cloud};
+  CompanyMetaApi meta{clientRoute(cloud)};
   std::optional<DemoExportMarker::Sample> sample;
 };
 

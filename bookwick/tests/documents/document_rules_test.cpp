@@ -55,7 +55,7 @@ TEST(DocumentRuleCases, DocTitleByStateAndKind) {
 }
 
 TEST_F(DocumentTest, DocumentRuleCasesLetterheadFromTheAppDatabase) {
-  VoucherLedgerPdf pdf(SqlLabDb::instance(), &meta);
+  VoucherLedgerPdf pdf(SqlLabDb::instance(), meta);
   // no row: empty, and the cloud is not asked
   VlCompanyIdentity id = run(pdf.companyIdentity(QStringLiteral("C1")));
   EXPECT_TRUE(id.companyName.isEmpty() && id.addressLine.isEmpty());

@@ -47,13 +47,13 @@ class TaxInvoiceCases : public DocumentTest {
                     {"gsttin", "24AAPFU0939F1ZV"}});
   }
   QString flat(const VoucherDetail& d, const InvoiceGst& gst, InvoiceProfile p, int page = 0) {
-    VoucherLedgerPdf ledger(SqlLabDb::instance(), &meta);
-    return pdf_probe::Probe(TaxInvoicePdf(ledger, &cloud).build(d, gst, p, seller())).flat(page);
+    VoucherLedgerPdf ledger(SqlLabDb::instance(), meta);
+    return pdf_probe::Probe(TaxInvoicePdf(ledger, clientRoute(cloud)).build(d, gst, p, seller())).flat(page);
   }
   std::optional<VlPdfDoc> document(Json reply, const QString& name = QStringLiteral("Velmora Traders")) {
     cloud.reply = std::move(reply);
-    VoucherLedgerPdf ledger(SqlLabDb::instance(), &meta);
-    return run(TaxInvoicePdf(ledger, &cloud).document(QStringLiteral("C1"), name, QStringLiteral("v-sales-1")));
+    VoucherLedgerPdf ledger(SqlLabDb::instance(), meta);
+    return run(TaxInvoicePdf(ledger, clientRoute(cloud)).document(QStringLiteral("C1"), name, QStringLiteral("v-sales-1")));
   }
 };
 
@@ -137,8 +137,8 @@ TEST_F(TaxInvoiceCases, LeftBlocksAndParticularsSplit) {
   d.parties.last().state = QStringLiteral("Gujarat");
   d.parties.last().stateCode = QStringLiteral("24");
   EXPECT_EQ(TaxInvoicePdf::leftBlocks(d), (QStringList{QString(), QStringLiteral("Consignee"), QStringLiteral("Buyer")}));
-  VoucherLedgerPdf ledger(SqlLabDb::instance(), &meta);
-  const pdf_probe::Probe probe(TaxInvoicePdf(ledger, &cloud).build(d, localGst(), InvoiceProfile::taxInvoice, seller()));
+  VoucherLedgerPdf ledger(SqlLabDb::instance(), meta);
+  const pdf_probe::Probe probe(TaxInvoicePdf(ledger, clientRoute(cloud)).build(d, localGst(), InvoiceProfile::taxInvoice, seller()));
   // seller beside particulars 1 to 4, consignee beside 5 to 7, buyer beside the terms of delivery
   EXPECT_TRUE(probe.hasLine({"Velmora Traders", "Invoice No."}));
   EXPECT_TRUE(inOrder(probe.flat(), {"Invoice No.", "Buyers Order No.", "Despatch Doc No.", "e-Way Bill No.", "Terms of Delivery"}));
@@ -222,9 +222,9 @@ TEST(TaxInvoiceTexts, FootRowsInOrderWithRoundOff) {
 
 TEST_F(TaxInvoiceCases, AnnexureRatesHeadsAndBookedTable) {
   const VoucherDetail d = document_fixture::salesInvoice();
-  VoucherLedgerPdf ledger(SqlLabDb::instance(), &meta);
+  VoucherLedgerPdf ledger(SqlLabDb::instance(), meta);
   auto probeOf = [&](const InvoiceGst& g) {
-    return std::make_unique<pdf_probe::Probe>(TaxInvoicePdf(ledger, &cloud).build(d, g, InvoiceProfile::taxInvoice, seller()));
+    return std::make_unique<pdf_probe::Probe>(TaxInvoicePdf(ledger, clientRoute(cloud)).build(d, g, InvoiceProfile::taxInvoice, seller()));
   };
   EXPECT_TRUE(probeOf(localGst(18))->hasLine({"8471", "10,000.00", "9%", "900.00", "9%", "900.00", "1,800.00"}));
   EXPECT_TRUE(probeOf(localGst(5))->hasLine({"8471", "10,000.00", "2.50%", "250.00", "2.50%", "250.00", "500.00"}));
@@ -252,8 +252,8 @@ TEST_F(TaxInvoiceCases, SixtyLinesFlowOverPagesWithTheIdentityOnEach) {
     item.name = QStringLiteral("Item %1").arg(i);
     d.items << item;
   }
-  VoucherLedgerPdf ledger(SqlLabDb::instance(), &meta);
-  const pdf_probe::Probe probe(TaxInvoicePdf(ledger, &cloud).build(d, localGst(), InvoiceProfile::taxInvoice, seller()));
+  VoucherLedgerPdf ledger(SqlLabDb::instance(), meta);
+  const pdf_probe::Probe probe(TaxInvoicePdf(ledger, clientRoute(cloud)).build(d, localGst(), InvoiceProfile::taxInvoice, seller()));
   const int pages = probe.pages();
   ASSERT_GE(pages, 2);
   int seen = 0;

@@ -202,7 +202,7 @@ TEST_F(VoucherDocumentsMatchBooks, TheLedgerDoorSharesTheBanksStatementAsTheBook
   const UniversalLedgerStatement statement = run(drilldown.loadLedgerStatement(request));
 
   auto shareOnce = [&](RecordingShareSheet& sheet) {
-    LedgerPdfServices services;  // the program's letterhead and cloud call
+    LedgerPdfServices services = LedgerPdfServices::defaults();  // the program's letterhead, builder and cloud call
     services.share = &sheet;
     QStringList notices;
     run(ledger_pdf::share(statement, services, [&](const QString& t, int) { notices << t; }));

@@ -16,7 +16,7 @@ class VoucherRecordCases : public DocumentTest {
                     {"gsttin", "27AAPFU0939F1ZV"}, {"pan", "AAPFU0939F"}});
   }
   VlPdfDoc build(const VoucherDetail& d) {
-    VoucherLedgerPdf pdf(SqlLabDb::instance(), &meta);
+    VoucherLedgerPdf pdf(SqlLabDb::instance(), meta);
     return run(pdf.voucherPdf(QStringLiteral("C1"), QStringLiteral("Velmora Traders"), d));
   }
   static void save(const VlPdfDoc& doc, const QString& name) {

@@ -1,7 +1,7 @@
 // The year-to-date and custom ranges with their texts on the clock's day, and what the audit pickers open
 // the shared pickers with and hand back.
 #include "core/clock.h"
-#include "final/shared/audit_dates.h"
+#include "kits/final_shared/audit_dates.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

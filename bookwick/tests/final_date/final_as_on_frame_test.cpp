@@ -3,8 +3,8 @@
 // the back gesture on the inner pages; an unreadable starting date opens nothing. Its pages drawn at phone and
 // desktop size, text scale 1.0 and 1.3, the app light and dark (the picker follows the theme). The dates come from
 // the cloud stand-in's as-on calendar on 15 April 2026.
-#include "final/shared/final_as_on_picker.h"
-#include "final/shared/final_picker_look.h"
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_picker_look.h"
 #include "standins/cloud/as_on_calendar.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

@@ -3,7 +3,7 @@
 // they mean, the year stepper's ends, the Monday-first month grid, typed dates, the broken echo with Retry,
 // and a late answer that a later choice overrides.
 #include "core/clock.h"
-#include "final/shared/final_as_on_picker.h"
+#include "kits/final_shared/final_as_on_picker.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"

@@ -2,7 +2,7 @@
 // with its echo, the refusals and the switch that breaks the echo; and the two year conventions side by side
 // (an as-on "fy" year is the year a financial year ends in, a periods end year the year it begins in).
 #include "core/clock.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/as_on_calendar.h"

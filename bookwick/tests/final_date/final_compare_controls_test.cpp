@@ -2,8 +2,8 @@
 // values, narrow lines, starting periods, overlap and same-dates rules and as-on form, the pair strip against
 // the cloud stand-in (pairs dropped with their quick periods, keys, "Other dates"), the books-end line, and a
 // host page drawn in every look.
-#include "final/shared/final_compare_views.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_compare_views.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"

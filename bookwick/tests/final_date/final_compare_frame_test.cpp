@@ -2,8 +2,8 @@
 // compare page, the compare dates with the main period's days in red and Apply off, the ready-made pairs,
 // and Apply handing back the choice through the dialog host; in every look the picker follows the theme and
 // nothing is drawn past its panel.
-#include "final/shared/final_compare_picker.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_compare_picker.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"

@@ -3,8 +3,8 @@
 // calendar that fills them, and (against the cloud stand-in) the ready-made pairs and the main period's
 // quick choices.
 #include "core/clock.h"
-#include "final/shared/final_compare_picker.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_compare_picker.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"

@@ -1,9 +1,9 @@
 // The period button and the quick period strip against the cloud stand-in: the shortcuts and their limit
 // messages, late replies, the remembered key, the narrow layout, the strip's failed load and its centring,
 // and a host page drawn for a person in both themes, at phone and desktop size and two text scales.
-#include "final/shared/final_date_control.h"
-#include "final/shared/final_date_selector.h"
-#include "final/shared/final_quick_period_strip.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_quick_period_strip.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "services/api/api_cache.h"

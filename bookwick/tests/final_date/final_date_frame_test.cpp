@@ -2,8 +2,8 @@
 // and a bottom sheet below; large text stacks the header, halves the grids and scrolls all but Apply; the
 // keyboard keeps typed text and focus; Cancel gives nothing and Apply the draft; the as-on check opens
 // nothing. Its pages drawn at phone and desktop size, text scale 1.0 and 1.3, app light and dark.
-#include "final/shared/final_date_selector_open.h"
-#include "final/shared/final_picker_look.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/final_shared/final_picker_look.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/final_date/picker_frame_support.h"

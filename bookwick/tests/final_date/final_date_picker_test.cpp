@@ -2,7 +2,7 @@
 // their way back, the naming of counted periods, and (against the cloud stand-in) the quick choices, the
 // More periods page with its typed count and the full years.
 #include "core/clock.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"

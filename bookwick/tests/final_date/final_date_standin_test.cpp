@@ -1,8 +1,8 @@
 // The cloud stand-in's ready periods, worked out from its own day: every unit and mode, the echo, the quick
 // periods, the 1900–2100 bound and the switches, read through the period service over a loopback port.
 #include "core/clock.h"
-#include "final/shared/final_date_api.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"

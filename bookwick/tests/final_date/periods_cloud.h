@@ -2,7 +2,7 @@
 // The cloud stand-in on a free port keeping its own day, a client of it whose answer cache lives in the test's
 // home, and the period service over that client. A fixture's base after `CloudClientStores`, whose home it uses.
 #include "core/json.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"

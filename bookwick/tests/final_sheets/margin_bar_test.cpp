@@ -1,5 +1,5 @@
 // One bar of the margin contribution chart: where the bar and the zero line fall, and their colours.
-#include "final/shared/margin_contribution_bar.h"
+#include "kits/final_shared/margin_contribution_bar.h"
 #include "screens/theme/app_brightness.h"
 
 #include <QImage>

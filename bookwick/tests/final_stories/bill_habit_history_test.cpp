@@ -1,7 +1,7 @@
 // The paid-bill evidence page's state over a scripted call: how many bills show and when the button goes,
 // the facts, day texts, bill labels, remaining balances and match lines, and the voucher each opens.
 #include "core/errors.h"
-#include "final/shared/stories/bill_habit_history_screen.h"
+#include "final/stories/bill_habit_history_screen.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"

@@ -1,7 +1,7 @@
 // The journey lookup and the habit history reads: what is refused before anything is sent, and each
 // sentence a reply that does not answer its request is refused with, against a scripted route.
 #include "core/errors.h"
-#include "final/shared/stories/bill_journey_api.h"
+#include "final/stories/bill_journey_api.h"
 #include "tests/support/test_support.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The journey page's state: which journey it shows, the milestones in date order with their rail flags,
 // the explanation lines, the lookup of separate references (one opens at once, several are listed, a
 // changed date fails before any call), and the due track's stretches, dot and sentences as tables.
-#include "final/shared/stories/bill_journey_screen.h"
+#include "final/stories/bill_journey_screen.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

@@ -1,9 +1,9 @@
 // The due-date journey page drawn offscreen: a recorded and an estimated journey, the explanation sheet,
 // the references list of a voucher with two, and a journey for another day; screenshots in every look.
 #include "core/errors.h"
-#include "final/shared/stories/bill_journey_screen.h"
-#include "final/shared/stories/cash_bank_history.h"
-#include "final/shared/stories/ledger_party_month_drill.h"
+#include "final/stories/bill_journey_screen.h"
+#include "final/stories/cash_bank_history.h"
+#include "final/stories/ledger_party_month_drill.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"

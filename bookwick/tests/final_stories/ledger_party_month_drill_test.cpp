@@ -2,7 +2,7 @@
 // opened once however fast the taps, its failure notice, children that are no list, and a failed loader.
 #include "core/errors.h"
 #include "core/latch.h"
-#include "final/shared/stories/ledger_party_month_drill.h"
+#include "final/stories/ledger_party_month_drill.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

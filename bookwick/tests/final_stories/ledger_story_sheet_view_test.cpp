@@ -1,11 +1,11 @@
 // The ledger story pushed as its own page: three deep, Escape and the back control go up a level and at the
 // top leave the page, whose opener then goes on; the information sheet; a caller's message in place of a
 // story; screenshots in every look.
-#include "final/shared/stories/ledger_story_sheet.h"
-#include "final/shared/stories/stories_screens.h"
+#include "final/stories/ledger_story_sheet.h"
+#include "final/stories/stories_screens.h"
 #include "screens/kit/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
-#include "final/shared/stories/stories_screen_ids.h"
+#include "final/stories/stories_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

@@ -1,6 +1,6 @@
 // The ledger story's state: how many rows each level shows and the counts each branch keeps, the paths each
 // view keeps, headings and breadcrumbs, figures and endpoints, and when new inputs reset it.
-#include "final/shared/stories/ledger_story.h"
+#include "final/stories/ledger_story.h"
 #include "kits/report/views/onb_kit.h"
 #include "tests/support/qt_print.h"
 

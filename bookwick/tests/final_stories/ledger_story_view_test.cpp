@@ -1,7 +1,7 @@
 // The ledger story drawn offscreen over its state: embedded and as a sheet three deep, the back control and
 // Escape going up a level before the sheet closes, and screenshots in every size, text scale and theme.
-#include "final/shared/stories/ledger_balance_chart.h"
-#include "final/shared/stories/ledger_story.h"
+#include "final/stories/ledger_balance_chart.h"
+#include "final/stories/ledger_story.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "screens/theme/app_brightness.h"
 #include "tests/support/qml_harness.h"

@@ -23,7 +23,7 @@ struct PapersServer {
   int setupReads = 0, saves = 0;
   bool failReads = false;
 
-  GstServerWorkingPapers::Post post() {
+  CallRoutePtr post() {
     return makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       if (path == s("/v1/rpc/getGstLedgerSetup")) {
         ++setupReads;

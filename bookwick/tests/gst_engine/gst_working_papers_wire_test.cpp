@@ -30,7 +30,7 @@ struct Recorder {
   void fail(QString message) {
     replies.push_back([message]() -> Json { throw ApiException(409, QStringLiteral("refused"), message); });
   }
-  GstServerWorkingPapers::Post post() {
+  CallRoutePtr post() {
     return makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       sent.push_back({path, body});
       if (replies.empty()) co_return Json::object();

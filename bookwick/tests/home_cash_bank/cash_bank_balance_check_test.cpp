@@ -1,7 +1,7 @@
 // The balance answer check as a table: each rule with its sentence, the history's last five rows, and where
 // the two figures stand by text scale.
 #include "core/errors.h"
-#include "final/home/cash_bank/cash_bank_balance_check.h"
+#include "kits/qb/cash_bank_balance_check.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 
 #include <gtest/gtest.h>

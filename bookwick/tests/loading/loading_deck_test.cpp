@@ -2,7 +2,7 @@
 // and the catalogue that ships with the app.
 #include "core/clock.h"
 #include "core/value_notifier.h"
-#include "final/loading/loading_message_deck.h"
+#include "kits/loading/loading_message_deck.h"
 #include "platform/secure_store.h"
 #include "tests/loading/loading_test_support.h"
 #include "tests/support/test_support.h"

@@ -1,6 +1,6 @@
 // One loading message from its JSON form, when it may be shown, and a prepared set with its session stamp.
 #include "core/value_notifier.h"
-#include "final/loading/loading_message.h"
+#include "kits/loading/loading_message.h"
 #include "tests/loading/loading_test_support.h"
 #include "utils/secure_storage.h"
 

@@ -2,8 +2,8 @@
 // takes a message off the screen.
 #include "core/clock.h"
 #include "core/value_notifier.h"
-#include "final/loading/app_foreground.h"
-#include "final/loading/loading_message_panel.h"
+#include "kits/loading/app_foreground.h"
+#include "kits/loading/loading_message_panel.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/loading/loading_test_support.h"
 #include "tests/support/test_support.h"

@@ -2,7 +2,7 @@
 // over the panel on the real navigator, and the panel rotating through the shipped catalogue (screenshots
 // loading_panel_*).
 #include "core/clock.h"
-#include "final/loading/loading_message_panel.h"
+#include "kits/loading/loading_message_panel.h"
 #include "kits/report/views/onb_motion.h"
 #include "screen_registry.h"
 #include "navigator.h"

@@ -2,7 +2,7 @@
 // A deck over scripted sources: a user that can change or sign out, a catalogue the test writes, an
 // in-memory preferences store, a pick the test chooses, and counts of what the deck asked.
 #include "core/latch.h"
-#include "final/loading/loading_message_deck.h"
+#include "kits/loading/loading_message_deck.h"
 #include "platform/preferences_store.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // The period record, the periods reply and the period service's calls: one call per request and India
 // day, a new call after a failure and after India midnight, and the echo checks.
 #include "core/clock.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"

@@ -16,7 +16,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "final/shared/stories/stories_screen_ids.h"
+#include "final/stories/stories_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"

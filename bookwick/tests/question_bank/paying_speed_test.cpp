@@ -2,7 +2,7 @@
 // against the stand-in after a sync, replies that are not the request's, and a new period replacing the section.
 #include "kits/qb/final_question_api.h"
 #include "final/question_bank/paying_speed_question_screen.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 

@@ -4,7 +4,7 @@
 #include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/paying_speed_question_screen.h"
 #include "final/question_bank/question_bank_screens.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"

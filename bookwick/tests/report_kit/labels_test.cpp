@@ -1,6 +1,6 @@
 // Period labels, chart labels and the small layout and SQL-lab texts.
 #include "kits/report/chart_time_axis.h"
-#include "final/shared/web_wide_layout.h"
+#include "kits/final_shared/web_wide_layout.h"
 #include "sql_lab/fmt.h"
 #include "utils/chart_period_helper.h"
 #include "utils/period_label.h"

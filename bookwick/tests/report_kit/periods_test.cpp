@@ -1,6 +1,6 @@
 // Deck periods, typed dates, comparison windows, the assistant's periods and the date utilities.
 #include "core/clock.h"
-#include "final/shared/final_compare_control.h"
+#include "kits/final_shared/final_compare_control.h"
 #include "kits/report/onb_period.h"
 #include "period/ask_engine.h"
 #include "period/ask_period.h"

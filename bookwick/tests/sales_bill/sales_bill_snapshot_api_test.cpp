@@ -4,7 +4,7 @@
 // sentence, and the call sends what it should.
 #include "core/errors.h"
 #include "kits/qb/final_question_api.h"
-#include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "app_state/app_state.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "screens/kit/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"

@@ -5,7 +5,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
-#include "widgets/sync_strip/sync_progress_strip.h"
+#include "kits/sync_strip/sync_progress_strip.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

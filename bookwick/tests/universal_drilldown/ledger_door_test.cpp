@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/signal_wait.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "platform/share_sheet.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -343,10 +343,9 @@ class StatementBuilder final : public VoucherDocuments {
 };
 
 struct ShareFixture {
-  ShareFixture() { VoucherDocuments::setInstance(&builder); }
-  ~ShareFixture() { VoucherDocuments::setInstance(nullptr); }
   LedgerPdfServices services(Json master) {
     LedgerPdfServices s;
+    s.documents = &builder;
     s.letterhead = [](QString) -> QCoro::Task<std::optional<VlCompanyIdentity>> {
       VlCompanyIdentity id;
       id.companyName = u"Sahyadri Trading"_s;

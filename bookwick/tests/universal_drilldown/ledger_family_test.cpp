@@ -2,7 +2,7 @@
 // and own-branch rules, the ledger sheet's date and money texts, and this or last financial year as the
 // cloud's period service names them (the stand-in on a free port, and scripted replies).
 #include "core/call_route.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"

@@ -382,7 +382,7 @@ TEST_F(FrameFixture, TheProgramsDocumentsShareTheVoucherRecord) {
   ScopedPreferences scopedPrefs{prefs};
   DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
   DatabaseHelper::setInstance(&helper);
-  VoucherViewServices s;
+  VoucherViewServices s = VoucherViewServices::defaults();
   s.share = &share;
   state.setServices(s);
   run(state.shareVoucherPdf(VoucherActionKind::share));

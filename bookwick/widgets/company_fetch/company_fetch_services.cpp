@@ -3,6 +3,7 @@
 #include "app_state/demo_viewer.h"
 #include "core/async.h"
 #include "database/database_helper.h"
+#include "kits/company/company_notices.h"
 #include "services/api/typed_apis.h"
 #include "services/sync/company_selection.h"
 #include "services/workspaces/account_service.h"
@@ -23,22 +24,6 @@ std::optional<CompanyFetchServices>& registered() {
 }
 
 }  // namespace
-
-// The app's one messenger: it outlives any one view, so a full sync started from a dialog that has closed
-// still reports its end.
-CompanyNotices& appCompanyNotices() {
-  class AppNotices final : public CompanyNotices {
-   public:
-    void show(const QString& text, bool error) override {
-      if (error)
-        MessageHelper::showError(nullptr, text);
-      else
-        MessageHelper::showInfo(nullptr, text);
-    }
-  };
-  static AppNotices notices;
-  return notices;
-}
 
 CompanyFetchServices CompanyFetchServices::defaults() { return over(AccountService::instance()); }
 

@@ -14,11 +14,6 @@
 #include <qcoro/qcorotask.h>
 
 class AccountService;
-class CompanyNotices;
-
-// The notices of a user-started full sync, on the app's snack bar.
-CompanyNotices& appCompanyNotices();
-
 struct CompanyFetchServices {
   std::function<QCoro::Task<SyncGate>()> checkAccess;
   // The role's sentence for "pull data from Tally" in the selected workspace.

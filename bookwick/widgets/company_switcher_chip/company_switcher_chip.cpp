@@ -1,7 +1,7 @@
 #include "company_switcher_chip.h"
 
 #include "core/async.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "screens/theme/app_brightness.h"
 #include "services/sync/company_selection.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "final/home/cash_bank/cash_bank_balance_check.h"
+#include "kits/qb/cash_bank_balance_check.h"
 #include "kits/qb/qb_widgets.h"
-#include "final/stock_dashboard/stock_headline_api.h"
+#include "kits/qb/stock_headline_api.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"

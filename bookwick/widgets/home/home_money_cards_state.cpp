@@ -3,7 +3,7 @@
 #include "app_state/app_date_range.h"
 #include "core/async.h"
 #include "core/clock.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "screens/kit/dialog_host.h"
 #include "core/value_notifier.h"
 #include "kits/report/onb_fmt.h"

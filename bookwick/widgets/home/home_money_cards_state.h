@@ -4,7 +4,7 @@
 // (both sides' tiles and one side's ageing). Each asynchronous step checks that its view is still shown,
 // its load number unchanged and its company the same before it changes anything.
 #include "core/shared_outcome.h"
-#include "final/shared/final_date_control.h"
+#include "kits/final_shared/final_date_control.h"
 #include "models/company_archetype.h"
 #include "kits/report/onb_outstanding.h"
 #include "kits/report/onb_remote_db.h"

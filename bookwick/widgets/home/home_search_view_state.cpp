@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "final/home/home_search_view_texts.h"
-#include "final/sales_bill/sales_bill_screens.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/navigator.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "widgets/message_helper.h"

@@ -3,7 +3,7 @@
 // updated by key, so a page that lands inserts only its rows), its texts, and what a tapped row opens.
 #include "final/home/home_search_destinations.h"
 #include "final/home/new_home_search_state.h"
-#include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "services/drilldown_data/voucher_detail_models.h"

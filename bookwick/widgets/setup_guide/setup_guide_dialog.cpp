@@ -8,7 +8,8 @@
 #include "core/log.h"
 #include "core/value_notifier.h"
 #include "database/database_helper.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_notices.h"
+#include "kits/company/company_views.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/theme/app_colors.h"
 #include "services/api/user_messages.h"
@@ -18,7 +19,6 @@
 #include "services/tally_setup/tally_interaction_bot.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
-#include "widgets/company_fetch/company_fetch_services.h"
 
 #include <QUrl>
 #include <algorithm>

@@ -151,6 +151,12 @@ void LedgerDesktopRows::reset(std::shared_ptr<const UniversalLedgerStatement> st
   });
 }
 
+LedgerPdfServices LedgerPdfServices::defaults() {
+  LedgerPdfServices s;
+  s.documents = &VoucherDocuments::instance();
+  return s;
+}
+
 namespace ledger_pdf {
 
 PartyAddress partyAddressOf(const Json& reply) {
@@ -200,8 +206,8 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
     auto job = services.letterhead(s.companyGuid);
     letterhead = co_await std::move(job);
   } else {
-    // The local company row, the cloud asked only when it has no address.
-    VoucherLedgerPdf documents(SqlLabDb::instance());
+    // The local company row, the cloud asked (through `call`) only when it has no address.
+    VoucherLedgerPdf documents(SqlLabDb::instance(), CompanyMetaApi(services.call));
     auto job = documents.companyIdentity(s.companyGuid);
     letterhead = co_await std::move(job);
   }
@@ -219,7 +225,8 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
 
   // A statement made while a sample company is open is marked as every other PDF is.
   const QString fileName = DemoExportMarker::filePrefix() + ledger_text::pdfFileName(s.ledgerName, s.period.toYmd);
-  auto building = VoucherDocuments::instance().ledgerStatementPdf(std::move(head), address, std::move(s));
+  if (!services.documents) throw PdfNotBuilt();
+  auto building = services.documents->ledgerStatementPdf(std::move(head), address, std::move(s));
   const std::optional<QByteArray> bytes = co_await std::move(building);
   if (!bytes) throw PdfNotBuilt();
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 class ShareSheet;
+class VoucherDocuments;
 
 struct LedgerChip {
   std::optional<QString> key;  // none: "All"
@@ -63,13 +64,16 @@ class LedgerDesktopRows : public KeyedListModelBase {
   std::vector<int> order_;
 };
 
-// What the statement's share reaches outside itself; the program's by default.
+// What the statement's share reaches outside itself; defaults() gives the program's.
 struct LedgerPdfServices {
-  // The letterhead; none: the program's (the local company row, the cloud only for an empty address).
+  // The letterhead; none: the local company row, the company's meta read through `call` only when it has
+  // no address.
   std::function<QCoro::Task<std::optional<VlCompanyIdentity>>(QString companyGuid)> letterhead;
-  // The cloud call the party's address is read through (getLedgerMaster); none: the shared client.
+  // The cloud calls the letterhead and the party's address are read through; none: the shared client.
   CallRoutePtr call;
-  ShareSheet* share = nullptr;  // null: the platform's
+  VoucherDocuments* documents = nullptr;  // the statement's builder; null: none, so no document
+  ShareSheet* share = nullptr;            // null: the platform's
+  static LedgerPdfServices defaults();
 };
 
 namespace ledger_pdf {

@@ -1,6 +1,6 @@
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 
 LedgerYearKeyError::LedgerYearKeyError() : VelmoraError(QStringLiteral("Unsupported ledger year")) {}
 

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "kits/qb/final_question_api.h"
-#include "final/shared/final_date_selector_open.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"

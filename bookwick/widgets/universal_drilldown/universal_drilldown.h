@@ -6,8 +6,8 @@
 // opened in this dialog. Every load takes a request token: an earlier, slower load never replaces a newer
 // statement, and a year choice that answers after a newer period action is dropped.
 #include "core/call_route.h"
-#include "final/shared/final_date_api.h"
-#include "final/shared/final_date_selector.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "widgets/universal_drilldown/ledger_desktop_view.h"
@@ -40,7 +40,7 @@ struct LedgerDrilldownServices {
       pickLedger;
   // Opens a voucher above the dialog without waiting; default: the voucher door.
   std::function<void(UniversalVoucherRequest)> openVoucher;
-  LedgerPdfServices pdf;
+  LedgerPdfServices pdf = LedgerPdfServices::defaults();
 };
 
 namespace ledger_drilldown {

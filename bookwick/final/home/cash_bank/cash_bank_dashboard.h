@@ -6,7 +6,7 @@
 #include "final/home/cash_bank/cash_bank_home_report.h"
 #include "kits/qb/final_question_api.h"
 #include "final_records/final_question_shelf.h"
-#include "final/shared/final_date_api.h"
+#include "kits/final_shared/final_date_api.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

@@ -1,7 +1,7 @@
 #include "onb_choose_company_step.h"
 
 #include "core/async.h"
-#include "screens/company/company_views.h"
+#include "kits/company/company_views.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/sync_failure.h"
 #include "services/api/user_messages.h"

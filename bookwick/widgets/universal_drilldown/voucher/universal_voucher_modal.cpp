@@ -28,6 +28,7 @@ bool fadeWanted(double maxExtent, double offset) { return std::max(0.0, maxExten
 
 VoucherViewServices VoucherViewServices::defaults() {
   VoucherViewServices s;
+  s.documents = &VoucherDocuments::instance();
   s.openLedger = [](const UniversalLedgerRequest& r) {
     Navigator::instance().open(ScreenIds::universalLedgerDrilldown,
                                {{QStringLiteral("companyGuid"), r.companyGuid},
@@ -168,11 +169,13 @@ QCoro::Task<void> UniversalVoucherModalState::shareVoucherPdf(VoucherActionKind 
   QPointer<ScreenState> self(this);
   auto* me = this;
   notify(kPreparing, 1000);
-  VoucherDocuments& documents = services_.documents ? *services_.documents : VoucherDocuments::instance();
   ShareSheet* share = services_.share ? services_.share : &ShareSheet::instance();
   PrintService* printer = services_.printer ? services_.printer : &PrintService::instance();
-  auto building = documents.build(companyGuid_, companyName_, detail_);
-  std::optional<VlPdfDoc> doc = co_await std::move(building);
+  std::optional<VlPdfDoc> doc;
+  if (services_.documents) {
+    auto building = services_.documents->build(companyGuid_, companyName_, detail_);
+    doc = co_await std::move(building);
+  }
   if (!doc) {
     if (self) me->notify(kNoDocument, 4000);
     co_return;

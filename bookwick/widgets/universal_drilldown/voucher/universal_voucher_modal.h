@@ -30,7 +30,7 @@ bool fadeWanted(double maxExtent, double offset);
 
 // What the view reaches outside itself; tests give their own.
 struct VoucherViewServices {
-  VoucherDocuments* documents = nullptr;  // null: the program's
+  VoucherDocuments* documents = nullptr;  // null: none (the actions say there is no document)
   ShareSheet* share = nullptr;            // null: the platform's
   PrintService* printer = nullptr;        // null: the platform's
   // Opens the ledger door with the request; the program's opens its registry id.

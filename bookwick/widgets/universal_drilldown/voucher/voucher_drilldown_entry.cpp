@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/latch.h"
 #include "core/log.h"
-#include "final/sales_bill/sales_bill_screens.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"

@@ -4,7 +4,7 @@
 // presentation or the voucher view.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>

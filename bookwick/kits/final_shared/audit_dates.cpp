@@ -1,0 +1,58 @@
+#include "kits/final_shared/audit_dates.h"
+
+#include "core/clock.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_period.h"
+
+QString dateRangeTypeText(DateRangeType type) {
+  return type == DateRangeType::ytd ? QStringLiteral("DateRangeType.ytd") : QStringLiteral("DateRangeType.custom");
+}
+
+DateRangeFilter DateRangeFilter::ytd() {
+  const QDateTime now = Clock::instance().nowUtc().toLocalTime();
+  const QDate today = Clock::instance().indiaToday();
+  const int year = today.month() >= 4 ? today.year() : today.year() - 1;
+  return DateRangeFilter(DateRangeType::ytd, QDateTime(QDate(year, 4, 1), QTime(0, 0), Qt::LocalTime), now);
+}
+
+DateRangeFilter DateRangeFilter::custom(QDateTime start, QDateTime end) {
+  return DateRangeFilter(DateRangeType::custom, std::move(start), std::move(end));
+}
+
+QString DateRangeFilter::displayText() const {
+  if (type_ == DateRangeType::ytd) return QStringLiteral("Year to Date");
+  const auto dmy = [](const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()); };
+  return dmy(start_.date()) + QStringLiteral(" - ") + dmy(end_.date());
+}
+
+QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> showAuditDateRangeDialog(DialogHost* host, QDateTime start,
+                                                                                    QDateTime end, AuditRangeOpener open) {
+  FinalDatePickerInputs inputs;
+  inputs.initial = FinalDateSelection::fromDateTimes(start.date(), end.date());
+  std::optional<FinalDateSelection> chosen;
+  if (open)
+    chosen = co_await open(host, std::move(inputs));
+  else
+    chosen = co_await showFinalDateSelector(host, std::move(inputs));
+  if (!chosen) co_return std::nullopt;
+  const std::optional<QDate> from = onbParseTypedDate(chosen->fromYmd), to = onbParseTypedDate(chosen->toYmd);
+  co_return std::pair{QDateTime(from.value_or(QDate()), QTime(0, 0), Qt::LocalTime),
+                      QDateTime(to.value_or(QDate()), QTime(0, 0), Qt::LocalTime)};
+}
+
+QCoro::Task<std::optional<QString>> chooseAuditAsOnDate(DialogHost* host, QString asOn, FinalDateApi* api,
+                                                        std::optional<QString> earliest, AuditAsOnOpener open) {
+  FinalAsOnOptions options;
+  options.api = api;
+  if (earliest) options.earliestYmd = QString(*earliest).remove(QLatin1Char('-'));
+  options.latestYmd = QStringLiteral("21000101");
+  asOn.remove(QLatin1Char('-'));
+  if (open) co_return co_await open(host, std::move(asOn), std::move(options));
+  co_return co_await showFinalAsOnDateSelector(host, std::move(asOn), std::move(options));
+}
+
+QString auditAsOnLabel(const QString& asOn) {
+  return QStringLiteral("As on ") + OnbFmt::fullDate(std::optional<QString>(QString(asOn).remove(QLatin1Char('-')))) +
+         QStringLiteral(" · Change");
+}

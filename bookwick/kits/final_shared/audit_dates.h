@@ -1,0 +1,70 @@
+#pragma once
+// Small date pieces of the older report screens: the financial-year-to-date or custom range of the metric
+// and outstanding detail screens, the date-range picker of the ledger detail and voucher lists, and the
+// "as on" picker with its button text.
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_selector.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
+#include <utility>
+
+class DialogHost;
+
+enum class DateRangeType { ytd, custom };
+// "DateRangeType.ytd", "DateRangeType.custom".
+QString dateRangeTypeText(DateRangeType type);
+
+class DateRangeFilter {
+ public:
+  // 1 April, 00:00 local time, of the financial year holding the clock's day, to the clock's moment.
+  static DateRangeFilter ytd();
+  static DateRangeFilter custom(QDateTime start, QDateTime end);
+
+  DateRangeType type() const { return type_; }
+  const QDateTime& start() const { return start_; }
+  const QDateTime& end() const { return end_; }
+  // "Year to Date", or "5/1/2026 - 9/2/2026".
+  QString displayText() const;
+
+ private:
+  DateRangeFilter(DateRangeType type, QDateTime start, QDateTime end)
+      : type_(type), start_(std::move(start)), end_(std::move(end)) {}
+  DateRangeType type_;
+  QDateTime start_, end_;
+};
+
+// The pickers these open; the program's are showFinalDateSelector and showFinalAsOnDateSelector.
+using AuditRangeOpener = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)>;
+using AuditAsOnOpener = std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, FinalAsOnOptions)>;
+
+// The shared period picker on the range as a custom period, no bounds; the chosen days at 00:00 local
+// time, or none when it was dismissed.
+QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> showAuditDateRangeDialog(DialogHost* host, QDateTime start,
+                                                                                    QDateTime end,
+                                                                                    AuditRangeOpener open = nullptr);
+
+// The as-on picker on the day (dashes dropped), from the earliest day given to "21000101"; the chosen
+// day as yyyyMMdd, or none. A day the picker cannot read fails with "Choose a valid as on date.".
+QCoro::Task<std::optional<QString>> chooseAuditAsOnDate(DialogHost* host, QString asOn, FinalDateApi* api = nullptr,
+                                                        std::optional<QString> earliest = std::nullopt,
+                                                        AuditAsOnOpener open = nullptr);
+
+// "As on 31 March 2026 · Change" for 20260331 or 2026-03-31.
+QString auditAsOnLabel(const QString& asOn);
+
+// The button's text for QML.
+class AuditDates : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  using QObject::QObject;
+  Q_INVOKABLE QString asOnLabel(const QString& asOn) const { return auditAsOnLabel(asOn); }
+};

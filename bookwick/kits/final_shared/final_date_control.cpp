@@ -1,0 +1,210 @@
+#include "kits/final_shared/final_date_control.h"
+
+#include "core/async.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/report/onb_fmt.h"
+#include "screens/kit/keyed_list_model.h"
+
+#include <QPointer>
+
+namespace {
+const QString kThisFy = QStringLiteral("fy");
+const QString kLastFy = QStringLiteral("lastfy");
+const QString kLoadFailed = QStringLiteral("Periods could not load. Use Change to enter dates.");
+}  // namespace
+
+QVariantMap finalSelectionToMap(const FinalDateSelection& s) {
+  return {{QStringLiteral("fromYmd"), s.fromYmd},   {QStringLiteral("toYmd"), s.toYmd},
+          {QStringLiteral("label"), s.label},       {QStringLiteral("key"), s.key},
+          {QStringLiteral("description"), s.description}, {QStringLiteral("includesFuture"), s.includesFuture}};
+}
+
+FinalDateSelection finalSelectionFromMap(const QVariantMap& map) {
+  FinalDateSelection s;
+  s.fromYmd = map.value(QStringLiteral("fromYmd")).toString();
+  s.toYmd = map.value(QStringLiteral("toYmd")).toString();
+  if (map.contains(QStringLiteral("label"))) s.label = map.value(QStringLiteral("label")).toString();
+  if (map.contains(QStringLiteral("key"))) s.key = map.value(QStringLiteral("key")).toString();
+  s.description = map.value(QStringLiteral("description")).toString();
+  s.includesFuture = map.value(QStringLiteral("includesFuture")).toBool();
+  return s;
+}
+
+FinalDatePickerOpener FinalDatePickerOpener::defaults() {
+  return {[](DialogHost* host, FinalDatePickerInputs inputs) { return showFinalDateSelector(host, std::move(inputs)); }};
+}
+
+bool finalDateControlNarrow(double insideWidth, double textScale) { return insideWidth < 280 || 14 * textScale > 19; }
+
+KeyedListModel<FinalChoiceRow>* finalChoiceRowModel(QObject* parent) {
+  return new KeyedListModel<FinalChoiceRow>({{"rowName", &FinalChoiceRow::rowName},
+                                             {"label", &FinalChoiceRow::label},
+                                             {"detail", &FinalChoiceRow::detail},
+                                             {"selected", &FinalChoiceRow::selected},
+                                             {"choosable", &FinalChoiceRow::choosable},
+                                             {"chevron", &FinalChoiceRow::chevron},
+                                             {"value", &FinalChoiceRow::value}},
+                                            [](const FinalChoiceRow& r) { return r.rowName; }, parent);
+}
+
+FinalDateControlState::FinalDateControlState(QObject* parent)
+    : ScreenState(parent), opener_(FinalDatePickerOpener::defaults()) {}
+
+void FinalDateControlState::setSelection(const FinalDateSelection& selection) {
+  if (selection == selection_) return;
+  const bool sameIdentity = selection.fromYmd == selection_.fromYmd && selection.toYmd == selection_.toYmd &&
+                            selection.key == selection_.key;
+  selection_ = selection;
+  // The highlight follows the screen's period again; busy, token and message stay as they are.
+  if (!sameIdentity) pickedKey_.reset();
+  if (!presetsAsked_ && selection_.key != kThisFy && selection_.key != kLastFy) {
+    presetsAsked_ = true;
+    launchAndLog(loadPresets(), QStringLiteral("[PERIOD] "));
+  }
+  Q_EMIT selectionChanged();
+  Q_EMIT changed();
+}
+
+QCoro::Task<void> FinalDateControlState::loadPresets() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  try {
+    auto loading = api().load();
+    FinalDatePeriods periods = co_await std::move(loading);
+    if (!ScreenState::stillShown(self)) {
+      if (self) me->presetsAsked_ = false;
+      co_return;
+    }
+    me->presets_ = std::move(periods.quickPeriods);
+    Q_EMIT me->changed();
+  } catch (const std::exception&) {
+    // Without the list only the keys mark a shortcut.
+  }
+}
+
+bool FinalDateControlState::showsPreset(const QString& key) const {
+  const QString current = currentKey();
+  if (current == key) return true;
+  if (pickedKey_) return false;
+  const FinalDateSelection* preset = nullptr;
+  for (const FinalDateSelection& p : presets_) {
+    // A key of another quick period keeps its own highlight.
+    if (p.key == current) return false;
+    if (p.key == key) preset = &p;
+  }
+  return preset && preset->fromYmd == selection_.fromYmd && preset->toYmd == selection_.toYmd;
+}
+
+void FinalDateControlState::setEarliestYmd(const QString& ymd) {
+  if (ymd == earliestYmd_) return;
+  earliestYmd_ = ymd;
+  Q_EMIT changed();
+}
+
+void FinalDateControlState::setLatestYmd(const QString& ymd) {
+  if (ymd == latestYmd_) return;
+  latestYmd_ = ymd;
+  Q_EMIT changed();
+}
+
+void FinalDateControlState::setInsideWidth(double w) {
+  if (w == insideWidth_) return;
+  insideWidth_ = w;
+  Q_EMIT changed();
+}
+
+void FinalDateControlState::setTextScale(double s) {
+  if (s == textScale_) return;
+  textScale_ = s;
+  Q_EMIT changed();
+}
+
+QString FinalDateControlState::fromText() const { return OnbFmt::date(selection_.fromYmd); }
+QString FinalDateControlState::toText() const { return OnbFmt::date(selection_.toYmd); }
+QString FinalDateControlState::rangeText() const { return fromText() + QStringLiteral(" – ") + toText(); }
+
+bool FinalDateControlState::moreSelected() const {
+  const QString key = currentKey();
+  if (thisFySelected() || lastFySelected()) return false;
+  return key != QLatin1String("custom");
+}
+
+void FinalDateControlState::setBusyAndMessage(bool busy, const QString& message) {
+  if (busy == busy_ && message == message_) return;
+  busy_ = busy;
+  message_ = message;
+  Q_EMIT changed();
+}
+
+void FinalDateControlState::change() { launchAndLog(pickFlow(false), QStringLiteral("[PERIOD] ")); }
+void FinalDateControlState::morePeriods() { launchAndLog(pickFlow(true), QStringLiteral("[PERIOD] ")); }
+void FinalDateControlState::shortcut(const QString& key) { launchAndLog(shortcutFlow(key), QStringLiteral("[PERIOD] ")); }
+
+QCoro::Task<void> FinalDateControlState::pickFlow(bool openMorePeriods) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  ++token_;
+  setBusyAndMessage(false, {});
+  FinalDatePickerInputs inputs;
+  inputs.initial = selection_;
+  inputs.api = &api();
+  if (!earliestYmd_.isEmpty()) inputs.earliestYmd = earliestYmd_;
+  if (!latestYmd_.isEmpty()) inputs.latestYmd = latestYmd_;
+  inputs.openMorePeriods = openMorePeriods;
+  if (!opener_.open) co_return;
+  auto opening = opener_.open(dialogs(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await std::move(opening);
+  if (!picked || !ScreenState::stillShown(self)) co_return;
+  me->apply(*picked);
+}
+
+QCoro::Task<void> FinalDateControlState::shortcutFlow(QString key) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = ++token_;
+  setBusyAndMessage(true, {});
+  const auto current = [&] { return ScreenState::stillShown(self) && me->token_ == token; };
+  std::optional<QString> failure;
+  try {
+    auto loading = api().load();
+    const FinalDatePeriods periods = co_await std::move(loading);
+    // A newer action owns busy and the message.
+    if (!current()) co_return;
+    const FinalDateSelection* found = nullptr;
+    for (const FinalDateSelection& p : periods.quickPeriods)
+      if (p.key == key) {
+        found = &p;
+        break;
+      }
+    if (!found) {
+      failure = kLoadFailed;
+    } else if (!me->earliestYmd_.isEmpty() && found->fromYmd < me->earliestYmd_) {
+      failure = QStringLiteral("That period starts before %1. Use Change to choose dates.")
+                    .arg(OnbFmt::date(me->earliestYmd_));
+    } else if (!me->latestYmd_.isEmpty() && found->toYmd > me->latestYmd_) {
+      failure = QStringLiteral("That period runs past %1. Use Change to choose dates.").arg(OnbFmt::date(me->latestYmd_));
+    } else {
+      const FinalDateSelection period = *found;
+      me->setBusyAndMessage(false, {});
+      me->apply(period);
+      co_return;
+    }
+  } catch (const std::exception&) {
+    failure = kLoadFailed;
+  }
+  if (!current()) co_return;
+  me->setBusyAndMessage(false, failure.value_or(QString()));
+}
+
+void FinalDateControlState::apply(const FinalDateSelection& period) {
+  if (period.fromYmd == selection_.fromYmd && period.toYmd == selection_.toYmd) {
+    if (pickedKey_ != period.key) {
+      pickedKey_ = period.key;
+      Q_EMIT changed();
+    }
+    return;
+  }
+  if (onChanged_) onChanged_(period);
+  Q_EMIT periodChosen(finalSelectionToMap(period));
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The period button of report screens: the screen's period with "Change", and the one-tap shortcuts
+// "This FY", "Last FY" and "More periods". The screen owns the period; the button hands a new one back and
+// only moves its highlight when a pick keeps the same dates.
+#include "kits/final_shared/final_date_api.h"
+#include "screens/kit/screen_state.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct FinalDatePickerInputs;
+
+// A chip of a one-line strip of periods (or pairs of periods); `chipName` is its object name.
+struct FinalStripChip {
+  QString chipName, label;
+  bool picked = false;
+};
+
+// A row of the picker's framed lists; `rowName` is its object name, `choosable` whether a tap acts, `chevron`
+// whether it opens a page of its own.
+// The grid's chips are the same rows: `value` is the unit or year basis a chip stands for.
+struct FinalChoiceRow {
+  QString rowName, label, detail;
+  bool selected = false, choosable = true, chevron = false;
+  QString value;
+  bool operator==(const FinalChoiceRow&) const = default;
+};
+template <typename Row>
+class KeyedListModel;
+// The picker's list model over choice rows (roles named as the fields), keyed by rowName.
+KeyedListModel<FinalChoiceRow>* finalChoiceRowModel(QObject* parent);
+
+// What the period controls open the picker with, and how. The default opens the period picker through the
+// control's dialog host.
+struct FinalDatePickerOpener {
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> open;
+  static FinalDatePickerOpener defaults();
+};
+
+// A period as QML passes it: fromYmd, toYmd, label, key, description, includesFuture.
+QVariantMap finalSelectionToMap(const FinalDateSelection& s);
+FinalDateSelection finalSelectionFromMap(const QVariantMap& map);
+
+// The button is narrow under 280 px inside, or when 14 px text would draw larger than 19.
+bool finalDateControlNarrow(double insideWidth, double textScale);
+
+class FinalDateControlState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  // Set by the screen.
+  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY selectionChanged)
+  Q_PROPERTY(QString earliestYmd READ earliestYmd WRITE setEarliestYmd NOTIFY changed)
+  Q_PROPERTY(QString latestYmd READ latestYmd WRITE setLatestYmd NOTIFY changed)
+  // Set by the view.
+  Q_PROPERTY(double insideWidth READ insideWidth WRITE setInsideWidth NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+  // Shown.
+  Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
+  Q_PROPERTY(QString fromText READ fromText NOTIFY selectionChanged)
+  Q_PROPERTY(QString toText READ toText NOTIFY selectionChanged)
+  Q_PROPERTY(QString rangeText READ rangeText NOTIFY selectionChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(QString currentKey READ currentKey NOTIFY changed)
+  Q_PROPERTY(bool thisFySelected READ thisFySelected NOTIFY changed)
+  Q_PROPERTY(bool lastFySelected READ lastFySelected NOTIFY changed)
+  Q_PROPERTY(bool moreSelected READ moreSelected NOTIFY changed)
+
+ public:
+  explicit FinalDateControlState(QObject* parent = nullptr);
+
+  // The screen's period. New dates or a new key forget the remembered key of a same-dates pick.
+  void setSelection(const FinalDateSelection& selection);
+  const FinalDateSelection& selection() const { return selection_; }
+  QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
+  void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
+  // Called with a period whose dates differ from the selection's (the signal periodChosen goes too).
+  void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
+  // None: the shared FinalDateApi.
+  void setApi(FinalDateApi* api) { api_ = api; }
+  void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  QString earliestYmd() const { return earliestYmd_; }
+  void setEarliestYmd(const QString& ymd);
+  QString latestYmd() const { return latestYmd_; }
+  void setLatestYmd(const QString& ymd);
+  double insideWidth() const { return insideWidth_; }
+  void setInsideWidth(double w);
+  double textScale() const { return textScale_; }
+  void setTextScale(double s);
+
+  bool narrow() const { return finalDateControlNarrow(insideWidth_, textScale_); }
+  QString fromText() const;
+  QString toText() const;
+  QString rangeText() const;
+  bool busy() const { return busy_; }
+  QString message() const { return message_; }
+  QString currentKey() const { return pickedKey_ ? *pickedKey_ : selection_.key; }
+  // A shortcut reads as selected for its own key, and for a period that came from elsewhere (the screen's
+  // default, the sheet) under a key of no quick period when the dates are the shortcut's.
+  bool thisFySelected() const { return showsPreset(QStringLiteral("fy")); }
+  bool lastFySelected() const { return showsPreset(QStringLiteral("lastfy")); }
+  bool moreSelected() const;
+  quint64 token() const { return token_; }
+
+  // "Change" and the "More periods" shortcut: the picker with the current period.
+  Q_INVOKABLE void change();
+  Q_INVOKABLE void morePeriods();
+  // "This FY" ("fy") or "Last FY" ("lastfy").
+  Q_INVOKABLE void shortcut(const QString& key);
+  QCoro::Task<void> pickFlow(bool openMorePeriods);
+  QCoro::Task<void> shortcutFlow(QString key);
+  // A period from the picker or a shortcut.
+  void apply(const FinalDateSelection& period);
+
+ Q_SIGNALS:
+  void changed();
+  void selectionChanged();
+  void periodChosen(const QVariantMap& period);
+
+ private:
+  FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
+  void setBusyAndMessage(bool busy, const QString& message);
+  bool showsPreset(const QString& key) const;
+  // The quick periods, read once (the day's shared request), so a period of another key can be matched.
+  QCoro::Task<void> loadPresets();
+
+  FinalDateSelection selection_;
+  std::function<void(const FinalDateSelection&)> onChanged_;
+  FinalDateApi* api_ = nullptr;
+  FinalDatePickerOpener opener_;
+  QString earliestYmd_;
+  QString latestYmd_;
+  double insideWidth_ = 0;
+  double textScale_ = 1;
+  bool busy_ = false;
+  quint64 token_ = 0;
+  QString message_;
+  std::optional<QString> pickedKey_;
+  std::vector<FinalDateSelection> presets_;
+  bool presetsAsked_ = false;
+};
