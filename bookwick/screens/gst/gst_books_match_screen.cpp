@@ -55,10 +55,12 @@ void checkAmounts(const Json& row) {
   }
 }
 
-Json rowsOf(const Json& reply) {
-  if (!reply.is_object()) return Json::array();
+// The reply's own list, read in place: a page of thousands of rows is not copied.
+const Json& rowsOf(const Json& reply) {
+  static const Json none = Json::array();
+  if (!reply.is_object()) return none;
   const auto it = reply.find("rows");
-  if (it == reply.end() || it->is_null()) return Json::array();
+  if (it == reply.end() || it->is_null()) return none;
   if (!it->is_array()) throw FormatError(QStringLiteral("The books reply holds no list of rows."));
   return *it;
 }
@@ -421,7 +423,7 @@ QCoro::Task<std::vector<GstBookRow>> GstBooksMatchScreenState::fetchBooksUnivers
       if (page == kUniversePages) throw GstBooksMatchCapError(f_.fy);
       Json request = withTax(pageRequest(companyGuid, fromDate, toDate, page * kUniversePage), tax);
       const Json reply = co_await call(QStringLiteral("getGstBooksUniverse"), std::move(request));
-      const Json list = rowsOf(reply);
+      const Json& list = rowsOf(reply);
       for (const auto& item : list) {
         if (item.is_object()) checkAmounts(item);
         auto parsed = gstBookRowFromMap(item);
@@ -475,7 +477,7 @@ QCoro::Task<QHash<QString, QStringList>> GstBooksMatchScreenState::fetchBillRefe
       if (page == kBillRefPages) co_return QHash<QString, QStringList>{};
       Json request = pageRequest(companyGuid, fromDate, toDate, page * kBillRefPage);
       const Json reply = co_await call(QStringLiteral("getGstBillReferences"), std::move(request));
-      const Json list = rowsOf(reply);
+      const Json& list = rowsOf(reply);
       for (const auto& r : list) {
         if (!r.is_object()) continue;
         const QString guid = json::textOf(r, "vg");
@@ -678,25 +680,29 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
     // 18 to 30 on a worker, over copies.
     land([](GstBooksMatchFields& f) { f.progress = QString::fromUtf8("Matching…"); });
     std::shared_ptr<const GstBooksMatchStages> stages = services_.stages;
-    QFuture<GstBooksMatchOutcome> future = QtConcurrent::run([stages, in = std::move(in)] { return stages->run(in); });
-    GstBooksMatchOutcome out = co_await future;
+    // The outcome comes back behind a pointer: a future's result is handed out as a copy, and copying (then
+    // freeing) every row on the main thread is what would hold it up.
+    QFuture<std::shared_ptr<GstBooksMatchOutcome>> future = QtConcurrent::run(
+        [stages, in = std::move(in)] { return std::make_shared<GstBooksMatchOutcome>(stages->run(in)); });
+    const std::shared_ptr<GstBooksMatchOutcome> outcome = co_await future;
     if (!self) co_return;
+    GstBooksMatchOutcome& out = *outcome;
 
-    f_.noteRecon = out.noteRecon;
-    f_.noteReconTotals = out.noteReconTotals;
-    f_.identity = out.identity;
-    f_.identityTotals = out.identityTotals;
-    f_.booksNoPurchaseWhy = out.booksNoPurchaseWhy;
-    f_.universeNotes = out.universeNotes;
-    f_.portalNoDocumentsWhy = out.portalNoDocumentsWhy;
-    f_.booksTaxHeadsWhy = out.booksTaxHeadsWhy;
+    f_.noteRecon = std::move(out.noteRecon);
+    f_.noteReconTotals = std::move(out.noteReconTotals);
+    f_.identity = std::move(out.identity);
+    f_.identityTotals = std::move(out.identityTotals);
+    f_.booksNoPurchaseWhy = std::move(out.booksNoPurchaseWhy);
+    f_.universeNotes = std::move(out.universeNotes);
+    f_.portalNoDocumentsWhy = std::move(out.portalNoDocumentsWhy);
+    f_.booksTaxHeadsWhy = std::move(out.booksTaxHeadsWhy);
     if (out.consistencyFailure) {
       vlog::print(QStringLiteral("[gst-recon] ") + *out.consistencyFailure);
       if (isShown()) stop(kConsistency);
       co_return;
     }
-    f_.noteEvidence = out.noteEvidence;
-    f_.cases = out.cases;
+    f_.noteEvidence = std::move(out.noteEvidence);
+    f_.cases = std::move(out.cases);
 
     // 31, 32.
     if (!isShown()) co_return;
