@@ -44,13 +44,29 @@ bool isInvoice(const GstDoc& d) {
 
 // An amount sent as text must read as a number: "1,800.00" fails the row rather than become a zero tax.
 void checkAmounts(const Json& row) {
-  for (const char* key : {"gst", "gst_cgst", "gst_sgst", "gst_igst", "all_credit", "party_credit", "total_amount", "amount"}) {
-    const auto it = row.find(key);
-    if (it == row.end() || !it->is_string()) continue;
+  static constexpr std::string_view keys[] = {"gst", "gst_cgst", "gst_sgst", "gst_igst", "all_credit", "party_credit", "total_amount", "amount"};
+  constexpr int n = int(std::size(keys));
+  // One pass over the row finds the amounts sent as text; most rows send none.
+  const Json* text[n] = {};
+  bool any = false;
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    if (!it->is_string()) continue;
+    for (int i = 0; i < n; ++i)
+      if (it.key() == keys[i]) {
+        text[i] = &*it;
+        any = true;
+        break;
+      }
+  }
+  if (!any) return;
+  for (int i = 0; i < n; ++i) {
+    const QLatin1String key(keys[i].data(), qsizetype(keys[i].size()));
+    const Json* it = text[i];
+    if (!it) continue;
     bool ok = false;
     json::toQString(it->get<std::string>()).trimmed().toDouble(&ok);
     if (!ok)
-      throw FormatError(QStringLiteral("A voucher's ") + QLatin1String(key) + QStringLiteral(" reads \"") +
+      throw FormatError(QStringLiteral("A voucher's ") + key + QStringLiteral(" reads \"") +
                         json::toQString(it->get<std::string>()) + QStringLiteral("\", which is not an amount."));
   }
 }
