@@ -17,6 +17,7 @@
 //   bench_documents   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS: small|medium|large)
 #include "core/log.h"
 #include "database/database_helper.h"
+#include "services/api/cloud_route.h"
 #include "services/documents/ledger_sheet_pdf.h"
 #include "services/documents/tax_invoice_pdf.h"
 #include "services/drilldown_data/voucher_detail_service.h"
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
     // The same builder over replies already read: the program's own share of the cost.
     ReplayClient replay(*cloud->client);
     VoucherLedgerPdf ledgerPdf(SqlLabDb::instance());
-    TaxInvoicePdf invoice(ledgerPdf, &replay);
+    TaxInvoicePdf invoice(ledgerPdf, clientRoute(replay));
     {
       vlog::Capture log;
       if (!testing_support::run(invoice.document(cloud->company, companyName, made[k].voucherGuid)))

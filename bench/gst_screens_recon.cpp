@@ -70,7 +70,7 @@ struct ReconPage {
     item->setParentItem(window->contentItem());
     item->setSize(QSizeF(1280, 800));
     window->show();
-    pump([&] { return state->view() != u"loading"; });
+    pump([&] { return state->status() != ScreenState::Status::Loading && state->status() != ScreenState::Status::Idle; });
     rows = state->visibleCount();
     QQuickTest::qWaitForPolish(window.get());
   }

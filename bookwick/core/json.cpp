@@ -1,11 +1,14 @@
 #include "core/json.h"
 
 #include "core/errors.h"
+#include "core/json_library_parse.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -313,9 +316,190 @@ class LinearBuilder {
   Json root_;
 };
 
+// A quick reader for the plain documents replies nearly always are: ASCII text, simple escapes, numbers of
+// at most 18 digits. It feeds the same builder as the library's parser, so what it builds is the same; on
+// anything else (non-ASCII bytes, \u escapes, long numbers, a byte-order mark, any error) it gives up and
+// the library's parser reads the document from the start, deciding every error.
+class QuickReader {
+ public:
+  QuickReader(const char* begin, const char* end, LinearBuilder& out) : p_(begin), end_(end), out_(out) {}
+
+  bool read() {
+    skipSpace();
+    if (!value()) return false;
+    skipSpace();
+    return p_ == end_;
+  }
+
+ private:
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool literal(const char* word, size_t n) {
+    if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+    p_ += n;
+    return true;
+  }
+
+  bool value() {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return object();
+      case '[': return array();
+      case '"': {
+        Json::string_t s;
+        return text(s) && out_.string(s);
+      }
+      case 't': return literal("true", 4) && out_.boolean(true);
+      case 'f': return literal("false", 5) && out_.boolean(false);
+      case 'n': return literal("null", 4) && out_.null();
+      default: return number();
+    }
+  }
+
+  bool object() {
+    ++p_;
+    if (!out_.start_object(std::size_t(-1))) return false;
+    skipSpace();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return out_.end_object();
+    }
+    for (;;) {
+      skipSpace();
+      Json::string_t k;
+      if (p_ == end_ || *p_ != '"' || !text(k) || !out_.key(k)) return false;
+      skipSpace();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      skipSpace();
+      if (!value()) return false;
+      skipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      return out_.end_object();
+    }
+  }
+
+  bool array() {
+    ++p_;
+    if (!out_.start_array(std::size_t(-1))) return false;
+    skipSpace();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return out_.end_array();
+    }
+    for (;;) {
+      skipSpace();
+      if (!value()) return false;
+      skipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      return out_.end_array();
+    }
+  }
+
+  // At the opening quote; plain runs are appended whole.
+  bool text(Json::string_t& s) {
+    ++p_;
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p_;
+      }
+      s.append(run, size_t(p_ - run));
+      if (p_ == end_) return false;
+      const char c = *p_;
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c != '\\' || ++p_ == end_) return false;
+      switch (*p_) {
+        case '"': s.push_back('"'); break;
+        case '\\': s.push_back('\\'); break;
+        case '/': s.push_back('/'); break;
+        case 'b': s.push_back('\b'); break;
+        case 'f': s.push_back('\f'); break;
+        case 'n': s.push_back('\n'); break;
+        case 'r': s.push_back('\r'); break;
+        case 't': s.push_back('\t'); break;
+        default: return false;
+      }
+      ++p_;
+    }
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !digit(*p_)) return false;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    const char* intEnd = p_;
+    bool isFloat = false;
+    if (p_ != end_ && *p_ == '.') {
+      isFloat = true;
+      ++p_;
+      if (p_ == end_ || !digit(*p_)) return false;
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      isFloat = true;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !digit(*p_)) return false;
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (isFloat) {
+      double d = 0;
+      const auto [at, ec] = std::from_chars(start, p_, d);
+      if (ec != std::errc() || at != p_ || !std::isfinite(d)) return false;
+      Json::string_t unused;
+      return out_.number_float(d, unused);
+    }
+    const char* digits = negative ? start + 1 : start;
+    if (intEnd - digits > 18) return false;
+    std::int64_t v = 0;
+    for (const char* d = digits; d != intEnd; ++d) v = v * 10 + (*d - '0');
+    return negative ? out_.number_integer(-v) : out_.number_unsigned(Json::number_unsigned_t(v));
+  }
+
+  const char* p_;
+  const char* end_;
+  LinearBuilder& out_;
+};
+
 }  // namespace
 
 Json parse(QByteArrayView bytes, const QString& userSentence) {
+  {
+    LinearBuilder quick;
+    if (QuickReader(bytes.begin(), bytes.end(), quick).read()) return quick.take();
+  }
+  return detail::parseByLibrary(bytes, userSentence);
+}
+
+Json detail::parseByLibrary(QByteArrayView bytes, const QString& userSentence) {
   LinearBuilder builder;
   if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder)) throw FormatError(userSentence);
   return builder.take();

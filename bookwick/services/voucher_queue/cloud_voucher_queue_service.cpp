@@ -66,11 +66,13 @@ PendingVoucherRow PendingVoucherRow::fromJson(const Json& row) {
   r.userId = textOrEmpty(row, "user_id");
   r.companyGuid = textOrEmpty(row, "company_guid");
   const Json* payload = json::find(row, "payload_json");
-  QByteArray payloadText = "{}";
+  // The payload text is read where it lies in the reply, not copied first.
+  QByteArrayView payloadText("{}");
   if (payload && !payload->is_null()) {
     if (!payload->is_string())
       throw FormatError(QStringLiteral("The queued voucher could not be read: \"payload_json\" must be text."));
-    payloadText = QByteArray::fromStdString(payload->get<std::string>());
+    const std::string& text = payload->get_ref<const std::string&>();
+    payloadText = QByteArrayView(text.data(), qsizetype(text.size()));
   }
   r.payload = VoucherQueuePayload::fromJsonText(payloadText);
   r.status = textOrEmpty(row, "status");

@@ -1,10 +1,12 @@
 #include "services/voucher_queue/voucher_queue_payload.h"
 
 #include "core/errors.h"
+#include "core/json_library_parse.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <random>
 
 namespace payload_test {
@@ -303,3 +305,124 @@ TEST(PayloadReadCases, RandomPayloadsReadBackEqual) {
 }
 
 }  // namespace payload_test
+
+// ---- the quick reader of json::parse against the library's parser
+
+namespace quick_reader {
+
+// Equal in kind too: 5 is not 5.0, an unsigned 5 is not a signed one, keys keep their order.
+bool sameTree(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+      if (x.key() != y.key() || !sameTree(*x, *y)) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameTree(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_number_float()) return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+  return a == b;
+}
+
+// Random documents shaped like payloads, with the texts and numbers the quick reader passes over as well as
+// the ones it hands back (non-ASCII, \u escapes, long and tiny numbers, a byte-order mark), then sometimes
+// damaged.
+struct Writer {
+  std::mt19937& rng;
+  int pick(int n) { return int(rng() % unsigned(n)); }
+
+  std::string space() {
+    static const char* kinds[] = {"", "", "", " ", "\n  ", "\t", "\r\n"};
+    return kinds[pick(7)];
+  }
+  std::string text() {
+    static const char* pieces[] = {"Ravi", " Stores", "\\\"", "\\\\", "\\/", "\\n", "\\t", "\\b\\f\\r", "\\u00e9",
+                                   "\\ud83d\\ude00", "\xe0\xa4\xb0\xe0\xa4\xb5\xe0\xa4\xbf", "1a2b-00", "&", "\x7f",
+                                   "new:", "\xc3\xa9", "\\u0000", "27ABCDE1234F1Z5"};
+    std::string s = "\"";
+    for (int n = pick(5); n > 0; --n) s += pieces[pick(18)];
+    return s + "\"";
+  }
+  std::string number() {
+    static const char* forms[] = {"0", "-0", "5", "5.0", "125.5", "-12", "4000", "1e3", "2.5E-2", "1E+2",
+                                  "123456789012345678", "1234567890123456789", "18446744073709551615",
+                                  "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
+                                  "0.1", "1e-320", "1e400", "3.14159265358979323846", "-0.0"};
+    return forms[pick(21)];
+  }
+  std::string value(int depth) {
+    const int k = depth > 3 ? pick(5) : pick(7);
+    switch (k) {
+      case 0: return text();
+      case 1: return number();
+      case 2: return pick(2) ? "true" : "false";
+      case 3: return "null";
+      case 4: return text();
+      case 5: {
+        std::string s = "[" + space();
+        for (int n = pick(4), i = 0; i < n; ++i) s += (i ? "," : "") + space() + value(depth + 1) + space();
+        return s + "]";
+      }
+      default: return object(depth + 1);
+    }
+  }
+  std::string object(int depth) {
+    static const char* keys[] = {"voucher_type_guid", "date", "entries", "items", "qty", "rate", "amount",
+                                 "is_debit", "narration", "batch_allocations", "party", "\\u0071ty", "ledger_guid"};
+    std::string s = "{" + space();
+    for (int n = pick(6), i = 0; i < n; ++i)
+      s += std::string(i ? "," : "") + space() + "\"" + keys[pick(13)] + "\"" + space() + ":" + space() +
+           value(depth) + space();
+    return s + "}";
+  }
+  std::string document() {
+    std::string s = (pick(20) == 0 ? "\xEF\xBB\xBF" : "") + space() + object(0) + space();
+    switch (pick(6)) {
+      case 0: s.resize(size_t(pick(int(s.size()) + 1))); break;                       // cut short
+      case 1: if (!s.empty()) s[size_t(pick(int(s.size())))] = "\"{}[],:x\\\x01"[pick(10)]; break;  // one byte spoilt
+      default: break;
+    }
+    return s;
+  }
+};
+
+// "ok" with the tree, or the failure's sentence.
+std::pair<QString, Json> outcome(Json (*read)(QByteArrayView, const QString&), const std::string& text) {
+  try {
+    return {QStringLiteral("ok"), read(QByteArrayView(text.data(), qsizetype(text.size())), QStringLiteral("Bad."))};
+  } catch (const FormatError& e) {
+    return {e.userMessage(), Json()};
+  }
+}
+
+TEST(PayloadQuickReader, RandomDocumentsReadAsTheLibraryReadsThem) {
+  std::mt19937 rng(20261228);
+  Writer w{rng};
+  int read = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = w.document();
+    const auto quick = outcome(&json::parse, text);
+    const auto plain = outcome(&json::detail::parseByLibrary, text);
+    ASSERT_EQ(quick.first, plain.first) << text;
+    ASSERT_TRUE(sameTree(quick.second, plain.second)) << text;
+    read += quick.first == QLatin1String("ok");
+  }
+  EXPECT_GT(read, 100);  // most documents are whole, so the trees were compared
+}
+
+TEST(PayloadQuickReader, NumbersKeepTheirKinds) {
+  const Json j = json::parse(R"({"u":5,"i":-5,"z":-0,"f":5.0,"e":1e2,"big":18446744073709551615})");
+  EXPECT_TRUE(j["u"].is_number_unsigned());
+  EXPECT_TRUE(j["i"].is_number_integer() && !j["i"].is_number_unsigned());
+  EXPECT_TRUE(j["z"].is_number_integer() && !j["z"].is_number_unsigned());
+  EXPECT_TRUE(j["f"].is_number_float());
+  EXPECT_TRUE(j["e"].is_number_float());
+  EXPECT_EQ(j["big"].get<std::uint64_t>(), 18446744073709551615ull);
+}
+
+}  // namespace quick_reader
