@@ -1,4 +1,5 @@
 #include "widgets/home/home_search_view_state.h"
+#include "screens/kit/told_values.h"
 
 #include "core/async.h"
 #include "core/errors.h"
@@ -134,15 +135,10 @@ void HomeSearchViewState::clearFromControl() {
 }
 
 void HomeSearchViewState::notify() {
-  const auto tell = [this](QVariantList& told, QVariantList now, void (HomeSearchViewState::*signal)()) {
-    if (told == now) return;
-    told = std::move(now);
-    Q_EMIT(this->*signal)();
-  };
-  tell(toldField_, {active(), hasText(), errorLine(), exampleLabels()}, &HomeSearchViewState::fieldChanged);
-  tell(toldHint_, {detailsExpanded(), showHint(), hintFolded(), hintLine(), hintDetails(), periodHint()},
+  tellIfMoved(this, toldField_, {active(), hasText(), errorLine(), exampleLabels()}, &HomeSearchViewState::fieldChanged);
+  tellIfMoved(this, toldHint_, {detailsExpanded(), showHint(), hintFolded(), hintLine(), hintDetails(), periodHint()},
        &HomeSearchViewState::hintChanged);
-  tell(toldAnswer_, {noResults(), showResults(), arrival(), dateBeside(), refreshing(), refreshFailed()},
+  tellIfMoved(this, toldAnswer_, {noResults(), showResults(), arrival(), dateBeside(), refreshing(), refreshFailed()},
        &HomeSearchViewState::answerChanged);
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/setup_guide/setup_guide_dialog.h"
+#include "screens/kit/told_values.h"
 
 #include "app_state/demo_mode.h"
 #include "core/async.h"
@@ -151,16 +152,11 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
   connect(this, &SetupGuideDialogState::changed, this, follow);
   follow();
   connect(this, &SetupGuideDialogState::changed, this, [this] {
-    const auto tell = [this](QVariantList& told, QVariantList now, void (SetupGuideDialogState::*signal)()) {
-      if (told == now) return;
-      told = std::move(now);
-      Q_EMIT(this->*signal)();
-    };
-    tell(toldFrame_, {step(), stepLine(), busy(), bandError(), noAccess(), noAccessText(), primaryLabel(), primaryIcon(), primaryIconAfter(), primaryEnabled()},
+    tellIfMoved(this, toldFrame_, {step(), stepLine(), busy(), bandError(), noAccess(), noAccessText(), primaryLabel(), primaryIcon(), primaryIconAfter(), primaryEnabled()},
          &SetupGuideDialogState::frameChanged);
-    tell(toldCheck_, {syncRunning(), statusChipText(), statusChipTone(), portReady(), allClearShown(), botRunning(), botError(), autoConfigureLabel()},
+    tellIfMoved(this, toldCheck_, {syncRunning(), statusChipText(), statusChipTone(), portReady(), allClearShown(), botRunning(), botError(), autoConfigureLabel()},
          &SetupGuideDialogState::tallyCheckChanged);
-    tell(toldCompanies_, {loadingLocal(), companiesCaption(), companiesNote(), emptyIcon(), emptyTitle(), emptyText()},
+    tellIfMoved(this, toldCompanies_, {loadingLocal(), companiesCaption(), companiesNote(), emptyIcon(), emptyTitle(), emptyText()},
          &SetupGuideDialogState::companyStepChanged);
   });
 }

@@ -1,4 +1,5 @@
 #include "sync_controls_section.h"
+#include "screens/kit/told_values.h"
 
 #include "core/async.h"
 #include "core/errors.h"
@@ -152,17 +153,12 @@ SyncControlsSectionState::SyncControlsSectionState(QObject* parent)
   connect(this, &SyncControlsSectionState::changed, this, follow);
   follow();
   connect(this, &SyncControlsSectionState::changed, this, [this] {
-    const auto tell = [this](QVariantList& told, QVariantList now, void (SyncControlsSectionState::*signal)()) {
-      if (told == now) return;
-      told = std::move(now);
-      Q_EMIT(this->*signal)();
-    };
-    tell(toldSync_, {canSync(), syncing(), syncLockedReason(), cleanUpSubtitle()}, &SyncControlsSectionState::syncChanged);
-    tell(toldProgress_, {hasProgress(), progressTitle(), progressStage(), progressFraction(), progressPercent()},
+    tellIfMoved(this, toldSync_, {canSync(), syncing(), syncLockedReason(), cleanUpSubtitle()}, &SyncControlsSectionState::syncChanged);
+    tellIfMoved(this, toldProgress_, {hasProgress(), progressTitle(), progressStage(), progressFraction(), progressPercent()},
          &SyncControlsSectionState::progressChanged);
-    tell(toldStatus_, {hasStatus(), statusTitle(), statusMessage(), statusIcon(), statusInk(), statusGround()},
+    tellIfMoved(this, toldStatus_, {hasStatus(), statusTitle(), statusMessage(), statusIcon(), statusInk(), statusGround()},
          &SyncControlsSectionState::tallyStatusChanged);
-    tell(toldAutoSync_, {autoSyncOn(), autoSyncMinutes(), autoSyncToggleAvailable(), autoSyncChangeable(), autoSyncStatusText()},
+    tellIfMoved(this, toldAutoSync_, {autoSyncOn(), autoSyncMinutes(), autoSyncToggleAvailable(), autoSyncChangeable(), autoSyncStatusText()},
          &SyncControlsSectionState::autoSyncChanged);
   });
 }
