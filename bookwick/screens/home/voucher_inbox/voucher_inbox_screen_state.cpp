@@ -102,7 +102,7 @@ void MobileVoucherInboxScreenState::start() {
     selectedRemoteId_.reset();
     notice_.reset();
     lastChecked_.reset();
-    recompute();
+    refreshList();
     launchAndLog(
         [](QPointer<MobileVoucherInboxScreenState> self) -> QCoro::Task<void> {
           co_await self->reloadList();
@@ -199,7 +199,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::checkCloud(bool silent) {
   const QString guid = *companyGuid_;
   fetching_ = true;
   if (!silent) notice_.reset();
-  recompute();
+  refreshList();
   FetchResult r;
   try {
     auto job = ops().fetchNew(guid, *email_);
@@ -213,7 +213,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::checkCloud(bool silent) {
   if (!self || !self->isShown()) co_return;
   if (self->companyGuid_ != guid) {
     self->fetching_ = false;
-    self->recompute();
+    self->refreshList();
     co_return;
   }
   auto* me = self.data();
@@ -236,7 +236,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::checkCloud(bool silent) {
     notice = notice ? *notice + QLatin1Char(' ') + unread : unread;
   }
   me->notice_ = notice;
-  me->recompute();
+  me->refreshList();
   if (silent) co_return;
   if (r.ok && r.newCount >= 1) {
     me->snack(r.newCount == 1 ? QStringLiteral("1 new voucher from the phone")
@@ -302,7 +302,7 @@ void MobileVoucherInboxScreenState::endWithError(const std::exception& e) {
   progress_.reset();
   creatingFor_.reset();
   vlog::print(kPrefix + ::errorText(e));
-  recompute();
+  refreshList();
   snack(QStringLiteral("Couldn’t finish: ") + UserMessages::friendly(&e), true);
 }
 
@@ -326,11 +326,11 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onWriteAll() {
     self->writing_ = true;
     self->progress_.reset();
     self->notice_.reset();
-    self->recompute();
+    self->refreshList();
     auto job = self->ops().writePending(allow->allow, guid, [self](const WriteProgress& p) {
       if (!self) return;
       self->progress_ = p;
-      self->recompute();
+      self->refreshList();
     });
     r = co_await std::move(job);
     if (!self) co_return;
@@ -343,7 +343,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onWriteAll() {
   self->writing_ = false;
   self->progress_.reset();
   self->notice_ = writeSentence(r);
-  self->recompute();
+  self->refreshList();
   if (r.posted > 0 && r.failed == 0)
     self->snack(QStringLiteral("Posted %1 voucher(s) to Tally").arg(r.posted), false);
   else if (r.failed > 0)
@@ -378,7 +378,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onTakeOver(QString remoteId) {
     if (allow->allow && !allow->allow->contains(view.row.companyGuid)) co_return;
     self->writing_ = true;
     self->notice_.reset();
-    self->recompute();
+    self->refreshList();
     auto job = self->ops().writeOne(remoteId);
     r = co_await std::move(job);
     if (!self) co_return;
@@ -390,7 +390,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onTakeOver(QString remoteId) {
   if (!self || !self->isShown()) co_return;
   self->writing_ = false;
   self->notice_ = writeSentence(r);
-  self->recompute();
+  self->refreshList();
   if (r.posted >= 1)
     self->snack(QStringLiteral("Written into Tally"), false);
   else if (r.failed > 0)
@@ -403,7 +403,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onCreateNow(QString remoteId) {
   if (fetching_ || writing_ || creatingFor_) co_return;
   QPointer<MobileVoucherInboxScreenState> self(this);
   creatingFor_ = remoteId;
-  recompute();
+  refreshList();
   NewMastersOutcome out;
   try {
     auto job = ops().createMastersNow(remoteId);
@@ -416,7 +416,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onCreateNow(QString remoteId) {
   }
   if (!self || !self->isShown()) co_return;
   self->creatingFor_.reset();
-  self->recompute();
+  self->refreshList();
   if (out.stopReason) {
     vlog::print(QStringLiteral("[inbox] create masters: ") + *out.stopReason);
     self->snack(kNoTally, true);
@@ -431,6 +431,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onCreateNow(QString remoteId) {
 // ---- what the view reads -----------------------------------------------------------------------------
 
 void MobileVoucherInboxScreenState::recompute() {
+  // The views, their order, counts and list texts change only with the rows, the names or this PC's id.
   std::vector<InboxVoucherView> views;
   views.reserve(rowsData_.size());
   for (const auto& r : rowsData_) views.push_back(InboxVoucherView::of(r, names_, thisPc_));
@@ -439,12 +440,9 @@ void MobileVoucherInboxScreenState::recompute() {
   });
   views_ = std::move(views);
   tally_ = tallyOf(views_);
-
-  const auto shown = filtered();
-  const InboxVoucherView* sel = selectedView();
-  std::vector<InboxListRow> rows;
-  rows.reserve(shown.size());
-  for (const auto& v : shown) {
+  listBase_.clear();
+  listBase_.reserve(views_.size());
+  for (const auto& v : views_) {
     const Tone t = toneOf(statusHue(v.state.status));
     InboxListRow r;
     r.remoteId = v.row.remoteId;
@@ -456,10 +454,23 @@ void MobileVoucherInboxScreenState::recompute() {
     r.statusLabel = statusLabel(v.state.status);
     r.dot = t.strong;
     r.ink = t.ink;
+    listBase_.push_back(std::move(r));
+  }
+  refreshList();
+}
+
+void MobileVoucherInboxScreenState::refreshList() {
+  const InboxVoucherView* sel = selectedView();
+  std::vector<InboxListRow> rows;
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    const InboxVoucherView& v = views_[i];
+    if (!passes(filter_, v.state.status)) continue;
+    InboxListRow r = listBase_[i];
     r.selected = wide_ && sel && sel->row.remoteId == v.row.remoteId;
     r.spinning = writing_ && progress_ && progress_->remoteId == v.row.remoteId;
     rows.push_back(std::move(r));
   }
+  shownCount_ = int(rows.size());
   rows_->setRows(std::move(rows));
   if (sheetRemoteId_) {
     if (const InboxVoucherView* v = viewOf(*sheetRemoteId_)) sheetDetail_ = detailOf(*v, true);
@@ -500,18 +511,18 @@ void MobileVoucherInboxScreenState::setShowMasters(bool on) {
 void MobileVoucherInboxScreenState::setFilter(int f) {
   if (f < 0 || f > 3 || f == int(filter_)) return;
   filter_ = Filter(f);
-  recompute();
+  refreshList();
 }
 
 void MobileVoucherInboxScreenState::setWide(bool wide) {
   if (wide_ == wide) return;
   wide_ = wide;
-  recompute();
+  refreshList();
 }
 
 void MobileVoucherInboxScreenState::select(const QString& remoteId) {
   selectedRemoteId_ = remoteId;
-  recompute();
+  refreshList();
 }
 
 void MobileVoucherInboxScreenState::openSheet(const QString& remoteId) {

@@ -90,7 +90,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   QString vouchersTab() const { return QString::number(rowsData_.size()); }
   QString mastersTab() const;
   QColor mastersTabInk() const;
-  bool listEmpty() const { return filtered().empty(); }
+  bool listEmpty() const { return shownCount_ == 0; }
   QString emptyTitle() const;
   QString emptyText() const;
   QString detailEmptyTitle() const;
@@ -137,6 +137,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
   void endWithError(const std::exception& e);
   void recompute();
+  void refreshList();
   void snack(const QString& text, bool error);
   const voucher_inbox::InboxVoucherView* selectedView() const;
   const voucher_inbox::InboxVoucherView* viewOf(const QString& remoteId) const;
@@ -170,5 +171,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // Worked out once per reload, not on every read.
   std::vector<voucher_inbox::InboxVoucherView> views_;
   voucher_inbox_page::StatusTally tally_;
+  std::vector<InboxListRow> listBase_;  // each view's row texts, in the views' order
+  int shownCount_ = 0;
   KeyedListModel<InboxListRow>* rows_;
 };
