@@ -3,10 +3,23 @@
 //                  view are built)
 //   filter, select a filter tap and a selection to their next frame (goal: under 16 ms each)
 //   mirror         a cloud list of 499 rows mirrored into the 5,000-row table (goal: under 200 ms)
+//   write run      50 vouchers queued by the phone, written by one run against the cloud stand-in (its queue on
+//                  PostgreSQL) and the Tally stand-in on loopback (goal: under 100 ms a voucher)
 // Each figure is the median of the runs, printed beside its goal.
 //   cmake --build build --target bench_voucher_inbox && build/bench_voucher_inbox
 #include "core/async.h"
+#include "core/call_route.h"
 #include "database/database_helper.h"
+#include "services/api/queue_api.h"
+#include "services/tally_writer/tally_master_writer_service.h"
+#include "services/tally_writer/tally_voucher_writer_service.h"
+#include "services/voucher_inbox/mobile_voucher_inbox_service.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/voucher_queue.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/support/workspace_cloud.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
 #include "services/voucher_inbox/local_voucher_inbox_service.h"
 
@@ -141,6 +154,81 @@ double medianOf(std::vector<double> v) {
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
+// Milliseconds a voucher for one run of 50 receipts queued by clerk@example.com.
+double writeRunMsPerVoucher() {
+  namespace sb = sample_books;
+  WorkspaceCloud cloud;
+  tally_standin::TallyStandin tally(tally_standin::booksNamed(7, "Bench Traders"));
+  if (!tally.start()) return -1;
+  PgCluster& pg = PgCluster::shared();
+  pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases, voucher_queue"));
+  cloud_standin::IngestStore ingestStore(pg.connection());
+  auto ingest = std::make_shared<cloud_standin::IngestCloud>();
+  ingest->store = &ingestStore;
+  ingest->workspaces = cloud.book;
+  auto queue = std::make_shared<cloud_standin::VoucherQueueCloud>();
+  queue->ingest = ingest;
+  queue->now = [&] { return cloud.clock.nowUtc(); };
+  cloud_standin::registerVoucherQueueRoutes(cloud.standin, queue);
+  const sb::Books& b = tally.books();
+  ingestStore.handle("company", Json{{"company", {{"company_guid", b.company.guid}, {"company_name", b.company.name},
+                                                  {"user_id", "owner@example.com"}}}},
+                     "ws-1");
+  waitForTask(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
+  cloud.standin.addToken("tok-2", QStringLiteral("clerk@example.com"));
+  cloud.book->accounts.push_back({{"account_id", "ws-1"}, {"account_name", "Sharma Traders"},
+                                  {"user_email", "clerk@example.com"}, {"role", "data_operator"}, {"status", "active"},
+                                  {"permissions", Json::object()}});
+  ApiClient::Options options;
+  options.baseUrl = cloud.standin.baseUrl();
+  ApiClient clerk(std::make_shared<QtHttpTransport>(), std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-2")), options);
+  QueueApi phoneApi(makeCallRoute([&](QString path, Json body) { return clerk.post(path, body); }));
+  voucher_queue::CloudVoucherQueueService phone(phoneApi);
+  QueueApi pcApi;
+  voucher_queue::CloudVoucherQueueService pcQueue(pcApi);
+
+  Json m{{"company", {{"company_name", b.company.name}}}, {"voucher_types", Json::array()}, {"ledgers", Json::array()}};
+  for (const auto& t : b.voucherTypes) m["voucher_types"].push_back({{"voucher_type_guid", t.guid}, {"name", t.name}});
+  std::string cash, debtor, receiptType;
+  for (const auto& l : b.ledgers) {
+    m["ledgers"].push_back({{"ledger_guid", l.guid}, {"name", l.name}, {"is_billwise_on", 0}});
+    if (cash.empty() && l.parent == "Cash-in-Hand") cash = l.guid;
+    if (debtor.empty() && l.parent == "Sundry Debtors") debtor = l.guid;
+  }
+  for (const auto& t : b.voucherTypes)
+    if (t.name == "Receipt") receiptType = t.guid;
+  const VoucherMasters masters = VoucherMasters::fromJson(m);
+
+  DatabaseHelper helper(DatabaseHelper::Options{cloud.home.path(), QString()});
+  LocalVoucherInboxService store(&helper);
+  MobileVoucherInboxService::Deps d;
+  d.queue = &pcQueue;
+  d.store = &store;
+  d.voucherWriter = std::make_shared<tally_writer::TallyVoucherWriterService>(tally_writer::TallyWriterOptions{tally.url()});
+  d.masterWriter = std::make_shared<tally_writer::TallyMasterWriterService>(tally_writer::TallyWriterOptions{tally.url()});
+  d.fetchMasters = [masters](QString) -> QCoro::Task<VoucherMasters> { co_return VoucherMasters(masters); };
+  MobileVoucherInboxService service(std::move(d));
+  const QString company = QString::fromStdString(b.company.guid);
+  for (int i = 0; i < 50; ++i) {
+    voucher_queue::VoucherQueuePayload p;
+    p.voucherTypeGuid = QString::fromStdString(receiptType);
+    p.date = QStringLiteral("20240610");
+    p.partyLedgerGuid = QString::fromStdString(debtor);
+    p.entries = {QueueEntry{QString::fromStdString(cash), true, 100.0 + i, {}, {}},
+                 QueueEntry{QString::fromStdString(debtor), false, 100.0 + i, {}, {}}};
+    waitForTask(phone.enqueue(voucher_queue::PendingVoucher{tally_writer::TallyVoucherWriterService::generateRemoteId(),
+                                                           QStringLiteral("clerk@example.com"), company, p}));
+  }
+  waitForTask(service.fetchNew(company, QStringLiteral("owner@example.com")));
+  QElapsedTimer t;
+  t.start();
+  const WriteResult r = waitForTask(service.writePending(std::nullopt, company, {}));
+  const double ms = t.nsecsElapsed() / 1e6;
+  waitForTask(helper.close());
+  if (r.posted != 50) std::printf("  (the run wrote %d of 50)\n", r.posted);
+  return ms / 50;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,7 +291,9 @@ int main(int argc, char** argv) {
   }
   const double m = medianOf(mirrorMs);
   std::printf("mirror of 499 rows into 5,000: %.1f ms (goal under 200): %s\n", m, verdict(m < 200));
-  std::printf("a run of 50 queued vouchers on the stand-ins: not measured here (WriteRunCases times one run of three)\n");
   waitForTask(helper.close());
+  const double perVoucher = writeRunMsPerVoucher();
+  std::printf("write run of 50 queued vouchers on the stand-ins: %.1f ms a voucher (goal under 100): %s\n", perVoucher,
+              verdict(perVoucher >= 0 && perVoucher < 100));
   return 0;
 }
