@@ -588,6 +588,13 @@ TEST_F(InboxPageCases, Screenshots) {
           harness.settleLayout();
           harness.savePng(tag + QStringLiteral("-sheet"));
         }
+        // The take-over question, in the page's own dialog.
+        state->setDialogs(nullptr);
+        state->takeOver(QStringLiteral("e"));
+        harness.settle(300);
+        harness.savePng(tag + QStringLiteral("-take-over"));
+        if (QObject* dialog = harness.find(QStringLiteral("wsConfirmDialog"))) QMetaObject::invokeMethod(dialog, "close");
+        harness.settle(200);
         state->setShowMasters(true);
         harness.settleLayout();
         harness.savePng(tag + QStringLiteral("-masters"));
