@@ -180,7 +180,7 @@ void writeSummary(xlsx::Book& book, int sheet, const Styles& st, const std::vect
 // Writes one bucket's rows; reports every 256 rows and once more at the end of a sheet with rows.
 void writeBucket(xlsx::Book& book, int sheet, const Styles& st, GstMatchBucket bucket,
                  const std::vector<const GstMatchExportRow*>& rows, int before, int total,
-                 const GstBooksMatchExporter::Progress& progress) {
+                 const GstBooksMatchExporter::Progress& progress, const std::function<void()>& stopCheck) {
   for (int c = 0; c < int(kColumns.size()); ++c) {
     book.text(sheet, 0, c, QString::fromUtf8(kColumns[size_t(c)].header), st.header);
     book.columnWidth(sheet, c, kColumns[size_t(c)].width);
@@ -228,7 +228,10 @@ void writeBucket(xlsx::Book& book, int sheet, const Styles& st, GstMatchBucket b
     for (const QString& t : e.tags()) tags << clean(t);
     book.text(sheet, r, 31, tags.join(QStringLiteral("; ")));
     ++written;
-    if (progress && written % 256 == 0) progress(before + written, total, label);
+    if (written % 256 == 0) {
+      if (stopCheck) stopCheck();
+      if (progress) progress(before + written, total, label);
+    }
   }
   if (progress && written > 0) progress(before + written, total, label);
 }
@@ -264,7 +267,8 @@ QString GstBooksMatchExporter::defaultFilename(const QString& companyName, const
 }
 
 QByteArray GstBooksMatchExporter::buildExcel(const std::vector<GstMatchExportRow>& rows,
-                                             const GstMatchExportSummary& summary, const Progress& onProgress) {
+                                             const GstMatchExportSummary& summary, const Progress& onProgress,
+                                             const std::function<void()>& stopCheck) {
   if (!summary.selfCheckPassed) throw ExportStateError(refusalText(summary.selfCheckReason));
   const int n = int(rows.size());
   const int total = progressTotal(n);
@@ -284,10 +288,11 @@ QByteArray GstBooksMatchExporter::buildExcel(const std::vector<GstMatchExportRow
   for (const auto& r : rows) byBucket[size_t(r.bucket)].push_back(&r);
   int before = 0;
   for (int b = 0; b < kGstMatchBucketCount; ++b) {
-    writeBucket(book, sheets[size_t(b)], styles, GstMatchBucket(b), byBucket[size_t(b)], before, total, onProgress);
+    writeBucket(book, sheets[size_t(b)], styles, GstMatchBucket(b), byBucket[size_t(b)], before, total, onProgress, stopCheck);
     before += int(byBucket[size_t(b)].size());
   }
   if (onProgress) onProgress(n, total, kWriting);
+  if (stopCheck) stopCheck();
   QByteArray bytes = book.encode();
   if (onProgress) onProgress(total, total, kWriting);
   return bytes;

@@ -22,8 +22,9 @@ class GstBooksMatchExporter {
 
   // Throws ExportStateError: the refusal when the self-check did not pass (nothing reported), or
   // "Excel encode returned null".
+  // stopCheck, when given, runs every 256 rows and before encoding; it throws to stop the build.
   static QByteArray buildExcel(const std::vector<GstMatchExportRow>& rows, const GstMatchExportSummary& summary,
-                               const Progress& onProgress = {});
+                               const Progress& onProgress = {}, const std::function<void()>& stopCheck = {});
   // "<company> - Books vs Portal - FY<year>.xlsx".
   static QString defaultFilename(const QString& companyName, const QString& financialYear);
   // The rows are two thirds of the bar and the encoding the rest: 100 rows give 149.
