@@ -102,14 +102,16 @@ std::shared_ptr<GstExportJob> GstExportJob::start(const std::vector<GstMatchExpo
   std::shared_ptr<GstExportJob> job(new GstExportJob);
   // The stamp is the moment of the request, not of the worker.
   if (!summary.generatedAt) summary = summary.withGeneratedAt(gstExportMoment(Clock::instance().nowUtc()));
-  QVariantList wires;
-  wires.reserve(qsizetype(rows.size()));
-  for (const auto& r : rows) wires.push_back(r.toWire());
-  QVariantList message{summary.toWire(), wires};
-  wires.clear();
   auto link = job->link_;
   try {
-    std::thread([link, entry = std::move(entry), message = std::move(message)]() mutable {
+    // The thread takes its own copy of the records and flattens them itself: on 20,000 rows the flattening
+    // would hold the UI thread for longer than a frame. Its entry gets the start message in the wire form.
+    std::thread([link, entry = std::move(entry), rows = rows, summary = std::move(summary)]() mutable {
+      QVariantList wires;
+      wires.reserve(qsizetype(rows.size()));
+      for (const auto& r : rows) wires.push_back(r.toWire());
+      rows = {};
+      QVariantList message{summary.toWire(), std::move(wires)};
       try {
         entry(GstExportWorkerPort(link), std::move(message));
       } catch (const std::exception& e) {

@@ -1,8 +1,8 @@
 #pragma once
 // One books-versus-portal workbook built on its own thread. The thread owns its copy of the rows and the
-// summary in their flat wire form and speaks to the job only by queued messages: ["hi", name],
-// ["p", done, total, phase], ["ok"] with the bytes moved across, ["err", text]. The job settles once, on the
-// first of a result, an error, or the thread's end without a result; everything after is dropped.
+// summary, flattens them into their wire form for its entry, and speaks to the job only by queued messages:
+// ["hi", name], ["p", done, total, phase], ["ok"] with the bytes moved across, ["err", text]. The job settles
+// once, on the first of a result, an error, or the thread's end without a result; everything after is dropped.
 #include "services/exporters/gst_match_export_row.h"
 
 #include <QByteArray>
