@@ -62,6 +62,7 @@ TEST_F(MetricReportCases, ThreeImagesTakeThreePagesOnePerPageAfterTheFirst) {
     SCOPED_TRACE(p);
     const QImage page = probe.image(p, 40);
     ASSERT_FALSE(page.isNull());
+    probe.image(p, 80).save(testing_support::outputDir(u("documents")) + QStringLiteral("/metric_report_page%1.png").arg(p));
     int coloured = 0, minX = page.width(), maxX = 0;
     for (int y = 0; y < page.height(); ++y)
       for (int x = 0; x < page.width(); ++x) {

@@ -134,6 +134,8 @@ TEST_F(VoucherListExportCases, FiveHundredRowsRunOverPagesEachWithTheHeaderRowAn
     EXPECT_TRUE(probe.hasLine({u("No."), u("Particulars"), u("Date"), u("Amount")}, p));
     EXPECT_TRUE(probe.text(p).contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages)));
   }
+  // Pages for a person to look at.
+  for (int p : {1, 2, pages}) probe.image(p, 80).save(testing_support::outputDir(u("documents")) + QStringLiteral("/voucher_list_page%1.png").arg(p));
   // The heading block stands once, on the first page.
   EXPECT_TRUE(probe.text(1).contains(u("Generated on")));
   EXPECT_FALSE(probe.text(2).contains(u("Generated on")));

@@ -29,7 +29,7 @@ Rectangle {
         wrapMode: Text.Wrap
         text: notice.text
         font.pixelSize: 13 * notice.s
-        color: VoucherFrameStyle.onAction
+        color: notice.fill !== "" ? VoucherFrameStyle.onFilledNotice : VoucherFrameStyle.onAction
     }
     Timer { id: timer }
 }
