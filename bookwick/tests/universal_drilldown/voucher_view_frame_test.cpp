@@ -444,6 +444,20 @@ TEST_F(FrameFixture, SaveWritesWhereTheDialogSaysAndReportsThePathOnGreen) {
   EXPECT_EQ(fills.last(), u("#16a34a"));
 }
 
+// Through the voucher door: a cancel saves nothing and says nothing; a failed write is worded and logged.
+TEST_F(FrameFixture, SaveCancelledOrFailingGivesFalse) {
+  run(state.shareVoucherPdf(VoucherActionKind::save));  // cancelled
+  EXPECT_EQ(saveDialog.requests.size(), 1);
+  EXPECT_EQ(notices, QStringList{u("Preparing PDF… /1000")});
+  saveDialog.answer = [](const SaveFileRequest&) { return std::optional<QString>(u("/no/such/folder/a.pdf")); };
+  vlog::Capture log;
+  run(state.shareVoucherPdf(VoucherActionKind::save));
+  ASSERT_EQ(notices.size(), 3);
+  EXPECT_EQ(notices.last(), u("Couldn’t save the file. Please try again. /4000"));
+  EXPECT_EQ(fills.last(), u(""));
+  EXPECT_TRUE(log.lines().join('\n').contains(u("ExportSaver · save failed for Receipt_R-1.pdf: ")));
+}
+
 // A document that is ready only after the view was closed is not saved: no dialog, no notice.
 TEST_F(FrameFixture, ASaveReadyAfterClosingSavesNothing) {
   class Late final : public VoucherDocuments {
