@@ -10,19 +10,41 @@
 
 using namespace voucher_inbox;
 
+namespace {
+
+// The service held by the call's own frame: the page may close (and drop its service) while a call waits.
+template <typename F>
+auto keeping(std::shared_ptr<MobileVoucherInboxService> service, F call)
+    -> QCoro::Task<typename decltype(call(*service))::value_type> {
+  auto job = call(*service);
+  co_return co_await std::move(job);
+}
+
+}  // namespace
+
 InboxOps InboxOps::over(std::shared_ptr<MobileVoucherInboxService> s) {
   InboxOps o;
   o.thisPcId = [] { return voucher_queue::CloudVoucherQueueService::thisPcId(); };
-  o.fetchNew = [s](QString guid, QString email) { return s->fetchNew(std::move(guid), std::move(email)); };
-  o.pendingTargets = [s](QString guid) { return s->pendingTargetCompanies(std::move(guid)); };
+  o.fetchNew = [s](QString guid, QString email) {
+    return keeping(s, [guid, email](MobileVoucherInboxService& m) { return m.fetchNew(guid, email); });
+  };
+  o.pendingTargets = [s](QString guid) {
+    return keeping(s, [guid](MobileVoucherInboxService& m) { return m.pendingTargetCompanies(guid); });
+  };
   o.writePending = [s](std::optional<std::set<QString>> allowed, QString guid,
                        MobileVoucherInboxService::ProgressFn progress) {
-    return s->writePending(std::move(allowed), std::move(guid), std::move(progress));
+    return keeping(s, [allowed, guid, progress](MobileVoucherInboxService& m) {
+      return m.writePending(allowed, guid, progress);
+    });
   };
-  o.writeOne = [s](QString id) { return s->writeOne(std::move(id)); };
-  o.createMastersNow = [s](QString id) { return s->createMastersNow(std::move(id)); };
+  o.writeOne = [s](QString id) {
+    return keeping(s, [id](MobileVoucherInboxService& m) { return m.writeOne(id); });
+  };
+  o.createMastersNow = [s](QString id) {
+    return keeping(s, [id](MobileVoucherInboxService& m) { return m.createMastersNow(id); });
+  };
   o.listNewMasters = [s](QString guid, std::optional<QString> pc) {
-    return s->listNewMasters(std::move(guid), std::move(pc));
+    return keeping(s, [guid, pc](MobileVoucherInboxService& m) { return m.listNewMasters(guid, pc); });
   };
   return o;
 }
