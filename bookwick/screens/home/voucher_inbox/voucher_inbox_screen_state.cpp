@@ -172,24 +172,30 @@ QCoro::Task<void> MobileVoucherInboxScreenState::reloadList() {
   if (!self || !self->isShown() || self->listToken_ != token) co_return;
   self->companyGuid_ = guid;
   self->companyName_ = name;
-  self->rowsData_ = rows;
-  self->masters_ = std::move(masters);
-  self->loading_ = false;
-  self->recompute();
-  co_await self->reloadNames(std::move(rows));
-}
-
-QCoro::Task<void> MobileVoucherInboxScreenState::reloadNames(std::vector<LocalInboxVoucher> rows) {
-  if (rows.empty()) co_return;
-  QPointer<MobileVoucherInboxScreenState> self(this);
-  const quint64 token = ++namesToken_;
   QStringList guids;
   for (const auto& r : rows)
     if (!guids.contains(r.companyGuid)) guids << r.companyGuid;
+  self->rowsData_ = std::move(rows);
+  self->masters_ = std::move(masters);
+  self->loading_ = false;
+  self->recompute();
+  if (self->rowsData_.empty()) co_return;
+  co_await self->reloadNames(std::move(guids));
+}
+
+QCoro::Task<void> MobileVoucherInboxScreenState::reloadNames(QStringList guids) {
+  QPointer<MobileVoucherInboxScreenState> self(this);
+  const quint64 token = ++namesToken_;
   auto load = services_.loadNames(guids);
   voucher_queue::InboxNameBook book = co_await std::move(load);
   if (!self || !self->isShown() || self->namesToken_ != token) co_return;
+  // A book with no company in it names nothing the views do not already show.
+  const bool same = book.size() == 0 && self->names_.size() == 0;
   self->names_ = std::move(book);
+  if (same) {
+    Q_EMIT self->changed();  // the note on names that could not be loaded
+    co_return;
+  }
   self->recompute();
 }
 

@@ -132,7 +132,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
     std::optional<std::set<QString>> allow;
   };
   InboxOps& ops();
-  QCoro::Task<void> reloadNames(std::vector<voucher_inbox::LocalInboxVoucher> rows);
+  QCoro::Task<void> reloadNames(QStringList companyGuids);
   QCoro::Task<std::optional<Allow>> preflight(QString companyGuid, std::optional<voucher_inbox::InboxVoucherView> only);
   // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
   void endWithError(const std::exception& e);
