@@ -147,7 +147,7 @@ QCoro::Task<std::optional<QString>> GstBooksMatchScreenState::askForNote(int row
   DialogHost* host = dialogs();
   if (!host) co_return std::nullopt;
   ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Gst/books_match/BvpNoteDialog.qml"));
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/books_match/BvpNoteDialog.qml"));
   request.properties = {{QStringLiteral("title"), s("Note on ") + QString::number(rows) + (rows == 1 ? s(" row") : s(" rows"))},
                         {QStringLiteral("hint"), s("What should the next person know?")}};
   const auto answer = co_await host->open(std::move(request));
@@ -544,7 +544,7 @@ QCoro::Task<void> GstBooksMatchScreenState::showDecisions() {
   DialogHost* host = dialogs();
   if (!host) co_return;
   ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Gst/books_match/BvpDecisionsDialog.qml"));
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/books_match/BvpDecisionsDialog.qml"));
   request.properties = {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject*>(this))}};
   co_await host->open(std::move(request));
 }

@@ -765,7 +765,7 @@ QCoro::Task<void> GstBooksMatchScreenState::showRowMenuAt(int index, QPointF pos
                            {QStringLiteral("enabled"), e.enabled},
                            {QStringLiteral("dividerBefore"), e.dividerBefore}};
   ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Gst/books_match/BvpRowMenu.qml"));
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/books_match/BvpRowMenu.qml"));
   request.properties = {{QStringLiteral("entries"), entries},
                         {QStringLiteral("pointX"), position.x()},
                         {QStringLiteral("pointY"), position.y()}};
