@@ -210,6 +210,8 @@ class GstBooksMatchScreenState : public ScreenState {
   bool rowShown(int row) const;
   bool rowInOpenRun(int row) const;
   const std::vector<int>& visibleRows() const;
+  // The tab's sorted rows that pass the review view, the month and the search, folded runs included.
+  const std::vector<int>& shownRows() const;
   QString explainText(gst_recon::GstBucket bucket) const;
   QStringList monthsPresent() const;
   void setListFilter(std::optional<QString> month, std::optional<QString> query = std::nullopt);

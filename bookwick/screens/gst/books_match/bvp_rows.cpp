@@ -51,11 +51,16 @@ struct GstBooksMatchScreenState::Derived {
   std::vector<int> runOf;  // by row
   std::vector<GstReviewStatus> statusOf;  // by row
 
-  // The visible rows of the filters they were worked out for.
-  struct Visible {
+  // The tab's rows that pass the filters, and of them those in open runs, for the filters they were worked
+  // out for: one pass over the tab serves the list, its filter bar and its dividers.
+  struct Shown {
     GstBucket bucket;
     QString query, month;
     std::optional<GstReviewStatus> view;
+    std::vector<int> rows;
+  };
+  std::optional<Shown> shown;
+  struct Visible {
     QSet<int> closed;
     std::vector<int> rows;
   };
@@ -241,16 +246,27 @@ bool GstBooksMatchScreenState::rowInOpenRun(int row) const {
   return !f_.closedRuns.contains(derived().runOf[size_t(row)]);
 }
 
-const std::vector<int>& GstBooksMatchScreenState::visibleRows() const {
-  const Derived& d = derived();
-  auto& v = d.visible;
-  if (v && v->bucket == f_.bucket && v->query == f_.query && v->month == f_.month && v->view == f_.reviewView &&
-      v->closed == f_.closedRuns)
+const std::vector<int>& GstBooksMatchScreenState::shownRows() const {
+  Derived& d = const_cast<Derived&>(derived());
+  auto& v = d.shown;
+  if (v && v->bucket == f_.bucket && v->query == f_.query && v->month == f_.month && v->view == f_.reviewView)
     return v->rows;
-  Derived::Visible fresh{f_.bucket, f_.query, f_.month, f_.reviewView, f_.closedRuns, {}};
+  Derived::Shown fresh{f_.bucket, f_.query, f_.month, f_.reviewView, {}};
   for (int i : sorted(f_.bucket))
-    if (rowShown(i) && rowInOpenRun(i)) fresh.rows.push_back(i);
-  const_cast<Derived&>(d).visible = std::move(fresh);
+    if (rowShown(i)) fresh.rows.push_back(i);
+  d.shown = std::move(fresh);
+  d.visible.reset();
+  return d.shown->rows;
+}
+
+const std::vector<int>& GstBooksMatchScreenState::visibleRows() const {
+  const auto& shown = shownRows();
+  Derived& d = const_cast<Derived&>(derived());
+  if (d.visible && d.visible->closed == f_.closedRuns) return d.visible->rows;
+  Derived::Visible fresh{f_.closedRuns, {}};
+  for (int i : shown)
+    if (!f_.closedRuns.contains(d.runOf[size_t(i)])) fresh.rows.push_back(i);
+  d.visible = std::move(fresh);
   return d.visible->rows;
 }
 
@@ -386,13 +402,9 @@ void GstBooksMatchScreenState::rowTapped(int row, Qt::KeyboardModifiers modifier
 
 std::vector<GstBvpListEntry> GstBooksMatchScreenState::listEntries() const {
   const Derived& d = derived();
-  std::vector<int> shown;
+  const std::vector<int>& shown = shownRows();
   std::array<int, 3> perRun{};
-  for (int i : sorted(f_.bucket))
-    if (rowShown(i)) {
-      shown.push_back(i);
-      ++perRun[size_t(d.runOf[size_t(i)])];
-    }
+  for (int i : shown) ++perRun[size_t(d.runOf[size_t(i)])];
   std::vector<GstBvpListEntry> out;
   std::optional<int> previous;
   for (int i : shown) {
@@ -417,8 +429,7 @@ GstBvpFilterBarView GstBooksMatchScreenState::filterBar() const {
   GstBvpFilterBarView v;
   int shownOpen = 0, shown = 0;
   bool all = true;
-  for (int i : sorted(f_.bucket)) {
-    if (!rowShown(i)) continue;
+  for (int i : shownRows()) {
     ++shown;
     if (!rowInOpenRun(i)) continue;
     ++shownOpen;
@@ -459,9 +470,7 @@ GstBvpFilterBarView GstBooksMatchScreenState::filterBar() const {
 GstBvpBody GstBooksMatchScreenState::body() const {
   const auto& rows = sorted(f_.bucket);
   if (rows.empty()) return GstBvpBody::empty;
-  for (int i : rows)
-    if (rowShown(i)) return GstBvpBody::list;
-  return GstBvpBody::noMatch;
+  return shownRows().empty() ? GstBvpBody::noMatch : GstBvpBody::list;
 }
 
 GstBvpEmptyView GstBooksMatchScreenState::emptyBucketView() const {
