@@ -136,6 +136,12 @@ Rectangle {
       EXPECT_EQ(count->property("text").toString(), s("3"));
       EXPECT_EQ(itemsNamed(h.root(), s("bvp-divider-1")).size(), 1);
       shot("open");
+      // The other tabs with their rows.
+      state.select(GstBucket::amountDiffers);
+      shot("tab_amount");
+      state.select(GstBucket::missingInBooks);
+      shot("tab_portal_only");
+      state.select(GstBucket::missingInPortal);
       // Unfolded runs.
       state.toggleRun(1);
       state.toggleRun(2);
