@@ -1,5 +1,4 @@
 #include "widgets/setup_guide/setup_guide_dialog.h"
-#include "screens/kit/told_values.h"
 
 #include "app_state/demo_mode.h"
 #include "core/async.h"
@@ -151,14 +150,8 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
   };
   connect(this, &SetupGuideDialogState::changed, this, follow);
   follow();
-  connect(this, &SetupGuideDialogState::changed, this, [this] {
-    tellIfMoved(this, toldFrame_, {step(), stepLine(), busy(), bandError(), noAccess(), noAccessText(), primaryLabel(), primaryIcon(), primaryIconAfter(), primaryEnabled()},
-         &SetupGuideDialogState::frameChanged);
-    tellIfMoved(this, toldCheck_, {syncRunning(), statusChipText(), statusChipTone(), portReady(), allClearShown(), botRunning(), botError(), autoConfigureLabel()},
-         &SetupGuideDialogState::tallyCheckChanged);
-    tellIfMoved(this, toldCompanies_, {loadingLocal(), companiesCaption(), companiesNote(), emptyIcon(), emptyTitle(), emptyText()},
-         &SetupGuideDialogState::companyStepChanged);
-  });
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &SetupGuideDialogState::changed);
 }
 
 SetupGuideDialogState::~SetupGuideDialogState() { finish(); }

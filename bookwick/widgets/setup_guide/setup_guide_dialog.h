@@ -3,6 +3,7 @@
 // paused while a sync runs), lets the user pick a company that is new in Tally, brings the companies in
 // and starts that company's first full sync, whose progress its last step follows.
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "services/sync/company_sync.h"
 #include "services/sync/sync_access.h"
@@ -287,7 +288,8 @@ class SetupGuideDialogState : public ScreenState {
   KeyedListModel<SetupGuideStepPill> stepPills_;
   KeyedListModel<SetupGuideCheckRow> checkRows_;
   KeyedListModel<SetupGuideKeyStep> keySteps_;
-  QVariantList toldFrame_, toldCheck_, toldCompanies_;
+  NotifyGroups groups_{&SetupGuideDialogState::frameChanged, &SetupGuideDialogState::tallyCheckChanged,
+                       &SetupGuideDialogState::companyStepChanged};
   QList<QMetaObject::Connection> follows_;
   bool started_ = false;
 };
