@@ -247,6 +247,8 @@ SqlLabStockScreenState::SqlLabStockScreenState(QObject* parent)
 
   connect(this, &ScreenState::loadingChanged, this, &SqlLabStockScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &SqlLabStockScreenState::changed);
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &SqlLabStockScreenState::changed);
 }
 
 SqlLabStockScreenState::~SqlLabStockScreenState() = default;

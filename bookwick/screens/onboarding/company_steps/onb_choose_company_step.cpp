@@ -47,7 +47,9 @@ OnbChooseCompanyStepState::OnbChooseCompanyStepState(QObject* parent)
                                                   {"gstin", &ChooseCompanyRow::gstin},
                                                   {"location", &ChooseCompanyRow::location},
                                                   {"chosen", &ChooseCompanyRow::chosen}},
-                                                 [](const ChooseCompanyRow& r) { return r.key; }, this)) {}
+                                                 [](const ChooseCompanyRow& r) { return r.key; }, this)) {
+  groups_.follow(this, &OnbChooseCompanyStepState::changed);
+}
 
 void OnbChooseCompanyStepState::setFlow(OnboardingFlowState* flow) {
   if (flow_ == flow) return;
