@@ -15,6 +15,9 @@
   crowded_signals states with 15 or more properties on one notify signal (its own and those of its bases in the
                  tree), so one change re-evaluates every binding: a state notifies per group of its view. The
                  theme singletons are left out: a theme switch moves all their values at once.
+  string_states  states and modes a state holds as a QString property (a name ending in state, mode, kind,
+                 status, phase, stage, tone, view or body) that a QML file beside it compares with a string
+                 literal: they are Q_ENUMs, so a misspelt value is no silent false
 
 Tests, the cloud client itself (bookwick/services/api) and core/ are not counted for the first three: they are
 where the one road and the one toolkit live, or drive them. Singleton fallbacks are counted in services/api too;
@@ -73,7 +76,12 @@ ONE_SIGNAL_THEMES = {"AppColors", "AppTypography", "OnbPalette", "StatementLook"
 CROWDED_PENDING = {"DashboardScreenState", "AccountSettingsScreenState", "DesktopProfileScreenState", "OnbChartState",
                    "DashboardMoneyCardsState", "DemoTourOverlayState"}
 
-NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals")
+# A QString property naming a state or mode, and a QML comparison of some object's property with a literal.
+STRING_STATE = re.compile(r"\bQ_PROPERTY\s*\(\s*QString\s+(\w*?(?:[Ss]tate|[Mm]ode|[Kk]ind|[Ss]tatus|[Pp]hase|[Ss]tage|"
+                          r"[Tt]one|[Vv]iew|[Bb]ody))\s+READ\b")
+QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?\s*\w+\.(\w+)\b")
+
+NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
 SCREEN_DIRS = ("bookwick/final/", "bookwick/screens/", "bookwick/widgets/", "bookwick/kits/")
@@ -177,6 +185,17 @@ def crowded_classes(classes, skip=ONE_SIGNAL_THEMES | CROWDED_PENDING):
     return out
 
 
+def string_states(header_text, qml_texts):
+    """[(line, property)]: QString state or mode properties of a header that the QML texts compare with a
+    literal."""
+    compared = set()
+    for text in qml_texts:
+        for m in QML_STRING_COMPARE.finditer(strip_comments(text)):
+            compared.add(m.group(1) or m.group(2))
+    code = strip_comments(header_text)
+    return [(line_of(code, m.start()), m.group(1)) for m in STRING_STATE.finditer(code) if m.group(1) in compared]
+
+
 def source_files(root, skip=SKIP_DIRS):
     base = os.path.join(root, "bookwick")
     for folder, dirs, files in os.walk(base):
@@ -208,6 +227,17 @@ def count_tree(root):
             places[name] += [(rel, n) for n in sorted(set(found[name]))]
     headers = [(rel, classes_in(text)) for rel, text in texts if rel.endswith(".h") and not rel.startswith(SKIP_DIRS)]
     places["crowded_signals"] = [(rel, n) for rel, n, *_ in crowded_classes(headers)]
+    # A state's view sits beside it: the QML files of the header's own folder.
+    places["string_states"] = []
+    qml_by_folder = {}
+    for rel, text in texts:
+        if rel.endswith(".h") and rel.startswith(SCREEN_DIRS):
+            folder = os.path.dirname(rel)
+            if folder not in qml_by_folder:
+                full = os.path.join(root, folder)
+                qml_by_folder[folder] = [open(os.path.join(full, f), encoding="utf-8", errors="replace").read()
+                                         for f in sorted(os.listdir(full)) if f.endswith(".qml")]
+            places["string_states"] += [(rel, n) for n, _ in string_states(text, qml_by_folder[folder])]
     return places
 
 
@@ -219,6 +249,7 @@ def counts_of(places):
         "readers": len({(f, n) for f, n in places["readers"]}),
         "singletons": len({f for f, _ in places["singletons"]}),
         "crowded_signals": len(set(places["crowded_signals"])),
+        "string_states": len(set(places["string_states"])),
     }
 
 
@@ -300,6 +331,14 @@ auto late = gst::FinalDateApi::instance();
     # The subclass counts its base's properties on the same signal; a theme, comments and groups do not.
     assert [(f, c, s, n) for f, _, c, s, n in found] == [("a.h", "Wide", "changed", 15), ("b.h", "Spread", "changed", 15)], found
 
+    header = ("  Q_PROPERTY(QString body READ body NOTIFY changed)\n  Q_PROPERTY(QString syncTone READ tone NOTIFY changed)\n"
+              "  Q_PROPERTY(QString label READ label NOTIFY changed)\n  Q_PROPERTY(Body view READ view NOTIFY changed)\n"
+              "  Q_PROPERTY(QString noticeKind READ kind NOTIFY changed)\n  Q_PROPERTY(QString viewMode READ mode)\n")
+    qml = ["visible: viewState.body === \"rows\"\ncolor: 'done' !== st.syncTone ? a : b\n",
+           "text: viewState.label === \"x\"\n// viewState.noticeKind === \"error\"\nvisible: viewState.view === Kit.Body.Rows\n"]
+    # State-like names compared with a literal in either order count; a label, an enum and a comment do not.
+    assert string_states(header, qml) == [(1, "body"), (2, "syncTone")], string_states(header, qml)
+
     import tempfile
     with tempfile.TemporaryDirectory() as root:
         def put(rel, text):
@@ -323,8 +362,13 @@ auto late = gst::FinalDateApi::instance();
         put("bookwick/final/z/z.cpp", "co_await CompaniesApi::instance().listMyCompanies();\n")
         put("bookwick/screens/x/x_state.h", "class XState : public QObject {\n" + props(15) + "};\n")
         put("bookwick/tests/x/fake.h", "class Fake : public QObject {\n" + props(15) + "};\n")
+        # A view compares its own state's mode; one in another folder does not make the mode counted.
+        put("bookwick/screens/x/X.qml", "visible: viewState.mode === \"list\"\n")
+        put("bookwick/screens/x/mode_state.h", "  Q_PROPERTY(QString mode READ mode NOTIFY changed)\n")
+        put("bookwick/screens/y/y_state.h", "  Q_PROPERTY(QString mode READ mode NOTIFY changed)\n")
         counts = counts_of(count_tree(root))
-        assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1}, counts
+        assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1,
+                          "string_states": 1}, counts
     assert parse_max(["readers=0", "fallbacks=3"]) == {"readers": 0, "fallbacks": 3}
     try:
         parse_max(["nothing=1"])

@@ -137,11 +137,15 @@ class SqlLabStockScreenState : public ScreenState {
   Q_PROPERTY(QString countLine READ countLine NOTIFY bodyChanged)
   Q_PROPERTY(QString sortFirstLine READ sortFirstLine NOTIFY bodyChanged)
   Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY bodyChanged)
-  Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
+  Q_PROPERTY(Body body READ body NOTIFY bodyChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY bodyChanged)
   Q_PROPERTY(QString footnote READ footnote NOTIFY bodyChanged)
 
  public:
+  // What the body shows: the read running, its error, no item, or the items' rows.
+  enum class Body { Loading, Error, Empty, Rows };
+  Q_ENUM(Body)
+
   explicit SqlLabStockScreenState(QObject* parent = nullptr);
   ~SqlLabStockScreenState() override;
 
@@ -193,8 +197,7 @@ class SqlLabStockScreenState : public ScreenState {
   QString countLine() const;
   QString sortFirstLine() const;
   bool summaryShown() const { return !countLine().isEmpty() || !sortFirstLine().isEmpty(); }
-  // "loading", "error", "empty" or "rows".
-  QString body() const;
+  Body body() const;
   QString emptyText() const;
   QString footnote() const;
   const std::vector<int>& shown() const { return shown_; }

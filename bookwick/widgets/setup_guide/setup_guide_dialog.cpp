@@ -597,20 +597,20 @@ QString SetupGuideDialogState::emptyText() const {
                "button on the Settings screen behind this."_s;
 }
 
-QString SetupGuideDialogState::syncTone() const {
+SetupGuideDialogState::SyncTone SetupGuideDialogState::syncTone() const {
   const BackgroundSyncStatus& s = background().status();
-  if (s.error) return u"failed"_s;
-  if (!s.running && s.completed) return u"done"_s;
-  return u"running"_s;
+  if (s.error) return SyncTone::Failed;
+  if (!s.running && s.completed) return SyncTone::Done;
+  return SyncTone::Running;
 }
 
 QString SetupGuideDialogState::syncTitle() const { return syncingName_.value_or(background().status().companyName); }
 
 QString SetupGuideDialogState::syncLine() const {
   const BackgroundSyncStatus& s = background().status();
-  const QString tone = syncTone();
-  if (tone == u"failed"_s) return s.error.value_or(QString());
-  if (tone == u"done"_s) return u"Everything is up to date."_s;
+  const SyncTone tone = syncTone();
+  if (tone == SyncTone::Failed) return s.error.value_or(QString());
+  if (tone == SyncTone::Done) return u"Everything is up to date."_s;
   return setup_guide::phaseFor(s.percent);
 }
 
@@ -620,8 +620,7 @@ QString SetupGuideDialogState::syncPercentText() const {
 
 double SetupGuideDialogState::syncBar() const {
   const BackgroundSyncStatus& s = background().status();
-  const QString tone = syncTone();
-  if (tone == u"done"_s) return 1.0;
+  if (syncTone() == SyncTone::Done) return 1.0;
   if (s.running) return std::clamp(s.percent, 0.0, 1.0);
   return 0.0;
 }

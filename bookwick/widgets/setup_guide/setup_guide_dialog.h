@@ -156,13 +156,17 @@ class SetupGuideDialogState : public ScreenState {
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY companyStepChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY companyStepChanged)
   // Step 2
-  Q_PROPERTY(QString syncTone READ syncTone NOTIFY syncChanged)
+  Q_PROPERTY(SyncTone syncTone READ syncTone NOTIFY syncChanged)
   Q_PROPERTY(QString syncTitle READ syncTitle NOTIFY syncChanged)
   Q_PROPERTY(QString syncLine READ syncLine NOTIFY syncChanged)
   Q_PROPERTY(QString syncPercentText READ syncPercentText NOTIFY syncChanged)
   Q_PROPERTY(double syncBar READ syncBar NOTIFY syncChanged)
 
  public:
+  // How the first sync stands: running (or not begun), done, or failed.
+  enum class SyncTone { Running, Done, Failed };
+  Q_ENUM(SyncTone)
+
   explicit SetupGuideDialogState(QObject* parent = nullptr);
   ~SetupGuideDialogState() override;
   void setServices(SetupGuideServices services);
@@ -241,7 +245,7 @@ class SetupGuideDialogState : public ScreenState {
   QList<std::pair<std::optional<SetupGuideCompany>, TallyLoadedCompany>> sessionNew() const;
 
   // Step 2
-  QString syncTone() const;  // "failed", "done" or "running"
+  SyncTone syncTone() const;
   QString syncTitle() const;
   QString syncLine() const;
   QString syncPercentText() const;

@@ -72,9 +72,9 @@ QString OnbChooseCompanyStepState::subtitle() const {
          u"rest whenever you like."_s;
 }
 
-QString OnbChooseCompanyStepState::bodyMode() const {
-  if (companies_.isEmpty()) return loading_ ? u"loading"_s : u"empty"_s;
-  return u"rows"_s;
+OnbChooseCompanyStepState::Body OnbChooseCompanyStepState::bodyMode() const {
+  if (companies_.isEmpty()) return loading_ ? Body::Loading : Body::Empty;
+  return Body::Rows;
 }
 
 QString OnbChooseCompanyStepState::emptyHeading() const {

@@ -48,7 +48,7 @@ class OnbChooseCompanyStepState : public ScreenState {
   Q_PROPERTY(bool noAccess READ noAccess NOTIFY bodyChanged)
   Q_PROPERTY(QString title READ title NOTIFY bodyChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY bodyChanged)
-  Q_PROPERTY(QString body READ bodyMode NOTIFY bodyChanged)
+  Q_PROPERTY(Body body READ bodyMode NOTIFY bodyChanged)
   Q_PROPERTY(QString emptyHeading READ emptyHeading NOTIFY bodyChanged)
   Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY bodyChanged)
   Q_PROPERTY(QString banner READ banner NOTIFY bannerChanged)
@@ -61,6 +61,10 @@ class OnbChooseCompanyStepState : public ScreenState {
   Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY actionsChanged)
 
  public:
+  // What the body shows: Tally being asked, no company, or the companies' rows.
+  enum class Body { Loading, Empty, Rows };
+  Q_ENUM(Body)
+
   explicit OnbChooseCompanyStepState(QObject* parent = nullptr);
   void setServices(OnbCompanyStepServices services) { services_ = std::move(services); }
 
@@ -76,8 +80,7 @@ class OnbChooseCompanyStepState : public ScreenState {
   bool noAccess() const { return gate_ == choose_company::Gate::NoAccess; }
   QString title() const;
   QString subtitle() const;
-  // "loading", "empty" or "rows".
-  QString bodyMode() const;
+  Body bodyMode() const;
   QString emptyHeading() const;
   QString emptyLine() const;
   QString banner() const;
