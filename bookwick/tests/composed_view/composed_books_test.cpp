@@ -105,10 +105,14 @@ class SalesBooksCloud : public api_test::ApiFixture {
   }
 
   ComposedAnswer runPlan(const ComposePlan& plan, const QString& screenFrom, const QString& screenTo) {
+    // The registry's menu holds one catalogue question, read through its generic answer.
+    const QList<FinalQuestionListing> menu = {FinalQuestionListing(
+        QStringLiteral("sales.customers.net_sales"), QStringLiteral("Net sales by customer?"), QStringLiteral("Sales"),
+        QStringLiteral("Net sales"))};
     ComposeRunArgs args{company,
                         SqlLabCtx::forRef(company, qs(books().company.name), screenTo),
                         std::nullopt,
-                        composeAppRegistry(nullptr),
+                        composeAppRegistry(nullptr, menu),
                         [](QString, QString) -> QCoro::Task<std::optional<ComposeEntity>> { co_return std::nullopt; },
                         screenFrom,
                         screenTo};
@@ -230,6 +234,18 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
     EXPECT_NEAR(s->amount, double(a - b) / 100.0, 0.01) << s->label.toStdString();
   }
   EXPECT_TRUE(e.h->warnings().isEmpty()) << e.h->warnings().join(u'\n').toStdString();
+
+  // One generic question over the two periods.
+  const ComposedAnswer generic = runPlan(monthPlan(ComposeShape::comparePeriods, QStringLiteral("sales.customers.net_sales"), m),
+                                         qs(m.from), qs(m.to));
+  ASSERT_FALSE(generic->refusal) << generic->refusal->toStdString();
+  ASSERT_FALSE(generic.anyFailed()) << generic->notes.join(u'|').toStdString();
+  ASSERT_TRUE(generic->change.has_value());
+  Drawn g(generic);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.text(QStringLiteral("composed-figure-a-money")), composeViewMoney(now.net()));
+  EXPECT_EQ(g.text(QStringLiteral("composed-figure-b-money")), composeViewMoney(before.net()));
+  EXPECT_EQ(g.text(QStringLiteral("composed-open-sales.customers.net_sales")), QStringLiteral("Open Net sales by customer"));
 }
 
 }  // namespace composed_books_test

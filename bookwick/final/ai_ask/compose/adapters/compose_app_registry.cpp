@@ -9,6 +9,16 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
   return composeDefaultRegistryAdapters();
 }
 
-ComposeRegistry composeAppRegistry(CallRoutePtr rpc) { return ComposeRegistry(composeHandAdapters(std::move(rpc))); }
+ComposeRegistry composeAppRegistry(CallRoutePtr rpc, const QList<FinalQuestionListing>& menu,
+                                   ComposeGenericAnswer genericAnswer) {
+  QList<ComposeAdapter> adapters = composeHandAdapters(rpc);
+  if (!menu.isEmpty()) {
+    QSet<QString> taken;
+    for (const ComposeAdapter& a : adapters) taken.insert(a.id);
+    if (!genericAnswer) genericAnswer = composeGenericAnswerOver(rpc);
+    adapters += composeGenericAdapters(menu, std::move(genericAnswer), taken);
+  }
+  return ComposeRegistry(std::move(adapters));
+}
 
 }  // namespace compose
