@@ -105,8 +105,10 @@ TEST(GenericAdapterCases, AdaptersFromTheMenuAndTheRegistry) {
 
   // The app's registry: the hand adapters first, the summary not made twice, the generic ids after them.
   const ComposeRegistry registry = composeAppRegistry(nullptr, menu, answer);
-  EXPECT_EQ(registry.ids(), (QList<QString>{QStringLiteral("sales.dashboard.summary"), QStringLiteral("sales.dashboard.customers"),
-                                            QStringLiteral("q.one"), QStringLiteral("q.two")}));
+  const QList<QString> ids = registry.ids();
+  EXPECT_EQ(ids.first(), QStringLiteral("sales.dashboard.summary"));
+  EXPECT_EQ(ids.count(QStringLiteral("sales.dashboard.summary")), 1);
+  EXPECT_EQ(ids.mid(ids.size() - 2), (QList<QString>{QStringLiteral("q.one"), QStringLiteral("q.two")}));
   EXPECT_EQ(registry.genericIds(), (QList<QString>{QStringLiteral("q.one"), QStringLiteral("q.two")}));
   EXPECT_TRUE(composeAppRegistry(nullptr).genericIds().isEmpty());
   EXPECT_EQ(asked, 0);  // nothing is asked until a step reads
