@@ -358,11 +358,11 @@ ComposeRead composeReadFromSalesDashboardLedgers(const ComposeRequest& r, const 
                              QStringLiteral("Sales before GST from vouchers with no recorded item lines"));
 }
 
-Json composeMergeCustomerDirectoryPages(const std::vector<Json>& pages) {
+Json composeMergeCustomerDirectoryPages(std::vector<Json> pages) {
   if (pages.empty()) refuse("no directory page");
   const Json& first = pages.front();
   Json rows = Json::array();
-  for (const Json& page : pages) {
+  for (Json& page : pages) {
     for (const char* key : {"question_id", "measure", "direction", "match_count"}) {
       const Json* a = member(first, key);
       const Json* b = member(page, key);
@@ -372,16 +372,16 @@ Json composeMergeCustomerDirectoryPages(const std::vector<Json>& pages) {
     const Json* sb = member(page, "selections");
     // Written out in full, entry order included.
     if (sa && sa->is_object() && (!sb || sa->dump() != sb->dump())) refuse("directory pages do not belong together");
-    const Json* pageRows = member(page, "rows");
+    Json* pageRows = page.is_object() && page.contains("rows") ? &page["rows"] : nullptr;
     if (!pageRows || !pageRows->is_array()) refuse("directory page has no rows");
-    for (const Json& row : *pageRows) rows.push_back(row);
+    for (Json& row : *pageRows) rows.push_back(std::move(row));
   }
   const Json* next = member(pages.back(), "next_offset");
   const Json* count = member(first, "match_count");
   if (!count || !count->is_number_integer() || count->get<std::int64_t>() < std::int64_t(rows.size()) ||
       (isNullOrAbsent(next) && count->get<std::int64_t>() != std::int64_t(rows.size())))
     refuse("directory rows do not add up to its count");
-  Json merged = first;
+  Json merged = std::move(pages.front());
   merged["rows"] = std::move(rows);
   if (isNullOrAbsent(next))
     merged.erase("next_offset");
@@ -404,7 +404,10 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
   const Json* rows = member(merged, "rows");
   if (!rows || !rows->is_array()) refuse("no customer rows");
   QList<ComposeRow> out;
+  out.reserve(qsizetype(rows->size()));
   QSet<QString> seen;
+  seen.reserve(qsizetype(rows->size()));
+  const std::string measureText = json::toStd(measure);
   qint64 leftOut = 0;
   std::optional<QString> reason;
   for (const Json& row : *rows) {
@@ -414,9 +417,14 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
     if (seen.contains(*key)) refuse("customer row repeated");
     seen.insert(*key);
     const Json* metric = member(row, "metric");
-    if (metric && metric->is_object() &&
-        (json::string(*metric, "key") != measure || json::string(*metric, "unit") != QLatin1String("INR")))
-      refuse("customer figure is not in rupees");
+    if (metric && metric->is_object()) {
+      // Compared as the reply's own text: this runs once per customer of every page.
+      const Json* mk = member(*metric, "key");
+      const Json* mu = member(*metric, "unit");
+      if (!mk || !mk->is_string() || mk->get_ref<const std::string&>() != measureText || !mu || !mu->is_string() ||
+          mu->get_ref<const std::string&>() != "INR")
+        refuse("customer figure is not in rupees");
+    }
     if (!member(row, "rank_value")) {
       ++leftOut;
       if (!reason) reason = text(row, "rank_reason");
@@ -610,7 +618,7 @@ QList<ComposeAdapter> composeSalesAdapters(CallRoutePtr rpc) {
         if (!next->is_number_integer() || next->get<std::int64_t>() <= offset) refuse("directory paging does not advance");
         offset = next->get<std::int64_t>();
       }
-      co_return composeReadFromCustomerSalesDirectory(r, composeMergeCustomerDirectoryPages(pages), m, text, qid, names);
+      co_return composeReadFromCustomerSalesDirectory(r, composeMergeCustomerDirectoryPages(std::move(pages)), m, text, qid, names);
     };
   };
   const auto itemKey = [](const ComposeRequest& r) { return Json{{"item_key", json::toStd(entity(r, QStringLiteral("item"))->guid)}}; };

@@ -35,7 +35,8 @@ ComposeRead composeReadFromSalesDashboardItems(const ComposeRequest& request, co
 ComposeRead composeReadFromSalesDashboardLedgers(const ComposeRequest& request, const Json& reply);
 
 // The customer sales directory: pages merged in order, then read for one measure.
-Json composeMergeCustomerDirectoryPages(const std::vector<Json>& pages);
+// Taken by value: the rows are moved into the merged page, not copied.
+Json composeMergeCustomerDirectoryPages(std::vector<Json> pages);
 ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& request, const Json& merged,
                                                   const QString& measure, const QString& label, const QString& id,
                                                   bool namesComparison);
