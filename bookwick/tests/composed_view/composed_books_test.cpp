@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <map>
 
 namespace composed_books_test {
 
@@ -113,7 +114,14 @@ class SalesBooksCloud : public api_test::ApiFixture {
                         SqlLabCtx::forRef(company, qs(books().company.name), screenTo),
                         std::nullopt,
                         composeAppRegistry(nullptr, menu),
-                        [](QString, QString) -> QCoro::Task<std::optional<ComposeEntity>> { co_return std::nullopt; },
+                        // The books' customers by name, in any case.
+                        [](QString kind, QString raw) -> QCoro::Task<std::optional<ComposeEntity>> {
+                          for (const auto& l : books().ledgers)
+                            if (qs(l.name).toLower() == raw.trimmed().toLower() &&
+                                sales_books_figures::underGroup(books(), l.name, "Sundry Debtors"))
+                              co_return ComposeEntity({kind, qs(l.guid), qs(l.name)});
+                          co_return std::nullopt;
+                        },
                         screenFrom,
                         screenTo};
     return run(runComposePlan(plan, std::move(args)));
@@ -174,6 +182,18 @@ Month busiestMonthWithOneBefore(const sb::Books& b) {
     }
   }
   return best;
+}
+
+// Item-line value of sales less credit notes by stock item name, in paise.
+std::map<std::string, std::int64_t> itemSalesBetween(const sb::Books& b, const std::string& from, const std::string& to) {
+  std::map<std::string, std::int64_t> out;
+  for (const auto& v : b.vouchers) {
+    if (v.date < from || v.date > to || v.isCancelled || v.isOptional || v.isDeleted) continue;
+    const std::string root = sales_books_figures::rootOf(b, v.voucherType);
+    if (root != "Sales" && root != "Credit Note") continue;
+    for (const auto& line : v.stockLines) out[line.itemName] += (root == "Credit Note" ? -1 : 1) * std::llabs(line.amount);
+  }
+  return out;
 }
 
 ComposePlan monthPlan(ComposeShape shape, const QString& id, const Month& m) {
@@ -246,6 +266,66 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
   EXPECT_EQ(g.text(QStringLiteral("composed-figure-a-money")), composeViewMoney(now.net()));
   EXPECT_EQ(g.text(QStringLiteral("composed-figure-b-money")), composeViewMoney(before.net()));
   EXPECT_EQ(g.text(QStringLiteral("composed-open-sales.customers.net_sales")), QStringLiteral("Open Net sales by customer"));
+
+  // One customer's net sales over a year, month by month: each month line the books' own figure.
+  std::string biggest;
+  std::int64_t most = 0;
+  for (const auto& [guid, c] : now.byGuid)
+    if (c.paise > most && sales_books_figures::underGroup(books(), c.name, "Sundry Debtors")) {
+      most = c.paise;
+      biggest = c.name;
+    }
+  ASSERT_FALSE(biggest.empty());
+  const QDate yearEnd = QDate::fromString(qs(m.to), QStringLiteral("yyyyMMdd"));
+  const QDate yearStart = QDate(yearEnd.year(), yearEnd.month(), 1).addMonths(-11);
+  ComposePlan::Fields trend;
+  trend.shape = ComposeShape::trend;
+  trend.steps = {ComposeStep(QStringLiteral("S9"), composeCustomPeriod(yearStart.toString(QStringLiteral("yyyyMMdd")), qs(m.to)),
+                             {{QStringLiteral("customer"), qs(biggest)}})};
+  const ComposedAnswer year = runPlan(ComposePlan(trend), qs(m.from), qs(m.to));
+  ASSERT_FALSE(year->refusal) << year->refusal->toStdString();
+  ASSERT_TRUE(year->series.has_value()) << year->notes.join(u'|').toStdString();
+  Drawn t(year);
+  ASSERT_TRUE(t.ok);
+  int months = 0;
+  for (QDate d = yearStart; d <= yearEnd; d = d.addMonths(1)) {
+    const std::string from = d.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const std::string to = d.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+    std::int64_t paise = 0;
+    for (const auto& [guid, c] : sales_books_figures::salesBetween(books(), from, to).byGuid)
+      if (c.name == biggest) paise = c.paise;
+    const QString key = d.toString(QStringLiteral("yyyyMM"));
+    if (paise == 0) continue;  // empty months are left out
+    ++months;
+    EXPECT_TRUE(t.text(QStringLiteral("composed-month-") + key).endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0)))
+        << t.text(QStringLiteral("composed-month-") + key).toStdString();
+  }
+  EXPECT_GT(months, 2);
+  EXPECT_EQ(year->series.value()->points.size(), months);
+
+  // Items ranked by value: the shown rows and "All other" are the books' item figures.
+  ComposePlan::Fields rank;
+  rank.shape = ComposeShape::rank;
+  rank.steps = {ComposeStep(QStringLiteral("sales.dashboard.items"), composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+  rank.rows = 5;
+  const ComposedAnswer items = runPlan(ComposePlan(rank), qs(m.from), qs(m.to));
+  ASSERT_FALSE(items->refusal) << items->refusal->toStdString();
+  ASSERT_TRUE(items->table.has_value()) << items->notes.join(u'|').toStdString();
+  const auto byItem = itemSalesBetween(books(), m.from, m.to);
+  ASSERT_FALSE(byItem.empty());
+  ASSERT_FALSE(items->table.value()->rows.isEmpty());
+  Drawn r(items);
+  std::int64_t itemsTotal = 0, shown = 0;
+  for (const auto& [name, paise] : byItem) itemsTotal += paise;
+  for (const ComposedRow& row : items->table.value()->rows) {
+    const auto it = byItem.find(row->label.toStdString());
+    ASSERT_NE(it, byItem.end()) << row->label.toStdString();
+    shown += it->second;
+    EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(it->second) / 100.0));
+  }
+  if (items->table.value()->other)
+    EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
+  EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
 }
 
 }  // namespace composed_books_test
