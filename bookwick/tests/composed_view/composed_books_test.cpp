@@ -323,8 +323,9 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
     shown += it->second;
     EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(it->second) / 100.0));
   }
-  if (items->table.value()->other)
+  if (items->table.value()->other) {
     EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
+  }
   EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
 }
 

@@ -657,8 +657,12 @@ TEST(ComposedViewCases, FigureColumnsStackAtLargeTextWithTheSameKeys) {
         }
       ASSERT_TRUE(found);
       // The exact crores with paise do not fit a third of a phone's tile at 1.3; they fit on a desktop.
-      if (scale > 1 && size.width() < 500) EXPECT_TRUE(stacked);
-      if (scale == 1.0 && size.width() > 500) EXPECT_FALSE(stacked);
+      if (scale > 1 && size.width() < 500) {
+        EXPECT_TRUE(stacked);
+      }
+      if (scale == 1.0 && size.width() > 500) {
+        EXPECT_FALSE(stacked);
+      }
       // Either way the same keys on the same texts.
       EXPECT_EQ(d.text(QStringLiteral("composed-row-G-A-v0")), composeViewCompact(123456789.55));
       EXPECT_EQ(d.text(QStringLiteral("composed-row-change-G-A")), composeViewSigned(123456789.55 - 98765432.19));
