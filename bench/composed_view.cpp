@@ -7,8 +7,8 @@
 //   (c) the state rebuilt with the same answer (every text made and measured once); goal: under 2 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 //
-// Last run (15 cores shared with other builds): (a) rank 27.8 ms, met; grid 74.6 ms, NOT met; explain with its
-// bridge 26.2 ms, met; trend 23.6 ms, met; (b) x1.06, met; (c) 0.24 ms, met.
+// Last run (15 cores shared with other builds): (a) rank 31.2 ms, met; grid 60.7 ms, NOT met (60 to 77 ms over
+// runs); explain with its bridge 26.2 ms, met; trend 22.1 ms, met; (b) x0.90, met; (c) 0.27 ms, met.
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"

@@ -15,20 +15,40 @@ Item {
     implicitWidth: body.item ? body.item.implicitWidth : 0
     height: implicitHeight
 
-    readonly property var kinds: ({
-        "text": textPart, "gap": gapPart, "card": cardPart, "column": columnPart, "tile": tilePart,
-        "wrap": wrapPart, "chip": chipPart, "divider": dividerPart, "button": buttonPart,
-        "periodLine": periodPart, "figure": figurePart, "changeRow": changeRowPart, "bar": barPart,
-        "abBar": abBarPart, "diverging": divergingPart, "nameAmount": nameAmountPart, "listRow": listRowPart,
-        "figureColumns": figureColumnsPart, "legend": legendPart, "columnHeads": headsPart,
-        "tilePair": tilePairPart, "trendChart": trendPart
-    })
+    // One switch, not a map made per block: a table holds hundreds of blocks.
+    function part(t) {
+        switch (t) {
+        case "text": return block.ask ? askPart : textPart
+        case "gap": return gapPart
+        case "card": return cardPart
+        case "column": return columnPart
+        case "tile": return tilePart
+        case "wrap": return wrapPart
+        case "chip": return chipPart
+        case "divider": return dividerPart
+        case "button": return buttonPart
+        case "periodLine": return periodPart
+        case "figure": return figurePart
+        case "changeRow": return changeRowPart
+        case "bar": return barPart
+        case "abBar": return abBarPart
+        case "diverging": return divergingPart
+        case "nameAmount": return nameAmountPart
+        case "listRow": return listRowPart
+        case "figureColumns": return figureColumnsPart
+        case "legend": return legendPart
+        case "columnHeads": return headsPart
+        case "tilePair": return tilePairPart
+        case "trendChart": return trendPart
+        }
+        return null
+    }
 
     Loader {
         id: body
         y: root.padTop
         width: root.width
-        sourceComponent: root.kinds[root.block.t] || null
+        sourceComponent: root.part(root.block.t)
     }
 
     // Nested blocks, loaded by URL: a block may hold blocks.
@@ -83,31 +103,30 @@ Item {
         }
     }
 
+    // A plain text, or one shown through the assistant's translated text: each made only when needed.
     Component {
         id: textPart
         Item {
-            implicitHeight: block.ask ? asked.implicitHeight : plain.implicitHeight
-            implicitWidth: block.ask ? asked.implicitWidth : plain.implicitWidth
-            readonly property real textWidth: block.maxWidth !== undefined ? Math.min(width, block.maxWidth) : width
+            implicitHeight: plain.implicitHeight
+            implicitWidth: plain.implicitWidth
             Styled {
                 id: plain
-                visible: !block.ask
-                width: parent.textWidth
+                width: block.maxWidth !== undefined ? Math.min(parent.width, block.maxWidth) : parent.width
                 wrapMode: Text.Wrap
-                spec: block.ask ? ({}) : block
+                spec: block
             }
-            AiAskText {
-                id: asked
-                visible: !!block.ask
-                width: parent.textWidth
-                key: block.ask ? block.key : ""
-                english: block.ask ? block.text : ""
-                fromModel: !!block.fromModel
-                readonly property var roleStyle: OnbPalette.style(block.role || "reportBody", OnbPalette.context,
-                                                                  block.tint, block.size, undefined, Font.Normal)
-                font: roleStyle.font
-                color: roleStyle.color
-            }
+        }
+    }
+    Component {
+        id: askPart
+        AiAskText {
+            key: block.key
+            english: block.text
+            fromModel: !!block.fromModel
+            readonly property var roleStyle: OnbPalette.style(block.role || "reportBody", OnbPalette.context,
+                                                              block.tint, block.size, undefined, Font.Normal)
+            font: roleStyle.font
+            color: roleStyle.color
         }
     }
     Component { id: gapPart; Item { implicitHeight: block.h } }
