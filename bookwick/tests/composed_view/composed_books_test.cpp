@@ -327,6 +327,29 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
     EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
   }
   EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
+
+  // The sales change by customer from the directory, against the equal stretch before the month.
+  const QDate f = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")), l = QDate::fromString(qs(m.to), QStringLiteral("yyyyMMdd"));
+  const QDate prevTo = f.addDays(-1), prevFrom = prevTo.addDays(-f.daysTo(l));
+  const auto stretch = sales_books_figures::salesBetween(books(), prevFrom.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+                                                         prevTo.toString(QStringLiteral("yyyyMMdd")).toStdString());
+  ComposePlan::Fields changes;
+  changes.shape = ComposeShape::rank;
+  changes.steps = {ComposeStep(QStringLiteral("S1"), composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+  changes.rows = 5;
+  const ComposedAnswer byCustomer = runPlan(ComposePlan(changes), qs(m.from), qs(m.to));
+  ASSERT_FALSE(byCustomer->refusal) << byCustomer->refusal->toStdString();
+  ASSERT_TRUE(byCustomer->table.has_value()) << byCustomer->notes.join(u'|').toStdString();
+  ASSERT_FALSE(byCustomer->table.value()->rows.isEmpty());
+  Drawn c(byCustomer);
+  for (const ComposedRow& row : byCustomer->table.value()->rows) {
+    const std::string guid = row->key.toStdString();
+    const std::int64_t a = now.byGuid.count(guid) ? now.byGuid.at(guid).paise : 0;
+    const std::int64_t b = stretch.byGuid.count(guid) ? stretch.byGuid.at(guid).paise : 0;
+    EXPECT_EQ(c.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(a - b) / 100.0))
+        << row->label.toStdString();
+  }
+  EXPECT_TRUE(c.h->warnings().isEmpty()) << c.h->warnings().join(u'\n').toStdString();
 }
 
 }  // namespace composed_books_test

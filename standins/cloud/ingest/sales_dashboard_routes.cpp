@@ -11,6 +11,8 @@
 
 #include <libpq-fe.h>
 
+#include <QDate>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <map>
 #include <set>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,8 @@ Request requestOf(const Json& body) {
 struct Customer {
   std::string guid, name;
   std::int64_t net = 0;
+  std::int64_t creditNotes = 0;  // the credit notes' part of net (0 or below)
+  bool anyCreditNote = false;
 };
 
 // What one request reads of the stored books.
@@ -147,6 +152,10 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     c.guid = it->second.party;
     c.name = it->second.partyName;
     c.net += amount;
+    if (it->second.creditNote) {
+      c.creditNotes += amount;
+      c.anyCreditNote = true;
+    }
     Customer& led = byLedger[text(l, "ledger_name")];
     led.guid = led.name = text(l, "ledger_name");
     led.net += amount;
@@ -296,6 +305,64 @@ Json customerAnalysisPage(pg_conn* conn, const Json& request) {
               {"reports", Json::array({std::move(report)})}};
 }
 
+// The customer sales directory (S1 and S8: the change in net sales against the equal stretch before; S6: the
+// credit notes' effect), every customer of the books, largest first, a page of `limit` from `offset`. A
+// customer without a figure (S6: no credit note) comes last with only its reason.
+Json customerSalesDirectory(pg_conn* conn, const Json& request) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date"));
+  const std::string to = json::toStd(json::textOf(request, "to_date"));
+  const std::string report = json::toStd(json::textOf(request, "report_id"));
+  const std::string measure = json::toStd(json::textOf(request, "measure"));
+  if (company.empty() || !isYmd(from) || !isYmd(to) || from > to) throw IngestRefusalError(400, "invalid_request", "a company and yyyyMMdd dates are required");
+  const std::int64_t offset = std::max<std::int64_t>(0, json::integer(request, "offset").value_or(0));
+  const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(100), 1, 500);
+  const auto ymd = [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); };
+  const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  const QDate t = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
+  const QDate prevTo = f.addDays(-1), prevFrom = prevTo.addDays(-f.daysTo(t));
+  const Sales now = salesOf(conn, Request{company, from, to});
+  const bool change = measure != "credit_note_effect";
+  std::map<std::string, std::int64_t> before;
+  if (change)
+    for (const Customer& c : salesOf(conn, Request{company, ymd(prevFrom), ymd(prevTo)}).customers) before[c.guid] = c.net;
+  struct Row {
+    std::string guid, name;
+    std::optional<std::int64_t> value;
+  };
+  std::vector<Row> rows;
+  std::set<std::string> listed;
+  for (const Customer& c : now.customers) {
+    listed.insert(c.guid);
+    if (change) rows.push_back({c.guid, c.name, c.net - before[c.guid]});
+    else rows.push_back({c.guid, c.name, c.anyCreditNote ? std::optional<std::int64_t>(c.creditNotes) : std::nullopt});
+  }
+  for (const auto& [guid, net] : before)
+    if (!listed.count(guid)) rows.push_back({guid, guid, -net});
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.value.has_value() != b.value.has_value()) return a.value.has_value();
+    return a.value.value_or(0) > b.value.value_or(0);
+  });
+  Json page = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(rows.size()) && i < offset + limit; ++i) {
+    const Row& r = rows[size_t(i)];
+    Json row{{"ledger_guid", r.guid}, {"customer", r.name}};
+    if (r.value) {
+      row["rank_value"] = rupees(*r.value);
+      row["metric"] = {{"key", measure}, {"unit", "INR"}, {"value", rupees(*r.value)}};
+    } else {
+      row["rank_reason"] = "No credit notes in this period";
+    }
+    page.push_back(std::move(row));
+  }
+  Json out{{"question_id", report}, {"measure", measure}, {"direction", "highest"}, {"match_count", std::int64_t(rows.size())},
+           {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"ledger_guid", "directory"}}},
+           {"rows", std::move(page)}, {"state", "available"}, {"basis_label", "Sales excluding GST · net of credit notes"}};
+  if (change) out["comparison_label"] = ymd(prevFrom) + " to " + ymd(prevTo);
+  if (offset + limit < std::int64_t(rows.size())) out["next_offset"] = offset + limit;
+  return out;
+}
+
 Json salesDashboard(pg_conn* conn, const Json& request) {
   const Request req = requestOf(request);
   const Sales sales = salesOf(conn, req);
@@ -358,6 +425,7 @@ void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   route("getFinalSalesContribution", &salesContribution);
   route("getFinalSalesDashboard", &salesDashboard);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerAnalysisReportPage", "company_guid", false}, &customerAnalysisPage);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", false}, &customerSalesDirectory);
 }
 
 }  // namespace cloud_standin
