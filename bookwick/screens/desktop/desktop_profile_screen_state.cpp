@@ -1,5 +1,7 @@
 #include "desktop_profile_screen_state.h"
 
+#include "screens/kit/told_values.h"
+
 #include "app_state/demo_mode.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -81,6 +83,19 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
       [](const ProfileSecurityRow& r) { return r.label; }, this);
   securityRowsModel_->setRows(securityRows());
   connect(this, &DesktopProfileScreenState::changed, this, [this] { securityRowsModel_->setRows(securityRows()); });
+  businessTypes_ = WsChoice::model(this);
+  connect(this, &DesktopProfileScreenState::changed, this, &DesktopProfileScreenState::tell);
+}
+
+void DesktopProfileScreenState::tell() {
+  using S = DesktopProfileScreenState;
+  tellIfMoved(this, toldHero_, {initials(), displayName(), email(), verifiedPill(), rolePill()}, &S::heroChanged);
+  tellIfMoved(this, toldWorkspace_,
+              {workspaceName(), workspaceCreated(), accessClauses(), accessNote(), showsWorkspaceSettings()},
+              &S::workspaceChanged);
+  tellIfMoved(this, toldTeam_, {showsTeam(), QVariant::fromValue(teamMode()), teamError()}, &S::teamChanged);
+  tellIfMoved(this, toldTypes_, {showsTypes(), typesPill(), noCompanies()}, &S::typesChanged);
+  tellIfMoved(this, toldWorkspaces_, {workspaceCount(), workspacesNote(), signingOut()}, &S::workspacesChanged);
 }
 
 void DesktopProfileScreenState::setServices(DesktopProfileServices services) { services_ = std::move(services); }
@@ -437,12 +452,16 @@ QCoro::Task<void> DesktopProfileScreenState::pickTypeFlow(QString companyGuid) {
     if (c.guid == companyGuid) name = c.name;
   DialogHost* host = dialogs();
   if (!host) co_return;
-  QVariantList options;
-  for (const CompanyType t : {CompanyType::trading, CompanyType::manufacturing, CompanyType::services})
-    options << QVariantMap{{u"value"_s, company_types::id(t)}, {u"label"_s, company_types::label(t)}};
+  if (me->businessTypes_->count() == 0) {
+    std::vector<WsChoice> types;
+    for (const CompanyType t : {CompanyType::trading, CompanyType::manufacturing, CompanyType::services})
+      types.push_back({company_types::id(t), company_types::label(t), QString()});
+    me->businessTypes_->setRows(std::move(types));
+  }
   ModalRequest request;
   request.view = QUrl(kTypeDialog);
-  request.properties = {{u"title"_s, name.isEmpty() ? u"Business type"_s : name}, {u"options"_s, options}};
+  request.properties = {{u"title"_s, name.isEmpty() ? u"Business type"_s : name},
+                        {u"choices"_s, QVariant::fromValue(static_cast<QObject*>(me->businessTypes_))}};
   auto asking = host->open(std::move(request));
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || !ScreenState::stillShown(self)) co_return;
