@@ -35,10 +35,6 @@ QString dash() { return QString::fromUtf8("—"); }
 // At least `limit` wide, or a width the layout does not bound.
 bool atLeast(qreal width, qreal limit) { return !std::isfinite(width) || width >= limit; }
 
-QVariantMap column(const char* key, const char* label, qreal width) {
-  return {{u"key"_s, QString::fromLatin1(key)}, {u"label"_s, QString::fromLatin1(label)}, {u"width"_s, width}};
-}
-
 }  // namespace
 
 DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
@@ -84,6 +80,7 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
   securityRowsModel_->setRows(securityRows());
   connect(this, &DesktopProfileScreenState::changed, this, [this] { securityRowsModel_->setRows(securityRows()); });
   businessTypes_ = WsChoice::model(this);
+  teamColumns_->setRows(teamColumns());
   connect(this, &DesktopProfileScreenState::changed, this, &DesktopProfileScreenState::tell);
 }
 
@@ -114,7 +111,9 @@ void DesktopProfileScreenState::setPageWidth(qreal width) {
 void DesktopProfileScreenState::setTeamWidth(qreal width) {
   const bool wasWide = teamWide();
   teamWidth_ = width;
-  if (wasWide != teamWide()) Q_EMIT teamWidthChanged();
+  if (wasWide == teamWide()) return;
+  teamColumns_->setRows(teamColumns());
+  Q_EMIT teamWidthChanged();
 }
 
 bool DesktopProfileScreenState::twoColumns() const { return atLeast(pageWidth_, 1180); }
@@ -203,11 +202,15 @@ DesktopProfileScreenState::TeamMode DesktopProfileScreenState::teamMode() const 
   return members_.empty() ? TeamMode::Empty : TeamMode::Table;
 }
 
-QVariantList DesktopProfileScreenState::teamColumns() const {
+std::vector<DTableColumn> DesktopProfileScreenState::teamColumns() const {
+  // The card's width picks the columns; the table inside it shares out what the fixed ones leave.
+  const auto column = [](const char* key, const QString& label, double width) {
+    return DTableColumn{QString::fromLatin1(key), label, width};
+  };
   if (teamWide())
-    return {column("member", "Member", 280), column("email", "Email", 280), column("role", "Role", 150),
-            column("status", "Status", -1)};
-  return {column("member", "Member", -1), column("role", "Role", 150), column("status", "Status", 140)};
+    return {column("member", u"Member"_s, 280), column("email", u"Email"_s, 280), column("role", u"Role"_s, 150),
+            column("status", u"Status"_s, -1)};
+  return {column("member", u"Member"_s, -1), column("role", u"Role"_s, 150), column("status", u"Status"_s, 140)};
 }
 
 std::vector<ProfileSecurityRow> DesktopProfileScreenState::securityRows() const {

@@ -5,6 +5,7 @@
 // list or a company's type changes, and redraws whenever another workspace is selected. Texts and tones
 // are decided here; the view lays them out.
 #include "desktop_profile_services.h"
+#include "kits/desktop/d_table_column.h"
 #include "kits/workspace/ws_choice.h"
 #include "models/user.h"
 #include "screens/kit/keyed_list_model.h"
@@ -94,7 +95,8 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY teamChanged)
   Q_PROPERTY(TeamMode teamMode READ teamMode NOTIFY teamChanged)
   Q_PROPERTY(QString teamError READ teamError NOTIFY teamChanged)
-  Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY teamWidthChanged)
+  // Member, (Email from a card 820 wide,) Role, Status.
+  Q_PROPERTY(KeyedListModelBase* teamColumns READ teamColumnsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
   // Account-and-security card: {icon, label, value, trailing, trailingColor}.
   Q_PROPERTY(KeyedListModelBase* securityRows READ securityRowsModel CONSTANT)
@@ -144,7 +146,8 @@ class DesktopProfileScreenState : public ScreenState {
   bool showsTeam() const;
   TeamMode teamMode() const;
   QString teamError() const { return membersError_.value_or(QString()); }
-  QVariantList teamColumns() const;
+  std::vector<DTableColumn> teamColumns() const;
+  KeyedListModel<DTableColumn>* teamColumnsModel() const { return teamColumns_; }
   KeyedListModel<ProfileMemberRow>* memberRows() const { return memberRows_; }
   std::vector<ProfileSecurityRow> securityRows() const;
   KeyedListModel<ProfileSecurityRow>* securityRowsModel() const { return securityRowsModel_; }
@@ -211,6 +214,7 @@ class DesktopProfileScreenState : public ScreenState {
   bool started_ = false;
   qreal pageWidth_ = 0;
   qreal teamWidth_ = 0;
+  KeyedListModel<DTableColumn>* teamColumns_ = DTableColumn::model(this);
 
   std::optional<User> user_;
   std::vector<AccountMember> members_;

@@ -165,8 +165,7 @@ TEST_F(ProfileTest, TheTeamTableShowsSentFailedAndPendingInvitations) {
   // The e-mail column only on a card 820 wide; the page's two columns from 1180.
   const auto columns = [&] {
     QStringList out;
-    for (const QVariant& c : page->teamColumns())
-      out << c.toMap().value(u"label"_s).toString() + u":"_s + c.toMap().value(u"width"_s).toString();
+    for (const DTableColumn& c : page->teamColumns()) out << c.label + u":"_s + QString::number(c.fixedWidth);
     return out;
   };
   page->setTeamWidth(819);
