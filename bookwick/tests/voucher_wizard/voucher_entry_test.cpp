@@ -80,8 +80,9 @@ TEST_F(VoucherEntryTest, EachChoiceOpensItsScreen) {
     tapItem(row);
     ASSERT_TRUE(waitFor([&] { return Navigator::instance().currentId() == c.opens; }));
     EXPECT_EQ(Navigator::instance().depth(), 2) << "pushed over the page that asked";
-    if (c.startWithPrompt) EXPECT_EQ(voucherEntryTarget(*c.startWithPrompt ? VoucherEntryMethod::ai : VoucherEntryMethod::manual)
-                                         .properties.value("startWithPrompt").toBool(), *c.startWithPrompt);
+    if (c.startWithPrompt) {
+      EXPECT_EQ(Navigator::instance().currentPage()->property("startWithPrompt").toBool(), *c.startWithPrompt);
+    }
     Navigator::instance().back();
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
     harness.settle(200);
