@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>

@@ -145,6 +145,9 @@ TEST_F(PhoneWizardStepsOnScreen, DotsFollowTheTypeAndTheSheetPicksIt) {
   EXPECT_EQ(textOf("type-value"), QStringLiteral("Journal"));
   tap("date-box");
   ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") != nullptr; }));
+  harness.settle(300);
+  shoot(QStringLiteral("date_sheet"));
+  expectContrast(QStringLiteral("date sheet"));
   pressKey(harness.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") == nullptr; }));
   harness.settle(200);
@@ -191,6 +194,17 @@ TEST_F(PhoneWizardStepsOnScreen, LedgerCardsAndTheNumericField) {
   EXPECT_EQ(item("entry-remove-0"), nullptr);
   tap("wizardBack");
   EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 1 OF 3"));
+}
+
+// Prompt-first: only a spinner, then the prompt over the wizard; the wizard goes when the prompt closes.
+TEST_F(PhoneWizardStepsOnScreen, PromptFirstOpensThePromptAndClosesWithIt) {
+  registerVoucherWizardScreen(services);
+  Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", true}});
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileVoucherPrompt; }));
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+  EXPECT_EQ(Navigator::instance().depth(), 1);
 }
 
 // Pictures of the chooser's wizard at each stage, at phone and desktop size, both text sizes and themes.

@@ -337,4 +337,25 @@ TEST_F(PhoneWizardSteps, PickListsFilterOnLowerCaseKeysInTheGivenOrder) {
   EXPECT_EQ(MobileAddVoucherWizardScreenState::partySecondLine(party), QStringLiteral(" · 27AAAPL1234C1ZV"));
 }
 
+TEST_F(PhoneWizardSteps, DatePickerKeepsItsRangeAndADismissalKeepsTheDay) {
+  auto s = started();
+  const QString before = s->dateText();
+  QList<QVariant> answers = {QVariant(), QVariant(QDate(1999, 12, 31)), QVariant(QDate(2100, 1, 2)),
+                             QVariant(QDate(2024, 3, 9))};
+  dialogs.answerDialog = [&](const ModalRequest& r) -> std::optional<QVariant> {
+    EXPECT_EQ(r.properties.value("firstDay").toDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(r.properties.value("lastDay").toDate(), QDate(2100, 1, 1));
+    const QVariant a = answers.takeFirst();
+    if (!a.isValid()) return std::nullopt;
+    return a;
+  };
+  for (int i = 0; i < 3; ++i) {
+    testing_support::run(s->pickVoucherDateFlow());
+    EXPECT_EQ(s->dateText(), before) << i;
+  }
+  testing_support::run(s->pickVoucherDateFlow());
+  EXPECT_EQ(s->voucherDay(), QDate(2024, 3, 9));
+  EXPECT_EQ(s->dateText(), QLocale().toString(QDate(2024, 3, 9), QStringLiteral("dd-MMM-yyyy")));
+}
+
 }  // namespace wizard_state_test
