@@ -87,7 +87,9 @@ BottomSheet {
             model: sheet.pickList ? sheet.pickList.rows : null
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: true
-            delegate: ItemDelegate {
+            reuseItems: true
+            cacheBuffer: 0
+            delegate: Rectangle {
                 id: row
                 required property int index
                 required property string rowKey
@@ -96,14 +98,18 @@ BottomSheet {
                 required property string second
                 objectName: "pick-row-" + rowKey
                 width: ListView.view.width
-                leftPadding: 20
-                rightPadding: 20
-                topPadding: 12
-                bottomPadding: 12
-                focusPolicy: Qt.StrongFocus
-                onClicked: sheet.choose(row.itemIndex)
+                height: lines.implicitHeight + 24
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: row.main
+                color: tap.pressed || row.activeFocus ? AppColors.pillBg : AppColors.surface
                 Keys.onReturnPressed: sheet.choose(row.itemIndex)
-                contentItem: Column {
+                Keys.onEnterPressed: sheet.choose(row.itemIndex)
+                Column {
+                    id: lines
+                    x: 20
+                    y: 12
+                    width: parent.width - 40
                     spacing: 2
                     VText {
                         width: parent.width
@@ -121,16 +127,16 @@ BottomSheet {
                         color: AppColors.textSecondary
                     }
                 }
-                background: Rectangle {
-                    color: row.down || row.ListView.isCurrentItem && row.activeFocus ? AppColors.pillBg : AppColors.surface
-                    Rectangle {
-                        anchors.bottom: parent.bottom
-                        x: 20
-                        width: parent.width - 40
-                        height: 1
-                        color: AppColors.divider
-                    }
-                    VFocusRing { control: row }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    x: 20
+                    width: parent.width - 40
+                    height: 1
+                    color: AppColors.divider
+                }
+                TapHandler {
+                    id: tap
+                    onTapped: sheet.choose(row.itemIndex)
                 }
             }
         }
