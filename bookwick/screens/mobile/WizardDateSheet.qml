@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 
 // A day picker between a first and a last day: a month with its arrows, the week's days and the month's
-// grid. A tap on a day that can be chosen answers it; a dismissal answers none.
+// grid. A tap on a day that can be chosen answers it (as yyyy-MM-dd); a dismissal answers none.
 BottomSheet {
     id: sheet
     objectName: "wizardDateSheet"
@@ -96,6 +96,7 @@ BottomSheet {
                                                && cellDate.getDate() === sheet.day.getDate()
                 objectName: "wizardDay-" + model.year + "-" + (model.month + 1) + "-" + model.day
                 implicitHeight: Math.max(40, dayText.implicitHeight + 14)
+                implicitWidth: implicitHeight
                 radius: height / 2
                 color: picked ? AppColors.brandInk : "transparent"
                 VText {
@@ -111,7 +112,7 @@ BottomSheet {
             onClicked: function(date) {
                 if (date < sheet.firstDay || date > sheet.lastDay || date.getMonth() !== grid.month)
                     return
-                sheet.chosen = date
+                sheet.chosen = Qt.formatDate(date, "yyyy-MM-dd")
                 sheet.close()
             }
         }

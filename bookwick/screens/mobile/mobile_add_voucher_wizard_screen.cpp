@@ -449,7 +449,8 @@ QCoro::Task<void> MobileAddVoucherWizardScreenState::pickVoucherDateFlow() {
   auto open = host->open(std::move(request));
   const std::optional<QVariant> answer = co_await std::move(open);
   if (!answer || !ScreenState::stillShown(self)) co_return;
-  const QDate day = answer->toDate();
+  const QDate day = answer->typeId() == QMetaType::QString ? QDate::fromString(answer->toString(), Qt::ISODate)
+                                                           : answer->toDate();
   if (day.isValid() && day >= QDate(2000, 1, 1) && day <= QDate(2100, 1, 1))
     static_cast<MobileAddVoucherWizardScreenState*>(self.data())->setVoucherDate(day);
 }

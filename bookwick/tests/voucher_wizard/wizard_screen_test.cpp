@@ -148,8 +148,22 @@ TEST_F(PhoneWizardStepsOnScreen, DotsFollowTheTypeAndTheSheetPicksIt) {
   harness.settle(300);
   shoot(QStringLiteral("date_sheet"));
   expectContrast(QStringLiteral("date sheet"));
+  const QDate today = QDate::currentDate();
+  const auto day = [&](int d) {
+    return item(QStringLiteral("wizardDay-%1-%2-%3").arg(today.year()).arg(today.month()).arg(d));
+  };
+  ASSERT_NE(day(1), nullptr);
+  ASSERT_NE(day(15), nullptr);
+  EXPECT_NE(sceneRect(day(1)).center(), sceneRect(day(15)).center()) << "the days are laid out apart";
   pressKey(harness.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") == nullptr; }));
+  EXPECT_EQ(wizard()->voucherDay(), today) << "a dismissed picker keeps the day";
+  tap("date-box");
+  ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") != nullptr; }));
+  harness.settle(300);
+  tapItem(day(15));
+  EXPECT_TRUE(waitFor([&] { return wizard()->voucherDay() == QDate(today.year(), today.month(), 15); }));
+  EXPECT_EQ(item("wizardDateGrid"), nullptr);
   harness.settle(200);
   pressKey(harness.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
