@@ -28,6 +28,7 @@ namespace {
 
 const QString kPickSheet = QStringLiteral("qrc:/Velmora/Mobile/WizardPickSheet.qml");
 const QString kDateSheet = QStringLiteral("qrc:/Velmora/Mobile/WizardDateSheet.qml");
+const QString kEwayNotice = QStringLiteral("qrc:/Velmora/Mobile/WizardEwayNotice.qml");
 const QString kLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
 
 struct StepDef {
@@ -586,6 +587,16 @@ QString MobileAddVoucherWizardScreenState::partySecondLine(const vd::LedgerRow& 
   if (ledger.isBillWise) out += QStringLiteral(" · bill-wise");
   if (ledger.gstin && !ledger.gstin->isEmpty()) out += QStringLiteral(" · ") + *ledger.gstin;
   return out;
+}
+
+QCoro::Task<bool> MobileAddVoucherWizardScreenState::confirmEwayNotice() {
+  DialogHost* host = dialogs();
+  if (!host) co_return false;
+  ModalRequest request;
+  request.view = QUrl(kEwayNotice);
+  auto open = host->open(std::move(request));
+  const std::optional<QVariant> answer = co_await std::move(open);
+  co_return answer && answer->toBool();
 }
 
 QString MobileAddVoucherWizardScreenState::numericText(const QString& typed) { return vd::numericFilter(typed); }

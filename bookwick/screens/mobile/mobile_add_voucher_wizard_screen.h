@@ -173,6 +173,9 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   // The party picker's second line: the parent, " · bill-wise", " · " and the GSTIN.
   static QString partySecondLine(const voucher_draft::LedgerRow& ledger);
 
+  // The e-way notice before an invoice with e-way details is queued: true only for "Queue for Tally".
+  QCoro::Task<bool> confirmEwayNotice();
+
   // A numeric field keeps its leading run of digits with one point and three decimals.
   Q_INVOKABLE static QString numericText(const QString& typed);
 

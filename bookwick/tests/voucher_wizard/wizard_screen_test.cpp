@@ -1,6 +1,7 @@
 // The wizard drawn offscreen over scripted masters: loading and the error view, the dots and the step head,
 // the pick sheet with its search, the ledger cards, the numeric field, the back key, and pictures of each
 // at phone and desktop size, both text sizes and both themes, with every text's contrast measured.
+#include "core/async.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
@@ -108,6 +109,22 @@ class WizardScreen : public WizardFixture {
     if (QQuickItem* scroll = item(QStringLiteral("wizardScroll"))) scroll->setProperty("contentY", 0);
     harness.settle(80);
   }
+  // Opens the e-way notice and gives what it answered once closed by `close`.
+  std::optional<bool> ewayAnswer(const std::function<void()>& close, const QString& picture = {}) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    launchAndLog([](MobileAddVoucherWizardScreenState* w, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+      *out = co_await w->confirmEwayNotice();
+    }(wizard(), answer), QStringLiteral("[TEST] "));
+    if (!waitFor([&] { return item(QStringLiteral("wizardEwayQueue")) != nullptr; })) return std::nullopt;
+    harness.settle(250);
+    if (!picture.isEmpty()) {
+      shoot(picture);
+      expectContrast(picture);
+    }
+    close();
+    waitFor([&] { return answer->has_value(); });
+    return *answer;
+  }
   void shoot(const QString& name) { harness.savePng(QStringLiteral("voucher_wizard_") + name); }
 };
 
@@ -210,6 +227,14 @@ TEST_F(PhoneWizardStepsOnScreen, LedgerCardsAndTheNumericField) {
   EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 1 OF 3"));
 }
 
+TEST_F(PhoneWizardStepsOnScreen, EwayNoticeQueuesOnlyOnItsMainButton) {
+  openWizard();
+  EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }), std::optional<bool>(false));
+  EXPECT_EQ(ewayAnswer([&] { pressKey(harness.window(), Qt::Key_Escape); }), std::optional<bool>(false));
+  EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayQueue"); }), std::optional<bool>(true));
+  harness.settle(200);
+}
+
 // Prompt-first: only a spinner, then the prompt over the wizard; the wizard goes when the prompt closes.
 TEST_F(PhoneWizardStepsOnScreen, PromptFirstOpensThePromptAndClosesWithIt) {
   registerVoucherWizardScreen(services);
@@ -248,6 +273,8 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
         shoot(QStringLiteral("lines_") + tag);
         expectContrast(QStringLiteral("lines ") + tag);
         expectInside(QStringLiteral("lines ") + tag);
+        EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }, QStringLiteral("eway_notice_") + tag), std::optional<bool>(false));
+        harness.settle(200);
         tap("entry:0:ledger-box");
         ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") != nullptr; }));
         typeText(harness.window(), QStringLiteral("rent"));
