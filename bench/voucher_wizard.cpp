@@ -171,7 +171,9 @@ void BM_PickSheetKeystroke(benchmark::State& s) {
     n = (n + 1) % (typed.size() + 1);
     t.start();
     list->setSearch(typed.left(n));
-    QQuickTest::qWaitForPolish(w.quick());
+    // Until the list is laid out again, without the fixed waits of qWaitForPolish.
+    do QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (QQuickTest::qIsPolishScheduled(w.quick()));
     const double ms = t.nsecsElapsed() / 1e6;
     slowestKeyMs = std::max(slowestKeyMs, ms);
     keyMs.push_back(ms);

@@ -71,7 +71,12 @@ BottomSheet {
                 color: AppColors.textPrimary
                 font.pixelSize: 15 * sheet.s
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextChanged: if (sheet.pickList) sheet.pickList.search = text
+                onTextChanged: {
+                    if (!sheet.pickList)
+                        return
+                    sheet.pickList.search = text
+                    list.positionViewAtBeginning()
+                }
                 Keys.onDownPressed: list.forceActiveFocus()
             }
         }

@@ -1,5 +1,7 @@
 #include "screens/mobile/wizard_pick_list.h"
 
+#include <algorithm>
+
 WizardPickRows::WizardPickRows(const std::vector<WizardPickItem>& items, QObject* parent)
     : QAbstractListModel(parent), items_(items) {}
 
@@ -21,11 +23,23 @@ QHash<int, QByteArray> WizardPickRows::roleNames() const {
 
 void WizardPickRows::show(std::vector<int> visible) {
   if (visible == visible_) return;
-  const bool countMoves = visible.size() != visible_.size();
-  beginResetModel();
-  visible_ = std::move(visible);
-  endResetModel();
-  if (countMoves) emit countChanged();
+  // Row by row in place: the delegates in sight stay and take their new texts, and only the tail is added or
+  // dropped, which is cheaper per keystroke than making every delegate again.
+  const int oldCount = count(), newCount = int(visible.size());
+  if (newCount < oldCount) {
+    beginRemoveRows(QModelIndex(), newCount, oldCount - 1);
+    visible_.resize(size_t(newCount));
+    endRemoveRows();
+  }
+  const int common = std::min(oldCount, newCount);
+  std::copy(visible.begin(), visible.begin() + common, visible_.begin());
+  if (common > 0) emit dataChanged(index(0), index(common - 1));
+  if (newCount > oldCount) {
+    beginInsertRows(QModelIndex(), oldCount, newCount - 1);
+    visible_.insert(visible_.end(), visible.begin() + oldCount, visible.end());
+    endInsertRows();
+  }
+  if (newCount != oldCount) emit countChanged();
 }
 
 WizardPickList::WizardPickList(QString title, std::vector<WizardPickItem> items, QObject* parent)

@@ -1,8 +1,7 @@
 #pragma once
 // What a wizard pick sheet lists: every item with a main and a second line, filtered on the search text
 // against lower-case keys made once when the sheet opens, in the items' own order. The rows are a list of
-// the passing items' positions: the sheet's ListView reads the texts only of the rows it draws, and a new
-// search resets the list in one step.
+// the passing items' positions: the sheet's ListView reads the texts only of the rows it draws.
 #include <QAbstractListModel>
 #include <QObject>
 #include <QString>
