@@ -23,10 +23,11 @@ WizardLabelledBox {
         topPadding: 0
         bottomPadding: 0
         background: null
-        wrapMode: field.lines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
+        // A long hint (or a long name) takes a second line rather than being cut.
+        wrapMode: TextEdit.Wrap
         textFormat: TextEdit.PlainText
-        placeholderText: field.hint
-        placeholderTextColor: field.bad ? AppColors.dangerFg : AppColors.mutedText
+        // The hint is our own text, so a long one wraps onto a second line instead of being cut.
+        implicitHeight: Math.max(contentHeight, hintText.visible ? hintText.implicitHeight : 0)
         color: AppColors.textPrimary
         font.pixelSize: 15 * field.s
         inputMethodHints: (field.numeric ? Qt.ImhFormattedNumbersOnly : (field.lines > 1 ? Qt.ImhMultiLine : Qt.ImhNone))
@@ -35,6 +36,16 @@ WizardLabelledBox {
         Keys.onEnterPressed: function(event) { event.accepted = field.lines <= 1 }
         Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        VText {
+            id: hintText
+            objectName: field.objectName.length > 0 ? field.objectName + "-hint" : ""
+            width: parent.width
+            visible: input.length === 0 && input.preeditText.length === 0
+            text: field.hint
+            wrapMode: Text.Wrap
+            font: input.font
+            color: field.bad ? AppColors.dangerFg : AppColors.mutedText
+        }
         onTextChanged: {
             if (!activeFocus)
                 return

@@ -91,7 +91,7 @@ class WizardScreen : public WizardFixture {
     const text_contrast::Report report = text_contrast::measure(harness.window());
     EXPECT_TRUE(report.faults.empty()) << what.toStdString() << "\n" << report.describe().join('\n').toStdString();
   }
-  // Every text inside the window, none cut at its right or bottom edge.
+  // Every text inside the window's width and none cut short.
   void expectInside(const QString& what) {
     const QSizeF size = harness.window()->size();
     QList<QQuickItem*> todo{harness.window()->contentItem()};
@@ -101,6 +101,7 @@ class WizardScreen : public WizardFixture {
       if (i->inherits("QQuickText") && !i->property("text").toString().isEmpty()) {
         const QRectF r = sceneRect(i);
         EXPECT_LE(r.right(), size.width() + 0.5) << what.toStdString() << ": " << i->property("text").toString().toStdString();
+        EXPECT_FALSE(i->property("truncated").toBool()) << what.toStdString() << " cut: " << i->property("text").toString().toStdString();
       }
       todo += i->childItems();
     }
