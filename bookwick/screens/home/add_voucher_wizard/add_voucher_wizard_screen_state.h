@@ -1,0 +1,118 @@
+#pragma once
+// The desktop add-voucher wizard: the one state every step reads and writes. It loads the selected company's
+// masters, classifies them, holds the voucher being made (the shared voucher record plus the desktop's own
+// texts) and works out every figure on demand from it.
+#include "core/json.h"
+#include "screens/kit/screen_state.h"
+#include "services/voucher_draft/voucher_draft.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct VoucherMasters;
+
+struct AddVoucherWizardServices {
+  std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
+  std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
+  std::function<QCoro::Task<std::optional<Json>>(QString companyGuid)> localCompany;
+
+  // The settings store, the cloud's masters call and the app database.
+  static AddVoucherWizardServices defaults();
+};
+
+class AddVoucherWizardScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool ready READ ready NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyNameText NOTIFY changed)
+  Q_PROPERTY(QString category READ category NOTIFY changed)
+  Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
+  Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
+  Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
+  Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
+  Q_PROPERTY(QString companyGstinText READ companyGstinText WRITE setCompanyGstinText NOTIFY textsChanged)
+
+ public:
+  using Draft = voucher_draft::VoucherDraft;
+  using LedgerRow = voucher_draft::LedgerRow;
+  using VoucherTypeRow = voucher_draft::VoucherTypeRow;
+
+  explicit AddVoucherWizardScreenState(QObject* parent = nullptr);
+  ~AddVoucherWizardScreenState() override;
+
+  void setServices(AddVoucherWizardServices services) { services_ = std::move(services); }
+
+  // Shows the page and loads the masters without waiting.
+  Q_INVOKABLE void start();
+  // The error view's Retry: loads again; choices already made stay.
+  Q_INVOKABLE void retry() override;
+  // Fills the masters or sets the error sentence; a test awaits it.
+  QCoro::Task<void> loadMasters();
+
+  // ---- what the load filled ----
+  bool ready() const { return !loading() && errorText().isEmpty(); }
+  std::optional<QString> companyName() const { return companyName_; }
+  QString companyNameText() const { return companyName_.value_or(QString()); }
+  std::optional<QString> companyState() const { return draft_.companyState; }
+  std::optional<QString> companyGstin() const { return companyGstin_; }
+  const QList<VoucherTypeRow>& voucherTypes() const { return draft_.voucherTypes; }
+  const QList<LedgerRow>& ledgers() const { return draft_.ledgers; }
+  const QList<voucher_draft::StockRow>& stockItems() const { return draft_.stockItems; }
+  const QList<voucher_draft::GodownRow>& godowns() const { return draft_.godowns; }
+  QString remoteId() const { return remoteId_; }
+  QDateTime date() const { return date_; }
+
+  // ---- the voucher being made ----
+  const Draft& draft() const { return draft_; }
+  // Changes the voucher record and tells the views.
+  void editDraft(const std::function<void(Draft&)>& change);
+  QString category() const { return draft_.voucherPrimary; }
+  const std::optional<VoucherTypeRow>& voucherType() const { return draft_.voucherType; }
+
+  QString voucherNoText() const { return draft_.voucherNumber; }
+  void setVoucherNoText(const QString& text);
+  QString narrationText() const { return narration_; }
+  void setNarrationText(const QString& text);
+  QString referenceText() const { return reference_; }
+  void setReferenceText(const QString& text);
+  QString companyGstinText() const { return companyGstinText_; }
+  void setCompanyGstinText(const QString& text);
+
+  // ---- voucher types and categories ----
+  // The primary types of the voucher types, by rank, then by character code.
+  QStringList categories() const;
+  // The preferred voucher type of `category`, or none.
+  void selectFirstVoucherTypeFor(const QString& category);
+
+  // ---- ledger finders and predicates, over the loaded ledgers in their order ----
+  std::optional<LedgerRow> ledgerByNameHint(const QStringList& hints) const;
+  std::optional<LedgerRow> onlyLedgerUnder(const QString& group) const;
+  bool isCashOrBankLedger(const LedgerRow& ledger) const;
+  bool isDutiesAndTaxesLedger(const LedgerRow& ledger) const;
+  bool isInvoicePartyLedger(const LedgerRow& ledger) const;
+  bool isInvoiceAccountLedger(const LedgerRow& ledger) const;
+  bool isGenericLedgerAllowedForEntry(const LedgerRow& ledger, bool isDebit) const;
+  std::optional<LedgerRow> ledgerForEntry(const voucher_draft::EntryModel& entry) const;
+  std::optional<voucher_draft::GodownRow> godownByGuid(const std::optional<QString>& guid) const;
+
+ Q_SIGNALS:
+  void changed();
+  void textsChanged();
+
+ private:
+  // Takes in a loaded company's masters in one change.
+  void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
+
+  AddVoucherWizardServices services_;
+  Draft draft_;
+  std::optional<QString> companyName_;
+  std::optional<QString> companyGstin_;
+  QDateTime date_;
+  QString narration_;
+  QString reference_;
+  QString companyGstinText_;
+  QString remoteId_;
+};
