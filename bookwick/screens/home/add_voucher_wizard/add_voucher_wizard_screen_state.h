@@ -81,6 +81,30 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString companyGstinText() const { return companyGstinText_; }
   void setCompanyGstinText(const QString& text);
 
+  // ---- kind of voucher and its figures, worked out from the lines on every read ----
+  bool isSalesType() const;
+  bool isInventoryMode() const;
+  bool invoicePostsStock() const;
+  bool isIntraState() const;
+  voucher_draft::DraftFigures figures() const;
+  double drTotal() const { return figures().drTotal; }
+  double crTotal() const { return figures().crTotal; }
+  bool isBalanced() const { return figures().balanced; }
+  double subtotalItems() const { return figures().subtotalItems; }
+  double reverseCharges() const { return figures().reverseCharges; }
+  double taxableCharges() const { return figures().taxableCharges; }
+  double nonTaxableCharges() const { return figures().nonTaxableCharges; }
+  double effectiveDirectGstRate() const { return figures().effectiveDirectGstRate; }
+  QList<voucher_draft::TaxBucket> taxBuckets() const { return figures().buckets; }
+  double taxableTotal() const { return figures().taxableTotal; }
+  double cgstTotal() const { return figures().cgstTotal; }
+  double sgstTotal() const { return figures().sgstTotal; }
+  double igstTotal() const { return figures().igstTotal; }
+  double gstTotal() const { return figures().gstTotal; }
+  double grossTotal() const { return figures().grossTotal; }
+  double roundedTotal() const { return figures().roundedTotal; }
+  double roundOffDelta() const { return figures().roundOffDelta; }
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
