@@ -120,6 +120,19 @@ void AddVoucherWizardScreenState::applyLoaded(const VoucherMasters& masters, con
 
 void AddVoucherWizardScreenState::editDraft(const std::function<void(Draft&)>& change) {
   change(draft_);
+  inputsChanged();
+  Q_EMIT changed();
+}
+
+void AddVoucherWizardScreenState::inputsChanged() {
+  if (draft_.flaggedFields.isEmpty() || !ready()) return;
+  const auto issue = issueFor(draft_.step);
+  QStringList kept;
+  if (issue)
+    for (const QString& key : draft_.flaggedFields)
+      if (issue->fieldKeys.contains(key)) kept.append(key);
+  if (kept == draft_.flaggedFields) return;
+  draft_.flaggedFields = kept;
   Q_EMIT changed();
 }
 
@@ -127,6 +140,7 @@ void AddVoucherWizardScreenState::setVoucherNoText(const QString& text) {
   if (draft_.voucherNumber == text) return;
   draft_.voucherNumber = text;
   Q_EMIT textsChanged();
+  inputsChanged();
 }
 
 void AddVoucherWizardScreenState::setNarrationText(const QString& text) {

@@ -14,6 +14,18 @@
 
 struct VoucherMasters;
 
+// One step of the wizard as its rail and header show it.
+struct WizardStepDef {
+  QString title, subtitle, description;
+};
+
+// One pass-or-fail line of the review.
+struct WizardCheck {
+  QString label;
+  bool pass = false;
+  bool operator==(const WizardCheck&) const = default;
+};
+
 struct AddVoucherWizardServices {
   std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
   std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
@@ -105,6 +117,19 @@ class AddVoucherWizardScreenState : public ScreenState {
   double roundedTotal() const { return figures().roundedTotal; }
   double roundOffDelta() const { return figures().roundOffDelta; }
 
+  // ---- steps, their problems and the review's checks ----
+  QList<WizardStepDef> steps() const;
+  int step() const { return draft_.step; }
+  const QStringList& badKeys() const { return draft_.flaggedFields; }
+  void setDate(const QDateTime& date);
+  // The problem of step `index` (missing fields by key, or one broken rule), or none. Changes nothing.
+  std::optional<voucher_draft::StepIssue> issueFor(int index) const;
+  // With a problem: goes to that step, flags its fields, shows its message, and gives true.
+  bool blockedBy(int index);
+  // Goes to `index`; moving forward stops at the first step on the way with a problem.
+  void jumpTo(int index);
+  QList<WizardCheck> preChecks() const;
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -128,6 +153,8 @@ class AddVoucherWizardScreenState : public ScreenState {
 
  private:
   // Takes in a loaded company's masters in one change.
+  // After any input changed: flags drop as soon as the field they name is filled.
+  void inputsChanged();
   void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
 
   AddVoucherWizardServices services_;
