@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.AddVoucherWizard
 
-// The desktop add-voucher wizard: loading, the load's failure with Retry, or the wizard over its state.
+// The desktop add-voucher wizard: loading, the load's failure with Retry, or the wizard's frame over its state.
 Rectangle {
     id: screen
     objectName: "addVoucherWizardScreen"
@@ -11,12 +11,16 @@ Rectangle {
     readonly property real s: AppTypography.scale
     color: AppColors.background
 
-    AddVoucherWizardScreenState { id: viewState }
+    AddVoucherWizardScreenState {
+        id: viewState
+        onCloseRequested: function(posted) { Navigator.pop(posted ? true : undefined) }
+    }
 
     PageBar {
         id: bar
+        visible: !viewState.ready
         width: parent.width
-        title: "Add Voucher"
+        title: "New voucher"
     }
 
     BusyIndicator {
@@ -56,18 +60,51 @@ Rectangle {
         }
     }
 
-    VText {
-        objectName: "wizardCompany"
+    // Below 1100 wide the frame keeps 1100 and the page scrolls sideways.
+    Flickable {
+        id: scroller
+        objectName: "wizardScroller"
         visible: viewState.ready
-        anchors.top: bar.bottom
-        anchors.topMargin: 16
-        x: 24
-        text: viewState.companyName
-        font.pixelSize: 16 * screen.s
-        font.bold: true
+        anchors.fill: parent
+        contentWidth: frame.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.horizontal: ScrollBar { policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+
+        WizardFrame {
+            id: frame
+            objectName: "wizardFrame"
+            width: Math.max(1100, scroller.width)
+            height: scroller.height
+            wizard: viewState
+        }
     }
 
     Shortcut {
+        enabled: viewState.ready
+        sequences: ["Esc"]
+        onActivated: viewState.goBack()
+    }
+    Shortcut {
+        enabled: viewState.ready
+        sequences: ["Return", "Enter"]
+        onActivated: viewState.goNext()
+    }
+    Shortcut {
+        enabled: viewState.ready
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        onActivated: viewState.post()
+    }
+    Shortcut {
+        enabled: viewState.ready
+        sequence: "Ctrl+S"
+        onActivated: viewState.saveDraftNotice()
+    }
+    // While loading or on the error view Esc still leaves the page.
+    Shortcut {
+        enabled: !viewState.ready
         sequence: "Esc"
         onActivated: Navigator.back()
     }

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -42,6 +43,20 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyNameText NOTIFY changed)
   Q_PROPERTY(QString category READ category NOTIFY changed)
   Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
+  Q_PROPERTY(int step READ step NOTIFY changed)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
+  Q_PROPERTY(QString typeBadge READ typeBadge NOTIFY changed)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY changed)
+  Q_PROPERTY(QString fyLabel READ fyLabel NOTIFY changed)
+  Q_PROPERTY(QString railHeader READ railHeader NOTIFY changed)
+  Q_PROPERTY(QVariantList railRows READ railRows NOTIFY changed)
+  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY changed)
+  Q_PROPERTY(QString stepDescription READ stepDescription NOTIFY changed)
+  Q_PROPERTY(QVariantList footerFigures READ footerFigures NOTIFY changed)
+  Q_PROPERTY(bool backMuted READ backMuted NOTIFY changed)
+  Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
+  Q_PROPERTY(bool lastStep READ lastStep NOTIFY changed)
+  Q_PROPERTY(bool posting READ posting NOTIFY changed)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -51,6 +66,10 @@ class AddVoucherWizardScreenState : public ScreenState {
   using Draft = voucher_draft::VoucherDraft;
   using LedgerRow = voucher_draft::LedgerRow;
   using VoucherTypeRow = voucher_draft::VoucherTypeRow;
+
+  // What the main panel shows for the current step.
+  enum class Body { Basics, Party, Items, Taxes, LedgerLines, Review };
+  Q_ENUM(Body)
 
   explicit AddVoucherWizardScreenState(QObject* parent = nullptr);
   ~AddVoucherWizardScreenState() override;
@@ -130,6 +149,32 @@ class AddVoucherWizardScreenState : public ScreenState {
   void jumpTo(int index);
   QList<WizardCheck> preChecks() const;
 
+  // ---- the frame ----
+  Body body() const;
+  QString typeBadge() const;
+  QString companyLine() const;
+  // "FY 2024-25" for a date from April 2024 to March 2025.
+  QString fyLabel() const;
+  QString railHeader() const;
+  // One map per step: title, subtitle, number, state ("done", "current", "later").
+  QVariantList railRows() const;
+  QString stepTitle() const;
+  QString stepDescription() const;
+  // Three maps of caption and value: Taxable, GST, Invoice total; or Debit, Credit, Difference.
+  QVariantList footerFigures() const;
+  bool backMuted() const { return draft_.step == 0; }
+  QString mainButtonText() const;
+  bool lastStep() const { return draft_.step >= steps().size() - 1; }
+  bool posting() const { return posting_; }
+  // Enter and the main button: the next step, or the post on the last one.
+  Q_INVOKABLE void goNext();
+  // Esc and Back: the step before, or closing the page on the first.
+  Q_INVOKABLE void goBack();
+  Q_INVOKABLE void saveDraftNotice();
+  Q_INVOKABLE void jumpToStep(int index) { jumpTo(index); }
+  // Ctrl+Enter and the last step's main button.
+  Q_INVOKABLE void post();
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -150,6 +195,8 @@ class AddVoucherWizardScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
   void textsChanged();
+  // The page is to close; `posted` after a post that Tally took.
+  void closeRequested(bool posted);
 
  private:
   // Takes in a loaded company's masters in one change.
@@ -166,4 +213,5 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString reference_;
   QString companyGstinText_;
   QString remoteId_;
+  bool posting_ = false;
 };
