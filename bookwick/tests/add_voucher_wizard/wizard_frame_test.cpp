@@ -165,4 +165,156 @@ TEST(WizardFrameCases, KeysStepsAndFooter) {
   MessageHelper::instance().clear();
 }
 
+Json typeBooks() {
+  return Json::parse(R"J({
+    "company": {"company_name": "Velmora Traders"},
+    "voucher_types": [
+      {"voucher_type_guid": "v1", "name": "sales", "reserved_name": "Sales", "numbering_method": " manual "},
+      {"voucher_type_guid": "v2", "name": "Bank Payment", "reserved_name": "Payment"},
+      {"voucher_type_guid": "v3", "name": "Sales", "parent_guid": "v1", "numbering_method": "Automatic (Manual Override)"},
+      {"voucher_type_guid": "v4", "name": "GST Sale", "parent_guid": "v1"},
+      {"voucher_type_guid": "v5", "name": "Purchase GST", "reserved_name": "Purchase", "numbering_method": "Multi-user Auto"},
+      {"voucher_type_guid": "v6", "name": "Stock Move", "reserved_name": "Stock Journal"}
+    ],
+    "ledgers": [{"ledger_guid": "l1", "name": "Local Sales", "parent": "Sales Accounts"},
+                {"ledger_guid": "l2", "name": "Purchases", "parent": "Purchase Accounts"},
+                {"ledger_guid": "l3", "name": "Imports", "parent": "Purchase Accounts"}]
+  })J");
+}
+
+QStringList sheetRows(Page& page) {
+  QMap<qreal, QString> byY;
+  for (QQuickItem* row : itemsNamed(page.h.window()->contentItem(), "wizardSheetRow"))
+    if (row->isVisible()) byY.insert(row->mapToScene(QPointF()).y(), row->property("label").toString());
+  return byY.values();
+}
+
+QObject* openSheet(Page& page) {
+  page.state->openVoucherTypes();
+  page.h.settleUntil([&] { return page.h.find("wizardSearchSheet") != nullptr; });
+  page.h.settle();
+  return page.h.find("wizardSearchSheet");
+}
+
+TEST(WizardFrameCases, TypeSheetOrderSearchAndChoice) {
+  auto script = std::make_shared<Script>();
+  script->masters = typeBooks();
+  Page page(script);
+  ASSERT_TRUE(page.state && page.state->ready());
+  auto* state = page.state;
+  EXPECT_EQ(state->voucherTypeText(), "sales");  // the first of the equal preferences
+  EXPECT_EQ(state->voucherNoHint(), "Required — type the number");
+  EXPECT_TRUE(page.item("wizardBasics")->isVisible());
+
+  QObject* sheet = openSheet(page);
+  ASSERT_NE(sheet, nullptr) << page.h.warnings().join('\n').toStdString();
+  EXPECT_EQ(page.h.find("wizardSheetTitle")->property("text").toString(), "Voucher type");
+  EXPECT_EQ(sheetRows(page), (QStringList{"GST Sale", "Sales", "sales", "Purchase GST", "Bank Payment", "Stock Move"}));
+
+  // Mixed case and blanks around: the label or the subtitle holds "gst".
+  for (QChar c : QStringLiteral(" GsT ")) QTest::keyClick(page.h.window(), c.toLatin1());
+  page.h.settle();
+  EXPECT_EQ(sheetRows(page), (QStringList{"GST Sale", "Purchase GST"}));
+  for (char c : {'Z', 'Z'}) QTest::keyClick(page.h.window(), c);
+  page.h.settle();
+  EXPECT_TRUE(sheetRows(page).isEmpty());
+  EXPECT_EQ(page.h.find("wizardSheetEmpty")->property("text").toString(), "Nothing matches \"gst zz\".");
+
+  // Escape gives nothing; the next sheet opens with an empty search.
+  QTest::keyClick(page.h.window(), Qt::Key_Escape);
+  page.h.settleUntil([&] { return page.h.find("wizardSearchSheet") == nullptr; });
+  EXPECT_EQ(state->voucherTypeText(), "sales");
+  EXPECT_EQ(state->step(), 0) << "Esc in the sheet is not the wizard's back";
+  openSheet(page);
+  EXPECT_EQ(page.h.find("wizardSheetSearch")->property("text").toString(), "");
+  EXPECT_EQ(sheetRows(page).size(), 6);
+
+  // Picking GST Sale (automatic numbering) no longer asks for the number.
+  for (QQuickItem* row : itemsNamed(page.h.window()->contentItem(), "wizardSheetRow"))
+    if (row->property("label").toString() == "GST Sale") QMetaObject::invokeMethod(row, "clicked");
+  page.h.settleUntil([&] { return page.h.find("wizardSearchSheet") == nullptr; });
+  page.h.settle();
+  EXPECT_EQ(state->voucherTypeText(), "GST Sale");
+  EXPECT_EQ(page.h.find("wizardTypeField")->property("value").toString(), "GST Sale");
+  EXPECT_EQ(state->voucherNoHint(), "Automatic — Tally will number it");
+  EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
+}
+
+TEST(WizardFrameCases, ApplyingATypeAndTheNumberingHints) {
+  auto script = std::make_shared<Script>();
+  script->masters = typeBooks();
+  auto state = wizard_test::loaded(script);
+  ASSERT_TRUE(state->ready());
+  auto typeNamed = [&](const QString& name) {
+    for (const auto& t : state->voucherTypes())
+      if (t.name == name) return t;
+    return voucher_draft::VoucherTypeRow{};
+  };
+  // One ledger under Sales Accounts: filled at load; two under Purchase Accounts: none for a purchase.
+  EXPECT_EQ(state->draft().salesLedger->name, "Local Sales");
+  const struct {
+    const char* type;
+    const char* hint;
+  } hints[] = {{"sales", "Required — type the number"},
+               {"Sales", "Required — type the number"},
+               {"Purchase GST", "Automatic — Tally will number it"},
+               {"Bank Payment", "Automatic — Tally will number it"}};
+  for (const auto& h : hints) {
+    state->applyVoucherType(typeNamed(h.type));
+    EXPECT_EQ(state->voucherNoHint(), h.hint) << h.type;
+  }
+  state->editDraft([](auto& d) { d.salesLedger.reset(); d.step = 4; });
+  state->applyVoucherType(typeNamed("Purchase GST"));
+  EXPECT_FALSE(state->draft().salesLedger) << "two purchase ledgers: none is guessed";
+  EXPECT_EQ(state->step(), 4);
+  state->applyVoucherType(typeNamed("Bank Payment"));
+  EXPECT_EQ(state->step(), 2) << "kept within the three steps";
+  EXPECT_EQ(state->railRows().size(), 3);
+  state->applyVoucherType(typeNamed("GST Sale"));
+  EXPECT_EQ(state->draft().salesLedger->name, "Local Sales");
+  state->editDraft([&](auto& d) { d.salesLedger = d.ledgers[2]; });
+  state->applyVoucherType(typeNamed("Purchase GST"));
+  state->applyVoucherType(typeNamed("sales"));
+  EXPECT_EQ(state->draft().salesLedger->name, "Imports") << "a chosen account ledger is kept";
+
+  EXPECT_FALSE(state->bad(QString()));
+  EXPECT_EQ(state->numericFilter("12.34567"), "12.345");
+  EXPECT_EQ(state->numericFilter("abc"), "");
+}
+
+TEST(WizardFrameCases, DatePickerRange) {
+  AddVoucherWizardScreenState s;
+  const struct {
+    QDate date, start;
+  } cases[] = {{{1990, 5, 1}, {2000, 1, 1}}, {{2150, 5, 1}, {2100, 1, 1}}, {{2025, 4, 5}, {2025, 4, 5}}};
+  for (const auto& c : cases) {
+    s.setDate(QDateTime(c.date, QTime(9, 0)));
+    EXPECT_EQ(s.datePickerStart(), c.start);
+  }
+  s.setDate(QDateTime(QDate(2025, 4, 5), QTime(9, 0)));
+  EXPECT_EQ(s.dateText(), "05-Apr-2025");
+}
+
+TEST(WizardFrameCases, DatePickedOnTheCalendar) {
+  auto script = std::make_shared<Script>();
+  script->masters = typeBooks();
+  Page page(script);
+  ASSERT_TRUE(page.state && page.state->ready());
+  page.state->setDate(QDateTime(QDate(2025, 3, 31), QTime(9, 0)));
+  page.state->openDatePicker();
+  page.h.settleUntil([&] { return page.h.find("wizardDatePicker") != nullptr; });
+  page.h.settle();
+  QObject* grid = page.h.find("wizardDateGrid");
+  ASSERT_NE(grid, nullptr) << page.h.warnings().join('\n').toStdString();
+  EXPECT_EQ(page.h.find("wizardDateMonth")->property("text").toString(), "March 2025");
+  QMetaObject::invokeMethod(page.h.find("wizardDateNext"), "clicked");
+  page.h.settle();
+  QMetaObject::invokeMethod(grid, "clicked", Q_ARG(QDate, QDate(2025, 4, 1)));
+  page.h.settleUntil([&] { return page.h.find("wizardDatePicker") == nullptr; });
+  page.h.settle();
+  EXPECT_EQ(page.state->dateText(), "01-Apr-2025");
+  EXPECT_EQ(page.state->fyLabel(), "FY 2025-26");
+  EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
+}
+
 }  // namespace wizard_frame_test

@@ -16,6 +16,8 @@ Rectangle {
         onCloseRequested: function(posted) { Navigator.pop(posted ? true : undefined) }
     }
 
+    PageDialogHost { page: screen; screenState: viewState }
+
     PageBar {
         id: bar
         visible: !viewState.ready

@@ -221,10 +221,15 @@ Rectangle {
                 clip: true
                 Loader {
                     width: bodyScroll.availableWidth
-                    sourceComponent: notBuiltBody
+                    sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody : notBuiltBody
                 }
             }
         }
+    }
+
+    Component {
+        id: basicsBody
+        BasicsStep { wizard: frame.wizard }
     }
 
     Component {

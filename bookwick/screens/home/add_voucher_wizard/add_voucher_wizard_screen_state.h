@@ -57,6 +57,10 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
   Q_PROPERTY(bool lastStep READ lastStep NOTIFY changed)
   Q_PROPERTY(bool posting READ posting NOTIFY changed)
+  Q_PROPERTY(QStringList badKeys READ badKeys NOTIFY changed)
+  Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY changed)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+  Q_PROPERTY(QString voucherNoHint READ voucherNoHint NOTIFY changed)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -174,6 +178,31 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_INVOKABLE void jumpToStep(int index) { jumpTo(index); }
   // Ctrl+Enter and the last step's main button.
   Q_INVOKABLE void post();
+
+  // ---- form pieces ----
+  // True when `key` is given and the last refused step flagged it.
+  Q_INVOKABLE bool bad(const QString& key) const { return !key.isEmpty() && draft_.flaggedFields.contains(key); }
+  // What a numeric field keeps of a typed text: the leading number with at most three decimals.
+  Q_INVOKABLE QString numericFilter(const QString& typed) const { return voucher_draft::numericFilter(typed); }
+  // Opens the search sheet over `items` with an empty search; the tapped row's position, or none.
+  QCoro::Task<std::optional<int>> showSearchSheet(QList<struct SheetItem> items, QString title);
+  QCoro::Task<std::optional<QString>> pickFromStrings(QString title, QStringList texts);
+
+  // ---- the basics step ----
+  QString voucherTypeText() const { return draft_.voucherType ? draft_.voucherType->name : QStringLiteral("Not selected"); }
+  // "05-Apr-2025", English month names whatever the system's language.
+  QString dateText() const;
+  QString voucherNoHint() const;
+  // Picking order: by category rank, then primary type, then name, each by character code.
+  QList<VoucherTypeRow> sortedVoucherTypes() const { return voucher_draft::sortedVoucherTypes(draft_.voucherTypes); }
+  // Makes `row` the type; fills the only account ledger when none is chosen; keeps the step within the steps.
+  void applyVoucherType(const VoucherTypeRow& row);
+  QCoro::Task<void> pickVoucherType();
+  QCoro::Task<void> pickVoucherDate();
+  Q_INVOKABLE void openVoucherTypes() { launchAndLog(pickVoucherType(), QStringLiteral("[wizard] ")); }
+  Q_INVOKABLE void openDatePicker() { launchAndLog(pickVoucherDate(), QStringLiteral("[wizard] ")); }
+  // Where the date picker opens: the voucher date, or the nearer end of the dates it offers.
+  QDate datePickerStart() const;
 
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
