@@ -6,6 +6,8 @@
 #include "tests/support/qml_harness.h"
 
 #include "tests/account_screens/screen_items.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
 #include "widgets/message_helper.h"
 
 #include <QQuickItem>
@@ -315,6 +317,47 @@ TEST(WizardFrameCases, DatePickedOnTheCalendar) {
   EXPECT_EQ(page.state->dateText(), "01-Apr-2025");
   EXPECT_EQ(page.state->fyLabel(), "FY 2025-26");
   EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
+}
+
+TEST(WizardFrameCases, PagesAtEachSizeScaleAndTheme) {
+  for (bool dark : {false, true})
+    for (double scale : {1.0, 1.3})
+      for (QSize size : {QSize(1280, 800), QSize(1099, 800), QSize(390, 844)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(dark).toStdString());
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        auto script = std::make_shared<Script>();
+        script->masters = typeBooks();
+        Page page(script, size);
+        ASSERT_TRUE(page.state && page.state->ready());
+        // A refused Continue flags the number the manual type needs.
+        page.state->goNext();
+        page.h.settle(100);
+        EXPECT_EQ(page.state->badKeys(), QStringList{"vno"});
+        const qreal frameWidth = page.item("wizardFrame")->width();
+        for (const char* name : {"wizardMain", "wizardBack", "wizardSaveDraft", "wizardReference"}) {
+          QQuickItem* item = page.item(name);
+          ASSERT_NE(item, nullptr) << name;
+          const QRectF r = item->mapRectToItem(page.item("wizardFrame"), QRectF(0, 0, item->width(), item->height()));
+          EXPECT_LE(r.right(), frameWidth + 0.5) << name;
+          EXPECT_GE(r.top(), -0.5) << name;
+          EXPECT_LE(r.bottom(), size.height() + 0.5) << name;
+        }
+        // The company line stays clear of the type badge.
+        QQuickItem* badge = page.item("wizardTypeBadge");
+        QQuickItem* company = page.item("wizardCompanyLine");
+        EXPECT_LE(badge->mapToScene(QPointF(badge->width(), 0)).x(), company->mapToScene(QPointF()).x());
+        const QString tag = QStringLiteral("%1x%2_%3_x%4").arg(size.width()).arg(size.height())
+                                .arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
+        EXPECT_FALSE(page.h.savePng("add_voucher_wizard_basics_" + tag).isEmpty());
+        openSheet(page);
+        EXPECT_FALSE(page.h.savePng("add_voucher_wizard_sheet_" + tag).isEmpty());
+        QTest::keyClick(page.h.window(), Qt::Key_Escape);
+        page.h.settle();
+        EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace wizard_frame_test

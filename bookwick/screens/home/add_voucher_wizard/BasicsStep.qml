@@ -39,7 +39,7 @@ Column {
             width: basics.cell
             label: "Date"
             value: basics.wizard.dateText
-            icon: "\uD83D\uDCC5"
+            icon: "\u25A6"
             onTapped: basics.wizard.openDatePicker()
         }
         WizardTextField {

@@ -57,6 +57,8 @@ Popup {
                     placeholderText: "Search…"
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     background: null
+                    color: AppColors.textPrimary
+                    placeholderTextColor: AppColors.mutedText
                     font.pixelSize: 13 * sheet.s
                     text: sheet.model ? sheet.model.query : ""
                     onTextEdited: if (sheet.model) sheet.model.query = text
@@ -86,6 +88,7 @@ Popup {
                     width: ListView.view.width
                     height: 48
                     onClicked: sheet.choose(modelData.index)
+                    background: Rectangle { color: parent.hovered || parent.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
                     contentItem: Column {
                         anchors.verticalCenter: parent.verticalCenter
                         VText { width: parent.width; elide: Text.ElideRight; text: modelData.label; font.pixelSize: 13 * sheet.s }

@@ -24,11 +24,13 @@ Rectangle {
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
-            ToolButton {
+            WizardButton {
                 objectName: "wizardClose"
                 text: "\u2190"
-                Accessible.name: "Back"
                 anchors.verticalCenter: parent.verticalCenter
+                border.color: "transparent"
+                color: "transparent"
+                Accessible.name: "Back"
                 onClicked: Navigator.pop()
             }
             VText {
@@ -67,10 +69,10 @@ Rectangle {
                 color: AppColors.mutedText
                 font.pixelSize: 12 * frame.s
             }
-            Button {
+            WizardButton {
                 objectName: "wizardSaveDraft"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "\uD83D\uDCBE Save draft"
+                text: "\u2913 Save draft"
                 onClicked: frame.wizard.saveDraftNotice()
             }
             VText {
@@ -278,19 +280,17 @@ Rectangle {
             anchors.rightMargin: 24
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
-            Button {
-                id: backButton
+            WizardButton {
                 objectName: "wizardBack"
-                property bool muted: frame.wizard.backMuted
+                muted: frame.wizard.backMuted
                 text: "Back"
-                palette.buttonText: muted ? AppColors.textSecondary : AppColors.textPrimary
                 onClicked: frame.wizard.goBack()
             }
-            Button {
+            WizardButton {
                 objectName: "wizardMain"
+                primary: true
                 text: frame.wizard.mainButtonText + (frame.wizard.posting ? "" : frame.wizard.lastStep ? "  \u27A4" : "  \u2192")
                 opacity: frame.wizard.posting ? 0.6 : 1
-                highlighted: true
                 onClicked: if (!frame.wizard.posting) frame.wizard.goNext()
             }
         }

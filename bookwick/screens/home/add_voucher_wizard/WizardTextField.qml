@@ -42,6 +42,7 @@ Column {
             enabled: field.enabled
             text: field.text
             placeholderText: field.hint
+            placeholderTextColor: AppColors.mutedText
             background: null
             padding: 0
             font.pixelSize: 13 * field.s
