@@ -61,6 +61,9 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY changed)
   Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
   Q_PROPERTY(QString voucherNoHint READ voucherNoHint NOTIFY changed)
+  Q_PROPERTY(QVariantList ledgerCardRows READ ledgerCardRows NOTIFY changed)
+  Q_PROPERTY(bool roundOff READ roundOff NOTIFY changed)
+  Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY changed)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -203,6 +206,19 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_INVOKABLE void openDatePicker() { launchAndLog(pickVoucherDate(), QStringLiteral("[wizard] ")); }
   // Where the date picker opens: the voucher date, or the nearer end of the dates it offers.
   QDate datePickerStart() const;
+
+  // ---- ledger picking and the ledger card ----
+  // Opens the search sheet on the ledgers passing `test` (name, parent group); a picked row goes to `onPicked`.
+  QCoro::Task<void> pickLedgerInto(std::function<bool(const LedgerRow&)> test,
+                                   std::function<void(const LedgerRow&)> onPicked, QString title);
+  // The card's five fields, one map each: label, value, muted, disabled, key.
+  QVariantList ledgerCardRows() const;
+  // Opens the sheet of the card's field `row` (0 account, 1 IGST, 2 CGST, 3 SGST, 4 round-off).
+  Q_INVOKABLE void pickCardLedger(int row);
+  QCoro::Task<void> pickCardLedgerTask(int row);
+  bool roundOff() const { return draft_.applyRoundOff; }
+  Q_INVOKABLE void setRoundOff(bool on);
+  QString roundOffText() const { return voucher_draft::money(roundOffDelta()); }
 
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
