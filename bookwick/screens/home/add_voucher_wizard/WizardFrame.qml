@@ -223,7 +223,8 @@ Rectangle {
                 clip: true
                 Loader {
                     width: bodyScroll.availableWidth
-                    sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody : notBuiltBody
+                    sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody : notBuiltBody
                 }
             }
         }
@@ -232,6 +233,11 @@ Rectangle {
     Component {
         id: basicsBody
         BasicsStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: linesBody
+        LedgerLinesStep { wizard: frame.wizard }
     }
 
     Component {

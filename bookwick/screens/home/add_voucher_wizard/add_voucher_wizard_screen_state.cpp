@@ -30,6 +30,9 @@ AddVoucherWizardScreenState::AddVoucherWizardScreenState(QObject* parent)
       remoteId_(tally_writer::TallyVoucherWriterService::generateRemoteId()) {
   setLogPrefix(QStringLiteral("[wizard] "));
   setLoading(true);
+  makeEntryCards();
+  connect(this, &AddVoucherWizardScreenState::changed, this, &AddVoucherWizardScreenState::refreshEntryCards);
+  refreshEntryCards();
   connect(this, &ScreenState::loadingChanged, this, &AddVoucherWizardScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &AddVoucherWizardScreenState::changed);
 }

@@ -3,6 +3,7 @@
 // masters, classifies them, holds the voucher being made (the shared voucher record plus the desktop's own
 // texts) and works out every figure on demand from it.
 #include "core/json.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "services/voucher_draft/voucher_draft.h"
 
@@ -25,6 +26,16 @@ struct WizardCheck {
   QString label;
   bool pass = false;
   bool operator==(const WizardCheck&) const = default;
+};
+
+// One ledger line's card as the ledger-lines step draws it.
+struct EntryCardRow {
+  QString key;
+  int index = 0;
+  bool debit = true;
+  QString tag, lineText, flipText, ledgerText, amountText, billType, billName;
+  bool removable = false, ledgerMuted = true, billWise = false;
+  bool ledgerBad = false, amountBad = false, billBad = false;
 };
 
 struct AddVoucherWizardServices {
@@ -64,6 +75,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QVariantList ledgerCardRows READ ledgerCardRows NOTIFY changed)
   Q_PROPERTY(bool roundOff READ roundOff NOTIFY changed)
   Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* entryCards READ entryCards CONSTANT)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -220,6 +232,21 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_INVOKABLE void setRoundOff(bool on);
   QString roundOffText() const { return voucher_draft::money(roundOffDelta()); }
 
+  // ---- the ledger-lines step ----
+  KeyedListModelBase* entryCards() const;
+  Q_INVOKABLE void addEntry(bool debit);
+  Q_INVOKABLE void flipEntry(int index);
+  // Only while more than two lines are left.
+  Q_INVOKABLE void removeEntry(int index);
+  Q_INVOKABLE void setEntryAmount(int index, const QString& typed);
+  Q_INVOKABLE void setEntryBillName(int index, const QString& text);
+  Q_INVOKABLE void pickEntryLedger(int index) { launchAndLog(pickEntryLedgerTask(index), QStringLiteral("[wizard] ")); }
+  Q_INVOKABLE void pickEntryBillType(int index) { launchAndLog(pickEntryBillTypeTask(index), QStringLiteral("[wizard] ")); }
+  QCoro::Task<void> pickEntryLedgerTask(int index);
+  QCoro::Task<void> pickEntryBillTypeTask(int index);
+  // The bill name a new reference gets: the voucher number, else the remote id's first eight characters.
+  QString defaultBillRefName() const;
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -247,6 +274,8 @@ class AddVoucherWizardScreenState : public ScreenState {
   // Takes in a loaded company's masters in one change.
   // After any input changed: flags drop as soon as the field they name is filled.
   void inputsChanged();
+  void makeEntryCards();
+  void refreshEntryCards();
   void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
 
   AddVoucherWizardServices services_;
@@ -259,4 +288,8 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString companyGstinText_;
   QString remoteId_;
   bool posting_ = false;
+  // A key per ledger line, so a line's card (and the box being typed in) stays while others change.
+  QList<QString> entryKeys_;
+  int nextEntryKey_ = 0;
+  KeyedListModel<EntryCardRow>* entryCards_ = nullptr;
 };
