@@ -9,13 +9,13 @@
 // Figures are medians of 7. The papers are the cloud stand-in's: the bulk accept goes through its save route (the
 // bench fails unless that takes one request); its whole time, the stand-in's share included, is printed untimed
 // against any goal.
-// Last run (15 cores shared, load 20 to 24; 20,003 rows, the largest tab 14,113): first frame of the largest tab
+// Last run (15 cores shared, load 19 to 24; 20,003 rows, the largest tab 14,113): first frame of the largest tab
 // 0.05 to 0.09 ms against 0.04 to 0.09 ms for 10 rows, 1.0 to 1.3 times, met (the list's entries are worked out
 // when drawn and the filter bar's counts come from the tallies kept per run; a view's own fixed cost is not in
-// these figures); the tab opened again 0.04 to 0.09 ms; committed search, two queries in turn, 9.3 to 17.3 ms,
-// not always met; month filter 2.1 to 4.4 ms, met; select all 0.6 to 0.9 ms; bulk accept of 1,000 rows in 1 save
-// request to the stand-in, all 1,000 held after, met (the whole batch 100 to 210 ms); after the reply the notice,
-// tabs and body 0.14 to 0.27 ms, met; a drawer step (J) 0.04 to 0.09 ms, met.
+// these figures); the tab opened again 0.04 to 0.09 ms; committed search, two queries in turn, 1.5 to 2.4 ms,
+// met; month filter 2.0 to 4.2 ms, met; select all 0.6 to 0.9 ms; bulk accept of 1,000 rows in 1 save request to
+// the stand-in, all 1,000 held after, met (the whole batch 100 to 210 ms); after the reply the notice, tabs and
+// body 0.14 to 0.27 ms, met; a drawer step (J) 0.04 to 0.09 ms, met.
 #include "gst_bench_year.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/gst/gst_books_match_stages.h"

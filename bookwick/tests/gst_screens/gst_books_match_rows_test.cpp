@@ -213,6 +213,7 @@ TEST(RowListCases, SearchMonthAndReviewView) {
       {"  warehouse ", {s("o2")}},            // a word of the narration, any case, edge spaces dropped
       {"abc/778", {}},                        // a portal number: its row is on another tab
       {"nothing like it", {}},
+      {"o327", {}},                           // the end of a supplier's name and the start of its GSTIN
   };
   for (const auto& c : searches) {
     st.setSearchText(s(c.typed));

@@ -60,12 +60,14 @@ struct GstBooksMatchScreenState::Derived {
     std::array<int, 4> actionable{};
     std::vector<int> runOf;                // by row
     std::vector<std::int8_t> listedIn;     // by row, the tab it is listed in
+    std::vector<QString> searched;         // by row, the fields a search looks in, case-folded, one string
     QStringList months;
   };
   std::shared_ptr<const Rows> rows;
   const GstReviewRecord* reviewData = nullptr;
   size_t reviewSize = 0;
   std::vector<std::int8_t> statusOf;  // by row, -1 until first asked
+  QString query, foldedQuery;         // the last query searched for, and it case-folded
 
   // The tab's rows that pass the filters, for the filters they were worked out for: one pass over the tab serves
   // the list, its filter bar and its dividers. Without filters they are the tab's sorted rows, not copied.
@@ -86,6 +88,13 @@ struct GstBooksMatchScreenState::Derived {
 };
 
 namespace {
+
+// Between a row's searched fields, so that a query cannot match across two of them.
+constexpr QChar kFieldBreak = QChar(0x1F);
+
+std::array<const QString*, 6> searchedFields(const GstBvpRow& row) {
+  return {&row.supplier, &row.gstin, &row.invoiceNo, &row.portalInvoiceNo, &row.voucherNumber, &row.narration};
+}
 
 void addToStretches(std::vector<RunStretch>& stretches, int run) {
   if (stretches.empty() || stretches.back().run != run) stretches.push_back({run, 0});
@@ -109,6 +118,7 @@ const GstBooksMatchScreenState::Derived& GstBooksMatchScreenState::derived() con
     const GstBvpRow* base = f_.rows.data();
     r->runOf.reserve(f_.rows.size());
     r->listedIn.assign(f_.rows.size(), -1);
+    r->searched.reserve(f_.rows.size());
     QSet<QString> months;
     for (size_t i = 0; i < f_.rows.size(); ++i) {
       const GstBvpRow& row = f_.rows[i];
@@ -118,6 +128,12 @@ const GstBooksMatchScreenState::Derived& GstBooksMatchScreenState::derived() con
         if (!gstRowExplained(row)) ++r->actionable[bucketIndex(*p)];
       }
       if (const auto m = gstYyyymm(row.date)) months.insert(*m);
+      QString searched;
+      for (const QString* field : searchedFields(row)) {
+        if (!searched.isEmpty()) searched += kFieldBreak;
+        searched += field->toCaseFolded();
+      }
+      r->searched.push_back(std::move(searched));
     }
     for (GstBucket b : kAllGstBuckets) {
       const int bi = bucketIndex(b);
@@ -282,8 +298,15 @@ bool GstBooksMatchScreenState::rowShown(int index) const {
   }
   if (!f_.month.isEmpty() && gstYyyymm(row->date) != f_.month) return false;
   if (f_.query.isEmpty()) return true;
-  for (const QString* field : {&row->supplier, &row->gstin, &row->invoiceNo, &row->portalInvoiceNo, &row->voucherNumber,
-                               &row->narration})
+  if (!f_.query.contains(kFieldBreak)) {
+    Derived& d = const_cast<Derived&>(derived());
+    if (d.query != f_.query) {
+      d.query = f_.query;
+      d.foldedQuery = f_.query.toCaseFolded();
+    }
+    return d.rows->searched[size_t(index)].contains(d.foldedQuery);
+  }
+  for (const QString* field : searchedFields(*row))
     if (field->contains(f_.query, Qt::CaseInsensitive)) return true;
   return false;
 }
