@@ -153,7 +153,7 @@ CEILINGS = {
     "readers": 0,
     "singletons": 0,
     "crowded_signals": 0,
-    "string_states": 2,
+    "string_states": 0,
 }
 
 
