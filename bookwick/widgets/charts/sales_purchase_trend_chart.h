@@ -3,7 +3,7 @@
 // where a month has no value, dots on lone months, flat month labels under the plot and lakh or crore
 // labels beside it, tips by the nearest month; and the state its card view reads.
 #include "widgets/charts/chart_paint.h"
-#include "widgets/dashboard_cards/sales_purchase_trend.h"
+#include "kits/dashboard_cards/sales_purchase_trend.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>

@@ -1,4 +1,4 @@
-#include "final/home/final_home_receivables_api.h"
+#include "kits/home/final_home_receivables_api.h"
 
 #include "core/errors.h"
 #include "services/api/cloud_route.h"

@@ -2,7 +2,7 @@
 // The choices of the dashboard card kit's views, kept out of QML so they are tested as tables: the split of
 // a compact rupee text, the tone colours, when a card shows its badge and footer, the side margin, and
 // whether a ledger's name and amount sit side by side.
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <QColor>
 #include <QString>

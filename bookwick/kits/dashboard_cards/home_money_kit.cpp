@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/home_money_kit.h"
+#include "kits/dashboard_cards/home_money_kit.h"
 
 #include <algorithm>
 #include <cmath>

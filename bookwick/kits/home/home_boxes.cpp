@@ -1,4 +1,4 @@
-#include "final/home/home_boxes.h"
+#include "kits/home/home_boxes.h"
 
 #include "kits/qb/qb_widgets.h"
 #include "period/date_utils.h"

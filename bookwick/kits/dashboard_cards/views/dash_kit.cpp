@@ -1,10 +1,10 @@
-#include "widgets/dashboard_cards/kit/dash_kit.h"
+#include "kits/dashboard_cards/views/dash_kit.h"
 
 #include "screens/theme/app_brightness.h"
-#include "widgets/dashboard_cards/dash_card_kit.h"
-#include "widgets/dashboard_cards/dashboard_money_cards.h"
-#include "widgets/dashboard_cards/money_flow_trend_card.h"
-#include "widgets/dashboard_cards/metric_card.h"
+#include "kits/dashboard_cards/dash_card_kit.h"
+#include "kits/dashboard_cards/dashboard_money_cards.h"
+#include "kits/dashboard_cards/money_flow_trend_card.h"
+#include "kits/dashboard_cards/metric_card.h"
 
 #include <QJSValue>
 

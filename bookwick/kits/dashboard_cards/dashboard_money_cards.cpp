@@ -1,6 +1,6 @@
-#include "widgets/dashboard_cards/dashboard_money_cards.h"
+#include "kits/dashboard_cards/dashboard_money_cards.h"
 
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <algorithm>
 

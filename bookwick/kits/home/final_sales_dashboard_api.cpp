@@ -1,4 +1,4 @@
-#include "final/home/final_sales_dashboard_api.h"
+#include "kits/home/final_sales_dashboard_api.h"
 #include "core/reply_check.h"
 
 #include "services/api/cloud_route.h"

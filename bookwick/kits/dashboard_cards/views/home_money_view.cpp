@@ -1,7 +1,7 @@
-#include "widgets/dashboard_cards/kit/home_money_view.h"
+#include "kits/dashboard_cards/views/home_money_view.h"
 
-#include "widgets/dashboard_cards/dash_card_shell.h"
-#include "widgets/dashboard_cards/home_money_kit.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/home_money_kit.h"
 
 HomeMoney::HomeMoney(QObject* parent) : QObject(parent) {}
 

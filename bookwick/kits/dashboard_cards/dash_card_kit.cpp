@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/dash_card_kit.h"
+#include "kits/dashboard_cards/dash_card_kit.h"
 
 DashSplit dashSplitCompact(const QString& text) {
   QString rest = text;

@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/kit/svg_icon_view.h"
+#include "kits/dashboard_cards/views/svg_icon_view.h"
 
 #include <QCache>
 #include <QImage>

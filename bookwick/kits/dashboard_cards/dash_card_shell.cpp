@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include "screens/theme/app_brightness.h"
 #include "utils/amount_formatter.h"

@@ -1,6 +1,6 @@
-#include "widgets/dashboard_cards/kit/money_flow_plot.h"
+#include "kits/dashboard_cards/views/money_flow_plot.h"
 
-#include "widgets/dashboard_cards/money_flow_trend_card.h"
+#include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include <QJSValue>
 #include <QPainter>

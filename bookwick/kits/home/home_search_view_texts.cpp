@@ -1,7 +1,7 @@
-#include "final/home/home_search_view_texts.h"
+#include "kits/home/home_search_view_texts.h"
 
-#include "final/home/home_search_text.h"
-#include "final/home/new_home_search_state.h"
+#include "kits/home/home_search_text.h"
+#include "kits/home/new_home_search_state.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "final/home/home_search_text.h"
+#include "kits/home/home_search_text.h"
 
 #include <QChar>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "final/home/home_search_destinations.h"
+#include "kits/home/home_search_destinations.h"
 
 #include "core/errors.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"

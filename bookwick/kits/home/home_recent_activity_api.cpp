@@ -1,6 +1,6 @@
-#include "final/home/home_recent_activity_api.h"
+#include "kits/home/home_recent_activity_api.h"
 
-#include "final/home/home_search_cloud_route.h"
+#include "kits/home/home_search_cloud_route.h"
 
 #include <nlohmann/json.hpp>
 

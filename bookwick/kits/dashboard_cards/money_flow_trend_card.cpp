@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/money_flow_trend_card.h"
+#include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include "utils/amount_formatter.h"
 #include "utils/period_label.h"

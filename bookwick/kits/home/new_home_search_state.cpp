@@ -1,11 +1,11 @@
-#include "final/home/new_home_search_state.h"
+#include "kits/home/new_home_search_state.h"
 
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
-#include "final/home/final_home_search_examples_api.h"
-#include "final/home/home_search_cloud_route.h"
-#include "final/home/home_search_text.h"
+#include "kits/home/final_home_search_examples_api.h"
+#include "kits/home/home_search_cloud_route.h"
+#include "kits/home/home_search_text.h"
 
 #include <algorithm>
 #include <chrono>

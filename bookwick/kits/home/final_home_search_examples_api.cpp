@@ -1,8 +1,8 @@
-#include "final/home/final_home_search_examples_api.h"
+#include "kits/home/final_home_search_examples_api.h"
 
 #include "core/errors.h"
-#include "final/home/home_search_cloud_route.h"
-#include "final/home/home_search_text.h"
+#include "kits/home/home_search_cloud_route.h"
+#include "kits/home/home_search_text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "final/home/home_search_cloud_route.h"
+#include "kits/home/home_search_cloud_route.h"
 
 #include "services/api/cloud_route.h"
 

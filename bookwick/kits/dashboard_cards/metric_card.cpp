@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/metric_card.h"
+#include "kits/dashboard_cards/metric_card.h"
 
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_typography.h"

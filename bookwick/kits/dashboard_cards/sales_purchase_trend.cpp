@@ -1,4 +1,4 @@
-#include "widgets/dashboard_cards/sales_purchase_trend.h"
+#include "kits/dashboard_cards/sales_purchase_trend.h"
 
 #include "utils/amount_formatter.h"
 
