@@ -7,8 +7,8 @@
 class AccountService;
 class DialogHost;
 
-using SetupGuideDoor =
-    std::function<QCoro::Task<void>(DialogHost* host, std::function<void()> onCompaniesChanged, AccountService& accounts)>;
+using SetupGuideDoor = std::function<QCoro::Task<void>(DialogHost* host, std::function<void()> onCompaniesChanged,
+                                                        AccountService& accounts)>;
 
 void setSetupGuideDoor(SetupGuideDoor door);
 // Completes when the guide closes; at once, with a log line, while no guide is registered.

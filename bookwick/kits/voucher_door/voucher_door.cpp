@@ -15,7 +15,7 @@ VoucherDoor& door() {
 void setVoucherDoor(VoucherDoor d) { door() = std::move(d); }
 
 QCoro::Task<void> openVoucherThroughDoor(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options) {
+                                         VoucherDrilldownOptions options) {
   if (const VoucherDoor d = door()) {
     auto job = d(std::move(context), std::move(request), std::move(options));
     co_await std::move(job);

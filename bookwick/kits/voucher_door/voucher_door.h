@@ -48,11 +48,11 @@ struct VoucherDrilldownOptions {
 
 // `context`: the calling screen (a ScreenState, or any object of its page); completes when what it opened
 // closes.
-using VoucherDoor =
-    std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>;
+using VoucherDoor = std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                     VoucherDrilldownOptions options)>;
 
 void setVoucherDoor(VoucherDoor door);
 // Through the door once it is set; before that the voucher's screen id, so a program without the drilldown
 // shows its "not built yet" page.
 QCoro::Task<void> openVoucherThroughDoor(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options = {});
+                                         VoucherDrilldownOptions options = {});
