@@ -4,6 +4,8 @@
 #include "services/sync/sync_service.h"
 #include "core/async.h"
 #include "platform/desktop/app_window.h"
+#include "screens/kit/dialog_host.h"
+#include "screens/kit/host_save_file_dialog.h"
 #include "screens/kit/navigator.h"
 #include "app_state/app_date_range.h"
 #include "screens/shell/app_startup.h"
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
   QtAppWindow appWindow(window);
   DesktopTrayService::instance().setWindow(&appWindow);
   AppStartup::bringWindowForwardOnBrowserSignIn(&appWindow);
+  // Every export's save dialog opens over the window, so it outlasts the screen that asked.
+  PageDialogHost windowDialogs;
+  windowDialogs.setPage(window->contentItem());
+  HostSaveFileDialog saveDialog(&windowDialogs);
+  SaveFileDialog::setInstance(&saveDialog);
 
   AppTheme::loadPreferences();
   AppTheme::checkFonts();

@@ -119,6 +119,10 @@ std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, st
         outcomes.push_back({{"outcome", "refused"}, {"refusal", "This decision is not one the server can file."}});
         continue;
       }
+      if (!book->refusedRowKey.empty() && rowKey == book->refusedRowKey) {
+        outcomes.push_back({{"outcome", "refused"}, {"refusal", book->refusedSentence}});
+        continue;
+      }
       const std::string key = fy + "|" + rowKey;
       const auto held = papers.reviews.find(key);
       const int revision = held == papers.reviews.end() ? 0 : held->second.value("revision", 1);

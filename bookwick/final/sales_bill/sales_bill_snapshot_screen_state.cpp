@@ -250,7 +250,9 @@ SalesBillSnapshotScreenState::SalesBillSnapshotScreenState(QObject* parent)
       recordedSections_(new KeyedListModel<SalesBillRecordedSection>({{"key", &SalesBillRecordedSection::key},
                                                                      {"title", &SalesBillRecordedSection::title},
                                                                      {"rows", &SalesBillRecordedSection::blocks}},
-                                                                    [](const SalesBillRecordedSection& r) { return r.key; }, this)) {}
+                                                                    [](const SalesBillRecordedSection& r) { return r.key; }, this)) {
+  groups_.follow(this, &SalesBillSnapshotScreenState::changed);
+}
 
 void SalesBillSnapshotScreenState::setServices(SalesBillSnapshotServices services) { services_ = std::move(services); }
 

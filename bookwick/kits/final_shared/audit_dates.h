@@ -5,6 +5,7 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_selector.h"
+#include "models/date_range_filter.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,29 +17,6 @@
 #include <utility>
 
 class DialogHost;
-
-enum class DateRangeType { ytd, custom };
-// "DateRangeType.ytd", "DateRangeType.custom".
-QString dateRangeTypeText(DateRangeType type);
-
-class DateRangeFilter {
- public:
-  // 1 April, 00:00 local time, of the financial year holding the clock's day, to the clock's moment.
-  static DateRangeFilter ytd();
-  static DateRangeFilter custom(QDateTime start, QDateTime end);
-
-  DateRangeType type() const { return type_; }
-  const QDateTime& start() const { return start_; }
-  const QDateTime& end() const { return end_; }
-  // "Year to Date", or "5/1/2026 - 9/2/2026".
-  QString displayText() const;
-
- private:
-  DateRangeFilter(DateRangeType type, QDateTime start, QDateTime end)
-      : type_(type), start_(std::move(start)), end_(std::move(end)) {}
-  DateRangeType type_;
-  QDateTime start_, end_;
-};
 
 // The pickers these open; the program's are showFinalDateSelector and showFinalAsOnDateSelector.
 using AuditRangeOpener = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)>;

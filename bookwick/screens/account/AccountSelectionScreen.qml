@@ -582,7 +582,7 @@ Item {
         objectName: "pickerNotice"
         textName: "pickerNoticeText"
         text: viewState.notice
-        error: viewState.noticeKind === "error"
+        error: viewState.noticeKind === AccountSelectionScreenState.NoticeKind.Error
         lifted: page.narrow && page.hasAction
         onExpired: viewState.dismissNotice()
         Connections {

@@ -102,8 +102,8 @@ AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
     Q_EMIT busyChanged();
     Q_EMIT changed();  // cards show their spinner
   };
-  screen.showError = [this](const QString& text) { showNotice(text, QStringLiteral("error")); };
-  screen.showInfo = [this](const QString& text) { showNotice(text, QStringLiteral("info")); };
+  screen.showError = [this](const QString& text) { showNotice(text, NoticeKind::Error); };
+  screen.showInfo = [this](const QString& text) { showNotice(text, NoticeKind::Info); };
   screen.confirm = [this](WsConfirm ask) {
     DialogHost* host = dialogs();
     return host ? host->ask(std::move(ask)) : noAnswer();
@@ -273,7 +273,7 @@ QCoro::Task<void> AccountSelectionScreenState::invitationsOnly() {
   update();
 }
 
-void AccountSelectionScreenState::showNotice(const QString& text, const QString& kind) {
+void AccountSelectionScreenState::showNotice(const QString& text, NoticeKind kind) {
   // A new notice takes the place of the one on show.
   notice_ = text;
   noticeKind_ = kind;
@@ -284,7 +284,7 @@ void AccountSelectionScreenState::showNotice(const QString& text, const QString&
 void AccountSelectionScreenState::dismissNotice() {
   if (notice_.isEmpty()) return;
   notice_.clear();
-  noticeKind_.clear();
+  noticeKind_ = NoticeKind::None;
   Q_EMIT noticeChanged();
 }
 

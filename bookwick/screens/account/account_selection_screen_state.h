@@ -70,11 +70,15 @@ class AccountSelectionScreenState : public ScreenState {
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(bool offersSignOut READ offersSignOut NOTIFY changed)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-  Q_PROPERTY(QString noticeKind READ noticeKind NOTIFY noticeChanged)
+  Q_PROPERTY(NoticeKind noticeKind READ noticeKind NOTIFY noticeChanged)
   Q_PROPERTY(int noticeSerial READ noticeSerial NOTIFY noticeChanged)
   Q_PROPERTY(WorkspaceNameDialogState* nameDialog READ nameDialog CONSTANT)
 
  public:
+  // The notice on show: none, a piece of news, or an error.
+  enum class NoticeKind { None, Info, Error };
+  Q_ENUM(NoticeKind)
+
   explicit AccountSelectionScreenState(QObject* parent = nullptr);
   ~AccountSelectionScreenState() override;
 
@@ -103,7 +107,7 @@ class AccountSelectionScreenState : public ScreenState {
   bool busy() const { return actions_->busy(); }
   bool offersSignOut() const { return actions_->hasOnSignOut(); }
   QString notice() const { return notice_; }
-  QString noticeKind() const { return noticeKind_; }
+  NoticeKind noticeKind() const { return noticeKind_; }
   int noticeSerial() const { return noticeSerial_; }
   WorkspaceNameDialogState* nameDialog() const { return nameDialog_; }
 
@@ -152,7 +156,7 @@ class AccountSelectionScreenState : public ScreenState {
   QCoro::Task<void> sessionSnapshot();
   QCoro::Task<void> loadOpenedAt();
   QCoro::Task<void> invitationsOnly();
-  void showNotice(const QString& text, const QString& kind);
+  void showNotice(const QString& text, NoticeKind kind);
   // Works out the listed rows and the lists again after any change, then tells the page.
   // Everything again: rows rebuilt, changed() and listChanged().
   void update();
@@ -178,7 +182,7 @@ class AccountSelectionScreenState : public ScreenState {
   QString search_;
   int filter_ = 0;
   QString notice_;
-  QString noticeKind_;
+  NoticeKind noticeKind_ = NoticeKind::None;
   int noticeSerial_ = 0;
   std::vector<AccountMembership> listed_;
   std::optional<AccountMembership> resume_;

@@ -5,6 +5,7 @@
 // selected are dropped, so one company's figures never show under another's name.
 #include "gst_recon/gst_register.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "services/gst_engine/gst_engine_records.h"
 #include "services/gst_engine/gst_engine_stats.h"
@@ -244,6 +245,7 @@ class GstDownloadScreenState : public ScreenState {
   void notifyFacts();
   // Only the picks changed.
   void notifyPicks();
+  void refreshChips();
 
   std::optional<GstHubServices> givenServices_;
   GstHubServices services_;
@@ -277,4 +279,6 @@ class GstDownloadScreenState : public ScreenState {
   KeyedListModel<GstFormTile>* formTilesModel_ = nullptr;
   KeyedListModel<GstYearChip>* yearChipsModel_ = nullptr;
   KeyedListModel<GstMonthChip>* monthChipsModel_ = nullptr;
+  NotifyGroups groups_{&GstDownloadScreenState::pageChanged, &GstDownloadScreenState::headerChanged,
+                       &GstDownloadScreenState::picksChanged, &GstDownloadScreenState::layoutChanged};
 };

@@ -167,6 +167,12 @@ class DashboardScreenState : public ScreenState {
   std::optional<QDateTime> lastSyncedAt() const;
   QDate rangeStart() const { return rangeStart_; }
   QDate rangeEnd() const { return rangeEnd_; }
+  // The range's days for QML, as the engine turns a date into a time (the start of the day in UTC), in a type
+  // the QML tools know.
+  Q_PROPERTY(QDateTime rangeStartTime READ rangeStartTime NOTIFY changed)
+  Q_PROPERTY(QDateTime rangeEndTime READ rangeEndTime NOTIFY changed)
+  QDateTime rangeStartTime() const { return rangeStart_.startOfDay(Qt::UTC); }
+  QDateTime rangeEndTime() const { return rangeEnd_.startOfDay(Qt::UTC); }
   QString rangeText() const;
   QVariantMap rangeSelection() const;
   QString rangeFromYmd() const;

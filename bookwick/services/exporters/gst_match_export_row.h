@@ -1,9 +1,17 @@
 #pragma once
 // One row of the books-versus-portal workbook: a plain record of every text, number and flag the
 // workbook prints, apart from the reconciliation engine's own rows.
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <chrono>
+#include <optional>
 
 enum class GstMatchBucket { matched, amountDiffers, notReportedGst, notReportedNoGst, notInBooks };
+inline constexpr int kGstMatchBucketCount = 5;
+// "Matched", "Amount differs", ...: the sheet's name and the Bucket cells.
+QString gstMatchBucketLabel(GstMatchBucket bucket);
 
 struct GstMatchExportRow {
   GstMatchBucket bucket = GstMatchBucket::matched;
@@ -41,6 +49,21 @@ struct GstMatchExportRow {
   QString settledBecause;
 
   double difference() const { return booksValue - portalValue; }
+  // Explained on the sheet (same bill on both lists, found in the books, a payment, reverse charge): not
+  // counted as something to act on, whatever `actionable` says.
+  bool notAFinding() const {
+    return sameBillUnpaired || !foundInBooks.isEmpty() || settlementNotBill || reverseChargeOpen;
+  }
+  // The short texts of the Tags column, in their fixed order.
+  QStringList tags() const;
+
+  // Exactly 33 plain values in wire order (the bucket as its index), for another thread to read back.
+  QVariantList toWire() const;
+  // Throws ExportStateError for a list of another length, ExportTypeError for an element of the wrong
+  // kind and ExportRangeError for a bucket index outside 0 to 4.
+  static GstMatchExportRow fromWire(const QVariantList& wire);
+
+  bool operator==(const GstMatchExportRow& other) const;
 };
 
 // The fields in wire order, by name: the one list a reader or writer of the row walks, so a field added to
@@ -86,3 +109,37 @@ void gstForEachExportField(Row& row, Visit&& visit) {
 
 // "GstMatchBucket.notInBooks".
 QString textForm(GstMatchBucket bucket);
+
+// A moment to the microsecond (QDateTime keeps milliseconds).
+using GstExportMoment = std::chrono::sys_time<std::chrono::microseconds>;
+// The moment as a local date-time (to the millisecond).
+QDateTime gstLocalDateTime(GstExportMoment moment);
+GstExportMoment gstExportMoment(const QDateTime& moment);
+
+// What was compared, for the workbook's Summary sheet.
+struct GstMatchExportSummary {
+  QString companyName;
+  QString companyGstin;  // empty when Tally does not state it
+  QString portalFolder;
+  QStringList portalGstins;
+  QString inputTaxBasis;  // empty leaves its line out
+  QString financialYear;  // "2024-25"
+  qint64 booksVouchers = 0;
+  qint64 portalDocuments = 0;
+  qint64 vouchersSkipped = 0;
+  QString syncCaveat;
+  bool selfCheckPassed = false;
+  QString selfCheckReason;
+  std::optional<GstExportMoment> generatedAt;  // none: the moment the workbook is written
+
+  GstMatchExportSummary withGeneratedAt(GstExportMoment moment) const {
+    GstMatchExportSummary s = *this;
+    s.generatedAt = moment;
+    return s;
+  }
+  // 13 values: the GSTINs joined with ","; the moment as microseconds since the epoch, or null.
+  QVariantList toWire() const;
+  static GstMatchExportSummary fromWire(const QVariantList& wire);
+  bool operator==(const GstMatchExportSummary& other) const = default;
+};
+inline constexpr int kGstMatchSummaryFieldCount = 13;

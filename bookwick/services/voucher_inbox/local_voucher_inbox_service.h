@@ -47,6 +47,7 @@ struct NewMasterState {
   QString status;
   std::optional<QString> tallyGuid;
   std::optional<QString> reason;
+  bool ready() const { return status == QLatin1String("created") || status == QLatin1String("alreadyInTally"); }
   bool operator==(const NewMasterState&) const = default;
 };
 

@@ -352,13 +352,9 @@ bool MobileVoucherInboxService::looksLikeGstTaxLedger(const QString& ledgerName)
   return false;
 }
 
-MobileVoucherInboxService::MobileVoucherInboxService(MastersFetch fetchMasters) : fetch_(std::move(fetchMasters)) {
-  if (!fetch_) fetch_ = [](QString guid) { return VoucherMastersApi::instance().fetch(std::move(guid)); };
-}
-
 QCoro::Task<VoucherMasters> MobileVoucherInboxService::mastersFor(QString companyGuid) {
   if (const auto it = masters_.constFind(companyGuid); it != masters_.constEnd()) co_return *it;
-  VoucherMasters m = co_await fetch_(companyGuid);
+  VoucherMasters m = co_await deps_.fetchMasters(companyGuid);
   masters_.insert(companyGuid, m);
   co_return m;
 }

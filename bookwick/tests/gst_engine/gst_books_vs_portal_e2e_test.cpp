@@ -11,6 +11,7 @@
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
+#include "tests/support/gst_standin_books.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -26,50 +27,8 @@ namespace gst_books_vs_portal_e2e_test {
 using namespace gst_recon;
 using namespace gst_engine;
 using testing_support::run;
-
-class StandinGate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
-
-// The books' side of one financial year: every purchase, journal and payment, as the books universe holds them.
-std::vector<GstBookRow> booksRows(const sample_books::Books& books, const QString& fy) {
-  QHash<QString, bool> duty;
-  for (const auto& l : books.ledgers)
-    if (!l.gstDutyHead.empty()) duty.insert(QString::fromStdString(l.name), true);
-  std::vector<GstBookRow> rows;
-  for (const auto& v : books.vouchers) {
-    using K = sample_books::VoucherKind;
-    if (v.isCancelled || v.isOptional || v.isDeleted) continue;
-    if (v.kind != K::Purchase && v.kind != K::Journal && v.kind != K::Payment) continue;
-    const QDate date = QDate::fromString(QString::fromStdString(v.date), QStringLiteral("yyyyMMdd"));
-    if (gst_engine_standin::financialYearOf(date.toString(QStringLiteral("MMyyyy"))) != fy) continue;
-    GstBookRow r;
-    r.voucherGuid = QString::fromStdString(v.guid);
-    r.date = date.toString(Qt::ISODate);
-    r.voucherType = QString::fromStdString(v.voucherType);
-    r.baseType = r.rootReserved = QString::fromLatin1(sample_books::voucherKindName(v.kind));
-    r.voucherNumber = QString::fromStdString(v.voucherNumber);
-    r.reference = QString::fromStdString(v.reference);
-    r.narration = QString::fromStdString(v.narration);
-    r.partyLedgerName = QString::fromStdString(v.partyLedgerName);
-    r.partyGstin = QString::fromStdString(v.partyGstin);
-    for (const auto& line : v.ledgerLines) {
-      const double amount = double(line.amount) / 100.0;
-      if (line.isPartyLedger) r.value = std::abs(amount);
-      if (duty.contains(QString::fromStdString(line.ledgerName)) && line.amount < 0) r.gst += -amount;
-    }
-    r.gst = std::round(r.gst * 100) / 100;
-    rows.push_back(r);
-  }
-  return rows;
-}
+using gst_standin_books::booksRows;
+using gst_standin_books::StandinGate;
 
 TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
   QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "platform/print_service.h"
 #include "tests/support/recording_share_sheet.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_save_dialog.h"
 #include "tests/support/test_support.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 #include "services/drilldown_data/voucher_masthead.h"
@@ -319,8 +320,10 @@ struct FrameFixture : ::testing::Test {
   RecordingShareSheet share;
   RecordingPrintService printer;
   ScriptedDialogs dialogs;
+  ScriptedSaveDialog saveDialog;
   UniversalVoucherModalState state;
   QStringList notices;
+  QStringList fills;
   QList<UniversalLedgerRequest> ledgers;
 
   void SetUp() override {
@@ -333,8 +336,9 @@ struct FrameFixture : ::testing::Test {
     state.setDialogs(&dialogs);
     state.setNoticeArea(true);
     state.setShown(true);
-    QObject::connect(&state, &UniversalVoucherModalState::notice, [this](const QString& t, int ms) {
+    QObject::connect(&state, &UniversalVoucherModalState::notice, [this](const QString& t, int ms, const QString& fill) {
       notices << t + QStringLiteral(" /") + QString::number(ms);
+      fills << fill;
     });
     VoucherDetail d;
     d.kind = VoucherKind::receipt;
@@ -425,31 +429,33 @@ TEST_F(FrameFixture, NoNoticeAreaSkipsTheNoticesButStillRuns) {
   EXPECT_TRUE(notices.isEmpty());
 }
 
-TEST_F(FrameFixture, SaveWritesWhereTheDialogSaysAndReportsThePath) {
+TEST_F(FrameFixture, SaveWritesWhereTheDialogSaysAndReportsThePathOnGreen) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("out.pdf"));
-  dialogs.answerDialog = [&](const ModalRequest&) { return std::optional<QVariant>(QUrl::fromLocalFile(path).toString()); };
+  saveDialog.answer = [&](const SaveFileRequest&) { return std::optional<QString>(path); };
   run(state.shareVoucherPdf(VoucherActionKind::save));
-  ASSERT_EQ(dialogs.opened.size(), 1);
-  EXPECT_EQ(dialogs.opened[0].properties.value(u("title")).toString(), u("Save Receipt_R-1.pdf"));
-  EXPECT_EQ(dialogs.opened[0].properties.value(u("nameFilter")).toString(), u("*.pdf"));
+  ASSERT_EQ(saveDialog.requests.size(), 1);
+  EXPECT_EQ(saveDialog.requests[0].title, u("Save Receipt_R-1.pdf"));
+  EXPECT_EQ(saveDialog.requests[0].extension, std::optional<QString>(u("pdf")));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 x"));
   EXPECT_EQ(notices.last(), u("Saved · ") + path + u(" /4000"));
+  EXPECT_EQ(fills.last(), u("#16a34a"));
 }
 
+// Through the voucher door: a cancel saves nothing and says nothing; a failed write is worded and logged.
 TEST_F(FrameFixture, SaveCancelledOrFailingGivesFalse) {
-  ExportSaver::Context context{&dialogs, [] { return true; }, [this](const QString& t, int) { notices << t; }};
-  EXPECT_FALSE(run(ExportSaver::saveWithToast(context, QByteArray("x"), u("a.pdf"))));  // cancelled
-  EXPECT_TRUE(notices.isEmpty());
-  dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u("/no/such/folder/a.pdf")); };
+  run(state.shareVoucherPdf(VoucherActionKind::save));  // cancelled
+  EXPECT_EQ(saveDialog.requests.size(), 1);
+  EXPECT_EQ(notices, QStringList{u("Preparing PDF… /1000")});
+  saveDialog.answer = [](const SaveFileRequest&) { return std::optional<QString>(u("/no/such/folder/a.pdf")); };
   vlog::Capture log;
-  EXPECT_FALSE(run(ExportSaver::saveWithToast(context, QByteArray("x"), u("a.pdf"))));
-  ASSERT_EQ(notices.size(), 1);
-  EXPECT_FALSE(notices[0].isEmpty());
-  EXPECT_FALSE(notices[0].startsWith(u("Saved")));
-  EXPECT_TRUE(log.lines().join('\n').contains(u("ExportSaver · save failed for a.pdf: ")));
+  run(state.shareVoucherPdf(VoucherActionKind::save));
+  ASSERT_EQ(notices.size(), 3);
+  EXPECT_EQ(notices.last(), u("Couldn’t save the file. Please try again. /4000"));
+  EXPECT_EQ(fills.last(), u(""));
+  EXPECT_TRUE(log.lines().join('\n').contains(u("ExportSaver · save failed for Receipt_R-1.pdf: ")));
 }
 
 // A document that is ready only after the view was closed is not saved: no dialog, no notice.
@@ -466,9 +472,9 @@ TEST_F(FrameFixture, ASaveReadyAfterClosingSavesNothing) {
   VoucherViewServices s;
   s.documents = &late;
   state.setServices(s);
-  dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u("/tmp/never.pdf")); };
+  saveDialog.answer = [](const SaveFileRequest&) { return std::optional<QString>(u("/tmp/never.pdf")); };
   run(state.shareVoucherPdf(VoucherActionKind::save));
-  EXPECT_TRUE(dialogs.opened.isEmpty());
+  EXPECT_TRUE(saveDialog.requests.isEmpty());
   EXPECT_EQ(notices, QStringList{u("Preparing PDF… /1000")});
 }
 

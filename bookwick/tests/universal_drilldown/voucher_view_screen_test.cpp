@@ -3,9 +3,14 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_save_dialog.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "screens/kit/dialog_host.h"
+#include "screens/kit/host_save_file_dialog.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
+
+#include <QTemporaryDir>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -393,4 +398,99 @@ TEST(VoucherViewScreen, Screenshots) {
         }
 }
 
+// The save's two notices on the card and the sheet, light and dark, text scale 1.0 and 1.3: the saved one on
+// green with its path, the failed one in the card's own colours, each fitting the window and readable.
+TEST(VoucherViewScreen, SaveNoticesScreenshots) {
+  struct Documents : VoucherDocuments {
+    QCoro::Task<std::optional<VlPdfDoc>> voucherPdf(QString, QString, VoucherDetail) override {
+      co_return VlPdfDoc{QByteArray("%PDF-1.4 x"), u("Receipt_R-9.pdf")};
+    }
+  } documents;
+  QTemporaryDir dir;
+  const QString savedPath = dir.filePath(u("Receipt_R-9.pdf"));
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(1280, 800), QSize(390, 844)})
+        for (const bool fails : {false, true}) {
+          SCOPED_TRACE(QStringLiteral("%1 %2 %3x%4 %5").arg(dark).arg(scale).arg(size.width()).arg(size.height()).arg(fails).toStdString());
+          LookScope look(dark, scale);
+          ScriptedSaveDialog saveDialog;
+          saveDialog.answer = [&](const SaveFileRequest&) {
+            return std::optional<QString>(fails ? u("/no/such/folder/Receipt_R-9.pdf") : savedPath);
+          };
+          QmlHarness h;
+          VoucherViewServices services;
+          services.documents = &documents;
+          QObject* root = h.load(kView, {}, size, [&](QObject* st) {
+            auto* state = qobject_cast<UniversalVoucherModalState*>(st);
+            if (!state) return;
+            state->setServices(services);
+            state->setDetail(cancelledReceipt(), u("cg"), u("Sharma Traders"));
+          });
+          ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+          h.settleLayout();
+          auto* state = root->property("viewState").value<UniversalVoucherModalState*>();
+          ASSERT_TRUE(state);
+          state->runAction(int(VoucherActionKind::save));
+          const QString expected = fails ? u("Couldn’t save the file. Please try again.") : u("Saved · ") + savedPath;
+          QObject* text = h.find(u("voucher-notice-text"));
+          ASSERT_TRUE(text);
+          ASSERT_TRUE(h.settleUntil([&] { return text->property("text").toString() == expected; }))
+              << text->property("text").toString().toStdString();
+          h.settle(100);
+          auto* notice = qobject_cast<QQuickItem*>(text->parent());
+          ASSERT_TRUE(notice && notice->isVisible());
+          EXPECT_EQ(notice->property("color").value<QColor>() == QColor(u("#16A34A")), !fails);
+          // Within the window, and the text wraps rather than running out of its notice.
+          const QRectF box = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+          EXPECT_GE(box.left(), 0);
+          EXPECT_LE(box.right(), size.width());
+          auto* label = qobject_cast<QQuickItem*>(text);
+          EXPECT_LE(label->property("paintedWidth").toDouble(), label->width() + 0.5);
+          EXPECT_LE(label->property("paintedHeight").toDouble(), notice->height() + 0.5);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(QStringLiteral("save_notice_%1_%2_%3_x%4")
+                                     .arg(fails ? "failed" : "saved", size.width() < 720 ? "phone" : "desktop",
+                                          dark ? "dark" : "light")
+                                     .arg(scale))
+                           .isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+}
+
+// The program's save dialog: what it asks the dialog host for, how it reads the answer, and its view opening.
+TEST(VoucherViewScreen, TheProgramsSaveDialog) {
+  ScriptedDialogs host;
+  HostSaveFileDialog dialog(&host);
+  host.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u("file:///tmp/out/report.pdf")); };
+  EXPECT_EQ(testing_support::run(dialog.choosePath(SaveFileRequest{u("Save report.pdf"), u("report.pdf"), u("pdf")})),
+            std::optional<QString>(u("/tmp/out/report.pdf")));
+  ASSERT_EQ(host.opened.size(), 1);
+  EXPECT_EQ(host.opened[0].view, HostSaveFileDialog::kView);
+  EXPECT_EQ(host.opened[0].properties.value(u("title")).toString(), u("Save report.pdf"));
+  EXPECT_EQ(host.opened[0].properties.value(u("fileName")).toString(), u("report.pdf"));
+  EXPECT_EQ(host.opened[0].properties.value(u("extension")).toString(), u("pdf"));
+  EXPECT_FALSE(host.opened[0].properties.value(u("anyType")).toBool());
+  host.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u("")); };
+  EXPECT_EQ(testing_support::run(dialog.choosePath(SaveFileRequest{u("Save notes"), u("notes"), std::nullopt})), std::nullopt);
+  EXPECT_TRUE(host.opened[1].properties.value(u("anyType")).toBool());
+  host.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(); };
+  EXPECT_EQ(testing_support::run(dialog.choosePath(SaveFileRequest{})), std::nullopt);
+  // No host to open on: asking fails, never a false answer.
+  HostSaveFileDialog orphan(nullptr);
+  EXPECT_THROW(testing_support::run(orphan.choosePath(SaveFileRequest{})), SaveDialogMissingError);
+
+  // The view loads and opens its dialog without a warning (the system's dialog, or Qt's own where the system
+  // has none, which needs its folder list module installed).
+  QmlHarness h;
+  QObject* view = h.load(HostSaveFileDialog::kView,
+                         {{u("title"), u("Save report.pdf")}, {u("fileName"), u("report.pdf")}, {u("extension"), u("pdf")},
+                          {u("anyType"), false}},
+                         QSize(390, 844));
+  ASSERT_TRUE(view) << h.warnings().join('\n').toStdString();
+  view->setProperty("visible", true);
+  h.settle(300);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
 }  // namespace voucher_view_screen_test

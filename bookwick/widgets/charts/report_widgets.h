@@ -1,18 +1,12 @@
 #pragma once
 // The choices of the small views around a report chart: the value card's change pill and greys.
+#include "models/report_value.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// A report's headline figure as the value card shows it.
-struct ReportValue {
-  QString value;      // "-" in front when negative
-  QString unitLabel;  // may be empty
-  QString subtitle;   // may be empty
-  QString change;     // "+12.3%", may be empty
-  bool isPositive = true;
-};
 
 class ReportWidgets : public QObject {
   Q_OBJECT

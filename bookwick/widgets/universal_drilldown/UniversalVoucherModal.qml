@@ -23,7 +23,7 @@ Item {
         hostHeight: root.height
         textScale: AppTypography.scale
         noticeArea: true
-        onNotice: (text, ms) => notices.show(text, ms)
+        onNotice: (text, ms, fill) => notices.show(text, ms, fill)
     }
 
     Accessible.role: Accessible.Dialog

@@ -6,9 +6,12 @@ import Velmora.Drilldown
 Rectangle {
     id: notice
     property string text: ""
+    // A notice of its own colour (a saved file's green), or "" for the card's.
+    property string fill: ""
     readonly property real s: AppTypography.scale
-    function show(t, ms) {
+    function show(t, ms, fill) {
         notice.text = t
+        notice.fill = fill || ""
         timer.interval = ms
         timer.restart()
     }
@@ -16,7 +19,7 @@ Rectangle {
     width: Math.min(label.implicitWidth + 32, (parent ? parent.width : 400) - 64)
     height: label.implicitHeight + 20
     radius: 8
-    color: VoucherFrameStyle.noticeFill
+    color: notice.fill !== "" ? notice.fill : VoucherFrameStyle.noticeFill
     VText {
         id: label
         objectName: "voucher-notice-text"
@@ -26,7 +29,7 @@ Rectangle {
         wrapMode: Text.Wrap
         text: notice.text
         font.pixelSize: 13 * notice.s
-        color: VoucherFrameStyle.onAction
+        color: notice.fill !== "" ? VoucherFrameStyle.onFilledNotice : VoucherFrameStyle.onAction
     }
     Timer { id: timer }
 }

@@ -6,6 +6,7 @@
 #include "platform/share_sheet.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
+#include "utils/export_saver/export_saver.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_card_model.h"
 #include "services/drilldown_data/voucher_masthead.h"
@@ -133,8 +134,8 @@ void UniversalVoucherModalState::setNoticeArea(bool on) {
   emit noticeAreaChanged();
 }
 
-void UniversalVoucherModalState::notify(const QString& text, int ms) {
-  if (noticeArea_) emit notice(text, ms);
+void UniversalVoucherModalState::notify(const QString& text, int ms, const QColor& fill) {
+  if (noticeArea_) emit notice(text, ms, fill.isValid() ? fill.name() : QString());
 }
 
 void UniversalVoucherModalState::runAction(int kind) {
@@ -190,9 +191,9 @@ QCoro::Task<void> UniversalVoucherModalState::shareVoucherPdf(VoucherActionKind 
     case VoucherActionKind::save: {
       // A document ready after the view closed is not saved.
       if (!ScreenState::stillShown(self)) co_return;
-      ExportSaver::Context context{me->dialogs(), [self] { return ScreenState::stillShown(self); },
-                                   [self, me](const QString& text, int ms) {
-                                     if (self) me->notify(text, ms);
+      ExportSaver::Context context{[self] { return ScreenState::stillShown(self); },
+                                   [self, me](const ExportSaver::Notice& notice) {
+                                     if (self) me->notify(notice.text, notice.ms, notice.fill.value_or(QColor()));
                                    }};
       auto saving = ExportSaver::saveWithToast(std::move(context), doc->bytes, doc->fileName);
       co_await std::move(saving);

@@ -10,6 +10,7 @@
 #include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
 #include "widgets/universal_drilldown/voucher/voucher_view_sections.h"
 
+#include <QColor>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -128,10 +129,11 @@ class UniversalVoucherModalState : public ScreenState {
   void layoutChanged();
   void noticeAreaChanged();
   // A notice for the card's own notice area.
-  void notice(const QString& text, int ms);
+  // fill: a colour name ("#16a34a") for a notice of its own colour, or "" for the card's.
+  void notice(const QString& text, int ms, const QString& fill);
 
  private:
-  void notify(const QString& text, int ms);
+  void notify(const QString& text, int ms, const QColor& fill = QColor());
   void relayout();
   QCoro::Task<void> runLogged(VoucherActionKind kind);
 

@@ -1,17 +1,9 @@
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
 
-#include "core/log.h"
-#include "screens/kit/dialog_host.h"
-#include "services/api/user_messages.h"
 #include "services/documents/ledger_sheet_pdf.h"
 #include "services/documents/tax_invoice_pdf.h"
 #include "sql_lab/sql_lab_db.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QUrl>
-#include <stdexcept>
 
 namespace {
 VoucherDocuments* g_installedDocuments = nullptr;
@@ -71,33 +63,3 @@ VoucherDocuments& VoucherDocuments::instance() {
 }
 
 void VoucherDocuments::setInstance(VoucherDocuments* documents) { g_installedDocuments = documents; }
-
-QCoro::Task<bool> ExportSaver::saveWithToast(Context context, QByteArray bytes, QString fileName) {
-  if (!context.dialogs) co_return false;
-  const QString suffix = QFileInfo(fileName).suffix();
-  ModalRequest request;
-  request.view = kSaveDialog;
-  request.properties = {{QStringLiteral("title"), QStringLiteral("Save ") + fileName},
-                        {QStringLiteral("fileName"), fileName},
-                        {QStringLiteral("nameFilter"), suffix.isEmpty() ? QString()
-                                                                        : QStringLiteral("*.") + suffix}};
-  auto asking = context.dialogs->open(std::move(request));
-  const std::optional<QVariant> answer = co_await std::move(asking);
-  QString path = answer ? answer->toString() : QString();
-  if (path.startsWith(QLatin1String("file:"))) path = QUrl(path).toLocalFile();
-  if (path.isEmpty()) co_return false;
-  try {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-      throw std::runtime_error(file.errorString().toStdString());
-  } catch (const std::exception& error) {
-    vlog::print(QStringLiteral("ExportSaver · save failed for ") + fileName + QStringLiteral(": ") +
-            QString::fromUtf8(error.what()));
-    if ((!context.mounted || context.mounted()) && context.notify)
-      context.notify(UserMessages::friendly(&error, QStringLiteral("save the file")), 4000);
-    co_return false;
-  }
-  if ((!context.mounted || context.mounted()) && context.notify) context.notify(QStringLiteral("Saved · ") + path, 4000);
-  co_return true;
-}

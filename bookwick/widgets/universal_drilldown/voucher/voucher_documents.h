@@ -7,13 +7,10 @@
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QByteArray>
-#include <QUrl>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-class DialogHost;
 
 enum class VoucherDocumentBuilder { voucherRecord, invoice };
 // Receipt, payment, contra, journal and stock journal: the voucher record of the loaded detail; the eight
@@ -36,18 +33,4 @@ class VoucherDocuments {
 
   static VoucherDocuments& instance();
   static void setInstance(VoucherDocuments* documents);  // caller keeps ownership; nullptr restores the program's
-};
-
-// The least save of the documents area: a save dialog through the dialog host, the bytes written to the
-// chosen path, and a notice of the outcome while the asker is still shown.
-class ExportSaver {
- public:
-  static inline const QUrl kSaveDialog{QStringLiteral("qrc:/Velmora/Drilldown/VoucherSaveDialog.qml")};
-  struct Context {
-    DialogHost* dialogs = nullptr;
-    std::function<bool()> mounted;                         // still shown
-    std::function<void(const QString&, int ms)> notify;    // a notice, when there is a notice area
-  };
-  // True when saved; false when cancelled or on an error (logged, and worded for the user).
-  static QCoro::Task<bool> saveWithToast(Context context, QByteArray bytes, QString fileName);
 };

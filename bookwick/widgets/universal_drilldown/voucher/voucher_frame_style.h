@@ -16,6 +16,7 @@ class VoucherFrameStyle : public QObject {
   Q_PROPERTY(QColor fadeEnd READ fadeEnd CONSTANT)
   Q_PROPERTY(QColor fadeStart READ fadeStart CONSTANT)
   Q_PROPERTY(QColor noticeFill READ noticeFill CONSTANT)
+  Q_PROPERTY(QColor onFilledNotice READ onFilledNotice CONSTANT)
  public:
   using QObject::QObject;
   static QColor chipFill() { return QColor::fromRgba(0xFFF0F2F5); }
@@ -25,4 +26,7 @@ class VoucherFrameStyle : public QObject {
   static QColor fadeEnd() { return QColor::fromRgba(0xFFFFFFFF); }
   static QColor fadeStart() { return QColor::fromRgba(0x00FFFFFF); }
   static QColor noticeFill() { return QColor::fromRgba(0xFF0F172A); }
+  // Text on a notice of its own colour (the saved file's green #16A34A): white on that green reads at 3.3:1,
+  // this ink at 5.5:1.
+  static QColor onFilledNotice() { return QColor::fromRgba(0xFF0F172A); }
 };

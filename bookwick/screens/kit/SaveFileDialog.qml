@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Dialogs
 
-// The save-file dialog of the documents' least saver: answers the chosen path, or nothing on cancel.
+// The program's save-file dialog: answers the chosen path, or an empty text on cancel.
 Item {
     id: root
     property string title: ""
     property string fileName: ""
-    property string nameFilter: ""
+    // "pdf"; an empty text offers files whose names end in "."; anyType offers every file.
+    property string extension: ""
+    property bool anyType: true
     signal answered(var path)
     visible: false
     onVisibleChanged: if (visible) dialog.open()
@@ -15,7 +17,7 @@ Item {
         title: root.title
         fileMode: FileDialog.SaveFile
         currentFile: root.fileName
-        nameFilters: root.nameFilter !== "" ? [root.nameFilter] : []
+        nameFilters: root.anyType ? [] : [root.extension + " (*." + root.extension + ")"]
         onAccepted: root.answered(selectedFile.toString())
         onRejected: root.answered("")
     }

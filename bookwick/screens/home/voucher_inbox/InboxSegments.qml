@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A segmented control of equal tabs on a rounded grey track: each a label and a count in its own colour.
+//   tabs: [{key, label, count, ink}]; current: the chosen index; picked(index) on a tap.
+Rectangle {
+    id: track
+    property var tabs: []
+    property int current: 0
+    signal picked(int index)
+    readonly property real s: AppTypography.scale
+    implicitHeight: Math.max(38, 30 * s + 8)
+    height: implicitHeight
+    radius: 10
+    color: AppColors.pillBg
+    Row {
+        anchors.fill: parent
+        anchors.margins: 3
+        Repeater {
+            model: track.tabs
+            AbstractButton {
+                id: tab
+                required property var modelData
+                required property int index
+                objectName: modelData.key
+                width: (track.width - 6) / Math.max(1, track.tabs.length)
+                height: parent.height
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: modelData.label
+                onClicked: track.picked(index)
+                Keys.onReturnPressed: clicked()
+                background: Rectangle {
+                    radius: 8
+                    color: tab.index === track.current ? AppColors.surface : "transparent"
+                    border.width: tab.visualFocus ? 2 : (tab.index === track.current ? 1 : 0)
+                    border.color: tab.visualFocus ? AppColors.brand : AppColors.divider
+                }
+                contentItem: Row {
+                    spacing: 6
+                    Item { width: Math.max(0, (tab.width - labelText.implicitWidth - countText.implicitWidth - 6) / 2); height: 1 }
+                    VText {
+                        id: labelText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tab.modelData.label
+                        font.pixelSize: 12.5 * track.s
+                        font.weight: tab.index === track.current ? Font.DemiBold : Font.Normal
+                        color: AppColors.textPrimary
+                    }
+                    VText {
+                        id: countText
+                        objectName: tab.modelData.key + "-count"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tab.modelData.count
+                        font.pixelSize: 12 * track.s
+                        color: tab.modelData.ink
+                    }
+                }
+            }
+        }
+    }
+}

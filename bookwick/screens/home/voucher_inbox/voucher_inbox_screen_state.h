@@ -1,0 +1,177 @@
+#pragma once
+// The "Mobile vouchers" page: the selected company's phone vouchers from the local inbox, fetched from the
+// cloud, written into Tally after a check that Tally has the company open, a voucher taken over from
+// another PC, and the new masters the vouchers ask for. Every text, count and colour is made here.
+#include "screens/home/voucher_inbox/voucher_inbox_services.h"
+#include "screens/home/voucher_inbox/voucher_inbox_texts.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+// One row of the voucher list.
+struct InboxListRow {
+  QString remoteId;
+  QString party;
+  QString line2;
+  QString amount;
+  QString statusLabel;
+  QColor dot;
+  QColor ink;
+  bool selected = false;
+  bool spinning = false;
+  bool operator==(const InboxListRow&) const = default;
+};
+
+class MobileVoucherInboxScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(bool busyLoading READ busyLoading NOTIFY changed)
+  Q_PROPERTY(bool fetching READ fetching NOTIFY changed)
+  Q_PROPERTY(bool writing READ writing NOTIFY changed)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+  Q_PROPERTY(QString notice READ notice NOTIFY changed)
+  Q_PROPERTY(QString namesNote READ namesNote NOTIFY changed)
+  Q_PROPERTY(bool showMasters READ showMasters WRITE setShowMasters NOTIFY changed)
+  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
+  Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY changed)
+  Q_PROPERTY(QString fetchLabel READ fetchLabel NOTIFY changed)
+  Q_PROPERTY(bool fetchEnabled READ fetchEnabled NOTIFY changed)
+  Q_PROPERTY(QString writeLabel READ writeLabel NOTIFY changed)
+  Q_PROPERTY(bool canWrite READ canWrite NOTIFY changed)
+  Q_PROPERTY(int toWrite READ toWrite NOTIFY changed)
+  Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
+  Q_PROPERTY(double progressValue READ progressValue NOTIFY changed)
+  Q_PROPERTY(QVariantList filterTabs READ filterTabs NOTIFY changed)
+  Q_PROPERTY(QString vouchersTab READ vouchersTab NOTIFY changed)
+  Q_PROPERTY(QString mastersTab READ mastersTab NOTIFY changed)
+  Q_PROPERTY(QColor mastersTabInk READ mastersTabInk NOTIFY changed)
+  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY changed)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(QString detailEmptyTitle READ detailEmptyTitle NOTIFY changed)
+  Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
+  Q_PROPERTY(QVariantMap sheetDetail READ sheetDetail NOTIFY changed)
+  Q_PROPERTY(QVariantList masterCards READ masterCards NOTIFY changed)
+
+ public:
+  explicit MobileVoucherInboxScreenState(QObject* parent = nullptr);
+  ~MobileVoucherInboxScreenState() override;
+
+  void setServices(VoucherInboxServices services);
+
+  KeyedListModelBase* rows() const { return rows_; }
+  bool busyLoading() const { return loading_; }
+  bool fetching() const { return fetching_; }
+  bool writing() const { return writing_; }
+  QString subtitle() const;
+  QString notice() const { return notice_.value_or(QString()); }
+  QString namesNote() const;
+  bool showMasters() const { return showMasters_; }
+  void setShowMasters(bool on);
+  int filter() const { return int(filter_); }
+  void setFilter(int f);
+  bool wide() const { return wide_; }
+  void setWide(bool wide);
+  QString fetchLabel() const { return fetching_ ? QStringLiteral("Fetching…") : QStringLiteral("Fetch new"); }
+  bool fetchEnabled() const { return !fetching_ && !writing_ && companyGuid_.has_value(); }
+  QString writeLabel() const;
+  bool canWrite() const { return !fetching_ && !writing_ && toWrite() > 0; }
+  int toWrite() const;
+  QString progressText() const;
+  double progressValue() const;
+  QVariantList filterTabs() const;
+  QString vouchersTab() const { return QString::number(rowsData_.size()); }
+  QString mastersTab() const;
+  QColor mastersTabInk() const;
+  bool listEmpty() const { return shownCount_ == 0; }
+  QString emptyTitle() const;
+  QString emptyText() const;
+  QString detailEmptyTitle() const;
+  QVariantMap detail() const;
+  QVariantMap sheetDetail() const { return sheetDetail_; }
+  QVariantList masterCards() const;
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void reload();
+  Q_INVOKABLE void fetchNew();
+  Q_INVOKABLE void writeAll();
+  Q_INVOKABLE void select(const QString& remoteId);
+  // On a narrow window a tap opens the sheet with this voucher.
+  Q_INVOKABLE void openSheet(const QString& remoteId);
+  Q_INVOKABLE void takeOver(const QString& remoteId);
+  Q_INVOKABLE void createNow(const QString& remoteId);
+  Q_INVOKABLE void copyReference(const QString& remoteId);
+
+  // The flows, public so tests await them.
+  QCoro::Task<void> init();
+  QCoro::Task<void> reloadList();
+  QCoro::Task<void> checkCloud(bool silent);
+  QCoro::Task<void> onFetch();
+  QCoro::Task<void> onWriteAll();
+  QCoro::Task<void> onTakeOver(QString remoteId);
+  QCoro::Task<void> onCreateNow(QString remoteId);
+
+  // The views as the list orders them, and the filtered ones.
+  const std::vector<voucher_inbox::InboxVoucherView>& views() const { return views_; }
+  std::vector<voucher_inbox::InboxVoucherView> filtered() const;
+
+ Q_SIGNALS:
+  void changed();
+  void sheetRequested();
+  void copied(const QString& text);
+
+ private:
+  struct Allow {
+    std::optional<std::set<QString>> allow;
+  };
+  InboxOps& ops();
+  QCoro::Task<void> reloadNames(QStringList companyGuids);
+  QCoro::Task<std::optional<Allow>> preflight(QString companyGuid, std::optional<voucher_inbox::InboxVoucherView> only);
+  // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
+  void endWithError(const std::exception& e);
+  void recompute();
+  void refreshList();
+  void snack(const QString& text, bool error);
+  const voucher_inbox::InboxVoucherView* selectedView() const;
+  const voucher_inbox::InboxVoucherView* viewOf(const QString& remoteId) const;
+  QVariantMap detailOf(const voucher_inbox::InboxVoucherView& v, bool takeOverEnabled) const;
+
+  VoucherInboxServices services_;
+  std::optional<InboxOps> ops_;
+  QMetaObject::Connection companyListener_;
+  std::optional<QString> email_;
+  std::optional<QString> thisPc_;
+  std::optional<QString> companyGuid_;
+  std::optional<QString> companyName_;
+  quint64 listToken_ = 0;
+  quint64 namesToken_ = 0;
+  std::vector<voucher_inbox::LocalInboxVoucher> rowsData_;
+  voucher_queue::InboxNameBook names_;
+  bool loading_ = true;
+  bool fetching_ = false;
+  bool writing_ = false;
+  std::optional<voucher_inbox::WriteProgress> progress_;
+  std::optional<QString> notice_;
+  std::optional<QDateTime> lastChecked_;
+  voucher_inbox_page::Filter filter_ = voucher_inbox_page::Filter::all;
+  std::optional<QString> selectedRemoteId_;
+  bool showMasters_ = false;
+  std::vector<voucher_inbox::InboxNewMaster> masters_;
+  std::optional<QString> creatingFor_;
+  bool wide_ = true;
+  QVariantMap sheetDetail_;
+  std::optional<QString> sheetRemoteId_;
+  // Worked out once per reload, not on every read.
+  std::vector<voucher_inbox::InboxVoucherView> views_;
+  voucher_inbox_page::StatusTally tally_;
+  std::vector<InboxListRow> listBase_;  // each view's row texts, in the views' order
+  int shownCount_ = 0;
+  KeyedListModel<InboxListRow>* rows_;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// The phone-voucher inbox page, registered for the sync page's "Pending Vouchers" row.
+#include "screens/home/voucher_inbox/voucher_inbox_services.h"
+
+void registerVoucherInboxScreens(VoucherInboxServices services = VoucherInboxServices::defaults());

@@ -1,0 +1,96 @@
+#include "services/exporters/xlsx_book.h"
+
+#include "services/exporters/export_errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace xlsx {
+
+struct Book::Impl {
+  QTemporaryDir dir;
+  QByteArray path;
+  lxw_workbook* book = nullptr;
+  std::vector<lxw_worksheet*> sheets;
+  std::vector<lxw_format*> styles;
+
+  lxw_worksheet* sheet(int index) const {
+    if (index < 0 || size_t(index) >= sheets.size()) throw ExportStateError(QStringLiteral("No such sheet in the workbook."));
+    return sheets[size_t(index)];
+  }
+  lxw_format* style(int index) const {
+    return index >= 0 && size_t(index) < styles.size() ? styles[size_t(index)] : nullptr;
+  }
+};
+
+namespace {
+lxw_color_t rgb(const QColor& c) { return lxw_color_t(c.rgb() & 0xFFFFFF); }
+}  // namespace
+
+Book::Book() : d(std::make_unique<Impl>()) {
+  d->path = QFile::encodeName(d->dir.filePath(QStringLiteral("book.xlsx")));
+  if (d->dir.isValid()) d->book = workbook_new(d->path.constData());
+}
+
+Book::~Book() {
+  // A book never encoded still owns its writer.
+  if (d->book) workbook_close(d->book);
+}
+
+int Book::addSheet(const QString& name) {
+  if (!d->book) throw ExportStateError(QStringLiteral("Excel encode returned null"));
+  lxw_worksheet* sheet = workbook_add_worksheet(d->book, name.toUtf8().constData());
+  if (!sheet) throw ExportStateError(QStringLiteral("The workbook refused the sheet name ") + name + QStringLiteral("."));
+  d->sheets.push_back(sheet);
+  return int(d->sheets.size()) - 1;
+}
+
+void Book::setActiveSheet(int sheet) {
+  lxw_worksheet* s = d->sheet(sheet);
+  worksheet_activate(s);
+}
+
+int Book::addStyle(const CellStyle& style) {
+  if (!d->book) return -1;
+  lxw_format* f = workbook_add_format(d->book);
+  if (style.bold) format_set_bold(f);
+  if (style.italic) format_set_italic(f);
+  if (style.size > 0) format_set_font_size(f, style.size);
+  if (style.fill) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_bg_color(f, rgb(*style.fill));
+  }
+  if (style.fontColor) format_set_font_color(f, rgb(*style.fontColor));
+  d->styles.push_back(f);
+  return int(d->styles.size()) - 1;
+}
+
+void Book::text(int sheet, int row, int column, const QString& value, int style) {
+  // worksheet_write_string never makes a formula of "=..." text.
+  worksheet_write_string(d->sheet(sheet), lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), d->style(style));
+}
+
+void Book::number(int sheet, int row, int column, double value, int style) {
+  worksheet_write_number(d->sheet(sheet), lxw_row_t(row), lxw_col_t(column), value, d->style(style));
+}
+
+void Book::columnWidth(int sheet, int column, double width) {
+  worksheet_set_column(d->sheet(sheet), lxw_col_t(column), lxw_col_t(column), width, nullptr);
+}
+
+QByteArray Book::encode() {
+  lxw_workbook* book = d->book;
+  d->book = nullptr;
+  const lxw_error closed = book ? workbook_close(book) : LXW_ERROR_MEMORY_MALLOC_FAILED;
+  QByteArray bytes;
+  if (closed == LXW_NO_ERROR) {
+    QFile file(QFile::decodeName(d->path));
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  }
+  if (bytes.isEmpty()) throw ExportStateError(QStringLiteral("Excel encode returned null"));
+  return bytes;
+}
+
+}  // namespace xlsx
