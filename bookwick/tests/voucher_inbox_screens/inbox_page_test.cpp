@@ -545,9 +545,10 @@ TEST_F(InboxPageCases, TheListChangesOnlyWhatChanged) {
 
   // A reload that changes a voucher's state and order shows its new texts, not those read before.
   (void)column("statusLabel");
-  script.rows = {row("a", "failed", "queued"), row("b", "success", "posted"), row("d", "pending", "queued")};
+  script.rows = {row("a", "failed", "queued", 250), row("b", "success", "posted"), row("d", "pending", "queued", 75)};
   run(state->reloadList());
   EXPECT_EQ(column("remoteId"), (QStringList{"a", "d", "b"}));
+  EXPECT_EQ(column("amount"), (QStringList{"₹250.00", "₹75.00", "₹100.00"}));
   EXPECT_EQ(column("statusLabel"),
             (QStringList{statusLabel(InboxStatus::failed), statusLabel(InboxStatus::waiting), statusLabel(InboxStatus::posted)}));
   EXPECT_EQ(column("selected"), (QStringList{"false", "false", "true"}));
