@@ -128,7 +128,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::init() {
     const QString pc = co_await std::move(job);
     if (!self) co_return;
     self->thisPc_ = pc;
-    self->recompute();
+    self->restate();
   } catch (const std::exception& ex) {
     vlog::print(QStringLiteral("[inbox] this PC has no id: ") + ::errorText(ex));
   }
@@ -558,19 +558,42 @@ void InboxListModel::mark(int selectedView, int spinningView) {
 void MobileVoucherInboxScreenState::recompute() {
   // The views, their order and counts change only with the rows, the names or this PC's id; the list's
   // texts are built as rows come into view.
-  std::vector<InboxVoucherView> built;
-  built.reserve(rowsData_.size());
-  for (const auto& r : rowsData_) built.push_back(InboxVoucherView::of(r, names_, thisPc_));
-  // Ordered by places, not by moving the views themselves about.
-  std::vector<int> order(built.size());
-  for (int i = 0; i < int(order.size()); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return statusRank(built[a].state.status) < statusRank(built[b].state.status);
+  std::vector<InboxVoucherView> views;
+  views.reserve(rowsData_.size());
+  viewRow_.clear();
+  viewRow_.reserve(rowsData_.size());
+  for (int i = 0; i < int(rowsData_.size()); ++i) {
+    views.push_back(InboxVoucherView::of(rowsData_[i], names_, thisPc_));
+    viewRow_.push_back(i);
+  }
+  views_ = std::move(views);
+  order();
+}
+
+void MobileVoucherInboxScreenState::restate() {
+  // This PC's id changes a voucher's state only; its names and lines stay.
+  for (auto& v : views_) v.state = inboxStateFor(v.row, thisPc_);
+  order();
+}
+
+void MobileVoucherInboxScreenState::order() {
+  // By state, then as stored; sorted by places, not by moving the views themselves about.
+  std::vector<int> by(views_.size());
+  for (int i = 0; i < int(by.size()); ++i) by[i] = i;
+  std::sort(by.begin(), by.end(), [&](int a, int b) {
+    const int ra = statusRank(views_[a].state.status), rb = statusRank(views_[b].state.status);
+    return ra != rb ? ra < rb : viewRow_[a] < viewRow_[b];
   });
   std::vector<InboxVoucherView> views;
-  views.reserve(built.size());
-  for (int i : order) views.push_back(std::move(built[i]));
+  std::vector<int> rows;
+  views.reserve(by.size());
+  rows.reserve(by.size());
+  for (int i : by) {
+    views.push_back(std::move(views_[i]));
+    rows.push_back(viewRow_[i]);
+  }
   views_ = std::move(views);
+  viewRow_ = std::move(rows);
   tally_ = tallyOf(views_);
   viewsFresh_ = true;
   refreshList();

@@ -174,6 +174,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
   void endWithError(const std::exception& e);
   void recompute();
+  void restate();
+  void order();
   void refreshList();
   void markRows();
   InboxListRow listRowOf(int view) const;
@@ -210,6 +212,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // Worked out once per reload, not on every read.
   std::vector<voucher_inbox::InboxVoucherView> views_;
   voucher_inbox_page::StatusTally tally_;
+  std::vector<int> viewRow_;  // each view's place in rowsData_
   bool viewsFresh_ = false;  // the list has not yet seen the views worked out last
   int shownCount_ = 0;
   InboxListModel* rows_;
