@@ -557,46 +557,58 @@ void InboxListModel::mark(int selectedView, int spinningView) {
 
 void MobileVoucherInboxScreenState::recompute() {
   // The views, their order and counts change only with the rows, the names or this PC's id; the list's
-  // texts are built as rows come into view.
-  std::vector<InboxVoucherView> views;
-  views.reserve(rowsData_.size());
-  viewRow_.clear();
-  viewRow_.reserve(rowsData_.size());
-  for (int i = 0; i < int(rowsData_.size()); ++i) {
-    views.push_back(InboxVoucherView::of(rowsData_[i], names_, thisPc_));
-    viewRow_.push_back(i);
-  }
-  views_ = std::move(views);
-  order();
-}
-
-void MobileVoucherInboxScreenState::restate() {
-  // This PC's id changes a voucher's state only; its names and lines stay.
-  for (auto& v : views_) v.state = inboxStateFor(v.row, thisPc_);
-  order();
-}
-
-void MobileVoucherInboxScreenState::order() {
-  // By state, then as stored; sorted by places, not by moving the views themselves about.
-  std::vector<int> by(views_.size());
-  for (int i = 0; i < int(by.size()); ++i) by[i] = i;
-  std::sort(by.begin(), by.end(), [&](int a, int b) {
-    const int ra = statusRank(views_[a].state.status), rb = statusRank(views_[b].state.status);
-    return ra != rb ? ra < rb : viewRow_[a] < viewRow_[b];
-  });
-  std::vector<InboxVoucherView> views;
-  std::vector<int> rows;
-  views.reserve(by.size());
-  rows.reserve(by.size());
-  for (int i : by) {
-    views.push_back(std::move(views_[i]));
-    rows.push_back(viewRow_[i]);
-  }
-  views_ = std::move(views);
-  viewRow_ = std::move(rows);
+  // texts are built as rows come into view. The order comes first so each view is built in its place.
+  std::vector<InboxStatus> states;
+  states.reserve(rowsData_.size());
+  for (const auto& r : rowsData_) states.push_back(inboxStateFor(r, thisPc_).status);
+  viewRow_ = orderOf(states, nullptr);
+  views_.clear();
+  views_.reserve(viewRow_.size());
+  for (int i : viewRow_) views_.push_back(InboxVoucherView::of(rowsData_[i], names_, thisPc_));
   tally_ = tallyOf(views_);
   viewsFresh_ = true;
   refreshList();
+}
+
+void MobileVoucherInboxScreenState::restate() {
+  // This PC's id changes a voucher's state only; its names and lines stay, and mostly its place.
+  std::vector<InboxStatus> states;
+  states.reserve(views_.size());
+  for (auto& v : views_) {
+    v.state = inboxStateFor(v.row, thisPc_);
+    states.push_back(v.state.status);
+  }
+  const std::vector<int> by = orderOf(states, &viewRow_);
+  bool same = true;
+  for (int i = 0; i < int(by.size()) && same; ++i) same = by[i] == i;
+  if (!same) {
+    std::vector<InboxVoucherView> views;
+    std::vector<int> rows;
+    views.reserve(by.size());
+    rows.reserve(by.size());
+    for (int i : by) {
+      views.push_back(std::move(views_[i]));
+      rows.push_back(viewRow_[i]);
+    }
+    views_ = std::move(views);
+    viewRow_ = std::move(rows);
+  }
+  tally_ = tallyOf(views_);
+  viewsFresh_ = true;
+  refreshList();
+}
+
+std::vector<int> MobileVoucherInboxScreenState::orderOf(const std::vector<InboxStatus>& states,
+                                                         const std::vector<int>* stored) {
+  // By state, then as stored.
+  std::vector<int> by(states.size());
+  for (int i = 0; i < int(by.size()); ++i) by[i] = i;
+  std::sort(by.begin(), by.end(), [&](int a, int b) {
+    const int ra = statusRank(states[a]), rb = statusRank(states[b]);
+    if (ra != rb) return ra < rb;
+    return stored ? (*stored)[a] < (*stored)[b] : a < b;
+  });
+  return by;
 }
 
 InboxListRow MobileVoucherInboxScreenState::listRowOf(int view) const {

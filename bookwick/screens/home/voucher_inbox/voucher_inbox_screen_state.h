@@ -175,7 +175,9 @@ class MobileVoucherInboxScreenState : public ScreenState {
   void endWithError(const std::exception& e);
   void recompute();
   void restate();
-  void order();
+  // Places in the order the list shows: by state, then as stored (`stored` each one's place in the store,
+  // or their own places).
+  static std::vector<int> orderOf(const std::vector<voucher_inbox::InboxStatus>& states, const std::vector<int>* stored);
   void refreshList();
   void markRows();
   InboxListRow listRowOf(int view) const;
