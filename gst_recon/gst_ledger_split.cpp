@@ -2,6 +2,7 @@
 
 #include "gst_recon/gst_ledger_class.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace gst_recon {
@@ -15,18 +16,33 @@ QString GstLedgerOutcome::text() const {
 
 GstLedgerSplit gstSplitLedgers(const GstGroupIndex& groups, const std::vector<GstLedgerRecord>& ledgers) {
   GstLedgerSplit split;
+  // Ledgers share a handful of parent groups: each group's walk up the tree is made once.
+  struct Walked {
+    GstGroupResolution where;
+    bool dutiesAndTaxes;
+  };
+  QHash<QString, Walked> walks;
+  const Walked noParent{GstGroupResolution::refused(GstGroupRefusal::noParent), false};
   for (const auto& rec : ledgers) {
-    GstGroupResolution where = GstGroupResolution::refused(GstGroupRefusal::noParent);
+    const Walked* walked = &noParent;
     if (!rec.parentName.isEmpty()) {
-      const GstGroupNode* parent = groups.lookup(rec.parentName);
-      if (parent == &GstGroupNode::broken())
-        where = GstGroupResolution::refused(GstGroupRefusal::brokenChain);
-      else if (parent)
-        where = groups.walk(*parent);
+      auto found = walks.constFind(rec.parentName);
+      if (found == walks.constEnd()) {
+        GstGroupResolution where = GstGroupResolution::refused(GstGroupRefusal::noParent);
+        const GstGroupNode* parent = groups.lookup(rec.parentName);
+        if (parent == &GstGroupNode::broken())
+          where = GstGroupResolution::refused(GstGroupRefusal::brokenChain);
+        else if (parent)
+          where = groups.walk(*parent);
+        const bool dutiesAndTaxes = where.isA(QStringLiteral("Duties & Taxes"));
+        found = walks.insert(rec.parentName, Walked{std::move(where), dutiesAndTaxes});
+      }
+      walked = &*found;
     }
+    const GstGroupResolution& where = walked->where;
     const QString t = rec.taxType.trimmed().toUpper();
     if ((t.isEmpty() || t == QLatin1String("OTHERS")) && rec.gstDutyHead.trimmed().isEmpty() &&
-        !where.isA(QStringLiteral("Duties & Taxes")) && !gstToken().match(rec.name).hasMatch())
+        !walked->dutiesAndTaxes && !gstToken().match(rec.name).hasMatch())
       continue;
 
     const GstLedgerVerdict v = gstClassifyLedger(where.group.value_or(QString()), rec.gstDutyHead, rec.name, rec.taxType);

@@ -13,7 +13,8 @@ It also counts what the tree should hold none of and fails when a count rises ab
 the ceilings come down as the code moves): UI areas that link another UI area for a helper (outside a short
 allow-list of areas that compose others) or a kit that links any UI area, row lists held as QVariantList properties, and, when
 scripts/count_dialects.py is there, hand-written cloud fallbacks, bare call-function types, re-declared JSON
-readers and typed cloud singletons reached past a state's route or services.
+readers, typed cloud singletons reached past a state's route or services, states with 15 or more properties on
+one notify signal and string-typed states and modes compared as strings in QML.
 
   check_layout.py <source dir> <build dir>
   check_layout.py --self-test
@@ -146,11 +147,13 @@ UI_LINKS_ALLOWED = {
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {
     "UI areas linking UI areas": 11,
-    "row lists as QVariantList properties": 22,
+    "row lists as QVariantList properties": 0,
     "fallbacks": 0,
     "function_calls": 0,
     "readers": 0,
     "singletons": 0,
+    "crowded_signals": 0,
+    "string_states": 0,
 }
 
 

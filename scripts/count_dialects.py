@@ -12,6 +12,13 @@
                  widgets/, kits/), any call of such a singleton's instance() outside a services struct's
                  defaults() or over(): a state calls through the route or the services it was given
 
+  crowded_signals states with 15 or more properties on one notify signal (its own and those of its bases in the
+                 tree), so one change re-evaluates every binding: a state notifies per group of its view. The
+                 theme singletons are left out: a theme switch moves all their values at once.
+  string_states  states and modes a state holds as a QString property (a name ending in state, mode, kind,
+                 status, phase, stage, tone, view or body) that a QML file beside it compares with a string
+                 literal: they are Q_ENUMs, so a misspelt value is no silent false
+
 Tests, the cloud client itself (bookwick/services/api) and core/ are not counted for the first three: they are
 where the one road and the one toolkit live, or drive them. Singleton fallbacks are counted in services/api too;
 only the road itself (cloud_route.cpp, which follows the installed client) is left out.
@@ -58,7 +65,19 @@ def composed_lines(code):
         lines |= set(range(line_of(code, m.start()), line_of(code, at) + 1))
     return lines
 
-NAMES = ("fallbacks", "function_calls", "readers", "singletons")
+# A class's properties and the notify signal each names, and the classes it derives from.
+CLASS_HEAD = re.compile(r"^[ \t]*class\s+(?:[A-Z_]+_EXPORT\s+)?(\w+)\s*(?:final\s*)?(?::([^;{]*))?\{", re.M)
+PROPERTY = re.compile(r"\bQ_PROPERTY\s*\(")
+NOTIFY = re.compile(r"\bNOTIFY\s+(\w+)")
+CROWDED = 15
+# Theme singletons: a theme switch moves every colour and style at once, so one signal is what they mean.
+ONE_SIGNAL_THEMES = {"AppColors", "AppTypography", "OnbPalette", "StatementLook", "Onb"}
+# A QString property naming a state or mode, and a QML comparison of some object's property with a literal.
+STRING_STATE = re.compile(r"\bQ_PROPERTY\s*\(\s*QString\s+(\w*?(?:[Ss]tate|[Mm]ode|[Kk]ind|[Ss]tatus|[Pp]hase|[Ss]tage|"
+                          r"[Tt]one|[Vv]iew|[Bb]ody))\s+READ\b")
+QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?\s*\w+\.(\w+)\b")
+
+NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
 SCREEN_DIRS = ("bookwick/final/", "bookwick/screens/", "bookwick/widgets/", "bookwick/kits/")
@@ -105,6 +124,74 @@ def count_text(text, aliases=(), screen=True):
     return found
 
 
+def balanced_end(code, at):
+    """The index just past the bracket that closes the one at `at` ("(" or "{")."""
+    open_, close = code[at], {"(": ")", "{": "}"}[code[at]]
+    depth = 0
+    for i in range(at, len(code)):
+        depth += (code[i] == open_) - (code[i] == close)
+        if depth == 0:
+            return i + 1
+    return len(code)
+
+
+def classes_in(text):
+    """[(name, [base names], line, {signal: property count})] for the classes a header declares."""
+    code = strip_comments(text)
+    out = []
+    for m in CLASS_HEAD.finditer(code):
+        body = code[m.end() - 1:balanced_end(code, m.end() - 1)]
+        signals = {}
+        for p in PROPERTY.finditer(body):
+            notify = NOTIFY.search(body[p.end() - 1:balanced_end(body, p.end() - 1)])
+            if notify:
+                signals[notify.group(1)] = signals.get(notify.group(1), 0) + 1
+        bases = re.findall(r"(?:public|protected|private)?\s*(?:\w+::)*(\w+)\s*(?:<[^>]*>)?\s*(?:,|$)", m.group(2) or "")
+        out.append((m.group(1), [b for b in bases if b], line_of(code, m.start()), signals))
+    return out
+
+
+def crowded_classes(classes, skip=ONE_SIGNAL_THEMES):
+    """[(file, line, class, signal, count)]: classes with CROWDED or more properties on one signal, counting the
+    properties of their bases in the tree on a signal of the same name. `classes`: (file, classes_in(...))."""
+    known = {}
+    for rel, found in classes:
+        for name, bases, _, signals in found:
+            known.setdefault(name, (bases, signals))
+
+    def signals_of(name, seen=()):
+        if name not in known or name in seen:
+            return {}
+        bases, own = known[name]
+        total = dict(own)
+        for b in bases:
+            for s, n in signals_of(b, seen + (name,)).items():
+                total[s] = total.get(s, 0) + n
+        return total
+
+    out = []
+    for rel, found in classes:
+        for name, _, line, _ in found:
+            if name in skip:
+                continue
+            total = signals_of(name)
+            signal = max(total, key=total.get, default=None)
+            if signal and total[signal] >= CROWDED:
+                out.append((rel, line, name, signal, total[signal]))
+    return out
+
+
+def string_states(header_text, qml_texts):
+    """[(line, property)]: QString state or mode properties of a header that the QML texts compare with a
+    literal."""
+    compared = set()
+    for text in qml_texts:
+        for m in QML_STRING_COMPARE.finditer(strip_comments(text)):
+            compared.add(m.group(1) or m.group(2))
+    code = strip_comments(header_text)
+    return [(line_of(code, m.start()), m.group(1)) for m in STRING_STATE.finditer(code) if m.group(1) in compared]
+
+
 def source_files(root, skip=SKIP_DIRS):
     base = os.path.join(root, "bookwick")
     for folder, dirs, files in os.walk(base):
@@ -134,6 +221,19 @@ def count_tree(root):
         names = NAMES if not rel.startswith(SKIP_DIRS) else ("singletons",)
         for name in names:
             places[name] += [(rel, n) for n in sorted(set(found[name]))]
+    headers = [(rel, classes_in(text)) for rel, text in texts if rel.endswith(".h") and not rel.startswith(SKIP_DIRS)]
+    places["crowded_signals"] = [(rel, n) for rel, n, *_ in crowded_classes(headers)]
+    # A state's view sits beside it: the QML files of the header's own folder.
+    places["string_states"] = []
+    qml_by_folder = {}
+    for rel, text in texts:
+        if rel.endswith(".h") and rel.startswith(SCREEN_DIRS):
+            folder = os.path.dirname(rel)
+            if folder not in qml_by_folder:
+                full = os.path.join(root, folder)
+                qml_by_folder[folder] = [open(os.path.join(full, f), encoding="utf-8", errors="replace").read()
+                                         for f in sorted(os.listdir(full)) if f.endswith(".qml")]
+            places["string_states"] += [(rel, n) for n, _ in string_states(text, qml_by_folder[folder])]
     return places
 
 
@@ -144,6 +244,8 @@ def counts_of(places):
         "function_calls": len({f for f, _ in places["function_calls"]}),
         "readers": len({(f, n) for f, n in places["readers"]}),
         "singletons": len({f for f, _ in places["singletons"]}),
+        "crowded_signals": len(set(places["crowded_signals"])),
+        "string_states": len(set(places["string_states"])),
     }
 
 
@@ -211,6 +313,28 @@ auto late = gst::FinalDateApi::instance();
     assert count_text(singletons, screen=False)["singletons"] == [2, 3, 4, 5], count_text(singletons, screen=False)
     assert sorted(set(count_text(singletons)["singletons"])) == [2, 3, 4, 5, 7, 10, 20], count_text(singletons)
 
+    props = lambda n, signal="changed": "".join(f"  Q_PROPERTY(int p{i} READ p{i} NOTIFY {signal})\n" for i in range(n))
+    crowded = [
+        ("a.h", "class Base : public QObject {\n" + props(10) + "};\n"
+                "class Wide final : public Base {\n" + props(5) + "};\n"
+                "class Split : public QObject {\n" + props(14) + props(14, "headChanged") + "};\n"),
+        ("b.h", "class AppColors : public QObject {\n" + props(30) + "};\n"
+                "class Spread : public ScreenState, public Other {\n  Q_PROPERTY(QString a READ a\n"
+                "             NOTIFY changed)\n" + props(14) + "  // Q_PROPERTY(int x READ x NOTIFY changed)\n};\n"
+                "class Grouped : public Base {\n" + props(5, "rowsChanged") + "};\n"),
+    ]
+    found = crowded_classes([(rel, classes_in(text)) for rel, text in crowded])
+    # The subclass counts its base's properties on the same signal; a theme, comments and groups do not.
+    assert [(f, c, s, n) for f, _, c, s, n in found] == [("a.h", "Wide", "changed", 15), ("b.h", "Spread", "changed", 15)], found
+
+    header = ("  Q_PROPERTY(QString body READ body NOTIFY changed)\n  Q_PROPERTY(QString syncTone READ tone NOTIFY changed)\n"
+              "  Q_PROPERTY(QString label READ label NOTIFY changed)\n  Q_PROPERTY(Body view READ view NOTIFY changed)\n"
+              "  Q_PROPERTY(QString noticeKind READ kind NOTIFY changed)\n  Q_PROPERTY(QString viewMode READ mode)\n")
+    qml = ["visible: viewState.body === \"rows\"\ncolor: 'done' !== st.syncTone ? a : b\n",
+           "text: viewState.label === \"x\"\n// viewState.noticeKind === \"error\"\nvisible: viewState.view === Kit.Body.Rows\n"]
+    # State-like names compared with a literal in either order count; a label, an enum and a comment do not.
+    assert string_states(header, qml) == [(1, "body"), (2, "syncTone")], string_states(header, qml)
+
     import tempfile
     with tempfile.TemporaryDirectory() as root:
         def put(rel, text):
@@ -232,8 +356,15 @@ auto late = gst::FinalDateApi::instance();
         put("bookwick/tests/x/u.cpp", "ApiClient& c = client_ ? *client_ : ApiClient::instance();\n")
         put("bookwick/services/sync/s.cpp", "co_await CompaniesApi::instance().setSyncProcess(g, s);\n")
         put("bookwick/final/z/z.cpp", "co_await CompaniesApi::instance().listMyCompanies();\n")
+        put("bookwick/screens/x/x_state.h", "class XState : public QObject {\n" + props(15) + "};\n")
+        put("bookwick/tests/x/fake.h", "class Fake : public QObject {\n" + props(15) + "};\n")
+        # A view compares its own state's mode; one in another folder does not make the mode counted.
+        put("bookwick/screens/x/X.qml", "visible: viewState.mode === \"list\"\n")
+        put("bookwick/screens/x/mode_state.h", "  Q_PROPERTY(QString mode READ mode NOTIFY changed)\n")
+        put("bookwick/screens/y/y_state.h", "  Q_PROPERTY(QString mode READ mode NOTIFY changed)\n")
         counts = counts_of(count_tree(root))
-        assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3}, counts
+        assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1,
+                          "string_states": 1}, counts
     assert parse_max(["readers=0", "fallbacks=3"]) == {"readers": 0, "fallbacks": 3}
     try:
         parse_max(["nothing=1"])

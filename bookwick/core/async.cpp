@@ -14,6 +14,12 @@ QCoro::Task<void> runAndLog(QCoro::Task<void> task, QString prefix) {
 }
 }  // namespace async_detail
 
+void NextTurn::await_suspend(std::coroutine_handle<> resume) const {
+  // A posted call, not a zero timer: timers wait while other events keep coming, posted calls do not.
+  thread_local QObject host;
+  QMetaObject::invokeMethod(&host, [resume] { resume.resume(); }, Qt::QueuedConnection);
+}
+
 void launchAndLog(QCoro::Task<void> task, const QString& prefix) {
   // Dropping the returned task detaches it; the coroutine frees itself when done.
   async_detail::runAndLog(std::move(task), prefix);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -23,6 +24,15 @@ class Signal : public QObject {
 };
 QCoro::Task<void> runAndLog(QCoro::Task<void> task, QString prefix);
 }  // namespace async_detail
+
+// Lets the thread's event loop take one turn before the coroutine goes on. A chain of answers already at
+// hand (a shared read handed on) would otherwise run to its end without the UI thread ever repainting.
+struct NextTurn {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> resume) const;
+  void await_resume() const noexcept {}
+};
+inline NextTurn nextTurn() { return {}; }
 
 // "Starts without waiting": the task runs on; a failure is written to the diagnostic log as
 // prefix + the error's sentence, never thrown at anyone.

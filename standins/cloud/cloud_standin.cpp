@@ -215,6 +215,15 @@ void CloudStandin::serve(const RecordedRequest& request, std::shared_ptr<Respond
     if (!applyFault(request, name, responder, normal)) normal();
     return;
   }
+  // The GST working papers' posts take the faults queued under their own name.
+  if (request.path.startsWith("/v1/gst/")) {
+    const QString name = QString::fromUtf8(request.path.mid(int(qstrlen("/v1/gst/"))));
+    if (auto it = faults_.find(name); it != faults_.end() && !it->isEmpty()) {
+      auto normal = [handler = *best, request, responder] { handler(request, responder); };
+      applyFault(request, name, responder, normal);
+      return;
+    }
+  }
   // Uploads take the faults queued under "ingest".
   if (request.path.startsWith("/v1/ingest/")) {
     if (auto it = faults_.find(QStringLiteral("ingest")); it != faults_.end() && !it->isEmpty()) {

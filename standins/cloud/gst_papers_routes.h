@@ -26,6 +26,9 @@ struct GstPapersBook {
     std::map<std::string, Json> ledgerDecisions;  // ledger GUID -> record
   };
   std::map<std::string, std::map<std::string, Company>> byWorkspace;  // workspace -> company GUID -> papers
+  // A row key every save refuses with this sentence (empty: none), as a server refuses a decision it cannot file.
+  std::string refusedRowKey;
+  std::string refusedSentence;
   // How many snapshot replacements were accepted (a refused one changes nothing).
   int snapshotsReplaced = 0;
 };

@@ -39,6 +39,7 @@ HomeRecentActivityState::HomeRecentActivityState(QObject* parent)
                                                       [](const HomeActivityShownRow& r) { return r.voucherGuid; }, this)),
       filters_(new KeyedListModel<HomeActivityFilter>({{"key", &HomeActivityFilter::key}, {"label", &HomeActivityFilter::label}},
                                                       [](const HomeActivityFilter& f) { return f.key; }, this)) {
+  groups_.follow(this, &HomeRecentActivityState::changed);
   std::vector<HomeActivityFilter> filters;
   for (const QString& key : home_activity::categoryKeys()) filters.push_back({key, home_activity::categoryLabel(key)});
   filters_->setRows(std::move(filters));

@@ -5,6 +5,7 @@
 // opening or loading), swipes, the position dots, the status line and opening a voucher.
 #include "final/home/home_recent_activity_api.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,28 +44,28 @@ class HomeRecentActivityState : public QObject {
   Q_PROPERTY(QObject* item READ item WRITE setItem NOTIFY inputsChanged)
 
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(int count READ count NOTIFY changed)
-  Q_PROPERTY(int index READ index NOTIFY changed)
-  Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
-  Q_PROPERTY(QString category READ category NOTIFY changed)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(bool autoPlay READ autoPlay NOTIFY changed)
-  Q_PROPERTY(bool opening READ opening NOTIFY changed)
-  Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-  Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY changed)
-  Q_PROPERTY(bool canNext READ canNext NOTIFY changed)
-  Q_PROPERTY(bool canAutoPlay READ canAutoPlay NOTIFY changed)
-  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY changed)
-  Q_PROPERTY(int dotsFirst READ dotsFirst NOTIFY changed)
-  Q_PROPERTY(int dotsCount READ dotsCount NOTIFY changed)
-  Q_PROPERTY(QString syncedText READ syncedText NOTIFY changed)
+  Q_PROPERTY(int count READ count NOTIFY rowsChanged)
+  Q_PROPERTY(int index READ index NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantMap current READ current NOTIFY rowsChanged)
+  Q_PROPERTY(QString category READ category NOTIFY rowsChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
+  Q_PROPERTY(bool autoPlay READ autoPlay NOTIFY playChanged)
+  Q_PROPERTY(bool opening READ opening NOTIFY statusChanged)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY rowsChanged)
+  Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY playChanged)
+  Q_PROPERTY(bool canNext READ canNext NOTIFY playChanged)
+  Q_PROPERTY(bool canAutoPlay READ canAutoPlay NOTIFY playChanged)
+  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY rowsChanged)
+  Q_PROPERTY(int dotsFirst READ dotsFirst NOTIFY playChanged)
+  Q_PROPERTY(int dotsCount READ dotsCount NOTIFY playChanged)
+  Q_PROPERTY(QString syncedText READ syncedText NOTIFY statusChanged)
   Q_PROPERTY(QString windowText READ windowText NOTIFY scopeChanged)
-  Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY statusChanged)
   // What the status line shows; statusText the sentence, with "Retry" when failed.
-  Q_PROPERTY(StatusKind statusKind READ statusKind NOTIFY changed)
-  Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-  Q_PROPERTY(QString snackText READ snackText NOTIFY changed)
+  Q_PROPERTY(StatusKind statusKind READ statusKind NOTIFY statusChanged)
+  Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+  Q_PROPERTY(QString snackText READ snackText NOTIFY statusChanged)
   Q_PROPERTY(KeyedListModelBase* filters READ filters CONSTANT)
 
  public:
@@ -178,6 +179,12 @@ class HomeRecentActivityState : public QObject {
   void scopeChanged();
   void inputsChanged();
   void changed();
+  // The loaded rows and the one shown.
+  void rowsChanged();
+  // Moving through the rows: the arrows, the dots and auto-play.
+  void playChanged();
+  // The read and the lines about it.
+  void statusChanged();
 
  private:
   void setScopeField(QString HomeActivityScope::*field, const QString& v);
@@ -220,4 +227,6 @@ class HomeRecentActivityState : public QObject {
   PageLoader loader_;
   VoucherOpener opener_;
   ListOpener listOpener_;
+  NotifyGroups groups_{&HomeRecentActivityState::rowsChanged, &HomeRecentActivityState::playChanged,
+                       &HomeRecentActivityState::statusChanged};
 };

@@ -254,7 +254,7 @@ FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
       ownModel_(makeRowModel(this)) {
   // First of the signal's receivers: a view that hears of a change reads lists already made.
   connect(this, &FinalQuestionAnswerScreenState::changed, this, &FinalQuestionAnswerScreenState::syncChips);
-  connect(this, &FinalQuestionAnswerScreenState::changed, this, [this] { groups_.emitChanged(this); });
+  groups_.follow(this, &FinalQuestionAnswerScreenState::changed);
 }
 
 FinalQuestionAnswerScreenState::~FinalQuestionAnswerScreenState() = default;

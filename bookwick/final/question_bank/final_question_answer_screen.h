@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/final_shared/final_date_api.h"
-#include "kits/final_shared/notify_groups.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 

@@ -2,9 +2,11 @@
 // The state of the page of one sales bill: reads the bill through its loader, keeps the last accepted reply
 // while a further read runs, and words every card the view draws (bill, party, items with "Load more",
 // breakup, details, the recorded sections, the period line, the information sheet).
+#include "kits/qb/qb_bar_action.h"
 #include "kits/qb/sales_bill_openers.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QStringList>
@@ -49,29 +51,31 @@ struct SalesBillRecordedSection {
 class SalesBillSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY frameChanged)
+  // The bar's actions: "About these figures" while the bill is shown.
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
   // A bill is on the page (kept while a further read runs or after it failed); else, once `status` settles,
   // the message.
-  Q_PROPERTY(bool billShown READ billShown NOTIFY changed)
+  Q_PROPERTY(bool billShown READ billShown NOTIFY frameChanged)
   // A reply was accepted for this bill: the page keeps showing it while a further read runs.
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
   Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
-  Q_PROPERTY(QString messageText READ messageText NOTIFY changed)
-  Q_PROPERTY(bool showOpenOriginal READ showOpenOriginal NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(QVariantMap billCard READ billCard NOTIFY changed)
-  Q_PROPERTY(QVariantMap partyCard READ partyCard NOTIFY changed)
-  Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY changed)
+  Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
+  Q_PROPERTY(bool showOpenOriginal READ showOpenOriginal NOTIFY frameChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap billCard READ billCard NOTIFY cardsChanged)
+  Q_PROPERTY(QVariantMap partyCard READ partyCard NOTIFY cardsChanged)
+  Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY cardsChanged)
   Q_PROPERTY(KeyedListModelBase* breakupRows READ breakupRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* detailFields READ detailFields CONSTANT)
   // Roles: key, title, rows (the blocks).
   Q_PROPERTY(KeyedListModelBase* recordedSections READ recordedSections CONSTANT)
-  Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
-  Q_PROPERTY(bool amountsInline READ amountsInline NOTIFY changed)
-  Q_PROPERTY(bool titleBesideCaption READ titleBesideCaption NOTIFY changed)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY cardsChanged)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool amountsInline READ amountsInline NOTIFY layoutChanged)
+  Q_PROPERTY(bool titleBesideCaption READ titleBesideCaption NOTIFY layoutChanged)
 
  public:
   explicit SalesBillSnapshotScreenState(QObject* parent = nullptr);
@@ -113,6 +117,7 @@ class SalesBillSnapshotScreenState : public ScreenState {
   QVariantMap partyCard() const { return partyCard_; }
   QVariantMap itemsCard() const;
   KeyedListModelBase* breakupRows() const { return breakupRows_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
   const std::vector<SalesBillBreakupRow>& breakupList() const { return breakupRows_->rows(); }
   KeyedListModelBase* detailFields() const { return detailFields_; }
   const std::vector<SalesBillDetailField>& detailList() const { return detailFields_->rows(); }
@@ -130,6 +135,12 @@ class SalesBillSnapshotScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The page around the bill: its title, what is on it and the message.
+  void frameChanged();
+  // The bill's cards and the period line.
+  void cardsChanged();
+  // The width and text scale the page lays out at.
+  void layoutChanged();
 
  private:
   bool available() const;
@@ -153,4 +164,7 @@ class SalesBillSnapshotScreenState : public ScreenState {
   KeyedListModel<SalesBillBreakupRow>* breakupRows_;
   KeyedListModel<SalesBillDetailField>* detailFields_;
   KeyedListModel<SalesBillRecordedSection>* recordedSections_;
+  KeyedListModel<QbBarAction>* barActions_;
+  NotifyGroups groups_{&SalesBillSnapshotScreenState::frameChanged, &SalesBillSnapshotScreenState::cardsChanged,
+                       &SalesBillSnapshotScreenState::layoutChanged};
 };

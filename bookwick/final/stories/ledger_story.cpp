@@ -158,7 +158,9 @@ struct LedgerStoryState::Model {
                                        [](const LedgerStoryRow& r) { return r.identity; }};
 };
 
-LedgerStoryState::LedgerStoryState(QObject* parent) : QObject(parent), model_(std::make_unique<Model>()) {}
+LedgerStoryState::LedgerStoryState(QObject* parent) : QObject(parent), model_(std::make_unique<Model>()) {
+  groups_.follow(this, &LedgerStoryState::changed);
+}
 LedgerStoryState::~LedgerStoryState() = default;
 
 KeyedListModelBase* LedgerStoryState::rowsModel() const { return &model_->model; }

@@ -5,6 +5,7 @@
 // voucher. Each view keeps its own path; each level (branch) keeps how many of its rows are shown.
 #include "core/json.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QHash>
 #include <QObject>
@@ -86,21 +87,21 @@ class LedgerStoryState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the screen that hosts the story")
-  Q_PROPERTY(QString view READ view WRITE setView NOTIFY changed)
-  Q_PROPERTY(bool atTop READ atTop NOTIFY changed)
-  Q_PROPERTY(QString heading READ heading NOTIFY changed)
-  Q_PROPERTY(QString breadcrumb READ breadcrumb NOTIFY changed)
-  Q_PROPERTY(QString groupReason READ groupReason NOTIFY changed)
-  Q_PROPERTY(QString viewReason READ viewReason NOTIFY changed)
-  Q_PROPERTY(QString message READ message NOTIFY changed)
-  Q_PROPERTY(QString loadMoreText READ loadMoreText NOTIFY changed)
-  Q_PROPERTY(QString branch READ branch NOTIFY changed)
-  Q_PROPERTY(bool hasTotal READ hasTotal NOTIFY changed)
-  Q_PROPERTY(QString totalFigure READ totalFigure NOTIFY changed)
-  Q_PROPERTY(QStringList totalLines READ totalLines NOTIFY changed)
-  Q_PROPERTY(QVariantMap opening READ opening NOTIFY changed)
-  Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
-  Q_PROPERTY(QVariantMap information READ information NOTIFY changed)
+  Q_PROPERTY(QString view READ view WRITE setView NOTIFY placeChanged)
+  Q_PROPERTY(bool atTop READ atTop NOTIFY placeChanged)
+  Q_PROPERTY(QString heading READ heading NOTIFY placeChanged)
+  Q_PROPERTY(QString breadcrumb READ breadcrumb NOTIFY placeChanged)
+  Q_PROPERTY(QString groupReason READ groupReason NOTIFY notesChanged)
+  Q_PROPERTY(QString viewReason READ viewReason NOTIFY notesChanged)
+  Q_PROPERTY(QString message READ message NOTIFY notesChanged)
+  Q_PROPERTY(QString loadMoreText READ loadMoreText NOTIFY notesChanged)
+  Q_PROPERTY(QString branch READ branch NOTIFY placeChanged)
+  Q_PROPERTY(bool hasTotal READ hasTotal NOTIFY figuresChanged)
+  Q_PROPERTY(QString totalFigure READ totalFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QStringList totalLines READ totalLines NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantMap opening READ opening NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantMap closing READ closing NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantMap information READ information NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
  public:
   explicit LedgerStoryState(QObject* parent = nullptr);
@@ -139,6 +140,12 @@ class LedgerStoryState : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // Where the story stands: its view, level and the path to it.
+  void placeChanged();
+  // The sentences beside the rows.
+  void notesChanged();
+  // The total and the opening, closing and information figures.
+  void figuresChanged();
 
  private:
   const std::vector<const Json*>& path() const;
@@ -156,4 +163,6 @@ class LedgerStoryState : public QObject {
   QString message_;
   struct Model;
   std::unique_ptr<Model> model_;
+  NotifyGroups groups_{&LedgerStoryState::placeChanged, &LedgerStoryState::notesChanged,
+                       &LedgerStoryState::figuresChanged};
 };

@@ -502,7 +502,7 @@ void FinalAsOnPicker::refresh() {
   kindSegments_->setRows(std::move(segments));
   tiles_->setRows(std::move(tiles));
   dayCells_->setRows(std::move(cells));
-  groups_.emitChanged(this);
+  groups_.tell(this);
   Q_EMIT changed();
 }
 

@@ -53,6 +53,7 @@ QCoro::Task<std::optional<FinalCompareChoice>> showFinalCompareDateSelector(Dial
 
 FinalComparePicker::FinalComparePicker(FinalDatePickerState* picker)
     : QObject(picker), picker_(picker), presetRows_(finalChoiceRowModel(this)), pairRows_(finalChoiceRowModel(this)) {
+  groups_.follow(this, &FinalComparePicker::changed);
   const FinalDatePickerInputs& in = picker->inputs();
   if (in.relation == FinalCompareRelation::lastYear || in.relation == FinalCompareRelation::before) rel_ = in.relation;
   draft_ = in.initialCompare ? in.initialCompare : finalCompareWindow(FinalCompareRelation::before, in.initial);

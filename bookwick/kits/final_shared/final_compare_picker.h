@@ -7,6 +7,7 @@
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QObject>
 #include <QString>
@@ -34,27 +35,27 @@ class FinalComparePicker : public QObject {
   QML_UNCREATABLE("Part of a period picker in comparison mode")
 
   // The compare page
-  Q_PROPERTY(QString mainRange READ mainRange NOTIFY changed)
-  Q_PROPERTY(QString mainDetail READ mainDetail NOTIFY changed)
-  Q_PROPERTY(bool mainIsError READ mainIsError NOTIFY changed)
-  Q_PROPERTY(QString compareRange READ compareRange NOTIFY changed)
-  Q_PROPERTY(bool compareRangeIsError READ compareRangeIsError NOTIFY changed)
-  Q_PROPERTY(QString compareDetail READ compareDetail NOTIFY changed)
-  Q_PROPERTY(bool compareDetailIsError READ compareDetailIsError NOTIFY changed)
-  Q_PROPERTY(QString overlapText READ overlapText NOTIFY changed)
+  Q_PROPERTY(QString mainRange READ mainRange NOTIFY rangesChanged)
+  Q_PROPERTY(QString mainDetail READ mainDetail NOTIFY rangesChanged)
+  Q_PROPERTY(bool mainIsError READ mainIsError NOTIFY rangesChanged)
+  Q_PROPERTY(QString compareRange READ compareRange NOTIFY rangesChanged)
+  Q_PROPERTY(bool compareRangeIsError READ compareRangeIsError NOTIFY rangesChanged)
+  Q_PROPERTY(QString compareDetail READ compareDetail NOTIFY rangesChanged)
+  Q_PROPERTY(bool compareDetailIsError READ compareDetailIsError NOTIFY rangesChanged)
+  Q_PROPERTY(QString overlapText READ overlapText NOTIFY rangesChanged)
   // The relation rows and "Exact dates"
   Q_PROPERTY(KeyedListModelBase* presetRows READ presetRows CONSTANT)
-  Q_PROPERTY(QString hint READ hint NOTIFY changed)
+  Q_PROPERTY(QString hint READ hint NOTIFY rangesChanged)
   // The second line of the summary under the sub-pages.
-  Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed)
+  Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY rangesChanged)
   // Page "cexact"
-  Q_PROPERTY(QString fromText READ fromText NOTIFY changed)
-  Q_PROPERTY(QString toText READ toText NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(QString fromText READ fromText NOTIFY fieldsChanged)
+  Q_PROPERTY(QString toText READ toText NOTIFY fieldsChanged)
+  Q_PROPERTY(QString error READ error NOTIFY fieldsChanged)
   // Page "pairs"
-  Q_PROPERTY(bool pairsBusy READ pairsBusy NOTIFY changed)
-  Q_PROPERTY(bool pairLoading READ pairLoading NOTIFY changed)
-  Q_PROPERTY(QString pairsError READ pairsError NOTIFY changed)
+  Q_PROPERTY(bool pairsBusy READ pairsBusy NOTIFY pairsChanged)
+  Q_PROPERTY(bool pairLoading READ pairLoading NOTIFY pairsChanged)
+  Q_PROPERTY(QString pairsError READ pairsError NOTIFY pairsChanged)
   Q_PROPERTY(KeyedListModelBase* pairRows READ pairRows CONSTANT)
 
  public:
@@ -119,6 +120,12 @@ class FinalComparePicker : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The two ranges and the lines about them.
+  void rangesChanged();
+  // The typed dates and their error.
+  void fieldsChanged();
+  // The suggested pairs being read.
+  void pairsChanged();
 
  private:
   FinalDatePickerState& p() const { return *picker_; }
@@ -136,4 +143,6 @@ class FinalComparePicker : public QObject {
   bool pairLoading_ = false;
   KeyedListModel<FinalChoiceRow>* presetRows_;
   KeyedListModel<FinalChoiceRow>* pairRows_;
+  NotifyGroups groups_{&FinalComparePicker::rangesChanged, &FinalComparePicker::fieldsChanged,
+                       &FinalComparePicker::pairsChanged};
 };

@@ -137,7 +137,9 @@ QCoro::Task<void> FinalCompareControlState::changeFlow() {
 // FinalComparisonDateControlState
 
 FinalComparisonDateControlState::FinalComparisonDateControlState(QObject* parent)
-    : ScreenState(parent), pickers_(FinalComparePickers::defaults()) {}
+    : ScreenState(parent), pickers_(FinalComparePickers::defaults()) {
+  groups_.follow(this, &FinalComparisonDateControlState::changed);
+}
 
 void FinalComparisonDateControlState::setSelection(const FinalDateSelection& sel) {
   if (sel == selection_) return;

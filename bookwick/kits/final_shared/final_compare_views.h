@@ -7,6 +7,7 @@
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -112,23 +113,23 @@ class FinalComparisonDateControlState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // Set by the screen. An empty comparison map is no comparison.
-  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY changed)
-  Q_PROPERTY(QVariantMap comparison READ comparisonMap WRITE setComparisonMap NOTIFY changed)
-  Q_PROPERTY(bool asOn READ asOn WRITE setAsOn NOTIFY changed)
-  Q_PROPERTY(bool compare READ compare WRITE setCompare NOTIFY changed)
-  Q_PROPERTY(bool plainWhenSingle READ plainWhenSingle WRITE setPlainWhenSingle NOTIFY changed)
-  Q_PROPERTY(QString earliestYmd READ earliestYmd WRITE setEarliestYmd NOTIFY changed)
-  Q_PROPERTY(QString latestYmd READ latestYmd WRITE setLatestYmd NOTIFY changed)
+  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparisonMap WRITE setComparisonMap NOTIFY inputsChanged)
+  Q_PROPERTY(bool asOn READ asOn WRITE setAsOn NOTIFY inputsChanged)
+  Q_PROPERTY(bool compare READ compare WRITE setCompare NOTIFY inputsChanged)
+  Q_PROPERTY(bool plainWhenSingle READ plainWhenSingle WRITE setPlainWhenSingle NOTIFY inputsChanged)
+  Q_PROPERTY(QString earliestYmd READ earliestYmd WRITE setEarliestYmd NOTIFY inputsChanged)
+  Q_PROPERTY(QString latestYmd READ latestYmd WRITE setLatestYmd NOTIFY inputsChanged)
   // Set by the view.
-  Q_PROPERTY(double lineWidth READ lineWidth WRITE setLineWidth NOTIFY changed)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+  Q_PROPERTY(double lineWidth READ lineWidth WRITE setLineWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
   // Shown.
-  Q_PROPERTY(bool plain READ plain NOTIFY changed)
-  Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
-  Q_PROPERTY(QString mainTitle READ mainTitle NOTIFY changed)
-  Q_PROPERTY(QString mainValue READ mainValue NOTIFY changed)
-  Q_PROPERTY(QString comparisonValue READ comparisonValue NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool plain READ plain NOTIFY textsChanged)
+  Q_PROPERTY(bool narrow READ narrow NOTIFY layoutChanged)
+  Q_PROPERTY(QString mainTitle READ mainTitle NOTIFY textsChanged)
+  Q_PROPERTY(QString mainValue READ mainValue NOTIFY textsChanged)
+  Q_PROPERTY(QString comparisonValue READ comparisonValue NOTIFY textsChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY textsChanged)
 
  public:
   explicit FinalComparisonDateControlState(QObject* parent = nullptr);
@@ -174,6 +175,12 @@ class FinalComparisonDateControlState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // What the host gave.
+  void inputsChanged();
+  // The width and text scale the line lays out at.
+  void layoutChanged();
+  // What the line reads.
+  void textsChanged();
   void mainChosen(const QVariantMap& period);
   void comparisonChosen(const QVariantMap& period);
 
@@ -195,6 +202,9 @@ class FinalComparisonDateControlState : public ScreenState {
   FinalComparePickers pickers_;
   std::function<void(const FinalDateSelection&)> onMain_;
   std::function<void(const FinalDateSelection&)> onComparison_;
+  NotifyGroups groups_{&FinalComparisonDateControlState::inputsChanged,
+                       &FinalComparisonDateControlState::layoutChanged,
+                       &FinalComparisonDateControlState::textsChanged};
 };
 
 class FinalComparePairStripState : public ScreenState {

@@ -720,7 +720,7 @@ void FinalDatePickerState::refresh() {
   fullRows_->setRows(std::move(full));
   calendarCells_->setRows(std::move(cells));
   if (compare_) compare_->refreshViews();
-  groups_.emitChanged(this);
+  groups_.tell(this);
   Q_EMIT changed();
 }
 

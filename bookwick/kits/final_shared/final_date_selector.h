@@ -7,7 +7,7 @@
 #include "kits/final_shared/final_compare_control.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
-#include "kits/final_shared/notify_groups.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/keyed_list_model.h"
 
 #include <QDate>

@@ -8,6 +8,7 @@
 #include "screens/account/account_selection_services.h"
 #include "screens/account/workspace_name_dialog_state.h"
 #include "screens/account/workspace_picker_actions.h"
+#include "kits/workspace/ws_segment.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -61,7 +62,9 @@ class AccountSelectionScreenState : public ScreenState {
   Q_PROPERTY(QString heading READ heading NOTIFY listChanged)
   Q_PROPERTY(QString headingHint READ headingHint NOTIFY listChanged)
   Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY listChanged)
-  Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* segments READ segmentsModel CONSTANT)
+  // The same subsets under the phone's shorter labels.
+  Q_PROPERTY(KeyedListModelBase* phoneSegments READ phoneSegmentsModel CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
   Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY listChanged)
   Q_PROPERTY(bool filtering READ filtering NOTIFY listChanged)
@@ -70,11 +73,15 @@ class AccountSelectionScreenState : public ScreenState {
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(bool offersSignOut READ offersSignOut NOTIFY changed)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-  Q_PROPERTY(QString noticeKind READ noticeKind NOTIFY noticeChanged)
+  Q_PROPERTY(NoticeKind noticeKind READ noticeKind NOTIFY noticeChanged)
   Q_PROPERTY(int noticeSerial READ noticeSerial NOTIFY noticeChanged)
   Q_PROPERTY(WorkspaceNameDialogState* nameDialog READ nameDialog CONSTANT)
 
  public:
+  // The notice on show: none, a piece of news, or an error.
+  enum class NoticeKind { None, Info, Error };
+  Q_ENUM(NoticeKind)
+
   explicit AccountSelectionScreenState(QObject* parent = nullptr);
   ~AccountSelectionScreenState() override;
 
@@ -92,7 +99,11 @@ class AccountSelectionScreenState : public ScreenState {
   QString heading() const;
   QString headingHint() const;
   QString noMatchTitle() const;
-  QVariantList segments() const;
+  // All, Owned by me and Shared, counted over every workspace whatever the search.
+  const KeyedListModel<WsSegment>& segments() const { return *segments_; }
+  const KeyedListModel<WsSegment>& phoneSegments() const { return *phoneSegments_; }
+  KeyedListModelBase* segmentsModel() const { return segments_; }
+  KeyedListModelBase* phoneSegmentsModel() const { return phoneSegments_; }
   QString search() const { return search_; }
   void setSearch(const QString& text);
   int filter() const { return filter_; }
@@ -103,7 +114,7 @@ class AccountSelectionScreenState : public ScreenState {
   bool busy() const { return actions_->busy(); }
   bool offersSignOut() const { return actions_->hasOnSignOut(); }
   QString notice() const { return notice_; }
-  QString noticeKind() const { return noticeKind_; }
+  NoticeKind noticeKind() const { return noticeKind_; }
   int noticeSerial() const { return noticeSerial_; }
   WorkspaceNameDialogState* nameDialog() const { return nameDialog_; }
 
@@ -152,10 +163,12 @@ class AccountSelectionScreenState : public ScreenState {
   QCoro::Task<void> sessionSnapshot();
   QCoro::Task<void> loadOpenedAt();
   QCoro::Task<void> invitationsOnly();
-  void showNotice(const QString& text, const QString& kind);
+  void showNotice(const QString& text, NoticeKind kind);
   // Works out the listed rows and the lists again after any change, then tells the page.
   // Everything again: rows rebuilt, changed() and listChanged().
   void update();
+  // The subsets and their counts from the workspaces as they are now.
+  void countSegments();
   // Only the list again (search or filter moved): rows picked from those built, listChanged().
   void updateList();
   void pickRows();
@@ -178,7 +191,7 @@ class AccountSelectionScreenState : public ScreenState {
   QString search_;
   int filter_ = 0;
   QString notice_;
-  QString noticeKind_;
+  NoticeKind noticeKind_ = NoticeKind::None;
   int noticeSerial_ = 0;
   std::vector<AccountMembership> listed_;
   std::optional<AccountMembership> resume_;
@@ -188,6 +201,8 @@ class AccountSelectionScreenState : public ScreenState {
   // The names' washed texts, kept between keystrokes.
   mutable entity_search::EntitySearchTextPreparation searchTexts_;
   KeyedListModel<InvitationListRow> invitationRows_;
+  KeyedListModel<WsSegment>* segments_;
+  KeyedListModel<WsSegment>* phoneSegments_;
   AccountSelectionServices services_;
   WorkspaceNameDialogState* nameDialog_ = nullptr;
   std::function<QCoro::Task<void>()> openTeam_;

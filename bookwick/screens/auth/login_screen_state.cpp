@@ -95,7 +95,9 @@ QCoro::Task<void> pause(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-LoginScreenState::LoginScreenState(QObject* parent) : ScreenState(parent) {}
+LoginScreenState::LoginScreenState(QObject* parent) : ScreenState(parent) {
+  groups_.follow(this, &LoginScreenState::changed);
+}
 
 void LoginScreenState::start(const QString& email, bool afterVerification) {
   if (started_) return;

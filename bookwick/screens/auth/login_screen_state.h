@@ -3,6 +3,7 @@
 // as a card instead of the e-mail field. After a sign-in the session and remembered profile are saved,
 // the profile is completed, the workspaces loaded, and the picker or the app shell replaces every page.
 #include "screens/auth/sign_in_services.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QString>
@@ -13,22 +14,22 @@
 class LoginScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool hasRemembered READ hasRemembered NOTIFY changed)
-  Q_PROPERTY(QString rememberedName READ rememberedName NOTIFY changed)
-  Q_PROPERTY(QString rememberedEmail READ rememberedEmail NOTIFY changed)
-  Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY changed)
-  Q_PROPERTY(QString badge READ badge NOTIFY changed)
-  Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY changed)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
-  Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
-  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
-  Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
-  Q_PROPERTY(bool passwordBusy READ passwordBusy NOTIFY changed)
-  Q_PROPERTY(bool browserBusy READ browserBusy NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
-  Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+  Q_PROPERTY(bool hasRemembered READ hasRemembered NOTIFY profileChanged)
+  Q_PROPERTY(QString rememberedName READ rememberedName NOTIFY profileChanged)
+  Q_PROPERTY(QString rememberedEmail READ rememberedEmail NOTIFY profileChanged)
+  Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY profileChanged)
+  Q_PROPERTY(QString badge READ badge NOTIFY profileChanged)
+  Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY profileChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY profileChanged)
+  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY profileChanged)
+  Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY fieldsChanged)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
+  Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY fieldsChanged)
+  Q_PROPERTY(bool passwordBusy READ passwordBusy NOTIFY busyChanged)
+  Q_PROPERTY(bool browserBusy READ browserBusy NOTIFY busyChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(QString emailError READ emailError NOTIFY fieldsChanged)
+  Q_PROPERTY(QString passwordError READ passwordError NOTIFY fieldsChanged)
 
  public:
   explicit LoginScreenState(QObject* parent = nullptr);
@@ -75,6 +76,12 @@ class LoginScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The remembered profile and the texts it sets.
+  void profileChanged();
+  // The fields and their messages.
+  void fieldsChanged();
+  // A sign-in running.
+  void busyChanged();
   // The view moves the focus to the password field.
   void passwordFocusRequested();
 
@@ -101,4 +108,6 @@ class LoginScreenState : public ScreenState {
   QString emailError_;
   QString passwordError_;
   int autoSignIns_ = 0;
+  NotifyGroups groups_{&LoginScreenState::profileChanged, &LoginScreenState::fieldsChanged,
+                       &LoginScreenState::busyChanged};
 };

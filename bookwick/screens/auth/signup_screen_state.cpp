@@ -28,7 +28,9 @@ QCoro::Task<void> pause(std::chrono::milliseconds ms) {
 }  // namespace
 
 SignupScreenState::SignupScreenState(QObject* parent)
-    : ScreenState(parent), close_([](QVariant result) { Navigator::instance().pop(result); }) {}
+    : ScreenState(parent), close_([](QVariant result) { Navigator::instance().pop(result); }) {
+  groups_.follow(this, &SignupScreenState::changed);
+}
 
 void SignupScreenState::start() { setShown(true); }
 

@@ -4,6 +4,7 @@
 // {"social": provider} to have the login screen sign in through the browser, or {"email": e} to sign in
 // there; an e-mail that already has an account is offered login or a password reset.
 #include "screens/auth/sign_in_services.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QString>
@@ -14,21 +15,21 @@
 class SignupScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString fullName READ fullName WRITE setFullName NOTIFY changed)
-  Q_PROPERTY(QString company READ company WRITE setCompany NOTIFY changed)
-  Q_PROPERTY(QString mobile READ mobile WRITE setMobile NOTIFY changed)
-  Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
-  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
-  Q_PROPERTY(QString confirm READ confirm WRITE setConfirm NOTIFY changed)
-  Q_PROPERTY(QString fullNameError READ fullNameError NOTIFY changed)
-  Q_PROPERTY(QString companyError READ companyError NOTIFY changed)
-  Q_PROPERTY(QString mobileError READ mobileError NOTIFY changed)
-  Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
-  Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
-  Q_PROPERTY(QString confirmError READ confirmError NOTIFY changed)
-  Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
-  Q_PROPERTY(bool confirmHidden READ confirmHidden NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(QString fullName READ fullName WRITE setFullName NOTIFY fieldsChanged)
+  Q_PROPERTY(QString company READ company WRITE setCompany NOTIFY fieldsChanged)
+  Q_PROPERTY(QString mobile READ mobile WRITE setMobile NOTIFY fieldsChanged)
+  Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY fieldsChanged)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
+  Q_PROPERTY(QString confirm READ confirm WRITE setConfirm NOTIFY fieldsChanged)
+  Q_PROPERTY(QString fullNameError READ fullNameError NOTIFY errorsChanged)
+  Q_PROPERTY(QString companyError READ companyError NOTIFY errorsChanged)
+  Q_PROPERTY(QString mobileError READ mobileError NOTIFY errorsChanged)
+  Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
+  Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)
+  Q_PROPERTY(QString confirmError READ confirmError NOTIFY errorsChanged)
+  Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY formChanged)
+  Q_PROPERTY(bool confirmHidden READ confirmHidden NOTIFY formChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY formChanged)
 
  public:
   explicit SignupScreenState(QObject* parent = nullptr);
@@ -76,6 +77,12 @@ class SignupScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // What was typed.
+  void fieldsChanged();
+  // The fields' messages.
+  void errorsChanged();
+  // The eyes and the account being made.
+  void formChanged();
 
  private:
   void set(QString& field, const QString& value);
@@ -90,4 +97,6 @@ class SignupScreenState : public ScreenState {
   bool passwordHidden_ = true;
   bool confirmHidden_ = true;
   bool busy_ = false;
+  NotifyGroups groups_{&SignupScreenState::fieldsChanged, &SignupScreenState::errorsChanged,
+                       &SignupScreenState::formChanged};
 };

@@ -37,6 +37,13 @@ QString companyText(const std::optional<Json>& company, const char* key) {
   return json::textForm(*it);
 }
 
+// One universe page read into rows; a reply that does not read gives its failure, to be thrown on the UI thread.
+struct UniversePage {
+  std::vector<GstBookRow> rows;
+  int headSplitMismatches = 0;
+  std::exception_ptr failure;
+};
+
 bool isInvoice(const GstDoc& d) {
   const QString t = d.docType();
   return t.isEmpty() || t == QLatin1String("INV");
@@ -79,6 +86,23 @@ const Json& rowsOf(const Json& reply) {
   if (it == reply.end() || it->is_null()) return none;
   if (!it->is_array()) throw FormatError(QStringLiteral("The books reply holds no list of rows."));
   return *it;
+}
+
+UniversePage readUniversePage(const Json& reply) {
+  UniversePage page;
+  try {
+    const Json& list = rowsOf(reply);
+    page.rows.reserve(list.size());
+    for (const auto& item : list) {
+      if (item.is_object()) checkAmounts(item);
+      auto parsed = gstBookRowFromMap(item);
+      page.headSplitMismatches += parsed.first;
+      page.rows.push_back(std::move(parsed.second));
+    }
+  } catch (...) {
+    page.failure = std::current_exception();
+  }
+  return page;
 }
 
 qint64 countOf(const Json& row, const char* key) {
@@ -435,18 +459,25 @@ QCoro::Task<std::vector<GstBookRow>> GstBooksMatchScreenState::fetchBooksUnivers
   const GstTaxSqlPredicates tax = taxPredicates();
   std::vector<GstBookRow> rows;
   try {
+    // Each page's rows are read, and its reply freed, on a worker while the next page is asked for: the UI
+    // thread only hands replies on.
+    std::vector<QFuture<UniversePage>> pages;
     for (int page = 0;; ++page) {
       if (page == kUniversePages) throw GstBooksMatchCapError(f_.fy);
       Json request = withTax(pageRequest(companyGuid, fromDate, toDate, page * kUniversePage), tax);
-      const Json reply = co_await call(QStringLiteral("getGstBooksUniverse"), std::move(request));
-      const Json& list = rowsOf(reply);
-      for (const auto& item : list) {
-        if (item.is_object()) checkAmounts(item);
-        auto parsed = gstBookRowFromMap(item);
-        f_.headSplitMismatches += parsed.first;
-        rows.push_back(std::move(parsed.second));
-      }
-      if (list.size() < size_t(kUniversePage)) break;
+      Json reply = co_await call(QStringLiteral("getGstBooksUniverse"), std::move(request));
+      const std::size_t count = rowsOf(reply).size();
+      pages.push_back(QtConcurrent::run([reply = std::move(reply)] { return readUniversePage(reply); }));
+      if (count < std::size_t(kUniversePage)) break;
+    }
+    for (auto& future : pages) {
+      UniversePage page = co_await future;
+      if (page.failure) std::rethrow_exception(page.failure);
+      f_.headSplitMismatches += page.headSplitMismatches;
+      if (rows.empty())
+        rows = std::move(page.rows);
+      else
+        rows.insert(rows.end(), std::make_move_iterator(page.rows.begin()), std::make_move_iterator(page.rows.end()));
     }
     co_return rows;
   } catch (const GstBooksMatchCapError&) {

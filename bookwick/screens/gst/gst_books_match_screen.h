@@ -13,6 +13,7 @@
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_register.h"
 #include "gst_recon/gst_summary_model.h"
+#include "screens/gst/books_match/bvp_views.h"
 #include "screens/kit/screen_state.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_decision_case.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -38,6 +40,7 @@
 #include <vector>
 
 class GstServerWorkingPapers;
+struct GstReviewDecision;
 class GstLedgerSetupSheetState;
 
 // What the screen is given: the engine's reads, the company row, the cloud calls, the papers and the stages.
@@ -78,6 +81,8 @@ struct GstBooksMatchFields {
   QStringList years;
   gst_recon::GstBucket bucket = gst_recon::GstBucket::missingInPortal;
   QString query;
+  // The search box's text, which runs ahead of `query` until its pause commits it.
+  QString searchText;
   std::optional<int> expandedRow;  // index into rows
   QSet<int> selected;
   std::optional<int> selectionAnchor;
@@ -184,6 +189,101 @@ class GstBooksMatchScreenState : public ScreenState {
   QString unsyncedCaveat() const;
   GstReviewStatus rowStatus(const gst_recon::GstBvpRow& row) const;
 
+  // ---- the tabs and their tallies ----
+  // Rows by their index in `rows`; lists are worked out once per run and per loaded snapshot.
+  const std::vector<int>& published(gst_recon::GstBucket bucket) const;
+  int count(gst_recon::GstBucket bucket) const;
+  int actionable(gst_recon::GstBucket bucket) const;
+  double unrecordedTax() const;
+  double unreportedTax() const;
+  int unreportedTaxUnknown() const;
+  double unreportedValue() const;
+  GstBvpMatchedEvidence bvpMatchedEvidence() const;
+  static bool restsOnDocNumber(const gst_recon::GstBvpRow& row);
+  // "Summary" first, then the four buckets.
+  std::vector<GstBvpTabView> bvpTabs(bool refused) const;
+  void select(gst_recon::GstBucket bucket);
+  void selectSummary();
+
+  // ---- the row list ----
+  const std::vector<int>& sorted(gst_recon::GstBucket bucket) const;
+  bool rowShown(int row) const;
+  bool rowInOpenRun(int row) const;
+  const std::vector<int>& visibleRows() const;
+  // The tab's sorted rows that pass the review view, the month and the search, folded runs included.
+  const std::vector<int>& shownRows() const;
+  QString explainText(gst_recon::GstBucket bucket) const;
+  QStringList monthsPresent() const;
+  void setListFilter(std::optional<QString> month, std::optional<QString> query = std::nullopt);
+  // The search box changed: the query follows 300 ms after the last change.
+  void setSearchText(const QString& text);
+  void clearSearch();
+  void clearFilters();
+  void setReviewView(std::optional<GstReviewStatus> view);
+  void toggleRun(int run);
+  void pruneSelectionToVisible();
+  void selectAllVisible();
+  void clearSelection();
+  void toggleSelect(int row);
+  void extendSelectionTo(int row);
+  void toggleRow(int row);
+  void rowTapped(int row, Qt::KeyboardModifiers modifiers);
+  // The list's entries (rows, and a divider before each run after the first), each worked out when asked.
+  int listEntryCount() const;
+  GstBvpListEntry listEntry(int index) const;
+  std::vector<GstBvpListEntry> listEntries() const;
+  GstBvpFilterBarView filterBar() const;
+  GstBvpBody body() const;
+  GstBvpEmptyView emptyBucketView() const;
+  QString noRowsMatchCount() const;  // "This tab holds 12 rows."
+  static bool compactAt(double width) { return width < 1280; }
+
+  // ---- cards, panels, menus and the bulk bar ----
+  std::optional<QString> provisionalMonthOf(const gst_recon::GstBvpRow& row) const;
+  GstBvpCardView rowCard(int row, bool compact) const;
+  GstBvpPanelView rowPanel(int row) const;
+  QString panelWhy(const gst_recon::GstBvpRow& row, bool hasChips) const;
+  std::optional<GstBvpChipView> decisionBadge(const gst_recon::GstBvpRow& row) const;
+  static GstBvpChipView chipView(const gst_recon::GstBvpRow& row, const QString& label, int rank);
+  GstBvpMenuButtonView rowMenuButton(int row) const;
+  std::vector<GstBvpMenuEntry> rowMenuItems(int row) const;
+  // Opens the row's menu at a point of the screen through the dialog host and files the choice.
+  QCoro::Task<void> showRowMenuAt(int row, QPointF position);
+  GstBvpBulkBarView bulkBar() const;
+
+  // ---- decisions ----
+  QCoro::Task<void> decideRow(int row, GstReviewStatus status, QString reason = {});
+  QCoro::Task<void> drawerDecide(int row, GstReviewStatus status);
+  QCoro::Task<std::optional<QString>> askForNote(int rows);
+  QCoro::Task<void> addBulkNote();
+  QCoro::Task<void> bulkDecide(GstReviewStatus status, bool keepStatus = false, QString reason = {});
+  // The rows of a batch as they were when it was filed, with their statuses then.
+  using Before = std::vector<std::pair<gst_recon::GstBvpRow, GstReviewStatus>>;
+  QCoro::Task<void> undoBulk(Before before, QString fy);
+  // The line over a batch's refusals (rows with their sentences, in order) among `targets` rows.
+  static QString bulkRefusalLine(const std::vector<std::pair<const gst_recon::GstBvpRow*, QString>>& refusals,
+                                 int targets);
+  void snack(const QString& text);
+  void refuseRowDecision(const QString& reason);
+  QCoro::Task<void> loadDrawerHistory(int row);
+  // The list label a decision records for a row.
+  static QString listLabel(const gst_recon::GstBvpRow& row);
+
+  // ---- the drawer ----
+  void openDrawer(int row);
+  void closeDrawer();
+  void drawerStep(int step);
+  GstBvpDrawerView drawerView() const;
+  // A key-down (repeats and key-ups are the caller's to drop); true when handled.
+  bool drawerKey(int key);
+  QCoro::Task<void> drawerNote();
+
+  // ---- the decisions dialog ----
+  int pendingDecisions() const;
+  GstBvpCaseView caseView(int index) const;
+  QCoro::Task<void> answerCase(int index, GstReviewStatus status);
+  QCoro::Task<void> showDecisions();
+
   // The GST ledger set-up: the app bar's button, the sheet and reading the ledgers from Tally again.
   QString ledgerButtonLabel() const;
   bool ledgerButtonWarns() const;
@@ -201,6 +301,15 @@ class GstBooksMatchScreenState : public ScreenState {
 
  private:
   QCoro::Task<Json> call(QString name, Json params) const;
+  QString companyGuid() const;
+  static GstReviewDecision rowDecision(const gst_recon::GstBvpRow& row, GstReviewStatus status, const QString& reason);
+  void reportBulk(GstReviewStatus status, int filed, int refused, Before before, const QString& fy, bool keepStatus);
+  const gst_recon::GstBvpRow* rowAt(int row) const;
+  // Lists worked out from the rows and the snapshot, dropped when either is replaced.
+  struct Derived;
+  const Derived& derived() const;
+  mutable std::shared_ptr<Derived> derived_;
+  int searchToken_ = 0;
   void land(const std::function<void(GstBooksMatchFields&)>& change);
 
   GstBooksMatchServices services_;

@@ -55,7 +55,10 @@ GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(pa
        {"picked", &GstMonthChip::picked}},
       [](const GstMonthChip& r) { return r.period; }, this);
   monthChipsModel_->setRows(monthChips());
-  connect(this, &GstDownloadScreenState::picksChanged, this, [this] { monthChipsModel_->setRows(monthChips()); });
+  switcherModel_ = new KeyedListModel<GstSwitcherRow>(
+      {{"companyId", &GstSwitcherRow::companyId}, {"label", &GstSwitcherRow::label}, {"selected", &GstSwitcherRow::selected}},
+      [](const GstSwitcherRow& r) { return r.companyId; }, this);
+  switcherModel_->setRows(switcherEntries());
 
   yearChipsModel_ = new KeyedListModel<GstYearChip>(
       {{"year", &GstYearChip::year},
@@ -63,9 +66,6 @@ GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(pa
        {"hasFiles", &GstYearChip::hasFiles}},
       [](const GstYearChip& r) { return r.year; }, this);
   yearChipsModel_->setRows(yearChips());
-  connect(this, &GstDownloadScreenState::picksChanged, this, [this] { yearChipsModel_->setRows(yearChips()); });
-  // The years offered come with the company facts.
-  connect(this, &GstDownloadScreenState::factsChanged, this, [this] { yearChipsModel_->setRows(yearChips()); });
 
   formTilesModel_ = new KeyedListModel<GstFormTile>(
       {{"code", &GstFormTile::code},
@@ -74,7 +74,7 @@ GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(pa
        {"picked", &GstFormTile::picked}},
       [](const GstFormTile& r) { return r.code; }, this);
   formTilesModel_->setRows(formTiles());
-  connect(this, &GstDownloadScreenState::picksChanged, this, [this] { formTilesModel_->setRows(formTiles()); });
+  switcherModel_->setRows(switcherEntries());
 }
 GstDownloadScreenState::~GstDownloadScreenState() = default;
 
@@ -89,19 +89,24 @@ GstScraperService& GstDownloadScreenState::client() const {
   return services_.client ? *services_.client : GstScraperService::instance();
 }
 
-void GstDownloadScreenState::notify() {
-  emit pageChanged();
-  emit headerChanged();
-  emit picksChanged();
-  emit factsChanged();
-  emit changed();
+// The chips follow the picks and the years offered; each model tells its view only of the rows that moved.
+void GstDownloadScreenState::refreshChips() {
+  monthChipsModel_->setRows(monthChips());
+  yearChipsModel_->setRows(yearChips());
+  formTilesModel_->setRows(formTiles());
 }
+// The page, header, picks and layout groups are told by value. The facts are news rather than values: the
+// panels redraw from the facts themselves, so they hear of every change that may have moved them.
+void GstDownloadScreenState::notify() { notifyFacts(); }
 void GstDownloadScreenState::notifyFacts() {
+  refreshChips();
+  groups_.tell(this);
   emit factsChanged();
   emit changed();
 }
 void GstDownloadScreenState::notifyPicks() {
-  emit picksChanged();
+  refreshChips();
+  groups_.tell(this);
   emit changed();
 }
 
@@ -711,13 +716,10 @@ QVariantMap GstDownloadScreenState::otpChipMap() const {
           {QStringLiteral("tooltip"), chip.tooltip}};
 }
 
-QVariantList GstDownloadScreenState::switcherEntries() const {
-  QVariantList out;
+std::vector<GstSwitcherRow> GstDownloadScreenState::switcherEntries() const {
+  std::vector<GstSwitcherRow> out;
   const GstCompany* shown = company();
-  for (const GstCompany& c : companies_)
-    out << QVariantMap{{QStringLiteral("companyId"), c.id},
-                       {QStringLiteral("label"), c.label()},
-                       {QStringLiteral("selected"), shown && shown->id == c.id}};
+  for (const GstCompany& c : companies_) out.push_back({c.id, c.label(), shown && shown->id == c.id});
   return out;
 }
 
@@ -769,7 +771,7 @@ QString GstDownloadScreenState::summaryLine() const {
 void GstDownloadScreenState::setLayoutWidth(double width) {
   if (qFuzzyCompare(width + 1, layoutWidth_ + 1)) return;
   layoutWidth_ = width;
-  emit layoutChanged();
+  groups_.tell(this);
   emit changed();
 }
 

@@ -102,6 +102,7 @@ GstRegisterScreenState::GstRegisterScreenState(GstRegisterServices services, QOb
       [](const GstRegisterRow& r) { return r.key; }, this);
   connect(this, &ScreenState::loadingChanged, this, &GstRegisterScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &GstRegisterScreenState::changed);
+  groups_.follow(this, &GstRegisterScreenState::changed);
 }
 
 GstRegisterScreenState::~GstRegisterScreenState() = default;

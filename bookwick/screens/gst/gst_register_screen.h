@@ -5,6 +5,7 @@
 // so the list always matches the filters on screen.
 #include "gst_recon/gst_register.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -80,31 +81,31 @@ struct GstChipGroup {
 class GstRegisterScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY changed)
-  Q_PROPERTY(QString financialYear READ financialYear WRITE setFinancialYear NOTIFY changed)
-  Q_PROPERTY(QString supplierGstin READ supplierGstin WRITE setSupplierGstin NOTIFY changed)
-  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
-  Q_PROPERTY(bool hasRegister READ hasRegister NOTIFY changed)
-  Q_PROPERTY(QString fy READ fy NOTIFY changed)
-  Q_PROPERTY(QString source READ source NOTIFY changed)
-  Q_PROPERTY(QString docType READ docType NOTIFY changed)
-  Q_PROPERTY(QString itc READ itc NOTIFY changed)
-  Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
-  Q_PROPERTY(QString supplierChip READ supplierChip NOTIFY changed)
+  Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY inputsChanged)
+  Q_PROPERTY(QString financialYear READ financialYear WRITE setFinancialYear NOTIFY inputsChanged)
+  Q_PROPERTY(QString supplierGstin READ supplierGstin WRITE setSupplierGstin NOTIFY inputsChanged)
+  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY listChanged)
+  Q_PROPERTY(bool hasRegister READ hasRegister NOTIFY listChanged)
+  Q_PROPERTY(QString fy READ fy NOTIFY filtersChanged)
+  Q_PROPERTY(QString source READ source NOTIFY filtersChanged)
+  Q_PROPERTY(QString docType READ docType NOTIFY filtersChanged)
+  Q_PROPERTY(QString itc READ itc NOTIFY filtersChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY filtersChanged)
+  Q_PROPERTY(QString supplierChip READ supplierChip NOTIFY filtersChanged)
   Q_PROPERTY(KeyedListModelBase* yearOptions READ yearOptionsModel CONSTANT)
-  Q_PROPERTY(int yearIndex READ yearIndex NOTIFY changed)
+  Q_PROPERTY(int yearIndex READ yearIndex NOTIFY filtersChanged)
   Q_PROPERTY(KeyedListModelBase* chipGroups READ chipGroupsModel CONSTANT)
-  Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY changed)
-  Q_PROPERTY(QString sourceCaption READ sourceCaption NOTIFY changed)
-  Q_PROPERTY(QString uncollapsedWarning READ uncollapsedWarning NOTIFY changed)
+  Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY filtersChanged)
+  Q_PROPERTY(QString sourceCaption READ sourceCaption NOTIFY filtersChanged)
+  Q_PROPERTY(QString uncollapsedWarning READ uncollapsedWarning NOTIFY filtersChanged)
   Q_PROPERTY(KeyedListModelBase* figures READ figuresModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* tags READ tagsModel CONSTANT)
-  Q_PROPERTY(QString footerCount READ footerCount NOTIFY changed)
-  Q_PROPERTY(QString footerDuplicates READ footerDuplicates NOTIFY changed)
-  Q_PROPERTY(QString footerFiltered READ footerFiltered NOTIFY changed)
-  Q_PROPERTY(bool offersLoadMore READ offersLoadMore NOTIFY changed)
-  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY changed)
-  Q_PROPERTY(bool showsList READ showsList NOTIFY changed)
+  Q_PROPERTY(QString footerCount READ footerCount NOTIFY listChanged)
+  Q_PROPERTY(QString footerDuplicates READ footerDuplicates NOTIFY listChanged)
+  Q_PROPERTY(QString footerFiltered READ footerFiltered NOTIFY listChanged)
+  Q_PROPERTY(bool offersLoadMore READ offersLoadMore NOTIFY listChanged)
+  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY listChanged)
+  Q_PROPERTY(bool showsList READ showsList NOTIFY listChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rowModel CONSTANT)
 
  public:
@@ -187,6 +188,12 @@ class GstRegisterScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The register asked for: the company, the year and the supplier.
+  void inputsChanged();
+  // The filters picked and the lines about them.
+  void filtersChanged();
+  // The register read and the lines under it.
+  void listChanged();
   // The list goes back to its top after a first page.
   void jumpToTop();
 
@@ -218,4 +225,6 @@ class GstRegisterScreenState : public ScreenState {
   KeyedListModel<GstRegisterTag>* tagsModel_ = nullptr;
   KeyedListModel<GstYearOption>* yearOptionsModel_ = nullptr;
   KeyedListModel<GstChipGroup>* chipGroupsModel_ = nullptr;
+  NotifyGroups groups_{&GstRegisterScreenState::inputsChanged, &GstRegisterScreenState::filtersChanged,
+                       &GstRegisterScreenState::listChanged};
 };

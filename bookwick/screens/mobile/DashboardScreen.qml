@@ -89,8 +89,8 @@ Rectangle {
                 height: visible ? implicitHeight : 0
                 companyGuid: viewState.companyGuid
                 companyName: viewState.companyName
-                fromDate: viewState.rangeStart
-                toDate: viewState.rangeEnd
+                fromDate: viewState.rangeStartTime
+                toDate: viewState.rangeEndTime
             }
             Loader {
                 objectName: "dash-warmup"

@@ -114,6 +114,8 @@ MobileProfileTabState::MobileProfileTabState(QObject* parent)
 
   connect(&FontScaleNotifier::instance(), &FontScaleNotifier::scaleChanged, this, &MobileProfileTabState::changed);
   connect(&DemoMode::isActiveNotifier(), &DemoModeNotifier::changed, this, &MobileProfileTabState::changed);
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &MobileProfileTabState::changed);
 }
 
 MobileProfileTabState::~MobileProfileTabState() = default;

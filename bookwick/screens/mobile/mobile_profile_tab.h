@@ -6,6 +6,7 @@
 // the selection app-wide, and runs every action; the view lays out what it decides.
 #include "models/user.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/mobile_profile_services.h"
 #include "screens/mobile/mobile_profile_texts.h"
@@ -33,36 +34,36 @@ struct ProfileTypeRow {
 class MobileProfileTabState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool pageLoading READ pageLoading NOTIFY changed)
+  Q_PROPERTY(bool pageLoading READ pageLoading NOTIFY userChanged)
   Q_PROPERTY(bool tabVisible READ tabVisible WRITE setTabVisible NOTIFY tabVisibleChanged)
   // Profile card and banner.
-  Q_PROPERTY(QString initials READ initials NOTIFY changed)
-  Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-  Q_PROPERTY(QString email READ email NOTIFY changed)
-  Q_PROPERTY(bool verified READ verified NOTIFY changed)
-  Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
-  Q_PROPERTY(QColor pillColor READ pillColor NOTIFY changed)
-  Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY changed)
-  Q_PROPERTY(bool demoViewer READ demoViewer NOTIFY changed)
+  Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
+  Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
+  Q_PROPERTY(QString email READ email NOTIFY userChanged)
+  Q_PROPERTY(bool verified READ verified NOTIFY userChanged)
+  Q_PROPERTY(QString pillText READ pillText NOTIFY userChanged)
+  Q_PROPERTY(QColor pillColor READ pillColor NOTIFY userChanged)
+  Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY userChanged)
+  Q_PROPERTY(bool demoViewer READ demoViewer NOTIFY userChanged)
   // Actions card: {key, label, subtitle, icon, color, labelColor, enabled, loading, tappable}.
   Q_PROPERTY(KeyedListModelBase* actionRows READ actionRows CONSTANT)
   // Company card.
-  Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY changed)
-  Q_PROPERTY(QString noCompaniesText READ noCompaniesText NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString companyAddress READ companyAddress NOTIFY changed)
+  Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY companyChanged)
+  Q_PROPERTY(QString noCompaniesText READ noCompaniesText NOTIFY companyChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY companyChanged)
+  Q_PROPERTY(QString companyAddress READ companyAddress NOTIFY companyChanged)
   // Business-type card: rows {guid, name, typeLabel, typeSet, tappable}.
-  Q_PROPERTY(bool hasTypeable READ hasTypeable NOTIFY changed)
-  Q_PROPERTY(bool typesExpanded READ typesExpanded NOTIFY changed)
-  Q_PROPERTY(bool typesLoading READ typesLoading NOTIFY changed)
-  Q_PROPERTY(QString typesPillText READ typesPillText NOTIFY changed)
-  Q_PROPERTY(QColor typesPillColor READ typesPillColor NOTIFY changed)
+  Q_PROPERTY(bool hasTypeable READ hasTypeable NOTIFY companyChanged)
+  Q_PROPERTY(bool typesExpanded READ typesExpanded NOTIFY companyChanged)
+  Q_PROPERTY(bool typesLoading READ typesLoading NOTIFY companyChanged)
+  Q_PROPERTY(QString typesPillText READ typesPillText NOTIFY companyChanged)
+  Q_PROPERTY(QColor typesPillColor READ typesPillColor NOTIFY companyChanged)
   Q_PROPERTY(KeyedListModelBase* typeRows READ typeRowsModel CONSTANT)
   // Workspace card.
-  Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
-  Q_PROPERTY(QString workspaceRoleLine READ workspaceRoleLine NOTIFY changed)
-  Q_PROPERTY(QString workspaceAccessLine READ workspaceAccessLine NOTIFY changed)
-  Q_PROPERTY(bool renaming READ renaming NOTIFY changed)
+  Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY workspaceChanged)
+  Q_PROPERTY(QString workspaceRoleLine READ workspaceRoleLine NOTIFY workspaceChanged)
+  Q_PROPERTY(QString workspaceAccessLine READ workspaceAccessLine NOTIFY workspaceChanged)
+  Q_PROPERTY(bool renaming READ renaming NOTIFY workspaceChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
   // The notice on screen: its text, whether it reports an error, and a serial that restarts it.
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -165,6 +166,12 @@ class MobileProfileTabState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The signed-in user's card.
+  void userChanged();
+  // The company card and its voucher types.
+  void companyChanged();
+  // The workspace card.
+  void workspaceChanged();
   void noticeChanged();
   void tabVisibleChanged();
 
@@ -198,4 +205,6 @@ class MobileProfileTabState : public ScreenState {
   int noticeSerial_ = 0;
   KeyedListModel<ProfileTypeRow>* typeRowsModel_ = nullptr;
   KeyedListModel<profile_tab::ActionRow>* actionRows_ = nullptr;
+  NotifyGroups groups_{&MobileProfileTabState::userChanged, &MobileProfileTabState::companyChanged,
+                       &MobileProfileTabState::workspaceChanged};
 };

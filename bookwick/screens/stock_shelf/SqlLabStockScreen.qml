@@ -46,7 +46,7 @@ Item {
             width: screen.bodyWidth
             spacing: 12
             topPadding: 16
-            bottomPadding: viewState.body === "rows" ? 0 : 16
+            bottomPadding: viewState.body === SqlLabStockScreenState.Body.Rows ? 0 : 16
 
             // The search box.
             Rectangle {
@@ -214,13 +214,13 @@ Item {
             // The body when it is not the rows.
             BusyIndicator {
                 objectName: "sqlLabStockLoading"
-                visible: viewState.body === "loading"
+                visible: viewState.body === SqlLabStockScreenState.Body.Loading
                 running: visible
                 anchors.horizontalCenter: parent.horizontalCenter
             }
             Rectangle {
                 objectName: "sqlLabStockError"
-                visible: viewState.body === "error"
+                visible: viewState.body === SqlLabStockScreenState.Body.Error
                 width: parent.width
                 height: errorText.implicitHeight + 24
                 radius: 12
@@ -248,7 +248,7 @@ Item {
             }
             VText {
                 objectName: "sqlLabStockEmpty"
-                visible: viewState.body === "empty"
+                visible: viewState.body === SqlLabStockScreenState.Body.Empty
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: viewState.emptyText
@@ -258,14 +258,14 @@ Item {
 
             // The rows' heading and the card's top.
             Row {
-                visible: viewState.body === "rows"
+                visible: viewState.body === SqlLabStockScreenState.Body.Rows
                 spacing: 8
                 Rectangle { width: 4; height: 16; radius: 2; color: SqlLabLook.stock; anchors.verticalCenter: parent.verticalCenter }
                 VText { text: "Stock items"; color: SqlLabLook.ink; font.pixelSize: 14.5 * screen.s; font.weight: Font.DemiBold }
                 VText { text: "At cost"; color: SqlLabLook.grey; font.pixelSize: 12.5 * screen.s; anchors.verticalCenter: parent.verticalCenter }
             }
             Item {
-                visible: viewState.body === "rows"
+                visible: viewState.body === SqlLabStockScreenState.Body.Rows
                 width: parent.width
                 height: 12
                 clip: true
@@ -322,7 +322,7 @@ Item {
             width: screen.bodyWidth
             spacing: 10
             bottomPadding: 24
-            visible: viewState.body === "rows"
+            visible: viewState.body === SqlLabStockScreenState.Body.Rows
             Item {
                 width: parent.width
                 height: 12

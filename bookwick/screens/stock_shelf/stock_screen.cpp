@@ -247,6 +247,8 @@ SqlLabStockScreenState::SqlLabStockScreenState(QObject* parent)
 
   connect(this, &ScreenState::loadingChanged, this, &SqlLabStockScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &SqlLabStockScreenState::changed);
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &SqlLabStockScreenState::changed);
 }
 
 SqlLabStockScreenState::~SqlLabStockScreenState() = default;
@@ -559,11 +561,11 @@ QString SqlLabStockScreenState::sortFirstLine() const {
   return sql_lab_stock::sortLabel(sort_) + u" first"_s;
 }
 
-QString SqlLabStockScreenState::body() const {
-  if (loading()) return u"loading"_s;
-  if (!errorText().isEmpty()) return u"error"_s;
-  if (shown_.empty()) return u"empty"_s;
-  return u"rows"_s;
+SqlLabStockScreenState::Body SqlLabStockScreenState::body() const {
+  if (loading()) return Body::Loading;
+  if (!errorText().isEmpty()) return Body::Error;
+  if (shown_.empty()) return Body::Empty;
+  return Body::Rows;
 }
 
 QString SqlLabStockScreenState::emptyText() const {

@@ -5,6 +5,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -120,27 +121,31 @@ class SqlLabStockScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QString asOn READ asOn NOTIFY changed)
-  Q_PROPERTY(QString asOnText READ asOnText NOTIFY changed)
-  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
-  Q_PROPERTY(QString datePillLabel READ datePillLabel NOTIFY changed)
-  Q_PROPERTY(bool godownPillShown READ godownPillShown NOTIFY changed)
-  Q_PROPERTY(QString godownName READ godownName NOTIFY changed)
-  Q_PROPERTY(QString godownPillLabel READ godownPillLabel NOTIFY changed)
-  Q_PROPERTY(QString godownGuid READ godownGuid NOTIFY changed)
-  Q_PROPERTY(int sort READ sortIndex NOTIFY changed)
+  Q_PROPERTY(QString asOn READ asOn NOTIFY pillsChanged)
+  Q_PROPERTY(QString asOnText READ asOnText NOTIFY pillsChanged)
+  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY pillsChanged)
+  Q_PROPERTY(QString datePillLabel READ datePillLabel NOTIFY pillsChanged)
+  Q_PROPERTY(bool godownPillShown READ godownPillShown NOTIFY pillsChanged)
+  Q_PROPERTY(QString godownName READ godownName NOTIFY pillsChanged)
+  Q_PROPERTY(QString godownPillLabel READ godownPillLabel NOTIFY pillsChanged)
+  Q_PROPERTY(QString godownGuid READ godownGuid NOTIFY pillsChanged)
+  Q_PROPERTY(int sort READ sortIndex NOTIFY searchChanged)
   Q_PROPERTY(KeyedListModelBase* sortSegments READ sortSegmentsModel CONSTANT)
-  Q_PROPERTY(QString query READ query NOTIFY changed)
-  Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
-  Q_PROPERTY(bool chipsShown READ chipsShown NOTIFY changed)
-  Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
-  Q_PROPERTY(QString sortFirstLine READ sortFirstLine NOTIFY changed)
-  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY changed)
-  Q_PROPERTY(QString body READ body NOTIFY changed)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+  Q_PROPERTY(QString query READ query NOTIFY searchChanged)
+  Q_PROPERTY(QStringList chips READ chips NOTIFY searchChanged)
+  Q_PROPERTY(bool chipsShown READ chipsShown NOTIFY searchChanged)
+  Q_PROPERTY(QString countLine READ countLine NOTIFY bodyChanged)
+  Q_PROPERTY(QString sortFirstLine READ sortFirstLine NOTIFY bodyChanged)
+  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY bodyChanged)
+  Q_PROPERTY(Body body READ body NOTIFY bodyChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY bodyChanged)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY bodyChanged)
 
  public:
+  // What the body shows: the read running, its error, no item, or the items' rows.
+  enum class Body { Loading, Error, Empty, Rows };
+  Q_ENUM(Body)
+
   explicit SqlLabStockScreenState(QObject* parent = nullptr);
   ~SqlLabStockScreenState() override;
 
@@ -192,8 +197,7 @@ class SqlLabStockScreenState : public ScreenState {
   QString countLine() const;
   QString sortFirstLine() const;
   bool summaryShown() const { return !countLine().isEmpty() || !sortFirstLine().isEmpty(); }
-  // "loading", "error", "empty" or "rows".
-  QString body() const;
+  Body body() const;
   QString emptyText() const;
   QString footnote() const;
   const std::vector<int>& shown() const { return shown_; }
@@ -204,6 +208,12 @@ class SqlLabStockScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The date and godown pills.
+  void pillsChanged();
+  // The sort, the search and its chips.
+  void searchChanged();
+  // The lines above and below the list, and what the body shows.
+  void bodyChanged();
 
  private:
   struct View {
@@ -231,4 +241,6 @@ class SqlLabStockScreenState : public ScreenState {
   QStringList chips_;
   std::vector<int> shown_;
   KeyedListModel<SqlLabSortSegment>* sortSegmentsModel_ = nullptr;
+  NotifyGroups groups_{&SqlLabStockScreenState::pillsChanged, &SqlLabStockScreenState::searchChanged,
+                       &SqlLabStockScreenState::bodyChanged};
 };

@@ -1,5 +1,6 @@
 // Identical heavy reads in flight share one HTTP exchange; a 2xx reply is handed on for 10 s unless a
 // write started or ended meanwhile.
+#include "core/async.h"
 #include "core/clock.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
@@ -33,6 +34,8 @@ QCoro::Task<HttpReply> ApiClient::sendShared(QString key, QString path, QByteArr
   }
   if (const auto found = shared_.find(key); found != shared_.end()) {
     const auto entry = found->second;
+    // A reply at hand comes back after a turn of the event loop, so a run of them cannot hold the UI thread.
+    if (entry->completedAt) co_await nextTurn();
     co_return co_await entry->future.get();
   }
 

@@ -1,6 +1,7 @@
 #include "services/gst_engine/gst_scraper_service.h"
 
 #include "core/async.h"
+#include "core/on_worker.h"
 #include "services/api/fast_json.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_launcher.h"
@@ -306,7 +307,10 @@ QCoro::Task<Json> GstScraperService::stop() { co_return co_await send(protocol::
 
 QCoro::Task<gst_recon::GstRegister> GstScraperService::registerPage(QString companyId, qint64 pageSize,
                                                                     GstRegisterFilter filter) {
-  co_return gst_recon::GstRegister::fromJson(co_await send(protocol::registerPage(companyId, pageSize, filter)));
+  // A page of thousands of documents is typed, and its reply freed, off the UI thread.
+  Json reply = co_await send(protocol::registerPage(companyId, pageSize, filter));
+  auto typing = onWorker([reply = std::move(reply)] { return gst_recon::GstRegister::fromJson(reply); });
+  co_return co_await std::move(typing);
 }
 
 QCoro::Task<Json> GstScraperService::exportRegister(QString companyId) {

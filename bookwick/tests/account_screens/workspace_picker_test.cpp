@@ -115,7 +115,7 @@ TEST_F(WorkspacePickerTest, AViewersRenameIsRefusedByTheCloudAndTheRefusalIsShow
   typeIntoNameDialog(QStringLiteral("Mine now"));
   EXPECT_TRUE(run(picker.actions().rename(viewer)));
   EXPECT_EQ(calls("updateAccount"), 1);
-  EXPECT_EQ(picker.noticeKind(), "error");
+  EXPECT_EQ(picker.noticeKind(), AccountSelectionScreenState::NoticeKind::Error);
   EXPECT_EQ(picker.notice(),
             QString::fromUtf8("Couldn’t rename workspace. You do not have permission to do this in this workspace."));
   EXPECT_EQ(nameOf("ws-2"), "Client Books");
@@ -159,7 +159,7 @@ TEST_F(WorkspacePickerTest, RenameSendsOnlyAChangedNameThenReloadsAndSaysSo) {
   }
   EXPECT_EQ(nameOf("ws-1"), "Sharma Traders Pvt");
   EXPECT_EQ(picker.notice(), "Workspace renamed.");
-  EXPECT_EQ(picker.noticeKind(), "info");
+  EXPECT_EQ(picker.noticeKind(), AccountSelectionScreenState::NoticeKind::Info);
   EXPECT_EQ(calls("listMyAccounts"), loadsBefore + 1) << "one full load, after the rename only";
   EXPECT_EQ(ws("ws-1").accountName, "Sharma Traders Pvt");
 }
@@ -174,7 +174,7 @@ TEST_F(WorkspacePickerTest, TwentyFailedRenamesInARowEachShowAndTheNextOneWorks)
     typeIntoNameDialog(QStringLiteral("Try %1").arg(i));
     EXPECT_TRUE(run(picker.actions().rename(owner))) << i;
     EXPECT_FALSE(picker.busy()) << i;
-    EXPECT_EQ(picker.noticeKind(), "error") << i;
+    EXPECT_EQ(picker.noticeKind(), AccountSelectionScreenState::NoticeKind::Error) << i;
     EXPECT_TRUE(picker.notice().startsWith(QString::fromUtf8("Couldn’t rename workspace."))) << i;
     EXPECT_GT(picker.noticeSerial(), serial) << "the same error shows again each time";
     serial = picker.noticeSerial();
@@ -216,7 +216,7 @@ TEST_F(WorkspacePickerTest, DeletingTheOnlyWorkspaceIsRefusedOnTheDeviceBeforeAn
   run(picker.actions().remove(only));
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_EQ(calls("deleteAccount"), 0);
-  EXPECT_EQ(picker.noticeKind(), "error");
+  EXPECT_EQ(picker.noticeKind(), AccountSelectionScreenState::NoticeKind::Error);
   EXPECT_EQ(picker.notice(), "Keep at least one workspace. Create another workspace before deleting this one.");
   EXPECT_EQ(nameOf("ws-1"), "Sharma Traders");
   // The owner's menu of the only workspace has no delete entry.
@@ -633,9 +633,10 @@ TEST_F(WorkspacePickerListTest, SearchMatchesEmailsFirstThenRankedNamesAndFilter
   // Counts cover every workspace whatever the search.
   picker.setSearch("ravi");
   QStringList segments;
-  for (const auto& s : picker.segments())
-    segments << QStringLiteral("%1/%2 %3").arg(s.toMap().value("label").toString(), s.toMap().value("phoneLabel").toString(),
-                                               s.toMap().value("count").toString());
+  ASSERT_EQ(picker.segments().count(), picker.phoneSegments().count());
+  for (int i = 0; i < picker.segments().count(); ++i)
+    segments << QStringLiteral("%1/%2 %3").arg(picker.segments().at(i).label, picker.phoneSegments().at(i).label)
+                    .arg(picker.segments().at(i).count);
   EXPECT_EQ(segments, (QStringList{"All/All 4", "Owned by me/Mine 2", "Shared/Shared 2"}));
 }
 

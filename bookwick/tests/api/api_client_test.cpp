@@ -4,6 +4,7 @@
 #include "services/api/api_client.h"
 #include "tests/api/api_test_support.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -336,6 +337,21 @@ TEST_F(ApiClientTest, ASuccessfulSharedReplyIsReusedForTenSecondsUntilAWrite) {
   apiFailure(client->rpc(name, salesArgs("C2")));
   run(client->rpc(name, salesArgs("C2")));
   EXPECT_EQ(transport->sent.size(), 7) << "a failed reply is not reused";
+}
+
+TEST_F(ApiClientTest, ASharedReplyAtHandComesBackAfterATurnOfTheEventLoop) {
+  auto client = makeClient();
+  const QString name = QStringLiteral("getGstBooksUniverse");
+  run(client->rpc(name, salesArgs()));
+  // Forty pages already at hand must not run back to back without the loop (and the screen) getting a turn.
+  bool turned = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { turned = true; }, Qt::QueuedConnection);
+  auto again = client->rpc(name, salesArgs());
+  EXPECT_FALSE(again.isReady());
+  EXPECT_FALSE(turned);
+  EXPECT_EQ(run(std::move(again)), run(client->rpc(name, salesArgs())));
+  EXPECT_TRUE(turned);
+  EXPECT_EQ(transport->sent.size(), 1);
 }
 
 TEST_F(ApiClientTest, LocalAnswerComesFirstForRpcOnly) {

@@ -169,7 +169,8 @@ TEST(ComposeSalesReaders, TheRegistryHoldsTheDefaultPairFirst) {
   EXPECT_EQ(customers.lists, QStringLiteral("customer"));
   EXPECT_TRUE(customers.acrossPeriods && customers.listsRows);
   EXPECT_TRUE(customers.nameKinds.isEmpty() && summary.nameKinds.isEmpty());
-  EXPECT_EQ(registry.explainIds(), QList<QString>{QStringLiteral("sales.dashboard.customers")});
+  EXPECT_EQ(registry.explainIds().value(0), QStringLiteral("sales.dashboard.customers"));
+  EXPECT_FALSE(registry.explainIds().contains(QStringLiteral("sales.dashboard.summary")));
 }
 
 TEST(ComposeSalesReaders, TheCloudClientsBooksChangedFailureIsReadAgain) {

@@ -1,8 +1,10 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/on_worker.h"
 #include "tests/support/test_support.h"
 
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
@@ -20,6 +22,39 @@ QCoro::Task<int> slowValue(std::chrono::milliseconds d, int v) {
 QCoro::Task<int> failing() {
   co_await QCoro::sleepFor(1ms);
   throw HttpStatusError(500, QStringLiteral("Tally error: 500"));
+}
+
+TEST(OnWorker, RunsOffTheCallersThreadAndGivesBackTheValueOrTheJobsOwnFailure) {
+  QThread* const caller = QThread::currentThread();
+  QThread* ranOn = nullptr;
+  auto counting = onWorker([&] {
+    ranOn = QThread::currentThread();
+    return std::vector<int>(3, 7);
+  });
+  EXPECT_EQ(run(std::move(counting)), std::vector<int>(3, 7));
+  EXPECT_NE(ranOn, nullptr);
+  EXPECT_NE(ranOn, caller);
+
+  auto refusing = onWorker([]() -> int { throw FormatError(QStringLiteral("The register could not be read.")); });
+  try {
+    run(std::move(refusing));
+    FAIL() << "no failure";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), QStringLiteral("The register could not be read."));
+  }
+}
+
+TEST(NextTurn, LetsEventsAlreadyPostedRunBeforeGoingOn) {
+  bool turned = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { turned = true; }, Qt::QueuedConnection);
+  bool sawTurn = false;
+  auto waiting = [](bool& turnedRef, bool& seen) -> QCoro::Task<void> {
+    co_await nextTurn();
+    seen = turnedRef;
+  }(turned, sawTurn);
+  EXPECT_FALSE(waiting.isReady());
+  run(std::move(waiting));
+  EXPECT_TRUE(sawTurn);
 }
 
 TEST(WithTimeout, GivesTheValueInTimeAndTimesOutOtherwise) {

@@ -437,8 +437,8 @@ TEST_F(SetupGuideFixture, AFullRunSyncsTheBooksIntoTheCloud) {
   run(s.syncData());
   ASSERT_EQ(s.step(), 2);
   EXPECT_EQ(s.syncTitle(), kSahyadri);
-  ASSERT_TRUE(waitFor([&] { return s.syncTone() != u"running"_s; }, 120000));
-  EXPECT_EQ(s.syncTone(), u"done"_s) << s.syncLine().toStdString();
+  ASSERT_TRUE(waitFor([&] { return s.syncTone() != SetupGuideDialogState::SyncTone::Running; }, 120000));
+  EXPECT_EQ(s.syncTone(), SetupGuideDialogState::SyncTone::Done) << s.syncLine().toStdString();
   EXPECT_EQ(s.syncLine(), u"Everything is up to date."_s);
   EXPECT_EQ(s.syncPercentText(), u"100%"_s);
   EXPECT_EQ(s.syncBar(), 1.0);

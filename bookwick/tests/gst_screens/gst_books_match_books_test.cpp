@@ -1,6 +1,7 @@
 // End to end: the medium books synced into the cloud stand-in, the same books in the Tally stand-in (their
 // ledger masters read into the working papers) and in the engine stand-in's portal returns; one year's run
 // reads the books by the settled duty ledgers' GUIDs and every figure is the books' own.
+#include "gst_books_match_books_fixture.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/gst/gst_ledger_refresh.h"
 #include "services/gst/gst_row_decision.h"
@@ -23,57 +24,7 @@ namespace gst_books_match_books_test {
 
 using namespace gst_recon;
 using namespace sales_bill_cloud;
-
-QString s(const char* t) { return QString::fromUtf8(t); }
-
-class Gate : public gst_engine::GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
-
-class BooksVsPortal : public SalesBillCloud {
- protected:
-  BooksVsPortal() {
-    cloud_standin::wireRoutes(standin, routes, {"gst_books", "gst_papers"});
-    routes.workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
-    config.companiesPath = dir.filePath(s("gst/companies.json"));
-    config.downloadDir = dir.filePath(s("gst/downloads"));
-    config.credPath = dir.filePath(s("gst/sandbox.cred"));
-    config.secret = "books-secret";
-    config.booksSize = s("medium");
-    config.stepMs = 0;
-  }
-  ~BooksVsPortal() override {
-    prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  QTemporaryDir dir;
-  gst_engine_standin::Config config;
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-};
-
-// The year's input tax each voucher of the books holds: its debits on the duty ledgers.
-std::map<std::string, double> inputTax(const sb::Books& books) {
-  std::set<std::string> duty;
-  for (const auto& l : books.ledgers)
-    if (!l.gstDutyHead.empty()) duty.insert(l.name);
-  std::map<std::string, double> out;
-  for (const auto& v : books.vouchers) {
-    double t = 0;
-    for (const auto& line : v.ledgerLines)
-      if (duty.count(line.ledgerName)) t += -double(line.amount) / 100.0;
-    out[v.guid] = std::round(t * 100) / 100;
-  }
-  return out;
-}
+using namespace gst_books_fixture;
 
 TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
   const sb::Books books = sb::generate(config.seed, sb::Size::Medium);

@@ -344,6 +344,10 @@ TEST_F(DashboardPage, APeriodHoldingTheBooksPickedThroughTheSheetKeepsThePage) {
   ASSERT_TRUE(bar);
   auto* barState = qvariant_cast<QObject*>(bar->property("barState"));
   ASSERT_TRUE(barState);
+  // The bar searches the page's range, day for day.
+  ASSERT_TRUE(s->rangeStart().isValid());
+  EXPECT_EQ(barState->property("fromDate").toDate(), s->rangeStart());
+  EXPECT_EQ(barState->property("toDate").toDate(), s->rangeEnd());
   // This FY holds none of the books: the bar says "your books".
   ASSERT_TRUE(waitFor([&] { return barState->property("labels").toStringList() == QStringList{u"Your books"_s}; }))
       << barState->property("labels").toStringList().join(u", "_s).toStdString();

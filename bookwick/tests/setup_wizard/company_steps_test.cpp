@@ -95,7 +95,7 @@ TEST_F(CompanyStepsFixture, ThreeOpenCompaniesOneHeldElsewhereGiveTwoRowsAndTheC
   auto step = chooseCompany();
   run(step->state.fetch(true));
   EXPECT_EQ(step->state.gate(), choose_company::Gate::Ok);
-  EXPECT_EQ(step->state.bodyMode(), u"rows"_s);
+  EXPECT_EQ(step->state.bodyMode(), OnbChooseCompanyStepState::Body::Rows);
   const QStringList listed = names(step->state);
   EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()), (QSet<QString>{kSahyadri, kKonkan}));
   EXPECT_EQ(step->claimedHeading, u"Already connected elsewhere"_s);
@@ -119,7 +119,7 @@ TEST_F(CompanyStepsFixture, NoCompanyOpenInTallyGivesTheFailedEmptyState) {
   auto step = chooseCompany();
   run(step->state.fetch(true));
   EXPECT_EQ(step->state.gate(), choose_company::Gate::Failed);
-  EXPECT_EQ(step->state.bodyMode(), u"empty"_s);
+  EXPECT_EQ(step->state.bodyMode(), OnbChooseCompanyStepState::Body::Empty);
   EXPECT_EQ(step->state.emptyHeading(), u"Couldn’t get the company list just now."_s);
   ASSERT_TRUE(step->state.error());
   EXPECT_EQ(step->state.emptyLine(),
@@ -145,7 +145,7 @@ TEST_F(CompanyStepsFixture, AViewerCanFinishSetupWithoutPullingData) {
   EXPECT_EQ(step->state.title(), u"You can finish setup — someone else pulls the data."_s);
   EXPECT_TRUE(step->state.subtitle().startsWith(u"You don’t have access to fetch companies from Tally in "_s));
   EXPECT_TRUE(step->state.subtitle().endsWith(u"Ask an owner or admin of this workspace to run the first sync on the Tally PC."_s));
-  EXPECT_EQ(step->state.bodyMode(), u"empty"_s);
+  EXPECT_EQ(step->state.bodyMode(), OnbChooseCompanyStepState::Body::Empty);
   EXPECT_EQ(step->state.emptyHeading(), u"No companies to show yet."_s);
   EXPECT_EQ(step->state.primaryLabel(), u"Continue setup"_s);
   EXPECT_FALSE(step->state.refreshEnabled());

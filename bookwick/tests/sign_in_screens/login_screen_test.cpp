@@ -13,6 +13,7 @@
 #include "utils/secure_storage.h"
 
 #include <QSet>
+#include <QSignalSpy>
 
 namespace {
 
@@ -124,6 +125,23 @@ TEST_F(LoginScreenTest, TheRememberedCardShowsTheNameOrTheEmailsLocalPartAndItsP
     EXPECT_EQ(state->email(), QStringLiteral("asha@example.com"));
     EXPECT_EQ(state->subtitle(), QStringLiteral("Enter your password to pick up where you left off."));
   }
+}
+
+// Typing tells the fields' group only: the remembered card and the buttons are not re-read for a key.
+TEST_F(LoginScreenTest, PropertiesAreToldByGroupAsTheFieldsAreTyped) {
+  run(SecureStorage::saveRememberedProfile(QStringLiteral("asha@example.com"), QStringLiteral("Asha Rao"),
+                                           QStringLiteral("google")));
+  auto state = startedState(services());
+  QSignalSpy profile(state.get(), &LoginScreenState::profileChanged), fields(state.get(), &LoginScreenState::fieldsChanged),
+      busy(state.get(), &LoginScreenState::busyChanged), changed(state.get(), &LoginScreenState::changed);
+  state->setPassword(QStringLiteral("S"));
+  state->setPassword(QStringLiteral("Se"));
+  state->togglePasswordHidden();
+  EXPECT_EQ(fields.count(), 3);
+  EXPECT_EQ(profile.count(), 0);
+  EXPECT_EQ(busy.count(), 0);
+  EXPECT_GE(changed.count(), 3) << "the state's own signal still hears every change";
+  EXPECT_EQ(state->primaryLabel(), QStringLiteral("Continue as Asha Rao"));
 }
 
 TEST_F(LoginScreenTest, ABrowserSignInThatIsCancelledOrThrowsEndsWithBothButtonsBack) {

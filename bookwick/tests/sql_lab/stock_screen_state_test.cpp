@@ -149,7 +149,7 @@ TEST_F(StockScreenStateTest, MostValueShowsFiveOfTwelveAndLeastValueShowsAllTwel
                                   u"Sugar 50 kg"_s, u"Wheat Flour 10 kg"_s}));
   EXPECT_EQ(state.countLine(), u"Showing 5 of 12 · search or sort for the rest"_s);
   EXPECT_EQ(state.sortFirstLine(), u"Most value first"_s);
-  EXPECT_EQ(state.body(), u"rows"_s);
+  EXPECT_EQ(state.body(), SqlLabStockScreenState::Body::Rows);
   EXPECT_EQ(state.footnote(), u"Net stock value at cost as on 15-Apr-2026. Month-end closing of 31-Mar-2026."_s);
 
   const int before = calls();
@@ -176,7 +176,7 @@ TEST_F(StockScreenStateTest, SearchRanksTheLoadedItemsAndOneLetterMatchesNothing
   const int before = calls();
   state.setSearchText(u"a"_s);
   EXPECT_EQ(state.rows()->count(), 0);
-  EXPECT_EQ(state.body(), u"empty"_s);
+  EXPECT_EQ(state.body(), SqlLabStockScreenState::Body::Empty);
   EXPECT_EQ(state.emptyText(), u"No item matches \"a\"."_s);
   EXPECT_EQ(state.countLine(), u""_s);
   state.setSearchText(u"  basmati "_s);
@@ -202,7 +202,7 @@ TEST_F(StockScreenStateTest, TheRepliesMatchedCountIsTheTotal) {
 TEST_F(StockScreenStateTest, AnIncompleteOrMismatchedReplyFailsAndATapRetries) {
   shelf.ingest->stockExportCap = 5;  // has_more
   open();
-  EXPECT_EQ(state.body(), u"error"_s);
+  EXPECT_EQ(state.body(), SqlLabStockScreenState::Body::Error);
   EXPECT_EQ(state.errorText(), u"Could not load your stock. Tap to try again."_s);
   EXPECT_EQ(state.countLine(), u""_s);
   EXPECT_FALSE(state.summaryShown());
@@ -211,7 +211,7 @@ TEST_F(StockScreenStateTest, AnIncompleteOrMismatchedReplyFailsAndATapRetries) {
   shelf.ingest->stockExportCap = 50000;
   state.retry();
   waitUntil([&] { return !state.loading(); });
-  EXPECT_EQ(state.body(), u"rows"_s);
+  EXPECT_EQ(state.body(), SqlLabStockScreenState::Body::Rows);
   EXPECT_EQ(state.rows()->count(), 5);
 
   struct Case {

@@ -1,5 +1,4 @@
 #include "widgets/home/home_search_view_state.h"
-#include "screens/kit/told_values.h"
 
 #include "core/async.h"
 #include "core/errors.h"
@@ -134,13 +133,7 @@ void HomeSearchViewState::clearFromControl() {
   Q_EMIT focusFieldRequested();
 }
 
-void HomeSearchViewState::notify() {
-  tellIfMoved(this, toldField_, {active(), hasText(), errorLine(), exampleLabels()}, &HomeSearchViewState::fieldChanged);
-  tellIfMoved(this, toldHint_, {detailsExpanded(), showHint(), hintFolded(), hintLine(), hintDetails(), periodHint()},
-       &HomeSearchViewState::hintChanged);
-  tellIfMoved(this, toldAnswer_, {noResults(), showResults(), arrival(), dateBeside(), refreshing(), refreshFailed()},
-       &HomeSearchViewState::answerChanged);
-}
+void HomeSearchViewState::notify() { groups_.tell(this); }
 
 // The flags move in an order that never shows two states at once: the error and the answer are set while
 // still loading, then loading ends.

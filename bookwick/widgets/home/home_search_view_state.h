@@ -5,6 +5,7 @@
 #include "final/home/new_home_search_state.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
@@ -171,5 +172,6 @@ class HomeSearchViewState : public ScreenState {
   double textScale_ = 1.0;
   QString initialQuery_;
   KeyedListModel<HomeSearchLine>* lines_;
-  QVariantList toldField_, toldHint_, toldAnswer_;
+  NotifyGroups groups_{&HomeSearchViewState::fieldChanged, &HomeSearchViewState::hintChanged,
+                       &HomeSearchViewState::answerChanged};
 };

@@ -1000,8 +1000,8 @@ Popup {
             Rectangle {
                 id: syncCard
                 objectName: "setupGuideSyncCard"
-                readonly property var look: dialog.tone(viewState.syncTone === "failed" ? "red"
-                                                        : viewState.syncTone === "done" ? "green" : "blue")
+                readonly property var look: dialog.tone(viewState.syncTone === SetupGuideDialogState.SyncTone.Failed ? "red"
+                                                        : viewState.syncTone === SetupGuideDialogState.SyncTone.Done ? "green" : "blue")
                 width: parent.width
                 height: syncColumn.implicitHeight + 32
                 radius: 14
@@ -1026,8 +1026,8 @@ Popup {
                             color: syncCard.look.fill
                             WsIcon {
                                 anchors.centerIn: parent
-                                name: viewState.syncTone === "failed" ? "error"
-                                      : viewState.syncTone === "done" ? "check-circle" : "sync"
+                                name: viewState.syncTone === SetupGuideDialogState.SyncTone.Failed ? "error"
+                                      : viewState.syncTone === SetupGuideDialogState.SyncTone.Done ? "check-circle" : "sync"
                                 size: 20
                                 color: syncCard.look.ink
                             }
@@ -1054,14 +1054,14 @@ Popup {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                                 text: viewState.syncLine
-                                color: viewState.syncTone === "failed" ? syncCard.look.ink : DesktopUi.muted
+                                color: viewState.syncTone === SetupGuideDialogState.SyncTone.Failed ? syncCard.look.ink : DesktopUi.muted
                                 font.pixelSize: 12.5 * dialog.s
                             }
                         }
                         VText {
                             id: percent
                             objectName: "setupGuideSyncPercent"
-                            visible: viewState.syncTone !== "failed"
+                            visible: viewState.syncTone !== SetupGuideDialogState.SyncTone.Failed
                             x: parent.width - width
                             anchors.verticalCenter: parent.verticalCenter
                             text: viewState.syncPercentText
@@ -1071,7 +1071,7 @@ Popup {
                         }
                     }
                     Rectangle {
-                        visible: viewState.syncTone !== "failed"
+                        visible: viewState.syncTone !== SetupGuideDialogState.SyncTone.Failed
                         width: parent.width
                         height: 7
                         radius: 3.5

@@ -1,5 +1,4 @@
 #include "widgets/setup_guide/setup_guide_dialog.h"
-#include "screens/kit/told_values.h"
 
 #include "app_state/demo_mode.h"
 #include "core/async.h"
@@ -151,14 +150,8 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
   };
   connect(this, &SetupGuideDialogState::changed, this, follow);
   follow();
-  connect(this, &SetupGuideDialogState::changed, this, [this] {
-    tellIfMoved(this, toldFrame_, {step(), stepLine(), busy(), bandError(), noAccess(), noAccessText(), primaryLabel(), primaryIcon(), primaryIconAfter(), primaryEnabled()},
-         &SetupGuideDialogState::frameChanged);
-    tellIfMoved(this, toldCheck_, {syncRunning(), statusChipText(), statusChipTone(), portReady(), allClearShown(), botRunning(), botError(), autoConfigureLabel()},
-         &SetupGuideDialogState::tallyCheckChanged);
-    tellIfMoved(this, toldCompanies_, {loadingLocal(), companiesCaption(), companiesNote(), emptyIcon(), emptyTitle(), emptyText()},
-         &SetupGuideDialogState::companyStepChanged);
-  });
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &SetupGuideDialogState::changed);
 }
 
 SetupGuideDialogState::~SetupGuideDialogState() { finish(); }
@@ -604,20 +597,20 @@ QString SetupGuideDialogState::emptyText() const {
                "button on the Settings screen behind this."_s;
 }
 
-QString SetupGuideDialogState::syncTone() const {
+SetupGuideDialogState::SyncTone SetupGuideDialogState::syncTone() const {
   const BackgroundSyncStatus& s = background().status();
-  if (s.error) return u"failed"_s;
-  if (!s.running && s.completed) return u"done"_s;
-  return u"running"_s;
+  if (s.error) return SyncTone::Failed;
+  if (!s.running && s.completed) return SyncTone::Done;
+  return SyncTone::Running;
 }
 
 QString SetupGuideDialogState::syncTitle() const { return syncingName_.value_or(background().status().companyName); }
 
 QString SetupGuideDialogState::syncLine() const {
   const BackgroundSyncStatus& s = background().status();
-  const QString tone = syncTone();
-  if (tone == u"failed"_s) return s.error.value_or(QString());
-  if (tone == u"done"_s) return u"Everything is up to date."_s;
+  const SyncTone tone = syncTone();
+  if (tone == SyncTone::Failed) return s.error.value_or(QString());
+  if (tone == SyncTone::Done) return u"Everything is up to date."_s;
   return setup_guide::phaseFor(s.percent);
 }
 
@@ -627,8 +620,7 @@ QString SetupGuideDialogState::syncPercentText() const {
 
 double SetupGuideDialogState::syncBar() const {
   const BackgroundSyncStatus& s = background().status();
-  const QString tone = syncTone();
-  if (tone == u"done"_s) return 1.0;
+  if (syncTone() == SyncTone::Done) return 1.0;
   if (s.running) return std::clamp(s.percent, 0.0, 1.0);
   return 0.0;
 }

@@ -3,6 +3,7 @@
 // paused while a sync runs), lets the user pick a company that is new in Tally, brings the companies in
 // and starts that company's first full sync, whose progress its last step follows.
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "services/sync/company_sync.h"
 #include "services/sync/sync_access.h"
@@ -155,13 +156,17 @@ class SetupGuideDialogState : public ScreenState {
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY companyStepChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY companyStepChanged)
   // Step 2
-  Q_PROPERTY(QString syncTone READ syncTone NOTIFY syncChanged)
+  Q_PROPERTY(SyncTone syncTone READ syncTone NOTIFY syncChanged)
   Q_PROPERTY(QString syncTitle READ syncTitle NOTIFY syncChanged)
   Q_PROPERTY(QString syncLine READ syncLine NOTIFY syncChanged)
   Q_PROPERTY(QString syncPercentText READ syncPercentText NOTIFY syncChanged)
   Q_PROPERTY(double syncBar READ syncBar NOTIFY syncChanged)
 
  public:
+  // How the first sync stands: running (or not begun), done, or failed.
+  enum class SyncTone { Running, Done, Failed };
+  Q_ENUM(SyncTone)
+
   explicit SetupGuideDialogState(QObject* parent = nullptr);
   ~SetupGuideDialogState() override;
   void setServices(SetupGuideServices services);
@@ -240,7 +245,7 @@ class SetupGuideDialogState : public ScreenState {
   QList<std::pair<std::optional<SetupGuideCompany>, TallyLoadedCompany>> sessionNew() const;
 
   // Step 2
-  QString syncTone() const;  // "failed", "done" or "running"
+  SyncTone syncTone() const;
   QString syncTitle() const;
   QString syncLine() const;
   QString syncPercentText() const;
@@ -287,7 +292,8 @@ class SetupGuideDialogState : public ScreenState {
   KeyedListModel<SetupGuideStepPill> stepPills_;
   KeyedListModel<SetupGuideCheckRow> checkRows_;
   KeyedListModel<SetupGuideKeyStep> keySteps_;
-  QVariantList toldFrame_, toldCheck_, toldCompanies_;
+  NotifyGroups groups_{&SetupGuideDialogState::frameChanged, &SetupGuideDialogState::tallyCheckChanged,
+                       &SetupGuideDialogState::companyStepChanged};
   QList<QMetaObject::Connection> follows_;
   bool started_ = false;
 };

@@ -1,5 +1,4 @@
 #include "sync_controls_section.h"
-#include "screens/kit/told_values.h"
 
 #include "core/async.h"
 #include "core/errors.h"
@@ -152,15 +151,8 @@ SyncControlsSectionState::SyncControlsSectionState(QObject* parent)
   };
   connect(this, &SyncControlsSectionState::changed, this, follow);
   follow();
-  connect(this, &SyncControlsSectionState::changed, this, [this] {
-    tellIfMoved(this, toldSync_, {canSync(), syncing(), syncLockedReason(), cleanUpSubtitle()}, &SyncControlsSectionState::syncChanged);
-    tellIfMoved(this, toldProgress_, {hasProgress(), progressTitle(), progressStage(), progressFraction(), progressPercent()},
-         &SyncControlsSectionState::progressChanged);
-    tellIfMoved(this, toldStatus_, {hasStatus(), statusTitle(), statusMessage(), statusIcon(), statusInk(), statusGround()},
-         &SyncControlsSectionState::tallyStatusChanged);
-    tellIfMoved(this, toldAutoSync_, {autoSyncOn(), autoSyncMinutes(), autoSyncToggleAvailable(), autoSyncChangeable(), autoSyncStatusText()},
-         &SyncControlsSectionState::autoSyncChanged);
-  });
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &SyncControlsSectionState::changed);
 }
 
 SyncControlsSectionState::~SyncControlsSectionState() {

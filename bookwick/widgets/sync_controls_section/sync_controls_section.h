@@ -5,6 +5,7 @@
 // layout of its own: SyncControlsSection.qml hands its parts (SyncControlsParts) to the page's builder.
 #include "sync_controls_services.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -232,5 +233,6 @@ class SyncControlsSectionState : public ScreenState {
   quint64 stateLoads_ = 0;
   QList<QMetaObject::Connection> follows_;
   KeyedListModel<SyncButtonRow>* syncButtons_;
-  QVariantList toldSync_, toldProgress_, toldStatus_, toldAutoSync_;
+  NotifyGroups groups_{&SyncControlsSectionState::syncChanged, &SyncControlsSectionState::progressChanged,
+                       &SyncControlsSectionState::tallyStatusChanged, &SyncControlsSectionState::autoSyncChanged};
 };

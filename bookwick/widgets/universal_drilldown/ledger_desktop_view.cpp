@@ -272,7 +272,9 @@ const UniversalLedgerStatement& noStatement() {
 LedgerDesktopViewState::LedgerDesktopViewState(QObject* parent)
     : QObject(parent),
       chipModel_(new KeyedListModel<LedgerChip>({{"label", &LedgerChip::label}, {"count", &LedgerChip::count}},
-                                                [](const LedgerChip& c) { return c.label; }, this)) {}
+                                                [](const LedgerChip& c) { return c.label; }, this)) {
+  groups_.follow(this, &LedgerDesktopViewState::statementChanged);
+}
 
 const UniversalLedgerStatement& LedgerDesktopViewState::statement() const {
   return statement_ ? *statement_ : noStatement();

@@ -4,6 +4,7 @@
 // phone sheet uses too. The view only filters what the table shows; it never changes the statement.
 #include "core/call_route.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "services/api/vl_company_identity.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 
@@ -94,16 +95,16 @@ QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServices se
 class LedgerDesktopViewState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY statementChanged)
-  Q_PROPERTY(QString breadcrumb READ breadcrumb NOTIFY statementChanged)
-  Q_PROPERTY(QString gstin READ gstin NOTIFY statementChanged)
-  Q_PROPERTY(QString fyLabel READ fyLabel NOTIFY statementChanged)
-  Q_PROPERTY(QString periodText READ periodText NOTIFY statementChanged)
-  Q_PROPERTY(QString openingFigure READ openingFigure NOTIFY statementChanged)
-  Q_PROPERTY(QString debitFigure READ debitFigure NOTIFY statementChanged)
-  Q_PROPERTY(QString creditFigure READ creditFigure NOTIFY statementChanged)
-  Q_PROPERTY(QString closingFigure READ closingFigure NOTIFY statementChanged)
-  Q_PROPERTY(QString disclaimer READ disclaimer NOTIFY statementChanged)
+  Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY headChanged)
+  Q_PROPERTY(QString breadcrumb READ breadcrumb NOTIFY headChanged)
+  Q_PROPERTY(QString gstin READ gstin NOTIFY headChanged)
+  Q_PROPERTY(QString fyLabel READ fyLabel NOTIFY headChanged)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY headChanged)
+  Q_PROPERTY(QString openingFigure READ openingFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QString debitFigure READ debitFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QString creditFigure READ creditFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingFigure READ closingFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QString disclaimer READ disclaimer NOTIFY headChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
@@ -113,20 +114,20 @@ class LedgerDesktopViewState : public QObject {
   Q_PROPERTY(bool isFiltered READ isFiltered NOTIFY filterChanged)
   Q_PROPERTY(QObject* rows READ rows CONSTANT)
   Q_PROPERTY(int visibleCount READ visibleCount NOTIFY filterChanged)
-  Q_PROPERTY(bool emptyPeriod READ emptyPeriod NOTIFY statementChanged)
-  Q_PROPERTY(bool hasOpening READ hasOpening NOTIFY statementChanged)
-  Q_PROPERTY(QString openingDate READ openingDate NOTIFY statementChanged)
-  Q_PROPERTY(QString openingAmount READ openingAmount NOTIFY statementChanged)
-  Q_PROPERTY(QString openingSide READ openingSide NOTIFY statementChanged)
-  Q_PROPERTY(bool hasClosing READ hasClosing NOTIFY statementChanged)
-  Q_PROPERTY(QString closingDate READ closingDate NOTIFY statementChanged)
+  Q_PROPERTY(bool emptyPeriod READ emptyPeriod NOTIFY emptyChanged)
+  Q_PROPERTY(bool hasOpening READ hasOpening NOTIFY endsChanged)
+  Q_PROPERTY(QString openingDate READ openingDate NOTIFY endsChanged)
+  Q_PROPERTY(QString openingAmount READ openingAmount NOTIFY endsChanged)
+  Q_PROPERTY(QString openingSide READ openingSide NOTIFY endsChanged)
+  Q_PROPERTY(bool hasClosing READ hasClosing NOTIFY endsChanged)
+  Q_PROPERTY(QString closingDate READ closingDate NOTIFY endsChanged)
   Q_PROPERTY(QString closingNarration READ closingNarration NOTIFY filterChanged)
-  Q_PROPERTY(QString totalDebitText READ totalDebitText NOTIFY statementChanged)
-  Q_PROPERTY(QString totalCreditText READ totalCreditText NOTIFY statementChanged)
-  Q_PROPERTY(QString closingBalance READ closingBalance NOTIFY statementChanged)
-  Q_PROPERTY(QString emptySentence READ emptySentence NOTIFY statementChanged)
-  Q_PROPERTY(QString emptyOpening READ emptyOpening NOTIFY statementChanged)
-  Q_PROPERTY(QString emptyClosing READ emptyClosing NOTIFY statementChanged)
+  Q_PROPERTY(QString totalDebitText READ totalDebitText NOTIFY endsChanged)
+  Q_PROPERTY(QString totalCreditText READ totalCreditText NOTIFY endsChanged)
+  Q_PROPERTY(QString closingBalance READ closingBalance NOTIFY endsChanged)
+  Q_PROPERTY(QString emptySentence READ emptySentence NOTIFY emptyChanged)
+  Q_PROPERTY(QString emptyOpening READ emptyOpening NOTIFY emptyChanged)
+  Q_PROPERTY(QString emptyClosing READ emptyClosing NOTIFY emptyChanged)
 
  public:
   explicit LedgerDesktopViewState(QObject* parent = nullptr);
@@ -186,6 +187,14 @@ class LedgerDesktopViewState : public QObject {
 
  Q_SIGNALS:
   void statementChanged();
+  // The ledger and period above the statement.
+  void headChanged();
+  // The opening, debit, credit and closing figures.
+  void figuresChanged();
+  // The opening and closing rows and the totals.
+  void endsChanged();
+  // A period without entries.
+  void emptyChanged();
   void navChanged();
   void filterChanged();
   void chipsChanged();
@@ -207,4 +216,6 @@ class LedgerDesktopViewState : public QObject {
   std::vector<int> chipOf_;
   bool canGoBack_ = false, canGoForward_ = false;
   LedgerDesktopRows rows_;
+  NotifyGroups groups_{&LedgerDesktopViewState::headChanged, &LedgerDesktopViewState::figuresChanged,
+                       &LedgerDesktopViewState::endsChanged, &LedgerDesktopViewState::emptyChanged};
 };

@@ -139,6 +139,8 @@ S::LedgerSheetMobileState(QObject* parent)
   };
   connect(this, &S::changed, this, follow);
   follow();
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &S::changed);
 }
 
 const UniversalLedgerStatement& S::statement() const { return statement_ ? *statement_ : emptyStatement(); }

@@ -4,6 +4,7 @@
 // by month and by its biggest entries. It only presents a loaded statement; every change of period is
 // asked of the dialog through the actions it is given, and the dialog hands it the new statement.
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "services/drilldown_data/ledger_family.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 
@@ -90,31 +91,31 @@ struct LedgerPeriodSegment {
 class LedgerSheetMobileState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString ledgerTitle READ ledgerTitle NOTIFY changed)
-  Q_PROPERTY(QString groupLabel READ groupLabel NOTIFY changed)
-  Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
-  Q_PROPERTY(QString headline READ headline NOTIFY changed)
-  Q_PROPERTY(QString bigFigure READ bigFigure NOTIFY changed)
-  Q_PROPERTY(QString exact READ exact NOTIFY changed)
-  Q_PROPERTY(QString exactSide READ exactSide NOTIFY changed)
-  Q_PROPERTY(bool recentOnly READ recentOnly NOTIFY changed)
-  Q_PROPERTY(QString monthChip READ monthChip NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY headChanged)
+  Q_PROPERTY(QString ledgerTitle READ ledgerTitle NOTIFY headChanged)
+  Q_PROPERTY(QString groupLabel READ groupLabel NOTIFY headChanged)
+  Q_PROPERTY(QString periodText READ periodText NOTIFY headChanged)
+  Q_PROPERTY(QString headline READ headline NOTIFY headChanged)
+  Q_PROPERTY(QString bigFigure READ bigFigure NOTIFY headChanged)
+  Q_PROPERTY(QString exact READ exact NOTIFY headChanged)
+  Q_PROPERTY(QString exactSide READ exactSide NOTIFY headChanged)
+  Q_PROPERTY(bool recentOnly READ recentOnly NOTIFY headChanged)
+  Q_PROPERTY(QString monthChip READ monthChip NOTIFY headChanged)
   // "Recent", "This year", "Last year", "Choose dates" (roles label, selected).
   Q_PROPERTY(KeyedListModelBase* segments READ segmentModel CONSTANT)
-  Q_PROPERTY(QString storyTitle READ storyTitle NOTIFY changed)
-  Q_PROPERTY(QString booksSynced READ booksSynced NOTIFY changed)
+  Q_PROPERTY(QString storyTitle READ storyTitle NOTIFY entriesChanged)
+  Q_PROPERTY(QString booksSynced READ booksSynced NOTIFY entriesChanged)
   Q_PROPERTY(QObject* entries READ entries CONSTANT)
-  Q_PROPERTY(bool openingShown READ openingShown NOTIFY changed)
-  Q_PROPERTY(QString openingText READ openingText NOTIFY changed)
-  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY changed)
-  Q_PROPERTY(bool totalsShown READ totalsShown NOTIFY changed)
-  Q_PROPERTY(QString totalDebitText READ totalDebitText NOTIFY changed)
-  Q_PROPERTY(QString totalCreditText READ totalCreditText NOTIFY changed)
-  Q_PROPERTY(QString closingLabel READ closingLabel NOTIFY changed)
-  Q_PROPERTY(QString closingText READ closingText NOTIFY changed)
-  Q_PROPERTY(int visibleCount READ visibleCount NOTIFY changed)
-  Q_PROPERTY(QString monthFilter READ monthFilterText NOTIFY changed)
+  Q_PROPERTY(bool openingShown READ openingShown NOTIFY entriesChanged)
+  Q_PROPERTY(QString openingText READ openingText NOTIFY entriesChanged)
+  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY entriesChanged)
+  Q_PROPERTY(bool totalsShown READ totalsShown NOTIFY totalsChanged)
+  Q_PROPERTY(QString totalDebitText READ totalDebitText NOTIFY totalsChanged)
+  Q_PROPERTY(QString totalCreditText READ totalCreditText NOTIFY totalsChanged)
+  Q_PROPERTY(QString closingLabel READ closingLabel NOTIFY totalsChanged)
+  Q_PROPERTY(QString closingText READ closingText NOTIFY totalsChanged)
+  Q_PROPERTY(int visibleCount READ visibleCount NOTIFY entriesChanged)
+  Q_PROPERTY(QString monthFilter READ monthFilterText NOTIFY entriesChanged)
   Q_PROPERTY(QVariantMap story READ storyMap NOTIFY storyChanged)
 
  public:
@@ -204,6 +205,12 @@ class LedgerSheetMobileState : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The ledger, its balance and the period picked.
+  void headChanged();
+  // The entries shown and the lines around them.
+  void entriesChanged();
+  // The totals and the closing line.
+  void totalsChanged();
   void storyChanged();
   void storyOpened(int section);
 
@@ -232,4 +239,6 @@ class LedgerSheetMobileState : public QObject {
   KeyedListModel<LedgerPeriodSegment>* segments_;
   std::function<void(QString)> onOpenVoucher_, onOpenLedgerByName_;
   std::function<void()> onChangePeriod_, onShare_, onRecent_, onThisYear_, onLastYear_;
+  NotifyGroups groups_{&LedgerSheetMobileState::headChanged, &LedgerSheetMobileState::entriesChanged,
+                       &LedgerSheetMobileState::totalsChanged};
 };

@@ -11,13 +11,18 @@
 
 #include <libpq-fe.h>
 
+#include <QDate>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,8 @@ Request requestOf(const Json& body) {
 struct Customer {
   std::string guid, name;
   std::int64_t net = 0;
+  std::int64_t creditNotes = 0;  // the credit notes' part of net (0 or below)
+  bool anyCreditNote = false;
 };
 
 // What one request reads of the stored books.
@@ -64,6 +71,7 @@ struct Sales {
   bool itemLines = false;           // some sale or credit note carries a stock item line
   std::vector<Customer> items;      // by stock item name, ranked as the customers
   std::vector<Customer> ledgers;    // by sales ledger, ranked as the customers
+  std::vector<Customer> ledgersWithoutItems;  // the same, of vouchers with no item lines only
 };
 
 // The ledgers by name (the last one stored of a name) over the books model.
@@ -122,7 +130,13 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     out.booked = true;
   }
 
-  std::map<std::string, Customer> byParty, byLedger, byItem;
+  std::map<std::string, Customer> byParty, byLedger, byItem, byLedgerWithoutItems;
+  struct SalesLine {
+    std::string voucher, ledger;
+    std::int64_t amount = 0;
+  };
+  std::vector<SalesLine> salesLines;
+  std::set<std::string> withItems;  // vouchers carrying an item line
   for (const Json& l : jsonRows(conn,
                              "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM ingest_rows l"
                              " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
@@ -138,9 +152,14 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     c.guid = it->second.party;
     c.name = it->second.partyName;
     c.net += amount;
+    if (it->second.creditNote) {
+      c.creditNotes += amount;
+      c.anyCreditNote = true;
+    }
     Customer& led = byLedger[text(l, "ledger_name")];
     led.guid = led.name = text(l, "ledger_name");
     led.net += amount;
+    salesLines.push_back({text(l, "$voucher"), text(l, "ledger_name"), amount});
   }
   for (const Json& i : jsonRows(conn,
                              "SELECT i.row || jsonb_build_object('$voucher', i.scope) FROM ingest_rows i"
@@ -151,6 +170,7 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     const auto it = vouchers.find(text(i, "$voucher"));
     if (it == vouchers.end()) continue;
     out.itemLines = true;
+    withItems.insert(it->first);
     // A sale's item lines count up, a credit note's down, whatever sign the line was stored with.
     const std::int64_t amount = std::llabs(paise(i, "amount"));
     Customer& item = byItem[text(i, "stock_item_name")];
@@ -166,6 +186,13 @@ Sales salesOf(pg_conn* conn, const Request& req) {
       return a.guid < b.guid;
     });
   };
+  for (const SalesLine& l : salesLines) {
+    if (withItems.count(l.voucher)) continue;
+    Customer& led = byLedgerWithoutItems[l.ledger];
+    led.guid = led.name = l.ledger;
+    led.net += l.amount;
+  }
+  ranked(byLedgerWithoutItems, out.ledgersWithoutItems);
   ranked(byParty, out.customers);
   ranked(byLedger, out.ledgers);
   ranked(byItem, out.items);
@@ -210,10 +237,130 @@ Json salesContribution(pg_conn* conn, const Json& request) {
       {"rows", std::move(rows)}};
   if (more) section["next_limit"] = std::min(limit * 2, kMaxLimit);
   Json tab{{"id", "customers"}, {"label", "Customers"}, {"sections", Json::array({std::move(section)})}};
+  // Sales by stock item (item-line value of sales less credit notes) and, of vouchers without item lines,
+  // by Sales ledger: the same row shape and limit as the customers.
+  const auto listOf = [&](const char* id, const char* kind, const std::vector<Customer>& list) {
+    std::int64_t sum = 0;
+    for (const Customer& c : list) sum += c.net;
+    Json rows = Json::array();
+    for (const Customer& c : list) {
+      if (std::int64_t(rows.size()) >= limit) break;
+      rows.push_back(Json{{"key", c.guid.empty() ? c.name : c.guid},
+                          {"label", c.name},
+                          {"kind", kind},
+                          {"amount", rupees(c.net)},
+                          {"share_pct", sum != 0 ? std::round(double(c.net) / double(sum) * 10000.0) / 100.0 : 0.0},
+                          {"can_open", false}});
+    }
+    const bool cut = std::int64_t(list.size()) > limit;
+    Json s{{"id", id},          {"state", list.empty() ? "no_activity" : "available"}, {"basis", kBasis},
+           {"total", rupees(sum)}, {"matched_count", std::int64_t(list.size())}, {"has_more", cut},
+           {"rows", std::move(rows)}};
+    if (cut) s["next_limit"] = std::min(limit * 2, kMaxLimit);
+    return s;
+  };
+  Json items{{"id", "items_ledgers"}, {"label", "Items"}, {"sections", Json::array({listOf("item", "item", sales.items)})}};
+  Json ledgerTab{{"id", "sales_ledgers"},
+                 {"label", "Sales ledgers"},
+                 {"sections", Json::array({listOf("sales_ledger", "sales_ledger", sales.ledgersWithoutItems)})}};
   return Json{{"page_id", "sales.dashboard.contribution"},
               {"selection", selectionOf(req)},
               {"query", json::toStd(json::textOf(request, "query").trimmed())},
-              {"contribution", {{"tabs", Json::array({std::move(tab)})}}}};
+              {"contribution", {{"tabs", Json::array({std::move(tab), std::move(items)})}, {"ledger_tab", std::move(ledgerTab)}}}};
+}
+
+// One customer's net sales month by month (report "S9"): every month the window touches, the months it
+// cuts marked incomplete; empty months are left out.
+Json customerAnalysisPage(pg_conn* conn, const Json& request) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string ledger = json::toStd(json::textOf(request, "ledger_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date"));
+  const std::string to = json::toStd(json::textOf(request, "to_date"));
+  if (company.empty() || ledger.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
+  if (!isYmd(from) || !isYmd(to) || from > to) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd");
+  Json points = Json::array();
+  int year = std::stoi(from.substr(0, 4)), month = std::stoi(from.substr(4, 2));
+  const int lastKey = std::stoi(to.substr(0, 6));
+  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (; year * 100 + month <= lastKey; month = month == 12 ? 1 : month + 1, year += month == 1 ? 1 : 0) {
+    char key[8], first[10], last[10];
+    std::snprintf(key, sizeof key, "%04d%02d", year, month);
+    const int days = month == 2 ? ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28)
+                                : (month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31);
+    std::snprintf(first, sizeof first, "%s01", key);
+    std::snprintf(last, sizeof last, "%s%02d", key, days);
+    const std::string monthFrom = std::max<std::string>(first, from), monthTo = std::min<std::string>(last, to);
+    const Sales sales = salesOf(conn, Request{company, monthFrom, monthTo});
+    const auto c = std::find_if(sales.customers.begin(), sales.customers.end(), [&](const Customer& x) { return x.guid == ledger; });
+    if (c == sales.customers.end() || c->net == 0) continue;
+    points.push_back(Json{{"key", key}, {"label", std::string(names[month - 1]) + " " + std::to_string(year)},
+                          {"unit", "INR"}, {"value", rupees(c->net)}, {"from_date", monthFrom}, {"to_date", monthTo},
+                          {"complete_period", monthFrom == first && monthTo == last}});
+  }
+  Json report{{"id", "S9"}, {"state", "available"}, {"data_state", points.empty() ? "zero" : "ready"},
+              {"basis_label", "Net sales excluding GST, month by month"}, {"chart", {{"points", std::move(points)}}}};
+  return Json{{"page_id", "customer.analysis"},
+              {"state", "available"},
+              {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"ledger_guid", ledger}}},
+              {"reports", Json::array({std::move(report)})}};
+}
+
+// The customer sales directory (S1 and S8: the change in net sales against the equal stretch before; S6: the
+// credit notes' effect), every customer of the books, largest first, a page of `limit` from `offset`. A
+// customer without a figure (S6: no credit note) comes last with only its reason.
+Json customerSalesDirectory(pg_conn* conn, const Json& request) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date"));
+  const std::string to = json::toStd(json::textOf(request, "to_date"));
+  const std::string report = json::toStd(json::textOf(request, "report_id"));
+  const std::string measure = json::toStd(json::textOf(request, "measure"));
+  if (company.empty() || !isYmd(from) || !isYmd(to) || from > to) throw IngestRefusalError(400, "invalid_request", "a company and yyyyMMdd dates are required");
+  const std::int64_t offset = std::max<std::int64_t>(0, json::integer(request, "offset").value_or(0));
+  const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(100), 1, 500);
+  const auto ymd = [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); };
+  const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  const QDate t = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
+  const QDate prevTo = f.addDays(-1), prevFrom = prevTo.addDays(-f.daysTo(t));
+  const Sales now = salesOf(conn, Request{company, from, to});
+  const bool change = measure != "credit_note_effect";
+  std::map<std::string, std::int64_t> before;
+  if (change)
+    for (const Customer& c : salesOf(conn, Request{company, ymd(prevFrom), ymd(prevTo)}).customers) before[c.guid] = c.net;
+  struct Row {
+    std::string guid, name;
+    std::optional<std::int64_t> value;
+  };
+  std::vector<Row> rows;
+  std::set<std::string> listed;
+  for (const Customer& c : now.customers) {
+    listed.insert(c.guid);
+    if (change) rows.push_back({c.guid, c.name, c.net - before[c.guid]});
+    else rows.push_back({c.guid, c.name, c.anyCreditNote ? std::optional<std::int64_t>(c.creditNotes) : std::nullopt});
+  }
+  for (const auto& [guid, net] : before)
+    if (!listed.count(guid)) rows.push_back({guid, guid, -net});
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.value.has_value() != b.value.has_value()) return a.value.has_value();
+    return a.value.value_or(0) > b.value.value_or(0);
+  });
+  Json page = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(rows.size()) && i < offset + limit; ++i) {
+    const Row& r = rows[size_t(i)];
+    Json row{{"ledger_guid", r.guid}, {"customer", r.name}};
+    if (r.value) {
+      row["rank_value"] = rupees(*r.value);
+      row["metric"] = {{"key", measure}, {"unit", "INR"}, {"value", rupees(*r.value)}};
+    } else {
+      row["rank_reason"] = "No credit notes in this period";
+    }
+    page.push_back(std::move(row));
+  }
+  Json out{{"question_id", report}, {"measure", measure}, {"direction", "highest"}, {"match_count", std::int64_t(rows.size())},
+           {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"ledger_guid", "directory"}}},
+           {"rows", std::move(page)}, {"state", "available"}, {"basis_label", "Sales excluding GST · net of credit notes"}};
+  if (change) out["comparison_label"] = ymd(prevFrom) + " to " + ymd(prevTo);
+  if (offset + limit < std::int64_t(rows.size())) out["next_offset"] = offset + limit;
+  return out;
 }
 
 Json salesDashboard(pg_conn* conn, const Json& request) {
@@ -277,6 +424,8 @@ void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   route("getFinalSalesSummary", &salesSummary);
   route("getFinalSalesContribution", &salesContribution);
   route("getFinalSalesDashboard", &salesDashboard);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerAnalysisReportPage", "company_guid", false}, &customerAnalysisPage);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", false}, &customerSalesDirectory);
 }
 
 }  // namespace cloud_standin

@@ -64,6 +64,8 @@ OnbHomeScreenState::OnbHomeScreenState(QObject* parent)
       warmDecks_(swipeModel(this)) {
   connect(this, &OnbHomeScreenState::changed, this,
           [this] { warmDecks_->setRows(warmLayer() ? swipes_ : std::vector<OnbSwipe>{}); });
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &OnbHomeScreenState::changed);
 }
 
 void OnbHomeScreenState::setRepository(OnbSalesRepository* r) {

@@ -5,6 +5,7 @@
 // id, so a deck not built yet shows the registry's "not built yet" page.
 #include "kits/report/onb_remote_db.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -43,29 +44,29 @@ class OnbHomeScreenState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   // An OnbSalesRepository.
-  Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY changed)
-  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY changed)
-  Q_PROPERTY(bool hasBack READ hasBack WRITE setHasBack NOTIFY changed)
-  Q_PROPERTY(bool hasFinish READ hasFinish WRITE setHasFinish NOTIFY changed)
-  Q_PROPERTY(QString finishLabel READ finishLabel WRITE setFinishLabel NOTIFY changed)
-  Q_PROPERTY(bool showNextBar READ showNextBar WRITE setShowNextBar NOTIFY changed)
+  Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY inputsChanged)
+  Q_PROPERTY(bool hasBack READ hasBack WRITE setHasBack NOTIFY inputsChanged)
+  Q_PROPERTY(bool hasFinish READ hasFinish WRITE setHasFinish NOTIFY inputsChanged)
+  Q_PROPERTY(QString finishLabel READ finishLabel WRITE setFinishLabel NOTIFY inputsChanged)
+  Q_PROPERTY(bool showNextBar READ showNextBar WRITE setShowNextBar NOTIFY inputsChanged)
 
-  Q_PROPERTY(bool includeStock READ includeStock NOTIFY changed)
+  Q_PROPERTY(bool includeStock READ includeStock NOTIFY inputsChanged)
   // The pages are built once started, so the Sales read is the visible one before any deck reads.
-  Q_PROPERTY(bool started READ started NOTIFY changed)
+  Q_PROPERTY(bool started READ started NOTIFY positionChanged)
   Q_PROPERTY(KeyedListModelBase* decks READ decks CONSTANT)
-  Q_PROPERTY(int count READ count NOTIFY changed)
-  Q_PROPERTY(int current READ current NOTIFY changed)
+  Q_PROPERTY(int count READ count NOTIFY positionChanged)
+  Q_PROPERTY(int current READ current NOTIFY positionChanged)
   Q_PROPERTY(QString greeting READ greeting CONSTANT)
-  Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
-  Q_PROPERTY(QString positionAccessible READ positionAccessible NOTIFY changed)
-  Q_PROPERTY(bool backShown READ backShown NOTIFY changed)
-  Q_PROPERTY(QString backAccessible READ backAccessible NOTIFY changed)
-  Q_PROPERTY(bool forwardShown READ forwardShown NOTIFY changed)
-  Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY changed)
-  Q_PROPERTY(QString forwardAccessible READ forwardAccessible NOTIFY changed)
-  Q_PROPERTY(bool warmLayer READ warmLayer NOTIFY changed)
+  Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
+  Q_PROPERTY(QString positionAccessible READ positionAccessible NOTIFY positionChanged)
+  Q_PROPERTY(bool backShown READ backShown NOTIFY positionChanged)
+  Q_PROPERTY(QString backAccessible READ backAccessible NOTIFY positionChanged)
+  Q_PROPERTY(bool forwardShown READ forwardShown NOTIFY positionChanged)
+  Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY positionChanged)
+  Q_PROPERTY(QString forwardAccessible READ forwardAccessible NOTIFY positionChanged)
+  Q_PROPERTY(bool warmLayer READ warmLayer NOTIFY positionChanged)
   // Every deck, while the warm layer is up; none after (roles title, screenId, properties).
   Q_PROPERTY(KeyedListModelBase* warmDecks READ warmDecks CONSTANT)
 
@@ -123,6 +124,10 @@ class OnbHomeScreenState : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // What the host gave.
+  void inputsChanged();
+  // The deck shown and the arrows around it.
+  void positionChanged();
   void backRequested();
   void finishRequested();
   // Move the pages to this deck (animated by the view through the kit's motion switch).
@@ -154,6 +159,7 @@ class OnbHomeScreenState : public QObject {
   bool warmAfterFrame_ = false;
   bool doneAfterFrame_ = false;
   bool warmStarted_ = false, warmDone_ = false;
+  NotifyGroups groups_{&OnbHomeScreenState::inputsChanged, &OnbHomeScreenState::positionChanged};
 };
 
 // Builds a company's default decks out of sight so their reads start early. Marked done when its state

@@ -56,7 +56,9 @@ GstCompanySave gstCompanySave(const std::optional<GstCompany>& existing, const Q
 }
 
 GstCompanySheetState::GstCompanySheetState(QObject* parent)
-    : ScreenState(parent), setup_(GstSetupNoteValues::read(PreferencesStore::instance())) {}
+    : ScreenState(parent), setup_(GstSetupNoteValues::read(PreferencesStore::instance())) {
+  groups_.follow(this, &GstCompanySheetState::changed);
+}
 
 GstCompanySheetState::~GstCompanySheetState() { clearPassword(); }
 

@@ -3,6 +3,7 @@
 // the portal (stored username and password, or a one-time code through the portal's API access). The
 // password lives only in its field: sent once in portal mode, never in OTP mode, emptied when the sheet
 // closes.
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "services/gst_engine/gst_engine_records.h"
 
@@ -39,24 +40,24 @@ GstCompanySave gstCompanySave(const std::optional<gst_engine::GstCompany>& exist
 class GstCompanySheetState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
-  Q_PROPERTY(QString gstin READ gstin WRITE setGstin NOTIFY changed)
-  Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)
-  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
-  Q_PROPERTY(AuthMode mode READ mode NOTIFY changed)
-  Q_PROPERTY(bool otp READ otp NOTIFY changed)
-  Q_PROPERTY(bool editing READ editing NOTIFY changed)
-  Q_PROPERTY(bool saving READ saving NOTIFY changed)
-  Q_PROPERTY(bool passwordShown READ passwordShown NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString nameHint READ nameHint NOTIFY changed)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
+  Q_PROPERTY(QString gstin READ gstin WRITE setGstin NOTIFY fieldsChanged)
+  Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY fieldsChanged)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
+  Q_PROPERTY(AuthMode mode READ mode NOTIFY modeChanged)
+  Q_PROPERTY(bool otp READ otp NOTIFY modeChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY saveChanged)
+  Q_PROPERTY(bool passwordShown READ passwordShown NOTIFY fieldsChanged)
+  Q_PROPERTY(QString error READ error NOTIFY saveChanged)
+  Q_PROPERTY(QString title READ title NOTIFY modeChanged)
+  Q_PROPERTY(QString nameHint READ nameHint NOTIFY modeChanged)
   Q_PROPERTY(QString namePlaceholder READ namePlaceholder CONSTANT)
-  Q_PROPERTY(QString gstinLabel READ gstinLabel NOTIFY changed)
-  Q_PROPERTY(QString userHelp READ userHelp NOTIFY changed)
-  Q_PROPERTY(QString passwordHint READ passwordHint NOTIFY changed)
-  Q_PROPERTY(QString setupGsp READ setupGsp NOTIFY changed)
-  Q_PROPERTY(QString setupAsp READ setupAsp NOTIFY changed)
+  Q_PROPERTY(QString gstinLabel READ gstinLabel NOTIFY modeChanged)
+  Q_PROPERTY(QString userHelp READ userHelp NOTIFY modeChanged)
+  Q_PROPERTY(QString passwordHint READ passwordHint NOTIFY modeChanged)
+  Q_PROPERTY(QString setupGsp READ setupGsp NOTIFY modeChanged)
+  Q_PROPERTY(QString setupAsp READ setupAsp NOTIFY modeChanged)
  public:
   // How the company signs in to the portal: with its user name and password, or by a one-time code.
   enum class AuthMode { Portal, Otp };
@@ -104,6 +105,12 @@ class GstCompanySheetState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // What was typed and how it is shown.
+  void fieldsChanged();
+  // The sign-in mode and the texts that follow it.
+  void modeChanged();
+  // Saving and its error.
+  void saveChanged();
   // The sheet closes with the saved company's name.
   void finished(const QString& name);
 
@@ -121,6 +128,8 @@ class GstCompanySheetState : public ScreenState {
   bool saving_ = false;
   bool passwordShown_ = false;
   QString error_;
+  NotifyGroups groups_{&GstCompanySheetState::fieldsChanged, &GstCompanySheetState::modeChanged,
+                       &GstCompanySheetState::saveChanged};
 };
 
 // Opens the sheet over the caller's page (for an edit, with `existing`); the saved company's name, or

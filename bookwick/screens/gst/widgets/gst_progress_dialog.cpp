@@ -70,6 +70,8 @@ GstProgressDialogState::GstProgressDialogState(QObject* parent) : QObject(parent
       [](const GstProgressStat& r) { return r.label; }, this);
   statsModel_->setRows(stats());
   connect(this, &GstProgressDialogState::changed, this, [this] { statsModel_->setRows(stats()); });
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &GstProgressDialogState::changed);
 }
 
 GstProgressDialogState::~GstProgressDialogState() { ++timerRun_; }

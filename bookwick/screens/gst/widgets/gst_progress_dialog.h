@@ -5,6 +5,7 @@
 // lands after the final reply cannot put the dialog back into a running view that nothing polls.
 #include "gst_dialog_calls.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QColor>
 #include <QObject>
@@ -50,29 +51,29 @@ struct GstProgressMonthRow {
 class GstProgressDialogState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(View view READ view NOTIFY changed)
-  Q_PROPERTY(bool canEscape READ canEscape NOTIFY changed)
-  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
-  Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
-  Q_PROPERTY(double barFraction READ barFraction NOTIFY changed)
-  Q_PROPERTY(QString activity READ activity NOTIFY changed)
+  Q_PROPERTY(View view READ view NOTIFY progressChanged)
+  Q_PROPERTY(bool canEscape READ canEscape NOTIFY progressChanged)
+  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY progressChanged)
+  Q_PROPERTY(QString percentText READ percentText NOTIFY progressChanged)
+  Q_PROPERTY(double barFraction READ barFraction NOTIFY progressChanged)
+  Q_PROPERTY(QString activity READ activity NOTIFY progressChanged)
   Q_PROPERTY(KeyedListModelBase* stats READ statsModel CONSTANT)
-  Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY changed)
-  Q_PROPERTY(bool detailsShown READ detailsShown NOTIFY changed)
-  Q_PROPERTY(QString detailsLabel READ detailsLabel NOTIFY changed)
+  Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY progressChanged)
+  Q_PROPERTY(bool detailsShown READ detailsShown NOTIFY progressChanged)
+  Q_PROPERTY(QString detailsLabel READ detailsLabel NOTIFY progressChanged)
   Q_PROPERTY(KeyedListModelBase* monthRows READ monthRowsModel CONSTANT)
-  Q_PROPERTY(QString pollError READ pollError NOTIFY changed)
-  Q_PROPERTY(bool stopping READ stopping NOTIFY changed)
-  Q_PROPERTY(QString stopLabel READ stopLabel NOTIFY changed)
-  Q_PROPERTY(bool offersClose READ offersClose NOTIFY changed)
-  Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(QString haltedTitle READ haltedTitle NOTIFY changed)
-  Q_PROPERTY(QString haltedText READ haltedText NOTIFY changed)
-  Q_PROPERTY(QString haltedMessage READ haltedMessage NOTIFY changed)
-  Q_PROPERTY(QString doneLine READ doneLine NOTIFY changed)
-  Q_PROPERTY(bool offersViewData READ offersViewData NOTIFY changed)
-  Q_PROPERTY(QVariantMap failureSummary READ failureSummary NOTIFY changed)
-  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
+  Q_PROPERTY(QString pollError READ pollError NOTIFY stopChanged)
+  Q_PROPERTY(bool stopping READ stopping NOTIFY stopChanged)
+  Q_PROPERTY(QString stopLabel READ stopLabel NOTIFY stopChanged)
+  Q_PROPERTY(bool offersClose READ offersClose NOTIFY stopChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY endChanged)
+  Q_PROPERTY(QString haltedTitle READ haltedTitle NOTIFY endChanged)
+  Q_PROPERTY(QString haltedText READ haltedText NOTIFY endChanged)
+  Q_PROPERTY(QString haltedMessage READ haltedMessage NOTIFY endChanged)
+  Q_PROPERTY(QString doneLine READ doneLine NOTIFY endChanged)
+  Q_PROPERTY(bool offersViewData READ offersViewData NOTIFY endChanged)
+  Q_PROPERTY(QVariantMap failureSummary READ failureSummary NOTIFY endChanged)
+  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY themeChanged)
  public:
   // What the dialog shows: waiting for the first reply, the run, its end with or without failed
   // returns, a lost portal session, or a run that stopped or broke.
@@ -134,6 +135,14 @@ class GstProgressDialogState : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The run as it goes: the view, the bar and the months.
+  void progressChanged();
+  // Stopping and the poll's error.
+  void stopChanged();
+  // How the run ended.
+  void endChanged();
+  // The theme the dialog draws in.
+  void themeChanged();
   void answered(bool viewData);
   void left();
 
@@ -160,6 +169,8 @@ class GstProgressDialogState : public QObject {
   QString pollError_;
   KeyedListModel<GstProgressStat>* statsModel_ = nullptr;
   KeyedListModel<GstProgressMonthRow>* monthRowsModel_ = nullptr;
+  NotifyGroups groups_{&GstProgressDialogState::progressChanged, &GstProgressDialogState::stopChanged,
+                       &GstProgressDialogState::endChanged, &GstProgressDialogState::themeChanged};
 };
 
 QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId,

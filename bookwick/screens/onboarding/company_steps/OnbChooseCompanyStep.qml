@@ -138,17 +138,17 @@ OnbPage {
         // Loading with nothing yet, or the empty state of the gate.
         Column {
             objectName: "chooseCompanyEmpty"
-            visible: viewState.body !== "rows"
+            visible: viewState.body !== OnbChooseCompanyStepState.Body.Rows
             x: 24
             width: parent.width - 48
             y: band.height + Math.max(16, (parent.height - band.height - height) / 2)
             spacing: 10
             WsSpinner {
-                visible: viewState.body === "loading"
+                visible: viewState.body === OnbChooseCompanyStepState.Body.Loading
                 anchors.horizontalCenter: parent.horizontalCenter
             }
             WsIcon {
-                visible: viewState.body === "empty"
+                visible: viewState.body === OnbChooseCompanyStepState.Body.Empty
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "inbox"
                 size: 30
@@ -159,12 +159,12 @@ OnbPage {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: viewState.body === "loading" ? "Asking Tally which companies are open…" : viewState.emptyHeading
-                textStyle: Onb.text(viewState.body === "loading" ? 13.5 : 15, { color: viewState.body === "loading" ? Onb.muted : Onb.ink, weight: viewState.body === "loading" ? 500 : 700 })
+                text: viewState.body === OnbChooseCompanyStepState.Body.Loading ? "Asking Tally which companies are open…" : viewState.emptyHeading
+                textStyle: Onb.text(viewState.body === OnbChooseCompanyStepState.Body.Loading ? 13.5 : 15, { color: viewState.body === OnbChooseCompanyStepState.Body.Loading ? Onb.muted : Onb.ink, weight: viewState.body === OnbChooseCompanyStepState.Body.Loading ? 500 : 700 })
             }
             OnbText {
                 objectName: "chooseCompanyEmptyLine"
-                visible: viewState.body === "empty"
+                visible: viewState.body === OnbChooseCompanyStepState.Body.Empty
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -177,7 +177,7 @@ OnbPage {
         Rectangle {
             id: banner
             objectName: "chooseCompanyBanner"
-            visible: viewState.body === "rows" && viewState.banner !== ""
+            visible: viewState.body === OnbChooseCompanyStepState.Body.Rows && viewState.banner !== ""
             y: band.height
             width: parent.width
             height: visible ? bannerText.implicitHeight + 20 : 0
@@ -196,7 +196,7 @@ OnbPage {
         ListView {
             id: list
             objectName: "chooseCompanyList"
-            visible: viewState.body === "rows"
+            visible: viewState.body === OnbChooseCompanyStepState.Body.Rows
             y: band.height + banner.height
             width: parent.width
             height: parent.height - y

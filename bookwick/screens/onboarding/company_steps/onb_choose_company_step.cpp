@@ -47,7 +47,9 @@ OnbChooseCompanyStepState::OnbChooseCompanyStepState(QObject* parent)
                                                   {"gstin", &ChooseCompanyRow::gstin},
                                                   {"location", &ChooseCompanyRow::location},
                                                   {"chosen", &ChooseCompanyRow::chosen}},
-                                                 [](const ChooseCompanyRow& r) { return r.key; }, this)) {}
+                                                 [](const ChooseCompanyRow& r) { return r.key; }, this)) {
+  groups_.follow(this, &OnbChooseCompanyStepState::changed);
+}
 
 void OnbChooseCompanyStepState::setFlow(OnboardingFlowState* flow) {
   if (flow_ == flow) return;
@@ -70,9 +72,9 @@ QString OnbChooseCompanyStepState::subtitle() const {
          u"rest whenever you like."_s;
 }
 
-QString OnbChooseCompanyStepState::bodyMode() const {
-  if (companies_.isEmpty()) return loading_ ? u"loading"_s : u"empty"_s;
-  return u"rows"_s;
+OnbChooseCompanyStepState::Body OnbChooseCompanyStepState::bodyMode() const {
+  if (companies_.isEmpty()) return loading_ ? Body::Loading : Body::Empty;
+  return Body::Rows;
 }
 
 QString OnbChooseCompanyStepState::emptyHeading() const {

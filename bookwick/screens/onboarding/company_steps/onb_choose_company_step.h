@@ -5,6 +5,7 @@
 // its first full sync started in the background.
 #include "onb_company_step_services.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "screens/onboarding/onboarding_flow.h"
 
@@ -43,23 +44,27 @@ class OnbChooseCompanyStepState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(OnboardingFlowState* flow READ flow WRITE setFlow NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(bool noAccess READ noAccess NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-  Q_PROPERTY(QString body READ bodyMode NOTIFY changed)
-  Q_PROPERTY(QString emptyHeading READ emptyHeading NOTIFY changed)
-  Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
-  Q_PROPERTY(QString banner READ banner NOTIFY changed)
-  Q_PROPERTY(bool bannerWarning READ bannerWarning NOTIFY changed)
-  Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
-  Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY changed)
-  Q_PROPERTY(QString refreshTooltip READ refreshTooltip NOTIFY changed)
-  Q_PROPERTY(bool onlyPrimary READ onlyPrimary NOTIFY changed)
-  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
-  Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY bodyChanged)
+  Q_PROPERTY(bool noAccess READ noAccess NOTIFY bodyChanged)
+  Q_PROPERTY(QString title READ title NOTIFY bodyChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY bodyChanged)
+  Q_PROPERTY(Body body READ bodyMode NOTIFY bodyChanged)
+  Q_PROPERTY(QString emptyHeading READ emptyHeading NOTIFY bodyChanged)
+  Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY bodyChanged)
+  Q_PROPERTY(QString banner READ banner NOTIFY bannerChanged)
+  Q_PROPERTY(bool bannerWarning READ bannerWarning NOTIFY bannerChanged)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY bannerChanged)
+  Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY bannerChanged)
+  Q_PROPERTY(QString refreshTooltip READ refreshTooltip NOTIFY bannerChanged)
+  Q_PROPERTY(bool onlyPrimary READ onlyPrimary NOTIFY actionsChanged)
+  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY actionsChanged)
+  Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY actionsChanged)
 
  public:
+  // What the body shows: Tally being asked, no company, or the companies' rows.
+  enum class Body { Loading, Empty, Rows };
+  Q_ENUM(Body)
+
   explicit OnbChooseCompanyStepState(QObject* parent = nullptr);
   void setServices(OnbCompanyStepServices services) { services_ = std::move(services); }
 
@@ -75,8 +80,7 @@ class OnbChooseCompanyStepState : public ScreenState {
   bool noAccess() const { return gate_ == choose_company::Gate::NoAccess; }
   QString title() const;
   QString subtitle() const;
-  // "loading", "empty" or "rows".
-  QString bodyMode() const;
+  Body bodyMode() const;
   QString emptyHeading() const;
   QString emptyLine() const;
   QString banner() const;
@@ -108,6 +112,12 @@ class OnbChooseCompanyStepState : public ScreenState {
  Q_SIGNALS:
   void flowChanged();
   void changed();
+  // What the step shows: the list, the empty lines or no access.
+  void bodyChanged();
+  // The banner, the information line and the refresh button.
+  void bannerChanged();
+  // The buttons under the list.
+  void actionsChanged();
 
  private:
   QCoro::Task<void> loadFromDb();
@@ -126,4 +136,6 @@ class OnbChooseCompanyStepState : public ScreenState {
   std::vector<ChooseCompanyRow> rowList_;
   KeyedListModel<ChooseCompanyRow>* rows_;
   bool started_ = false;
+  NotifyGroups groups_{&OnbChooseCompanyStepState::bodyChanged, &OnbChooseCompanyStepState::bannerChanged,
+                       &OnbChooseCompanyStepState::actionsChanged};
 };

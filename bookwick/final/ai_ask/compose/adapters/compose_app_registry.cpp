@@ -1,14 +1,28 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
 
 namespace compose {
 
 QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
-  (void)rpc;  // the default pair reads over the default cloud client; later families read through rpc
-  return composeDefaultRegistryAdapters();
+  // The default pair reads over the default cloud client; the families after it read through rpc, each at
+  // its place: customer, receivables, stock and margin, money, sales, ledger groups, purchases.
+  QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  adapters += composeSalesAdapters(rpc);
+  return adapters;
 }
 
-ComposeRegistry composeAppRegistry(CallRoutePtr rpc) { return ComposeRegistry(composeHandAdapters(std::move(rpc))); }
+ComposeRegistry composeAppRegistry(CallRoutePtr rpc, const QList<FinalQuestionListing>& menu,
+                                   ComposeGenericAnswer genericAnswer) {
+  QList<ComposeAdapter> adapters = composeHandAdapters(rpc);
+  if (!menu.isEmpty()) {
+    QSet<QString> taken;
+    for (const ComposeAdapter& a : adapters) taken.insert(a.id);
+    if (!genericAnswer) genericAnswer = composeGenericAnswerOver(rpc);
+    adapters += composeGenericAdapters(menu, std::move(genericAnswer), taken);
+  }
+  return ComposeRegistry(std::move(adapters));
+}
 
 }  // namespace compose

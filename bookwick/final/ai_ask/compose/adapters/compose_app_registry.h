@@ -1,8 +1,10 @@
 #pragma once
-// Every adapter family of the app, in one registry. Today the families hold the default sales pair;
-// each adapters area adds its family at its place in composeHandAdapters.
+// Every adapter of the app in one registry: the hand-made families in their fixed order, then a generic
+// adapter for each eligible menu question no family covers.
 #include "ai_ask/compose/compose_registry.h"
 #include "core/call_route.h"
+#include "final/ai_ask/compose/adapters/compose_generic_adapters.h"
+#include "final_records/final_question_listing.h"
 
 #include <QList>
 
@@ -10,6 +12,9 @@ namespace compose {
 
 // The hand-made adapters, family by family. rpc: the call road the families read through.
 QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc);
-ComposeRegistry composeAppRegistry(CallRoutePtr rpc);
+// Without a menu the registry holds no generic adapters; without a generic answer call they ask
+// "getFinalQuestionAnswer" through rpc.
+ComposeRegistry composeAppRegistry(CallRoutePtr rpc, const QList<FinalQuestionListing>& menu = {},
+                                   ComposeGenericAnswer genericAnswer = {});
 
 }  // namespace compose

@@ -129,6 +129,8 @@ MobWorkspaceStepState::MobWorkspaceStepState(QObject* parent) : ScreenState(pare
       [](const MobWorkspaceRow& r) { return r.accountId; }, this);
   rowsModel_->setRows(rows());
   connect(this, &MobWorkspaceStepState::changed, this, [this] { rowsModel_->setRows(rows()); });
+  // Last of the signal's receivers: a view told of a group reads lists already made.
+  groups_.follow(this, &MobWorkspaceStepState::changed);
 }
 
 void MobWorkspaceStepState::start(QObject* flow) {

@@ -4,6 +4,7 @@
 // app when it already holds a real company, else to the invitation or the connector step.
 #include "mob_step_services.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QPointer>
@@ -66,26 +67,26 @@ struct MobUploaderOptionRow {
 class MobWorkspaceStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(bool loadingList READ loadingList NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)
-  Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY changed)
-  Q_PROPERTY(bool hasWorkspaces READ hasWorkspaces NOTIFY changed)
-  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY listChanged)
+  Q_PROPERTY(bool loadingList READ loadingList NOTIFY listChanged)
+  Q_PROPERTY(QString error READ error NOTIFY listChanged)
+  Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY listChanged)
+  Q_PROPERTY(bool hasWorkspaces READ hasWorkspaces NOTIFY listChanged)
+  Q_PROPERTY(QString heading READ heading NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
-  Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-  Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY changed)
-  Q_PROPERTY(bool showAll READ showAll NOTIFY changed)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY listChanged)
+  Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY listChanged)
+  Q_PROPERTY(bool showAll READ showAll NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* invitations READ invitationsModel CONSTANT)
-  Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
-  Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
-  Q_PROPERTY(int uploader READ uploaderValue NOTIFY changed)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  Q_PROPERTY(bool canContinue READ canContinue NOTIFY formChanged)
+  Q_PROPERTY(int uploader READ uploaderValue NOTIFY formChanged)
   Q_PROPERTY(KeyedListModelBase* options READ optionsModel CONSTANT)
-  Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
-  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY changed)
-  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
-  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
-  Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY changed)
+  Q_PROPERTY(QVariantMap detail READ detail NOTIFY formChanged)
+  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY formChanged)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY layoutChanged)
 
  public:
   explicit MobWorkspaceStepState(QObject* parent = nullptr);
@@ -141,6 +142,12 @@ class MobWorkspaceStepState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The workspaces read and the list's lines.
+  void listChanged();
+  // The new workspace's name and who uploads, and the detail.
+  void formChanged();
+  // The width and text scale the step lays out at.
+  void layoutChanged();
 
  private:
   std::optional<AccountMembership> selected() const;
@@ -165,4 +172,6 @@ class MobWorkspaceStepState : public ScreenState {
   KeyedListModel<MobWorkspaceRow>* rowsModel_ = nullptr;
   KeyedListModel<MobInvitationRow>* invitationsModel_ = nullptr;
   KeyedListModel<MobUploaderOptionRow>* optionsModel_ = nullptr;
+  NotifyGroups groups_{&MobWorkspaceStepState::listChanged, &MobWorkspaceStepState::formChanged,
+                       &MobWorkspaceStepState::layoutChanged};
 };

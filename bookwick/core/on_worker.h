@@ -1,0 +1,33 @@
+#pragma once
+// Runs a job on a pooled thread and gives its result on the caller's thread, or rethrows the job's own
+// failure there (QtConcurrent alone would wrap it). For work that would hold the UI thread: typing a
+// large reply, freeing it. Start it into a named task, then co_await that: GCC 12 mishandles a lambda
+// temporary inside a co_await expression.
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <utility>
+
+template <typename F, typename T = std::invoke_result_t<F&>>
+QCoro::Task<T> onWorker(F job) {
+  struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr failure;
+  };
+  // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries twice.
+  QFuture<Outcome> running = QtConcurrent::run([job = std::move(job)]() mutable {
+    Outcome o;
+    try {
+      o.value.emplace(job());
+    } catch (...) {
+      o.failure = std::current_exception();
+    }
+    return o;
+  });
+  Outcome outcome = co_await running;
+  if (outcome.failure) std::rethrow_exception(outcome.failure);
+  co_return std::move(*outcome.value);
+}

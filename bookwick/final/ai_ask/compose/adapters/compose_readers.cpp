@@ -1,0 +1,59 @@
+#include "final/ai_ask/compose/adapters/compose_readers.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace compose {
+
+namespace {
+
+std::optional<double> finiteNumber(const Json* v) {
+  if (!v || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> composeMoneyReader(const Json* v) {
+  static const QRegularExpression decimal(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  std::optional<double> out = finiteNumber(v);
+  if (!out && v && v->is_string()) {
+    const QString t = json::toQString(v->get_ref<const std::string&>()).trimmed();
+    if (decimal.match(t).hasMatch()) out = t.toDouble();
+  }
+  if (out && *out == 0) out = 0.0;  // -0 is 0
+  return out;
+}
+
+std::optional<double> composeNumberReader(const Json* v) { return finiteNumber(v); }
+
+std::optional<double> composeLenientReader(const Json* v) {
+  if (const auto n = finiteNumber(v)) return n;
+  if (!v || !v->is_string()) return std::nullopt;
+  bool ok = false;
+  const double d = json::toQString(v->get_ref<const std::string&>()).trimmed().toDouble(&ok);
+  return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<QString> composeTextReader(const Json* v) {
+  if (!v || !v->is_string()) return std::nullopt;
+  const QString t = json::toQString(v->get_ref<const std::string&>()).trimmed();
+  return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+bool composeIsZero(double x) { return std::abs(x) < 0.01; }
+
+const Json* composeAtPath(const Json& root, const QString& path) {
+  const Json* at = &root;
+  for (const QString& part : path.split(QLatin1Char('.'))) {
+    if (!at->is_object()) return nullptr;
+    const auto it = at->find(json::toStd(part));
+    if (it == at->end()) return nullptr;
+    at = &*it;
+  }
+  return at;
+}
+
+}  // namespace compose

@@ -1,0 +1,23 @@
+#pragma once
+// The readers every adapter group takes its amounts and texts with, and the usual zero test.
+#include "core/json.h"
+
+#include <QString>
+#include <optional>
+
+namespace compose {
+
+// A finite number; or a text that, trimmed, is "^-?\d+(\.\d+)?$". Negative zero reads as zero.
+std::optional<double> composeMoneyReader(const Json* v);
+// A finite number; texts give none.
+std::optional<double> composeNumberReader(const Json* v);
+// A finite number; or any text that, trimmed, parses as a number ("1e3" does, "1,200" does not).
+std::optional<double> composeLenientReader(const Json* v);
+// A text that is not blank once trimmed, trimmed; else none.
+std::optional<QString> composeTextReader(const Json* v);
+// Below 0.01 in size; NaN is never zero.
+bool composeIsZero(double x);
+// The value under a dotted path; none where a step meets a non-map or a missing key.
+const Json* composeAtPath(const Json& root, const QString& path);
+
+}  // namespace compose

@@ -1,0 +1,593 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.AiAskText
+import Velmora.Final.ComposedAnswer
+
+// One block of a composed answer, drawn by its type "t"; containers hold further blocks.
+Item {
+    id: root
+    property var block: ({})
+    property QtObject host: null
+    readonly property real padTop: block.top !== undefined ? block.top : 0
+    readonly property real padBottom: block.bottom !== undefined ? block.bottom : 0
+    implicitHeight: padTop + (body.item ? body.item.implicitHeight : 0) + padBottom
+    implicitWidth: body.item ? body.item.implicitWidth : 0
+    height: implicitHeight
+
+    // One switch, not a map made per block: a table holds hundreds of blocks.
+    function part(t) {
+        switch (t) {
+        case "text": return block.ask ? askPart : textPart
+        case "gap": return gapPart
+        case "card": return cardPart
+        case "column": return columnPart
+        case "tile": return tilePart
+        case "wrap": return wrapPart
+        case "chip": return chipPart
+        case "divider": return dividerPart
+        case "button": return buttonPart
+        case "periodLine": return periodPart
+        case "figure": return figurePart
+        case "changeRow": return changeRowPart
+        case "bar": return barPart
+        case "abBar": return abBarPart
+        case "diverging": return divergingPart
+        case "nameAmount": return nameAmountPart
+        case "listRow": return listRowPart
+        case "figureColumns": return figureColumnsPart
+        case "legend": return legendPart
+        case "columnHeads": return headsPart
+        case "tilePair": return tilePairPart
+        case "trendChart": return trendPart
+        }
+        return null
+    }
+
+    Loader {
+        id: body
+        y: root.padTop
+        width: root.width
+        sourceComponent: root.part(root.block.t)
+    }
+
+    // Nested blocks, loaded by URL: a block may hold blocks.
+    component Nested: Loader {
+        property var blocks: []
+        source: Qt.resolvedUrl("ComposedBlocks.qml")
+        onLoaded: {
+            item.width = Qt.binding(() => width)
+            item.host = root.host
+            item.blocks = Qt.binding(() => blocks)
+        }
+    }
+
+    // One further block, loaded by URL for the same reason.
+    component One: Loader {
+        property var spec: ({})
+        source: Qt.resolvedUrl("ComposedBlock.qml")
+        onLoaded: {
+            item.width = Qt.binding(() => width)
+            item.host = root.host
+            item.block = Qt.binding(() => spec)
+        }
+    }
+
+    component Styled: StyledText {
+        property var spec: ({})
+        objectName: spec.key || ""
+        role: spec.role || "reportBody"
+        tint: spec.tint
+        size: spec.size
+        weight: spec.weight !== undefined ? spec.weight : Font.Normal
+        text: spec.text || ""
+    }
+
+    component Pill: Rectangle {
+        property var spec: null
+        visible: spec !== null && spec !== undefined
+        objectName: spec ? spec.key + "-pill" : ""
+        color: spec ? spec.color : "transparent"
+        radius: height / 2
+        implicitWidth: pillText.implicitWidth + 14
+        implicitHeight: pillText.implicitHeight + 4
+        width: visible ? implicitWidth : 0
+        height: visible ? implicitHeight : 0
+        StyledText {
+            id: pillText
+            anchors.centerIn: parent
+            objectName: parent.spec ? parent.spec.key : ""
+            role: "reportKicker"
+            tint: OnbPalette.ink
+            text: parent.spec ? parent.spec.text : ""
+        }
+    }
+
+    // A plain text, or one shown through the assistant's translated text: each made only when needed.
+    Component {
+        id: textPart
+        Item {
+            implicitHeight: plain.implicitHeight
+            implicitWidth: plain.implicitWidth
+            Styled {
+                id: plain
+                width: block.maxWidth !== undefined ? Math.min(parent.width, block.maxWidth) : parent.width
+                wrapMode: Text.Wrap
+                spec: block
+            }
+        }
+    }
+    Component {
+        id: askPart
+        AiAskText {
+            key: block.key
+            english: block.text
+            fromModel: !!block.fromModel
+            readonly property var roleStyle: OnbPalette.style(block.role || "reportBody", OnbPalette.context,
+                                                              block.tint, block.size, undefined, Font.Normal)
+            font: roleStyle.font
+            color: roleStyle.color
+        }
+    }
+    Component { id: gapPart; Item { implicitHeight: block.h } }
+    Component {
+        id: cardPart
+        OnbCard {
+            objectName: block.key
+            Nested { width: parent.width; blocks: block.blocks }
+        }
+    }
+    Component {
+        id: columnPart
+        Nested { objectName: block.key; blocks: block.blocks }
+    }
+    Component {
+        id: tilePart
+        Rectangle {
+            objectName: block.key
+            color: OnbPalette.fill
+            border.width: 1
+            border.color: OnbPalette.border
+            radius: 12
+            implicitHeight: tileBody.height + 24
+            Nested { id: tileBody; x: 12; y: 12; width: parent.width - 24; blocks: block.blocks }
+        }
+    }
+    Component {
+        id: wrapPart
+        Flow {
+            objectName: block.key
+            spacing: block.spacing !== undefined ? block.spacing : 4
+            Repeater {
+                model: block.blocks
+                delegate: One {
+                    required property var modelData
+                    spec: modelData
+                    width: modelData.t === "column" ? Math.min(300, root.width)
+                                                    : Math.min(item ? item.implicitWidth : 0, root.width)
+                }
+            }
+        }
+    }
+    Component {
+        id: chipPart
+        Rectangle {
+            color: OnbPalette.card
+            border.width: 1
+            border.color: OnbPalette.border
+            radius: 8
+            implicitHeight: chipText.implicitHeight + 12
+            StyledText {
+                id: chipText
+                x: 10; y: 6
+                width: parent.width - 20
+                wrapMode: Text.Wrap
+                objectName: block.key
+                role: "reportBody"
+                tint: OnbPalette.ink
+                text: block.text
+            }
+        }
+    }
+    Component { id: dividerPart; Rectangle { implicitHeight: 1; color: OnbPalette.border } }
+    Component {
+        id: buttonPart
+        Item {
+            implicitHeight: Math.max(36, label.implicitHeight + 12)
+            implicitWidth: label.implicitWidth + 16
+            AiAskText {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                x: 8
+                width: Math.min(implicitWidth, root.width - 16)
+                key: block.key
+                english: block.text
+                color: OnbPalette.accent
+                font: OnbPalette.reportAction(OnbPalette.context).font
+            }
+            TapHandler { onTapped: if (root.host) root.host.trigger(block.act) }
+        }
+    }
+    Component {
+        id: periodPart
+        Item {
+            implicitHeight: Math.max(left.implicitHeight, change.implicitHeight)
+            Column {
+                id: left
+                width: parent.width - (change.visible ? change.width + 8 : 0)
+                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportKicker"; text: block.label }
+                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportExact"; text: block.period }
+            }
+            StyledText {
+                id: change
+                visible: block.act >= 0
+                objectName: block.key
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                role: "reportAction"
+                tint: OnbPalette.accent
+                text: "Change"
+                TapHandler { onTapped: if (root.host) root.host.trigger(block.act) }
+            }
+        }
+    }
+    Component {
+        id: figurePart
+        Column {
+            objectName: block.key
+            Row {
+                spacing: 6
+                width: parent.width
+                Rectangle { width: 10; height: 10; radius: 3; color: block.color; anchors.verticalCenter: parent.verticalCenter }
+                StyledText { width: parent.width - 16; wrapMode: Text.Wrap; role: "reportKicker"; text: block.label }
+            }
+            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportBody"; text: block.period }
+            StyledText { objectName: block.key + "-compact"; role: "reportHero"; size: 22; text: block.compact }
+            StyledText { objectName: block.key + "-money"; role: "reportExact"; text: block.money }
+        }
+    }
+    Component {
+        id: changeRowPart
+        Item {
+            implicitHeight: Math.max(figure.implicitHeight, changePill.height)
+            StyledText {
+                id: figure
+                objectName: block.key
+                role: "reportMetric"
+                size: block.size
+                width: Math.min(implicitWidth, parent.width - changePill.width - 8)
+                elide: Text.ElideRight
+                text: block.text
+            }
+            Pill {
+                id: changePill
+                spec: block.pill !== undefined ? block.pill : null
+                anchors.left: figure.right
+                anchors.leftMargin: 8
+                anchors.verticalCenter: figure.verticalCenter
+            }
+        }
+    }
+    Component {
+        id: barPart
+        ComposedBarPaint {
+            implicitHeight: block.height
+            fraction: block.fraction
+            color: block.color
+            track: block.cardTrack ? OnbPalette.card : OnbPalette.track
+            Accessible.role: Accessible.Indicator
+            Accessible.name: block.label
+        }
+    }
+    Component {
+        id: abBarPart
+        Item {
+            objectName: block.key
+            implicitHeight: Math.max(letter.implicitHeight, amount.implicitHeight)
+            StyledText { id: letter; width: 22; role: "reportKicker"; text: block.letter }
+            ComposedBarPaint {
+                objectName: block.key + "-bar"
+                x: 22
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 22 - amount.width - 8
+                height: 10
+                fraction: block.fraction
+                color: block.color
+                track: OnbPalette.track
+                Accessible.role: Accessible.Indicator
+                Accessible.name: block.label
+            }
+            StyledText { id: amount; anchors.right: parent.right; role: "reportExact"; text: block.money }
+        }
+    }
+    Component {
+        id: divergingPart
+        ComposedDivergingPaint {
+            id: div
+            objectName: "composed-change-bar-" + block.id
+            implicitHeight: 14
+            difference: block.difference
+            range: block.scale
+            fill: block.fill
+            track: block.cardTrack ? OnbPalette.card : OnbPalette.track
+            axisColor: OnbPalette.reportSupport
+            Accessible.role: Accessible.Indicator
+            Accessible.name: block.label
+            StyledText {
+                objectName: "composed-change-minus-" + block.id
+                width: div.endWidth; height: div.height
+                horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                role: "reportKicker"; text: "\u2212"
+            }
+            StyledText {
+                objectName: "composed-change-plus-" + block.id
+                x: div.width - div.endWidth; width: div.endWidth; height: div.height
+                horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                role: "reportKicker"; text: "+"
+            }
+            Item {
+                objectName: "composed-change-axis-" + block.id
+                x: div.axisRect.x; width: div.axisRect.width; height: div.height
+            }
+            Item {
+                objectName: "composed-change-fill-" + block.id
+                visible: div.side !== 0
+                x: div.fillRect.x; width: div.fillRect.width; height: div.height
+            }
+        }
+    }
+    Component {
+        id: nameAmountPart
+        Item {
+            implicitHeight: Math.max(name.implicitHeight, amount.implicitHeight)
+            StyledText {
+                id: name
+                width: parent.width - amount.width - 8
+                wrapMode: Text.Wrap
+                role: "rowName"
+                text: block.name
+            }
+            StyledText { id: amount; objectName: block.amountKey; anchors.right: parent.right; role: "reportExact"; text: block.amount }
+        }
+    }
+    Component {
+        id: listRowPart
+        Item {
+            objectName: block.key
+            implicitHeight: rowBody.implicitHeight + 12
+            Item {
+                id: badge
+                visible: !!block.badges
+                width: visible ? 32 : 0
+                height: 24
+                y: 6
+                Rectangle {
+                    visible: block.rank > 0
+                    objectName: block.rank > 0 ? "composed-rank-" + block.rank : ""
+                    width: 24; height: 24; radius: 12
+                    color: OnbPalette.fill
+                    border.width: 1
+                    border.color: OnbPalette.border
+                    StyledText { anchors.centerIn: parent; role: "reportKicker"; text: block.rank > 0 ? block.rank : "" }
+                }
+            }
+            Column {
+                id: rowBody
+                x: badge.width
+                y: 6
+                width: parent.width - badge.width
+                spacing: 4
+                Item {
+                    width: parent.width
+                    height: Math.max(nameText.implicitHeight, figureText.implicitHeight)
+                    StyledText {
+                        id: nameText
+                        objectName: block.key + "-name"
+                        width: parent.width - figureText.width - 8
+                        wrapMode: Text.Wrap
+                        role: "reportName"
+                        text: block.name
+                    }
+                    StyledText {
+                        id: figureText
+                        objectName: block.figureKey
+                        anchors.right: parent.right
+                        role: "reportMetric"
+                        text: block.figure
+                    }
+                }
+                Item {
+                    visible: block.fraction >= 0 || block.pill !== undefined
+                    width: parent.width
+                    height: visible ? Math.max(6, sharePill.height) : 0
+                    ComposedBarPaint {
+                        visible: block.fraction >= 0
+                        objectName: block.key + "-bar"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - (sharePill.visible ? sharePill.width + 8 : 0)
+                        height: 6
+                        fraction: Math.max(0, block.fraction)
+                        color: block.barColor
+                        track: OnbPalette.track
+                        Accessible.role: Accessible.Indicator
+                        Accessible.name: block.barLabel
+                    }
+                    Pill {
+                        id: sharePill
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spec: block.pill !== undefined ? block.pill : null
+                    }
+                }
+                StyledText {
+                    visible: block.sub !== undefined
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    role: "reportExact"
+                    text: block.sub !== undefined ? block.sub : ""
+                }
+            }
+        }
+    }
+    Component {
+        id: figureColumnsPart
+        Item {
+            implicitHeight: block.stacked ? stackedCol.implicitHeight : sideRow.implicitHeight
+            component Stack: Column {
+                property var spec: ({})
+                property bool last: false
+                spacing: 2
+                StyledText {
+                    anchors.right: parent.right
+                    objectName: spec.figureKey || ""
+                    role: "reportMetric"
+                    text: spec.figure
+                }
+                StyledText {
+                    visible: spec.exact !== undefined
+                    anchors.right: parent.right
+                    objectName: spec.exactKey || ""
+                    role: "reportExact"
+                    size: 12
+                    text: spec.exact !== undefined ? spec.exact : ""
+                }
+                Pill { anchors.right: parent.right; spec: parent.last && parent.spec.pill !== undefined ? parent.spec.pill : null }
+            }
+            Row {
+                id: sideRow
+                visible: !block.stacked
+                spacing: 8
+                width: parent.width
+                Repeater {
+                    model: block.stacked ? [] : block.cols
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        objectName: index === block.cols.length - 1 ? (block.lastKey || "") : ""
+                        width: (sideRow.width - 8 * (block.cols.length - 1)) / block.cols.length
+                        implicitHeight: stack.implicitHeight
+                        height: implicitHeight
+                        Stack { id: stack; anchors.right: parent.right; spec: modelData; last: index === block.cols.length - 1 }
+                    }
+                }
+            }
+            Column {
+                id: stackedCol
+                visible: block.stacked
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: block.stacked ? block.cols : []
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        objectName: index === block.cols.length - 1 ? (block.lastKey || "") : ""
+                        width: stackedCol.width
+                        implicitHeight: Math.max(head.implicitHeight, stack.implicitHeight)
+                        height: implicitHeight
+                        StyledText {
+                            id: head
+                            width: parent.width - stack.width - 8
+                            wrapMode: Text.Wrap
+                            role: "reportBody"
+                            size: 12
+                            weight: 600
+                            text: modelData.head
+                        }
+                        Stack { id: stack; anchors.right: parent.right; spec: modelData; last: index === block.cols.length - 1 }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: legendPart
+        Flow {
+            objectName: block.key
+            spacing: 12
+            Repeater {
+                model: block.entries
+                delegate: Row {
+                    required property var modelData
+                    spacing: 6
+                    Rectangle { width: 10; height: 10; radius: 3; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                    StyledText { role: "caption"; tint: OnbPalette.reportSupport; text: modelData.name }
+                }
+            }
+        }
+    }
+    Component {
+        id: headsPart
+        Item {
+            objectName: block.key
+            implicitHeight: headsRow.implicitHeight + 4
+            Row {
+                id: headsRow
+                x: 12
+                width: parent.width - 24
+                spacing: 8
+                readonly property int count: block.heads.length + (block.change ? 1 : 0)
+                readonly property real share: (width - 8 * (count - 1)) / count
+                Repeater {
+                    model: block.heads
+                    delegate: Row {
+                        required property var modelData
+                        width: headsRow.share
+                        layoutDirection: Qt.RightToLeft
+                        spacing: 6
+                        StyledText {
+                            objectName: modelData.key
+                            width: Math.min(implicitWidth, headsRow.share - 16)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
+                            horizontalAlignment: Text.AlignRight
+                            role: "reportBody"
+                            text: modelData.text
+                        }
+                        Rectangle { width: 10; height: 10; radius: 3; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                }
+                StyledText {
+                    visible: block.change
+                    width: headsRow.share
+                    horizontalAlignment: Text.AlignRight
+                    role: "reportKicker"
+                    text: "Change"
+                }
+            }
+        }
+    }
+    Component {
+        id: tilePairPart
+        Item {
+            implicitHeight: Math.max(first.implicitHeight, second.implicitHeight)
+            One { id: first; width: (parent.width - 8) * 0.6; spec: root.block.a }
+            One { id: second; x: first.width + 8; width: parent.width - first.width - 8; spec: root.block.b }
+        }
+    }
+    Component {
+        id: trendPart
+        ComposedTrendPaint {
+            id: chart
+            objectName: block.key
+            implicitHeight: 120
+            points: block.points
+            two: block.two
+            colorA: block.colorA
+            colorB: block.colorB
+            Row {
+                anchors.fill: parent
+                Repeater {
+                    model: block.points
+                    delegate: Item {
+                        required property var modelData
+                        width: chart.width / block.points.length
+                        height: chart.height
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: modelData.label
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Gst
+
+// "Questions only you can settle": every case the engine will not decide, each with its answer controls.
+Dialog {
+    id: dialog
+    objectName: "bvp-decisions-dialog"
+    required property GstBooksMatchScreenState screen
+    readonly property GstBvpRowsView rows: GstBvpRowsView { screen: dialog.screen }
+    signal answered()
+    readonly property real s: AppTypography.scale
+    title: "Questions only you can settle"
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(720, (parent ? parent.width : 720) - 24)
+    height: Math.min(implicitHeight, (parent ? parent.height : 800) - 48)
+    onClosed: answered()
+    background: Rectangle { color: dialog.rows.panelColor(); radius: 10; border.color: dialog.rows.borderColor() }
+    header: VText { text: dialog.title; padding: 16; font.bold: true; font.pixelSize: 17 * dialog.s; color: dialog.rows.ink(1) }
+    footer: Item {
+        implicitHeight: close.implicitHeight + 16
+        Button { id: close; objectName: "bvp-decisions-close"; anchors.right: parent.right; anchors.rightMargin: 16; text: "Close"; onClicked: dialog.close() }
+    }
+    contentItem: Flickable {
+        implicitHeight: body.implicitHeight
+        contentHeight: body.implicitHeight
+        clip: true
+        Column {
+            id: body
+            width: parent.width
+            spacing: 14
+            VText {
+                width: parent.width; wrapMode: Text.Wrap; color: dialog.rows.ink(2); font.pixelSize: 12.5 * dialog.s
+                text: "The engine found something that fits and would not choose between the readings. Nothing here is matched and nothing here is an accusation: answering changes no number on this screen or in the export, and your answer is recorded as yours, never folded into the engine's own total."
+            }
+            Repeater {
+                model: dialog.rows.cases
+                delegate: Column {
+                    id: item
+                    required property var modelData
+                    required property int index
+                    width: body.width
+                    spacing: 4
+                    Item {
+                        width: parent.width; height: caseTitle.implicitHeight
+                        VText { id: caseTitle; width: parent.width - id.implicitWidth - 8; wrapMode: Text.Wrap; text: item.modelData.title; font.bold: true; color: dialog.rows.ink(1); font.pixelSize: 13.5 * dialog.s }
+                        VText { id: id; anchors.right: parent.right; text: item.modelData.candidateId; color: dialog.rows.ink(2); font.pixelSize: 11 * dialog.s }
+                    }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: item.modelData.portalLine; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
+                    VText { visible: item.modelData.restated !== ""; width: parent.width; wrapMode: Text.Wrap; text: item.modelData.restated; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
+                    Rectangle {
+                        visible: item.modelData.evidence !== ""
+                        width: parent.width; height: visible ? evidence.implicitHeight + 12 : 0; radius: 6
+                        color: dialog.rows.ground(7)
+                        VText { id: evidence; x: 8; y: 6; width: parent.width - 16; wrapMode: Text.Wrap; text: item.modelData.evidence; color: dialog.rows.inkOnGround(1); font.pixelSize: 12 * dialog.s }
+                    }
+                    Repeater {
+                        model: item.modelData.vouchers
+                        delegate: VText { required property string modelData; width: item.width; wrapMode: Text.Wrap; text: modelData; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
+                    }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: item.modelData.refusal; font.italic: true; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Button { objectName: "bvp-case-yes-" + item.index; text: item.modelData.yesLabel; checkable: true; checked: item.modelData.yesSelected; onClicked: dialog.rows.answer(item.index, "accepted") }
+                        Button { objectName: "bvp-case-no-" + item.index; text: item.modelData.noLabel; checkable: true; checked: item.modelData.noSelected; onClicked: dialog.rows.answer(item.index, "rejected") }
+                        Button { objectName: "bvp-case-clear-" + item.index; visible: item.modelData.showClear; flat: true; text: "Clear"; onClicked: dialog.rows.answer(item.index, "pending") }
+                        VText { visible: item.modelData.answeredBy !== ""; text: item.modelData.answeredBy; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
+                        VText { visible: item.modelData.staleNote !== ""; text: item.modelData.staleNote; color: dialog.rows.ink(5); font.pixelSize: 11.5 * dialog.s }
+                    }
+                }
+            }
+            VText { visible: dialog.rows.papersError !== ""; width: parent.width; wrapMode: Text.Wrap; text: dialog.rows.papersError; color: dialog.rows.ink(5); font.pixelSize: 12.5 * dialog.s }
+            VText { visible: dialog.rows.answerError !== ""; width: parent.width; wrapMode: Text.Wrap; text: dialog.rows.answerError; color: dialog.rows.ink(4); font.pixelSize: 12.5 * dialog.s }
+        }
+    }
+}

@@ -1,0 +1,346 @@
+#include "screens/gst/books_match/bvp_rows_view.h"
+
+#include "core/log.h"
+#include "gst_recon/gst_bucket.h"
+#include "screens/gst/gst_books_match_screen.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/app_colors.h"
+
+using gst_recon::GstBucket;
+
+namespace {
+
+QColor hex(quint32 rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+bool dark() { return AppBrightness::instance().dark(); }
+
+QVariantMap chip(const std::optional<GstBvpChipView>& c) {
+  if (!c) return {};
+  return {{QStringLiteral("label"), c->label}, {QStringLiteral("tone"), int(c->tone)}, {QStringLiteral("tooltip"), c->tooltip}};
+}
+
+QVariantList choices(const std::vector<GstBvpMenuChoice>& list) {
+  QVariantList out;
+  for (const auto& c : list) out << QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("value"), c.value}};
+  return out;
+}
+
+QVariantMap panelMap(const GstBvpPanelView& p) {
+  QVariantList money;
+  for (const auto& m : p.money) money << QVariantMap{{QStringLiteral("label"), m.label}, {QStringLiteral("value"), m.value}};
+  return {{QStringLiteral("why"), p.why},
+          {QStringLiteral("flagged"), p.flagged},
+          {QStringLiteral("money"), money},
+          {QStringLiteral("inTally"), p.inTally},
+          {QStringLiteral("openEvidence"), p.openEvidence}};
+}
+
+}  // namespace
+
+QColor gstBvpPanel(bool dark) { return dark ? hex(0x1E1E2A) : hex(0xFFFFFF); }
+QColor gstBvpBorder(bool dark) { return dark ? hex(0x2C2C3A) : hex(0xE5E7EB); }
+
+QColor gstBvpToneGround(GstBvpTone tone, bool dark) {
+  switch (tone) {
+    case GstBvpTone::danger: return dark ? hex(0x7F1D1D) : hex(0xFEE2E2);
+    case GstBvpTone::warning: return dark ? hex(0x78350F) : hex(0xFEF3C7);
+    case GstBvpTone::success: return dark ? hex(0x14532D) : hex(0xDCFCE7);
+    case GstBvpTone::unsynced: return dark ? hex(0x2D2150) : hex(0xF5F3FF);
+    case GstBvpTone::accent: return dark ? hex(0x1C2B45) : hex(0xE8F1FC);
+    default: return dark ? hex(0x2C2C3A) : hex(0xF3F4F6);
+  }
+}
+
+QColor gstBvpToneInk(GstBvpTone tone, bool dark, std::optional<QColor> ground, double needed) {
+  QColor c;
+  switch (tone) {
+    case GstBvpTone::danger: c = dark ? hex(0xFCA5A5) : hex(0x991B1B); break;
+    case GstBvpTone::warning: c = dark ? hex(0xFCD34D) : hex(0x92400E); break;
+    case GstBvpTone::success: c = dark ? hex(0x86EFAC) : hex(0x166534); break;
+    case GstBvpTone::muted: c = dark ? hex(0xB4B4C2) : hex(0x4B5563); break;
+    case GstBvpTone::faint: c = dark ? hex(0x8A8A9A) : hex(0x6B7280); break;
+    case GstBvpTone::unsynced: c = hex(0x8B5CF6); break;
+    case GstBvpTone::accent: c = hex(0x1A6FD8); break;
+    case GstBvpTone::none:
+    case GstBvpTone::normal: c = dark ? hex(0xE8E8ED) : hex(0x1A1A2E); break;
+  }
+  // Where a tone falls short on its ground, the nearest shade that reads is used; grounds keep their colour.
+  return AppColors::inkOn(c, ground.value_or(gstBvpPanel(dark)), needed);
+}
+
+struct GstBvpRowsView::Entry {
+  QString key;  // "r<row>" or "d<run>"
+  int row = -1;
+  int run = 0;
+  int n = 0;
+  bool folded = false;
+  QString text;
+};
+
+GstBvpRowsView::GstBvpRowsView(QObject* parent)
+    : QObject(parent),
+      entries_(std::make_unique<KeyedListModel<Entry>>(
+          KeyedListModel<Entry>::Roles{{"entryKey", &Entry::key},
+                                       {"row", &Entry::row},
+                                       {"run", &Entry::run},
+                                       {"n", &Entry::n},
+                                       {"folded", &Entry::folded},
+                                       {"dividerText", &Entry::text}},
+          [](const Entry& e) { return e.key; })) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstBvpRowsView::changed);
+}
+
+GstBvpRowsView::~GstBvpRowsView() = default;
+
+void GstBvpRowsView::setScreen(GstBooksMatchScreenState* screen) {
+  if (screen_ == screen) return;
+  if (screen_) disconnect(screen_, nullptr, this, nullptr);
+  screen_ = screen;
+  if (screen_) connect(screen_, &GstBooksMatchScreenState::changed, this, &GstBvpRowsView::refresh);
+  refresh();
+  Q_EMIT screenChanged();
+}
+
+void GstBvpRowsView::setCompact(bool compact) {
+  if (compact_ == compact) return;
+  compact_ = compact;
+  ++revision_;
+  Q_EMIT changed();
+}
+
+void GstBvpRowsView::refresh() {
+  std::vector<Entry> rows;
+  if (screen_)
+    for (const auto& e : screen_->listEntries())
+      rows.push_back({e.row >= 0 ? u'r' + QString::number(e.row) : u'd' + QString::number(e.run), e.row, e.run, e.n, e.folded,
+                      e.text});
+  entries_->setRows(std::move(rows));
+  ++revision_;
+  Q_EMIT changed();
+}
+
+QVariantList GstBvpRowsView::tabs() const {
+  QVariantList out;
+  if (!screen_) return out;
+  const bool refused = !screen_->fields().error.isEmpty();
+  for (const auto& t : screen_->bvpTabs(refused))
+    out << QVariantMap{{QStringLiteral("objectName"), t.objectName}, {QStringLiteral("label"), t.label},
+                       {QStringLiteral("selected"), t.selected},     {QStringLiteral("enabled"), t.enabled},
+                       {QStringLiteral("labelTone"), int(t.labelTone)}, {QStringLiteral("bold"), t.bold},
+                       {QStringLiteral("dot"), int(t.dot)},           {QStringLiteral("count"), t.count},
+                       {QStringLiteral("countTone"), int(t.countTone)}, {QStringLiteral("plus"), t.plus},
+                       {QStringLiteral("underlined"), t.underlined}};
+  return out;
+}
+
+QString GstBvpRowsView::explain() const { return screen_ ? screen_->explainText(screen_->fields().bucket) : QString(); }
+
+QVariantMap GstBvpRowsView::filterBar() const {
+  if (!screen_) return {};
+  const auto b = screen_->filterBar();
+  return {{QStringLiteral("allSelected"), b.allSelected},
+          {QStringLiteral("selectAllEnabled"), b.selectAllEnabled},
+          {QStringLiteral("selectAllTooltip"), b.selectAllTooltip},
+          {QStringLiteral("reviewViewLabel"), b.reviewViewLabel},
+          {QStringLiteral("reviewViewSet"), b.reviewViewSet},
+          {QStringLiteral("reviewViewMenu"), choices(b.reviewViewMenu)},
+          {QStringLiteral("showClearSearch"), b.showClearSearch},
+          {QStringLiteral("showMonths"), b.showMonths},
+          {QStringLiteral("monthLabel"), b.monthLabel},
+          {QStringLiteral("monthMenu"), choices(b.monthMenu)},
+          {QStringLiteral("showing"), b.showing}};
+}
+
+QVariantMap GstBvpRowsView::bulkBar() const {
+  if (!screen_) return {};
+  const auto b = screen_->bulkBar();
+  QVariantList buttons;
+  for (const auto& x : b.buttons)
+    buttons << QVariantMap{{QStringLiteral("objectName"), x.objectName}, {QStringLiteral("label"), x.label},
+                           {QStringLiteral("icon"), x.icon},             {QStringLiteral("tone"), int(x.tone)},
+                           {QStringLiteral("enabled"), x.enabled}};
+  return {{QStringLiteral("count"), b.count}, {QStringLiteral("busy"), b.busy}, {QStringLiteral("buttons"), buttons}};
+}
+
+bool GstBvpRowsView::hasSelection() const { return screen_ && !screen_->fields().selected.isEmpty(); }
+QString GstBvpRowsView::notice() const {
+  return screen_ && !screen_->fields().rowNotice.isEmpty() ? QStringLiteral("Not saved. ") + screen_->fields().rowNotice
+                                                           : QString();
+}
+int GstBvpRowsView::body() const { return screen_ ? int(screen_->body()) : 0; }
+QVariantMap GstBvpRowsView::emptyView() const {
+  if (!screen_) return {};
+  const auto e = screen_->emptyBucketView();
+  return {{QStringLiteral("alarming"), e.alarming}, {QStringLiteral("title"), e.title}, {QStringLiteral("body"), e.body}};
+}
+QString GstBvpRowsView::noMatchCount() const { return screen_ ? screen_->noRowsMatchCount() : QString(); }
+QString GstBvpRowsView::listKey() const { return screen_ ? QString::number(int(screen_->fields().bucket)) : QString(); }
+KeyedListModelBase* GstBvpRowsView::entries() const { return entries_.get(); }
+bool GstBvpRowsView::drawerOpen() const { return screen_ && screen_->fields().drawerRow.has_value(); }
+QString GstBvpRowsView::searchText() const { return screen_ ? screen_->fields().searchText : QString(); }
+
+QVariantMap GstBvpRowsView::drawer() const {
+  if (!drawerOpen()) return {};
+  const auto d = screen_->drawerView();
+  QVariantList history;
+  for (const auto& h : d.history)
+    history << QVariantMap{{QStringLiteral("head"), h.head}, {QStringLiteral("reason"), h.reason}, {QStringLiteral("moved"), h.moved}};
+  return {{QStringLiteral("headLine"), d.headLine},
+          {QStringLiteral("previousEnabled"), d.previousEnabled},
+          {QStringLiteral("nextEnabled"), d.nextEnabled},
+          {QStringLiteral("supplier"), d.supplier},
+          {QStringLiteral("identity"), d.identity},
+          {QStringLiteral("panel"), panelMap(d.panel)},
+          {QStringLiteral("narration"), d.narration},
+          {QStringLiteral("narrationMissing"), d.narrationMissing},
+          {QStringLiteral("anchorLine"), d.anchorLine},
+          {QStringLiteral("historyError"), d.historyError},
+          {QStringLiteral("historyState"), d.historyState},
+          {QStringLiteral("history"), history},
+          {QStringLiteral("refusal"), d.refusal},
+          {QStringLiteral("canDecide"), d.canDecide},
+          {QStringLiteral("row"), *screen_->fields().drawerRow}};
+}
+
+QVariantMap GstBvpRowsView::card(int row) const {
+  if (!screen_) return {};
+  const auto c = screen_->rowCard(row, compact_);
+  QVariantList amounts;
+  for (const auto& a : c.amounts)
+    amounts << QVariantMap{{QStringLiteral("label"), a.label}, {QStringLiteral("value"), a.value},
+                           {QStringLiteral("tone"), int(a.tone)}, {QStringLiteral("tooltip"), a.tooltip},
+                           {QStringLiteral("width"), a.width}};
+  return {{QStringLiteral("row"), c.row},
+          {QStringLiteral("selected"), c.selected},
+          {QStringLiteral("expanded"), c.expanded},
+          {QStringLiteral("title"), c.title},
+          {QStringLiteral("gstin"), c.gstin},
+          {QStringLiteral("identityLine"), c.identityLine},
+          {QStringLiteral("provisional"), chip(c.provisional)},
+          {QStringLiteral("topChip"), chip(c.topChip)},
+          {QStringLiteral("plusChip"), chip(c.plusChip)},
+          {QStringLiteral("settledLine"), c.settledLine},
+          {QStringLiteral("narration"), c.narration},
+          {QStringLiteral("amounts"), amounts},
+          {QStringLiteral("badge"), chip(c.badge)},
+          {QStringLiteral("menuKeyless"), c.menu.keyless},
+          {QStringLiteral("menuTooltip"), c.menu.tooltip}};
+}
+
+QVariantMap GstBvpRowsView::panel(int row) const { return screen_ ? panelMap(screen_->rowPanel(row)) : QVariantMap(); }
+
+QColor GstBvpRowsView::ink(int tone) const { return gstBvpToneInk(GstBvpTone(tone), dark()); }
+QColor GstBvpRowsView::inkOnGround(int tone) const {
+  return gstBvpToneInk(GstBvpTone(tone), dark(), gstBvpToneGround(GstBvpTone(tone), dark()));
+}
+QColor GstBvpRowsView::ground(int tone) const { return gstBvpToneGround(GstBvpTone(tone), dark()); }
+QColor GstBvpRowsView::panelColor() const { return gstBvpPanel(dark()); }
+QColor GstBvpRowsView::borderColor() const { return gstBvpBorder(dark()); }
+
+void GstBvpRowsView::selectTab(int index) {
+  if (!screen_ || !screen_->fields().error.isEmpty()) return;
+  if (index == 0)
+    screen_->selectSummary();
+  else if (index >= 1 && index <= 4)
+    screen_->select(gst_recon::kAllGstBuckets[size_t(index - 1)]);
+}
+
+void GstBvpRowsView::tapRow(int row, int modifiers) {
+  if (screen_) screen_->rowTapped(row, Qt::KeyboardModifiers(modifiers));
+}
+void GstBvpRowsView::toggleSelect(int row) {
+  if (screen_) screen_->toggleSelect(row);
+}
+void GstBvpRowsView::toggleRun(int run) {
+  if (screen_) screen_->toggleRun(run);
+}
+void GstBvpRowsView::selectAllBox() {
+  if (!screen_) return;
+  if (screen_->filterBar().allSelected)
+    screen_->clearSelection();
+  else
+    screen_->selectAllVisible();
+}
+void GstBvpRowsView::setSearch(const QString& text) {
+  if (screen_ && text != screen_->fields().searchText) screen_->setSearchText(text);
+}
+void GstBvpRowsView::clearSearch() {
+  if (screen_) screen_->clearSearch();
+}
+void GstBvpRowsView::setMonth(const QString& month) {
+  if (screen_) screen_->setListFilter(month);
+}
+void GstBvpRowsView::setReviewView(const QString& status) {
+  if (!screen_) return;
+  screen_->setReviewView(status.isEmpty() ? std::nullopt : gstReviewStatusFromText(status));
+}
+void GstBvpRowsView::clearFilters() {
+  if (screen_) screen_->clearFilters();
+}
+
+void GstBvpRowsView::bulk(const QString& name) {
+  if (!screen_ || screen_->fields().bulkBusy) return;
+  const QString prefix = QStringLiteral("[gst-recon] ");
+  if (name == QLatin1String("bvp-bulk-accept")) launchAndLog(screen_->bulkDecide(GstReviewStatus::accepted), prefix);
+  if (name == QLatin1String("bvp-bulk-reject")) launchAndLog(screen_->bulkDecide(GstReviewStatus::rejected), prefix);
+  if (name == QLatin1String("bvp-bulk-chasing")) launchAndLog(screen_->bulkDecide(GstReviewStatus::chasing), prefix);
+  if (name == QLatin1String("bvp-bulk-note")) launchAndLog(screen_->addBulkNote(), prefix);
+  if (name == QLatin1String("bvp-bulk-clear")) screen_->clearSelection();
+}
+
+void GstBvpRowsView::openDrawer(int row) {
+  if (screen_) screen_->openDrawer(row);
+}
+void GstBvpRowsView::closeDrawer() {
+  if (screen_) screen_->closeDrawer();
+}
+void GstBvpRowsView::drawerStep(int step) {
+  if (screen_) screen_->drawerStep(step);
+}
+bool GstBvpRowsView::drawerKey(int key, bool autoRepeat) { return screen_ && !autoRepeat && screen_->drawerKey(key); }
+void GstBvpRowsView::drawerDecide(const QString& status) {
+  const auto st = gstReviewStatusFromText(status);
+  if (!screen_ || !st || !screen_->fields().drawerRow) return;
+  launchAndLog(screen_->drawerDecide(*screen_->fields().drawerRow, *st), QStringLiteral("[gst-recon] "));
+}
+void GstBvpRowsView::drawerNote() {
+  if (screen_) launchAndLog(screen_->drawerNote(), QStringLiteral("[gst-recon] "));
+}
+QVariantList GstBvpRowsView::cases() const {
+  QVariantList out;
+  if (!screen_) return out;
+  for (int i = 0; i < int(screen_->fields().cases.size()); ++i) {
+    const auto c = screen_->caseView(i);
+    out << QVariantMap{{QStringLiteral("title"), c.title},
+                       {QStringLiteral("candidateId"), c.candidateId},
+                       {QStringLiteral("portalLine"), c.portalLine},
+                       {QStringLiteral("restated"), c.restated},
+                       {QStringLiteral("evidence"), c.evidence},
+                       {QStringLiteral("vouchers"), c.vouchers},
+                       {QStringLiteral("refusal"), c.refusal},
+                       {QStringLiteral("yesLabel"), c.controls.yesLabel},
+                       {QStringLiteral("noLabel"), c.controls.noLabel},
+                       {QStringLiteral("yesSelected"), c.controls.yesSelected},
+                       {QStringLiteral("noSelected"), c.controls.noSelected},
+                       {QStringLiteral("showClear"), c.controls.showClear},
+                       {QStringLiteral("answeredBy"), c.controls.answeredBy},
+                       {QStringLiteral("staleNote"), c.controls.staleNote}};
+  }
+  return out;
+}
+
+QString GstBvpRowsView::papersError() const {
+  return screen_ && !screen_->fields().papersError.isEmpty()
+             ? QStringLiteral("Your earlier decisions could not be read: ") + screen_->fields().papersError
+             : QString();
+}
+QString GstBvpRowsView::answerError() const { return screen_ ? screen_->fields().answerError : QString(); }
+
+void GstBvpRowsView::answer(int index, const QString& status) {
+  const auto st = gstReviewStatusFromText(status);
+  if (screen_ && st) launchAndLog(screen_->answerCase(index, *st), QStringLiteral("[gst-recon] "));
+}
+
+void GstBvpRowsView::menuAt(int row, double x, double y) {
+  if (screen_) launchAndLog(screen_->showRowMenuAt(row, QPointF(x, y)), QStringLiteral("[gst-recon] "));
+}

@@ -1,0 +1,121 @@
+#pragma once
+// What the row views of the books-vs-portal screen bind to: the state's tabs, list entries, filter bar, bulk
+// bar, cards, panels and drawer as QML values, the tones as colours of the current brightness, and the
+// input the views hand back to the state's operations.
+#include "screens/gst/books_match/bvp_views.h"
+#include "screens/kit/keyed_list_model.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class GstBooksMatchScreenState;
+
+// The colour of a tone as text or an icon on `ground` (the panel when none): the tone's own colour where it
+// reads at 4.5:1 (3:1 for icons), else the nearest shade of it that does.
+QColor gstBvpToneInk(GstBvpTone tone, bool dark, std::optional<QColor> ground = std::nullopt, double needed = 4.5);
+// A tone's ground (chips, strips), and the panel and its border.
+QColor gstBvpToneGround(GstBvpTone tone, bool dark);
+QColor gstBvpPanel(bool dark);
+QColor gstBvpBorder(bool dark);
+
+class GstBvpRowsView : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_MOC_INCLUDE("screens/gst/gst_books_match_screen.h")
+  Q_PROPERTY(GstBooksMatchScreenState* screen READ screen WRITE setScreen NOTIFY screenChanged)
+  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY changed)
+  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+  Q_PROPERTY(QString explain READ explain NOTIFY changed)
+  Q_PROPERTY(QVariantMap filterBar READ filterBar NOTIFY changed)
+  Q_PROPERTY(QVariantMap bulkBar READ bulkBar NOTIFY changed)
+  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
+  Q_PROPERTY(QString notice READ notice NOTIFY changed)
+  Q_PROPERTY(int body READ body NOTIFY changed)  // 0 empty, 1 no match, 2 list
+  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY changed)
+  Q_PROPERTY(QString noMatchCount READ noMatchCount NOTIFY changed)
+  Q_PROPERTY(QString listKey READ listKey NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
+  Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY changed)
+  Q_PROPERTY(QVariantMap drawer READ drawer NOTIFY changed)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
+  Q_PROPERTY(QVariantList cases READ cases NOTIFY changed)
+  // Moves on every update, so a binding over card() or panel() follows the state.
+  Q_PROPERTY(int revision READ revision NOTIFY changed)
+  Q_PROPERTY(QString papersError READ papersError NOTIFY changed)
+  Q_PROPERTY(QString answerError READ answerError NOTIFY changed)
+
+ public:
+  explicit GstBvpRowsView(QObject* parent = nullptr);
+  ~GstBvpRowsView() override;
+
+  GstBooksMatchScreenState* screen() const { return screen_; }
+  void setScreen(GstBooksMatchScreenState* screen);
+  bool compact() const { return compact_; }
+  void setCompact(bool compact);
+
+  QVariantList tabs() const;
+  QString explain() const;
+  QVariantMap filterBar() const;
+  QVariantMap bulkBar() const;
+  bool hasSelection() const;
+  QString notice() const;
+  int body() const;
+  QVariantMap emptyView() const;
+  QString noMatchCount() const;
+  QString listKey() const;
+  KeyedListModelBase* entries() const;
+  bool drawerOpen() const;
+  QVariantMap drawer() const;
+  QString searchText() const;
+
+  QVariantList cases() const;
+  int revision() const { return revision_; }
+  QString papersError() const;
+  QString answerError() const;
+  Q_INVOKABLE void answer(int index, const QString& status);
+
+  Q_INVOKABLE QVariantMap card(int row) const;
+  Q_INVOKABLE QVariantMap panel(int row) const;
+  // The colour of a tone (its number) as text on the panel, or on its own ground.
+  Q_INVOKABLE QColor ink(int tone) const;
+  Q_INVOKABLE QColor inkOnGround(int tone) const;
+  Q_INVOKABLE QColor ground(int tone) const;
+  Q_INVOKABLE QColor panelColor() const;
+  Q_INVOKABLE QColor borderColor() const;
+
+  Q_INVOKABLE void selectTab(int index);  // 0: Summary, 1..4: the buckets
+  Q_INVOKABLE void tapRow(int row, int modifiers);
+  Q_INVOKABLE void toggleSelect(int row);
+  Q_INVOKABLE void toggleRun(int run);
+  Q_INVOKABLE void selectAllBox();
+  Q_INVOKABLE void setSearch(const QString& text);
+  Q_INVOKABLE void clearSearch();
+  Q_INVOKABLE void setMonth(const QString& month);
+  Q_INVOKABLE void setReviewView(const QString& status);
+  Q_INVOKABLE void clearFilters();
+  Q_INVOKABLE void bulk(const QString& objectName);
+  Q_INVOKABLE void openDrawer(int row);
+  Q_INVOKABLE void closeDrawer();
+  Q_INVOKABLE void drawerStep(int step);
+  Q_INVOKABLE bool drawerKey(int key, bool autoRepeat);
+  Q_INVOKABLE void drawerDecide(const QString& status);
+  Q_INVOKABLE void drawerNote();
+  Q_INVOKABLE void menuAt(int row, double x, double y);
+
+ Q_SIGNALS:
+  void screenChanged();
+  void changed();
+
+ private:
+  void refresh();
+  struct Entry;
+  QPointer<GstBooksMatchScreenState> screen_;
+  bool compact_ = false;
+  int revision_ = 0;
+  std::unique_ptr<KeyedListModel<Entry>> entries_;
+};

@@ -1,0 +1,355 @@
+// Sales answers drawn against the books: the medium sample books synced in full from the Tally stand-in
+// into the cloud stand-in, plans run through the app's registry, and the drawn figures set against the
+// books' own net sales.
+#include "ai_ask/compose/compose_engine.h"
+#include "ai_ask/compose/compose_period.h"
+#include "final/ai_ask/compose/adapters/compose_app_registry.h"
+#include "final/ai_ask/compose/view/compose_view_kit.h"
+#include "final/ai_ask/compose/view/composed_answer_view_state.h"
+#include "kits/report/onb_fmt.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_logger.h"
+#include "services/sync/sync_service.h"
+#include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/api/api_test_support.h"
+#include "tests/compose_adapters/sales_books_figures.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+#include "utils/app_config.h"
+
+#include <QDate>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+
+namespace composed_books_test {
+
+using namespace compose;
+namespace sb = sample_books;
+
+const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_COMPOSED_VIEW_TEST_DIR "/ComposedViewHost.qml"));
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+class SalesBooksCloud : public api_test::ApiFixture {
+ protected:
+  SalesBooksCloud() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    routes.ingest->store = store.get();
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_dashboard", "question_answers"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    service = std::make_unique<AwsSyncService>(api.get());
+  }
+  ~SalesBooksCloud() override {
+    ApiClient::setInstance(nullptr);
+    prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+
+  static const sb::Books& books() {
+    static const sb::Books b = sb::generate(11, sb::Size::Medium);
+    return b;
+  }
+
+  // A full sync from the Tally stand-in, as the connector runs it.
+  void syncFromTally() {
+    const sb::Books& b = books();
+    company = qs(b.company.guid);
+    tally_standin::TallyStandin tally(b);
+    ASSERT_TRUE(tally.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+    run(AppConfig::load());
+    TallyService tallyService;
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(b.company.name))));
+    ASSERT_TRUE(detail);
+    run(service->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                   QStringLiteral("owner@example.com")));
+    SyncLogger logger{home.path() + QStringLiteral("/synctime.md")};
+    SyncServiceDeps d;
+    d.tally = &tallyService;
+    d.aws = service.get();
+    d.logger = &logger;
+    const sb::Company c = b.company;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
+                     {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> {
+      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
+    };
+    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
+    SyncService sync(d);
+    ASSERT_EQ(run(sync.syncAllData([](double, QString) {})).outcome, SyncCounts::Outcome::Completed);
+  }
+
+  ComposedAnswer runPlan(const ComposePlan& plan, const QString& screenFrom, const QString& screenTo) {
+    // The registry's menu holds one catalogue question, read through its generic answer.
+    const QList<FinalQuestionListing> menu = {FinalQuestionListing(
+        QStringLiteral("sales.customers.net_sales"), QStringLiteral("Net sales by customer?"), QStringLiteral("Sales"),
+        QStringLiteral("Net sales"))};
+    ComposeRunArgs args{company,
+                        SqlLabCtx::forRef(company, qs(books().company.name), screenTo),
+                        std::nullopt,
+                        composeAppRegistry(nullptr, menu),
+                        // The books' customers by name, in any case.
+                        [](QString kind, QString raw) -> QCoro::Task<std::optional<ComposeEntity>> {
+                          for (const auto& l : books().ledgers)
+                            if (qs(l.name).toLower() == raw.trimmed().toLower() &&
+                                sales_books_figures::underGroup(books(), l.name, "Sundry Debtors"))
+                              co_return ComposeEntity({kind, qs(l.guid), qs(l.name)});
+                          co_return std::nullopt;
+                        },
+                        screenFrom,
+                        screenTo};
+    return run(runComposePlan(plan, std::move(args)));
+  }
+
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> service;
+  QString company;
+};
+
+// The view drawn offscreen over one answer.
+struct Drawn {
+  explicit Drawn(const ComposedAnswer& answer) {
+    h = std::make_unique<QmlHarness>();
+    if (!h->load(kHost, {}, QSize(390, 844))) return;
+    auto* state = qobject_cast<ComposedAnswerViewState*>(h->find(QStringLiteral("composedAnswerState")));
+    if (!state) return;
+    state->setAnswer(answer);
+    h->settleLayout();
+    ok = true;
+  }
+  QString text(const QString& key) const {
+    QList<QQuickItem*> todo{h->window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeLast();
+      if (i->objectName() == key) return i->property("text").toString();
+      todo << i->childItems();
+    }
+    return QStringLiteral("<none: %1>").arg(key);
+  }
+  std::unique_ptr<QmlHarness> h;
+  bool ok = false;
+};
+
+// The month of the books with the most vouchers whose month before also has sales, as yyyyMMdd bounds.
+struct Month {
+  std::string from, to, earlierFrom, earlierTo;
+};
+Month busiestMonthWithOneBefore(const sb::Books& b) {
+  std::map<std::string, int> count;
+  for (const auto& v : b.vouchers) ++count[v.date.substr(0, 6)];
+  Month best;
+  int most = -1;
+  for (const auto& [m, n] : count) {
+    const QDate first(std::stoi(m.substr(0, 4)), std::stoi(m.substr(4, 2)), 1);
+    const QDate before = first.addMonths(-1);
+    Month c{m + "01", first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString(),
+            before.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+            first.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString()};
+    if (n > most && sales_books_figures::salesBetween(b, c.earlierFrom, c.earlierTo).booked &&
+        sales_books_figures::salesBetween(b, c.from, c.to).booked) {
+      most = n;
+      best = c;
+    }
+  }
+  return best;
+}
+
+// Item-line value of sales less credit notes by stock item name, in paise.
+std::map<std::string, std::int64_t> itemSalesBetween(const sb::Books& b, const std::string& from, const std::string& to) {
+  std::map<std::string, std::int64_t> out;
+  for (const auto& v : b.vouchers) {
+    if (v.date < from || v.date > to || v.isCancelled || v.isOptional || v.isDeleted) continue;
+    const std::string root = sales_books_figures::rootOf(b, v.voucherType);
+    if (root != "Sales" && root != "Credit Note") continue;
+    for (const auto& line : v.stockLines) out[line.itemName] += (root == "Credit Note" ? -1 : 1) * std::llabs(line.amount);
+  }
+  return out;
+}
+
+ComposePlan monthPlan(ComposeShape shape, const QString& id, const Month& m) {
+  ComposePlan::Fields f;
+  f.shape = shape;
+  f.steps = {ComposeStep(id, composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+  f.compare = QStringLiteral("previous_equal_period");
+  if (shape == ComposeShape::explain) f.view = QStringLiteral("bridge");
+  return ComposePlan(std::move(f));
+}
+
+TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
+  syncFromTally();
+  const Month m = busiestMonthWithOneBefore(books());
+  ASSERT_FALSE(m.from.empty());
+  const sales_books_figures::Figures now = sales_books_figures::salesBetween(books(), m.from, m.to);
+  const sales_books_figures::Figures before = sales_books_figures::salesBetween(books(), m.earlierFrom, m.earlierTo);
+  const double change = double(now.netPaise - before.netPaise) / 100.0;
+
+  // One month's sales against the month before.
+  const ComposedAnswer compared = runPlan(monthPlan(ComposeShape::comparePeriods, QStringLiteral("sales.dashboard.summary"), m),
+                                          qs(m.from), qs(m.to));
+  ASSERT_FALSE(compared->refusal) << compared->refusal->toStdString();
+  ASSERT_EQ(compared->runs.size(), 2);
+  EXPECT_EQ(compared->runs[1]->window->from, qs(m.earlierFrom));
+  Drawn d(compared);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text(QStringLiteral("composed-figure-a-money")), composeViewMoney(now.net()));
+  EXPECT_EQ(d.text(QStringLiteral("composed-figure-b-money")), composeViewMoney(before.net()));
+  EXPECT_EQ(d.text(QStringLiteral("composed-change")), composeViewSigned(change));
+
+  // That change explained by customer: the bridge runs between the two figures, and its steps with
+  // "All other" add up to the change.
+  const ComposedAnswer explained = runPlan(monthPlan(ComposeShape::explain, QStringLiteral("sales.dashboard.summary"), m),
+                                           qs(m.from), qs(m.to));
+  ASSERT_FALSE(explained->refusal) << explained->refusal->toStdString();
+  ASSERT_TRUE(explained->bridge.has_value()) << explained->notes.join(u'|').toStdString();
+  const ComposedBridge& bridge = *explained->bridge;
+  Drawn e(explained);
+  ASSERT_TRUE(e.ok);
+  EXPECT_EQ(e.text(QStringLiteral("composed-bridge-start")), composeViewMoney(before.net()));
+  EXPECT_EQ(e.text(QStringLiteral("composed-bridge-end")), composeViewMoney(now.net()));
+  EXPECT_EQ(e.text(QStringLiteral("composed-bridge-change")), composeViewSigned(change));
+  double moved = bridge->other.value_or(0);
+  for (qsizetype k = 0; k < bridge->steps.size(); ++k) {
+    moved += bridge->steps[k]->amount;
+    EXPECT_EQ(e.text(QStringLiteral("composed-bridge-step-amount-%1").arg(k)),
+              OnbFmt::moneyText(QString::number(bridge->steps[k]->amount, 'f', 2), true));
+  }
+  EXPECT_NEAR(moved, change, 0.01);
+  // Each step is a customer's own movement in the books.
+  for (const ComposedBridgeStep& s : bridge->steps) {
+    std::int64_t a = 0, b = 0;
+    for (const auto& [guid, c] : now.byGuid)
+      if (qs(c.name) == s->label) a = c.paise;
+    for (const auto& [guid, c] : before.byGuid)
+      if (qs(c.name) == s->label) b = c.paise;
+    EXPECT_NEAR(s->amount, double(a - b) / 100.0, 0.01) << s->label.toStdString();
+  }
+  EXPECT_TRUE(e.h->warnings().isEmpty()) << e.h->warnings().join(u'\n').toStdString();
+
+  // One generic question over the two periods.
+  const ComposedAnswer generic = runPlan(monthPlan(ComposeShape::comparePeriods, QStringLiteral("sales.customers.net_sales"), m),
+                                         qs(m.from), qs(m.to));
+  ASSERT_FALSE(generic->refusal) << generic->refusal->toStdString();
+  ASSERT_FALSE(generic.anyFailed()) << generic->notes.join(u'|').toStdString();
+  ASSERT_TRUE(generic->change.has_value());
+  Drawn g(generic);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.text(QStringLiteral("composed-figure-a-money")), composeViewMoney(now.net()));
+  EXPECT_EQ(g.text(QStringLiteral("composed-figure-b-money")), composeViewMoney(before.net()));
+  EXPECT_EQ(g.text(QStringLiteral("composed-open-sales.customers.net_sales")), QStringLiteral("Open Net sales by customer"));
+
+  // One customer's net sales over a year, month by month: each month line the books' own figure.
+  std::string biggest;
+  std::int64_t most = 0;
+  for (const auto& [guid, c] : now.byGuid)
+    if (c.paise > most && sales_books_figures::underGroup(books(), c.name, "Sundry Debtors")) {
+      most = c.paise;
+      biggest = c.name;
+    }
+  ASSERT_FALSE(biggest.empty());
+  const QDate yearEnd = QDate::fromString(qs(m.to), QStringLiteral("yyyyMMdd"));
+  const QDate yearStart = QDate(yearEnd.year(), yearEnd.month(), 1).addMonths(-11);
+  ComposePlan::Fields trend;
+  trend.shape = ComposeShape::trend;
+  trend.steps = {ComposeStep(QStringLiteral("S9"), composeCustomPeriod(yearStart.toString(QStringLiteral("yyyyMMdd")), qs(m.to)),
+                             {{QStringLiteral("customer"), qs(biggest)}})};
+  const ComposedAnswer year = runPlan(ComposePlan(trend), qs(m.from), qs(m.to));
+  ASSERT_FALSE(year->refusal) << year->refusal->toStdString();
+  ASSERT_TRUE(year->series.has_value()) << year->notes.join(u'|').toStdString();
+  Drawn t(year);
+  ASSERT_TRUE(t.ok);
+  int months = 0;
+  for (QDate d = yearStart; d <= yearEnd; d = d.addMonths(1)) {
+    const std::string from = d.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const std::string to = d.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+    std::int64_t paise = 0;
+    for (const auto& [guid, c] : sales_books_figures::salesBetween(books(), from, to).byGuid)
+      if (c.name == biggest) paise = c.paise;
+    const QString key = d.toString(QStringLiteral("yyyyMM"));
+    if (paise == 0) continue;  // empty months are left out
+    ++months;
+    EXPECT_TRUE(t.text(QStringLiteral("composed-month-") + key).endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0)))
+        << t.text(QStringLiteral("composed-month-") + key).toStdString();
+  }
+  EXPECT_GT(months, 2);
+  EXPECT_EQ(year->series.value()->points.size(), months);
+
+  // Items ranked by value: the shown rows and "All other" are the books' item figures.
+  ComposePlan::Fields rank;
+  rank.shape = ComposeShape::rank;
+  rank.steps = {ComposeStep(QStringLiteral("sales.dashboard.items"), composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+  rank.rows = 5;
+  const ComposedAnswer items = runPlan(ComposePlan(rank), qs(m.from), qs(m.to));
+  ASSERT_FALSE(items->refusal) << items->refusal->toStdString();
+  ASSERT_TRUE(items->table.has_value()) << items->notes.join(u'|').toStdString();
+  const auto byItem = itemSalesBetween(books(), m.from, m.to);
+  ASSERT_FALSE(byItem.empty());
+  ASSERT_FALSE(items->table.value()->rows.isEmpty());
+  Drawn r(items);
+  std::int64_t itemsTotal = 0, shown = 0;
+  for (const auto& [name, paise] : byItem) itemsTotal += paise;
+  for (const ComposedRow& row : items->table.value()->rows) {
+    const auto it = byItem.find(row->label.toStdString());
+    ASSERT_NE(it, byItem.end()) << row->label.toStdString();
+    shown += it->second;
+    EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(it->second) / 100.0));
+  }
+  if (items->table.value()->other) {
+    EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
+  }
+  EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
+
+  // The sales change by customer from the directory, against the equal stretch before the month.
+  const QDate f = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")), l = QDate::fromString(qs(m.to), QStringLiteral("yyyyMMdd"));
+  const QDate prevTo = f.addDays(-1), prevFrom = prevTo.addDays(-f.daysTo(l));
+  const auto stretch = sales_books_figures::salesBetween(books(), prevFrom.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+                                                         prevTo.toString(QStringLiteral("yyyyMMdd")).toStdString());
+  ComposePlan::Fields changes;
+  changes.shape = ComposeShape::rank;
+  changes.steps = {ComposeStep(QStringLiteral("S1"), composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+  changes.rows = 5;
+  const ComposedAnswer byCustomer = runPlan(ComposePlan(changes), qs(m.from), qs(m.to));
+  ASSERT_FALSE(byCustomer->refusal) << byCustomer->refusal->toStdString();
+  ASSERT_TRUE(byCustomer->table.has_value()) << byCustomer->notes.join(u'|').toStdString();
+  ASSERT_FALSE(byCustomer->table.value()->rows.isEmpty());
+  Drawn c(byCustomer);
+  for (const ComposedRow& row : byCustomer->table.value()->rows) {
+    const std::string guid = row->key.toStdString();
+    const std::int64_t a = now.byGuid.count(guid) ? now.byGuid.at(guid).paise : 0;
+    const std::int64_t b = stretch.byGuid.count(guid) ? stretch.byGuid.at(guid).paise : 0;
+    EXPECT_EQ(c.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(a - b) / 100.0))
+        << row->label.toStdString();
+  }
+  EXPECT_TRUE(c.h->warnings().isEmpty()) << c.h->warnings().join(u'\n').toStdString();
+}
+
+}  // namespace composed_books_test

@@ -1,0 +1,204 @@
+// The row views drawn over a state holding a landed comparison: the tabs, the list with its runs, a selection
+// with the bulk bar and notice, the empty and no-match views, an expanded row, the drawer and the decisions
+// dialog, in both brightnesses at two text scales and two window sizes; and the tones' contrast.
+#include "gst_books_match_rows_fixture.h"
+#include "screens/gst/books_match/bvp_rows_view.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/app_colors.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace gst_books_match_rows_view_test {
+
+using namespace gst_rows_fixture;
+using gst_recon::GstBucket;
+
+TEST(BvpTones, TextAndIconsReadInBothThemes) {
+  const GstBvpTone text[] = {GstBvpTone::normal, GstBvpTone::muted, GstBvpTone::faint,  GstBvpTone::danger,
+                             GstBvpTone::warning, GstBvpTone::success, GstBvpTone::accent, GstBvpTone::unsynced};
+  for (bool dark : {false, true}) {
+    for (GstBvpTone t : text) {
+      const QColor panel = gstBvpPanel(dark), ground = gstBvpToneGround(t, dark);
+      EXPECT_GE(AppColors::contrast(gstBvpToneInk(t, dark), panel), 4.5) << int(t) << " dark " << dark;
+      EXPECT_GE(AppColors::contrast(gstBvpToneInk(t, dark, ground), ground), 4.5) << int(t) << " on ground, dark " << dark;
+      EXPECT_GE(AppColors::contrast(gstBvpToneInk(t, dark, panel, 3.0), panel), 3.0) << int(t);
+    }
+    // Grounds keep their colours.
+    EXPECT_EQ(gstBvpToneGround(GstBvpTone::danger, dark), dark ? QColor(0x7F1D1D) : QColor(0xFEE2E2));
+  }
+  // The shades that replace what falls short: the violet as text on white, the accent on the dark panel.
+  EXPECT_NE(gstBvpToneInk(GstBvpTone::unsynced, false), QColor(0x8B5CF6));
+  EXPECT_NE(gstBvpToneInk(GstBvpTone::accent, true), QColor(0x1A6FD8));
+  EXPECT_EQ(gstBvpToneInk(GstBvpTone::danger, false), QColor(0x991B1B)) << "a tone that reads stays itself";
+}
+
+std::vector<GstBvpRow> shotRows() {
+  std::vector<GstBvpRow> rows;
+  auto a = booksRow(GstBucket::missingInPortal, "v-1", 184500);
+  a.supplier = s("Shree Ganesh Cement Agencies Private Limited");
+  a.narration = s("Being cement purchased for the warehouse roof, bill 441");
+  a.duplicate = true;
+  a.amended = true;
+  rows.emplace_back(a);
+  auto b = booksRow(GstBucket::missingInPortal, "v-2", 23600);
+  b.supplier = s("Patil Hardware");
+  b.date = s("2025-03-14");
+  rows.emplace_back(b);
+  rows.emplace_back(keylessRow("Cash purchase"));
+  rows.push_back(explained(booksRow(GstBucket::missingInPortal, "v-3", 4200)));
+  rows.push_back(withdrawn(booksRow(GstBucket::missingInPortal, "v-4", 990), "Reversed by journal JV/88 the same month."));
+  auto d = booksRow(GstBucket::amountDiffers, "v-5", 11800);
+  d.portalValue = 11210;
+  rows.emplace_back(d);
+  rows.emplace_back(portalRow("KT/2024/0091", 54280));
+  return rows;
+}
+
+struct Look {
+  bool dark;
+  double scale;
+};
+
+TEST(BvpRowViews, DrawnAtBothSizesAndLooks) {
+  QTemporaryDir dir;
+  QFile host(dir.filePath(s("RowsHost.qml")));
+  ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+  host.write(R"(import QtQuick
+import Velmora
+import Velmora.Gst
+Rectangle {
+  id: host
+  required property GstBooksMatchScreenState screen
+  property bool showDecisions: false
+  color: rows.panelColor()
+  GstBvpRowsView { id: rows; objectName: "bvp-rows"; screen: host.screen }
+  Item {
+    anchors.fill: parent
+    opacity: rows.drawerOpen ? 0.6 : 1
+    BvpTabs { id: tabs; width: parent.width; rows: rows }
+    BvpGrid { anchors.top: tabs.bottom; anchors.topMargin: 8; x: 12; width: parent.width - 24; height: parent.height - tabs.height - 8; rows: rows }
+  }
+  BvpDrawer { anchors.right: parent.right; width: Math.min(480, parent.width); height: parent.height; rows: rows }
+  Loader {
+    anchors.fill: parent
+    active: host.showDecisions
+    sourceComponent: BvpDecisionsDialog { screen: host.screen; visible: true }
+  }
+}
+)");
+  host.close();
+
+  for (const Look look : {Look{false, 1.0}, Look{true, 1.0}, Look{false, 1.3}, Look{true, 1.3}}) {
+    AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
+    for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+      GstBooksMatchScreenState state;
+      state.setShown(true);
+      auto rows = shotRows();
+      land(state, rows, GstReviewSnapshot({record(rows[1], "accepted")}));
+      state.update([](GstBooksMatchFields& f) {
+        f.unsyncedMonths = {s("202503")};
+        f.company = Json{{"company_guid", "C-shots"}};
+        GstDecisionCase c;
+        c.candidateId = s("case-17");
+        c.kind = GstCaseKind::isThisTheOne;
+        c.title = s("Is voucher PV/17 this portal bill?");
+        c.portal = {s("Shree Traders"), s("27AAAAA0000A1Z5"), s("ST/17"), s("2024-06-01"), 1000.0, 180.0};
+        c.candidates.push_back({s("vg-17"), s("Purchase"), s("PV/17"), s("Shree Traders"), s("2024-06-02"), 1000, {}});
+        c.refusal = s("Two readings fit; the engine will not choose.");
+        c.amendedFrom = 1200;
+        f.cases = {c};
+      });
+      QmlHarness h;
+      ASSERT_TRUE(h.load(QUrl::fromLocalFile(host.fileName()), {{s("screen"), QVariant::fromValue<QObject*>(&state)}}, size));
+      ASSERT_TRUE(h.settleLayout());
+      const QString tag = QStringLiteral("%1x%2_%3%4").arg(size.width()).arg(size.height())
+                              .arg(look.dark ? "dark" : "light", look.scale > 1 ? "_x1.3" : "");
+      auto shot = [&](const char* name) {
+        ASSERT_TRUE(h.settleLayout());
+        h.savePng(s("gst_bvp_") + s(name) + u'_' + tag);
+      };
+      auto* rowsView = qobject_cast<GstBvpRowsView*>(h.find(s("bvp-rows")));
+      ASSERT_NE(rowsView, nullptr);
+      EXPECT_TRUE(rowsView->compact()) << "the list is narrower than 1280 in both windows";
+
+      // Open rows with both runs folded; the tab's count.
+      auto* count = itemsNamed(h.root(), s("bvp-tab-missingInPortal-count")).value(0);
+      ASSERT_NE(count, nullptr);
+      EXPECT_EQ(count->property("text").toString(), s("3"));
+      EXPECT_EQ(itemsNamed(h.root(), s("bvp-divider-1")).size(), 1);
+      shot("open");
+      // The other tabs with their rows.
+      state.select(GstBucket::amountDiffers);
+      shot("tab_amount");
+      state.select(GstBucket::missingInBooks);
+      shot("tab_portal_only");
+      state.select(GstBucket::missingInPortal);
+      // Unfolded runs.
+      state.toggleRun(1);
+      state.toggleRun(2);
+      shot("unfolded");
+      // A selection with the bulk bar and a notice.
+      state.selectAllVisible();
+      state.refuseRowDecision(s("1 of 3 could not be filed — Cash purchase K-Cash purchase. This row carries no Tally "
+                                "voucher and no portal document, so there is nothing stable to file a decision against."));
+      ASSERT_TRUE(h.settleLayout());
+      auto* bulk = itemsNamed(h.root(), s("bvp-bulk-bar")).value(0);
+      ASSERT_NE(bulk, nullptr);
+      EXPECT_TRUE(bulk->isVisible());
+      EXPECT_TRUE(itemsNamed(h.root(), s("bvp-card-check-0")).value(0)->property("checked").toBool());
+      shot("selection");
+      state.clearSelection();
+      // A row expanded.
+      state.toggleRow(0);
+      ASSERT_TRUE(h.settleLayout());
+      int panels = 0;  // the closed drawer holds one too, unseen
+      for (QQuickItem* p : itemsNamed(h.root(), s("bvp-row-panel"))) panels += p->isVisible();
+      EXPECT_EQ(panels, 1);
+      shot("expanded");
+      state.toggleRow(0);
+      // No match, then an empty tab.
+      state.setListFilter(s("202405"));
+      ASSERT_TRUE(h.settleLayout());
+      EXPECT_TRUE(itemsNamed(h.root(), s("bvp-no-match")).value(0)->isVisible());
+      shot("no_match");
+      state.clearFilters();
+      state.select(GstBucket::matched);
+      ASSERT_TRUE(h.settleLayout());
+      EXPECT_TRUE(itemsNamed(h.root(), s("bvp-empty")).value(0)->isVisible());
+      shot("empty");
+      // The drawer over the list.
+      state.select(GstBucket::missingInPortal);
+      state.openDrawer(state.visibleRows()[0]);
+      // No store here: once its read has failed, the drawer is shown a history as a store would give it.
+      ASSERT_TRUE(h.settleUntil([&] { return state.fields().drawerHistory.has_value(); }, 20000));
+      state.update([](GstBooksMatchFields& f) {
+        f.drawerHistoryError.clear();
+        f.drawerHistory = std::vector<Json>{
+            Json{{"from_status", "pending"}, {"to_status", "accepted"}, {"decided_by", "owner@example.com"},
+                 {"decided_at", "2026-04-01T06:30:00Z"}, {"bucket_at_decision", "Matched"}, {"reason", "Bill copy seen"}}};
+      });
+      ASSERT_TRUE(h.settleLayout());
+      EXPECT_TRUE(itemsNamed(h.root(), s("bvp-drawer")).value(0)->isVisible());
+      shot("drawer");
+      state.closeDrawer();
+      // The decisions dialog.
+      h.root()->setProperty("showDecisions", true);
+      shot("decisions");
+      h.root()->setProperty("showDecisions", false);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+    }
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace gst_books_match_rows_view_test
