@@ -297,36 +297,64 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
     const QString key = d.toString(QStringLiteral("yyyyMM"));
     if (paise == 0) continue;  // empty months are left out
     ++months;
-    EXPECT_TRUE(t.text(QStringLiteral("composed-month-") + key).endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0)))
+    EXPECT_TRUE(t.text(QStringLiteral("composed-month-") + key)
+                    .endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0)))
         << t.text(QStringLiteral("composed-month-") + key).toStdString();
   }
   EXPECT_GT(months, 2);
   EXPECT_EQ(year->series.value()->points.size(), months);
 
-  // Items ranked by value: the shown rows and "All other" are the books' item figures.
-  ComposePlan::Fields rank;
-  rank.shape = ComposeShape::rank;
-  rank.steps = {ComposeStep(QStringLiteral("sales.dashboard.items"), composeCustomPeriod(qs(m.from), qs(m.to)), {})};
-  rank.rows = 5;
-  const ComposedAnswer items = runPlan(ComposePlan(rank), qs(m.from), qs(m.to));
-  ASSERT_FALSE(items->refusal) << items->refusal->toStdString();
-  ASSERT_TRUE(items->table.has_value()) << items->notes.join(u'|').toStdString();
+  // Item sales month by month over the same year, from the catalogue: each month line the books' item figure.
+  ComposePlan::Fields itemTrend;
+  itemTrend.shape = ComposeShape::trend;
+  itemTrend.steps = {ComposeStep(QStringLiteral("sales.items.over_time"),
+                                 composeCustomPeriod(yearStart.toString(QStringLiteral("yyyyMMdd")), qs(m.to)), {})};
+  const ComposedAnswer itemYear = runPlan(ComposePlan(itemTrend), qs(m.from), qs(m.to));
+  ASSERT_TRUE(itemYear->series.has_value()) << itemYear->notes.join(u'|').toStdString();
+  Drawn it(itemYear);
+  ASSERT_TRUE(it.ok);
+  int itemMonths = 0;
+  for (QDate d = yearStart; d <= yearEnd; d = d.addMonths(1)) {
+    std::int64_t paise = 0;
+    for (const auto& [name, p] : itemSalesBetween(books(), d.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+                                                  d.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString()))
+      paise += p;
+    if (paise == 0) continue;
+    ++itemMonths;
+    const QString line = it.text(QStringLiteral("composed-month-") + d.toString(QStringLiteral("yyyyMM")));
+    EXPECT_TRUE(line.endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0))) << line.toStdString();
+  }
+  EXPECT_EQ(itemYear->series.value()->points.size(), itemMonths);
+
+  // Items ranked by value, from the catalogue's item question and from the dashboard's item list: the shown
+  // rows and "All other" are the books' item figures.
   const auto byItem = itemSalesBetween(books(), m.from, m.to);
   ASSERT_FALSE(byItem.empty());
-  ASSERT_FALSE(items->table.value()->rows.isEmpty());
-  Drawn r(items);
-  std::int64_t itemsTotal = 0, shown = 0;
-  for (const auto& [name, paise] : byItem) itemsTotal += paise;
-  for (const ComposedRow& row : items->table.value()->rows) {
-    const auto it = byItem.find(row->label.toStdString());
-    ASSERT_NE(it, byItem.end()) << row->label.toStdString();
-    shown += it->second;
-    EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(it->second) / 100.0));
+  for (const QString& id : {QStringLiteral("sales.items.top_by_value"), QStringLiteral("sales.dashboard.items")}) {
+    SCOPED_TRACE(id.toStdString());
+    ComposePlan::Fields rank;
+    rank.shape = ComposeShape::rank;
+    rank.steps = {ComposeStep(id, composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+    rank.rows = 5;
+    const ComposedAnswer items = runPlan(ComposePlan(rank), qs(m.from), qs(m.to));
+    ASSERT_FALSE(items->refusal) << items->refusal->toStdString();
+    ASSERT_TRUE(items->table.has_value()) << items->notes.join(u'|').toStdString();
+    ASSERT_FALSE(items->table.value()->rows.isEmpty());
+    Drawn r(items);
+    std::int64_t itemsTotal = 0, shown = 0;
+    for (const auto& [name, paise] : byItem) itemsTotal += paise;
+    for (const ComposedRow& row : items->table.value()->rows) {
+      const auto it = byItem.find(row->label.toStdString());
+      ASSERT_NE(it, byItem.end()) << row->label.toStdString();
+      shown += it->second;
+      EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)),
+                composeViewMoney(double(it->second) / 100.0));
+    }
+    if (items->table.value()->other) {
+      EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
+    }
+    EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
   }
-  if (items->table.value()->other) {
-    EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
-  }
-  EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
 
   // The sales change by customer from the directory, against the equal stretch before the month.
   const QDate f = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")), l = QDate::fromString(qs(m.to), QStringLiteral("yyyyMMdd"));
