@@ -3,6 +3,7 @@
 // books' own net sales.
 #include "ai_ask/compose/compose_engine.h"
 #include "ai_ask/compose/compose_period.h"
+#include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
@@ -16,6 +17,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
@@ -378,6 +380,45 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
         << row->label.toStdString();
   }
   EXPECT_TRUE(c.h->warnings().isEmpty()) << c.h->warnings().join(u'\n').toStdString();
+}
+
+// The stand-in's misreplies each refused, with its reason, by the adapter reading them.
+TEST_F(SalesBooksCloud, SalesMisrepliesRefused) {
+  syncFromTally();
+  struct Reset {
+    ~Reset() { cloud_standin::setSalesDashboardSwitches({}); }
+  } reset;
+  const Month m = busiestMonthWithOneBefore(books());
+  // A year, so that the directory runs to a second page.
+  const QString from = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")).addMonths(-11).toString(QStringLiteral("yyyyMMdd"));
+  const ComposeRegistry registry = composeAppRegistry(nullptr);
+  const auto failure = [&](const char* id) -> QString {
+    const ComposeAdapter* adapter = registry.adapter(QString::fromLatin1(id));
+    if (!adapter) return QStringLiteral("<no adapter>");
+    try {
+      const ComposeRead read = run(adapter->read(ComposeRequest({{}, QString::fromLatin1(id), company, from, qs(m.to)})));
+      return read->rows.isEmpty() ? QStringLiteral("<no rows>") : QStringLiteral("<read>");
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+  };
+  // The reads stand before any switch is thrown.
+  EXPECT_EQ(failure("sales.items.top_by_value"), QStringLiteral("<read>"));
+  EXPECT_EQ(failure("S1"), QStringLiteral("<read>"));
+
+  cloud_standin::SalesDashboardSwitches sw;
+  sw.echoUnsentScopeKey = "bucket";
+  cloud_standin::setSalesDashboardSwitches(sw);
+  EXPECT_EQ(failure("sales.items.top_by_value"), QStringLiteral("reply is for a different scope"));
+  EXPECT_EQ(failure("sales.items.returns"), QStringLiteral("reply is for a different scope"));
+  sw = {};
+  sw.pageNamesOwnOffset = true;
+  cloud_standin::setSalesDashboardSwitches(sw);
+  EXPECT_EQ(failure("S1"), QStringLiteral("directory paging does not advance"));
+  sw = {};
+  sw.pageOfAnotherCount = true;
+  cloud_standin::setSalesDashboardSwitches(sw);
+  EXPECT_EQ(failure("S8"), QStringLiteral("directory pages do not belong together"));
 }
 
 }  // namespace composed_books_test

@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
@@ -1278,6 +1279,9 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
                                                : throw IngestRefusalError(404, "not_found", "No such question.");
   if (answer.is_object()) {
     answer["selections"] = echo(ask);
+    const std::string unsent = cloud_standin::salesDashboardSwitches().echoUnsentScopeKey;
+    const bool itemAnswer = kind == "compose_items" || (kind == "average_rate" && !selected(ask, "item_key").empty());
+    if (itemAnswer && !unsent.empty() && !ask.selections.contains(unsent)) answer["selections"][unsent] = "unsent";
     reply["answer"] = std::move(answer);
   } else {
     reply["unavailable_reason"] = unavailable;
