@@ -147,13 +147,13 @@ UI_LINKS_ALLOWED = {
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {
     "UI areas linking UI areas": 11,
-    "row lists as QVariantList properties": 22,
+    "row lists as QVariantList properties": 0,
     "fallbacks": 0,
     "function_calls": 0,
     "readers": 0,
     "singletons": 0,
     "crowded_signals": 0,
-    "string_states": 2,
+    "string_states": 0,
 }
 
 

@@ -72,10 +72,6 @@ NOTIFY = re.compile(r"\bNOTIFY\s+(\w+)")
 CROWDED = 15
 # Theme singletons: a theme switch moves every colour and style at once, so one signal is what they mean.
 ONE_SIGNAL_THEMES = {"AppColors", "AppTypography", "OnbPalette", "StatementLook", "Onb"}
-# States being moved onto groups in work of their own.
-CROWDED_PENDING = {"DashboardScreenState", "AccountSettingsScreenState", "DesktopProfileScreenState", "OnbChartState",
-                   "DashboardMoneyCardsState", "DemoTourOverlayState"}
-
 # A QString property naming a state or mode, and a QML comparison of some object's property with a literal.
 STRING_STATE = re.compile(r"\bQ_PROPERTY\s*\(\s*QString\s+(\w*?(?:[Ss]tate|[Mm]ode|[Kk]ind|[Ss]tatus|[Pp]hase|[Ss]tage|"
                           r"[Tt]one|[Vv]iew|[Bb]ody))\s+READ\b")
@@ -155,7 +151,7 @@ def classes_in(text):
     return out
 
 
-def crowded_classes(classes, skip=ONE_SIGNAL_THEMES | CROWDED_PENDING):
+def crowded_classes(classes, skip=ONE_SIGNAL_THEMES):
     """[(file, line, class, signal, count)]: classes with CROWDED or more properties on one signal, counting the
     properties of their bases in the tree on a signal of the same name. `classes`: (file, classes_in(...))."""
     known = {}

@@ -593,8 +593,10 @@ FinalQuestionDrillScreenState::FinalQuestionDrillScreenState(QObject* parent)
                                               {"opensVoucher", &DrillRowView::opensVoucher},
                                               {"itemLines", &DrillRowView::itemLines},
                                               {"journey", &DrillRowView::journey}},
-                                             [](const DrillRowView& r) { return r.key; }, this)) {
+                                             [](const DrillRowView& r) { return r.key; }, this)),
+      actions_(QbBarAction::model(this)) {
   services_ = FinalQuestionDrillServices::defaults();
+  connect(this, &FinalQuestionDrillScreenState::changed, this, [this] { actions_->setRows(actions()); });
 }
 
 FinalQuestionDrillScreenState::~FinalQuestionDrillScreenState() = default;
@@ -678,11 +680,11 @@ void FinalQuestionDrillScreenState::rebuild() {
 
 QString FinalQuestionDrillScreenState::title() const { return final_question_drill::title(in_, reply_.get()); }
 
-QVariantList FinalQuestionDrillScreenState::actions() const {
-  QVariantList out;
+std::vector<QbBarAction> FinalQuestionDrillScreenState::actions() const {
+  std::vector<QbBarAction> out;
   if (!reply_) return out;
   const auto add = [&out](const QString& name, const QString& label, const QString& kind) {
-    out.append(QVariantMap{{u"name"_s, name}, {u"label"_s, label}, {u"kind"_s, kind}});
+    out.push_back({name, label, kind});
   };
   if (reply_->presentation().rowGrain() == u"inventory_line" && in_.questionId != kOrderQuestion && !in_.identity.isEmpty())
     add(u"qbDrillOpenVoucher"_s, u"Open exact Tally voucher"_s, u"open"_s);

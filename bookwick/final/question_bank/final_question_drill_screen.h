@@ -6,6 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final_records/final_question_drill.h"
+#include "kits/qb/qb_bar_action.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -160,7 +161,7 @@ class FinalQuestionDrillScreenState : public ScreenState {
   Q_PROPERTY(QString title READ title NOTIFY changed)
   // Once the reply is in (`status` Loaded or Empty): the order's detail rather than the list.
   Q_PROPERTY(bool showsOrder READ showsOrder NOTIFY changed)
-  Q_PROPERTY(QVariantList actions READ actions NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* actions READ actionsModel CONSTANT)
   Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
   Q_PROPERTY(QString rule READ rule NOTIFY changed)
   Q_PROPERTY(QString unavailable READ unavailable NOTIFY changed)
@@ -205,7 +206,9 @@ class FinalQuestionDrillScreenState : public ScreenState {
 
   QString title() const;
   bool showsOrder() const { return order_.has_value(); }
-  QVariantList actions() const;
+  // The bar's actions: open the voucher (an inventory line's drill), information, export.
+  std::vector<QbBarAction> actions() const;
+  KeyedListModelBase* actionsModel() const { return actions_; }
   QVariantMap heroMap() const;
   QString rule() const;
   QString unavailable() const;
@@ -237,6 +240,7 @@ class FinalQuestionDrillScreenState : public ScreenState {
   std::vector<DrillRowView> rowViews_;
   std::optional<DrillOrderView> order_;
   KeyedListModel<DrillRowView>* rows_;
+  KeyedListModel<QbBarAction>* actions_;
   QString lastCsv_;
   QString notice_;
 };

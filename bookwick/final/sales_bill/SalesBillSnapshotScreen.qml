@@ -45,7 +45,7 @@ Rectangle {
         id: bar
         title: viewState.title
         titleName: "salesBillTitle"
-        actions: viewState.showInfoAction ? [{ name: "salesBillInfoAction", label: "About these figures", kind: "info" }] : []
+        actions: viewState.barActions
         onTriggered: viewState.openInformation()
     }
 

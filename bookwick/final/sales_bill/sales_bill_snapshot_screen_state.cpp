@@ -250,7 +250,13 @@ SalesBillSnapshotScreenState::SalesBillSnapshotScreenState(QObject* parent)
       recordedSections_(new KeyedListModel<SalesBillRecordedSection>({{"key", &SalesBillRecordedSection::key},
                                                                      {"title", &SalesBillRecordedSection::title},
                                                                      {"rows", &SalesBillRecordedSection::blocks}},
-                                                                    [](const SalesBillRecordedSection& r) { return r.key; }, this)) {
+                                                                    [](const SalesBillRecordedSection& r) { return r.key; }, this)),
+      barActions_(QbBarAction::model(this)) {
+  connect(this, &SalesBillSnapshotScreenState::changed, this, [this] {
+    std::vector<QbBarAction> actions;
+    if (showInfoAction()) actions.push_back({QStringLiteral("salesBillInfoAction"), QStringLiteral("About these figures"), QStringLiteral("info")});
+    barActions_->setRows(std::move(actions));
+  });
   groups_.follow(this, &SalesBillSnapshotScreenState::changed);
 }
 

@@ -2,6 +2,7 @@
 // The state of the page of one sales bill: reads the bill through its loader, keeps the last accepted reply
 // while a further read runs, and words every card the view draws (bill, party, items with "Load more",
 // breakup, details, the recorded sections, the period line, the information sheet).
+#include "kits/qb/qb_bar_action.h"
 #include "kits/qb/sales_bill_openers.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
@@ -52,6 +53,8 @@ class SalesBillSnapshotScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY frameChanged)
+  // The bar's actions: "About these figures" while the bill is shown.
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
   // A bill is on the page (kept while a further read runs or after it failed); else, once `status` settles,
   // the message.
   Q_PROPERTY(bool billShown READ billShown NOTIFY frameChanged)
@@ -114,6 +117,7 @@ class SalesBillSnapshotScreenState : public ScreenState {
   QVariantMap partyCard() const { return partyCard_; }
   QVariantMap itemsCard() const;
   KeyedListModelBase* breakupRows() const { return breakupRows_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
   const std::vector<SalesBillBreakupRow>& breakupList() const { return breakupRows_->rows(); }
   KeyedListModelBase* detailFields() const { return detailFields_; }
   const std::vector<SalesBillDetailField>& detailList() const { return detailFields_->rows(); }
@@ -160,6 +164,7 @@ class SalesBillSnapshotScreenState : public ScreenState {
   KeyedListModel<SalesBillBreakupRow>* breakupRows_;
   KeyedListModel<SalesBillDetailField>* detailFields_;
   KeyedListModel<SalesBillRecordedSection>* recordedSections_;
+  KeyedListModel<QbBarAction>* barActions_;
   NotifyGroups groups_{&SalesBillSnapshotScreenState::frameChanged, &SalesBillSnapshotScreenState::cardsChanged,
                        &SalesBillSnapshotScreenState::layoutChanged};
 };

@@ -4,13 +4,14 @@ import Velmora.DesktopWidgets
 
 // A table's heading row: each column's label small, bold and muted with letter spacing, a rule under it.
 // A column with a width takes exactly that; the others share what the fixed ones leave.
-//   columns: a list of {label, width (optional), align (Text.AlignLeft by default)}.
+//   columns: a list model of DTableColumn (label, fixedWidth: -1 to share, align, cellWidth: the width the
+//   state laid the column out at, -1 when it did not).
 Item {
     id: head
     objectName: "dTableHead"
-    property var columns: []
+    property var columns: null
     property bool fillWidth: true
-    readonly property var widths: DesktopUi.columnWidths((columns || []).map(c => c.width), width)
+    readonly property real shared: DesktopUi.sharedColumnWidth(columns, width, columns ? columns.count : 0)
 
     implicitHeight: row.implicitHeight + 10 + 1
 
@@ -21,12 +22,14 @@ Item {
         Repeater {
             model: head.columns
             VText {
-                required property var modelData
-                required property int index
+                required property string label
+                required property real fixedWidth
+                required property int align
+                required property real cellWidth
                 objectName: "dTableHeadLabel"
-                width: head.widths[index] ?? 0
-                text: modelData.label
-                horizontalAlignment: modelData.align ?? Text.AlignLeft
+                width: cellWidth >= 0 ? cellWidth : fixedWidth >= 0 ? fixedWidth : head.shared
+                text: label
+                horizontalAlignment: align
                 color: DesktopUi.muted
                 font.pixelSize: 11 * AppTypography.scale
                 font.weight: Font.Bold

@@ -173,6 +173,20 @@ QVariantList DesktopUi::columnWidths(const QVariantList& widths, double total) c
   return out;
 }
 
+double DesktopUi::sharedColumnWidth(QAbstractItemModel* columns, double total, int) const {
+  if (!columns) return 0;
+  const int role = columns->roleNames().key("fixedWidth", -1);
+  QList<std::optional<double>> fixed;
+  for (int r = 0; r < columns->rowCount(); ++r) {
+    bool ok = false;
+    const double w = columns->data(columns->index(r, 0), role).toDouble(&ok);
+    fixed << (ok && std::isfinite(w) && w >= 0 ? std::optional<double>(w) : std::nullopt);
+  }
+  for (int r = 0; r < fixed.size(); ++r)
+    if (!fixed[r]) return desktop_ui::columnWidths(fixed, total).value(r);
+  return 0;
+}
+
 QVariantMap DesktopUi::insets(const QVariant& padding, double fallback) const {
   QVariant p = padding;
   if (p.metaType() == QMetaType::fromType<QJSValue>()) p = p.value<QJSValue>().toVariant();

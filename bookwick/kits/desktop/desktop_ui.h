@@ -2,6 +2,7 @@
 // The desktop kit's rules: its tones in the light and the dark theme, how a card spaces its children,
 // which taps a control takes and what it shows while busy, and how a table shares its width. The views of
 // Velmora.DesktopWidgets draw what these decide; nothing here knows a view.
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -121,6 +122,9 @@ class DesktopUi : public QObject {
   Q_INVOKABLE double trailingGap(bool pageHeader, const QVariant& trailing) const;
   // `widths`: one entry per column, a number for a fixed column, anything else for a flexible one.
   Q_INVOKABLE QVariantList columnWidths(const QVariantList& widths, double total) const;
+  // What each column of `columns` without a width of its own (role fixedWidth below 0) takes out of `total`;
+  // `count` is the model's, so a binding follows its rows.
+  Q_INVOKABLE double sharedColumnWidth(QAbstractItemModel* columns, double total, int count) const;
   // {left, top, right, bottom}.
   Q_INVOKABLE QVariantMap insets(const QVariant& padding, double fallback) const;
 

@@ -6,15 +6,15 @@ import Velmora.QbKit
 
 // The bar of a Question Bank page: back, the title (one line, elided) and icon actions at the right.
 //   title; titleName (the title's objectName); titleLines (1: one elided line; more: wrapped up to that many,
-//   the bar growing to at most twice its height); titleStyle; actions: [{ name, label, kind }] where kind is a
-//   QbGlyph kind and name the action's objectName; triggered(name) when one is tapped.
+//   the bar growing to at most twice its height); titleStyle; actions: a list model (QbBarAction) of name,
+//   label and kind, where kind is a QbGlyph kind and name the action's objectName; triggered(name) when one is tapped.
 Rectangle {
     id: bar
     property string title
     property string titleName: "qbPageTitle"
     property int titleLines: 1
     property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
-    property var actions: []
+    property var actions: null
     signal triggered(string name)
     width: parent ? parent.width : implicitWidth
     height: Math.max(56, Math.min(titleLines > 1 ? 112 : 1e6, titleText.implicitHeight + 20))
@@ -64,21 +64,23 @@ Rectangle {
             model: bar.actions
             Item {
                 id: action
-                required property var modelData
-                objectName: modelData.name
+                required property string name
+                required property string label
+                required property string kind
+                objectName: name
                 width: 44
                 height: 44
                 property real radius: 22
-                VToolTip { text: action.modelData.label; visible: hover.hovered; delay: 500 }
+                VToolTip { text: action.label; visible: hover.hovered; delay: 500 }
                 HoverHandler { id: hover }
                 QbGlyph {
                     anchors.centerIn: parent
                     width: 20
                     height: 20
-                    kind: action.modelData.kind
+                    kind: action.kind
                     color: OnbPalette.accent
                 }
-                VTapArea { Accessible.name: action.modelData.label; onTapped: bar.triggered(action.modelData.name) }
+                VTapArea { Accessible.name: action.label; onTapped: bar.triggered(action.name) }
             }
         }
     }

@@ -4,7 +4,7 @@ import Velmora.WorkspaceKit
 
 // One choice out of a few, each with a title and a line of explanation. The list never changes the
 // choice itself: a tap reports the row's value and the caller sets `selected`.
-// Properties: choices (list of { value, title, subtitle }), selected (a value; may match none),
+// Properties: choices (a list model with the roles value, title and subtitle), selected (a value; may match none),
 // onChanged (function(value), also for the row already chosen).
 Rectangle {
     id: list
@@ -27,10 +27,12 @@ Rectangle {
             model: list.choices
             delegate: Column {
                 id: choice
-                objectName: "ws-choice-" + (modelData.value ?? "")
-                required property var modelData
+                objectName: "ws-choice-" + value
+                required property string value
+                required property string title
+                required property string subtitle
                 required property int index
-                readonly property bool chosen: (modelData.value ?? "") === list.selected
+                readonly property bool chosen: value === list.selected
                 width: rows.width
                 Rectangle {
                     visible: choice.index > 0
@@ -43,7 +45,7 @@ Rectangle {
                     width: parent.width
                     height: row.height
                     readonly property bool first: choice.index === 0
-                    readonly property bool last: choice.index === list.choices.length - 1
+                    readonly property bool last: choice.index === list.choices.count - 1
                     readonly property color fill: choice.chosen ? WsPaint.softFill : AppColors.surface
                     Rectangle {
                         anchors.fill: parent
@@ -62,7 +64,7 @@ Rectangle {
                         width: parent.width
                         height: Math.max(18, rowTexts.implicitHeight) + 20
                         radius: parent.first || parent.last ? list.radius - 1 : 0
-                        onClicked: if (list.onChanged) list.onChanged(choice.modelData.value ?? "")
+                        onClicked: if (list.onChanged) list.onChanged(choice.value)
                         Rectangle {
                             objectName: "ws-choice-mark"
                             x: 13
@@ -91,7 +93,7 @@ Rectangle {
                                 id: titleText
                                 objectName: "ws-choice-title"
                                 width: parent.width
-                                text: choice.modelData.title ?? ""
+                                text: choice.title
                                 color: AppColors.textPrimary
                                 font.pixelSize: 13 * list.s
                                 font.weight: Font.Bold
@@ -100,7 +102,7 @@ Rectangle {
                             VText {
                                 visible: text !== ""
                                 width: parent.width
-                                text: choice.modelData.subtitle ?? ""
+                                text: choice.subtitle
                                 color: AppColors.textSecondary
                                 font.pixelSize: 11.5 * list.s
                                 lineHeight: 1.3

@@ -3,7 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 
 // Subsets of a list as pills that wrap onto as many lines as needed; for phone pages.
-// Properties: segments (list of { label, count }, in order), selected (index; one beyond the list marks
+// Properties: segments (a list model with the roles label and count, in order), selected (index; one beyond the list marks
 // none), onChanged (function(index), also for the pill already selected).
 Flow {
     id: pills
@@ -18,7 +18,8 @@ Flow {
         delegate: WsInkSurface {
             id: pill
             objectName: "ws-pill-" + index
-            required property var modelData
+            required property string label
+            required property int count
             required property int index
             readonly property bool chosen: index === pills.selected
             radius: 999
@@ -38,7 +39,7 @@ Flow {
                 width: Math.min(implicitWidth, Math.max(0, pill.width - 30 - pillCount.implicitWidth))
                 elide: Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
-                text: pill.modelData.label ?? ""
+                text: pill.label
                 color: pill.chosen ? WsPaint.onAccent : AppColors.textSecondary
                 font.pixelSize: 12.5 * AppTypography.scale
                 font.weight: pill.chosen ? Font.Bold : Font.DemiBold
@@ -48,7 +49,7 @@ Flow {
                 objectName: "ws-pill-count"
                 x: pillLabel.x + pillLabel.width + 6
                 anchors.verticalCenter: parent.verticalCenter
-                text: WsPaint.countText(pill.modelData.count)
+                text: WsPaint.countText(pill.count)
                 color: pill.chosen ? WsPaint.onAccent : AppColors.textSecondary
                 font.pixelSize: 11.5 * AppTypography.scale
                 font.weight: Font.DemiBold

@@ -3,7 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 
 // Subsets of a list side by side in a quiet container, each with its count; for wide pages.
-// Properties: segments (list of { label, count }, in order), selected (index; one beyond the list marks
+// Properties: segments (a list model with the roles label and count, in order), selected (index; one beyond the list marks
 // none), onChanged (function(index), also for the segment already selected).
 Rectangle {
     id: segmented
@@ -26,7 +26,8 @@ Rectangle {
             delegate: Item {
                 id: segment
                 objectName: "ws-segment-" + index
-                required property var modelData
+                required property string label
+            required property int count
                 required property int index
                 readonly property bool chosen: index === segmented.selected
                 implicitWidth: surface.implicitWidth
@@ -54,7 +55,7 @@ Rectangle {
                         objectName: "ws-segment-label"
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: segment.modelData.label ?? ""
+                        text: segment.label
                         color: segment.chosen ? AppColors.textPrimary : AppColors.textSecondary
                         font.pixelSize: 12.5 * AppTypography.scale
                         font.weight: segment.chosen ? Font.Bold : Font.DemiBold
@@ -64,7 +65,7 @@ Rectangle {
                         objectName: "ws-segment-count"
                         x: segmentLabel.x + segmentLabel.implicitWidth + 6
                         anchors.verticalCenter: parent.verticalCenter
-                        text: WsPaint.countText(segment.modelData.count)
+                        text: WsPaint.countText(segment.count)
                         color: AppColors.textSecondary
                         font.pixelSize: 12 * AppTypography.scale
                         font.weight: Font.DemiBold

@@ -447,7 +447,7 @@ Item {
                 visible: page.narrow
                 y: search.height + 12
                 width: parent.width
-                segments: viewState.segments.map(s => ({ label: s.phoneLabel, count: s.count }))
+                segments: viewState.phoneSegments
                 selected: viewState.filter
                 onChanged: function(index) { viewState.filter = index }
             }

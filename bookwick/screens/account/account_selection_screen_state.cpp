@@ -84,6 +84,8 @@ AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
     : ScreenState(parent),
       rows_(workspaceRoles(), [](const WorkspaceListRow& r) { return r.accountId; }),
       invitationRows_(invitationRoles(), [](const InvitationListRow& r) { return r.accountId; }),
+      segments_(WsSegment::model(this)),
+      phoneSegments_(WsSegment::model(this)),
       nameDialog_(new WorkspaceNameDialogState(this)) {
   setLoading(true);
   // Chip colours follow the theme.
@@ -456,6 +458,7 @@ void AccountSelectionScreenState::update() {
                        m.roleLabel() + QStringLiteral(" · ") + clause, WsUi::initials(m.accountName)});
   }
   invitationRows_.setRows(std::move(invites));
+  countSegments();
   resume_ = computeResume();
   pickRows();
   Q_EMIT changed();
@@ -517,15 +520,11 @@ QString AccountSelectionScreenState::noMatchTitle() const {
   return QStringLiteral("No workspace matches \"") + text + QStringLiteral("\"");
 }
 
-QVariantList AccountSelectionScreenState::segments() const {
+void AccountSelectionScreenState::countSegments() {
   int mine = 0;
   for (const auto& m : workspaces_)
     if (owns(m)) ++mine;
   const int all = int(workspaces_.size());
-  auto segment = [](const char* wide, const char* phone, int count) {
-    return QVariantMap{{QStringLiteral("label"), QString::fromLatin1(wide)},
-                       {QStringLiteral("phoneLabel"), QString::fromLatin1(phone)},
-                       {QStringLiteral("count"), count}};
-  };
-  return {segment("All", "All", all), segment("Owned by me", "Mine", mine), segment("Shared", "Shared", all - mine)};
+  segments_->setRows({{QStringLiteral("All"), all}, {QStringLiteral("Owned by me"), mine}, {QStringLiteral("Shared"), all - mine}});
+  phoneSegments_->setRows({{QStringLiteral("All"), all}, {QStringLiteral("Mine"), mine}, {QStringLiteral("Shared"), all - mine}});
 }

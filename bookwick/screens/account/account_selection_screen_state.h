@@ -8,6 +8,7 @@
 #include "screens/account/account_selection_services.h"
 #include "screens/account/workspace_name_dialog_state.h"
 #include "screens/account/workspace_picker_actions.h"
+#include "kits/workspace/ws_segment.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
@@ -61,7 +62,9 @@ class AccountSelectionScreenState : public ScreenState {
   Q_PROPERTY(QString heading READ heading NOTIFY listChanged)
   Q_PROPERTY(QString headingHint READ headingHint NOTIFY listChanged)
   Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY listChanged)
-  Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* segments READ segmentsModel CONSTANT)
+  // The same subsets under the phone's shorter labels.
+  Q_PROPERTY(KeyedListModelBase* phoneSegments READ phoneSegmentsModel CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
   Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY listChanged)
   Q_PROPERTY(bool filtering READ filtering NOTIFY listChanged)
@@ -96,7 +99,11 @@ class AccountSelectionScreenState : public ScreenState {
   QString heading() const;
   QString headingHint() const;
   QString noMatchTitle() const;
-  QVariantList segments() const;
+  // All, Owned by me and Shared, counted over every workspace whatever the search.
+  const KeyedListModel<WsSegment>& segments() const { return *segments_; }
+  const KeyedListModel<WsSegment>& phoneSegments() const { return *phoneSegments_; }
+  KeyedListModelBase* segmentsModel() const { return segments_; }
+  KeyedListModelBase* phoneSegmentsModel() const { return phoneSegments_; }
   QString search() const { return search_; }
   void setSearch(const QString& text);
   int filter() const { return filter_; }
@@ -160,6 +167,8 @@ class AccountSelectionScreenState : public ScreenState {
   // Works out the listed rows and the lists again after any change, then tells the page.
   // Everything again: rows rebuilt, changed() and listChanged().
   void update();
+  // The subsets and their counts from the workspaces as they are now.
+  void countSegments();
   // Only the list again (search or filter moved): rows picked from those built, listChanged().
   void updateList();
   void pickRows();
@@ -192,6 +201,8 @@ class AccountSelectionScreenState : public ScreenState {
   // The names' washed texts, kept between keystrokes.
   mutable entity_search::EntitySearchTextPreparation searchTexts_;
   KeyedListModel<InvitationListRow> invitationRows_;
+  KeyedListModel<WsSegment>* segments_;
+  KeyedListModel<WsSegment>* phoneSegments_;
   AccountSelectionServices services_;
   WorkspaceNameDialogState* nameDialog_ = nullptr;
   std::function<QCoro::Task<void>()> openTeam_;

@@ -1,6 +1,7 @@
 #include "account_settings_screen_state.h"
 
 #include "core/log.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/account/team_rows.h"
 #include "kits/workspace/ws_ui.h"
@@ -69,7 +70,8 @@ AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent)
                                  {"tappable", &TeamMemberRow::tappable},
                                  {"notice", &TeamMemberRow::notice},
                                  {"trailing", &TeamMemberRow::trailing}},
-                                [](const TeamMemberRow& r) { return r.email; }, this)) {
+                                [](const TeamMemberRow& r) { return r.email; }, this)),
+      segments_(WsSegment::model(this)) {
   roleGuideModel_ = new KeyedListModel<RoleGuideRow>(
       {{"label", &RoleGuideRow::label},
        {"icon", &RoleGuideRow::icon},
@@ -80,6 +82,19 @@ AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent)
   // The action waits for the list when narrow; the chips take the theme's colours.
   connect(this, &ScreenState::loadingChanged, this, &AccountSettingsScreenState::changed);
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSettingsScreenState::refreshRows);
+  connect(this, &AccountSettingsScreenState::changed, this, &AccountSettingsScreenState::tell);
+  refreshRows();
+}
+
+void AccountSettingsScreenState::tell() {
+  tellIfMoved(this, toldFrame_,
+              {hasWorkspace(), mayManage(), busy(), identity(), eyebrow(), restriction(), narrow(), title(), subtitle(),
+               actionLabel(), messageTitle(), messageBody()},
+              &AccountSettingsScreenState::frameChanged);
+  tellIfMoved(this, toldList_,
+              {showsMembers(), showsProgress(), listsNobody(), search(), filter(), hasMembers(), anyMenu(), heading(),
+               headingTrailing(), emptyTitle(), emptyBody()},
+              &AccountSettingsScreenState::listChanged);
 }
 
 void AccountSettingsScreenState::start() {
@@ -371,14 +386,6 @@ QString AccountSettingsScreenState::restriction() const {
   return why + QStringLiteral(" Ask the workspace Owner if your role needs to change.");
 }
 
-QVariantList AccountSettingsScreenState::segments() const {
-  const auto counts = TeamRows::segmentCounts(members_);
-  const char* labels[] = {"Everyone", "Active", "Invited"};
-  QVariantList out;
-  for (int i = 0; i < 3 && i < static_cast<int>(counts.size()); ++i)
-    out << QVariantMap{{QStringLiteral("label"), QString::fromLatin1(labels[i])}, {QStringLiteral("count"), counts[i]}};
-  return out;
-}
 
 QString AccountSettingsScreenState::heading() const {
   const auto n = QString::number(TeamRows::listed(members_, viewer_, search_, filter_).size());
@@ -422,6 +429,12 @@ void AccountSettingsScreenState::refreshRows() {
   }
   const int before = rows_->count();
   rows_->setRows(std::move(out));
+  const auto counts = TeamRows::segmentCounts(members_);
+  const char* labels[] = {"Everyone", "Active", "Invited"};
+  std::vector<WsSegment> segments;
+  for (int i = 0; i < 3 && i < static_cast<int>(counts.size()); ++i)
+    segments.push_back({QString::fromLatin1(labels[i]), counts[i]});
+  segments_->setRows(std::move(segments));
   if (rows_->count() != before) Q_EMIT changed();
 }
 

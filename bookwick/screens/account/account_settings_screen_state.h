@@ -3,6 +3,7 @@
 // rules live in TeamRows; this state loads the members, runs the invite, edit, resend, copy and remove
 // flows against the cloud, and turns the rules into what the page shows.
 #include "models/account_model.h"
+#include "kits/workspace/ws_segment.h"
 #include "screens/account/member_access_host.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
@@ -58,35 +59,35 @@ struct RoleGuideRow {
 class AccountSettingsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY changed)
-  Q_PROPERTY(bool mayManage READ mayManage NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(QString identity READ identity NOTIFY changed)
-  Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY changed)
-  Q_PROPERTY(QString restriction READ restriction NOTIFY changed)
-  Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+  Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY frameChanged)
+  Q_PROPERTY(bool mayManage READ mayManage NOTIFY frameChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  Q_PROPERTY(QString identity READ identity NOTIFY frameChanged)
+  Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY frameChanged)
+  Q_PROPERTY(QString restriction READ restriction NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* segments READ segmentsModel CONSTANT)
   Q_PROPERTY(QAbstractItemModel* memberRows READ memberRows CONSTANT)
   // The members section, or in its place the progress of the first load (a reload keeps the list shown,
   // so its rows and an open row menu stay).
-  Q_PROPERTY(bool showsMembers READ showsMembers NOTIFY changed)
-  Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
+  Q_PROPERTY(bool showsMembers READ showsMembers NOTIFY listChanged)
+  Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY listChanged)
   // Nobody to list: the empty card shows instead.
-  Q_PROPERTY(bool listsNobody READ listsNobody NOTIFY changed)
-  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
-  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
-  Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY changed)
-  Q_PROPERTY(bool anyMenu READ anyMenu NOTIFY changed)
+  Q_PROPERTY(bool listsNobody READ listsNobody NOTIFY listChanged)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
+  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY listChanged)
+  Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY listChanged)
+  Q_PROPERTY(bool anyMenu READ anyMenu NOTIFY listChanged)
   // The view's phone layout is in use: the texts below follow it.
-  Q_PROPERTY(bool narrow READ narrow WRITE setNarrow NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-  Q_PROPERTY(QString heading READ heading NOTIFY changed)
-  Q_PROPERTY(QString headingTrailing READ headingTrailing NOTIFY changed)
-  Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
-  Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY changed)
-  Q_PROPERTY(QString messageBody READ messageBody NOTIFY changed)
-  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-  Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
+  Q_PROPERTY(bool narrow READ narrow WRITE setNarrow NOTIFY frameChanged)
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY frameChanged)
+  Q_PROPERTY(QString heading READ heading NOTIFY listChanged)
+  Q_PROPERTY(QString headingTrailing READ headingTrailing NOTIFY listChanged)
+  Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY frameChanged)
+  Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY frameChanged)
+  Q_PROPERTY(QString messageBody READ messageBody NOTIFY frameChanged)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
+  Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* roleGuide READ roleGuideModel CONSTANT)
   Q_PROPERTY(QString roleGuideSubtitle READ roleGuideSubtitle CONSTANT)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
@@ -108,7 +109,9 @@ class AccountSettingsScreenState : public ScreenState {
   QString identity() const { return viewer_ ? viewer_->userEmail : QString(); }
   QString eyebrow() const;
   QString restriction() const;
-  QVariantList segments() const;
+  // Everyone, Active, Invited with their counts.
+  const KeyedListModel<WsSegment>& segments() const { return *segments_; }
+  KeyedListModelBase* segmentsModel() const { return segments_; }
   TeamMemberModel* memberRows() const { return rows_; }
   bool showsMembers() const { return mayManage() && !(loading() && !listed_); }
   bool showsProgress() const { return mayManage() && loading() && !listed_; }
@@ -155,7 +158,12 @@ class AccountSettingsScreenState : public ScreenState {
   QCoro::Task<void> load();
 
  Q_SIGNALS:
+  // Something moved: the parts whose values read otherwise are told (tell()).
   void changed();
+  // The page's frame: who looks, what they may do, the titles and the message card.
+  void frameChanged();
+  // The list's toolbar, heading and empty card.
+  void listChanged();
   void snackChanged();
 
  private:
@@ -174,6 +182,7 @@ class AccountSettingsScreenState : public ScreenState {
   void reportUnsentInvites() const;
   // The list model takes the rows the members, the search, the filter and the theme give now.
   void refreshRows();
+  void tell();
 
   AccountSettingsServices services_;
   std::optional<AccountMembership> viewer_;
@@ -188,4 +197,6 @@ class AccountSettingsScreenState : public ScreenState {
   QString snackText_;
   bool snackError_ = false;
   KeyedListModel<RoleGuideRow>* roleGuideModel_ = nullptr;
+  KeyedListModel<WsSegment>* segments_;
+  QVariantList toldFrame_, toldList_;
 };

@@ -6,6 +6,7 @@
 
 void MemberAccessDialogState::setForm(MemberAccessForm form) {
   form_ = std::move(form);
+  choices_->setRows(form_->choices());
   result_.reset();
   removing_ = false;
   Q_EMIT changed();
@@ -17,14 +18,6 @@ void MemberAccessDialogState::setEmail(const QString& text) {
   Q_EMIT changed();
 }
 
-QVariantList MemberAccessDialogState::choices() const {
-  QVariantList out;
-  if (!form_) return out;
-  for (const auto& c : form_->choices())
-    out << QVariantMap{{QStringLiteral("value"), c.value}, {QStringLiteral("title"), c.title},
-                       {QStringLiteral("subtitle"), c.subtitle}};
-  return out;
-}
 
 void MemberAccessDialogState::choose(const QString& value) {
   if (!form_) return;

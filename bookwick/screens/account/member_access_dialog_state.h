@@ -3,7 +3,6 @@
 #include "screens/account/member_access_form.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -20,11 +19,11 @@ class MemberAccessDialogState : public QObject {
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
   Q_PROPERTY(bool emailAcceptable READ emailAcceptable NOTIFY changed)
   Q_PROPERTY(bool showsRemoveLink READ showsRemoveLink NOTIFY changed)
-  Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* choices READ choicesModel CONSTANT)
   Q_PROPERTY(QString selectedRole READ selectedRole NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  explicit MemberAccessDialogState(QObject* parent = nullptr) : QObject(parent), choices_(WsChoice::model(this)) {}
   void setForm(MemberAccessForm form);
 
   bool ready() const { return form_.has_value(); }
@@ -38,7 +37,9 @@ class MemberAccessDialogState : public QObject {
   void setEmail(const QString& text);
   bool emailAcceptable() const { return form_ && form_->emailAcceptable(); }
   bool showsRemoveLink() const { return form_ && form_->showsRemoveLink(); }
-  QVariantList choices() const;
+  // The roles offered, in order.
+  const KeyedListModel<WsChoice>& choices() const { return *choices_; }
+  KeyedListModelBase* choicesModel() const { return choices_; }
   QString selectedRole() const { return form_ ? form_->selectedRole() : QString(); }
 
   Q_INVOKABLE void choose(const QString& value);
@@ -63,6 +64,7 @@ class MemberAccessDialogState : public QObject {
 
  private:
   std::optional<MemberAccessForm> form_;
+  KeyedListModel<WsChoice>* choices_;
   std::optional<MemberAccessResult> result_;
   bool removing_ = false;
 };

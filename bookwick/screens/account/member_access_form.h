@@ -2,17 +2,13 @@
 // What the member access dialog holds while open: the e-mail, the offered roles and the chosen one.
 // Editing never changes a member's access by itself: the member's own role is always among the
 // choices and chosen at first, and keeping it keeps their permissions as they are.
+#include "kits/workspace/ws_choice.h"
 #include "models/account_model.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-struct WsChoice {
-  QString value;
-  QString title;
-  QString subtitle;
-};
 
 struct MemberAccessResult {
   QString email;

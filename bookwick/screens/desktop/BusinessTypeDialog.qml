@@ -5,12 +5,13 @@ import Velmora.WorkspaceKit
 
 // The business-type choice for one company: one row per type; a tap answers that type's id. Escape or a
 // tap outside closes it with no answer.
-// Properties: title (the company's name), options (list of {value, label}), selected (an id, may be "").
+// Properties: title (the company's name), choices (a list model of {value, title, subtitle}), selected (an id,
+// may be "").
 Popup {
     id: popup
     objectName: "businessTypeDialog"
     property string title
-    property var options: []
+    property var choices: null
     property string selected: ""
     property string chosen: ""
     signal answered(string typeId)
@@ -30,7 +31,7 @@ Popup {
         titleName: "businessTypeTitle"
         WsChoiceList {
             objectName: "businessTypeChoices"
-            choices: popup.options.map(o => ({ value: o.value, title: o.label, subtitle: "" }))
+            choices: popup.choices
             selected: popup.selected
             onChanged: function(value) { popup.chosen = value; popup.close() }
         }

@@ -295,12 +295,11 @@ Rectangle {
                             objectName: "profileTeamTable"
                             property bool fillWidth: true
                             visible: viewState.teamMode === DesktopProfileScreenState.Table
-                            readonly property var columnList: viewState.teamColumns
-                            readonly property var widths: DesktopUi.columnWidths(
-                                columnList.map(c => c.width >= 0 ? c.width : null), width)
+                            readonly property real shared: DesktopUi.sharedColumnWidth(viewState.teamColumns, width,
+                                                                                       viewState.teamColumns.count)
                             DTableHead {
                                 width: table.width
-                                columns: table.columnList.map(c => ({ label: c.label, width: c.width >= 0 ? c.width : undefined }))
+                                columns: viewState.teamColumns
                             }
                             // The team of one workspace, inside a page that scrolls as a whole.
                             Repeater {
@@ -318,12 +317,12 @@ Rectangle {
                                     required property bool menuMark
                                     width: table.width
                                     Repeater {
-                                        model: table.columnList
+                                        model: viewState.teamColumns
                                         ProfileMemberCell {
-                                            required property var modelData
-                                            required property int index
-                                            width: table.widths[index] ?? 0
-                                            column: modelData.key
+                                            required property string key
+                                            required property real fixedWidth
+                                            width: fixedWidth >= 0 ? fixedWidth : table.shared
+                                            column: key
                                             row: memberRow
                                         }
                                     }

@@ -257,12 +257,12 @@ Rectangle {
                                     width: table.width
                                     DCell {
                                         objectName: "syncHistoryStarted"
-                                        cellWidth: viewState.historyColumns[0].width
+                                        cellWidth: viewState.historyStartedWidth
                                         text: row.started
                                         color: DesktopUi.text
                                     }
                                     DCell {
-                                        cellWidth: viewState.historyWide ? viewState.historyColumns[1].width : null
+                                        cellWidth: viewState.historyWide ? viewState.historyCompanyWidth : null
                                         text: row.company
                                         color: DesktopUi.muted
                                     }

@@ -1,5 +1,7 @@
 #include "desktop_profile_screen_state.h"
 
+#include "screens/kit/notify_groups.h"
+
 #include "app_state/demo_mode.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -32,10 +34,6 @@ QString dash() { return QString::fromUtf8("—"); }
 
 // At least `limit` wide, or a width the layout does not bound.
 bool atLeast(qreal width, qreal limit) { return !std::isfinite(width) || width >= limit; }
-
-QVariantMap column(const char* key, const char* label, qreal width) {
-  return {{u"key"_s, QString::fromLatin1(key)}, {u"label"_s, QString::fromLatin1(label)}, {u"width"_s, width}};
-}
 
 }  // namespace
 
@@ -81,6 +79,20 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
       [](const ProfileSecurityRow& r) { return r.label; }, this);
   securityRowsModel_->setRows(securityRows());
   connect(this, &DesktopProfileScreenState::changed, this, [this] { securityRowsModel_->setRows(securityRows()); });
+  businessTypes_ = WsChoice::model(this);
+  teamColumns_->setRows(teamColumns());
+  connect(this, &DesktopProfileScreenState::changed, this, &DesktopProfileScreenState::tell);
+}
+
+void DesktopProfileScreenState::tell() {
+  using S = DesktopProfileScreenState;
+  tellIfMoved(this, toldHero_, {initials(), displayName(), email(), verifiedPill(), rolePill()}, &S::heroChanged);
+  tellIfMoved(this, toldWorkspace_,
+              {workspaceName(), workspaceCreated(), accessClauses(), accessNote(), showsWorkspaceSettings()},
+              &S::workspaceChanged);
+  tellIfMoved(this, toldTeam_, {showsTeam(), QVariant::fromValue(teamMode()), teamError()}, &S::teamChanged);
+  tellIfMoved(this, toldTypes_, {showsTypes(), typesPill(), noCompanies()}, &S::typesChanged);
+  tellIfMoved(this, toldWorkspaces_, {workspaceCount(), workspacesNote(), signingOut()}, &S::workspacesChanged);
 }
 
 void DesktopProfileScreenState::setServices(DesktopProfileServices services) { services_ = std::move(services); }
@@ -99,7 +111,9 @@ void DesktopProfileScreenState::setPageWidth(qreal width) {
 void DesktopProfileScreenState::setTeamWidth(qreal width) {
   const bool wasWide = teamWide();
   teamWidth_ = width;
-  if (wasWide != teamWide()) Q_EMIT teamWidthChanged();
+  if (wasWide == teamWide()) return;
+  teamColumns_->setRows(teamColumns());
+  Q_EMIT teamWidthChanged();
 }
 
 bool DesktopProfileScreenState::twoColumns() const { return atLeast(pageWidth_, 1180); }
@@ -188,11 +202,15 @@ DesktopProfileScreenState::TeamMode DesktopProfileScreenState::teamMode() const 
   return members_.empty() ? TeamMode::Empty : TeamMode::Table;
 }
 
-QVariantList DesktopProfileScreenState::teamColumns() const {
+std::vector<DTableColumn> DesktopProfileScreenState::teamColumns() const {
+  // The card's width picks the columns; the table inside it shares out what the fixed ones leave.
+  const auto column = [](const char* key, const QString& label, double width) {
+    return DTableColumn{QString::fromLatin1(key), label, width};
+  };
   if (teamWide())
-    return {column("member", "Member", 280), column("email", "Email", 280), column("role", "Role", 150),
-            column("status", "Status", -1)};
-  return {column("member", "Member", -1), column("role", "Role", 150), column("status", "Status", 140)};
+    return {column("member", u"Member"_s, 280), column("email", u"Email"_s, 280), column("role", u"Role"_s, 150),
+            column("status", u"Status"_s, -1)};
+  return {column("member", u"Member"_s, -1), column("role", u"Role"_s, 150), column("status", u"Status"_s, 140)};
 }
 
 std::vector<ProfileSecurityRow> DesktopProfileScreenState::securityRows() const {
@@ -437,12 +455,16 @@ QCoro::Task<void> DesktopProfileScreenState::pickTypeFlow(QString companyGuid) {
     if (c.guid == companyGuid) name = c.name;
   DialogHost* host = dialogs();
   if (!host) co_return;
-  QVariantList options;
-  for (const CompanyType t : {CompanyType::trading, CompanyType::manufacturing, CompanyType::services})
-    options << QVariantMap{{u"value"_s, company_types::id(t)}, {u"label"_s, company_types::label(t)}};
+  if (me->businessTypes_->count() == 0) {
+    std::vector<WsChoice> types;
+    for (const CompanyType t : {CompanyType::trading, CompanyType::manufacturing, CompanyType::services})
+      types.push_back({company_types::id(t), company_types::label(t), QString()});
+    me->businessTypes_->setRows(std::move(types));
+  }
   ModalRequest request;
   request.view = QUrl(kTypeDialog);
-  request.properties = {{u"title"_s, name.isEmpty() ? u"Business type"_s : name}, {u"options"_s, options}};
+  request.properties = {{u"title"_s, name.isEmpty() ? u"Business type"_s : name},
+                        {u"choices"_s, QVariant::fromValue(static_cast<QObject*>(me->businessTypes_))}};
   auto asking = host->open(std::move(request));
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || !ScreenState::stillShown(self)) co_return;

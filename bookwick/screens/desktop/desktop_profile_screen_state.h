@@ -5,6 +5,8 @@
 // list or a company's type changes, and redraws whenever another workspace is selected. Texts and tones
 // are decided here; the view lays them out.
 #include "desktop_profile_services.h"
+#include "kits/desktop/d_table_column.h"
+#include "kits/workspace/ws_choice.h"
 #include "models/user.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
@@ -77,36 +79,37 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(qreal teamWidth READ teamWidth WRITE setTeamWidth NOTIFY teamWidthChanged)
   Q_PROPERTY(bool twoColumns READ twoColumns NOTIFY pageWidthChanged)
   // Hero card.
-  Q_PROPERTY(QString initials READ initials NOTIFY changed)
-  Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-  Q_PROPERTY(QString email READ email NOTIFY changed)
-  Q_PROPERTY(QVariantMap verifiedPill READ verifiedPill NOTIFY changed)
-  Q_PROPERTY(QVariantMap rolePill READ rolePill NOTIFY changed)
+  Q_PROPERTY(QString initials READ initials NOTIFY heroChanged)
+  Q_PROPERTY(QString displayName READ displayName NOTIFY heroChanged)
+  Q_PROPERTY(QString email READ email NOTIFY heroChanged)
+  Q_PROPERTY(QVariantMap verifiedPill READ verifiedPill NOTIFY heroChanged)
+  Q_PROPERTY(QVariantMap rolePill READ rolePill NOTIFY heroChanged)
   Q_PROPERTY(KeyedListModelBase* facts READ factsModel CONSTANT)
   // Current-workspace card.
-  Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
-  Q_PROPERTY(QString workspaceCreated READ workspaceCreated NOTIFY changed)
-  Q_PROPERTY(QStringList accessClauses READ accessClauses NOTIFY changed)
-  Q_PROPERTY(QString accessNote READ accessNote NOTIFY changed)
-  Q_PROPERTY(bool showsWorkspaceSettings READ showsWorkspaceSettings NOTIFY changed)
+  Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY workspaceChanged)
+  Q_PROPERTY(QString workspaceCreated READ workspaceCreated NOTIFY workspaceChanged)
+  Q_PROPERTY(QStringList accessClauses READ accessClauses NOTIFY workspaceChanged)
+  Q_PROPERTY(QString accessNote READ accessNote NOTIFY workspaceChanged)
+  Q_PROPERTY(bool showsWorkspaceSettings READ showsWorkspaceSettings NOTIFY workspaceChanged)
   // Team card.
-  Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY changed)
-  Q_PROPERTY(TeamMode teamMode READ teamMode NOTIFY changed)
-  Q_PROPERTY(QString teamError READ teamError NOTIFY changed)
-  Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY teamWidthChanged)
+  Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY teamChanged)
+  Q_PROPERTY(TeamMode teamMode READ teamMode NOTIFY teamChanged)
+  Q_PROPERTY(QString teamError READ teamError NOTIFY teamChanged)
+  // Member, (Email from a card 820 wide,) Role, Status.
+  Q_PROPERTY(KeyedListModelBase* teamColumns READ teamColumnsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
   // Account-and-security card: {icon, label, value, trailing, trailingColor}.
   Q_PROPERTY(KeyedListModelBase* securityRows READ securityRowsModel CONSTANT)
   // Business-type card.
-  Q_PROPERTY(bool showsTypes READ showsTypes NOTIFY changed)
-  Q_PROPERTY(QVariantMap typesPill READ typesPill NOTIFY changed)
-  Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY changed)
+  Q_PROPERTY(bool showsTypes READ showsTypes NOTIFY typesChanged)
+  Q_PROPERTY(QVariantMap typesPill READ typesPill NOTIFY typesChanged)
+  Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY typesChanged)
   Q_PROPERTY(KeyedListModelBase* companyRows READ companyRows CONSTANT)
   // Workspaces card.
-  Q_PROPERTY(QString workspaceCount READ workspaceCount NOTIFY changed)
-  Q_PROPERTY(QString workspacesNote READ workspacesNote NOTIFY changed)
+  Q_PROPERTY(QString workspaceCount READ workspaceCount NOTIFY workspacesChanged)
+  Q_PROPERTY(QString workspacesNote READ workspacesNote NOTIFY workspacesChanged)
   Q_PROPERTY(KeyedListModelBase* workspaceRows READ workspaceRows CONSTANT)
-  Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
+  Q_PROPERTY(bool signingOut READ signingOut NOTIFY workspacesChanged)
 
  public:
   // What the team card shows: its read running, its failure, no members, or the table.
@@ -143,7 +146,8 @@ class DesktopProfileScreenState : public ScreenState {
   bool showsTeam() const;
   TeamMode teamMode() const;
   QString teamError() const { return membersError_.value_or(QString()); }
-  QVariantList teamColumns() const;
+  std::vector<DTableColumn> teamColumns() const;
+  KeyedListModel<DTableColumn>* teamColumnsModel() const { return teamColumns_; }
   KeyedListModel<ProfileMemberRow>* memberRows() const { return memberRows_; }
   std::vector<ProfileSecurityRow> securityRows() const;
   KeyedListModel<ProfileSecurityRow>* securityRowsModel() const { return securityRowsModel_; }
@@ -186,13 +190,21 @@ class DesktopProfileScreenState : public ScreenState {
   QCoro::Task<void> signOutFlow();
 
  Q_SIGNALS:
+  // Something moved: the cards whose values read otherwise are told (tell()).
   void changed();
+  // One signal per card: the hero, the workspace, the team, the business types, the user's workspaces.
+  void heroChanged();
+  void workspaceChanged();
+  void teamChanged();
+  void typesChanged();
+  void workspacesChanged();
   void pageWidthChanged();
   void teamWidthChanged();
 
  private:
   std::optional<AccountMembership> membership() const;
   void rebuild();
+  void tell();
   void rebuildMembers();
   void rebuildCompanies();
   void rebuildWorkspaces();
@@ -202,6 +214,7 @@ class DesktopProfileScreenState : public ScreenState {
   bool started_ = false;
   qreal pageWidth_ = 0;
   qreal teamWidth_ = 0;
+  KeyedListModel<DTableColumn>* teamColumns_ = DTableColumn::model(this);
 
   std::optional<User> user_;
   std::vector<AccountMember> members_;
@@ -224,4 +237,7 @@ class DesktopProfileScreenState : public ScreenState {
   KeyedListModel<ProfileWorkspaceRow>* workspaceRows_;
   KeyedListModel<ProfileSecurityRow>* securityRowsModel_ = nullptr;
   KeyedListModel<ProfileFact>* factsModel_ = nullptr;
+  // The business-type dialog's choices, filled when it first opens.
+  KeyedListModel<WsChoice>* businessTypes_;
+  QVariantList toldHero_, toldWorkspace_, toldTeam_, toldTypes_, toldWorkspaces_;
 };

@@ -83,6 +83,8 @@ SyncProcessScreenState::SyncProcessScreenState(QObject* parent)
 
   connect(&FontScaleNotifier::instance(), &FontScaleNotifier::scaleChanged, this,
           &SyncProcessScreenState::historyWidthChanged);
+  historyColumns_->setRows(historyColumns());
+  connect(this, &SyncProcessScreenState::historyWidthChanged, this, [this] { historyColumns_->setRows(historyColumns()); });
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
     refreshHistoryRows();
     emit changed();
@@ -123,19 +125,24 @@ bool SyncProcessScreenState::pickerBesideButtons() const {
 bool SyncProcessScreenState::historyWide() const { return sp::atLeast(historyWidth_, sp::kFiveHistoryColumnsFrom); }
 int SyncProcessScreenState::boxesPerLine() const { return sp::boxesPerLine(connectionWidth_); }
 
-QVariantList SyncProcessScreenState::historyColumns() const {
+qreal SyncProcessScreenState::historyStartedWidth() const {
+  return sp::startedColumnWidth(FontScaleNotifier::instance().scale());
+}
+
+std::vector<DTableColumn> SyncProcessScreenState::historyColumns() const {
   const int left = Qt::AlignLeft;
   const int right = Qt::AlignRight;
-  auto col = [](const QString& label, QVariant width, int align) {
-    return QVariantMap{{u"label"_s, label}, {u"width"_s, width}, {u"align"_s, align}};
-  };
+  auto col = [](const QString& label, double width, int align) { return DTableColumn{label, label, width, align}; };
   // "Yesterday, 12:30 PM" must show whole at every text size: the Started column grows with the text and
   // the company column, whose names end in an ellipsis anyway, gives up what it took.
-  const int started = sp::startedColumnWidth(FontScaleNotifier::instance().scale());
+  const double started = historyStartedWidth();
   if (historyWide())
-    return {col(u"Started"_s, started, left), col(u"Company"_s, 300 - (started - 150), left),
-            col(u"Vouchers"_s, 120, right), col(u"Duration"_s, 150, right), col(u"Status"_s, QVariant(), right)};
-  return {col(u"Started"_s, started, left), col(u"Company"_s, QVariant(), left), col(u"Status"_s, 110, right)};
+    return DTableColumn::laidOut({col(u"Started"_s, started, left), col(u"Company"_s, historyCompanyWidth(), left),
+                                  col(u"Vouchers"_s, 120, right), col(u"Duration"_s, 150, right),
+                                  col(u"Status"_s, -1, right)},
+                                 historyWidth_);
+  return DTableColumn::laidOut({col(u"Started"_s, started, left), col(u"Company"_s, -1, left), col(u"Status"_s, 110, right)},
+                               historyWidth_);
 }
 
 // ---- Tally ----

@@ -4,6 +4,7 @@
 // the company and deleting its cloud copy. The sync runs themselves belong to the sync controls section
 // that SyncProcessScreen.qml places around these cards.
 #include "core/json.h"
+#include "kits/desktop/d_table_column.h"
 #include "screens/desktop/sync_process_services.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
@@ -76,7 +77,11 @@ class SyncProcessScreenState : public ScreenState {
   Q_PROPERTY(bool pickerBesideButtons READ pickerBesideButtons NOTIFY companyCardWidthChanged)
   Q_PROPERTY(bool historyWide READ historyWide NOTIFY historyWidthChanged)
   Q_PROPERTY(int boxesPerLine READ boxesPerLine NOTIFY connectionWidthChanged)
-  Q_PROPERTY(QVariantList historyColumns READ historyColumns NOTIFY historyWidthChanged)
+  // Laid out at historyWidth: Started, Company, (Vouchers, Duration,) Status.
+  Q_PROPERTY(KeyedListModelBase* historyColumns READ historyColumnsModel CONSTANT)
+  // The widths of the rows' Started and (wide) Company cells, as the columns above.
+  Q_PROPERTY(qreal historyStartedWidth READ historyStartedWidth NOTIFY historyWidthChanged)
+  Q_PROPERTY(qreal historyCompanyWidth READ historyCompanyWidth NOTIFY historyWidthChanged)
 
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
   Q_PROPERTY(QVariantMap connectionPill READ connectionPill NOTIFY changed)
@@ -113,7 +118,10 @@ class SyncProcessScreenState : public ScreenState {
   bool pickerBesideButtons() const;
   bool historyWide() const;
   int boxesPerLine() const;
-  QVariantList historyColumns() const;
+  std::vector<DTableColumn> historyColumns() const;
+  qreal historyStartedWidth() const;
+  qreal historyCompanyWidth() const { return 300 - (historyStartedWidth() - 150); }
+  KeyedListModel<DTableColumn>* historyColumnsModel() const { return historyColumns_; }
 
   bool syncRunning() const;
   const std::optional<TallySetupStatus>& tallyStatus() const { return tallyStatus_; }
@@ -187,6 +195,7 @@ class SyncProcessScreenState : public ScreenState {
   qreal pageWidth_ = 0;
   qreal companyCardWidth_ = 0;
   qreal historyWidth_ = 0;
+  KeyedListModel<DTableColumn>* historyColumns_ = DTableColumn::model(this);
   qreal connectionWidth_ = 0;
 
   QList<Json> rows_;

@@ -140,16 +140,8 @@ Rectangle {
                 trailing: "chevron-down"
                 icon: "swap"
                 tooltip: "Switch company"
-                entries: {
-                    const out = []
-                    const list = bar.hub ? bar.hub.switcherEntries : []
-                    for (let i = 0; i < list.length; ++i) {
-                        const id = list[i].companyId
-                        out.push({ label: list[i].label, checked: list[i].selected,
-                                   onTap: function() { bar.hub.switchCompany(id) } })
-                    }
-                    return out
-                }
+                choices: bar.hub ? bar.hub.switcherEntries : null
+                onChosen: index => bar.hub.switchCompany(bar.hub.switcherEntries.get(index).companyId)
             }
             GstHubMenuButton {
                 objectName: "gstHubManage"

@@ -6,7 +6,8 @@ import Velmora.Gst
 
 // A button of the hub's header that opens a short menu under it.
 //   label; icon (before the label; "" none); trailing ("" or an icon after the label); tooltip;
-//   entries (list of {label, icon, danger, checked, onTap}); enabled.
+//   entries (list of {label, icon, danger, checked, onTap}), or choices (a list model with the roles label and
+//   selected, the selected one in bold) and chosen(index) on a tap; enabled.
 Item {
     id: button
     property string label
@@ -14,6 +15,8 @@ Item {
     property string trailing
     property string tooltip
     property var entries: []
+    property var choices: null
+    signal chosen(int index)
     property real fontSize: 12.5
     readonly property real s: AppTypography.scale
     readonly property bool menuOpen: menu.visible
@@ -76,45 +79,77 @@ Item {
             // A handful of entries, all in sight.
             Repeater {
                 model: menu.visible ? button.entries : []
-                delegate: Rectangle {
-                    id: entry
+                delegate: MenuEntry {
                     required property var modelData
-                    readonly property color ink: modelData.danger ? GstTheme.danger : GstTheme.strongText
-                    objectName: "gstHubMenuEntry"
-                    property string label: modelData.label
-                    width: Math.max(188, entryRow.implicitWidth + 24)
-                    height: entryRow.implicitHeight + 16
-                    radius: 8
-                    color: entryHover.hovered ? GstTheme.neutralFill : "transparent"
-                    Row {
-                        id: entryRow
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        WsIcon {
-                            visible: (entry.modelData.icon || "") !== ""
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: entry.modelData.icon || ""
-                            size: 15 * button.s
-                            color: entry.ink
-                        }
-                        VText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: entry.modelData.label
-                            color: entry.ink
-                            font.pixelSize: 13 * button.s
-                            font.weight: entry.modelData.checked ? Font.Bold : Font.Normal
-                        }
+                    s: button.s
+                    text: modelData.label
+                    icon: modelData.icon || ""
+                    danger: modelData.danger || false
+                    checked: modelData.checked || false
+                    onTapped: {
+                        const run = modelData.onTap
+                        menu.close()
+                        run()
                     }
-                    HoverHandler { id: entryHover }
-                    TapHandler {
-                        onTapped: {
-                            menu.close()
-                            entry.modelData.onTap()
-                        }
+                }
+            }
+            Repeater {
+                model: menu.visible ? button.choices : null
+                delegate: MenuEntry {
+                    required property string label
+                    required property bool selected
+                    required property int index
+                    s: button.s
+                    text: label
+                    checked: selected
+                    // Closing the menu takes this entry away: what the tap reports is read first.
+                    onTapped: {
+                        const which = index
+                        const from = button
+                        menu.close()
+                        from.chosen(which)
                     }
                 }
             }
         }
+    }
+
+    // One line of the menu: its icon, its text (bold when checked), red when it destroys; at text scale `s`.
+    component MenuEntry: Rectangle {
+        id: entry
+        property real s: 1
+        property string text
+        property string icon
+        property bool danger: false
+        property bool checked: false
+        signal tapped()
+        readonly property color ink: danger ? GstTheme.danger : GstTheme.strongText
+        objectName: "gstHubMenuEntry"
+        width: Math.max(188, entryRow.implicitWidth + 24)
+        height: entryRow.implicitHeight + 16
+        radius: 8
+        color: entryHover.hovered ? GstTheme.neutralFill : "transparent"
+        Row {
+            id: entryRow
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            WsIcon {
+                visible: entry.icon !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: entry.icon
+                size: 15 * entry.s
+                color: entry.ink
+            }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.text
+                color: entry.ink
+                font.pixelSize: 13 * entry.s
+                font.weight: entry.checked ? Font.Bold : Font.Normal
+            }
+        }
+        HoverHandler { id: entryHover }
+        TapHandler { onTapped: entry.tapped() }
     }
 }

@@ -13,13 +13,15 @@ Item {
     Repeater {
         model: AppShadows.card
         Rectangle {
-            required property var modelData
-            x: -modelData.blur / 4
-            y: modelData.offsetY
-            width: panel.width + modelData.blur / 2
+            required property color shadowColor
+            required property real offsetY
+            required property real blur
+            x: -blur / 4
+            y: offsetY
+            width: panel.width + blur / 2
             height: panel.height
-            radius: 16 + modelData.blur / 4
-            color: modelData.color
+            radius: 16 + blur / 4
+            color: shadowColor
         }
     }
     Rectangle {

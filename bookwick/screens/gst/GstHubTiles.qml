@@ -23,13 +23,15 @@ Column {
         Repeater {
             model: AppShadows.card
             Rectangle {
-                required property var modelData
-                x: -modelData.blur / 4
-                y: modelData.offsetY
-                width: feature.width + modelData.blur / 2
+                required property color shadowColor
+                required property real offsetY
+                required property real blur
+                x: -blur / 4
+                y: offsetY
+                width: feature.width + blur / 2
                 height: feature.height
-                radius: 14 + modelData.blur / 4
-                color: modelData.color
+                radius: 14 + blur / 4
+                color: shadowColor
             }
         }
         Rectangle {
@@ -117,13 +119,15 @@ Column {
                 Repeater {
                     model: AppShadows.card
                     Rectangle {
-                        required property var modelData
-                        x: -modelData.blur / 4
-                        y: modelData.offsetY
-                        width: navTile.width + modelData.blur / 2
+                        required property color shadowColor
+                        required property real offsetY
+                        required property real blur
+                        x: -blur / 4
+                        y: offsetY
+                        width: navTile.width + blur / 2
                         height: navTile.height
-                        radius: 14 + modelData.blur / 4
-                        color: modelData.color
+                        radius: 14 + blur / 4
+                        color: shadowColor
                     }
                 }
                 WsInkSurface {

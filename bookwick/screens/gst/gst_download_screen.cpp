@@ -55,6 +55,10 @@ GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(pa
        {"picked", &GstMonthChip::picked}},
       [](const GstMonthChip& r) { return r.period; }, this);
   monthChipsModel_->setRows(monthChips());
+  switcherModel_ = new KeyedListModel<GstSwitcherRow>(
+      {{"companyId", &GstSwitcherRow::companyId}, {"label", &GstSwitcherRow::label}, {"selected", &GstSwitcherRow::selected}},
+      [](const GstSwitcherRow& r) { return r.companyId; }, this);
+  switcherModel_->setRows(switcherEntries());
 
   yearChipsModel_ = new KeyedListModel<GstYearChip>(
       {{"year", &GstYearChip::year},
@@ -70,6 +74,7 @@ GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(pa
        {"picked", &GstFormTile::picked}},
       [](const GstFormTile& r) { return r.code; }, this);
   formTilesModel_->setRows(formTiles());
+  switcherModel_->setRows(switcherEntries());
 }
 GstDownloadScreenState::~GstDownloadScreenState() = default;
 
@@ -711,13 +716,10 @@ QVariantMap GstDownloadScreenState::otpChipMap() const {
           {QStringLiteral("tooltip"), chip.tooltip}};
 }
 
-QVariantList GstDownloadScreenState::switcherEntries() const {
-  QVariantList out;
+std::vector<GstSwitcherRow> GstDownloadScreenState::switcherEntries() const {
+  std::vector<GstSwitcherRow> out;
   const GstCompany* shown = company();
-  for (const GstCompany& c : companies_)
-    out << QVariantMap{{QStringLiteral("companyId"), c.id},
-                       {QStringLiteral("label"), c.label()},
-                       {QStringLiteral("selected"), shown && shown->id == c.id}};
+  for (const GstCompany& c : companies_) out.push_back({c.id, c.label(), shown && shown->id == c.id});
   return out;
 }
 

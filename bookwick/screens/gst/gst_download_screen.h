@@ -57,6 +57,14 @@ struct GstYearChip {
   bool operator==(const GstYearChip&) const = default;
 };
 
+// One company of the header's switcher; its id is its key, `selected` marks the one shown.
+struct GstSwitcherRow {
+  QString companyId;
+  QString label;
+  bool selected = false;
+  bool operator==(const GstSwitcherRow&) const = default;
+};
+
 // One month of the one year picked; its period ("MMYYYY") is its key.
 struct GstMonthChip {
   QString period;
@@ -84,7 +92,7 @@ class GstDownloadScreenState : public ScreenState {
   Q_PROPERTY(bool showsOtpChip READ showsOtpChip NOTIFY headerChanged)
   Q_PROPERTY(QVariantMap otpChip READ otpChipMap NOTIFY headerChanged)
   Q_PROPERTY(bool showsSwitcher READ showsSwitcher NOTIFY headerChanged)
-  Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY headerChanged)
+  Q_PROPERTY(KeyedListModelBase* switcherEntries READ switcherModel CONSTANT)
   Q_PROPERTY(bool manageEnabled READ manageEnabled NOTIFY headerChanged)
   Q_PROPERTY(QString editLabel READ editLabel NOTIFY headerChanged)
   Q_PROPERTY(QString readAtText READ readAtText NOTIFY factsChanged)
@@ -195,7 +203,8 @@ class GstDownloadScreenState : public ScreenState {
   bool showsOtpChip() const;
   QVariantMap otpChipMap() const;
   bool showsSwitcher() const { return companies_.size() > 1; }
-  QVariantList switcherEntries() const;
+  std::vector<GstSwitcherRow> switcherEntries() const;
+  KeyedListModel<GstSwitcherRow>* switcherModel() const { return switcherModel_; }
   bool manageEnabled() const { return !starting_ && !deleting_; }
   QString editLabel() const;
   QString readAtText() const;
@@ -279,6 +288,7 @@ class GstDownloadScreenState : public ScreenState {
   KeyedListModel<GstFormTile>* formTilesModel_ = nullptr;
   KeyedListModel<GstYearChip>* yearChipsModel_ = nullptr;
   KeyedListModel<GstMonthChip>* monthChipsModel_ = nullptr;
+  KeyedListModel<GstSwitcherRow>* switcherModel_ = nullptr;
   NotifyGroups groups_{&GstDownloadScreenState::pageChanged, &GstDownloadScreenState::headerChanged,
                        &GstDownloadScreenState::picksChanged, &GstDownloadScreenState::layoutChanged};
 };

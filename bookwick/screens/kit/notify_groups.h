@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QObject>
 #include <QVariant>
+#include <QVariantList>
 
 #include <initializer_list>
 
@@ -46,3 +47,13 @@ class NotifyGroups {
   QList<int> only_;            // signal indices; empty: every group
   QHash<int, QVariant> last_;  // property index -> value at the last tell
 };
+
+// The same by hand, for a group whose values are not all its properties' (a getter that would make
+// something on being read, a value the group's properties follow): `told` keeps the values last told,
+// `now` are the group's values as they read at this moment.
+template <typename State>
+void tellIfMoved(State* state, QVariantList& told, QVariantList now, void (State::*signal)()) {
+  if (told == now) return;
+  told = std::move(now);
+  Q_EMIT(state->*signal)();
+}

@@ -1,4 +1,5 @@
 #include "screens/mobile/dashboard_screen_state.h"
+#include "screens/kit/notify_groups.h"
 
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
@@ -289,6 +290,7 @@ DashboardScreenState::DashboardScreenState(QObject* parent)
   connect(this, &DashboardScreenState::changed, this, [this] { boxesModel_->setRows(boxes()); });
   kpiRowsModel_->setRows(kpiRows());
   connect(this, &DashboardScreenState::changed, this, [this] { kpiRowsModel_->setRows(kpiRows()); });
+  connect(this, &DashboardScreenState::changed, this, &DashboardScreenState::tell);
   // A screen that is gone shows and saves nothing more, nor do its cards.
   connect(this, &ScreenState::shownChanged, this, [this] {
     if (!isShown() && started_) kpi_->stop();
@@ -579,8 +581,8 @@ QCoro::Task<void> DashboardScreenState::loadMetricData() {
               dashboard_home_boxes::inputsFrom(archetype, replies, guid, to, stockAsOn);
           std::vector<DashboardMetricData> boxes = dashboard_home_boxes::boxesFor(inputs);
           me->metrics_ = std::move(boxes);
-          me->salesTrend_ = salesRows(replies.sales);
-          me->purchaseTrend_ = purchaseRows(replies.purchase);
+          me->salesTrend_->setRows(SalesPurchaseTrend::salesMonths(salesRows(replies.sales)));
+          me->purchaseTrend_->setRows(SalesPurchaseTrend::purchaseMonths(purchaseRows(replies.purchase)));
           me->hasTrendData_ = !(replies.sales.failed && replies.purchase.failed);
           me->metricsGuid_ = guid;
           me->updateCards();
@@ -730,6 +732,23 @@ QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, Q
 }
 
 // ---- listeners ----
+
+void DashboardScreenState::tell() {
+  using S = DashboardScreenState;
+  tellIfMoved(this, toldCompany_, {companyShown(), companyGuid(), companyName(), companyLine(), hasCompanies(), lastSyncLine()},
+              &S::companyChanged);
+  tellIfMoved(this, toldRange_,
+              {rangeStart(), rangeEnd(), rangeText(), rangeSelection(), rangeFromYmd(), rangeToYmd(), homeFromYmd(),
+               homeToYmd(), activityRevision()},
+              &S::rangeChanged);
+  // The cash loader is made from the company, the window and the generation, all below: a loader is not
+  // asked for here, so none is made for the telling.
+  tellIfMoved(this, toldFigures_,
+              {boxesLoading(), boxesReady(), kpiLoading(), hasTrendData(),
+               refreshGeneration(), showWarmup(), QVariant::fromValue(deckRepository()), companyGuid(), homeFromYmd(),
+               homeToYmd(), footRoom(), refreshing()},
+              &S::figuresChanged);
+}
 
 void DashboardScreenState::onAppDateRangeChanged() {
   if (!isShown()) return;

@@ -9,6 +9,7 @@
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/dashboard_home_boxes.h"
+#include "widgets/dashboard_cards/sales_purchase_trend.h"
 
 #include <QColor>
 #include <QDate>
@@ -110,44 +111,45 @@ struct DashboardBoxRow {
 class DashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool companyShown READ companyShown NOTIFY changed)
-  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QString companyLine READ companyLine NOTIFY changed)
-  Q_PROPERTY(bool hasCompanies READ hasCompanies NOTIFY changed)
-  Q_PROPERTY(QString lastSyncLine READ lastSyncLine NOTIFY changed)
-  Q_PROPERTY(QDate rangeStart READ rangeStart NOTIFY changed)
-  Q_PROPERTY(QDate rangeEnd READ rangeEnd NOTIFY changed)
-  Q_PROPERTY(QString rangeText READ rangeText NOTIFY changed)
-  Q_PROPERTY(QVariantMap rangeSelection READ rangeSelection NOTIFY changed)
+  Q_PROPERTY(bool companyShown READ companyShown NOTIFY companyChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY companyChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY companyChanged)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY companyChanged)
+  Q_PROPERTY(bool hasCompanies READ hasCompanies NOTIFY companyChanged)
+  Q_PROPERTY(QString lastSyncLine READ lastSyncLine NOTIFY companyChanged)
+  Q_PROPERTY(QDate rangeStart READ rangeStart NOTIFY rangeChanged)
+  Q_PROPERTY(QDate rangeEnd READ rangeEnd NOTIFY rangeChanged)
+  Q_PROPERTY(QString rangeText READ rangeText NOTIFY rangeChanged)
+  Q_PROPERTY(QVariantMap rangeSelection READ rangeSelection NOTIFY rangeChanged)
   // yyyyMMdd: the range ordered, and the home window (its end clamped to today).
-  Q_PROPERTY(QString rangeFromYmd READ rangeFromYmd NOTIFY changed)
-  Q_PROPERTY(QString rangeToYmd READ rangeToYmd NOTIFY changed)
-  Q_PROPERTY(QString homeFromYmd READ homeFromYmd NOTIFY changed)
-  Q_PROPERTY(QString homeToYmd READ homeToYmd NOTIFY changed)
-  Q_PROPERTY(QString activityRevision READ activityRevision NOTIFY changed)
-  Q_PROPERTY(bool boxesLoading READ boxesLoading NOTIFY changed)
+  Q_PROPERTY(QString rangeFromYmd READ rangeFromYmd NOTIFY rangeChanged)
+  Q_PROPERTY(QString rangeToYmd READ rangeToYmd NOTIFY rangeChanged)
+  Q_PROPERTY(QString homeFromYmd READ homeFromYmd NOTIFY rangeChanged)
+  Q_PROPERTY(QString homeToYmd READ homeToYmd NOTIFY rangeChanged)
+  Q_PROPERTY(QString activityRevision READ activityRevision NOTIFY rangeChanged)
+  Q_PROPERTY(bool boxesLoading READ boxesLoading NOTIFY figuresChanged)
   // {id, iconSvg, color, title, value, unit, periodStart, periodEnd, failed, info, unavailable, meta, tappable}.
   Q_PROPERTY(KeyedListModelBase* boxes READ boxesModel CONSTANT)
-  Q_PROPERTY(bool boxesReady READ boxesReady NOTIFY changed)
-  Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY changed)
+  Q_PROPERTY(bool boxesReady READ boxesReady NOTIFY figuresChanged)
+  Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY figuresChanged)
   // {metricId, iconSvg, color, title, value, sub, badge, isPositive, divider, tappable}.
   Q_PROPERTY(KeyedListModelBase* kpiRows READ kpiRowsModel CONSTANT)
   Q_PROPERTY(QString expensesIcon READ expensesIcon CONSTANT)
   Q_PROPERTY(QString deckIcon READ deckIcon CONSTANT)
   Q_PROPERTY(QString profitIcon READ profitIcon CONSTANT)
-  Q_PROPERTY(QVariantList salesTrend READ salesTrend NOTIFY changed)
-  Q_PROPERTY(QVariantList purchaseTrend READ purchaseTrend NOTIFY changed)
-  Q_PROPERTY(bool hasTrendData READ hasTrendData NOTIFY changed)
-  Q_PROPERTY(int refreshGeneration READ refreshGeneration NOTIFY changed)
-  Q_PROPERTY(bool showWarmup READ showWarmup NOTIFY changed)
-  Q_PROPERTY(QObject* deckRepository READ deckRepository NOTIFY changed)
-  Q_PROPERTY(QVariant homeCashLoader READ homeCashLoader NOTIFY changed)
+  // The trend's months: sales from the sales read's chart, purchases from the purchase read's trend.
+  Q_PROPERTY(KeyedListModelBase* salesTrend READ salesTrendModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* purchaseTrend READ purchaseTrendModel CONSTANT)
+  Q_PROPERTY(bool hasTrendData READ hasTrendData NOTIFY figuresChanged)
+  Q_PROPERTY(int refreshGeneration READ refreshGeneration NOTIFY figuresChanged)
+  Q_PROPERTY(bool showWarmup READ showWarmup NOTIFY figuresChanged)
+  Q_PROPERTY(QObject* deckRepository READ deckRepository NOTIFY figuresChanged)
+  Q_PROPERTY(QVariant homeCashLoader READ homeCashLoader NOTIFY figuresChanged)
   Q_PROPERTY(QObject* cashCard READ cashCard CONSTANT)
   Q_PROPERTY(QObject* stockCard READ stockCard CONSTANT)
   Q_PROPERTY(QObject* moneyFlowCard READ moneyFlowCard CONSTANT)
-  Q_PROPERTY(double footRoom READ footRoom NOTIFY changed)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+  Q_PROPERTY(double footRoom READ footRoom NOTIFY figuresChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY figuresChanged)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
   Q_PROPERTY(int snackSerial READ snackSerial NOTIFY snackChanged)
 
@@ -190,8 +192,10 @@ class DashboardScreenState : public ScreenState {
   QString expensesIcon() const;
   QString deckIcon() const;
   QString profitIcon() const;
-  QVariantList salesTrend() const { return salesTrend_; }
-  QVariantList purchaseTrend() const { return purchaseTrend_; }
+  const std::vector<TrendMonth>& salesTrend() const { return salesTrend_->rows(); }
+  const std::vector<TrendMonth>& purchaseTrend() const { return purchaseTrend_->rows(); }
+  KeyedListModelBase* salesTrendModel() const { return salesTrend_; }
+  KeyedListModelBase* purchaseTrendModel() const { return purchaseTrend_; }
   bool hasTrendData() const { return hasTrendData_; }
   int refreshGeneration() const { return refreshGeneration_; }
   bool deckWarmupStarted() const { return deckWarmupStarted_; }
@@ -257,10 +261,18 @@ class DashboardScreenState : public ScreenState {
   QCoro::Task<void> startSalesBackfillWarmup(QString guid, QDate from, QDate to);
 
  Q_SIGNALS:
+  // Something moved: the parts whose values read otherwise are told (tell()).
   void changed();
+  // The company shown and its last sync.
+  void companyChanged();
+  // The period and the windows the cards read.
+  void rangeChanged();
+  // The boxes, tiles and trend, their loads, the warm-up and the refresh.
+  void figuresChanged();
   void snackChanged();
 
  private:
+  void tell();
   void onAppDateRangeChanged();
   void onCompanyTypeChanged();
   void onSelectedCompanyChanged();
@@ -288,9 +300,10 @@ class DashboardScreenState : public ScreenState {
   std::vector<DashboardMetricData> metrics_;
   std::optional<QString> metricsGuid_;
   int loadSeq_ = 0;
-  QVariantList salesTrend_;
-  QVariantList purchaseTrend_;
+  TrendMonthModel* salesTrend_ = SalesPurchaseTrend::model(this);
+  TrendMonthModel* purchaseTrend_ = SalesPurchaseTrend::model(this);
   bool hasTrendData_ = false;
+  QVariantList toldCompany_, toldRange_, toldFigures_;
   std::optional<QString> companyGuid_;
   std::optional<AppCompany> company_;
   std::optional<QDateTime> syncFinishedAt_;

@@ -28,6 +28,7 @@
   X(voucherList, "Vouchers") \
   X(gstPhoneHome, "GST Returns") \
   X(mobileAddVoucherWizard, "Add voucher") \
+  X(mobileVoucherPrompt, "AI entry") \
   X(billEntryWeb, "Read a bill")
 
 VELMORA_DECLARE_SCREEN_IDS(declareMobileScreenIds, VELMORA_MOBILE_SCREEN_IDS)

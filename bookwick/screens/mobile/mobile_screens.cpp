@@ -4,6 +4,7 @@
 #include "screens/mobile/dashboard_screen_state.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
+#include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
 
@@ -33,4 +34,11 @@ void registerMobileScreens() {
   });
   ScreenRegistry::registerScreen(ScreenIds::mobileAnalytics, mobileView("MobileAnalyticsScreen.qml"),
                                  QStringLiteral("Reports"));
+  registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
+}
+
+void registerVoucherWizardScreen(MobileVoucherWizardServices services) {
+  ScreenRegistry::registerScreen(
+      ScreenIds::mobileAddVoucherWizard, mobileView("MobileAddVoucherWizardScreen.qml"), QStringLiteral("Add voucher"),
+      ScreenRegistry::givingServices<MobileAddVoucherWizardScreenState>(std::move(services)));
 }

@@ -1,3 +1,7 @@
 #pragma once
 // The phone's own pages: registered with the screen registry at start-up.
 void registerMobileScreens();
+
+struct MobileVoucherWizardServices;
+// The add-voucher wizard with its services (a test passes its own; the program the defaults).
+void registerVoucherWizardScreen(MobileVoucherWizardServices services);

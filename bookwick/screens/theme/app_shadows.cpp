@@ -5,15 +5,27 @@
 namespace {
 bool dark() { return AppBrightness::instance().dark(); }
 
-QVariantList toVariants(const QList<ShadowStyle>& list) {
-  QVariantList out;
-  for (const ShadowStyle& s : list) out.append(QVariant::fromValue(s));
-  return out;
+KeyedListModel<ShadowStyle>* layers(QObject* parent) {
+  // A layer is known by its place in the list.
+  return new KeyedListModel<ShadowStyle>(
+      {{"shadowColor", &ShadowStyle::color}, {"offsetY", &ShadowStyle::offsetY}, {"blur", &ShadowStyle::blur}},
+      [](const ShadowStyle&) { return QString(); }, parent);
 }
 }  // namespace
 
-AppShadows::AppShadows(QObject* parent) : QObject(parent) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AppShadows::changed);
+AppShadows::AppShadows(QObject* parent) : QObject(parent), card_(layers(this)), pillActive_(layers(this)) {
+  follow();
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
+    follow();
+    Q_EMIT changed();
+  });
+}
+
+void AppShadows::follow() {
+  const QList<ShadowStyle> card = AppShadows::card();
+  card_->setRows({card.begin(), card.end()});
+  const QList<ShadowStyle> pill = AppShadows::pillActive();
+  pillActive_->setRows({pill.begin(), pill.end()});
 }
 
 QList<ShadowStyle> AppShadows::card() {
@@ -31,5 +43,3 @@ QList<ShadowStyle> AppShadows::pillActive() {
   return {ShadowStyle{QColor(0, 0, 0, qRound(255 * 0.08)), 1, 4}};
 }
 
-QVariantList AppShadows::cardList() const { return toVariants(card()); }
-QVariantList AppShadows::pillActiveList() const { return toVariants(pillActive()); }

@@ -1,20 +1,22 @@
 #pragma once
 // Card and pill shadows and borders: a card is lifted by a shadow on light and outlined on dark.
+#include "screens/kit/keyed_list_model.h"
 #include "screens/theme/border_style.h"
 #include "screens/theme/shadow_style.h"
 
 #include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AppShadows : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QVariantList card READ cardList NOTIFY changed)
+  // The layers under a card or an active pill, each with the roles shadowColor, offsetY and blur; a
+  // Repeater draws one rectangle a layer. They follow the theme.
+  Q_PROPERTY(KeyedListModelBase* card READ cardModel CONSTANT)
   Q_PROPERTY(BorderStyle cardBorder READ cardBorder NOTIFY changed)
-  Q_PROPERTY(QVariantList pillActive READ pillActiveList NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* pillActive READ pillActiveModel CONSTANT)
  public:
   explicit AppShadows(QObject* parent = nullptr);
 
@@ -23,9 +25,14 @@ class AppShadows : public QObject {
   static BorderStyle cardBorder();
   static QList<ShadowStyle> pillActive();
 
-  QVariantList cardList() const;
-  QVariantList pillActiveList() const;
+  KeyedListModelBase* cardModel() const { return card_; }
+  KeyedListModelBase* pillActiveModel() const { return pillActive_; }
 
  Q_SIGNALS:
   void changed();
+
+ private:
+  void follow();
+  KeyedListModel<ShadowStyle>* card_;
+  KeyedListModel<ShadowStyle>* pillActive_;
 };

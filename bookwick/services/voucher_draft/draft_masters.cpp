@@ -185,6 +185,11 @@ MappedMasters mapMasters(const VoucherMasters& masters) {
     groups.insert(guid, GroupRow{plainText(r, "name"), textOf(r, "reserved_name"), textOf(r, "parent_guid")});
   }
 
+  // Ledgers share a few hundred groups at most: walk each group's chain once.
+  struct Walk {
+    QString root, path;
+  };
+  QHash<QString, Walk> walks;
   m.ledgers.reserve(qsizetype(masters.ledgers.size()));
   for (const auto& r : masters.ledgers) {
     LedgerRow l;
@@ -193,8 +198,11 @@ MappedMasters mapMasters(const VoucherMasters& masters) {
     l.ledgerGuid = plainText(r, "ledger_guid");
     l.parent = plainText(r, "parent");
     const QString parentGuid = plainText(r, "parent_guid");
-    l.rootGroup = resolveLedgerRootGroup(parentGuid, groups);
-    l.groupPath = resolveLedgerGroupPath(parentGuid, groups);
+    auto walk = walks.constFind(parentGuid);
+    if (walk == walks.constEnd())
+      walk = walks.insert(parentGuid, Walk{resolveLedgerRootGroup(parentGuid, groups), resolveLedgerGroupPath(parentGuid, groups)});
+    l.rootGroup = walk->root;
+    l.groupPath = walk->path;
     l.isBillWise = isOne(r, "is_billwise_on");
     l.gstin = cleanString(textOf(r, "gstin"));
     l.mailingName = cleanString(textOf(r, "mailing_name"));

@@ -64,6 +64,12 @@ struct EntryModel {
   QString billType = QStringLiteral("New Ref");
   QString billName;
   QString amountText;
+
+  static EntryModel onSide(bool debit) {
+    EntryModel e;
+    e.isDebit = debit;
+    return e;
+  }
 };
 
 struct ItemLine {
@@ -106,7 +112,7 @@ struct VoucherDraft {
   QString voucherPrimary = QStringLiteral("Sales");
   QString voucherNumber;
 
-  QList<EntryModel> entries = {EntryModel{true}, EntryModel{false}};
+  QList<EntryModel> entries = {EntryModel::onSide(true), EntryModel::onSide(false)};
 
   std::optional<LedgerRow> partyLedger;
   std::optional<QString> placeOfSupply;

@@ -26,13 +26,19 @@ Rectangle {
         WsSearchField { objectName: "search"; width: 400; hint: "Search workspaces" }
         WsSegmented {
             objectName: "segments"
-            segments: [{ label: "All", count: 3 }, { label: "Mine", count: 1 }]
+            segments: ListModel {
+                ListElement { label: "All"; count: 3 }
+                ListElement { label: "Mine"; count: 1 }
+            }
             onChanged: function(i) { host.note("segment " + i) }
         }
         WsFilterPills {
             objectName: "pills"
             width: 600
-            segments: [{ label: "All", count: 3 }, { label: "Shared", count: 2 }]
+            segments: ListModel {
+                ListElement { label: "All"; count: 3 }
+                ListElement { label: "Shared"; count: 2 }
+            }
             onChanged: function(i) { host.note("pill " + i) }
         }
         WsRow {

@@ -8,12 +8,18 @@ Rectangle {
     id: page
     property var calls: []
     function note(what) { calls = calls.concat([what]) }
-    readonly property var teamSegments: [{ label: "Everyone", count: 12 }, { label: "Active", count: 9 },
-                                         { label: "Invited", count: 0 }]
-    readonly property var roles: [
-        { value: "admin", title: "Admin", subtitle: "Their current access: manages the team and the workspace." },
-        { value: "data_operator", title: "Data Operator",
-          subtitle: "Fetches data from Tally, uploads it, and can delete company data. Sees no reports, no team and no settings." }]
+    readonly property ListModel teamSegments: ListModel {
+        ListElement { label: "Everyone"; count: 12 }
+        ListElement { label: "Active"; count: 9 }
+        ListElement { label: "Invited"; count: 0 }
+    }
+    readonly property ListModel roles: ListModel {
+        ListElement { value: "admin"; title: "Admin"; subtitle: "Their current access: manages the team and the workspace." }
+        ListElement {
+            value: "data_operator"; title: "Data Operator"
+            subtitle: "Fetches data from Tally, uploads it, and can delete company data. Sees no reports, no team and no settings."
+        }
+    }
     width: Window.width
     height: Window.height
     color: AppColors.background
@@ -143,7 +149,7 @@ Rectangle {
             WsFilterPills {
                 objectName: "pills-long"
                 width: 160
-                segments: [{ label: "Invitations waiting for an answer", count: 3 }]
+                segments: ListModel { ListElement { label: "Invitations waiting for an answer"; count: 3 } }
             }
             WsFilterPills { objectName: "pills-wide"; width: parent.width; segments: page.teamSegments; selected: 7 }
         }

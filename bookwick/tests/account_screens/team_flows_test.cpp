@@ -109,7 +109,7 @@ TEST_F(TeamFlowsTest, InvitingSavesAPendingMemberAndReportsWhatTheMailerDid) {
     ASSERT_NE(saved, nullptr) << "sent trimmed and lower-cased";
     EXPECT_EQ((*saved)["role"], "data_operator");
     // The reload shows the invitation under Invited, with its notice when the mail did not go out.
-    EXPECT_EQ(state->segments().value(2).toMap().value("count").toInt(), 1) << c.mailer;
+    EXPECT_EQ(state->segments().at(2).count, 1) << c.mailer;
     const TeamMemberRow row = rowOf(*state, "new.person@example.com");
     EXPECT_EQ(row.notice, c.notice) << c.mailer;
     EXPECT_EQ(row.meta.startsWith("Invited · Becomes a Data Operator"), true);

@@ -633,9 +633,10 @@ TEST_F(WorkspacePickerListTest, SearchMatchesEmailsFirstThenRankedNamesAndFilter
   // Counts cover every workspace whatever the search.
   picker.setSearch("ravi");
   QStringList segments;
-  for (const auto& s : picker.segments())
-    segments << QStringLiteral("%1/%2 %3").arg(s.toMap().value("label").toString(), s.toMap().value("phoneLabel").toString(),
-                                               s.toMap().value("count").toString());
+  ASSERT_EQ(picker.segments().count(), picker.phoneSegments().count());
+  for (int i = 0; i < picker.segments().count(); ++i)
+    segments << QStringLiteral("%1/%2 %3").arg(picker.segments().at(i).label, picker.phoneSegments().at(i).label)
+                    .arg(picker.segments().at(i).count);
   EXPECT_EQ(segments, (QStringList{"All/All 4", "Owned by me/Mine 2", "Shared/Shared 2"}));
 }
 

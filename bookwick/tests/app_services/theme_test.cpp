@@ -155,7 +155,7 @@ TEST_F(ThemeTest, ViewsRebindWhenTheScaleOrBrightnessChanges) {
       "  VText { objectName: \"title\"; text: \"Sales\"; font: AppTypography.pageTitle.font;"
       " color: AppTypography.pageTitle.color }\n"
       "  Rectangle { objectName: \"card\"; border.width: AppShadows.cardBorder.width;"
-      " property int shadows: AppShadows.card.length }\n}\n");
+      " property int shadows: AppShadows.card.count }\n}\n");
   f.close();
   QmlHarness harness;
   ASSERT_NE(harness.load(QUrl::fromLocalFile(f.fileName())), nullptr);

@@ -6,6 +6,7 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
+#include "widgets/dashboard_cards/dashboard_money_cards.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -478,6 +481,20 @@ TEST_F(DashKitViewTest, MetricGalleryPictures) {
       }
 }
 
+// Gives the page, under `name`, the days of a QML array literal before it loads, as a card state gives them.
+void giveDays(Host& h, const char* name, const QString& literal) {
+  QQmlEngine& engine = h.harness.engine();
+  std::vector<CashPositionDay> days;
+  for (const QVariant& v : engine.evaluate(literal).toVariant().toList()) {
+    const QVariantMap m = v.toMap();
+    days.push_back({m.value("date").toString(), m.value("inBank").toDouble(), m.value("odUsed").toDouble(),
+                    m.value("bankShare").toDouble(), m.value("odShare").toDouble()});
+  }
+  auto* model = CashPositionDay::model(&engine);
+  model->setRows(std::move(days));
+  engine.rootContext()->setContextProperty(QString::fromLatin1(name), QVariant::fromValue<KeyedListModelBase*>(model));
+}
+
 QString skylineDays(bool od) {
   return QStringLiteral("[{date:'20240401',inBank:125000,odUsed:0,bankShare:0.9,odShare:0},"
                         "{date:'20240402',inBank:0.005,odUsed:0,bankShare:0.3,odShare:0},"
@@ -487,13 +504,15 @@ QString skylineDays(bool od) {
 
 TEST_F(DashKitViewTest, TheSkylineDrawsADayBarPerDayAndSelectsOnATap) {
   Host h;
+  giveDays(h, "noDays", QStringLiteral("[]"));
+  giveDays(h, "odDays", skylineDays(true));
+  giveDays(h, "plainDays", skylineDays(false));
   ASSERT_NE(h.load(QStringLiteral("property int selected: 9\n"
                                   "Column { width: 390\n"
-                                  " CashPositionSkyline { objectName: 'none'; width: 390; days: [] }\n"
-                                  " CashPositionSkyline { objectName: 'od'; width: 390; days: %1; selectedIndex: host.selected;"
+                                  " CashPositionSkyline { objectName: 'none'; width: 390; days: noDays }\n"
+                                  " CashPositionSkyline { objectName: 'od'; width: 390; days: odDays; selectedIndex: host.selected;"
                                   "  selectAction: function(i) { host.selected = i } }\n"
-                                  " CashPositionSkyline { objectName: 'plain'; width: 390; days: %2 } }")
-                       .arg(skylineDays(true), skylineDays(false))),
+                                  " CashPositionSkyline { objectName: 'plain'; width: 390; days: plainDays } }")),
             nullptr);
   EXPECT_EQ(h.one(QStringLiteral("none"))->height(), 0);
   QQuickItem* od = h.one(QStringLiteral("od"));
@@ -544,12 +563,11 @@ QString moneyGallery() {
   return QStringLiteral("Flickable { anchors.fill: parent; contentHeight: col.height + 40\n"
                         " Column { id: col; y: 16; width: Math.min(parent.width, 600); spacing: 14\n"
                         "  DashCard { width: parent.width; title: 'Cash position'; badgeText: 'OD used'; badgeTone: 3; edgeToEdge: true\n"
-                        "   CashPositionSkyline { width: parent.width; days: %1; selectedIndex: 2 } }\n"
+                        "   CashPositionSkyline { width: parent.width; days: galleryDays; selectedIndex: 2 } }\n"
                         "  DashCard { width: parent.width; title: 'Money in against money out'\n"
                         "   MoneyFlowChart { width: parent.width; showLegend: true; moneyIn: [120000, 95000, 143000, 30000, 87000, 156000, 99000];"
                         "    moneyOut: [100000, 99000, 120000, 60000, 80000, 120000, 110000];"
-                        "    labels: ['2024-04','2024-05','2024-06','2024-07','2024-08','2024-09','A very long branch name'] } } } }")
-      .arg(skylineDays(true));
+                        "    labels: ['2024-04','2024-05','2024-06','2024-07','2024-08','2024-09','A very long branch name'] } } } }");
 }
 
 TEST_F(DashKitViewTest, MoneyCardGalleryPictures) {
@@ -559,6 +577,7 @@ TEST_F(DashKitViewTest, MoneyCardGalleryPictures) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         Host h;
+        giveDays(h, "galleryDays", skylineDays(true));
         ASSERT_NE(h.load(moneyGallery(), size), nullptr);
         EXPECT_FALSE(h.harness.savePng(QStringLiteral("money_cards_%1x%2_%3_%4")
                                            .arg(size.width())

@@ -6,12 +6,15 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "widgets/home/home_money_cards_state.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -21,6 +24,15 @@ namespace home_money_view_test {
 
 class Host {
  public:
+  // Gives the page, under `name`, age bands before it loads, as the outstanding card gives them: each an
+  // amount's share and its colour.
+  void giveBands(const char* name, const std::vector<std::pair<int, QColor>>& bands) {
+    std::vector<HomeAgeBand> rows;
+    for (const auto& [share, colour] : bands) rows.push_back({QStringLiteral("band %1").arg(rows.size()), {}, colour, share});
+    auto* model = HomeAgeBand::model(&harness.engine());
+    model->setRows(std::move(rows));
+    harness.engine().rootContext()->setContextProperty(QString::fromLatin1(name), QVariant::fromValue<KeyedListModelBase*>(model));
+  }
   QObject* load(const QString& body, QSize size = QSize(390, 844)) {
     QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
@@ -132,13 +144,14 @@ TEST_F(HomeMoneyViewTest, AnAmountBreaksAfterACommaAndTheTitleTakesTheRoomOfAMis
 
 TEST_F(HomeMoneyViewTest, GaplessCardsAgeBarWeightsAndThePills) {
   Host h;
+  h.giveBands("threeBands", {{0, QColor(0x16, 0xA3, 0x4A)}, {0, QColor(0xF5, 0x9E, 0x0B)}, {500, QColor(0xEF, 0x44, 0x44)}});
+  h.giveBands("zeroBand", {{0, QColor(0x16, 0xA3, 0x4A)}});
   ASSERT_NE(h.load("Column { width: 320; spacing: 10\n"
                    " HomeMoneyCard { objectName: 'gapless'; gap: 0\n"
                    "  Rectangle { objectName: 'a'; width: parent.width; height: 20; color: 'red' }\n"
                    "  Rectangle { objectName: 'b'; width: parent.width; height: 20; color: 'blue' } }\n"
-                   " HomeAgeBar { objectName: 'bar'; width: 320; buckets: [{key:'0_30',amount:0},{key:'31_60',amount:0},"
-                   "  {key:'60_plus',amount:500}]; colours: ({'0_30':'#16A34A','31_60':'#F59E0B','60_plus':'#EF4444'}) }\n"
-                   " HomeAgeBar { objectName: 'zero'; width: 320; buckets: [{key:'0_30',amount:0}] }\n"
+                   " HomeAgeBar { objectName: 'bar'; width: 320; bands: threeBands }\n"
+                   " HomeAgeBar { objectName: 'zero'; width: 320; bands: zeroBand }\n"
                    " HomeSidePill { objectName: 'side'; side: 'payable'; onSideTapped: s => { host.lastSide = s; host.taps++ } }\n"
                    " HomePeriodPill { label: 'This month'; tapAction: () => host.taps++ } }"),
             nullptr);
@@ -190,8 +203,7 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
       "  HomeMoneyRow { title: 'No value row reaches the chevron' } }\n"
       " HomeMoneyCard { x: 20; width: parent.width - 40; gap: 10\n"
       "  HomeMoneyCardTitle { title: 'Ageing · Money to collect'; trailing: HomeSidePill { side: 'receivable' } }\n"
-      "  HomeAgeBar { buckets: [{key:'a',amount:420000},{key:'b',amount:150000},{key:'c',amount:0},{key:'d',amount:90000}];"
-      "   colours: ({a:'#16A34A',b:'#F59E0B',c:'#F97316',d:'#EF4444'}) }\n"
+      "  HomeAgeBar { bands: galleryBands }\n"
       "  HomeUspMessage { implicitHeight: 132; message: 'Could not load what customers owe.'; retryAction: () => {} } } } } }\n");
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const bool dark : {false, true})
@@ -199,6 +211,8 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         Host h;
+        h.giveBands("galleryBands", {{420000, QColor(0x16, 0xA3, 0x4A)}, {150000, QColor(0xF5, 0x9E, 0x0B)},
+                                     {0, QColor(0xF9, 0x73, 0x16)}, {90000, QColor(0xEF, 0x44, 0x44)}});
         const QString w = size.width() < 600 ? QStringLiteral("390") : QStringLiteral("400");
         ASSERT_NE(h.load(body.arg(w), size), nullptr);
         const QString name = QStringLiteral("home_money_%1x%2_%3_%4")

@@ -151,7 +151,7 @@ TEST_F(CashCard, UnavailableBankShowsItsReasonWithoutRetry) {
 
 TEST_F(CashCard, LastDayPickedAndAPickedDayStaysUntilTheNextLoad) {
   show();
-  ASSERT_EQ(state.days().size(), 5);
+  ASSERT_EQ(state.days().size(), 5u);
   EXPECT_EQ(state.selectedDay(), 4);
   state.pickDay(1);
   state.setInputs(kCompany, "Renamed", kTo, 0);  // same inputs: no read
@@ -168,7 +168,7 @@ TEST_F(CashCard, SevenSoundHistoryRowsGiveSevenDays) {
   h.insert(h.begin(), h[0]);
   bank["history"] = h;
   show();
-  EXPECT_EQ(state.days().size(), 7);
+  EXPECT_EQ(state.days().size(), 7u);
 }
 
 Json& olderDay(Json& bank) {

@@ -109,7 +109,14 @@ Rectangle {
             gap: 0
             DCardHeader { title: "SYNC HISTORY"; trailing: DTextLink { label: "All"; onTap: function() {} } }
             Item { width: 1; height: 10 }
-            DTableHead { columns: [{ label: "WHEN", width: 120 }, { label: "WHAT" }, { label: "ROWS", width: 70, align: Text.AlignRight }, { label: "RESULT", width: 80 }] }
+            DTableHead {
+                columns: ListModel {
+                    ListElement { label: "WHEN"; fixedWidth: 120; align: Text.AlignLeft; cellWidth: -1 }
+                    ListElement { label: "WHAT"; fixedWidth: -1; align: Text.AlignLeft; cellWidth: -1 }
+                    ListElement { label: "ROWS"; fixedWidth: 70; align: Text.AlignRight; cellWidth: -1 }
+                    ListElement { label: "RESULT"; fixedWidth: 80; align: Text.AlignLeft; cellWidth: -1 }
+                }
+            }
             DTableRow {
                 DCell { text: "Today 10:42"; cellWidth: 120; color: DesktopUi.text }
                 DCell { text: "Incremental sync" }

@@ -265,7 +265,14 @@ TEST(DesktopKitViewsTest, FactsStatsAndTableShareTheirWidth) {
         }
       }
       DStatRow { objectName: "stat"; width: 260; icon: "building"; label: "Company"; value: "Sahyadri Trading and Distribution Company of Western Maharashtra" }
-      DTableHead { objectName: "head"; width: 600; columns: [{ label: "WHEN", width: 140 }, { label: "WHAT" }, { label: "ROWS", width: 80, align: Text.AlignRight }, { label: "RESULT" }] }
+      DTableHead { objectName: "head"; width: 600
+        columns: ListModel {
+          ListElement { label: "WHEN"; fixedWidth: 140; align: Text.AlignLeft; cellWidth: -1 }
+          ListElement { label: "WHAT"; fixedWidth: -1; align: Text.AlignLeft; cellWidth: -1 }
+          ListElement { label: "ROWS"; fixedWidth: 80; align: Text.AlignRight; cellWidth: -1 }
+          ListElement { label: "RESULT"; fixedWidth: -1; align: Text.AlignLeft; cellWidth: -1 }
+        }
+      }
       DTableRow { objectName: "line"; width: 600
         DCell { text: "Today 10:42"; cellWidth: 140 }
         DCell { text: "Full sync" }

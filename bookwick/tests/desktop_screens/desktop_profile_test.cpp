@@ -165,8 +165,7 @@ TEST_F(ProfileTest, TheTeamTableShowsSentFailedAndPendingInvitations) {
   // The e-mail column only on a card 820 wide; the page's two columns from 1180.
   const auto columns = [&] {
     QStringList out;
-    for (const QVariant& c : page->teamColumns())
-      out << c.toMap().value(u"label"_s).toString() + u":"_s + c.toMap().value(u"width"_s).toString();
+    for (const DTableColumn& c : page->teamColumns()) out << c.label + u":"_s + QString::number(c.fixedWidth);
     return out;
   };
   page->setTeamWidth(819);
@@ -225,7 +224,9 @@ TEST_F(ProfileTest, ChoosingATypeReachesTheCloudAndReloadsTheListOnce) {
   settle();
   EXPECT_EQ(asked.value(u"title"_s), u"Company 2"_s);
   QStringList offered;
-  for (const QVariant& o : asked.value(u"options"_s).toList()) offered << o.toMap().value(u"label"_s).toString();
+  const auto* choices = dynamic_cast<KeyedListModel<WsChoice>*>(asked.value(u"choices"_s).value<QObject*>());
+  ASSERT_NE(choices, nullptr);
+  for (const WsChoice& c : choices->rows()) offered << c.title;
   EXPECT_EQ(offered, (QStringList{u"Trading / Distribution"_s, u"SME Manufacturing"_s, u"Services / Professional"_s}));
   EXPECT_EQ(companies->types.value(u"ws-1\x1f"_s + guid(2)), u"type_2"_s);
   EXPECT_EQ(page->companyLoads(), loads + 1);

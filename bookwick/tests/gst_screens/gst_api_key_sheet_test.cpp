@@ -18,6 +18,7 @@ using gst_engine::GstApiKeyStatus;
 using gst_engine_standin::Fault;
 using gst_sheet_fixture::EngineOnStandin;
 using gst_sheet_fixture::waitUntil;
+using Kind = GstApiKeySheetState::StatusKind;
 using testing_support::run;
 
 const QString kNone = u"No key is stored on this computer yet."_s;
@@ -30,15 +31,15 @@ TEST(GstApiKeyStatusLine, LoadingNoneEnvAndHint) {
     GstApiKeyStatusLine line;
   };
   const Case cases[] = {
-      {true, GstApiKeyStatus{true, u"…abcd"_s, u"file"_s}, {u"loading"_s, u""_s}},
-      {false, std::nullopt, {u"none"_s, kNone}},
+      {true, GstApiKeyStatus{true, u"…abcd"_s, u"file"_s}, {Kind::Loading, u""_s}},
+      {false, std::nullopt, {Kind::NoKey, kNone}},
       // Not configured: whatever its other keys say.
-      {false, GstApiKeyStatus{false, u"…abcd"_s, u"env"_s}, {u"none"_s, kNone}},
-      {false, GstApiKeyStatus{true, u"…abcd"_s, u"env"_s}, {u"set"_s, kEnv}},
+      {false, GstApiKeyStatus{false, u"…abcd"_s, u"env"_s}, {Kind::NoKey, kNone}},
+      {false, GstApiKeyStatus{true, u"…abcd"_s, u"env"_s}, {Kind::KeySet, kEnv}},
       {false, GstApiKeyStatus{true, u"…abcd"_s, u"file"_s},
-       {u"set"_s, u"A key ending …abcd is stored on this computer, encrypted."_s}},
+       {Kind::KeySet, u"A key ending …abcd is stored on this computer, encrypted."_s}},
       {false, GstApiKeyStatus{true, u"…wxyz"_s, u""_s},
-       {u"set"_s, u"A key ending …wxyz is stored on this computer, encrypted."_s}},
+       {Kind::KeySet, u"A key ending …wxyz is stored on this computer, encrypted."_s}},
   };
   for (const Case& c : cases) EXPECT_EQ(gstApiKeyStatusLine(c.loading, c.status), c.line) << c.line.text.toStdString();
 }
@@ -126,7 +127,7 @@ TEST_F(KeySheetOnStandin, TheEnvironmentsKeyAndAStatusThatFailsOrComesLate) {
   failing.setShown(true);
   engine.standin->queueFault(u"/gsp/credentials"_s, Fault{Fault::Html502});
   run(failing.loadStatus());
-  EXPECT_EQ(failing.statusKind(), u"none"_s);
+  EXPECT_EQ(failing.statusKind(), Kind::NoKey);
   EXPECT_EQ(failing.error(), u""_s);
 
   // A reply that lands after the sheet closed changes nothing.
@@ -137,7 +138,7 @@ TEST_F(KeySheetOnStandin, TheEnvironmentsKeyAndAStatusThatFailsOrComesLate) {
   auto load = closing.loadStatus();
   closing.dismissed();
   run(std::move(load));
-  EXPECT_EQ(closing.statusKind(), u"loading"_s);
+  EXPECT_EQ(closing.statusKind(), Kind::Loading);
 }
 
 // The sheet as the hub opens it.
@@ -164,7 +165,7 @@ TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNoth
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
-  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == u"none"_s; }));
+  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; }));
   auto* content = h.window()->contentItem();
   auto* keyInput = itemsNamed(content, u"gstApiKeyField"_s).value(0);
   auto* secretInput = itemsNamed(content, u"gstApiSecretField"_s).value(0);
@@ -184,7 +185,7 @@ TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNoth
 
   Opened again;
   auto second = open(again);
-  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == u"none"_s; }));
+  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; }));
   pressKey(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitUntil(h, [&] { return again.answer.has_value(); }));
   EXPECT_EQ(*again.answer, std::nullopt);
@@ -195,7 +196,7 @@ TEST_F(KeySheetView, TypedAndSavedThroughTheFieldsTheSheetAnswersTrue) {
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
-  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == u"none"_s; }));
+  ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() == Kind::NoKey; }));
   auto* content = h.window()->contentItem();
   tapItem(itemsNamed(content, u"gstApiKeyField"_s).value(0));
   typeText(h.window(), u"typed-key-5555"_s);
@@ -223,7 +224,7 @@ TEST_F(KeySheetView, TheThreeStatusesLightAndDarkAtBothTextScales) {
         host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
         Opened o;
         auto task = open(o);
-        ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() != u"loading"_s; }));
+        ASSERT_TRUE(waitUntil(h, [&] { return stateOf(h) && stateOf(h)->statusKind() != Kind::Loading; }));
         h.settle(250);
         const QString expected = status == u"none"_s ? kNone
                                  : status == u"env"_s ? kEnv

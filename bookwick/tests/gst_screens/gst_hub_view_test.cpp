@@ -11,6 +11,7 @@
 #include "tests/support/tooltip_probe.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -85,6 +86,43 @@ class HubView : public HubOnStandin {
     return h.savePng(name);
   }
 };
+
+TEST_F(HubView, TheSwitcherListsEveryCompanyTheShownOneBoldAndATapSwitches) {
+  addPortalCompany(QStringLiteral("Acme Traders"));
+  addOtpCompany(QStringLiteral("Sharma Textiles"));
+  QmlHarness h;
+  GstDownloadScreenState* hub = load(h);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company; }));
+  const QString before = hub->companyId();
+  ASSERT_TRUE(shown(h, QStringLiteral("gstHubSwitcher")));
+  tap(h, QStringLiteral("gstHubSwitcher"));
+  h.settle(50);
+  QObject* menu = h.find(QStringLiteral("gstHubSwitcherMenu"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->property("visible").toBool());
+  QStringList texts;
+  QList<QQuickItem*> entries;
+  auto* column = menu->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(column, nullptr);
+  for (QQuickItem* i : column->childItems())
+    if (i->objectName() == QLatin1String("gstHubMenuEntry") && i->isVisible()) entries << i;
+  std::sort(entries.begin(), entries.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+  int other = -1;
+  for (int k = 0; k < entries.size(); ++k) {
+    texts << entries[k]->property("text").toString() + (entries[k]->property("checked").toBool() ? QStringLiteral("*") : QString());
+    if (!entries[k]->property("checked").toBool()) other = k;
+  }
+  ASSERT_EQ(entries.size(), 2) << texts.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(texts.filter(QStringLiteral("*")).size(), 1) << "the shown company, and only it, in bold";
+  ASSERT_GE(other, 0);
+  const QPointF c = entries[other]->mapToScene(QPointF(entries[other]->width() / 2, entries[other]->height() / 2));
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, c.toPoint());
+  ASSERT_TRUE(waitUntil([&] { return hub->companyId() != before; }));
+  EXPECT_TRUE(waitUntil([&] { return hub->switcherModel()->rows().at(other).selected; }))
+      << "the company shown now is the one marked";
+  EXPECT_FALSE(menu->property("visible").toBool());
+}
 
 TEST_F(HubView, TheCompanyPageInTwoColumnsFrom1020WideAndOneBelow) {
   addPortalCompany(QStringLiteral("Acme Traders"));

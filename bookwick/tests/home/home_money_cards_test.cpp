@@ -371,9 +371,9 @@ TEST_F(Outstanding, TilesAndAgeingOfTheShownSide) {
   EXPECT_EQ(tiles[1].basis, u"1 supplier · as on 10-May-2026"_s);
   EXPECT_EQ(c->ageingTitle(), u"Ageing · money to collect"_s);
   QStringList labels;
-  for (const QVariant& b : c->bands()) labels << b.toMap()[u"label"_s].toString();
+  for (const HomeAgeBand& b : c->bands()) labels << b.label;
   EXPECT_EQ(labels, (QStringList{u"Not due"_s, u"91+"_s})) << "bands of 0.005 and -0.005 hidden, -250 shown";
-  EXPECT_TRUE(c->bands()[1].toMap()[u"oldest"_s].toBool());
+  EXPECT_TRUE(c->bands()[1].oldest);
   EXPECT_EQ(c->biggest()[u"name"_s].toString(), u"Biggest · Big Co"_s);
   EXPECT_TRUE(c->biggest()[u"since"_s].toString().startsWith(u"since "_s));
 
@@ -389,7 +389,7 @@ TEST_F(Outstanding, TinyBandsLeaveAnEmptyBarAndPartiesWithoutBandsNoBar) {
   script.recBands = {{"Not due", 0.004}, {"0-30", -0.01}};
   auto tiny = card();
   EXPECT_TRUE(tiny->barShown());
-  EXPECT_TRUE(tiny->bands().isEmpty());
+  EXPECT_TRUE(tiny->bands().empty());
   OnbPreload::reset();
   script.recBands = Json::object();
   auto none = card();

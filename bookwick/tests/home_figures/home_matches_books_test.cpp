@@ -130,6 +130,14 @@ struct Drawn {
   QVariantList salesTrend, purchaseTrend;
 };
 
+// The trend months as rows of the reads: {key or month, value}.
+QVariantList mapsOf(const std::vector<TrendMonth>& months, const char* keyName) {
+  QVariantList out;
+  for (const TrendMonth& m : months)
+    out << QVariantMap{{QString::fromLatin1(keyName), m.month}, {QStringLiteral("value"), m.value ? QVariant(*m.value) : QVariant()}};
+  return out;
+}
+
 QVariantList rowsOf(const Json& list) {
   QVariantList out;
   for (const Json& row : list) {
@@ -257,8 +265,8 @@ class HomeMatchesBooks : public HomeBooksCloud {
       quiet();
       out.boxes = home.metrics();
       out.tiles = home.tiles().kpiConfigs();
-      out.salesTrend = home.salesTrend();
-      out.purchaseTrend = home.purchaseTrend();
+      out.salesTrend = mapsOf(home.salesTrend(), "key");
+      out.purchaseTrend = mapsOf(home.purchaseTrend(), "month");
       home.stop();
       home.setShown(false);
     }

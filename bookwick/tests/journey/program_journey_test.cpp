@@ -87,7 +87,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "addVoucherWizard", "advancesSnapshot", "assistant", "bankBalancePosition", "bankGroupBalances",
+      "advancesSnapshot", "assistant", "bankBalancePosition", "bankGroupBalances",
       "bankMonthlyMovement", "biggestPayments", "billEntryWeb", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
       "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
@@ -101,7 +101,7 @@ const QStringList kNotBuiltPages = {
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
-      "mobileAddVoucherWizard", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "mobileVoucherPrompt", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
       "noteVoucherSnapshot", "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
       "paymentPurpose", "paymentVoucherSnapshot", "paymentsDue", "phoneSalesDashboard", "profitCash",

@@ -86,11 +86,12 @@ TEST_F(DashboardFixture, TheBoxesAndTilesOfOneLoad) {
   EXPECT_EQ(tileValue(*d, "stock"), QStringLiteral("1.50 L"));
   EXPECT_EQ(script.count(QStringLiteral("profit")), 0) << "a trading company needs no profit answer";
   EXPECT_EQ(script.count(QStringLiteral("cash")), 1) << "receipts and payments share one cash-period read";
-  // The trend rows as the chart reads them; a purchase row that is no map becomes an empty map.
-  ASSERT_EQ(d->salesTrend().size(), 2);
-  EXPECT_EQ(d->salesTrend()[1].toMap().value(QStringLiteral("key")).toString(), QStringLiteral("202505"));
-  ASSERT_EQ(d->purchaseTrend().size(), 2);
-  EXPECT_TRUE(d->purchaseTrend()[1].toMap().isEmpty());
+  // The trend rows as the chart reads them; a purchase row that is no map becomes a month with no key
+  // and no value.
+  ASSERT_EQ(d->salesTrend().size(), 2u);
+  EXPECT_EQ(d->salesTrend()[1].month, QStringLiteral("202505"));
+  ASSERT_EQ(d->purchaseTrend().size(), 2u);
+  EXPECT_EQ(d->purchaseTrend()[1], TrendMonth{});
   EXPECT_TRUE(d->hasTrendData());
   EXPECT_TRUE(log.contains(QStringLiteral(
       "[Dashboard] === DASHBOARD LOAD === company=\"Green Valley Traders Pvt. Ltd.\" guid=g-1 period=Custom FY: "

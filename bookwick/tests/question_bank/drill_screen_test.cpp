@@ -459,13 +459,13 @@ TEST(DrillState, TheHeroFollowsTheParentUntilTheReplyAndALateReplyIsDropped) {
   s.setInputs(in);
   EXPECT_EQ(s.status(), ScreenState::Status::Loading);
   EXPECT_EQ(s.heroMap().value("headline").toString(), "₹12.35 L");
-  EXPECT_TRUE(s.actions().isEmpty());
+  EXPECT_TRUE(s.actions().empty());
   for (int i = 0; i < 40 && s.status() == ScreenState::Status::Loading; ++i) settle(20);
   ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), false));
   EXPECT_EQ(s.heroMap().value("headline").toString(), "₹1 K");
   EXPECT_EQ(s.heroMap().value("facts").toStringList(), (QStringList{"8.0% of item sales", "2 bills"}));
   EXPECT_EQ(s.rows()->count(), 2);
-  EXPECT_EQ(s.actions().size(), 2);  // information and export: no voucher of its own
+  EXPECT_EQ(s.actions().size(), 2u);  // information and export: no voucher of its own
   ASSERT_EQ(script.calls.size(), 1);
   EXPECT_EQ(script.names[0], "getFinalQuestionDrill");
   EXPECT_EQ(script.calls[0]["identity"], "led-1");

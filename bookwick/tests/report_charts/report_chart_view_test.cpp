@@ -8,28 +8,75 @@
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
+#include "widgets/charts/report_chart_state.h"
 #include "widgets/dashboard_cards/kit/svg_icon_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace report_chart_view_test {
+
+// The charts take their rows as list models, as from a state. A test writes them as QML array literals:
+// each is named here and given to every page that loads (context properties), so a page's QML names it.
+enum class Rows { points, legend, pairs };
+std::vector<std::tuple<QString, Rows, QString>>& namedRows() {
+  static std::vector<std::tuple<QString, Rows, QString>> rows;
+  return rows;
+}
+QString named(Rows kind, const QString& literal) {
+  const QString name = QStringLiteral("rows%1").arg(namedRows().size());
+  namedRows().emplace_back(name, kind, literal);
+  return name;
+}
+
+// A model of rows, the keys of each map its roles.
+KeyedListModelBase* modelOf(Rows kind, const QVariantList& rows, QObject* owner) {
+  switch (kind) {
+    case Rows::points: {
+      auto* m = ReportChartState::pointModel(owner);
+      m->setRows(chartPointsFrom(rows));
+      return m;
+    }
+    case Rows::legend: {
+      auto* m = ReportChartState::legendModel(owner);
+      m->setRows(chartLegendFrom(rows));
+      return m;
+    }
+    case Rows::pairs: break;
+  }
+  auto* m = SalesPurchaseComboState::pointModel(owner);
+  m->setRows(salesPurchasePointsFrom(rows));
+  return m;
+}
 
 class Host : public QmlSnippetHost {
  public:
   Host()
       : QmlSnippetHost({QStringLiteral("Velmora.Charts"), QStringLiteral("Velmora.DashboardCards")}, QStringLiteral("AppColors.background"), QSize(420, 700),
                        Settle::Layout, Settle::Brief) {}
+  QObject* load(const QString& body, std::optional<QSize> size = std::nullopt) {
+    QQmlEngine& engine = harness.engine();
+    for (const auto& [name, kind, literal] : namedRows())
+      engine.rootContext()->setContextProperty(
+          name, QVariant::fromValue(modelOf(kind, engine.evaluate(literal).toVariant().toList(), &engine)));
+    return QmlSnippetHost::load(body, size);
+  }
+  // Rows given in place of a chart's, after it loaded.
+  KeyedListModelBase* rows(Rows kind, const QVariantList& rows) { return modelOf(kind, rows, &harness.engine()); }
 };
 
-// QML list literals of points.
+// The name of a list of points.
 QString months(std::initializer_list<double> values) {
   QStringList out;
   int m0 = 3;
@@ -37,9 +84,10 @@ QString months(std::initializer_list<double> values) {
     out << QStringLiteral("{label:'%1%2',value:%3}").arg(2024 + m0 / 12).arg(m0 % 12 + 1, 2, 10, QLatin1Char('0')).arg(v);
     ++m0;
   }
-  return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
+  return named(Rows::points, QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']'));
 }
 
+// The name of a list of sales and purchase pairs.
 QString pairs(int n) {
   QStringList out;
   for (int i = 0; i < n; ++i) {
@@ -50,7 +98,7 @@ QString pairs(int n) {
                .arg(40000 + (i * 7919) % 9 * 9000)
                .arg(25000 + (i * 104729) % 7 * 8000);
   }
-  return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
+  return named(Rows::pairs, QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']'));
 }
 
 class ReportChartViewTest : public ::testing::Test {
@@ -69,7 +117,7 @@ TEST_F(ReportChartViewTest, MessagesFillTheChartHeightAndLegendRowsFollowTheKind
     QString points;
     const char* message;
     QStringList legend;
-  } cases[] = {{10, QStringLiteral("[]"), "No data for selected period", {}},
+  } cases[] = {{10, named(Rows::points, QStringLiteral("[]")), "No data for selected period", {}},
                {8, months({0, 0, 0}), "No data for selected period", {}},
                {10, months({500}), "Not enough data for candlestick", {}},
                {10, months({500, 300, 900}), "", {"Up", "Down"}},
@@ -113,7 +161,8 @@ TEST_F(ReportChartViewTest, ATouchOnABarShowsItsTipAndAChangeOfDataPutsItAway) {
   EXPECT_TRUE(h.visible(QStringLiteral("chart-tip")).isEmpty()) << "a touch away from any bar";
   h.tap(paint, l.bars[0].rect.center());
   EXPECT_EQ(h.visible(QStringLiteral("chart-tip")).size(), 1);
-  h.one(QStringLiteral("chart"))->setProperty("points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 9}}});
+  h.one(QStringLiteral("chart"))->setProperty(
+      "points", QVariant::fromValue(h.rows(Rows::points, {QVariantMap{{"label", "202404"}, {"value", 9}}})));
   h.harness.settle(20);
   EXPECT_TRUE(h.visible(QStringLiteral("chart-tip")).isEmpty());
 }
@@ -127,13 +176,15 @@ TEST_F(ReportChartViewTest, ADataChangeAnimatesUnlessMotionIsOff) {
   auto* paint = qobject_cast<ChartPaint*>(h.one(QStringLiteral("report-chart-paint")));
   const double before = paint->shown().bars[0].rect.top();
   h.one(QStringLiteral("chart"))->setProperty(
-      "points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 2000}}, QVariantMap{{"label", "202405"}, {"value", 500}}});
+      "points", QVariant::fromValue(h.rows(Rows::points, {QVariantMap{{"label", "202404"}, {"value", 2000}},
+                                                          QVariantMap{{"label", "202405"}, {"value", 500}}})));
   EXPECT_TRUE(paint->animating());
   EXPECT_NEAR(paint->shown().bars[0].rect.top(), before, 1) << "starts from the old bar";
   ASSERT_TRUE(spinUntil([&] { return !paint->animating(); }, 2000));
   EXPECT_DOUBLE_EQ(paint->shown().bars[0].rect.top(), paint->target().bars[0].rect.top());
   OnbMotion::setAnimationsOff(true);
-  h.one(QStringLiteral("chart"))->setProperty("points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 7}}});
+  h.one(QStringLiteral("chart"))->setProperty(
+      "points", QVariant::fromValue(h.rows(Rows::points, {QVariantMap{{"label", "202404"}, {"value", 7}}})));
   EXPECT_FALSE(paint->animating());
 }
 
@@ -284,9 +335,10 @@ TEST_F(ReportChartViewTest, ComboChartLegendRowUnderEveryKindButThePie) {
     const char* message;
   } cases[] = {{0, pairs(5), true, false, ""},
                {5, pairs(5), true, false, ""},
-               {3, QStringLiteral("[{label:'202404',sales:3,purchase:1}]"), false, true, ""},
-               {1, QStringLiteral("[]"), false, false, "No data for selected period"},
-               {3, QStringLiteral("[{label:'202404',sales:0,purchase:0}]"), false, false, "No data for selected period"}};
+               {3, named(Rows::pairs, QStringLiteral("[{label:'202404',sales:3,purchase:1}]")), false, true, ""},
+               {1, named(Rows::pairs, QStringLiteral("[]")), false, false, "No data for selected period"},
+               {3, named(Rows::pairs, QStringLiteral("[{label:'202404',sales:0,purchase:0}]")), false, false,
+                "No data for selected period"}};
   for (const auto& c : cases) {
     Host h;
     ASSERT_NE(h.load(QStringLiteral("SalesPurchaseComboChart { width: 360; chartType: %1; points: %2 }").arg(c.type).arg(c.points)),
@@ -323,10 +375,13 @@ QString piece(const QString& name, const QString& width) {
   if (name == "candlestick")
     return titled("Candlestick", QStringLiteral("ReportChart { %1; chartType: 10; points: %2 }\n").arg(w, months({52300, 61000, 48200, 75500, 70100, 88000, 83000})));
   if (name == "lollipop")
-    return titled("Lollipop", QStringLiteral("ReportChart { %1; chartType: 9; points: [{label:'Sharma Traders',value:182000},"
-                                             "{label:'Kaveri Agencies Private Limited',value:-96000},{label:'Om Steel',value:143000},"
-                                             "{label:'Nandi Foods',value:61000},{label:'Patel & Sons',value:8000}];"
-                                             " legend: [{label:'Parties',color:'#7C3AED'}] }\n").arg(w));
+    return titled("Lollipop", QStringLiteral("ReportChart { %1; chartType: 9; points: %2; legend: %3 }\n")
+                                  .arg(w,
+                                       named(Rows::points, QStringLiteral(
+                                           "[{label:'Sharma Traders',value:182000},"
+                                           "{label:'Kaveri Agencies Private Limited',value:-96000},{label:'Om Steel',value:143000},"
+                                           "{label:'Nandi Foods',value:61000},{label:'Patel & Sons',value:8000}]")),
+                                       named(Rows::legend, QStringLiteral("[{label:'Parties',color:'#7C3AED'}]"))));
   if (name == "gradientBar")
     return titled("Gradient bar", QStringLiteral("ReportChart { objectName: 'tipped'; %1; chartType: 8; points: %2 }\n")
                                       .arg(w, months({120000, 95000, 143000, 30000, 87000, 156000, 99000, 110000, 72000, 134000, 160000, 91000})));

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -111,6 +113,21 @@ class Host : public QmlSnippetHost {
     auto* i = one(name);
     return i ? i->property("text").toString() : QStringLiteral("<none>");
   }
+  // Gives the page, under `name`, the months of rows written as a QML array literal ({key or month, value}),
+  // before it loads: a card gets them as it is made, as from a state.
+  void give(const QString& name, const QString& literal, bool sales) {
+    harness.engine().rootContext()->setContextProperty(name, QVariant::fromValue<KeyedListModelBase*>(
+                                                                 months(harness.engine().evaluate(literal).toVariant().toList(), sales)));
+  }
+  // The months of rows, in a model that lives as long as the page.
+  KeyedListModelBase* months(const QVariantList& rows, bool sales) {
+    auto* m = SalesPurchaseTrend::model(&owner_);
+    m->setRows(sales ? SalesPurchaseTrend::salesMonths(rows) : SalesPurchaseTrend::purchaseMonths(rows));
+    return m;
+  }
+
+ private:
+  QObject owner_;
 };
 
 const char* kSales = "[{key:'202404',value:2345678},{key:'202405',value:'1800000'},{key:'202406',value:2100000}]";
@@ -145,9 +162,11 @@ TEST_F(TrendCardTest, ChartNaNoDataOrNothing) {
   };
   for (const auto& c : cases) {
     Host h;
-    ASSERT_NE(h.load(QStringLiteral("SalesPurchaseTrendCard { objectName: 'trend'; width: parent.width; salesRows: %1;"
-                                    " purchaseRows: %2; hasTrendData: %3 }")
-                         .arg(c.sales, c.purchase, c.has ? "true" : "false")),
+    h.give("sales", c.sales, true);
+    h.give("purchase", c.purchase, false);
+    ASSERT_NE(h.load(QStringLiteral("SalesPurchaseTrendCard { objectName: 'trend'; width: parent.width; salesRows: sales;"
+                                    " purchaseRows: purchase; hasTrendData: %1 }")
+                         .arg(c.has ? "true" : "false")),
               nullptr)
         << c.what;
     auto* trend = qobject_cast<QQuickItem*>(h.harness.find(QStringLiteral("trend")));
@@ -172,8 +191,9 @@ TEST_F(TrendCardTest, ChartNaNoDataOrNothing) {
     EXPECT_DOUBLE_EQ(h.one("dash-card-surface")->x(), 20) << c.what;
   }
   Host pair;
+  pair.give("sales", kSales, true);
   ASSERT_NE(pair.load(QStringLiteral("SalesPurchaseTrendCard { width: parent.width; insideSideBySide: true;"
-                                     " salesRows: %1; hasTrendData: true }").arg(kSales)),
+                                     " salesRows: sales; hasTrendData: true }")),
             nullptr);
   EXPECT_DOUBLE_EQ(pair.one("dash-card-surface")->x(), 0);
 }
@@ -181,8 +201,10 @@ TEST_F(TrendCardTest, ChartNaNoDataOrNothing) {
 TEST_F(TrendCardTest, ATouchShowsTheMonthsTipAndADataChangeRunsLinearlyFor150ms) {
   OnbMotion::setAnimationsOff(false);
   Host h;
-  ASSERT_NE(h.load(QStringLiteral("SalesPurchaseTrendCard { objectName: 'trend'; width: parent.width; salesRows: %1;"
-                                  " purchaseRows: %2; hasTrendData: true }").arg(kSales, kPurchase)),
+  h.give("sales", kSales, true);
+  h.give("purchase", kPurchase, false);
+  ASSERT_NE(h.load(QStringLiteral("SalesPurchaseTrendCard { objectName: 'trend'; width: parent.width; salesRows: sales;"
+                                  " purchaseRows: purchase; hasTrendData: true }")),
             nullptr);
   auto* paint = qobject_cast<ChartPaint*>(h.one("trend-paint"));
   ASSERT_NE(paint, nullptr);
@@ -200,7 +222,8 @@ TEST_F(TrendCardTest, ATouchShowsTheMonthsTipAndADataChangeRunsLinearlyFor150ms)
 
   auto* trend = qobject_cast<QQuickItem*>(h.harness.find(QStringLiteral("trend")));
   const double before = paint->shown().paths[0].points[0].y();
-  trend->setProperty("salesRows", QVariantList{row("202404", 500000), row("202405", 1800000), row("202406", 2100000)});
+  trend->setProperty("salesRows", QVariant::fromValue(h.months({row("202404", 500000), row("202405", 1800000),
+                                                                row("202406", 2100000)}, true)));
   EXPECT_EQ(h.one("chart-tip"), nullptr) << "a change of data puts the tip away";
   ASSERT_TRUE(paint->animating());
   const double after = paint->target().paths[0].points[0].y();
@@ -211,7 +234,7 @@ TEST_F(TrendCardTest, ATouchShowsTheMonthsTipAndADataChangeRunsLinearlyFor150ms)
   EXPECT_DOUBLE_EQ(paint->shown().paths[0].points[0].y(), after);
   EXPECT_NE(before, after);
   OnbMotion::setAnimationsOff(true);
-  trend->setProperty("salesRows", QVariantList{row("202404", 900000)});
+  trend->setProperty("salesRows", QVariant::fromValue(h.months({row("202404", 900000)}, true)));
   EXPECT_FALSE(paint->animating()) << "reduced motion draws at once";
 }
 
@@ -223,18 +246,24 @@ TEST_F(TrendCardTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
   const QString body = QStringLiteral(
       "Flickable { objectName: 'page'; anchors.fill: parent; contentHeight: flow.height + 32\n"
       "Flow { id: flow; x: 0; y: 16; width: parent.width; spacing: 16\n"
-      "SalesPurchaseTrendCard { width: %1; salesRows: %2; purchaseRows: %3; hasTrendData: true }\n"
-      "SalesPurchaseTrendCard { width: %1; salesRows: [%4]; purchaseRows: [{month:'202405',value:9.0e6}]; hasTrendData: true }\n"
-      "SalesPurchaseTrendCard { width: %1; salesRows: [{key:'20240401',value:5}]; hasTrendData: true }\n"
-      "SalesPurchaseTrendCard { width: %1; salesRows: []; hasTrendData: true }\n}\n}\n");
+      "SalesPurchaseTrendCard { width: %1; salesRows: sales; purchaseRows: purchase; hasTrendData: true }\n"
+      "SalesPurchaseTrendCard { width: %1; salesRows: twenty; purchaseRows: onePurchase; hasTrendData: true }\n"
+      "SalesPurchaseTrendCard { width: %1; salesRows: days; hasTrendData: true }\n"
+      "SalesPurchaseTrendCard { width: %1; salesRows: none; hasTrendData: true }\n}\n}\n");
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3}) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         Host h;
+        h.give("sales", kSales, true);
+        h.give("purchase", kPurchase, false);
+        h.give("twenty", "[" + twenty + "]", true);
+        h.give("onePurchase", "[{month:'202405',value:9.0e6}]", false);
+        h.give("days", "[{key:'20240401',value:5}]", true);
+        h.give("none", "[]", true);
         const QString w = size.width() < 600 ? QStringLiteral("parent.width") : QStringLiteral("(parent.width - 16) / 2");
-        ASSERT_NE(h.load(body.arg(w, kSales, kPurchase, twenty), size), nullptr);
+        ASSERT_NE(h.load(body.arg(w), size), nullptr);
         const QString name = QStringLiteral("trend_card_%1x%2_%3_%4")
                                  .arg(size.width())
                                  .arg(size.height())

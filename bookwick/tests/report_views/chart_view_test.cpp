@@ -8,6 +8,8 @@
 #include "tests/report_views/view_host.h"
 #include "tests/support/test_support.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <gtest/gtest.h>
 
 namespace chart_view_test {
@@ -30,6 +32,15 @@ QVariantList months(int count, double base = 1000, int startYear = 2024, int sta
   return out;
 }
 
+// Gives the page, under `name`, the points of a QML array literal before it loads: a chart gets them as it
+// is made, as from a state.
+void givePoints(ViewHost& v, const char* name, const QString& literal) {
+  QQmlEngine& engine = v.harness.engine();
+  auto* points = OnbChartState::pointModel(&engine);
+  points->setRows(OnbChartState::pointsOf(engine.evaluate(literal).toVariant().toList()));
+  engine.rootContext()->setContextProperty(QString::fromLatin1(name), QVariant::fromValue<KeyedListModelBase*>(points));
+}
+
 QStringList shownAxis(const OnbChartState& st) {
   QStringList out;
   for (const OnbAxisLabel& l : st.axisLabels()) out << l.text;
@@ -46,8 +57,8 @@ TEST(ChartViewState, KindByCountAndComparison) {
   for (const auto& c : cases) {
     OnbChartState st;
     st.setAreaWidth(320);
-    st.setPoints(months(c.points));
-    st.setCompare(months(c.compare, 900, 2023));
+    st.setPoints(OnbChartState::pointsOf(months(c.points)));
+    st.setCompare(OnbChartState::pointsOf(months(c.compare, 900, 2023)));
     st.setLine(c.line);
     EXPECT_EQ(st.kindValue(), c.kind) << c.points << "+" << c.compare;
     EXPECT_EQ(st.cells().size(), c.kind == 0 ? c.points : 0);
@@ -58,7 +69,7 @@ TEST(ChartViewState, AllZeroDrawsNothingUnlessBarsCanBeOpened) {
   QVariantList zeros{point("202404", "Apr", 0), point("202405", "May", 0)};
   OnbChartState st;
   st.setAreaWidth(300);
-  st.setPoints(zeros);
+  st.setPoints(OnbChartState::pointsOf(zeros));
   EXPECT_FALSE(st.drawn());
   EXPECT_TRUE(st.axisLabels().isEmpty());
   st.setOpenable(true);
@@ -74,7 +85,7 @@ TEST(ChartViewState, SelectionOutsideThePointsSelectsNothingAndASecondTapClears)
   for (const int sel : {-1, 12}) {
     OnbChartState st;
     st.setAreaWidth(360);
-    st.setPoints(months(12));
+    st.setPoints(OnbChartState::pointsOf(months(12)));
     st.setSelected(sel);
     EXPECT_FALSE(st.validSelected());
     EXPECT_EQ(shownAxis(st).size(), 6) << "only the step's labels, none for a selection";
@@ -84,7 +95,7 @@ TEST(ChartViewState, SelectionOutsideThePointsSelectsNothingAndASecondTapClears)
   }
   OnbChartState st;
   st.setAreaWidth(360);
-  st.setPoints(months(12));
+  st.setPoints(OnbChartState::pointsOf(months(12)));
   QList<int> selects;
   QObject::connect(&st, &OnbChartState::selectRequested, [&](int i) { selects << i; });
   st.tap(3);
@@ -102,28 +113,28 @@ TEST(ChartViewState, SelectionOutsideThePointsSelectsNothingAndASecondTapClears)
 TEST(ChartViewState, TwelveMonthsLabelEverySecondBucketAndTheDeckAddsTheYearOnlyAcrossYears) {
   OnbChartState st;
   st.setAreaWidth(360);
-  st.setPoints(months(12));
+  st.setPoints(OnbChartState::pointsOf(months(12)));
   EXPECT_EQ(shownAxis(st), (QStringList{"Apr 24", "Jun 24", "Aug 24", "Oct 24", "Dec 24", "Feb 25"}));
   st.setDeck(true);
   EXPECT_EQ(shownAxis(st).first(), "Apr 24");
   OnbChartState dec;
   dec.setAreaWidth(360);
   dec.setDeck(true);
-  dec.setPoints(months(9));
+  dec.setPoints(OnbChartState::pointsOf(months(9)));
   EXPECT_EQ(shownAxis(dec).first(), "Apr");
   // With a comparison the year is left out.
   OnbChartState cmp;
   cmp.setAreaWidth(360);
-  cmp.setPoints(months(4));
-  cmp.setCompare(months(4, 900, 2023));
+  cmp.setPoints(OnbChartState::pointsOf(months(4)));
+  cmp.setCompare(OnbChartState::pointsOf(months(4, 900, 2023)));
   EXPECT_EQ(shownAxis(cmp), (QStringList{"Apr", "May", "Jun", "Jul"}));
 }
 
 TEST(ChartViewState, TipContentAndAChangedChartForgetsIt) {
   OnbChartState st;
   st.setAreaWidth(300);
-  st.setPoints({point("202404", "Apr", -1500, {}, false), point("202405", "May", 250000, {}, true)});
-  st.setCompare({point("202304", "Apr", 1000), point("202305", "May 23", 200000)});
+  st.setPoints(OnbChartState::pointsOf({point("202404", "Apr", -1500, {}, false), point("202405", "May", 250000, {}, true)}));
+  st.setCompare(OnbChartState::pointsOf({point("202304", "Apr", 1000), point("202305", "May 23", 200000)}));
   st.setComparisonLabel("Last year");
   st.hoverOn(0);
   QVariantMap tip = st.tip();
@@ -137,14 +148,14 @@ TEST(ChartViewState, TipContentAndAChangedChartForgetsIt) {
   EXPECT_EQ(tip.value("bucket").toString(), u8("May 2024 · partial"));
   EXPECT_EQ(tip.value("compareLine").toString(), u8("May 23 ₹2 L"));
   // Same count and keys: the tip stays; other keys: it goes.
-  st.setPoints({point("202404", "Apr", 1), point("202405", "May", 2)});
+  st.setPoints(OnbChartState::pointsOf({point("202404", "Apr", 1), point("202405", "May", 2)}));
   EXPECT_TRUE(st.tip().value("visible").toBool());
-  st.setPoints({point("202404", "Apr", 1), point("202406", "Jun", 2)});
+  st.setPoints(OnbChartState::pointsOf({point("202404", "Apr", 1), point("202406", "Jun", 2)}));
   EXPECT_FALSE(st.tip().value("visible").toBool());
   // A month key that is no month: the label.
   OnbChartState bad;
   bad.setAreaWidth(300);
-  bad.setPoints({point("202413", "Odd", 5)});
+  bad.setPoints(OnbChartState::pointsOf({point("202413", "Odd", 5)}));
   bad.hoverOn(0);
   EXPECT_EQ(bad.tip().value("bucket").toString(), "Odd");
   EXPECT_EQ(shownAxis(bad), QStringList{"Odd"});
@@ -174,9 +185,9 @@ class ChartViewTest : public ::testing::Test {
 
 TEST_F(ChartViewTest, OpenModeFirstTapShowsTheTipSecondOpensWithTheBarsScreenRectangle) {
   ViewHost v;
-  ASSERT_NE(v.load(chartQml("openable: true; points: " + QStringLiteral(
-                                "[{key:'202404',label:'Apr',value:100},{key:'202405',label:'May',value:300},"
-                                "{key:'202406',label:'Jun',value:200}]")),
+  givePoints(v, "pts", QStringLiteral("[{key:'202404',label:'Apr',value:100},{key:'202405',label:'May',value:300},"
+                                      "{key:'202406',label:'Jun',value:200}]"));
+  ASSERT_NE(v.load(chartQml("openable: true; points: pts"),
                    QSize(400, 420)),
             nullptr);
   auto cells = v.all("onb-chart-cell");
@@ -229,10 +240,10 @@ TEST_F(ChartViewTest, OpenModeFirstTapShowsTheTipSecondOpensWithTheBarsScreenRec
 
 TEST_F(ChartViewTest, ATipNearTheRightEdgeStaysInsideTheChart) {
   ViewHost v;
-  ASSERT_NE(v.load(chartQml("line: true; selected: 5; points: " + QStringLiteral(
-                                "[{key:'202404',label:'Apr',value:100},{key:'202405',label:'May',value:300},"
-                                "{key:'202406',label:'Jun',value:200},{key:'202407',label:'Jul',value:250},"
-                                "{key:'202408',label:'Aug',value:50},{key:'202409',label:'Sep',value:4000000}]")),
+  givePoints(v, "pts", QStringLiteral("[{key:'202404',label:'Apr',value:100},{key:'202405',label:'May',value:300},"
+                                      "{key:'202406',label:'Jun',value:200},{key:'202407',label:'Jul',value:250},"
+                                      "{key:'202408',label:'Aug',value:50},{key:'202409',label:'Sep',value:4000000}]"));
+  ASSERT_NE(v.load(chartQml("line: true; selected: 5; points: pts"),
                    QSize(400, 420)),
             nullptr);
   auto* st = qobject_cast<OnbChartState*>(v.one("chart")->property("chartState").value<QObject*>());
@@ -253,23 +264,23 @@ TEST_F(ChartViewTest, DrawnChartsForAPersonToLookAt) {
   for (const bool dark : {false, true}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     ViewHost v;
+    givePoints(v, "thisYear", QStringLiteral("[") + "{key:'202404',label:'Apr',value:120000},{key:'202405',label:'May',value:90000},"
+                              "{key:'202406',label:'Jun',value:150000},{key:'202407',label:'Jul',value:60000,"
+                              "projected:140000,partial:true}" + "]");
+    givePoints(v, "lastYear", QStringLiteral("[") + "{key:'202304',label:'Apr',value:100000},{key:'202305',label:'May',value:110000},"
+                              "{key:'202306',label:'Jun',value:70000},{key:'202307',label:'Jul',value:130000}" + "]");
+    givePoints(v, "deckYear", QStringLiteral("[") + "{key:'202410',label:'Oct',value:80000},{key:'202411',label:'Nov',value:-30000},"
+                              "{key:'202412',label:'Dec',value:120000},{key:'202501',label:'Jan',value:95000},"
+                              "{key:'202502',label:'Feb',value:110000},{key:'202503',label:'Mar',value:60000,"
+                              "projected:130000,partial:true}" + "]");
+    givePoints(v, "small", QStringLiteral("[") + "{key:'202404',label:'Apr',value:5},{key:'202405',label:'May',value:9},"
+                              "{key:'202406',label:'Jun',value:9},{key:'202407',label:'Jul',value:3}" + "]");
     ASSERT_NE(v.load(QStringLiteral(
                          "Column { x: 16; y: 16; width: 360; spacing: 28\n"
                          "  OnbChart { width: parent.width; periodLabel: 'FY 2024-25'; comparisonLabel: 'FY 2023-24';"
-                         "    points: [%1]; compare: [%2] }\n"
-                         "  OnbChart { width: parent.width; deck: true; openable: true; selected: 5; points: [%3] }\n"
-                         "  OnbChart { width: parent.width; points: [%4] } }")
-                         .arg("{key:'202404',label:'Apr',value:120000},{key:'202405',label:'May',value:90000},"
-                              "{key:'202406',label:'Jun',value:150000},{key:'202407',label:'Jul',value:60000,"
-                              "projected:140000,partial:true}",
-                              "{key:'202304',label:'Apr',value:100000},{key:'202305',label:'May',value:110000},"
-                              "{key:'202306',label:'Jun',value:70000},{key:'202307',label:'Jul',value:130000}",
-                              "{key:'202410',label:'Oct',value:80000},{key:'202411',label:'Nov',value:-30000},"
-                              "{key:'202412',label:'Dec',value:120000},{key:'202501',label:'Jan',value:95000},"
-                              "{key:'202502',label:'Feb',value:110000},{key:'202503',label:'Mar',value:60000,"
-                              "projected:130000,partial:true}",
-                              "{key:'202404',label:'Apr',value:5},{key:'202405',label:'May',value:9},"
-                              "{key:'202406',label:'Jun',value:9},{key:'202407',label:'Jul',value:3}"),
+                         "    points: thisYear; compare: lastYear }\n"
+                         "  OnbChart { width: parent.width; deck: true; openable: true; selected: 5; points: deckYear }\n"
+                         "  OnbChart { width: parent.width; points: small } }"),
                      QSize(392, 520)),
               nullptr);
     EXPECT_EQ(v.visible("onb-chart-legend").size(), 1);

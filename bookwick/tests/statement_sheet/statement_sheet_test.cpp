@@ -174,26 +174,26 @@ TEST(StatementSections, RowTextsForTheView) {
        StatementRow(QStringLiteral("Gross Profit"), kNone, 1234567.891, QStringLiteral("c/d"))},
       QStringLiteral("TRADING ACCOUNT"))});
   ASSERT_EQ(sections.count(), 1);
-  const QVariantMap s = sections.list().value(0).toMap();
-  EXPECT_EQ(s.value("heading").toString(), QStringLiteral("TRADING ACCOUNT"));
-  EXPECT_EQ(s.value("totalLabel").toString(), QStringLiteral("Total"));
-  EXPECT_EQ(s.value("leftTotal").toString(), QStringLiteral("2,500.00"));  // the 0.004 adds nothing
-  EXPECT_EQ(s.value("rightTotal").toString(), QStringLiteral("12,34,567.89"));
-  const QVariantList rows = s.value("rows").toList();
-  ASSERT_EQ(rows.size(), 3);
-  const QVariantMap tiny = rows[0].toMap(), negative = rows[1].toMap(), tagged = rows[2].toMap();
-  EXPECT_EQ(tiny.value("left").toString(), QStringLiteral("—"));
-  EXPECT_FALSE(tiny.value("leftShown").toBool());
-  EXPECT_TRUE(tiny.value("blank").toBool());
-  EXPECT_EQ(negative.value("left").toString(), QStringLiteral("2,500.00"));
-  EXPECT_TRUE(negative.value("leftShown").toBool());
-  EXPECT_FALSE(negative.value("blank").toBool());
-  EXPECT_EQ(negative.value("tag").toString(), QString());
-  EXPECT_EQ(tagged.value("tag").toString(), QStringLiteral("c/d"));
-  EXPECT_EQ(tagged.value("right").toString(), QStringLiteral("12,34,567.89"));
-  EXPECT_EQ(tagged.value("left").toString(), QStringLiteral("—"));
+  const StatementSectionView& s = sections.list().at(0);
+  EXPECT_EQ(s.heading, QStringLiteral("TRADING ACCOUNT"));
+  EXPECT_EQ(s.totalLabel, QStringLiteral("Total"));
+  EXPECT_EQ(s.leftTotal, QStringLiteral("2,500.00"));  // the 0.004 adds nothing
+  EXPECT_EQ(s.rightTotal, QStringLiteral("12,34,567.89"));
+  ASSERT_NE(s.rows, nullptr);
+  ASSERT_EQ(s.rows->count(), 3);
+  const StatementRowView &tiny = s.rows->at(0), &negative = s.rows->at(1), &tagged = s.rows->at(2);
+  EXPECT_EQ(tiny.left, QStringLiteral("—"));
+  EXPECT_FALSE(tiny.leftShown);
+  EXPECT_TRUE(tiny.blank);
+  EXPECT_EQ(negative.left, QStringLiteral("2,500.00"));
+  EXPECT_TRUE(negative.leftShown);
+  EXPECT_FALSE(negative.blank);
+  EXPECT_EQ(negative.tag, QString());
+  EXPECT_EQ(tagged.tag, QStringLiteral("c/d"));
+  EXPECT_EQ(tagged.right, QStringLiteral("12,34,567.89"));
+  EXPECT_EQ(tagged.left, QStringLiteral("—"));
   // No heading: an empty one, which the sheet does not draw.
-  EXPECT_EQ(StatementSections({StatementSection({})}).list().value(0).toMap().value("heading").toString(), QString());
+  EXPECT_EQ(StatementSections({StatementSection({})}).list().at(0).heading, QString());
 }
 
 TEST(StatementTexts, TieSentenceAndFootnote) {

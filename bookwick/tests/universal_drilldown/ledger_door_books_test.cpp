@@ -128,7 +128,7 @@ class LedgerDoorBooks : public SalesBillCloud {
     return d ? d->property("viewState").value<UniversalLedgerDrilldownState*>() : nullptr;
   }
   bool loaded() {
-    return waitFor([this] { return dialog() && dialog()->status() == QStringLiteral("loaded"); }) && h.settleLayout();
+    return waitFor([this] { return dialog() && dialog()->status() == ScreenState::Status::Loaded; }) && h.settleLayout();
   }
   // The statement shown agrees with the books: closing, lines and their order.
   void expectBooks(const std::string& ledger, const UniversalDrilldownPeriod& p) {
@@ -193,7 +193,7 @@ TEST_F(LedgerDoorBooks, LedgerDoorMatchesBooks) {
   EXPECT_EQ(paiseOfText(cardState->detail().creditTotal.value_or(QString())), credit);
   QTest::keyClick(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return visual(QStringLiteral("voucher-view")) == nullptr; }));
-  EXPECT_EQ(dialog()->status(), QStringLiteral("loaded")) << "back on the same statement, not reloaded";
+  EXPECT_EQ(dialog()->status(), ScreenState::Status::Loaded) << "back on the same statement, not reloaded";
   ASSERT_TRUE(waitFor([&] { return visual(QStringLiteral("ledger-drilldown"))->hasActiveFocus(); }))
       << "the dialog takes the keys back";
 

@@ -517,7 +517,7 @@ struct Dialog {
     QObject::connect(&state, &UniversalLedgerDrilldownState::notice, [this](const QString& t, int) { notices << t; });
   }
   bool settled() {
-    return waitUntil([this] { return state.status() != u"loading"_s; });
+    return waitUntil([this] { return state.status() != ScreenState::Status::Loading; });
   }
   QStringList names() const {
     QStringList out;
@@ -554,7 +554,7 @@ TEST(LedgerDialog, OpeningByNameDropsLaterEntriesAndBackReloads) {
   EXPECT_EQ(d.state.position(), 0);
   EXPECT_EQ(d.books.loadsOf(u"A"_s), 2) << "back loads afresh";
   d.state.goBack();  // at the first: nothing
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(d.books.loadsOf(u"A"_s), 2);
 
   d.state.openLedgerByName(u"D"_s);
@@ -562,7 +562,7 @@ TEST(LedgerDialog, OpeningByNameDropsLaterEntriesAndBackReloads) {
   EXPECT_EQ(d.names(), (QStringList{u"A"_s, u"D"_s}));
   EXPECT_FALSE(d.state.canGoForward());
   d.state.goForward();  // at the last: nothing
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
   d.state.goBack();
   ASSERT_TRUE(d.settled());
   EXPECT_EQ(d.state.statement()->ledgerName, u"A"_s);
@@ -610,7 +610,7 @@ TEST(LedgerDialog, TheUnchangedRangeLeavesRecentWithoutAReloadAndADismissalDoesN
   run(d.state.changePeriodTask());
   EXPECT_FALSE(d.state.recentOnly());
   EXPECT_EQ(d.state.periodLabel(), std::nullopt);
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(d.books.loadsOf(u"A"_s), loads);
   EXPECT_FALSE(d.state.sheet()->recentOnly()) << "the sheet is handed the new mode";
   d.state.chooseRecentLedger();
@@ -664,7 +664,7 @@ TEST(LedgerDialog, AFailedYearGivesItsNoticeAndKeepsThePeriod) {
   run(d.state.chooseLedgerYearTask(u"fy"_s));
   EXPECT_EQ(d.notices, QStringList{u"This period could not be loaded. Please try again."_s});
   EXPECT_EQ(d.state.current().period, request(u"A"_s).period);
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
 }
 
 TEST(LedgerDialog, AnEarlierSlowerLoadNeverReplacesANewerStatement) {
@@ -678,7 +678,7 @@ TEST(LedgerDialog, AnEarlierSlowerLoadNeverReplacesANewerStatement) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   waitUntil([&] { return d.books.loadsOf(u"Slow"_s) == 1 && d.books.calls.size() >= 4; }, 200);
   EXPECT_EQ(d.state.statement()->ledgerName, u"Quick"_s);
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
 }
 
 TEST(LedgerDialog, AFailedLoadThenRetry) {
@@ -686,13 +686,13 @@ TEST(LedgerDialog, AFailedLoadThenRetry) {
   d.books.failing.insert(u"Broken"_s);
   d.state.start(request(u"Broken"_s));
   ASSERT_TRUE(d.settled());
-  EXPECT_EQ(d.state.status(), u"error"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Failed);
   EXPECT_TRUE(d.state.errorText().startsWith(u"Couldn’t open this breakdown. "_s)) << d.state.errorText().toStdString();
   d.books.failing.clear();
   d.state.retry();
   ASSERT_TRUE(d.settled());
   EXPECT_EQ(d.books.loadsOf(u"Broken"_s), 2);
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
   EXPECT_EQ(d.state.entries().size(), 1u);
 }
 
@@ -707,7 +707,7 @@ TEST(LedgerDialog, VouchersAndTheLedgerPickerOfAFailedList) {
   // The options fail: no picker, the statement stays.
   run(d.state.changeEntityTask());
   EXPECT_EQ(d.pickerOpened, 0);
-  EXPECT_EQ(d.state.status(), u"loaded"_s);
+  EXPECT_EQ(d.state.status(), ScreenState::Status::Loaded);
   // After close nothing acts.
   d.state.close();
   d.state.openLedgerByName(u"B"_s);

@@ -128,7 +128,7 @@ class LedgerDoorView : public ::testing::Test {
     state->setServices(std::move(s));
     closes = std::make_unique<QSignalSpy>(root, SIGNAL(answered()));
     state->start(request(ledger));
-    waitUntil([this] { return state->status() != u"loading"_s || books.hold; });
+    waitUntil([this] { return state->status() != ScreenState::Status::Loading || books.hold; });
     h.settleLayout();
     return state;
   }
@@ -151,7 +151,7 @@ class LedgerDoorView : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
     if (books.hold) books.hold->open();
-    if (state) waitUntil([this] { return state->status() != u"loading"_s; });
+    if (state) waitUntil([this] { return state->status() != ScreenState::Status::Loading; });
   }
 
   Books books;
@@ -179,7 +179,7 @@ TEST_F(LedgerDoorView, ThePanelAndTheSheetTakeTheirSizes) {
     s.call = books.route();
     st->setServices(s);
     st->start(request(u"Blue Hill"_s));
-    ASSERT_TRUE(waitUntil([st] { return st->status() == u"loaded"_s; }));
+    ASSERT_TRUE(waitUntil([st] { return st->status() == ScreenState::Status::Loaded; }));
     local.settleLayout();
     QQuickItem* frame = findIn(qobject_cast<QQuickItem*>(r), QString::fromUtf8(c.frame));
     ASSERT_NE(frame, nullptr) << c.frame;
@@ -230,7 +230,7 @@ TEST_F(LedgerDoorView, TheLoadingLinesPulseAndTheErrorMessageIsSelectable) {
   EXPECT_GE(lines->opacity(), 0.44);
   EXPECT_LE(lines->opacity(), 0.91);
   books.hold->open();
-  ASSERT_TRUE(waitUntil([this] { return state->status() == u"error"_s; }));
+  ASSERT_TRUE(waitUntil([this] { return state->status() == ScreenState::Status::Failed; }));
   h.settleLayout();
   QQuickItem* message = item(u"ldg:errorMessage"_s);
   ASSERT_NE(message, nullptr);
@@ -244,7 +244,7 @@ TEST_F(LedgerDoorView, TheLoadingLinesPulseAndTheErrorMessageIsSelectable) {
   tap(u"ldg:retry"_s);
   EXPECT_NE(item(u"ldg:loading"_s), nullptr);
   books.hold->open();
-  ASSERT_TRUE(waitUntil([this] { return state->status() == u"error"_s; }));
+  ASSERT_TRUE(waitUntil([this] { return state->status() == ScreenState::Status::Failed; }));
   tap(u"ldg:errorClose"_s);
   EXPECT_FALSE(state->isShown());
 }
@@ -295,7 +295,7 @@ TEST_F(LedgerDoorView, TheStatementTableChipsAndFilter) {
 TEST_F(LedgerDoorView, KeysActOnlyOnceTheFocusIsInTheView) {
   ASSERT_TRUE(open(u"A"_s));
   state->openLedgerByName(u"B"_s);
-  ASSERT_TRUE(waitUntil([this] { return state->status() == u"loaded"_s; }));
+  ASSERT_TRUE(waitUntil([this] { return state->status() == ScreenState::Status::Loaded; }));
   h.settleLayout();
   const int masterCalls = int(books.calls.filter(u"listFinalMasters"_s).size());
   key(Qt::Key_F2);
@@ -306,7 +306,7 @@ TEST_F(LedgerDoorView, KeysActOnlyOnceTheFocusIsInTheView) {
   EXPECT_FALSE(item(u"ldg:search"_s)->hasActiveFocus());
   // Meta+Left and Meta+Right step through the history; at the ends nothing happens.
   key(Qt::Key_Left, Qt::MetaModifier);
-  ASSERT_TRUE(waitUntil([this] { return state->status() == u"loaded"_s; }));
+  ASSERT_TRUE(waitUntil([this] { return state->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(state->position(), 0);
   key(Qt::Key_Left, Qt::MetaModifier);
   EXPECT_EQ(state->position(), 0);
@@ -316,9 +316,9 @@ TEST_F(LedgerDoorView, KeysActOnlyOnceTheFocusIsInTheView) {
   EXPECT_NE(item(u"ldg:forward"_s)->childItems().first()->property("color").value<QColor>(), QColor(0xC7, 0xC7, 0xCC));
   tap(u"ldg:back"_s);
   EXPECT_EQ(state->position(), 0);
-  EXPECT_EQ(state->status(), u"loaded"_s);
+  EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
   key(Qt::Key_Right, Qt::MetaModifier);
-  ASSERT_TRUE(waitUntil([this] { return state->status() == u"loaded"_s; }));
+  ASSERT_TRUE(waitUntil([this] { return state->status() == ScreenState::Status::Loaded; }));
   h.settleLayout();
   EXPECT_EQ(state->position(), 1);
   key(Qt::Key_Right, Qt::MetaModifier);
@@ -386,7 +386,7 @@ TEST(LedgerDoorScreens, Screenshots) {
           sv.call = books.route();
           st->setServices(sv);
           st->start(request(ledger));
-          waitUntil([&] { return st->status() != u"loading"_s || books.hold; });
+          waitUntil([&] { return st->status() != ScreenState::Status::Loading || books.hold; });
           h.settleLayout();
           return st;
         };
@@ -398,7 +398,7 @@ TEST(LedgerDoorScreens, Screenshots) {
           ASSERT_TRUE(st);
           shot(h, u"loading"_s);
           books.hold->open();
-          ASSERT_TRUE(waitUntil([&] { return st->status() == u"loaded"_s; }));
+          ASSERT_TRUE(waitUntil([&] { return st->status() == ScreenState::Status::Loaded; }));
         }
         {
           Books books;

@@ -80,8 +80,9 @@ TEST_F(VoucherEntryTest, EachChoiceOpensItsScreen) {
     tapItem(row);
     ASSERT_TRUE(waitFor([&] { return Navigator::instance().currentId() == c.opens; }));
     EXPECT_EQ(Navigator::instance().depth(), 2) << "pushed over the page that asked";
-    if (c.startWithPrompt) EXPECT_EQ(voucherEntryTarget(*c.startWithPrompt ? VoucherEntryMethod::ai : VoucherEntryMethod::manual)
-                                         .properties.value("startWithPrompt").toBool(), *c.startWithPrompt);
+    if (c.startWithPrompt) {
+      EXPECT_EQ(Navigator::instance().currentPage()->property("startWithPrompt").toBool(), *c.startWithPrompt);
+    }
     Navigator::instance().back();
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
     harness.settle(200);
@@ -130,11 +131,12 @@ TEST_F(VoucherEntryTest, ACallerClosedWhileTheSheetIsOpenOpensNothing) {
   EXPECT_EQ(Navigator::instance().depth(), 1);
 }
 
-// The sheet over the phone's page, at both phone sizes, both text sizes and both themes, saved to be looked at.
+// The sheet over the page at two phone sizes and the desktop size, both text sizes and both themes, saved to be
+// looked at.
 TEST_F(VoucherEntryTest, SheetOverThePageLooks) {
   for (const bool dark : {false, true}) {
     for (const double scale : {1.0, 1.3}) {
-      for (const QSize size : {QSize(360, 640), QSize(390, 844)}) {
+      for (const QSize size : {QSize(360, 640), QSize(390, 844), QSize(1280, 800)}) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         harness.window()->resize(size);

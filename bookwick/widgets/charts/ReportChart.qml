@@ -8,8 +8,8 @@ import Velmora.Charts
 Item {
     id: chart
     property int chartType: 0
-    property var points: []
-    property var legend: []
+    property var points: null
+    property var legend: null
     property real chartHeight: 200
     readonly property alias chartState: st
     implicitWidth: 320

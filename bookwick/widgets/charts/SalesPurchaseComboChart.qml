@@ -7,7 +7,7 @@ import Velmora.Charts
 Item {
     id: combo
     property int chartType: 0
-    property var points: []
+    property var points: null
     readonly property alias comboState: st
     implicitWidth: 320
     implicitHeight: column.implicitHeight

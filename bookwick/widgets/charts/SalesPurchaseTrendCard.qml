@@ -5,13 +5,13 @@ import Velmora.DashboardCards
 
 // Net sales against net purchases month by month: the chart card with its legend and touch tips, or a
 // message card when the rows are weeks or days ("NA") or hold nothing; nothing at all when both reads failed.
-//   salesRows: [{key, value}]; purchaseRows: [{month or key, value}]; hasTrendData;
+//   salesRows, purchaseRows: the months of each series (list models, SalesPurchaseTrend::model); hasTrendData;
 //   insideSideBySide: set by a side-by-side pair, whose halves have no side margin.
 Item {
     id: trend
     objectName: "trend-card"
-    property var salesRows: []
-    property var purchaseRows: []
+    property var salesRows: null
+    property var purchaseRows: null
     property bool hasTrendData: false
     property bool insideSideBySide: false
     readonly property alias trendState: st

@@ -31,11 +31,13 @@ ReportChartType reportChartTypeAt(int index);
 struct ChartDataPoint {
   QString label;
   double value = 0;
+  bool operator==(const ChartDataPoint&) const = default;
 };
 
 struct ChartLegendItem {
   QString label;
   QColor colour;
+  bool operator==(const ChartLegendItem&) const = default;
 };
 
 struct ReportChartData {
@@ -49,6 +51,7 @@ struct SalesPurchaseDataPoint {
   QString label;
   double sales = 0;
   double purchase = 0;
+  bool operator==(const SalesPurchaseDataPoint&) const = default;
 };
 
 struct SalesPurchaseChartData {

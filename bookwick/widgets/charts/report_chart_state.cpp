@@ -38,16 +38,28 @@ void ReportChartState::setType(int index) {
   Q_EMIT changed();
 }
 
-void ReportChartState::setPoints(const QVariantList& list) {
-  pointsIn_ = list;
-  data_.points = chartPointsFrom(list);
-  Q_EMIT changed();
+KeyedListModel<ChartDataPoint>* ReportChartState::pointModel(QObject* parent) {
+  return new KeyedListModel<ChartDataPoint>({{"label", &ChartDataPoint::label}, {"value", &ChartDataPoint::value}},
+                                            [](const ChartDataPoint& p) { return p.label; }, parent);
 }
 
-void ReportChartState::setLegend(const QVariantList& list) {
-  legendIn_ = list;
-  data_.legend = chartLegendFrom(list);
-  Q_EMIT changed();
+KeyedListModel<ChartLegendItem>* ReportChartState::legendModel(QObject* parent) {
+  return new KeyedListModel<ChartLegendItem>({{"label", &ChartLegendItem::label}, {"color", &ChartLegendItem::colour}},
+                                             [](const ChartLegendItem& i) { return i.label; }, parent);
+}
+
+void ReportChartState::setPointsModel(KeyedListModelBase* model) {
+  pointsIn_.follow(this, model, [this] {
+    data_.points = pointsIn_.rows<ChartDataPoint>();
+    Q_EMIT changed();
+  });
+}
+
+void ReportChartState::setLegendModel(KeyedListModelBase* model) {
+  legendIn_.follow(this, model, [this] {
+    data_.legend = legendIn_.rows<ChartLegendItem>();
+    Q_EMIT changed();
+  });
 }
 
 QString ReportChartState::message() const { return ReportChart::build(data_, QSizeF(320, 200)).message; }
@@ -78,10 +90,18 @@ void SalesPurchaseComboState::setType(int index) {
   Q_EMIT changed();
 }
 
-void SalesPurchaseComboState::setPoints(const QVariantList& list) {
-  pointsIn_ = list;
-  data_.points = salesPurchasePointsFrom(list);
-  Q_EMIT changed();
+KeyedListModel<SalesPurchaseDataPoint>* SalesPurchaseComboState::pointModel(QObject* parent) {
+  return new KeyedListModel<SalesPurchaseDataPoint>({{"label", &SalesPurchaseDataPoint::label},
+                                                     {"sales", &SalesPurchaseDataPoint::sales},
+                                                     {"purchase", &SalesPurchaseDataPoint::purchase}},
+                                                    [](const SalesPurchaseDataPoint& p) { return p.label; }, parent);
+}
+
+void SalesPurchaseComboState::setPointsModel(KeyedListModelBase* model) {
+  pointsIn_.follow(this, model, [this] {
+    data_.points = pointsIn_.rows<SalesPurchaseDataPoint>();
+    Q_EMIT changed();
+  });
 }
 
 QString SalesPurchaseComboState::message() const {

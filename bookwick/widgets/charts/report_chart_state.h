@@ -3,10 +3,10 @@
 // draws what ReportChart lays out, the view shows `message` instead when there is nothing to draw.
 #include "widgets/charts/chart_paint.h"
 #include "widgets/charts/report_chart_data.h"
+#include "screens/kit/followed_rows.h"
 #include "screens/kit/keyed_list_model.h"
 
 #include <QColor>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // One entry of the row under the chart: a swatch, square or round, and its word.
@@ -29,8 +29,9 @@ class ReportChartState : public ChartSource {
   QML_ELEMENT
   // A ReportChartType by its position in declaration order.
   Q_PROPERTY(int type READ typeIndex WRITE setType NOTIFY changed)
-  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
-  Q_PROPERTY(QVariantList legend READ legendList WRITE setLegend NOTIFY changed)
+  // A list of points (pointModel: label, value) and of legend entries (legendModel: label, color).
+  Q_PROPERTY(KeyedListModelBase* points READ pointsModel WRITE setPointsModel NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* legend READ legendModel WRITE setLegendModel NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   // The row under the chart: Up / Down, or High / Medium / Low.
   Q_PROPERTY(KeyedListModelBase* legendRow READ legendRowModel CONSTANT)
@@ -42,10 +43,13 @@ class ReportChartState : public ChartSource {
 
   int typeIndex() const { return int(data_.type); }
   void setType(int index);
-  QVariantList pointsList() const { return pointsIn_; }
-  void setPoints(const QVariantList& list);
-  QVariantList legendList() const { return legendIn_; }
-  void setLegend(const QVariantList& list);
+  // The lists QML gives; a point or an entry is known by its label.
+  static KeyedListModel<ChartDataPoint>* pointModel(QObject* parent);
+  static KeyedListModel<ChartLegendItem>* legendModel(QObject* parent);
+  KeyedListModelBase* pointsModel() const { return pointsIn_.model(); }
+  void setPointsModel(KeyedListModelBase* model);
+  KeyedListModelBase* legendModel() const { return legendIn_.model(); }
+  void setLegendModel(KeyedListModelBase* model);
   QString message() const;
   QList<ChartLegendEntry> legendRow() const;
   QList<ChartPieLegendRow> pieLegend() const;
@@ -58,7 +62,7 @@ class ReportChartState : public ChartSource {
 
  private:
   ReportChartData data_;
-  QVariantList pointsIn_, legendIn_;
+  FollowedRows pointsIn_, legendIn_;
   KeyedListModel<ChartLegendEntry>* legendRow_;
   KeyedListModel<ChartPieLegendRow>* pieLegend_;
 };
@@ -69,7 +73,8 @@ class SalesPurchaseComboState : public ChartSource {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int chartType READ typeIndex WRITE setType NOTIFY changed)
-  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
+  // A list of pairs (pointModel: label, sales, purchase).
+  Q_PROPERTY(KeyedListModelBase* points READ pointsModel WRITE setPointsModel NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool legendRow READ legendRow NOTIFY changed)
   Q_PROPERTY(bool pie READ pie NOTIFY changed)
@@ -79,8 +84,10 @@ class SalesPurchaseComboState : public ChartSource {
   using ChartSource::ChartSource;
   int typeIndex() const { return int(type_); }
   void setType(int index);
-  QVariantList pointsList() const { return pointsIn_; }
-  void setPoints(const QVariantList& list);
+  // The list QML gives; a pair is known by its label.
+  static KeyedListModel<SalesPurchaseDataPoint>* pointModel(QObject* parent);
+  KeyedListModelBase* pointsModel() const { return pointsIn_.model(); }
+  void setPointsModel(KeyedListModelBase* model);
   QString message() const;
   bool legendRow() const;
   bool pie() const { return type_ == ReportChartType::pie && message().isEmpty(); }
@@ -91,5 +98,5 @@ class SalesPurchaseComboState : public ChartSource {
  private:
   SalesPurchaseChartData data_;
   ReportChartType type_ = ReportChartType::bar;
-  QVariantList pointsIn_;
+  FollowedRows pointsIn_;
 };

@@ -74,13 +74,11 @@ ChartLayout SalesPurchaseTrendChart::build(const PreparedTrend& t, const QSizeF&
 
 SalesPurchaseTrendState::SalesPurchaseTrendState(QObject* parent) : ChartSource(parent) {}
 
-void SalesPurchaseTrendState::setSalesRows(const QVariantList& rows) {
-  sales_ = rows;
-  recompute();
+void SalesPurchaseTrendState::setSalesRows(KeyedListModelBase* rows) {
+  sales_.follow(this, rows, [this] { recompute(); });
 }
-void SalesPurchaseTrendState::setPurchaseRows(const QVariantList& rows) {
-  purchase_ = rows;
-  recompute();
+void SalesPurchaseTrendState::setPurchaseRows(KeyedListModelBase* rows) {
+  purchase_.follow(this, rows, [this] { recompute(); });
 }
 void SalesPurchaseTrendState::setHasTrendData(bool has) {
   if (has_ == has) return;
@@ -89,7 +87,7 @@ void SalesPurchaseTrendState::setHasTrendData(bool has) {
 }
 
 void SalesPurchaseTrendState::recompute() {
-  result_ = SalesPurchaseTrend::prepare(sales_, purchase_, has_);
+  result_ = SalesPurchaseTrend::prepare(sales_.rows<TrendMonth>(), purchase_.rows<TrendMonth>(), has_);
   Q_EMIT changed();
 }
 

@@ -2,10 +2,10 @@
 // The home dashboard's sales against purchase trend on the chart base: two lines over the months, broken
 // where a month has no value, dots on lone months, flat month labels under the plot and lakh or crore
 // labels beside it, tips by the nearest month; and the state its card view reads.
+#include "screens/kit/followed_rows.h"
 #include "widgets/charts/chart_paint.h"
 #include "widgets/dashboard_cards/sales_purchase_trend.h"
 
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class SalesPurchaseTrendChart {
@@ -23,8 +23,9 @@ class SalesPurchaseTrendChart {
 class SalesPurchaseTrendState : public ChartSource {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList salesRows READ salesRows WRITE setSalesRows NOTIFY changed)
-  Q_PROPERTY(QVariantList purchaseRows READ purchaseRows WRITE setPurchaseRows NOTIFY changed)
+  // Each a list of months (SalesPurchaseTrend::model); the chart follows their changes.
+  Q_PROPERTY(KeyedListModelBase* salesRows READ salesRows WRITE setSalesRows NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* purchaseRows READ purchaseRows WRITE setPurchaseRows NOTIFY changed)
   Q_PROPERTY(bool hasTrendData READ hasTrendData WRITE setHasTrendData NOTIFY changed)
   Q_PROPERTY(Kind kind READ kind NOTIFY changed)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -36,10 +37,10 @@ class SalesPurchaseTrendState : public ChartSource {
   Q_ENUM(Kind)
 
   explicit SalesPurchaseTrendState(QObject* parent = nullptr);
-  QVariantList salesRows() const { return sales_; }
-  void setSalesRows(const QVariantList& rows);
-  QVariantList purchaseRows() const { return purchase_; }
-  void setPurchaseRows(const QVariantList& rows);
+  KeyedListModelBase* salesRows() const { return sales_.model(); }
+  void setSalesRows(KeyedListModelBase* rows);
+  KeyedListModelBase* purchaseRows() const { return purchase_.model(); }
+  void setPurchaseRows(KeyedListModelBase* rows);
   bool hasTrendData() const { return has_; }
   void setHasTrendData(bool has);
   Kind kind() const;
@@ -54,7 +55,7 @@ class SalesPurchaseTrendState : public ChartSource {
 
  private:
   void recompute();
-  QVariantList sales_, purchase_;
+  FollowedRows sales_, purchase_;
   bool has_ = false;
   TrendResult result_;
 };

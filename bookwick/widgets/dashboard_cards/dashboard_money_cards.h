@@ -1,6 +1,7 @@
 #pragma once
 // The cash position skyline's choices: which day is shown, whether the OD/CC halves are drawn, the bar
 // heights, the slots of the day row, the two exact rows and each day bar's spoken label.
+#include "screens/kit/keyed_list_model.h"
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,19 @@ struct CashPositionDay {
   double odUsed = 0;
   double bankShare = 0;
   double odShare = 0;
+  bool operator==(const CashPositionDay&) const = default;
+
+  // The days as the skyline takes them (roles date, inBank, odUsed, bankShare, odShare); a day is known by
+  // its date.
+  static KeyedListModel<CashPositionDay>* model(QObject* parent) {
+    using D = CashPositionDay;
+    return new KeyedListModel<D>({{"date", &D::date},
+                                  {"inBank", &D::inBank},
+                                  {"odUsed", &D::odUsed},
+                                  {"bankShare", &D::bankShare},
+                                  {"odShare", &D::odShare}},
+                                 [](const D& d) { return d.date; }, parent);
+  }
 };
 
 struct CashSkyline {

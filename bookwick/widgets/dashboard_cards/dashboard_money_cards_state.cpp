@@ -135,11 +135,13 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
 }
 
 CashOnHandCardState::CashOnHandCardState(QObject* parent)
-    : ScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)) {
+    : ScreenState(parent), open_(moneyCardNavigatorOpen()), rowsModel_(moneyRows(this)),
+      daysModel_(CashPositionDay::model(this)) {
   setLogPrefix(QStringLiteral("[CASH ON HAND] "));
   connect(this, &CashOnHandCardState::changed, this, [this] {
     const QList<MoneyCardRow> shown = rows();
     rowsModel_->setRows({shown.begin(), shown.end()});
+    daysModel_->setRows(days());
   });
 }
 
@@ -228,13 +230,9 @@ QString CashOnHandCardState::heroCaption() const {
   return status() == Status::Loaded ? QbMoney::exactText(snap_.bankBalanceExact) + QStringLiteral(" money available in bank") : QString();
 }
 
-QVariantList CashOnHandCardState::days() const {
-  QVariantList out;
-  if (status() != Status::Loaded) return out;
-  for (const CashPositionDay& d : snap_.days)
-    out << QVariantMap{{QStringLiteral("date"), d.date}, {QStringLiteral("inBank"), d.inBank}, {QStringLiteral("odUsed"), d.odUsed},
-                       {QStringLiteral("bankShare"), d.bankShare}, {QStringLiteral("odShare"), d.odShare}};
-  return out;
+std::vector<CashPositionDay> CashOnHandCardState::days() const {
+  if (status() != Status::Loaded) return {};
+  return {snap_.days.begin(), snap_.days.end()};
 }
 
 QList<MoneyCardRow> CashOnHandCardState::rows() const {

@@ -77,8 +77,8 @@ class CashOnHandCardState : public ScreenState {
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
   Q_PROPERTY(QString heroValue READ heroValue NOTIFY changed)
   Q_PROPERTY(QString heroCaption READ heroCaption NOTIFY changed)
-  // The skyline's days: [{date, inBank, odUsed, bankShare, odShare}].
-  Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+  // The skyline's days, while loaded.
+  Q_PROPERTY(KeyedListModelBase* days READ daysModel CONSTANT)
   Q_PROPERTY(int selectedDay READ selectedDay NOTIFY changed)
   // The cash row, a cash-in-credit row and up to four accounts, while loaded.
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
@@ -106,7 +106,8 @@ class CashOnHandCardState : public ScreenState {
   QString badge() const;
   QString heroValue() const;
   QString heroCaption() const;
-  QVariantList days() const;
+  std::vector<CashPositionDay> days() const;
+  KeyedListModelBase* daysModel() const { return daysModel_; }
   int selectedDay() const { return selectedDay_; }
   QList<MoneyCardRow> rows() const;
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
@@ -133,6 +134,7 @@ class CashOnHandCardState : public ScreenState {
   CashPositionSnapshot snap_;
   int selectedDay_ = 0;
   KeyedListModel<MoneyCardRow>* rowsModel_;
+  KeyedListModel<CashPositionDay>* daysModel_;
 };
 
 // ---- stock money -----------------------------------------------------------------------------------------

@@ -61,30 +61,53 @@ bool SalesPurchaseTrend::isMonthKey(const QString& text) {
   return month.match(text).hasMatch();
 }
 
-TrendResult SalesPurchaseTrend::prepare(const QVariantList& salesRows, const QVariantList& purchaseRows,
+std::vector<TrendMonth> SalesPurchaseTrend::salesMonths(const QVariantList& rows) {
+  std::vector<TrendMonth> out;
+  out.reserve(rows.size());
+  for (const QVariant& row : rows) {
+    const QVariantMap m = row.toMap();
+    out.push_back({textOf(m.value(QStringLiteral("key"))), valueOf(m.value(QStringLiteral("value")))});
+  }
+  return out;
+}
+
+std::vector<TrendMonth> SalesPurchaseTrend::purchaseMonths(const QVariantList& rows) {
+  std::vector<TrendMonth> out;
+  out.reserve(rows.size());
+  for (const QVariant& row : rows) {
+    const QVariantMap m = row.toMap();
+    out.push_back({textOf(m.contains(QStringLiteral("month")) ? m.value(QStringLiteral("month")) : m.value(QStringLiteral("key"))),
+                   valueOf(m.value(QStringLiteral("value")))});
+  }
+  return out;
+}
+
+TrendMonthModel* SalesPurchaseTrend::model(QObject* parent) {
+  return new TrendMonthModel(
+      {{"month", &TrendMonth::month},
+       {"value", [](const TrendMonth& m) { return m.value ? QVariant(*m.value) : QVariant(); }}},
+      [](const TrendMonth& m) { return m.month; }, parent);
+}
+
+TrendResult SalesPurchaseTrend::prepare(const std::vector<TrendMonth>& sales, const std::vector<TrendMonth>& purchase,
                                         bool hasTrendData) {
   TrendResult r;
   if (!hasTrendData) return r;
   PreparedTrend& t = r.trend;
   QSet<QString> labels;
-  for (const QVariant& row : salesRows) {
-    const QVariantMap m = row.toMap();
-    const QString key = textOf(m.value(QStringLiteral("key")));
-    if (!isMonthKey(key)) {
+  for (const TrendMonth& row : sales) {
+    if (!isMonthKey(row.month)) {
       r.kind = TrendCardKind::dataNa;
       r.trend = {};
       return r;
     }
-    labels.insert(key);
-    if (const auto v = valueOf(m.value(QStringLiteral("value")))) t.sales.insert(key, *v);
+    labels.insert(row.month);
+    if (row.value) t.sales.insert(row.month, *row.value);
   }
-  for (const QVariant& row : purchaseRows) {
-    const QVariantMap m = row.toMap();
-    const QString month = textOf(m.contains(QStringLiteral("month")) ? m.value(QStringLiteral("month"))
-                                                                     : m.value(QStringLiteral("key")));
-    if (!isMonthKey(month)) continue;
-    labels.insert(month);
-    if (const auto v = valueOf(m.value(QStringLiteral("value")))) t.purchase.insert(month, *v);
+  for (const TrendMonth& row : purchase) {
+    if (!isMonthKey(row.month)) continue;
+    labels.insert(row.month);
+    if (row.value) t.purchase.insert(row.month, *row.value);
   }
   t.labels = QStringList(labels.begin(), labels.end());
   std::sort(t.labels.begin(), t.labels.end());

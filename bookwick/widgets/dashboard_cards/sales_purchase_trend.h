@@ -2,12 +2,24 @@
 // The home dashboard's sales against purchase trend: month rows of both reads turned into one month axis,
 // two series with gaps where a month has no value, the value axis in whole steps of ten lakh, and the
 // texts and dots the chart shows. Plain functions, so the chart view only draws what these decide.
+#include "screens/kit/keyed_list_model.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <vector>
+
+// One month of one series as a read gave it: the month's key as it came (yyyyMM for a month, another key
+// for a week or a day) and its value, none where the read gave none or one that is not a number.
+struct TrendMonth {
+  QString month;
+  std::optional<double> value;
+  bool operator==(const TrendMonth&) const = default;
+};
+using TrendMonthModel = KeyedListModel<TrendMonth>;
 
 struct TrendScale {
   double niceInterval = 1000000;
@@ -42,8 +54,16 @@ class SalesPurchaseTrend {
   SalesPurchaseTrend() = delete;
 
   static bool isMonthKey(const QString& text);
+  static TrendResult prepare(const std::vector<TrendMonth>& sales, const std::vector<TrendMonth>& purchase,
+                             bool hasTrendData);
   // Sales rows {key, value}, purchase rows {month or key, value}; rows are QVariantMaps.
-  static TrendResult prepare(const QVariantList& salesRows, const QVariantList& purchaseRows, bool hasTrendData);
+  static TrendResult prepare(const QVariantList& salesRows, const QVariantList& purchaseRows, bool hasTrendData) {
+    return prepare(salesMonths(salesRows), purchaseMonths(purchaseRows), hasTrendData);
+  }
+  static std::vector<TrendMonth> salesMonths(const QVariantList& rows);
+  static std::vector<TrendMonth> purchaseMonths(const QVariantList& rows);
+  // A series' months as a list model (roles month and value, null where there is none).
+  static TrendMonthModel* model(QObject* parent);
   // True when a value of either series is above 0.01 in magnitude.
   static bool hasData(const QMap<QString, double>& sales, const QMap<QString, double>& purchase);
 

@@ -5,12 +5,12 @@ import Velmora.DemoTour
 
 // The tour over the shell: the screen dimmed and blurred but for a rounded hole around the step's control,
 // a ring around the hole and a card beside it. It takes every tap and the keys: Escape closes, the right
-// arrow and Enter go on. Made by DemoTourHost, which waits for `closed`.
+// arrow and Enter go on. Made by DemoTourHost, which gives `tour` its steps and waits for `closed`.
 FocusScope {
     id: overlay
     objectName: "demoTourOverlay"
     property QtObject context: null
-    property var steps: []
+    readonly property alias tour: tour
     signal closed()
     anchors.fill: parent
     z: 10000
@@ -22,7 +22,6 @@ FocusScope {
     DemoTourOverlayState {
         id: tour
         context: overlay.context
-        steps: overlay.steps
         screenWidth: overlay.width
         screenHeight: overlay.height
         onPulseRequested: ring.pulse()

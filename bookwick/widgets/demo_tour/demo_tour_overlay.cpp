@@ -1,6 +1,7 @@
 #include "demo_tour_overlay.h"
 
 #include "screens/kit/navigator.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,21 +21,17 @@ void DemoTourOverlayState::setContext(QObject* context) {
   Q_EMIT changed();
 }
 
-QVariantList DemoTourOverlayState::stepList() const {
-  QVariantList out;
-  for (const DemoTourStep& s : steps_)
-    out << QVariantMap{{QStringLiteral("key"), s.key}, {QStringLiteral("title"), s.title}, {QStringLiteral("body"), s.body}};
-  return out;
+DemoTourOverlayState::DemoTourOverlayState(QObject* parent) : QObject(parent) {
+  connect(this, &DemoTourOverlayState::changed, this, &DemoTourOverlayState::tell);
 }
 
-void DemoTourOverlayState::setStepList(const QVariantList& steps) {
-  QList<DemoTourStep> list;
-  for (const QVariant& v : steps) {
-    const QVariantMap m = v.toMap();
-    list.append({m.value(QStringLiteral("key")).toString(), m.value(QStringLiteral("title")).toString(),
-                 m.value(QStringLiteral("body")).toString()});
-  }
-  setSteps(std::move(list));
+void DemoTourOverlayState::tell() {
+  tellIfMoved(this, toldStep_, {index(), count(), last(), title(), body(), stepLabel(), buttonLabel(), announcement()},
+              &DemoTourOverlayState::stepChanged);
+  tellIfMoved(this, toldPlace_,
+              {wide(), hasHole(), hole(), holeRadius(), cardWidth(), cardLeft(), cardAbove(), pointerLeft(),
+               cardMaxHeight(), cardEdge()},
+              &DemoTourOverlayState::placeChanged);
 }
 
 void DemoTourOverlayState::setSteps(QList<DemoTourStep> steps) {
@@ -235,12 +232,10 @@ QCoro::Task<void> DemoTourHost::show(QList<DemoTourStep> steps) {
   if (!engine) co_return;
   QQuickWindow* window = page_->window();
   QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Velmora/DemoTour/DemoTourOverlay.qml")));
-  QVariantList stepList;
-  for (const DemoTourStep& s : steps)
-    stepList << QVariantMap{{QStringLiteral("key"), s.key}, {QStringLiteral("title"), s.title}, {QStringLiteral("body"), s.body}};
   QObject* made = component.createWithInitialProperties(
-      {{QStringLiteral("context"), QVariant::fromValue<QObject*>(this)}, {QStringLiteral("steps"), stepList}},
-      qmlContext(page_));
+      {{QStringLiteral("context"), QVariant::fromValue<QObject*>(this)}}, qmlContext(page_));
+  // The steps go straight to the overlay's state, before its first measure (a later event).
+  if (auto* tour = made ? made->property("tour").value<DemoTourOverlayState*>() : nullptr) tour->setSteps(std::move(steps));
   auto* overlay = qobject_cast<QQuickItem*>(made);
   if (!overlay) {
     delete made;

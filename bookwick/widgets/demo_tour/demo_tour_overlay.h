@@ -14,37 +14,35 @@ class DemoTourOverlayState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QObject* context READ context WRITE setContext NOTIFY changed)
-  Q_PROPERTY(QVariantList steps READ stepList WRITE setStepList NOTIFY changed)
   Q_PROPERTY(qreal screenWidth MEMBER screenWidth_ NOTIFY changed)
   Q_PROPERTY(qreal screenHeight MEMBER screenHeight_ NOTIFY changed)
   Q_PROPERTY(qreal insetTop MEMBER insetTop_ NOTIFY changed)
   Q_PROPERTY(qreal insetBottom MEMBER insetBottom_ NOTIFY changed)
-  Q_PROPERTY(int index READ index NOTIFY changed)
-  Q_PROPERTY(int count READ count NOTIFY changed)
-  Q_PROPERTY(bool last READ last NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString body READ body NOTIFY changed)
-  Q_PROPERTY(QString stepLabel READ stepLabel NOTIFY changed)
-  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
-  Q_PROPERTY(QString announcement READ announcement NOTIFY changed)
-  Q_PROPERTY(bool wide READ wide NOTIFY changed)
-  Q_PROPERTY(bool hasHole READ hasHole NOTIFY changed)
-  Q_PROPERTY(QRectF hole READ hole NOTIFY changed)
-  Q_PROPERTY(qreal holeRadius READ holeRadius NOTIFY changed)
-  Q_PROPERTY(qreal cardWidth READ cardWidth NOTIFY changed)
-  Q_PROPERTY(qreal cardLeft READ cardLeft NOTIFY changed)
-  Q_PROPERTY(bool cardAbove READ cardAbove NOTIFY changed)
-  Q_PROPERTY(qreal pointerLeft READ pointerLeft NOTIFY changed)
-  Q_PROPERTY(qreal cardMaxHeight READ cardMaxHeight NOTIFY changed)
-  Q_PROPERTY(qreal cardEdge READ cardEdge NOTIFY changed)
+  Q_PROPERTY(int index READ index NOTIFY stepChanged)
+  Q_PROPERTY(int count READ count NOTIFY stepChanged)
+  Q_PROPERTY(bool last READ last NOTIFY stepChanged)
+  Q_PROPERTY(QString title READ title NOTIFY stepChanged)
+  Q_PROPERTY(QString body READ body NOTIFY stepChanged)
+  Q_PROPERTY(QString stepLabel READ stepLabel NOTIFY stepChanged)
+  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY stepChanged)
+  Q_PROPERTY(QString announcement READ announcement NOTIFY stepChanged)
+  Q_PROPERTY(bool wide READ wide NOTIFY placeChanged)
+  Q_PROPERTY(bool hasHole READ hasHole NOTIFY placeChanged)
+  Q_PROPERTY(QRectF hole READ hole NOTIFY placeChanged)
+  Q_PROPERTY(qreal holeRadius READ holeRadius NOTIFY placeChanged)
+  Q_PROPERTY(qreal cardWidth READ cardWidth NOTIFY placeChanged)
+  Q_PROPERTY(qreal cardLeft READ cardLeft NOTIFY placeChanged)
+  Q_PROPERTY(bool cardAbove READ cardAbove NOTIFY placeChanged)
+  Q_PROPERTY(qreal pointerLeft READ pointerLeft NOTIFY placeChanged)
+  Q_PROPERTY(qreal cardMaxHeight READ cardMaxHeight NOTIFY placeChanged)
+  Q_PROPERTY(qreal cardEdge READ cardEdge NOTIFY placeChanged)
 
  public:
-  explicit DemoTourOverlayState(QObject* parent = nullptr) : QObject(parent) {}
+  explicit DemoTourOverlayState(QObject* parent = nullptr);
 
   QObject* context() const { return context_; }
   void setContext(QObject* context);
-  QVariantList stepList() const;
-  void setStepList(const QVariantList& steps);
+  // Given by the host that makes the overlay; starts the tour at its first step.
   void setSteps(QList<DemoTourStep> steps);
 
   int index() const { return index_; }
@@ -77,7 +75,12 @@ class DemoTourOverlayState : public QObject {
   Q_INVOKABLE void finish();
 
  Q_SIGNALS:
+  // Anything moved, the sizes the view gives included: the parts whose values read otherwise are told.
   void changed();
+  // The step shown and its texts.
+  void stepChanged();
+  // Where the hole, the card and its pointer go.
+  void placeChanged();
   // A new hole appeared where there was none, or the step moved on: the ring pulses.
   void pulseRequested();
   void closeRequested();
@@ -85,6 +88,7 @@ class DemoTourOverlayState : public QObject {
  private:
   DemoTourStep current() const { return steps_.value(index_); }
   QList<bool> shown() const;
+  void tell();
   std::optional<QRectF> rectOf(int index) const;
 
   QPointer<DemoTourContext> context_;
@@ -97,6 +101,7 @@ class DemoTourOverlayState : public QObject {
   qreal screenHeight_ = 0;
   qreal insetTop_ = 0;
   qreal insetBottom_ = 0;
+  QVariantList toldStep_, toldPlace_;
 };
 
 // The dark wash over the whole screen with the hole cut out (even-odd), so the target shows through.

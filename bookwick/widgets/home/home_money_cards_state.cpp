@@ -342,6 +342,7 @@ HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent)
   const auto follow = [this] {
     const QList<OutstandingTile> shown = tiles();
     tiles_->setRows({shown.begin(), shown.end()});
+    bands_->setRows(bands());
   };
   connect(this, &HomeOutstandingCardState::changed, this, follow);
   follow();
@@ -543,8 +544,8 @@ QString HomeOutstandingCardState::ageingMessage() const {
   return {};
 }
 
-QVariantList HomeOutstandingCardState::bands() const {
-  QVariantList out;
+std::vector<HomeAgeBand> HomeOutstandingCardState::bands() const {
+  std::vector<HomeAgeBand> out;
   if (status() != Status::Loaded) return out;
   const OnbOutstandingSnapshot& snap = *ageing_;
   std::vector<OnbAgeBucket> shown;
@@ -554,11 +555,9 @@ QVariantList HomeOutstandingCardState::bands() const {
   for (const OnbAgeBucket& b : shown) sum += std::fabs(b.amount);
   for (const OnbAgeBucket& b : shown) {
     const QRgb c = onbAgeShade(b.label, int(shown.size()), side_);
-    out.append(QVariantMap{{QStringLiteral("label"), b.label},
-                           {QStringLiteral("amount"), OnbFmt::compact(b.amount)},
-                           {QStringLiteral("colour"), QColor::fromRgba(c).name(QColor::HexArgb)},
-                           {QStringLiteral("share"), sum > 0 ? std::max(1, int(std::lround(std::fabs(b.amount) / sum * 1000))) : 0},
-                           {QStringLiteral("oldest"), b.label == u"90+" || b.label == u"91+"}});
+    out.push_back({b.label, OnbFmt::compact(b.amount), QColor::fromRgba(c),
+                   sum > 0 ? std::max(1, int(std::lround(std::fabs(b.amount) / sum * 1000))) : 0,
+                   b.label == u"90+" || b.label == u"91+"});
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -188,6 +189,28 @@ class HomeTopSellersCardState : public ScreenState {
 // The status is the ageing's, for the side shown: Loaded with the bands, Empty (nothing outstanding,
 // without retry) or Failed ("Couldn't read what is outstanding." with "Try again"). The tiles show both
 // sides as each read ends.
+// One age band of the side shown, as the ageing card draws it: its label, its amount's text, its colour,
+// its share of the whole (0 to 1000, never 0 for a band with money) and whether it is the oldest.
+struct HomeAgeBand {
+  QString label;
+  QString amount;
+  QColor colour;
+  int share = 0;
+  bool oldest = false;
+  bool operator==(const HomeAgeBand&) const = default;
+
+  // The bands as the card and HomeAgeBar take them; a band is known by its label.
+  static KeyedListModel<HomeAgeBand>* model(QObject* parent) {
+    using B = HomeAgeBand;
+    return new KeyedListModel<B>({{"label", &B::label},
+                                  {"amount", &B::amount},
+                                  {"colour", &B::colour},
+                                  {"share", &B::share},
+                                  {"oldest", &B::oldest}},
+                                 [](const B& b) { return b.label; }, parent);
+  }
+};
+
 // One of the two outstanding tiles: money to collect, then money to pay.
 struct OutstandingTile {
   QString key;
@@ -213,7 +236,7 @@ class HomeOutstandingCardState : public ScreenState {
   Q_PROPERTY(QString ageingTitle READ ageingTitle NOTIFY changed)
   Q_PROPERTY(QString ageingMessage READ ageingMessage NOTIFY changed)
   // Each {label, amount, colour, share (thousandths), oldest}; `barShown` says whether the age bar is drawn.
-  Q_PROPERTY(QVariantList bands READ bands NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* bands READ bandsModel CONSTANT)
   Q_PROPERTY(bool barShown READ barShown NOTIFY changed)
   // {name, since, amount} of the first party, or empty.
   Q_PROPERTY(QVariantMap biggest READ biggest NOTIFY changed)
@@ -247,7 +270,8 @@ class HomeOutstandingCardState : public ScreenState {
   KeyedListModelBase* tilesModel() const { return tiles_; }
   QString ageingTitle() const;
   QString ageingMessage() const;
-  QVariantList bands() const;
+  std::vector<HomeAgeBand> bands() const;
+  KeyedListModelBase* bandsModel() const { return bands_; }
   bool barShown() const;
   QVariantMap biggest() const;
 
@@ -295,6 +319,7 @@ class HomeOutstandingCardState : public ScreenState {
   QString loadedAsOn_;
   CallRoutePtr rpc_;
   KeyedListModel<OutstandingTile>* tiles_;
+  KeyedListModel<HomeAgeBand>* bands_ = HomeAgeBand::model(this);
   int loaderRuns_[2] = {0, 0};
   QMetaObject::Connection dateWatch_;
 };

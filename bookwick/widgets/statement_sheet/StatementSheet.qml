@@ -78,7 +78,11 @@ Rectangle {
             model: sheet.sections.list
             delegate: Column {
                 id: section
-                required property var modelData
+                required property string heading
+                required property var rows
+                required property string totalLabel
+                required property string leftTotal
+                required property string rightTotal
                 required property int index
                 readonly property bool last: index === sheet.sections.count - 1
                 objectName: "statement-section-" + index
@@ -86,7 +90,7 @@ Rectangle {
 
                 StatementBand {
                     objectName: "statement-section-heading"
-                    visible: section.modelData.heading !== ""
+                    visible: section.heading !== ""
                     width: parent.width
                     height: visible ? headingText.implicitHeight + 14 : 0
                     color: StatementLook.headingBand
@@ -95,24 +99,30 @@ Rectangle {
                         x: sheet.sidePadding
                         width: parent.width - 2 * sheet.sidePadding
                         anchors.verticalCenter: parent.verticalCenter
-                        text: section.modelData.heading
+                        text: section.heading
                         font: StatementLook.caps.font
                         color: StatementLook.grey
                         wrapMode: Text.Wrap
                     }
                 }
                 Rectangle {
-                    visible: section.modelData.heading !== ""
+                    visible: section.heading !== ""
                     width: parent.width
                     height: 1
                     color: StatementLook.divider
                 }
 
                 Repeater {
-                    model: section.modelData.rows
+                    model: section.rows
                     delegate: Column {
                         id: row
-                        required property var modelData
+                        required property string name
+                        required property string tag
+                        required property bool blank
+                        required property string leftText
+                        required property string rightText
+                        required property bool leftShown
+                        required property bool rightShown
                         required property int index
                         objectName: "statement-row-" + section.index + "-" + index
                         width: body.width
@@ -135,9 +145,9 @@ Rectangle {
                                 x: sheet.sidePadding
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(0, Math.min(implicitWidth, parent.free - parent.chipRoom))
-                                text: row.modelData.name
+                                text: row.name
                                 font: StatementLook.name.font
-                                color: row.modelData.blank ? StatementLook.grey : StatementLook.ink
+                                color: row.blank ? StatementLook.grey : StatementLook.ink
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
@@ -145,7 +155,7 @@ Rectangle {
                             Rectangle {
                                 id: tagChip
                                 objectName: "statement-row-chip"
-                                visible: row.modelData.tag !== ""
+                                visible: row.tag !== ""
                                 x: nameText.x + nameText.width + 6
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: tagText.implicitWidth + 10
@@ -156,7 +166,7 @@ Rectangle {
                                     id: tagText
                                     objectName: "statement-row-tag"
                                     anchors.centerIn: parent
-                                    text: row.modelData.tag
+                                    text: row.tag
                                     font: StatementLook.tag.font
                                     color: StatementLook.tagInk
                                 }
@@ -167,16 +177,16 @@ Rectangle {
                                 x: parent.width - sheet.sidePadding - 2 * sheet.columnWidth - sheet.gap
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: sheet.columnWidth
-                                text: row.modelData.left
-                                shown: row.modelData.leftShown
+                                text: row.leftText
+                                shown: row.leftShown
                             }
                             StatementAmountCell {
                                 objectName: "statement-amount-right"
                                 x: parent.width - sheet.sidePadding - sheet.columnWidth
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: sheet.columnWidth
-                                text: row.modelData.right
-                                shown: row.modelData.rightShown
+                                text: row.rightText
+                                shown: row.rightShown
                             }
                         }
                     }
@@ -186,28 +196,28 @@ Rectangle {
                 StatementBand {
                     objectName: "statement-total-" + section.index
                     width: parent.width
-                    height: Math.max(totalLabel.implicitHeight, leftTotal.implicitHeight) + 18
+                    height: Math.max(totalLabelText.implicitHeight, leftTotalCell.implicitHeight) + 18
                     color: StatementLook.band
                     roundBottom: section.last
                     VText {
-                        id: totalLabel
+                        id: totalLabelText
                         objectName: "statement-total-label"
                         x: sheet.sidePadding
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 2 * sheet.sidePadding - 2 * (sheet.columnWidth + sheet.gap)
-                        text: section.modelData.totalLabel
+                        text: section.totalLabel
                         font: StatementLook.totalLabel.font
                         color: StatementLook.blue
                         elide: Text.ElideRight
                     }
                     StatementAmountCell {
-                        id: leftTotal
+                        id: leftTotalCell
                         objectName: "statement-total-left"
                         x: parent.width - sheet.sidePadding - 2 * sheet.columnWidth - sheet.gap
                         anchors.verticalCenter: parent.verticalCenter
                         width: sheet.columnWidth
                         bold: true
-                        text: section.modelData.leftTotal
+                        text: section.leftTotal
                     }
                     StatementAmountCell {
                         objectName: "statement-total-right"
@@ -215,7 +225,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: sheet.columnWidth
                         bold: true
-                        text: section.modelData.rightTotal
+                        text: section.rightTotal
                     }
                 }
             }

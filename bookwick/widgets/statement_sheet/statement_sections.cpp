@@ -1,38 +1,52 @@
 #include "widgets/statement_sheet/statement_sections.h"
 
-#include <QVariantMap>
 #include <utility>
 
 struct StatementSections::Data {
+  ~Data() {
+    // A view may still hold the models while this copy goes: they go once the event loop runs.
+    if (list) list->deleteLater();
+  }
   std::vector<StatementSection> sections;
   MeasureFor measureFor;
-  QVariantList list;
+  KeyedListModel<StatementSectionView>* list = nullptr;
   // (text scale, width) pairs already measured; a sheet sees one or two scales in its life.
   std::vector<std::pair<double, double>> widths;
 };
 
 namespace {
 
-QVariantMap rowMap(const StatementRow& row) {
+StatementRowView rowView(const StatementRow& row) {
   const std::optional<double> left = row.leftFigure(), right = row.rightFigure();
-  return {{QStringLiteral("name"), row.name()},
-          {QStringLiteral("tag"), row.tag().value_or(QString())},
-          {QStringLiteral("blank"), row.isBlank()},
-          {QStringLiteral("left"), left ? statementAmount(*left) : QStringLiteral("—")},
-          {QStringLiteral("right"), right ? statementAmount(*right) : QStringLiteral("—")},
-          {QStringLiteral("leftShown"), left.has_value()},
-          {QStringLiteral("rightShown"), right.has_value()}};
+  return {row.name(),
+          row.tag().value_or(QString()),
+          row.isBlank(),
+          left ? statementAmount(*left) : QStringLiteral("—"),
+          right ? statementAmount(*right) : QStringLiteral("—"),
+          left.has_value(),
+          right.has_value()};
 }
 
-QVariantMap sectionMap(const StatementSection& section) {
-  QVariantList rows;
-  rows.reserve(qsizetype(section.rows().size()));
-  for (const StatementRow& row : section.rows()) rows << rowMap(row);
-  return {{QStringLiteral("heading"), section.title().value_or(QString())},
-          {QStringLiteral("rows"), rows},
-          {QStringLiteral("totalLabel"), section.totalLabel()},
-          {QStringLiteral("leftTotal"), statementAmount(section.leftTotal())},
-          {QStringLiteral("rightTotal"), statementAmount(section.rightTotal())}};
+KeyedListModel<StatementRowView>* rowModel(QObject* parent) {
+  using R = StatementRowView;
+  return new KeyedListModel<R>({{"name", &R::name},
+                                {"tag", &R::tag},
+                                {"blank", &R::blank},
+                                {"leftText", &R::left},
+                                {"rightText", &R::right},
+                                {"leftShown", &R::leftShown},
+                                {"rightShown", &R::rightShown}},
+                               [](const R& r) { return r.name; }, parent);
+}
+
+KeyedListModel<StatementSectionView>* sectionModel() {
+  using S = StatementSectionView;
+  return new KeyedListModel<S>({{"heading", &S::heading},
+                                {"rows", [](const S& s) { return static_cast<KeyedListModelBase*>(s.rows); }},
+                                {"totalLabel", &S::totalLabel},
+                                {"leftTotal", &S::leftTotal},
+                                {"rightTotal", &S::rightTotal}},
+                               [](const S& s) { return s.heading; });
 }
 
 }  // namespace
@@ -43,12 +57,24 @@ StatementSections::StatementSections(std::vector<StatementSection> sections, Mea
     : d_(std::make_shared<Data>()) {
   d_->sections = std::move(sections);
   d_->measureFor = measureFor ? std::move(measureFor) : MeasureFor(&statementMeasure);
-  d_->list.reserve(qsizetype(d_->sections.size()));
-  for (const StatementSection& s : d_->sections) d_->list << sectionMap(s);
+  d_->list = sectionModel();
+  std::vector<StatementSectionView> views;
+  views.reserve(d_->sections.size());
+  for (const StatementSection& s : d_->sections) {
+    std::vector<StatementRowView> rows;
+    rows.reserve(s.rows().size());
+    for (const StatementRow& row : s.rows()) rows.push_back(rowView(row));
+    auto* model = rowModel(d_->list);
+    model->setRows(std::move(rows));
+    views.push_back({s.title().value_or(QString()), model, s.totalLabel(), statementAmount(s.leftTotal()),
+                     statementAmount(s.rightTotal())});
+  }
+  d_->list->setRows(std::move(views));
 }
 
 const std::vector<StatementSection>& StatementSections::sections() const { return d_->sections; }
-QVariantList StatementSections::list() const { return d_->list; }
+const KeyedListModel<StatementSectionView>& StatementSections::list() const { return *d_->list; }
+KeyedListModelBase* StatementSections::listModel() const { return d_->list; }
 int StatementSections::count() const { return int(d_->sections.size()); }
 
 double StatementSections::columnWidth(double textScale) const {

@@ -117,8 +117,8 @@ Item {
                 objectName: "ldg:content"
                 anchors.fill: parent
                 anchors.topMargin: root.phone ? 6 : 0
-                sourceComponent: st.status === "loading" ? loading
-                                 : st.status === "error" ? failed
+                sourceComponent: st.status === ScreenState.Idle || st.status === ScreenState.Loading ? loading
+                                 : st.status === ScreenState.Failed ? failed
                                  : root.phone ? phoneSheet : desktopView
             }
         }

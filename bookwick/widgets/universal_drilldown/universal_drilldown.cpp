@@ -84,12 +84,6 @@ void UniversalLedgerDrilldownState::start(UniversalLedgerRequest first) {
   moved();
 }
 
-void UniversalLedgerDrilldownState::setStatus(const QString& s) {
-  if (s == status_) return;
-  status_ = s;
-  emit statusChanged();
-}
-
 void UniversalLedgerDrilldownState::moved() {
   desktop_.setNavigation(canGoBack(), canGoForward());
   emit entryChanged();
@@ -99,7 +93,6 @@ void UniversalLedgerDrilldownState::moved() {
 void UniversalLedgerDrilldownState::load() {
   if (!open()) return;
   const quint64 token = beginRequest();
-  setStatus(u"loading"_s);
   launchAndLog(loadTask(token, current()), u"ledger statement load failed: "_s);
 }
 
@@ -118,14 +111,12 @@ QCoro::Task<void> UniversalLedgerDrilldownState::loadTask(quint64 token, Univers
   if (!ScreenState::stillShown(self, token) || !me->open_) co_return;
   if (failure) {
     me->failRequest(token, UserMessages::friendly(failure, ledger_drilldown::kActivity));
-    me->setStatus(u"error"_s);
     co_return;
   }
   me->statement_ = std::make_shared<const UniversalLedgerStatement>(std::move(*loaded));
   me->desktop_.setStatement(me->statement_);
   me->refreshSheet();
   me->finishRequest(token, false);
-  me->setStatus(u"loaded"_s);
 }
 
 void UniversalLedgerDrilldownState::refreshSheet() {
@@ -169,7 +160,8 @@ void UniversalLedgerDrilldownState::retry() {
 void UniversalLedgerDrilldownState::close() {
   if (!open_) return;
   open_ = false;
-  cancel();
+  // The running load is dropped and the dialog keeps what it showed while it goes.
+  dropRequest();
   setShown(false);
   emit closeRequested();
 }

@@ -54,8 +54,7 @@ inline const QString kLatest = QStringLiteral("21000101");
 class UniversalLedgerDrilldownState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // "loading", "error" or "loaded".
-  Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+  // The statement's load runs on the base's status: Loading, Failed (errorText) or Loaded.
   Q_PROPERTY(QString sourceLabel READ sourceLabel NOTIFY entryChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY entryChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY entryChanged)
@@ -73,7 +72,6 @@ class UniversalLedgerDrilldownState : public ScreenState {
   // The first entry: the only one, shown, its load started.
   void start(UniversalLedgerRequest first);
 
-  QString status() const { return status_; }
   QString sourceLabel() const { return current().sourceLabel; }
   bool canGoBack() const { return position_ > 0; }
   bool canGoForward() const { return position_ + 1 < int(entries_.size()); }
@@ -112,7 +110,6 @@ class UniversalLedgerDrilldownState : public ScreenState {
   void setPeriod(const UniversalDrilldownPeriod& period);
 
  Q_SIGNALS:
-  void statusChanged();
   void entryChanged();
   void sheetChanged();
   void notice(const QString& text, int ms);
@@ -126,7 +123,6 @@ class UniversalLedgerDrilldownState : public ScreenState {
   void moved();
   void load();
   QCoro::Task<void> loadTask(quint64 token, UniversalLedgerRequest request);
-  void setStatus(const QString& s);
   void refreshSheet();
   bool open() const { return open_ && isShown(); }
   UniversalDrilldownService& service();
@@ -142,7 +138,6 @@ class UniversalLedgerDrilldownState : public ScreenState {
   bool recentOnly_ = true;
   std::optional<QString> periodLabel_;
   bool open_ = true;
-  QString status_ = QStringLiteral("loading");
   std::shared_ptr<const UniversalLedgerStatement> statement_;
   LedgerDesktopViewState desktop_;
   LedgerSheetMobileState sheet_;

@@ -8,8 +8,9 @@ import Velmora.Report
 // action) opens the bucket, reported by `opened` with the bar's screen rectangle and colour.
 Item {
     id: chart
-    property var points: []
-    property var compare: []
+    // Lists of points (OnbChartState.pointModel).
+    property var points: null
+    property var compare: null
     property int family: OnbKit.Income
     property int selected: -1
     property bool openable: false

@@ -2,6 +2,7 @@
 
 #include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_kit.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -67,6 +68,13 @@ OnbChartState::OnbChartState(QObject* parent)
     const QList<OnbAxisLabel> labels = axisLabels();
     axisLabels_->setRows({labels.begin(), labels.end()});
   });
+  connect(this, &OnbChartState::changed, this, &OnbChartState::tell);
+}
+
+void OnbChartState::tell() {
+  tellIfMoved(this, toldShape_, {kindValue(), drawn(), hasCompare(), legendLabel(), legendCompareLabel()},
+              &OnbChartState::shapeChanged);
+  tellIfMoved(this, toldTip_, {hover(), pinned(), tip()}, &OnbChartState::tipChanged);
 }
 
 std::vector<OnbPoint> OnbChartState::pointsOf(const QVariantList& list) {
@@ -104,20 +112,36 @@ void OnbChartState::rebuilt(bool sameShape) {
   Q_EMIT changed();
 }
 
-void OnbChartState::setPoints(const QVariantList& v) {
-  auto next = pointsOf(v);
-  const bool same = sameShapeAs(next, compare_, line_);
-  pointsIn_ = v;
-  points_ = std::move(next);
+void OnbChartState::setPoints(std::vector<OnbPoint> points) {
+  const bool same = sameShapeAs(points, compare_, line_);
+  points_ = std::move(points);
   rebuilt(same);
 }
 
-void OnbChartState::setCompare(const QVariantList& v) {
-  auto next = pointsOf(v);
-  const bool same = sameShapeAs(points_, next, line_);
-  compareIn_ = v;
-  compare_ = std::move(next);
+void OnbChartState::setCompare(std::vector<OnbPoint> points) {
+  const bool same = sameShapeAs(points_, points, line_);
+  compare_ = std::move(points);
   rebuilt(same);
+}
+
+KeyedListModel<OnbPoint>* OnbChartState::pointModel(QObject* parent) {
+  const auto orNull = [](const auto& v) { return v ? QVariant(*v) : QVariant(); };
+  return new KeyedListModel<OnbPoint>(
+      {{"key", &OnbPoint::key},
+       {"label", &OnbPoint::label},
+       {"value", &OnbPoint::value},
+       {"partial", &OnbPoint::partial},
+       {"projected", [orNull](const OnbPoint& p) { return orNull(p.projected); }},
+       {"elapsedDays", [orNull](const OnbPoint& p) { return orNull(p.elapsedDays); }},
+       {"totalDays", [orNull](const OnbPoint& p) { return orNull(p.totalDays); }}},
+      [](const OnbPoint& p) { return p.key; }, parent);
+}
+
+void OnbChartState::setPointsModel(KeyedListModelBase* model) {
+  pointsIn_.follow(this, model, [this] { setPoints(pointsIn_.rows<OnbPoint>()); });
+}
+void OnbChartState::setCompareModel(KeyedListModelBase* model) {
+  compareIn_.follow(this, model, [this] { setCompare(compareIn_.rows<OnbPoint>()); });
 }
 
 void OnbChartState::setLine(bool l) {

@@ -3,6 +3,7 @@
 // opening a bucket do. The painted area and the QML view draw what this gives.
 #include "kits/report/onb_chart.h"
 #include "kits/report/views/onb_palette.h"
+#include "screens/kit/followed_rows.h"
 #include "screens/kit/keyed_list_model.h"
 
 #include <QObject>
@@ -35,9 +36,10 @@ struct OnbAxisLabel {
 class OnbChartState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // Points are maps of key, label, value, partial and projected (elapsedDays, totalDays travel along).
-  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
-  Q_PROPERTY(QVariantList compare READ compareList WRITE setCompare NOTIFY changed)
+  // Lists of points (pointModel: key, label, value, partial and projected; elapsedDays, totalDays travel
+  // along); the chart follows their changes.
+  Q_PROPERTY(KeyedListModelBase* points READ pointsModel WRITE setPointsModel NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* compare READ compareModel WRITE setCompareModel NOTIFY changed)
   Q_PROPERTY(int family READ family WRITE setFamily NOTIFY changed)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY changed)
   Q_PROPERTY(bool openable READ openable WRITE setOpenable NOTIFY changed)
@@ -49,27 +51,32 @@ class OnbChartState : public QObject {
   Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY changed)
   Q_PROPERTY(OnbContext context READ context WRITE setContext NOTIFY changed)
 
-  Q_PROPERTY(int kind READ kindValue NOTIFY changed)  // OnbKit.Bar / OnbKit.Line
-  Q_PROPERTY(bool drawn READ drawn NOTIFY changed)
-  Q_PROPERTY(bool hasCompare READ hasCompare NOTIFY changed)
-  Q_PROPERTY(int hover READ hover NOTIFY changed)
-  Q_PROPERTY(int pinned READ pinned NOTIFY changed)
+  Q_PROPERTY(int kind READ kindValue NOTIFY shapeChanged)  // OnbKit.Bar / OnbKit.Line
+  Q_PROPERTY(bool drawn READ drawn NOTIFY shapeChanged)
+  Q_PROPERTY(bool hasCompare READ hasCompare NOTIFY shapeChanged)
+  Q_PROPERTY(int hover READ hover NOTIFY tipChanged)
+  Q_PROPERTY(int pinned READ pinned NOTIFY tipChanged)
   // The bar cells (empty for a line).
   Q_PROPERTY(KeyedListModelBase* cells READ cellModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* axisLabels READ axisLabelModel CONSTANT)
-  Q_PROPERTY(QVariantMap tip READ tip NOTIFY changed)
-  Q_PROPERTY(QString legendLabel READ legendLabel NOTIFY changed)
-  Q_PROPERTY(QString legendCompareLabel READ legendCompareLabel NOTIFY changed)
+  Q_PROPERTY(QVariantMap tip READ tip NOTIFY tipChanged)
+  Q_PROPERTY(QString legendLabel READ legendLabel NOTIFY shapeChanged)
+  Q_PROPERTY(QString legendCompareLabel READ legendCompareLabel NOTIFY shapeChanged)
 
  public:
   explicit OnbChartState(QObject* parent = nullptr);
 
+  // Points from maps of the roles above.
   static std::vector<OnbPoint> pointsOf(const QVariantList& list);
+  // A list of points as the chart takes it from QML; a point is known by its key.
+  static KeyedListModel<OnbPoint>* pointModel(QObject* parent);
 
-  QVariantList pointsList() const { return pointsIn_; }
-  QVariantList compareList() const { return compareIn_; }
-  void setPoints(const QVariantList& v);
-  void setCompare(const QVariantList& v);
+  KeyedListModelBase* pointsModel() const { return pointsIn_.model(); }
+  KeyedListModelBase* compareModel() const { return compareIn_.model(); }
+  void setPointsModel(KeyedListModelBase* model);
+  void setCompareModel(KeyedListModelBase* model);
+  void setPoints(std::vector<OnbPoint> points);
+  void setCompare(std::vector<OnbPoint> points);
   int family() const { return family_; }
   void setFamily(int f);
   int selected() const { return selected_; }
@@ -126,7 +133,12 @@ class OnbChartState : public QObject {
   Q_INVOKABLE void clearPinned();
 
  Q_SIGNALS:
+  // An input moved (the properties the view gives); what follows from them is told in parts (tell()).
   void changed();
+  // The kind drawn and the legend.
+  void shapeChanged();
+  // The bucket under the pointer or pinned, and its tip.
+  void tipChanged();
   // A tap selected (index) or unselected (-1) a bucket.
   void selectRequested(int index);
   // The view finds the bar of this bucket and opens it.
@@ -134,9 +146,10 @@ class OnbChartState : public QObject {
 
  private:
   void rebuilt(bool sameShape);
+  void tell();
   bool sameShapeAs(const std::vector<OnbPoint>& points, const std::vector<OnbPoint>& compare, bool line) const;
 
-  QVariantList pointsIn_, compareIn_;
+  FollowedRows pointsIn_, compareIn_;
   std::vector<OnbPoint> points_, compare_;
   int family_ = 0;
   int selected_ = -1;
@@ -150,4 +163,5 @@ class OnbChartState : public QObject {
   std::optional<int> hover_, pinned_;
   KeyedListModel<OnbChartCell>* cells_;
   KeyedListModel<OnbAxisLabel>* axisLabels_;
+  QVariantList toldShape_, toldTip_;
 };

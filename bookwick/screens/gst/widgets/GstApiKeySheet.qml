@@ -63,20 +63,20 @@ Popup {
             Item {
                 objectName: "gstApiKeyStatus"
                 width: parent.width
-                height: viewState.statusKind === "loading" ? 18
-                      : viewState.statusKind === "set" ? setBox.height : noneText.implicitHeight
+                height: viewState.statusKind === GstApiKeySheetState.Loading ? 18
+                      : viewState.statusKind === GstApiKeySheetState.KeySet ? setBox.height : noneText.implicitHeight
                 WsSpinner {
                     objectName: "gstApiKeyLoading"
-                    visible: viewState.statusKind === "loading"
+                    visible: viewState.statusKind === GstApiKeySheetState.Loading
                     width: 18
                     height: 18
                 }
                 VText {
                     id: noneText
                     objectName: "gstApiKeyNone"
-                    visible: viewState.statusKind === "none"
+                    visible: viewState.statusKind === GstApiKeySheetState.NoKey
                     width: parent.width
-                    text: viewState.statusKind === "none" ? viewState.statusText : ""
+                    text: viewState.statusKind === GstApiKeySheetState.NoKey ? viewState.statusText : ""
                     color: AppColors.textSecondary
                     font.pixelSize: 12.5 * sheet.s
                     wrapMode: Text.Wrap
@@ -84,7 +84,7 @@ Popup {
                 Rectangle {
                     id: setBox
                     objectName: "gstApiKeySet"
-                    visible: viewState.statusKind === "set"
+                    visible: viewState.statusKind === GstApiKeySheetState.KeySet
                     width: parent.width
                     height: setText.implicitHeight + 20
                     radius: 9
@@ -105,7 +105,7 @@ Popup {
                         x: setIcon.x + setIcon.width + 10
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - x - 12
-                        text: viewState.statusKind === "set" ? viewState.statusText : ""
+                        text: viewState.statusKind === GstApiKeySheetState.KeySet ? viewState.statusText : ""
                         color: AppColors.textPrimary
                         font.pixelSize: 12.5 * sheet.s
                         wrapMode: Text.Wrap

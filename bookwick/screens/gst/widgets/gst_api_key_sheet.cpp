@@ -12,14 +12,13 @@ using gst_engine::GstApiKeyStatus;
 using gst_engine::GstScraperService;
 
 GstApiKeyStatusLine gstApiKeyStatusLine(bool loading, const std::optional<GstApiKeyStatus>& status) {
-  if (loading) return {QStringLiteral("loading"), {}};
-  if (!status || !status->configured) {
-    return {QStringLiteral("none"), QStringLiteral("No key is stored on this computer yet.")};
-  }
+  using Kind = GstApiKeySheetState::StatusKind;
+  if (loading) return {Kind::Loading, {}};
+  if (!status || !status->configured) return {Kind::NoKey, QStringLiteral("No key is stored on this computer yet.")};
   if (status->source == QLatin1String("env")) {
-    return {QStringLiteral("set"), QStringLiteral("A key is set for this session by an environment variable.")};
+    return {Kind::KeySet, QStringLiteral("A key is set for this session by an environment variable.")};
   }
-  return {QStringLiteral("set"),
+  return {Kind::KeySet,
           QStringLiteral("A key ending ") + status->hint + QStringLiteral(" is stored on this computer, encrypted.")};
 }
 
@@ -44,6 +43,8 @@ void GstApiKeySheetState::setApiSecret(const QString& secret) {
 }
 
 GstApiKeyStatusLine GstApiKeySheetState::line() const { return gstApiKeyStatusLine(loadingStatus_, status_); }
+GstApiKeySheetState::StatusKind GstApiKeySheetState::statusKind() const { return line().kind; }
+QString GstApiKeySheetState::statusText() const { return line().text; }
 
 void GstApiKeySheetState::start() {
   setShown(true);

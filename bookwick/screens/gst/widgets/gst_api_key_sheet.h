@@ -15,13 +15,7 @@ namespace gst_engine {
 class GstScraperService;
 }
 
-// The status line: "loading" (a ring), "none" or "set" (the green box), with its sentence.
-struct GstApiKeyStatusLine {
-  QString kind;
-  QString text;
-  bool operator==(const GstApiKeyStatusLine&) const = default;
-};
-GstApiKeyStatusLine gstApiKeyStatusLine(bool loading, const std::optional<gst_engine::GstApiKeyStatus>& status);
+struct GstApiKeyStatusLine;
 
 class GstApiKeySheetState : public ScreenState {
   Q_OBJECT
@@ -31,9 +25,13 @@ class GstApiKeySheetState : public ScreenState {
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
   Q_PROPERTY(bool showing READ showing NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
-  Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
+  Q_PROPERTY(StatusKind statusKind READ statusKind NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
  public:
+  // The status line's look: a ring while the engine answers, the plain sentence, or the green box.
+  enum class StatusKind { Loading, NoKey, KeySet };
+  Q_ENUM(StatusKind)
+
   explicit GstApiKeySheetState(QObject* parent = nullptr);
   ~GstApiKeySheetState() override;
 
@@ -47,8 +45,8 @@ class GstApiKeySheetState : public ScreenState {
   bool saving() const { return saving_; }
   bool showing() const { return showing_; }
   QString error() const { return error_; }
-  QString statusKind() const { return line().kind; }
-  QString statusText() const { return line().text; }
+  StatusKind statusKind() const;
+  QString statusText() const;
 
   // The view calls start() as it opens, and dismissed() once it has closed, however it closed.
   Q_INVOKABLE void start();
@@ -81,6 +79,14 @@ class GstApiKeySheetState : public ScreenState {
   QString error_;
   std::optional<gst_engine::GstApiKeyStatus> status_;
 };
+
+// The status line, with its sentence.
+struct GstApiKeyStatusLine {
+  GstApiKeySheetState::StatusKind kind;
+  QString text;
+  bool operator==(const GstApiKeyStatusLine&) const = default;
+};
+GstApiKeyStatusLine gstApiKeyStatusLine(bool loading, const std::optional<gst_engine::GstApiKeyStatus>& status);
 
 // Opens the sheet over the caller's page; true after a save, false after Cancel, nothing when dismissed.
 QCoro::Task<std::optional<bool>> showGstApiKeySheet(DialogHost* host, gst_engine::GstScraperService* client = nullptr);

@@ -48,7 +48,7 @@ DashCard {
             CashPositionSkyline {
                 id: skyline
                 width: parent.width
-                days: card.state ? card.state.days : []
+                days: card.state ? card.state.days : null
                 selectedIndex: card.state ? card.state.selectedDay : 0
                 selectAction: function(i) { card.state.pickDay(i) }
             }

@@ -5,15 +5,19 @@ import Velmora.DashboardCards
 // The last days' money in bank as bars over a middle line and, when any day used an overdraft or cash
 // credit, the OD/CC used hanging below it; a tap selects a day and the rows under it give its amounts.
 // Nothing at all without days.
-//   days: [{date (yyyyMMdd), inBank, odUsed, bankShare, odShare}]; selectedIndex; selectAction(index).
+//   days: a list model of CashPositionDay (date yyyyMMdd, inBank, odUsed, bankShare, odShare); selectedIndex;
+//   selectAction(index).
 Item {
     id: skyline
     objectName: "cash-position-skyline"
-    property var days: []
+    property var days: null
     property int selectedIndex: 0
     property var selectAction: null
-    readonly property var state: DashKit.cashSkyline(days, selectedIndex)
-    readonly property int count: days ? days.length : 0
+    readonly property CashSkylineState state: CashSkylineState {
+        days: skyline.days
+        selectedIndex: skyline.selectedIndex
+    }
+    readonly property int count: state.count
     readonly property real rowWidth: Math.max(0, width - 40)
     readonly property var slotXs: DashKit.cashSlotXs(rowWidth, count)
     readonly property real slotWidth: DashKit.cashSlotWidth(rowWidth, count)
@@ -34,13 +38,18 @@ Item {
             width: skyline.rowWidth
             height: childrenRect.height
             Repeater {
-                model: skyline.count
+                model: skyline.days
                 CashPositionDayBar {
                     required property int index
-                    objectName: "cash-position-day-" + skyline.days[index].date
+                    required property string date
+                    required property real inBank
+                    required property real odUsed
+                    required property real bankShare
+                    required property real odShare
+                    objectName: "cash-position-day-" + date
                     x: skyline.slotXs[index] || 0
                     width: skyline.slotWidth
-                    day: skyline.days[index]
+                    day: ({ date: date, inBank: inBank, odUsed: odUsed, bankShare: bankShare, odShare: odShare })
                     showOd: skyline.state.showOd
                     selected: index === skyline.state.shown
                     tapAction: function() { if (typeof skyline.selectAction === "function") skyline.selectAction(index) }

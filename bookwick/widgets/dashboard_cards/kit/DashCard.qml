@@ -36,13 +36,15 @@ Item {
         Repeater {
             model: AppShadows.card
             Rectangle {
-                required property var modelData
-                x: -modelData.blur / 4
-                y: modelData.offsetY
-                width: surface.width + modelData.blur / 2
+                required property color shadowColor
+                required property real offsetY
+                required property real blur
+                x: -blur / 4
+                y: offsetY
+                width: surface.width + blur / 2
                 height: surface.height
-                radius: 14 + modelData.blur / 4
-                color: modelData.color
+                radius: 14 + blur / 4
+                color: shadowColor
             }
         }
         Rectangle {

@@ -4,15 +4,15 @@ import Velmora.DashboardCards
 
 // How the age buckets compare: one segment per bucket, 2 apart, each as wide as its weight (a zero bucket
 // still a sliver); one empty bar when there is nothing owed.
-//   buckets: [{key, amount}] in drawing order; colours: {key: colour}
+//   bands: a list model of HomeAgeBand (share, colour), in drawing order.
 Item {
     id: bar
     objectName: "home-age-bar"
     width: parent ? parent.width : implicitWidth
-    property var buckets: []
-    property var colours: ({})
-    readonly property var weights: HomeMoney.ageBarWeights((buckets || []).map(b => b.amount))
-    readonly property real total: weights.reduce((a, w) => a + w, 0)
+    property var bands: null
+    readonly property HomeAgeBarState ageState: HomeAgeBarState { bands: bar.bands }
+    readonly property var weights: ageState.weights
+    readonly property real total: ageState.total
     implicitWidth: 320
     implicitHeight: 8
     Rectangle {
@@ -27,15 +27,16 @@ Item {
         visible: bar.weights.length > 0
         readonly property real free: Math.max(0, bar.width - 2 * Math.max(0, bar.weights.length - 1))
         Repeater {
-            model: bar.weights.length
+            model: bar.bands
             Rectangle {
                 required property int index
+                required property color colour
                 objectName: "home-age-bar-segment"
-                property int weight: bar.weights[index]
-                width: parent.free * weight / bar.total
+                property int weight: bar.weights[index] ?? 0
+                width: bar.total > 0 ? parent.free * weight / bar.total : 0
                 height: 8
                 radius: 4
-                color: bar.colours[bar.buckets[index].key] || DashKit.grey
+                color: colour
             }
         }
     }

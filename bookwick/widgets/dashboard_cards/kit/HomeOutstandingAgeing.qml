@@ -13,7 +13,7 @@ HomeMoneyCard {
     readonly property bool isWaiting: status === ScreenState.Idle || status === ScreenState.Loading
     readonly property bool isFailed: status === ScreenState.Failed
     readonly property bool isLoaded: status === ScreenState.Loaded
-    readonly property var bands: isLoaded ? state.bands : []
+    readonly property var bands: isLoaded ? state.bands : null
     readonly property var biggest: isLoaded ? state.biggest : ({})
     readonly property bool hasBiggest: biggest && biggest.name !== undefined
     gap: 10
@@ -45,38 +45,36 @@ HomeMoneyCard {
         width: parent.width
         HomeAgeBar {
             visible: card.isLoaded && card.state.barShown
-            buckets: card.bands.map(b => ({ key: b.label, amount: b.share }))
-            colours: {
-                const out = {};
-                for (const b of card.bands) out[b.label] = b.colour;
-                return out;
-            }
+            bands: card.bands
         }
-        Item { width: 1; height: 10; visible: card.bands.length > 0 }
+        Item { width: 1; height: 10; visible: card.bands ? card.bands.count > 0 : false }
         Repeater {
             model: card.bands
             Column {
                 id: bandRow
-                required property var modelData
+                required property string label
+                required property string amount
+                required property color colour
+                required property bool oldest
                 required property int index
                 width: parent ? parent.width : 0
                 HomeMoneyDivider { visible: bandRow.index > 0; indent: 39 }
                 HomeMoneyRow {
-                    objectName: "home-money-band-" + bandRow.modelData.label
+                    objectName: "home-money-band-" + bandRow.label
                     padding: 6
                     chevronSize: 16
                     maxTitleLines: 1
-                    title: bandRow.modelData.label
-                    value: bandRow.modelData.amount
+                    title: bandRow.label
+                    value: bandRow.amount
                     valueFontSize: 13
-                    valueColor: bandRow.modelData.oldest ? (DashKit.dark ? "#FCA5A5" : "#991B1B") : undefined
+                    valueColor: bandRow.oldest ? (DashKit.dark ? "#FCA5A5" : "#991B1B") : undefined
                     tapAction: function() { card.state.openReport(card.state.side) }
                     leading: Rectangle {
                         objectName: "home-money-band-swatch"
                         width: 9
                         height: 9
                         radius: 2
-                        color: bandRow.modelData.colour
+                        color: bandRow.colour
                     }
                 }
             }

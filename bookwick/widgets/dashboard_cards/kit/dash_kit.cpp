@@ -191,16 +191,6 @@ QString DashKit::infoButtonName(const QVariant& meta) {
   return QStringLiteral("What does ") + (m ? m->label : QString()) + QStringLiteral(" mean");
 }
 
-QVariantMap DashKit::cashSkyline(const QVariant& days, int selected) {
-  QList<CashPositionDay> list;
-  for (const QVariant& d : plainList(days)) list << dayFrom(d);
-  const CashSkyline s = CashPositionSkyline::of(list, selected);
-  return {{QStringLiteral("empty"), s.empty},           {QStringLiteral("shown"), s.shown},
-          {QStringLiteral("showOd"), s.showOd},         {QStringLiteral("bankLabel"), s.bankLabel},
-          {QStringLiteral("bankAmount"), s.bankAmount}, {QStringLiteral("odLabel"), s.odLabel},
-          {QStringLiteral("odAmount"), s.odAmount}};
-}
-
 double DashKit::cashBarHeight(double amount, double share) { return CashPositionSkyline::barHeight(amount, share); }
 
 QVariantList DashKit::cashSlotXs(double width, int n) {

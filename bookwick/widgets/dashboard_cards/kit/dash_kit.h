@@ -66,9 +66,8 @@ class DashKit : public QObject {
   // "What does Sales mean"
   Q_INVOKABLE static QString infoButtonName(const QVariant& meta);
 
-  // The cash position skyline: days are maps {date, inBank, odUsed, bankShare, odShare}.
-  // {empty, shown, showOd, bankLabel, bankAmount, odLabel, odAmount}
-  Q_INVOKABLE static QVariantMap cashSkyline(const QVariant& days, int selected);
+  // The cash position skyline (its choices over the days: CashSkylineState); a day is a map {date, inBank,
+  // odUsed, bankShare, odShare}.
   Q_INVOKABLE static double cashBarHeight(double amount, double share);
   Q_INVOKABLE static QVariantList cashSlotXs(double width, int n);
   Q_INVOKABLE static double cashSlotWidth(double width, int n);

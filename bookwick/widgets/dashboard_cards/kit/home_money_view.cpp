@@ -2,19 +2,12 @@
 
 #include "widgets/dashboard_cards/dash_card_shell.h"
 #include "widgets/dashboard_cards/home_money_kit.h"
+#include "widgets/home/home_money_cards_state.h"
 
 HomeMoney::HomeMoney(QObject* parent) : QObject(parent) {}
 
 QString HomeMoney::wrappable(const QString& text) { return homeWrappable(text); }
 QString HomeMoney::unwrapped(const QString& text) { return homeUnwrapped(text); }
-
-QVariantList HomeMoney::ageBarWeights(const QVariantList& amounts) {
-  QList<double> values;
-  for (const QVariant& a : amounts) values << a.toDouble();
-  QVariantList out;
-  for (const int w : homeAgeBarWeights(values)) out << w;
-  return out;
-}
 
 QColor HomeMoney::badgeColour(bool positive) { return trendBadgeColour(positive); }
 
@@ -52,4 +45,19 @@ QString HomeMoney::icon(const QString& name, const QColor& colour) {
                                       "<path d=\"M21 12a9 9 0 0 1-15.5 6.3L3 16\"/><path d=\"M3 21v-5h5\"/>"),
                        colour);
   return {};
+}
+
+void HomeAgeBarState::setBands(KeyedListModelBase* bands) {
+  bands_.follow(this, bands, [this] {
+    QList<double> shares;
+    for (const HomeAgeBand& b : bands_.rows<HomeAgeBand>()) shares << b.share;
+    weights_ = homeAgeBarWeights(shares);
+    Q_EMIT changed();
+  });
+}
+
+int HomeAgeBarState::total() const {
+  int sum = 0;
+  for (const int w : weights_) sum += w;
+  return sum;
 }

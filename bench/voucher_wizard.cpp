@@ -1,0 +1,235 @@
+// The phone add-voucher wizard over the large sample books' masters in the shape getVoucherMasters gives
+// them: the reply mapped to the wizard's rows (goal: under 5 us per ledger), the ledger pick sheet over every
+// ledger drawn from its opening to its first frame (goal: at most twice the 10-ledger case) and a keystroke
+// in its search to the laid-out list (goal: under 16 ms), and the totals strip of a 200-line invoice after one change (goal:
+// under 1 ms).
+#include <benchmark/benchmark.h>
+
+#include "models/voucher_masters.h"
+#include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/wizard_pick_list.h"
+#include "services/voucher_draft/voucher_draft.h"
+#include "standins/sample_books/sample_books.h"
+#include "tests/support/test_support.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_MobilePlugin)
+
+namespace {
+
+namespace sb = sample_books;
+namespace vd = voucher_draft;
+
+const sb::Books& books() {
+  static const sb::Books b = sb::generate(5, sb::Size::Large);
+  return b;
+}
+
+// The books' masters as the cloud answers getVoucherMasters after a sync.
+const VoucherMasters& masters() {
+  static const VoucherMasters m = [] {
+    const sb::Books& b = books();
+    std::map<std::string, std::string> groupGuid;
+    for (const auto& g : b.groups) groupGuid[g.name] = g.guid;
+    Json reply = {{"company", {{"company_guid", b.company.guid}, {"company_name", b.company.name}, {"state", "Maharashtra"}}},
+                  {"revision", "1"}};
+    Json types = Json::array(), ledgers = Json::array(), groups = Json::array(), items = Json::array(),
+         godowns = Json::array();
+    for (const auto& t : b.voucherTypes)
+      types.push_back({{"voucher_type_guid", t.guid}, {"name", t.name}, {"reserved_name", t.reservedName},
+                       {"parent_name", t.parent}, {"numbering_method", t.numberingMethod}});
+    for (const auto& g : b.groups) {
+      Json row = {{"group_guid", g.guid}, {"name", g.name}, {"reserved_name", g.reservedName}};
+      if (auto it = groupGuid.find(g.parent); it != groupGuid.end()) row["parent_guid"] = it->second;
+      groups.push_back(std::move(row));
+    }
+    for (const auto& l : b.ledgers) {
+      Json row = {{"ledger_guid", l.guid}, {"name", l.name}, {"parent", l.parent}, {"is_billwise_on", 0},
+                  {"mailing_name", l.name}, {"mailing_state", "Maharashtra"}, {"mailing_country", "India"}};
+      if (auto it = groupGuid.find(l.parent); it != groupGuid.end()) row["parent_guid"] = it->second;
+      ledgers.push_back(std::move(row));
+    }
+    for (const auto& s : b.stockItems) items.push_back({{"stock_item_guid", s.guid}, {"name", s.name}, {"latest_cgst_rate", 9}});
+    for (const auto& g : b.godowns) godowns.push_back({{"godown_guid", g.guid}, {"name", g.name}});
+    reply["voucher_types"] = types;
+    reply["ledgers"] = ledgers;
+    reply["groups"] = groups;
+    reply["stock_items"] = items;
+    reply["godowns"] = godowns;
+    return VoucherMasters::fromJson(reply);
+  }();
+  return m;
+}
+
+double perLedgerUs = 0;
+void BM_MastersToRows(benchmark::State& s) {
+  const VoucherMasters& m = masters();
+  QElapsedTimer t;
+  double best = 1e18;
+  for (auto _ : s) {
+    t.start();
+    vd::MappedMasters mapped = vd::mapMasters(m);
+    benchmark::DoNotOptimize(mapped);
+    best = std::min(best, double(t.nsecsElapsed()));
+  }
+  perLedgerUs = best / 1000.0 / double(m.ledgers.size());
+  s.counters["ledgers"] = double(m.ledgers.size());
+}
+BENCHMARK(BM_MastersToRows)->Unit(benchmark::kMillisecond);
+
+// A pick sheet over an ApplicationWindow the size of a phone.
+struct SheetWindow {
+  QQmlEngine engine;
+  std::unique_ptr<QObject> window;
+  std::vector<WizardPickItem> all;
+
+  SheetWindow() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent c(&engine);
+    c.setData("import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 390; height: 844; visible: true }",
+              QUrl());
+    window.reset(c.create());
+    if (!window) {
+      std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+      std::exit(1);
+    }
+    for (const auto& l : vd::mapMasters(masters()).ledgers) all.push_back({l.name, l.parent});
+    QQuickTest::qWaitForPolish(qobject_cast<QQuickWindow*>(window.get()));
+  }
+  QQuickWindow* quick() const { return qobject_cast<QQuickWindow*>(window.get()); }
+
+  // From the list made to the sheet's first drawn frame; the sheet stays open and is returned.
+  std::unique_ptr<QObject> open(std::vector<WizardPickItem> items, WizardPickList** listOut = nullptr) {
+    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Velmora/Mobile/WizardPickSheet.qml")));
+    QObject* sheet = c.beginCreate(engine.rootContext());
+    if (!sheet) {
+      std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+      std::exit(1);
+    }
+    auto* list = new WizardPickList(QStringLiteral("Debit ledger"), std::move(items), sheet);
+    sheet->setProperty("pickList", QVariant::fromValue(list));
+    c.completeCreate();
+    sheet->setProperty("parent", QVariant::fromValue(quick()->contentItem()));
+    QMetaObject::invokeMethod(sheet, "open");
+    QQuickTest::qWaitForPolish(quick());
+    quick()->grabWindow();
+    if (listOut) *listOut = list;
+    return std::unique_ptr<QObject>(sheet);
+  }
+};
+
+SheetWindow& sheetWindow() {
+  static SheetWindow* w = new SheetWindow();
+  return *w;
+}
+
+double firstFrameAllMs = 1e18, firstFrameTenMs = 1e18, slowestKeyMs = 0;
+std::vector<double> keyMs;
+
+void BM_PickSheetFirstFrame(benchmark::State& s) {
+  SheetWindow& w = sheetWindow();
+  const bool everyLedger = s.range(0) != 0;
+  QElapsedTimer t;
+  for (auto _ : s) {
+    std::vector<WizardPickItem> items = everyLedger ? w.all : std::vector<WizardPickItem>(w.all.begin(), w.all.begin() + 10);
+    t.start();
+    auto sheet = w.open(std::move(items));
+    const double ms = t.nsecsElapsed() / 1e6;
+    (everyLedger ? firstFrameAllMs : firstFrameTenMs) = std::min(everyLedger ? firstFrameAllMs : firstFrameTenMs, ms);
+    s.PauseTiming();
+    sheet.reset();
+    QCoreApplication::processEvents();
+    s.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PickSheetFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_PickSheetKeystroke(benchmark::State& s) {
+  SheetWindow& w = sheetWindow();
+  WizardPickList* list = nullptr;
+  auto sheet = w.open(w.all, &list);
+  const QString typed = QStringLiteral("sundry tra");
+  int n = 0;
+  QElapsedTimer t;
+  for (auto _ : s) {
+    n = (n + 1) % (typed.size() + 1);
+    t.start();
+    list->setSearch(typed.left(n));
+    // Until the list is laid out again, without the fixed waits of qWaitForPolish.
+    do QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (QQuickTest::qIsPolishScheduled(w.quick()));
+    const double ms = t.nsecsElapsed() / 1e6;
+    slowestKeyMs = std::max(slowestKeyMs, ms);
+    keyMs.push_back(ms);
+  }
+}
+BENCHMARK(BM_PickSheetKeystroke)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+double stripMs = 0;
+void BM_TotalsStripOf200Lines(benchmark::State& s) {
+  MobileAddVoucherWizardScreenState wizard;
+  vd::VoucherDraft& d = wizard.editDraft();
+  d.companyState = QStringLiteral("Maharashtra");
+  d.placeOfSupply = QStringLiteral("Maharashtra");
+  for (int i = 0; i < 200; ++i) {
+    vd::ItemLine line;
+    line.stockItemGuid = QStringLiteral("item-%1").arg(i);
+    line.quantity = 1 + i % 7;
+    line.rate = 100 + i;
+    line.cgstRate = line.sgstRate = (i % 3 == 0) ? 9 : 2.5;
+    line.igstRate = line.cgstRate * 2;
+    line.gstKnown = true;
+    d.items.append(line);
+  }
+  for (int i = 0; i < 3; ++i) d.charges.append(vd::ChargeLine{std::nullopt, 50.0 * (i + 1), i != 1, i == 2});
+  int n = 0;
+  QElapsedTimer t;
+  double best = 1e18;
+  for (auto _ : s) {
+    t.start();
+    wizard.editDraft().items[n % 200].quantity += 1;
+    wizard.refresh();
+    const QStringList values = wizard.stripValues();
+    benchmark::DoNotOptimize(values);
+    best = std::min(best, t.nsecsElapsed() / 1e6);
+    ++n;
+  }
+  stripMs = best;
+}
+BENCHMARK(BM_TotalsStripOf200Lines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  testing_support::TempHome home;
+  std::printf("voucher wizard over the large books: %zu ledgers, %zu voucher types\n", masters().ledgers.size(),
+              masters().voucherTypes.size());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::sort(keyMs.begin(), keyMs.end());
+  const double medianKeyMs = keyMs.empty() ? 0 : keyMs[keyMs.size() / 2];
+  std::printf("masters to rows %.2f us per ledger (goal 5); pick sheet first frame %.1f ms over every ledger, %.1f ms "
+              "over 10 (goal at most twice); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
+              "median (goal 16); totals strip of 200 lines %.3f ms a change (goal 1)\n",
+              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, stripMs);
+  return 0;
+}

@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.AddVoucherWizard
+
+// The wizard's frame: top bar, step rail, the current step's panel and the footer with totals and moves.
+Rectangle {
+    id: frame
+    property AddVoucherWizardScreenState wizard
+    readonly property real s: AppTypography.scale
+    readonly property color blue: AppColors.brand
+    color: AppColors.background
+
+    // Top bar.
+    Rectangle {
+        id: chrome
+        objectName: "wizardChrome"
+        width: parent.width
+        height: Math.max(44, titleText.implicitHeight + 16)
+        color: AppColors.surface
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            WizardButton {
+                objectName: "wizardClose"
+                text: "\u2190"
+                anchors.verticalCenter: parent.verticalCenter
+                border.color: "transparent"
+                color: "transparent"
+                Accessible.name: "Back"
+                onClicked: Navigator.pop()
+            }
+            VText {
+                id: titleText
+                anchors.verticalCenter: parent.verticalCenter
+                text: "New voucher"
+                font.pixelSize: 15 * frame.s
+                font.weight: Font.DemiBold
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 4
+                color: AppColors.infoBg
+                width: badgeText.implicitWidth + 14
+                height: badgeText.implicitHeight + 6
+                VText {
+                    id: badgeText
+                    objectName: "wizardTypeBadge"
+                    anchors.centerIn: parent
+                    text: frame.wizard.typeBadge
+                    color: AppColors.infoFg
+                    font.pixelSize: 11 * frame.s
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            VText {
+                objectName: "wizardCompanyLine"
+                anchors.verticalCenter: parent.verticalCenter
+                text: frame.wizard.companyLine
+                color: AppColors.mutedText
+                font.pixelSize: 12 * frame.s
+            }
+            WizardButton {
+                objectName: "wizardSaveDraft"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u2913 Save draft"
+                onClicked: frame.wizard.saveDraftNotice()
+            }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u22EF"
+                color: AppColors.mutedText
+                font.pixelSize: 16 * frame.s
+            }
+        }
+    }
+
+    // Rail and main panel.
+    Item {
+        id: middle
+        anchors.top: chrome.bottom
+        anchors.bottom: footer.top
+        width: parent.width
+
+        Rectangle {
+            id: rail
+            objectName: "wizardRail"
+            width: 252
+            height: parent.height
+            color: AppColors.surface
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.line }
+            Column {
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 6
+                VText {
+                    objectName: "wizardRailHeader"
+                    text: frame.wizard.railHeader
+                    color: AppColors.mutedText
+                    font.pixelSize: 11 * frame.s
+                    font.weight: Font.DemiBold
+                }
+                Repeater {
+                    model: frame.wizard.railRows
+                    delegate: Rectangle {
+                        objectName: "wizardRailRow"
+                        required property var modelData
+                        required property int index
+                        readonly property bool current: modelData.state === "current"
+                        width: parent.width
+                        height: Math.max(44, rowText.implicitHeight + 12)
+                        radius: 6
+                        color: current ? AppColors.infoBg : "transparent"
+                        Rectangle {
+                            id: marker
+                            x: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 22
+                            height: 22
+                            radius: 11
+                            color: modelData.state === "done" ? AppColors.successFg
+                                 : parent.current ? frame.blue : AppColors.pillBg
+                            VText {
+                                anchors.centerIn: parent
+                                text: modelData.state === "done" ? "\u2713" : modelData.number
+                                color: modelData.state === "later" ? AppColors.textSecondary : "white"
+                                font.pixelSize: 11 * frame.s
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                        Column {
+                            id: rowText
+                            anchors.left: marker.right
+                            anchors.leftMargin: 10
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            VText {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: modelData.title
+                                color: parent.parent.current ? AppColors.infoFg : AppColors.textPrimary
+                                font.pixelSize: 13 * frame.s
+                                font.weight: parent.parent.current ? Font.DemiBold : Font.Normal
+                            }
+                            VText {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: modelData.subtitle
+                                color: parent.parent.current ? AppColors.infoFg : AppColors.textSecondary
+                                font.pixelSize: 11 * frame.s
+                            }
+                        }
+                        TapHandler { onTapped: frame.wizard.jumpToStep(index) }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "wizardKeyboardCard"
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                x: 16
+                width: parent.width - 32
+                height: keys.implicitHeight + 20
+                radius: 6
+                color: AppColors.pillBg
+                Column {
+                    id: keys
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
+                    VText { text: "Keyboard"; font.pixelSize: 11 * frame.s; font.weight: Font.DemiBold }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Enter — next step   ·   Esc — back"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Ctrl+S — save draft   ·   Ctrl+Enter — post"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                }
+            }
+        }
+
+        Item {
+            id: main
+            anchors.left: rail.right
+            anchors.right: parent.right
+            height: parent.height
+            Column {
+                id: heading
+                x: 28
+                y: 20
+                width: parent.width - 56
+                spacing: 4
+                VText {
+                    objectName: "wizardStepTitle"
+                    text: frame.wizard.stepTitle
+                    font.pixelSize: 18 * frame.s
+                    font.weight: Font.DemiBold
+                }
+                VText {
+                    objectName: "wizardStepDescription"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: frame.wizard.stepDescription
+                    color: AppColors.textSecondary
+                    font.pixelSize: 12 * frame.s
+                }
+            }
+            ScrollView {
+                id: bodyScroll
+                objectName: "wizardBodyScroll"
+                anchors.top: heading.bottom
+                anchors.topMargin: 16
+                anchors.bottom: parent.bottom
+                x: 28
+                width: parent.width - 56
+                contentWidth: availableWidth
+                clip: true
+                Loader {
+                    width: bodyScroll.availableWidth
+                    sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody : notBuiltBody
+                }
+            }
+        }
+    }
+
+    Component {
+        id: basicsBody
+        BasicsStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: linesBody
+        LedgerLinesStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: notBuiltBody
+        VText {
+            objectName: "wizardStepNotBuilt"
+            text: "This screen is not built yet."
+            color: AppColors.mutedText
+            font.pixelSize: 14 * frame.s
+        }
+    }
+
+    // Footer.
+    Rectangle {
+        id: footer
+        objectName: "wizardFooter"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: Math.max(64, footerRow.implicitHeight + 16)
+        color: AppColors.surface
+        Rectangle { width: parent.width; height: 1; color: AppColors.line }
+        Row {
+            id: footerRow
+            x: 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 32
+            Repeater {
+                model: frame.wizard.footerFigures
+                delegate: Column {
+                    required property var modelData
+                    required property int index
+                    objectName: "wizardFigure"
+                    property string caption: modelData.caption
+                    property string value: modelData.value
+                    VText { text: modelData.caption; color: AppColors.textSecondary; font.pixelSize: 11 * frame.s }
+                    VText {
+                        text: modelData.value
+                        font.pixelSize: (index === 2 ? 16 : 13) * frame.s
+                        font.weight: index === 2 ? Font.DemiBold : Font.Medium
+                    }
+                }
+            }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            WizardButton {
+                objectName: "wizardBack"
+                muted: frame.wizard.backMuted
+                text: "Back"
+                onClicked: frame.wizard.goBack()
+            }
+            WizardButton {
+                objectName: "wizardMain"
+                primary: true
+                text: frame.wizard.mainButtonText + (frame.wizard.posting ? "" : frame.wizard.lastStep ? "  \u27A4" : "  \u2192")
+                opacity: frame.wizard.posting ? 0.6 : 1
+                onClicked: if (!frame.wizard.posting) frame.wizard.goNext()
+            }
+        }
+    }
+}

@@ -1,0 +1,224 @@
+#pragma once
+// The phone's add-voucher wizard by hand: the voucher record with the company's masters, the step frame
+// (head, dot rail, totals strip, Continue / Back / jumps), the Basics and Ledger lines steps and the pick
+// sheets. Every text, strip value and flagged look is made here; the view lays them out.
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+#include "screens/mobile/wizard_pick_list.h"
+#include "services/voucher_draft/voucher_draft.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct VoucherMasters;
+class User;
+class VoucherPromptMasterResolver;
+
+struct MobileVoucherWizardServices {
+  std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
+  std::function<QCoro::Task<std::optional<QString>>()> storedUser;
+  std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
+  std::function<QString()> newRemoteId;
+  // The program's own: the secure store, the cloud's getVoucherMasters, the secure random remote id.
+  static MobileVoucherWizardServices defaults();
+};
+
+struct WizardDotRow {
+  QString key;
+  QString label;
+  QString number;
+  int look = 0;  // 0 done, 1 current, 2 later
+  bool connectorDone = false;  // the line after this cell
+  bool operator==(const WizardDotRow&) const = default;
+};
+
+struct WizardEntryRow {
+  QString key;
+  int position = 0;
+  bool debit = true;
+  QString badge;
+  QString title;
+  QString ledgerText;
+  bool ledgerMuted = true;
+  QString amountText;
+  bool showBill = false;
+  QString billType;
+  QString billName;
+  bool showRemove = false;
+  bool ledgerBad = false, amountBad = false, billBad = false;
+  bool operator==(const WizardEntryRow&) const = default;
+};
+
+class MobileAddVoucherWizardScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool startWithPrompt READ startWithPrompt WRITE setStartWithPrompt NOTIFY changed)
+  Q_PROPERTY(bool onlySpinner READ onlySpinner NOTIFY changed)
+  Q_PROPERTY(bool ready READ ready NOTIFY changed)
+  Q_PROPERTY(int step READ step NOTIFY changed)
+  Q_PROPERTY(int stepCount READ stepCount NOTIFY changed)
+  Q_PROPERTY(QString stepCounter READ stepCounter NOTIFY changed)
+  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY changed)
+  Q_PROPERTY(QString stepSubtitle READ stepSubtitle NOTIFY changed)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* dots READ dots CONSTANT)
+  Q_PROPERTY(QStringList stripLabels READ stripLabels NOTIFY changed)
+  Q_PROPERTY(QStringList stripValues READ stripValues NOTIFY changed)
+  Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
+  Q_PROPERTY(bool onLastStep READ onLastStep NOTIFY changed)
+  Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
+  Q_PROPERTY(QStringList flaggedFields READ flaggedFields NOTIFY changed)
+  Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY changed)
+  Q_PROPERTY(bool voucherTypeMuted READ voucherTypeMuted NOTIFY changed)
+  Q_PROPERTY(bool typeBad READ typeBad NOTIFY changed)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+  Q_PROPERTY(QDate voucherDay READ voucherDay NOTIFY changed)
+  Q_PROPERTY(QString voucherNumber READ voucherNumber WRITE setVoucherNumber NOTIFY changed)
+  Q_PROPERTY(QString numberHint READ numberHint NOTIFY changed)
+  Q_PROPERTY(bool vnoBad READ vnoBad NOTIFY changed)
+  Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY changed)
+  Q_PROPERTY(QString promptLineText READ promptLineText NOTIFY changed)
+  Q_PROPERTY(QString promptIssueText READ promptIssueText NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+
+ public:
+  enum class Body { Basics, Party, Items, Taxes, Lines, Review };
+  Q_ENUM(Body)
+
+  explicit MobileAddVoucherWizardScreenState(QObject* parent = nullptr);
+  ~MobileAddVoucherWizardScreenState() override;
+
+  void setServices(MobileVoucherWizardServices services);
+  Q_INVOKABLE void start();
+  // The masters load; public so a test awaits it. Runs from the start and from the error view's Retry.
+  QCoro::Task<void> loadMasters();
+  Q_INVOKABLE void retry() override;
+
+  bool startWithPrompt() const { return startWithPrompt_; }
+  void setStartWithPrompt(bool on);
+  bool onlySpinner() const;
+  bool ready() const { return !loading() && errorText().isEmpty(); }
+
+  int step() const { return draft_.step; }
+  int stepCount() const { return voucher_draft::stepCount(draft_); }
+  QString stepCounter() const;
+  QString stepTitle() const;
+  QString stepSubtitle() const;
+  Body body() const;
+  KeyedListModelBase* dots() const { return dots_; }
+  QStringList stripLabels() const;
+  QStringList stripValues() const;
+  QString mainButtonText() const;
+  bool onLastStep() const { return draft_.step >= stepCount() - 1; }
+  bool submitting() const { return submitting_; }
+  QStringList flaggedFields() const { return draft_.flaggedFields; }
+  // A control given a key is flagged while that key is in the set; one given none never is.
+  bool isFlagged(const QString& key) const;
+
+  QString voucherTypeText() const;
+  bool voucherTypeMuted() const { return !draft_.voucherType.has_value(); }
+  bool typeBad() const { return isFlagged(QStringLiteral("type")); }
+  QString dateText() const;
+  QDate voucherDay() const { return voucherDate_.date(); }
+  QString voucherNumber() const { return draft_.voucherNumber; }
+  void setVoucherNumber(const QString& text);
+  QString numberHint() const;
+  bool vnoBad() const { return isFlagged(QStringLiteral("vno")); }
+  QString reference() const { return reference_; }
+  void setReference(const QString& text);
+  QString promptLineText() const;
+  QString promptIssueText() const { return draft_.promptIssue.value_or(QString()); }
+  KeyedListModelBase* entries() const { return entries_; }
+  const std::vector<WizardEntryRow>& entryRows() const { return entries_->rows(); }
+  QString companyName() const { return companyName_.value_or(QString()); }
+
+  // Moves: Continue, Back and a jump from a dot.
+  Q_INVOKABLE void goNext();
+  Q_INVOKABLE void goBack();
+  Q_INVOKABLE void jumpTo(int target);
+
+  // Basics.
+  Q_INVOKABLE void pickVoucherType();
+  QCoro::Task<void> pickVoucherTypeFlow();
+  Q_INVOKABLE void pickVoucherDate();
+  QCoro::Task<void> pickVoucherDateFlow();
+  void applyVoucherType(const voucher_draft::VoucherTypeRow& row);
+  void setVoucherDate(const QDate& day);
+  QList<voucher_draft::VoucherTypeRow> sortedVoucherTypes() const;
+
+  // Ledger lines.
+  Q_INVOKABLE void addEntry(bool debit);
+  Q_INVOKABLE void flipEntry(int position);
+  Q_INVOKABLE void removeEntry(int position);
+  Q_INVOKABLE void setEntryAmount(int position, const QString& text);
+  Q_INVOKABLE void setEntryBillName(int position, const QString& text);
+  Q_INVOKABLE void pickEntryLedger(int position);
+  Q_INVOKABLE void pickEntryBillType(int position);
+  QCoro::Task<void> pickEntryLedgerFlow(int position);
+  QCoro::Task<void> pickEntryBillTypeFlow(int position);
+
+  // The generic pick sheet: the tapped item's index, none when dismissed.
+  QCoro::Task<std::optional<int>> pickSheet(QString title, std::vector<WizardPickItem> items);
+  // Ledgers the filter passes, in the masters' order, each with its parent group below its name.
+  QCoro::Task<std::optional<voucher_draft::LedgerRow>> pickLedger(
+      QString title, std::function<bool(const voucher_draft::LedgerRow&)> filter);
+  QCoro::Task<std::optional<QString>> pickString(QString title, QStringList texts);
+  // The party picker's second line: the parent, " · bill-wise", " · " and the GSTIN.
+  static QString partySecondLine(const voucher_draft::LedgerRow& ledger);
+
+  // The e-way notice before an invoice with e-way details is queued: true only for "Queue for Tally".
+  QCoro::Task<bool> confirmEwayNotice();
+
+  // A numeric field keeps its leading run of digits with one point and three decimals.
+  Q_INVOKABLE static QString numericText(const QString& typed);
+
+  // What a test and the frame read.
+  const voucher_draft::VoucherDraft& draft() const { return draft_; }
+  const voucher_draft::DraftFigures& figures() const { return figures_; }
+  voucher_draft::VoucherDraft& editDraft() { return draft_; }
+  // After a change of the record made from outside (a test's, a hand-off): figures, marks and views follow.
+  void refresh();
+  const QString& remoteId() const { return remoteId_; }
+  const std::optional<QString>& companyGuid() const { return companyGuid_; }
+  const std::optional<QString>& companyGstin() const { return companyGstin_; }
+  void setCompanyGstin(const QString& text) { companyGstin_ = text; }
+  bool hasUser() const { return user_ != nullptr; }
+  bool hasResolver() const { return resolver_ != nullptr; }
+
+ Q_SIGNALS:
+  void changed();
+  // Back on the first step, or the prompt closed without handing over: the page leaves.
+  void closeRequested();
+
+ private:
+  bool blockedBy(int step);
+  void trimFlags();
+  void rebuildRows();
+  QCoro::Task<void> openPromptOnce();
+
+  MobileVoucherWizardServices services_;
+  voucher_draft::VoucherDraft draft_;
+  voucher_draft::DraftFigures figures_;
+  QList<quint64> entryIds_;
+  quint64 nextEntryId_ = 1;
+  QString remoteId_;
+  bool startWithPrompt_ = false;
+  bool initialPromptPending_ = false;
+  bool promptFlagRead_ = false;
+  bool continuedFromPrompt_ = false;
+  bool submitting_ = false;
+  std::optional<QString> companyGuid_, companyName_, companyGstin_, promptLine_;
+  std::unique_ptr<User> user_;
+  std::shared_ptr<const VoucherPromptMasterResolver> resolver_;
+  QDateTime voucherDate_;
+  QString reference_, narration_;
+  KeyedListModel<WizardDotRow>* dots_;
+  KeyedListModel<WizardEntryRow>* entries_;
+};

@@ -1,0 +1,299 @@
+// The wizard drawn offscreen over scripted masters: loading and the error view, the dots and the step head,
+// the pick sheet with its search, the ledger cards, the numeric field, the back key, and pictures of each
+// at phone and desktop size, both text sizes and both themes, with every text's contrast measured.
+#include "core/async.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/mobile/mobile_screens.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+#include "tests/voucher_wizard/wizard_fixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace wizard_screen_test {
+
+using namespace wizard_fixture;
+
+QQuickItem* findVisible(QQuickWindow* window, const QString& name) {
+  QList<QQuickItem*> todo{window->contentItem()};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (i->objectName() == name && i->isVisible()) return i;
+    todo += i->childItems();
+  }
+  return nullptr;
+}
+
+class WizardScreen : public WizardFixture {
+ protected:
+  QmlHarness harness;
+
+  WizardScreen() {
+    registerMobileScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  }
+  ~WizardScreen() override {
+    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  void SetUp() override {
+    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
+    harness.window()->resize(390, 844);
+    harness.window()->show();
+    Navigator::instance().replaceAll(ScreenIds::dashboard);
+    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+  }
+  QQuickItem* item(const QString& name) { return findVisible(harness.window(), name); }
+  QString textOf(const QString& name) {
+    QQuickItem* i = item(name);
+    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+  }
+  MobileAddVoucherWizardScreenState* wizard() {
+    return qobject_cast<MobileAddVoucherWizardScreenState*>(
+        Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  }
+  // Opens the wizard with this fixture's services and waits until it is ready.
+  void openWizard(bool waitReady = true) {
+    registerVoucherWizardScreen(services);
+    Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", false}});
+    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
+    if (waitReady) {
+      ASSERT_TRUE(waitFor([&] { return item("wizardStepCounter") != nullptr; }));
+    }
+    harness.settle(100);
+  }
+  // Scrolls the step so the item stands in sight above the bottom bar.
+  void reveal(QQuickItem* i) {
+    QQuickItem* scroll = item(QStringLiteral("wizardScroll"));
+    if (!scroll || !scroll->isAncestorOf(i)) return;
+    auto* content = scroll->property("contentItem").value<QQuickItem*>();
+    const double top = i->mapToItem(content, QPointF(0, 0)).y();
+    const double want = std::clamp(top - 24, 0.0, std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    scroll->setProperty("contentY", want);
+    harness.settle(80);
+  }
+  void tap(const QString& name) {
+    QQuickItem* i = item(name);
+    ASSERT_NE(i, nullptr) << name.toStdString();
+    reveal(i);
+    tapItem(i);
+    harness.settle(250);
+  }
+  void expectContrast(const QString& what) {
+    const text_contrast::Report report = text_contrast::measure(harness.window());
+    EXPECT_TRUE(report.faults.empty()) << what.toStdString() << "\n" << report.describe().join('\n').toStdString();
+  }
+  // Every text inside the window's width and none cut short.
+  void expectInside(const QString& what) {
+    const QSizeF size = harness.window()->size();
+    QList<QQuickItem*> todo{harness.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i->isVisible() || i->opacity() == 0) continue;
+      if (i->inherits("QQuickText") && !i->property("text").toString().isEmpty()) {
+        const QRectF r = sceneRect(i);
+        EXPECT_LE(r.right(), size.width() + 0.5) << what.toStdString() << ": " << i->property("text").toString().toStdString();
+        EXPECT_FALSE(i->property("truncated").toBool()) << what.toStdString() << " cut: " << i->property("text").toString().toStdString();
+      }
+      todo += i->childItems();
+    }
+  }
+  void toTop() {
+    if (QQuickItem* scroll = item(QStringLiteral("wizardScroll"))) scroll->setProperty("contentY", 0);
+    harness.settle(80);
+  }
+  // Opens the e-way notice and gives what it answered once closed by `close`.
+  std::optional<bool> ewayAnswer(const std::function<void()>& close, const QString& picture = {}) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    launchAndLog([](MobileAddVoucherWizardScreenState* w, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+      *out = co_await w->confirmEwayNotice();
+    }(wizard(), answer), QStringLiteral("[TEST] "));
+    if (!waitFor([&] { return item(QStringLiteral("wizardEwayQueue")) != nullptr; })) return std::nullopt;
+    harness.settle(250);
+    if (!picture.isEmpty()) {
+      shoot(picture);
+      expectContrast(picture);
+    }
+    close();
+    waitFor([&] { return answer->has_value(); });
+    return *answer;
+  }
+  void shoot(const QString& name) { harness.savePng(QStringLiteral("voucher_wizard_") + name); }
+};
+
+class PhoneWizardStepsOnScreen : public WizardScreen {};
+
+TEST_F(PhoneWizardStepsOnScreen, DotsFollowTheTypeAndTheSheetPicksIt) {
+  openWizard();
+  EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 1 OF 5"));
+  for (int i = 0; i < 5; ++i) EXPECT_NE(item(QStringLiteral("wizardDot-%1").arg(i)), nullptr) << i;
+  EXPECT_EQ(textOf("wizardDotLabel-4"), QStringLiteral("Review"));
+  tap("type-box");
+  ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") != nullptr; }));
+  typeText(harness.window(), QStringLiteral("JOUR"));
+  harness.settle(150);
+  ASSERT_NE(item("pick-row-4"), nullptr) << "Journal is the fifth type";
+  EXPECT_EQ(item("pick-row-0"), nullptr);
+  tap("pick-row-4");
+  ASSERT_TRUE(waitFor([&] { return item("wizardPickSheet-title") == nullptr; }));
+  EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 1 OF 3"));
+  EXPECT_EQ(item("wizardDot-3"), nullptr);
+  EXPECT_EQ(textOf("wizardDotLabel-1"), QStringLiteral("Lines"));
+  EXPECT_EQ(textOf("type-value"), QStringLiteral("Journal"));
+
+  // Continue without the number a Manual type needs: the field is marked and the step stays.
+  tap("wizardMain");
+  EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 1 OF 3"));
+  EXPECT_TRUE(wizard()->vnoBad());
+  EXPECT_EQ(item("vno-label")->property("color").value<QColor>(), AppColors::dangerFg());
+
+  // Escape closes a sheet without a pick, then leaves the page.
+  tap("type-box");
+  ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") != nullptr; }));
+  pressKey(harness.window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") == nullptr; }));
+  EXPECT_EQ(textOf("type-value"), QStringLiteral("Journal"));
+  tap("date-box");
+  ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") != nullptr; }));
+  harness.settle(300);
+  shoot(QStringLiteral("date_sheet"));
+  expectContrast(QStringLiteral("date sheet"));
+  const QDate today = QDate::currentDate();
+  const auto day = [&](int d) {
+    return item(QStringLiteral("wizardDay-%1-%2-%3").arg(today.year()).arg(today.month()).arg(d));
+  };
+  ASSERT_NE(day(1), nullptr);
+  ASSERT_NE(day(15), nullptr);
+  EXPECT_NE(sceneRect(day(1)).center(), sceneRect(day(15)).center()) << "the days are laid out apart";
+  pressKey(harness.window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") == nullptr; }));
+  EXPECT_EQ(wizard()->voucherDay(), today) << "a dismissed picker keeps the day";
+  tap("date-box");
+  ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") != nullptr; }));
+  harness.settle(300);
+  tapItem(day(15));
+  EXPECT_TRUE(waitFor([&] { return wizard()->voucherDay() == QDate(today.year(), today.month(), 15); }));
+  EXPECT_EQ(item("wizardDateGrid"), nullptr);
+  harness.settle(200);
+  pressKey(harness.window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+}
+
+TEST_F(PhoneWizardStepsOnScreen, LoadingShowsOnlyASpinnerAndAFailedLoadNoBottomBar) {
+  fetchDelayMs = 400;
+  failures = {[] { throw HttpStatusError(500, QStringLiteral("The server failed.")); }};
+  openWizard(false);
+  ASSERT_TRUE(waitFor([&] { return item("wizardSpinner") != nullptr; }));
+  EXPECT_EQ(item("wizardDotRail"), nullptr);
+  EXPECT_EQ(item("wizardBottomBar"), nullptr);
+  shoot("loading");
+  ASSERT_TRUE(waitFor([&] { return item("wizardErrorView") != nullptr; }));
+  EXPECT_EQ(item("wizardBottomBar"), nullptr);
+  EXPECT_EQ(item("wizardSpinner"), nullptr);
+  EXPECT_FALSE(textOf("wizardErrorText").isEmpty());
+  shoot("error");
+  expectContrast(QStringLiteral("error view"));
+  fetchDelayMs = 0;
+  tap("wizardRetry");
+  ASSERT_TRUE(waitFor([&] { return item("wizardBottomBar") != nullptr; }));
+  EXPECT_EQ(item("wizardErrorView"), nullptr);
+}
+
+TEST_F(PhoneWizardStepsOnScreen, LedgerCardsAndTheNumericField) {
+  openWizard();
+  wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(2));  // Payment
+  tap("wizardMain");
+  ASSERT_NE(item("entry-card-1"), nullptr);
+  EXPECT_EQ(item("entry-remove-0"), nullptr);
+  tap("addDebitLine");
+  ASSERT_NE(item("entry-card-2"), nullptr);
+  EXPECT_NE(item("entry-remove-0"), nullptr);
+  tap("entry:0:amount-input");
+  typeText(harness.window(), QStringLiteral("1.2345"));
+  harness.settle(100);
+  EXPECT_EQ(item("entry:0:amount-input")->property("text").toString(), QStringLiteral("1.234"));
+  EXPECT_EQ(textOf("wizardStrip-0"), QStringLiteral("1.23"));
+  tap("entry-remove-2");
+  EXPECT_EQ(item("entry-card-2"), nullptr);
+  EXPECT_EQ(item("entry-remove-0"), nullptr);
+  tap("wizardBack");
+  EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 1 OF 3"));
+}
+
+TEST_F(PhoneWizardStepsOnScreen, EwayNoticeQueuesOnlyOnItsMainButton) {
+  openWizard();
+  EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }), std::optional<bool>(false));
+  EXPECT_EQ(ewayAnswer([&] { pressKey(harness.window(), Qt::Key_Escape); }), std::optional<bool>(false));
+  EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayQueue"); }), std::optional<bool>(true));
+  harness.settle(200);
+}
+
+// Prompt-first: only a spinner, then the prompt over the wizard; the wizard goes when the prompt closes.
+TEST_F(PhoneWizardStepsOnScreen, PromptFirstOpensThePromptAndClosesWithIt) {
+  registerVoucherWizardScreen(services);
+  Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", true}});
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileVoucherPrompt; }));
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+  EXPECT_EQ(Navigator::instance().depth(), 1);
+}
+
+// Pictures of the chooser's wizard at each stage, at phone and desktop size, both text sizes and themes.
+TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
+  for (const bool dark : {false, true}) {
+    for (const double scale : {1.0, 1.3}) {
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
+        SCOPED_TRACE(tag.toStdString());
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        harness.window()->resize(size);
+        harness.settle(100);
+        openWizard();
+        shoot(QStringLiteral("basics_") + tag);
+        expectContrast(QStringLiteral("basics ") + tag);
+        expectInside(QStringLiteral("basics ") + tag);
+        wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(4));  // Journal, numbered by hand
+        tap("wizardMain");
+        shoot(QStringLiteral("basics_flagged_") + tag);
+        expectContrast(QStringLiteral("flagged ") + tag);
+        wizard()->setVoucherNumber(QStringLiteral("J-1"));
+        tap("wizardMain");
+        tap("addCreditLine");
+        toTop();
+        shoot(QStringLiteral("lines_") + tag);
+        expectContrast(QStringLiteral("lines ") + tag);
+        expectInside(QStringLiteral("lines ") + tag);
+        EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }, QStringLiteral("eway_notice_") + tag), std::optional<bool>(false));
+        harness.settle(200);
+        tap("entry:0:ledger-box");
+        ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") != nullptr; }));
+        typeText(harness.window(), QStringLiteral("rent"));
+        harness.settle(300);
+        shoot(QStringLiteral("pick_sheet_") + tag);
+        expectContrast(QStringLiteral("pick sheet ") + tag);
+        typeText(harness.window(), QStringLiteral("zz"));
+        harness.settle(150);
+        EXPECT_EQ(textOf("wizardPickNoMatch"), QStringLiteral("Nothing matches \"rentzz\"."));
+        pressKey(harness.window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") == nullptr; }));
+        harness.settle(200);
+        Navigator::instance().replaceAll(ScreenIds::dashboard);
+        ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+        harness.settle(100);
+      }
+    }
+  }
+}
+
+}  // namespace wizard_screen_test
