@@ -660,7 +660,8 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   std::string customer;
   if (variant == "for_customer") {
     const std::string counterparty = selected(ask, "counterparty_key");
-    if (counterparty.rfind("customer:", 0) == 0) customer = counterparty.substr(9);
+    // The composed answers send "customer:<guid>", the question screen its subject's bare GUID.
+    customer = counterparty.rfind("customer:", 0) == 0 ? counterparty.substr(9) : counterparty;
     std::erase_if(vs, [&](const SaleVoucher& v) { return v.partyGuid != customer; });
   }
   if (variant == "returns")
@@ -698,9 +699,11 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   std::sort(tallies.begin(), tallies.end(),
             [](const Tally& a, const Tally& b) { return a.value != b.value ? a.value > b.value : a.name < b.name; });
   const char* keyField = variant == "over_time" ? "period" : variant == "by_state" ? "key" : "item_key";
-  const char* labelField = variant == "returns" ? "item" : "name";
   Json rows = Json::array();
-  for (const Tally& t : tallies) rows.push_back({{keyField, t.key}, {labelField, t.name}, {"value", rupees(t.value)}});
+  for (const Tally& t : tallies) {
+    rows.push_back({{keyField, t.key}, {"name", t.name}, {"value", rupees(t.value)}, {"drill_available", false}});
+    if (variant == "returns") rows.back()["item"] = t.name;
+  }
   Json answer{{"selected_measure", variant == "rate" ? "rate" : "value"}};
   if (variant == "rate") {
     Json hero{{"measure", "rate"}};
@@ -725,6 +728,8 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
     return answer;
   }
   answer["data_state"] = tallies.empty() ? "zero" : "ready";
+  answer["state"] = answer["data_state"];  // what the question screen reads
+  answer["total_value"] = rupees(total);
   answer["hero"] = {{"measure", "value"}, {"value", rupees(total)}};
   if (variant == "by_value" || variant == "for_customer") {
     answer["total_item_sales"] = rupees(total);
@@ -734,7 +739,8 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   if (variant == "for_customer") {
     answer["counterparty_key"] = "customer:" + customer;
     answer["ledger_guid"] = customer;
-    answer["value_rows"] = std::move(rows);
+    answer["value_rows"] = rows;
+    answer["rows"] = std::move(rows);
   } else {
     answer["rows"] = std::move(rows);
   }
@@ -1200,8 +1206,14 @@ QuestionCatalogue sampleCatalogue() {
            {"sales.items.over_time", "over_time", "How did item sales move month by month?"},
            {"sales.items.by_state", "by_state", "Where did this item sell?"},
            {"sales.items.top_for_customer", "for_customer", "What did this customer buy?"}})
-    c.questions[id] = {{"compute", "compose_items"}, {"variant", variant},
-                       {"question", renamed(itemsQuestion(), id, wording, "Items", "Taxable item value, net of Credit Notes")}};
+  {
+    Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", {"name", "value"},
+                               "total_value", "Item-line value before tax.", "No item sales in this period.");
+    if (std::string(variant) == "for_customer")
+      q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
+                      {"label_field", "name"}, {"selection_required", true}};
+    c.questions[id] = {{"compute", "compose_items"}, {"variant", variant}, {"question", std::move(q)}};
+  }
   c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
 
   // Presentation variants.
