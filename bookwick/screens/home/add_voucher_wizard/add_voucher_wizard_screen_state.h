@@ -76,6 +76,11 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(bool roundOff READ roundOff NOTIFY changed)
   Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* entryCards READ entryCards CONSTANT)
+  Q_PROPERTY(QVariantList reviewSections READ reviewSections NOTIFY changed)
+  Q_PROPERTY(QString reviewTotalLabel READ reviewTotalLabel NOTIFY changed)
+  Q_PROPERTY(QString reviewTotalText READ reviewTotalText NOTIFY changed)
+  Q_PROPERTY(QVariantList reviewTotalRows READ reviewTotalRows NOTIFY changed)
+  Q_PROPERTY(QVariantList reviewChecks READ reviewChecks NOTIFY changed)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -246,6 +251,18 @@ class AddVoucherWizardScreenState : public ScreenState {
   QCoro::Task<void> pickEntryBillTypeTask(int index);
   // The bill name a new reference gets: the voucher number, else the remote id's first eight characters.
   QString defaultBillRefName() const;
+
+  // ---- the review step ----
+  // One map per earlier step: number ("1".."4"), title, summary (lines kept).
+  QVariantList reviewSections() const;
+  QString reviewTotalLabel() const;
+  QString reviewTotalText() const;
+  // Label-and-value maps under the total.
+  QVariantList reviewTotalRows() const;
+  // The pre-post checks as maps of label and pass.
+  QVariantList reviewChecks() const;
+  // "CGST + SGST" within one state, else "IGST".
+  QString gstLabel() const;
 
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
