@@ -6,20 +6,24 @@
 // - select all on a tab and a bulk accept of 1,000 rows: the save requests it takes (goal: one) and, after the
 //   reply, the notice and tabs redrawn (goal: under 16 ms);
 // - one step of the drawer (J) with the drawer's view (goal: under 16 ms).
-// Figures are medians of 7; the papers answer from memory, so only the screen's own work is timed.
-// Last run (15 cores shared, load 13 to 16; 20,003 rows, the largest tab 14,113; three programs): first frame
-// of the largest tab 3.6 to 6.1 ms against 0.05 to 0.09 ms for 10 rows, about 70 times, NOT met (the list's
-// entries and its filter bar walk the whole tab; a view's own fixed cost is not in these figures); the tab opened
-// again with the run's lists kept 3.1 to 6.1 ms; committed search 2.9 to 5.3 ms, met; month filter 5.1 to 9.3 ms,
-// met; select all 0.6 to 0.9 ms; bulk accept of 1,000 rows in 1 save request, met; after the reply the notice,
-// tabs and body 3.4 to 6.3 ms, met; a drawer step (J) 0.02 ms, met.
+// Figures are medians of 7. The papers are the cloud stand-in's: the bulk accept goes through its save route (the
+// bench fails unless that takes one request); its whole time, the stand-in's share included, is printed untimed
+// against any goal.
+// Last run (15 cores shared, load 19 to 24; 20,003 rows, the largest tab 14,113): first frame of the largest tab
+// 0.05 to 0.09 ms against 0.04 to 0.09 ms for 10 rows, 1.0 to 1.3 times, met (the list's entries are worked out
+// when drawn and the filter bar's counts come from the tallies kept per run; a view's own fixed cost is not in
+// these figures); the tab opened again 0.04 to 0.09 ms; committed search, two queries in turn, 1.5 to 2.4 ms,
+// met; month filter 2.0 to 4.2 ms, met; select all 0.6 to 0.9 ms; bulk accept of 1,000 rows in 1 save request to
+// the stand-in, all 1,000 held after, met (the whole batch 100 to 210 ms); after the reply the notice, tabs and
+// body 0.14 to 0.27 ms, met; a drawer step (J) 0.04 to 0.09 ms, met.
 #include "gst_bench_year.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_working_papers.h"
 #include "core/async.h"
-#include "core/call_route.h"
 #include "widgets/message_helper.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "standins/cloud/gst_papers_routes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,20 +54,30 @@ double timeMs(F&& f, int runs = 7) {
   return median(t);
 }
 
-// What a view draws for a tab: the entries, the filter bar, the tabs and a screenful of cards.
+// What a view draws for a tab: the list's length, the filter bar, the tabs and a screenful of entries and cards.
 void drawTab(const GstBooksMatchScreenState& st) {
-  const auto entries = st.listEntries();
+  const int entries = st.listEntryCount();
   const auto bar = st.filterBar();
   const auto tabs = st.bvpTabs(false);
   int cards = 0;
-  for (const auto& e : entries) {
+  for (int k = 0; k < entries && cards < 12; ++k) {
+    const GstBvpListEntry e = st.listEntry(k);
     if (e.row < 0) continue;
     (void)st.rowCard(e.row, false);
-    if (++cards == 12) break;
+    ++cards;
   }
   (void)bar;
   (void)tabs;
 }
+
+// The cloud stand-in with its working papers, the company held by ws-1 where owner@example.com is signed in.
+struct Cloud final : sales_bill_cloud::SalesBillCloud {
+  Cloud() {
+    cloud_standin::wireRoutes(standin, routes, {"gst_papers"});
+    routes.workspaces->companyHolder = [](const std::string&) { return std::string("ws-1"); };
+  }
+  void TestBody() override {}
+};
 
 template <typename T>
 T await(QCoro::Task<T> task) {
@@ -84,25 +98,9 @@ int main(int argc, char** argv) {
   in.registerRead = !y.portal.empty();
   GstBooksMatchOutcome out = GstBooksMatchStages().run(in);
 
-  // The papers answer from memory: every decision written, the year's records as filed.
-  int saves = 0;
-  std::vector<Json> filed;
-  auto route = makeCallRoute([&](QString path, Json body) -> QCoro::Task<Json> {
-    if (path.endsWith(QLatin1String("saveGstReviewDecisions"))) {
-      ++saves;
-      Json outcomes = Json::array();
-      for (const auto& d : body["decisions"]) {
-        Json record = {{"rowKey", d["rowKey"]}, {"status", d["status"]}, {"reason", d.value("reason", "")},
-                       {"decidedBy", "bench@example.com"}, {"decidedAt", "2026-04-01T06:30:00Z"}, {"revision", 1}};
-        filed.push_back(record);
-        outcomes.push_back({{"outcome", "written"}, {"record", record}});
-      }
-      co_return Json{{"outcomes", outcomes}};
-    }
-    if (path.endsWith(QLatin1String("getGstReviewDecisions"))) co_return Json{{"records", filed}};
-    co_return Json{{"history", Json::array()}};
-  });
-  GstServerWorkingPapers papers(route);
+  // The papers are the cloud stand-in's, over HTTP: a bulk decision goes through its real save route.
+  Cloud cloud;
+  GstServerWorkingPapers papers;
   GstBooksMatchServices sv;
   sv.papers = &papers;
   GstBooksMatchScreenState st(std::move(sv));
@@ -148,11 +146,13 @@ int main(int argc, char** argv) {
   });
 
   // A committed search and a month filter, each with the body worked out again.
+  // Two queries in turn, so that each is worked out afresh.
   const QString voucher = st.fields().rows[size_t(st.sorted(largest)[largeRows / 2])].voucherNumber.left(5);
   const double search = timeMs([&](int i) {
-    st.setListFilter(std::nullopt, i % 2 ? voucher : voucher.left(4));
+    st.setListFilter(std::nullopt, i % 2 ? voucher : voucher.left(voucher.size() - 1));
     drawTab(st);
   });
+  const size_t searchShown = st.shownRows().size();
   st.clearFilters();
   const QStringList months = st.monthsPresent();
   const double month = timeMs([&](int i) {
@@ -168,12 +168,12 @@ int main(int argc, char** argv) {
     st.selectAllVisible();
   });
   st.update([&](GstBooksMatchFields& f) { f.selected = QSet<int>(thousand.begin(), thousand.end()); });
-  saves = 0;
+  cloud.standin.clearRequests();
   QElapsedTimer whole;
   whole.start();
   await(st.bulkDecide(GstReviewStatus::accepted));
   const double batch = double(whole.nsecsElapsed()) / 1e6;
-  const int batchSaves = saves;
+  const int batchSaves = cloud.standin.countFor("/v1/gst/saveGstReviewDecisions");
   const QString notice = MessageHelper::instance().message();
   // The work after a reply: the snapshot replaced, the notice line set, the tabs and the body drawn again.
   const GstReviewSnapshot loaded = await(papers.load(QStringLiteral("C-bench"), QStringLiteral("2024-25")));
@@ -198,11 +198,15 @@ int main(int argc, char** argv) {
   std::printf("first frame: largest tab %.2f ms, 10-row tab %.2f ms, ratio %.1f (at most 2): %s\n", largeFirst, smallFirst,
               largeFirst / std::max(smallFirst, 1e-6), verdict(largeFirst <= 2 * smallFirst));
   std::printf("largest tab opened again, the run's lists kept: %.2f ms\n", largeSwitch);
+  std::printf("search for \"%s\" shows %zu rows\n", qPrintable(voucher), searchShown);
   std::printf("committed search %.2f ms, month filter %.2f ms (under 16): %s, %s\n", search, month, verdict(search < 16),
               verdict(month < 16));
   std::printf("select all %.2f ms; bulk accept of %zu rows: %d save request(s) (one): %s; whole batch %.1f ms; notice \"%s\"\n",
               selectAll, thousand.size(), batchSaves, verdict(batchSaves == 1), batch, qPrintable(notice));
+  std::printf("decisions the stand-in holds after the bulk accept: %zu; row notice \"%s\"\n", loaded.records().size(),
+              qPrintable(st.fields().rowNotice));
   std::printf("after the reply, notice and tabs redrawn %.2f ms (under 16): %s\n", afterReply, verdict(afterReply < 16));
   std::printf("drawer step (J) %.2f ms (under 16): %s\n", step, verdict(step < 16));
-  return 0;
+  // The bulk accept must be filed whole in one request, or the bench fails.
+  return batchSaves == 1 && loaded.records().size() == thousand.size() ? 0 : 1;
 }

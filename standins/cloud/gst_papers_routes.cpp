@@ -11,7 +11,8 @@
 // Helpers under their own name: the stand-in is built as one unit with its other route files.
 namespace gst_papers_rows {
 
-constexpr size_t kMaxDecisions = 500;
+// A size guard, not a batch limit: a bulk decision over a whole tab comes in one request.
+constexpr size_t kMaxDecisions = 50'000;
 constexpr size_t kMaxMasters = 50'000;
 constexpr size_t kMaxText = 2'000;
 
@@ -108,7 +109,7 @@ std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, st
     if (fy.empty() || decisions == c.body.end() || !decisions->is_array())
       return {400, refusal("invalid_request", "fy and a list of decisions are required")};
     if (decisions->size() > kMaxDecisions)
-      return {413, refusal("too_many", "At most 500 decisions can be saved at once.")};
+      return {413, refusal("too_many", "At most 50,000 decisions can be saved at once.")};
     auto& papers = book->byWorkspace[c.workspace][c.company];
     Json outcomes = Json::array();
     for (const auto& d : *decisions) {

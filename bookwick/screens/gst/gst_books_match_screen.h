@@ -228,6 +228,9 @@ class GstBooksMatchScreenState : public ScreenState {
   void extendSelectionTo(int row);
   void toggleRow(int row);
   void rowTapped(int row, Qt::KeyboardModifiers modifiers);
+  // The list's entries (rows, and a divider before each run after the first), each worked out when asked.
+  int listEntryCount() const;
+  GstBvpListEntry listEntry(int index) const;
   std::vector<GstBvpListEntry> listEntries() const;
   GstBvpFilterBarView filterBar() const;
   GstBvpBody body() const;

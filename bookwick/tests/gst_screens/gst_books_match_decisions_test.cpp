@@ -102,6 +102,28 @@ TEST_F(RowDecisions, BulkDecisionCases) {
   EXPECT_EQ(int(standin.requests().size()), posts + 1) << "only the load of the fresh rows";
 }
 
+// A bulk accept over a thousand rows is filed whole, in one request.
+TEST_F(RowDecisions, ThousandRowBulkAcceptIsOneRequest) {
+  std::vector<GstBvpRow> rows;
+  std::vector<std::string> guids;
+  for (int i = 0; i < 1000; ++i) guids.push_back("r-" + std::to_string(i));
+  for (const auto& g : guids) rows.emplace_back(booksRow(GstBucket::missingInPortal, g.c_str()));
+  landRows(std::move(rows));
+  state->selectAllVisible();
+  ASSERT_EQ(state->fields().selected.size(), 1000);
+  standin.clearRequests();
+  run(state->bulkDecide(GstReviewStatus::accepted));
+  EXPECT_EQ(standin.countFor("/v1/gst/saveGstReviewDecisions"), 1);
+  EXPECT_EQ(notice(), s("1000 rows accepted"));
+  EXPECT_TRUE(state->fields().rowNotice.isEmpty()) << state->fields().rowNotice.toStdString();
+  int accepted = 0;
+  for (size_t i = 0; i < state->fields().rows.size(); ++i) accepted += statusOf(int(i)) == GstReviewStatus::accepted;
+  EXPECT_EQ(accepted, 1000);
+  // What the papers hold now, read again from the stand-in.
+  const auto review = run(papers.load(kCompany, s("2024-25")));
+  EXPECT_EQ(review.records().size(), 1000u);
+}
+
 TEST_F(RowDecisions, SingularsNotesUndoAndGuards) {
   landRows({GstBvpRow(booksRow(GstBucket::matched, "s-1")), GstBvpRow(booksRow(GstBucket::matched, "s-2")),
             GstBvpRow(booksRow(GstBucket::matched, "s-3"))});

@@ -213,6 +213,7 @@ TEST(RowListCases, SearchMonthAndReviewView) {
       {"  warehouse ", {s("o2")}},            // a word of the narration, any case, edge spaces dropped
       {"abc/778", {}},                        // a portal number: its row is on another tab
       {"nothing like it", {}},
+      {"o327", {}},                           // the end of a supplier's name and the start of its GSTIN
   };
   for (const auto& c : searches) {
     st.setSearchText(s(c.typed));
@@ -283,6 +284,23 @@ TEST(RowListCases, ShiftControlAndSelectAll) {
   EXPECT_EQ(st.fields().selected.size(), 5);
   EXPECT_TRUE(st.filterBar().allSelected);
   EXPECT_EQ(st.filterBar().selectAllTooltip, s("Clear the selection"));
+  // As many ticked as shown, but one of them in a folded run: not all are ticked.
+  {
+    std::vector<int> folded;
+    for (int r : st.sorted(st.fields().bucket))
+      if (std::find(v.begin(), v.end(), r) == v.end()) folded.push_back(r);
+    ASSERT_FALSE(folded.empty());
+    st.update([&](GstBooksMatchFields& f) {
+      f.selected.remove(v[0]);
+      f.selected.insert(folded[0]);
+    });
+    EXPECT_FALSE(st.filterBar().allSelected);
+    st.update([&](GstBooksMatchFields& f) {
+      f.selected.remove(folded[0]);
+      f.selected.insert(v[0]);
+    });
+    EXPECT_TRUE(st.filterBar().allSelected);
+  }
 
   // Shift with no anchor toggles only the clicked row (off, here) and makes it the anchor.
   st.rowTapped(v[2], Qt::ShiftModifier);

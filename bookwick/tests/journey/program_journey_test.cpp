@@ -39,6 +39,7 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -744,7 +745,8 @@ TEST_F(JourneyWalk, Phone) {
   ASSERT_NE(createOne, nullptr) << shown("phone_sign_in_link");
   tapItem(createOne);
   ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
-  auto* create = phoneStep<MobCreateAccountStepState>();
+  // Held weakly: a failed step check's message must not read a step the flow has already freed.
+  QPointer<MobCreateAccountStepState> create = phoneStep<MobCreateAccountStepState>();
   ASSERT_NE(create, nullptr);
   const QString email = QStringLiteral("asha@rao.example");
   const std::pair<const char*, QString> fields[] = {
@@ -753,19 +755,21 @@ TEST_F(JourneyWalk, Phone) {
       {"createPassword", kPassword},                    {"createConfirm", kPassword}};
   for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field << shown("phone_field");
   ASSERT_TRUE(click(QStringLiteral("createButton")));
-  ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << create->error().toStdString() << shown("phone_verify");
+  ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << (create ? create->error().toStdString() : std::string("(step gone)"))
+                                                 << shown("phone_verify");
   const QString code = codeFor(email);
   ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
   ASSERT_TRUE(type(QStringLiteral("verifyCode"), code)) << shown("phone_code");
 
   // A workspace of one's own; the books come from the PC that runs Tally.
   ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
-  auto* workspace = phoneStep<MobWorkspaceStepState>();
+  QPointer<MobWorkspaceStepState> workspace = phoneStep<MobWorkspaceStepState>();
   ASSERT_NE(workspace, nullptr);
   ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
   workspace->setName(QStringLiteral("Rao Traders"));
   workspace->proceed();
-  ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector)) << workspace->error().toStdString() << shown("phone_install");
+  ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector))
+      << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
 
   // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
   OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();

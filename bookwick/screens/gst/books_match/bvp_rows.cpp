@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <array>
+#include <cstdint>
 #include <cmath>
 
 using namespace gst_recon;
@@ -39,25 +40,44 @@ QString money(double v) { return QStringLiteral("₹ ") + gstIndianMoney(v); }
 
 }  // namespace
 
-// Worked out once per run and per loaded snapshot.
+// A tab's rows in list order fall in stretches of one run each; a stretch of a folded run shows only its divider.
+struct RunStretch {
+  int run = 0;
+  int count = 0;  // the stretch's rows
+};
+
+// Worked out once per run (the rows) and once per loaded snapshot (the statuses, lazily), so that a tab's first
+// frame builds only what it draws.
 struct GstBooksMatchScreenState::Derived {
-  const GstBvpRow* rowsData = nullptr;
-  size_t rowsSize = 0;
+  // From the rows alone: a new snapshot of decisions leaves these be.
+  struct Rows {
+    const GstBvpRow* data = nullptr;
+    size_t size = 0;
+    std::array<std::vector<int>, 4> sorted;
+    std::array<std::vector<RunStretch>, 4> stretches;  // of each tab's sorted rows
+    std::array<std::array<int, 3>, 4> perRun{};        // each tab's rows in each run
+    std::array<std::vector<int>, 4> published;
+    std::array<int, 4> actionable{};
+    std::vector<int> runOf;                // by row
+    std::vector<std::int8_t> listedIn;     // by row, the tab it is listed in
+    std::vector<QString> searched;         // by row, the fields a search looks in, case-folded, one string
+    QStringList months;
+  };
+  std::shared_ptr<const Rows> rows;
   const GstReviewRecord* reviewData = nullptr;
   size_t reviewSize = 0;
-  std::array<std::vector<int>, 4> sorted;
-  std::array<std::vector<int>, 4> published;
-  std::array<int, 4> actionable{};
-  std::vector<int> runOf;  // by row
-  std::vector<GstReviewStatus> statusOf;  // by row
+  std::vector<std::int8_t> statusOf;  // by row, -1 until first asked
+  QString query, foldedQuery;         // the last query searched for, and it case-folded
 
-  // The tab's rows that pass the filters, and of them those in open runs, for the filters they were worked
-  // out for: one pass over the tab serves the list, its filter bar and its dividers.
+  // The tab's rows that pass the filters, for the filters they were worked out for: one pass over the tab serves
+  // the list, its filter bar and its dividers. Without filters they are the tab's sorted rows, not copied.
   struct Shown {
     GstBucket bucket;
     QString query, month;
     std::optional<GstReviewStatus> view;
     std::vector<int> rows;
+    std::vector<RunStretch> stretches;
+    std::array<int, 3> perRun{};
   };
   std::optional<Shown> shown;
   struct Visible {
@@ -67,33 +87,72 @@ struct GstBooksMatchScreenState::Derived {
   std::optional<Visible> visible;
 };
 
+namespace {
+
+// Between a row's searched fields, so that a query cannot match across two of them.
+constexpr QChar kFieldBreak = QChar(0x1F);
+
+std::array<const QString*, 6> searchedFields(const GstBvpRow& row) {
+  return {&row.supplier, &row.gstin, &row.invoiceNo, &row.portalInvoiceNo, &row.voucherNumber, &row.narration};
+}
+
+void addToStretches(std::vector<RunStretch>& stretches, int run) {
+  if (stretches.empty() || stretches.back().run != run) stretches.push_back({run, 0});
+  ++stretches.back().count;
+}
+
+}  // namespace
+
 const GstBooksMatchScreenState::Derived& GstBooksMatchScreenState::derived() const {
   const GstReviewRecord* reviewData = f_.review ? f_.review->records().data() : nullptr;
   const size_t reviewSize = f_.review ? f_.review->records().size() : 0;
-  if (derived_ && derived_->rowsData == f_.rows.data() && derived_->rowsSize == f_.rows.size() &&
-      derived_->reviewData == reviewData && derived_->reviewSize == reviewSize)
-    return *derived_;
+  const bool rowsKept = derived_ && derived_->rows->data == f_.rows.data() && derived_->rows->size == f_.rows.size();
+  if (rowsKept && derived_->reviewData == reviewData && derived_->reviewSize == reviewSize) return *derived_;
   auto d = std::make_shared<Derived>();
-  d->rowsData = f_.rows.data();
-  d->rowsSize = f_.rows.size();
+  if (rowsKept) {
+    d->rows = derived_->rows;
+  } else {
+    auto r = std::make_shared<Derived::Rows>();
+    r->data = f_.rows.data();
+    r->size = f_.rows.size();
+    const GstBvpRow* base = f_.rows.data();
+    r->runOf.reserve(f_.rows.size());
+    r->listedIn.assign(f_.rows.size(), -1);
+    r->searched.reserve(f_.rows.size());
+    QSet<QString> months;
+    for (size_t i = 0; i < f_.rows.size(); ++i) {
+      const GstBvpRow& row = f_.rows[i];
+      r->runOf.push_back(gstListRun(row));
+      if (const auto p = row.published()) {
+        r->published[bucketIndex(*p)].push_back(int(i));
+        if (!gstRowExplained(row)) ++r->actionable[bucketIndex(*p)];
+      }
+      if (const auto m = gstYyyymm(row.date)) months.insert(*m);
+      QString searched;
+      for (const QString* field : searchedFields(row)) {
+        if (!searched.isEmpty()) searched += kFieldBreak;
+        searched += field->toCaseFolded();
+      }
+      r->searched.push_back(std::move(searched));
+    }
+    for (GstBucket b : kAllGstBuckets) {
+      const int bi = bucketIndex(b);
+      for (const GstBvpRow* row : gstSortedForList(f_.rows, b)) {
+        const int i = int(row - base);
+        r->sorted[bi].push_back(i);
+        r->listedIn[size_t(i)] = std::int8_t(bi);
+        const int run = r->runOf[size_t(i)];
+        ++r->perRun[bi][size_t(run)];
+        addToStretches(r->stretches[bi], run);
+      }
+    }
+    r->months = QStringList(months.begin(), months.end());
+    r->months.sort();
+    d->rows = std::move(r);
+  }
   d->reviewData = reviewData;
   d->reviewSize = reviewSize;
-  const GstBvpRow* base = f_.rows.data();
-  for (GstBucket b : kAllGstBuckets) {
-    for (const GstBvpRow* r : gstSortedForList(f_.rows, b)) d->sorted[bucketIndex(b)].push_back(int(r - base));
-  }
-  d->runOf.reserve(f_.rows.size());
-  d->statusOf.reserve(f_.rows.size());
-  for (size_t i = 0; i < f_.rows.size(); ++i) {
-    const GstBvpRow& r = f_.rows[i];
-    const int run = gstListRun(r);
-    d->runOf.push_back(run);
-    d->statusOf.push_back(rowStatus(r));
-    if (const auto p = r.published()) {
-      d->published[bucketIndex(*p)].push_back(int(i));
-      if (!gstRowExplained(r)) ++d->actionable[bucketIndex(*p)];
-    }
-  }
+  d->statusOf.assign(f_.rows.size(), -1);
   derived_ = std::move(d);
   return *derived_;
 }
@@ -105,12 +164,12 @@ const GstBvpRow* GstBooksMatchScreenState::rowAt(int row) const {
 // ---- tallies ----
 
 const std::vector<int>& GstBooksMatchScreenState::published(GstBucket bucket) const {
-  return derived().published[bucketIndex(bucket)];
+  return derived().rows->published[bucketIndex(bucket)];
 }
 
 int GstBooksMatchScreenState::count(GstBucket bucket) const { return int(published(bucket).size()); }
 
-int GstBooksMatchScreenState::actionable(GstBucket bucket) const { return derived().actionable[bucketIndex(bucket)]; }
+int GstBooksMatchScreenState::actionable(GstBucket bucket) const { return derived().rows->actionable[bucketIndex(bucket)]; }
 
 double GstBooksMatchScreenState::unrecordedTax() const {
   double sum = 0.0;
@@ -226,37 +285,60 @@ void GstBooksMatchScreenState::selectSummary() {
 // ---- the list ----
 
 const std::vector<int>& GstBooksMatchScreenState::sorted(GstBucket bucket) const {
-  return derived().sorted[bucketIndex(bucket)];
+  return derived().rows->sorted[bucketIndex(bucket)];
 }
 
 bool GstBooksMatchScreenState::rowShown(int index) const {
   const GstBvpRow* row = rowAt(index);
   if (!row) return false;
-  if (f_.reviewView && derived().statusOf[size_t(index)] != *f_.reviewView) return false;
+  if (f_.reviewView) {
+    auto& status = const_cast<Derived&>(derived()).statusOf[size_t(index)];
+    if (status < 0) status = std::int8_t(rowStatus(*row));
+    if (GstReviewStatus(status) != *f_.reviewView) return false;
+  }
   if (!f_.month.isEmpty() && gstYyyymm(row->date) != f_.month) return false;
   if (f_.query.isEmpty()) return true;
-  for (const QString* field : {&row->supplier, &row->gstin, &row->invoiceNo, &row->portalInvoiceNo, &row->voucherNumber,
-                               &row->narration})
+  if (!f_.query.contains(kFieldBreak)) {
+    Derived& d = const_cast<Derived&>(derived());
+    if (d.query != f_.query) {
+      d.query = f_.query;
+      d.foldedQuery = f_.query.toCaseFolded();
+    }
+    return d.rows->searched[size_t(index)].contains(d.foldedQuery);
+  }
+  for (const QString* field : searchedFields(*row))
     if (field->contains(f_.query, Qt::CaseInsensitive)) return true;
   return false;
 }
 
 bool GstBooksMatchScreenState::rowInOpenRun(int row) const {
   if (!rowAt(row)) return false;
-  return !f_.closedRuns.contains(derived().runOf[size_t(row)]);
+  return !f_.closedRuns.contains(derived().rows->runOf[size_t(row)]);
 }
 
 const std::vector<int>& GstBooksMatchScreenState::shownRows() const {
   Derived& d = const_cast<Derived&>(derived());
+  const int bi = bucketIndex(f_.bucket);
+  const bool filtered = !f_.query.isEmpty() || !f_.month.isEmpty() || f_.reviewView;
   auto& v = d.shown;
   if (v && v->bucket == f_.bucket && v->query == f_.query && v->month == f_.month && v->view == f_.reviewView)
-    return v->rows;
-  Derived::Shown fresh{f_.bucket, f_.query, f_.month, f_.reviewView, {}};
-  for (int i : sorted(f_.bucket))
-    if (rowShown(i)) fresh.rows.push_back(i);
+    return filtered ? v->rows : d.rows->sorted[bi];
+  Derived::Shown fresh{f_.bucket, f_.query, f_.month, f_.reviewView, {}, {}, {}};
+  if (filtered) {
+    for (int i : d.rows->sorted[bi])
+      if (rowShown(i)) {
+        fresh.rows.push_back(i);
+        const int run = d.rows->runOf[size_t(i)];
+        ++fresh.perRun[size_t(run)];
+        addToStretches(fresh.stretches, run);
+      }
+  } else {
+    fresh.stretches = d.rows->stretches[bi];
+    fresh.perRun = d.rows->perRun[bi];
+  }
   d.shown = std::move(fresh);
   d.visible.reset();
-  return d.shown->rows;
+  return filtered ? d.shown->rows : d.rows->sorted[bi];
 }
 
 const std::vector<int>& GstBooksMatchScreenState::visibleRows() const {
@@ -265,21 +347,14 @@ const std::vector<int>& GstBooksMatchScreenState::visibleRows() const {
   if (d.visible && d.visible->closed == f_.closedRuns) return d.visible->rows;
   Derived::Visible fresh{f_.closedRuns, {}};
   for (int i : shown)
-    if (!f_.closedRuns.contains(d.runOf[size_t(i)])) fresh.rows.push_back(i);
+    if (!f_.closedRuns.contains(d.rows->runOf[size_t(i)])) fresh.rows.push_back(i);
   d.visible = std::move(fresh);
   return d.visible->rows;
 }
 
 QString GstBooksMatchScreenState::explainText(GstBucket bucket) const { return gstListHeader(f_.rows, bucket, f_.fy); }
 
-QStringList GstBooksMatchScreenState::monthsPresent() const {
-  QSet<QString> months;
-  for (const auto& r : f_.rows)
-    if (const auto m = gstYyyymm(r.date)) months.insert(*m);
-  QStringList out(months.begin(), months.end());
-  out.sort();
-  return out;
-}
+QStringList GstBooksMatchScreenState::monthsPresent() const { return derived().rows->months; }
 
 void GstBooksMatchScreenState::setListFilter(std::optional<QString> month, std::optional<QString> query) {
   land([&](GstBooksMatchFields& f) {
@@ -400,42 +475,66 @@ void GstBooksMatchScreenState::rowTapped(int row, Qt::KeyboardModifiers modifier
     toggleRow(row);
 }
 
-std::vector<GstBvpListEntry> GstBooksMatchScreenState::listEntries() const {
-  const Derived& d = derived();
-  const std::vector<int>& shown = shownRows();
-  std::array<int, 3> perRun{};
-  for (int i : shown) ++perRun[size_t(d.runOf[size_t(i)])];
-  std::vector<GstBvpListEntry> out;
-  std::optional<int> previous;
-  for (int i : shown) {
-    const int run = d.runOf[size_t(i)];
-    if (previous != run && (previous || run != 0)) {
-      GstBvpListEntry div;
-      div.run = run;
-      div.n = perRun[size_t(run)];
-      div.folded = f_.closedRuns.contains(run);
-      div.text = (run == 1 ? s("Not findings — listed with the reason on each row")
-                           : s("Settled by a rule — kept with the sentence that settled it")) +
-                 s(" · ") + QString::number(div.n) + u' ' + rowsWord(div.n);
-      out.push_back(div);
-    }
-    previous = run;
-    if (!f_.closedRuns.contains(run)) out.push_back({i, run, 0, false, {}});
+int GstBooksMatchScreenState::listEntryCount() const {
+  (void)shownRows();
+  const auto& shown = *derived().shown;
+  int n = 0;
+  for (size_t k = 0; k < shown.stretches.size(); ++k) {
+    const RunStretch& st = shown.stretches[k];
+    n += (k > 0 || st.run != 0) + (f_.closedRuns.contains(st.run) ? 0 : st.count);
   }
+  return n;
+}
+
+GstBvpListEntry GstBooksMatchScreenState::listEntry(int index) const {
+  const std::vector<int>& rows = shownRows();
+  const auto& shown = *derived().shown;
+  int first = 0;  // the stretch's first row among the shown rows
+  for (size_t k = 0; k < shown.stretches.size(); ++k) {
+    const RunStretch& st = shown.stretches[k];
+    if (k > 0 || st.run != 0) {
+      if (index == 0) {
+        GstBvpListEntry div;
+        div.run = st.run;
+        div.n = shown.perRun[size_t(st.run)];
+        div.folded = f_.closedRuns.contains(st.run);
+        div.text = (st.run == 1 ? s("Not findings — listed with the reason on each row")
+                                : s("Settled by a rule — kept with the sentence that settled it")) +
+                   s(" · ") + QString::number(div.n) + u' ' + rowsWord(div.n);
+        return div;
+      }
+      --index;
+    }
+    if (!f_.closedRuns.contains(st.run)) {
+      if (index < st.count) return {rows[size_t(first + index)], st.run, 0, false, {}};
+      index -= st.count;
+    }
+    first += st.count;
+  }
+  return {};
+}
+
+std::vector<GstBvpListEntry> GstBooksMatchScreenState::listEntries() const {
+  std::vector<GstBvpListEntry> out;
+  const int n = listEntryCount();
+  out.reserve(size_t(n));
+  for (int k = 0; k < n; ++k) out.push_back(listEntry(k));
   return out;
 }
 
 GstBvpFilterBarView GstBooksMatchScreenState::filterBar() const {
   GstBvpFilterBarView v;
-  int shownOpen = 0, shown = 0;
-  bool all = true;
-  for (int i : shownRows()) {
-    ++shown;
-    if (!rowInOpenRun(i)) continue;
-    ++shownOpen;
-    all &= f_.selected.contains(i);
-  }
-  v.allSelected = shownOpen > 0 && all;
+  const int shown = int(shownRows().size());
+  const Derived& d = derived();
+  int shownOpen = 0;
+  for (int run = 0; run < 3; ++run)
+    if (!f_.closedRuns.contains(run)) shownOpen += d.shown->perRun[size_t(run)];
+  // All are ticked when as many ticked rows are shown in open runs as there are such rows.
+  int tickedOpen = 0;
+  if (shownOpen > 0 && f_.selected.size() >= shownOpen)
+    for (int i : f_.selected)
+      tickedOpen += rowAt(i) && d.rows->listedIn[size_t(i)] == bucketIndex(f_.bucket) && rowInOpenRun(i) && rowShown(i);
+  v.allSelected = shownOpen > 0 && tickedOpen == shownOpen;
   v.selectAllEnabled = shownOpen > 0;
   v.selectAllTooltip = v.allSelected ? s("Clear the selection")
                                      : s("Select the ") + QString::number(shownOpen) + u' ' + rowsWord(shownOpen) + s(" shown");
