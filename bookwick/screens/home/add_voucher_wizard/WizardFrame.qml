@@ -25,7 +25,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
             WizardButton {
-                objectName: "wizardClose"
+                objectName: "backButton"
                 text: "\u2190"
                 anchors.verticalCenter: parent.verticalCenter
                 border.color: "transparent"
