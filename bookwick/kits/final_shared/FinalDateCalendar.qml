@@ -12,7 +12,6 @@ Column {
     id: calendar
     property FinalDatePickerState pickerState
     readonly property var ctx: OnbPalette.context
-    readonly property real cellWidth: width / 7
     spacing: 4
 
     Item {
@@ -64,95 +63,23 @@ Column {
         }
     }
 
-    Row {
-        Repeater {
-            model: calendar.pickerState.weekdayLetters
-            VText {
-                required property string modelData
-                readonly property var style: OnbPalette.plain(calendar.ctx, 12, 600, FinalPickerLook.muted)
-                width: calendar.cellWidth
-                height: implicitHeight + 4
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: modelData
-                font: style.font
-                color: style.color
-            }
-        }
-    }
-
-    Grid {
-        objectName: "final-date-calendar-days"
-        columns: 7
-        // Six weeks of cells at most: every cell is in sight.
-        Repeater {
-            model: calendar.pickerState.calendarCells
-            Item {
-                id: cell
-                required property int day
-                required property string ymd
-                required property string fullDate
-                required property bool isEnd
-                required property bool inBand
-                required property bool roundLeft
-                required property bool roundRight
-                required property bool isToday
-                required property bool choosable
-                required property bool inMain
-                readonly property bool empty: cell.day === 0
-                objectName: empty ? "" : "final-date-day-" + cell.ymd
-                width: calendar.cellWidth
-                height: 44
-                Accessible.role: empty ? Accessible.NoRole : Accessible.Button
-                Accessible.name: empty ? "" : cell.fullDate
-                Accessible.checked: !empty && cell.isEnd
-
-                // The band behind the range, rounded on the From day's left and the To day's right.
-                Rectangle {
-                    visible: !cell.empty && cell.inBand
-                    x: cell.roundLeft ? (cell.width - 44) / 2 : 0
-                    // A pixel into the next day, so no seam shows between days of a band.
-                    width: cell.width - x - (cell.roundRight ? (cell.width - 44) / 2 : -1)
-                    height: 44
-                    radius: (cell.roundLeft || cell.roundRight) ? 22 : 0
-                    color: cell.inMain ? FinalPickerLook.errorTint : FinalPickerLook.accentTint
-                    // Square the side that runs on into the next day.
-                    Rectangle {
-                        visible: parent.radius > 0 && !(cell.roundLeft && cell.roundRight)
-                        x: cell.roundLeft ? parent.width / 2 : 0
-                        width: parent.width / 2
-                        height: parent.height
-                        color: parent.color
-                    }
-                }
-                Rectangle {
-                    visible: !cell.empty
-                    anchors.centerIn: parent
-                    width: 36
-                    height: 36
-                    radius: 18
-                    color: cell.empty || !cell.isEnd ? "transparent"
-                         : cell.inMain ? FinalPickerLook.errorInk : FinalPickerLook.accent
-                    border.width: !cell.empty && cell.isToday ? 1.5 : 0
-                    border.color: FinalPickerLook.accent
-                    VText {
-                        readonly property var style: OnbPalette.plain(calendar.ctx, 14, cell.isEnd ? 700 : 500,
-                                                                      cell.isEnd ? FinalPickerLook.onAccent
-                                                                      : cell.inMain ? FinalPickerLook.errorInk
-                                                                      : FinalPickerLook.ink)
-                        anchors.centerIn: parent
-                        text: cell.empty ? "" : String(cell.day)
-                        font: style.font
-                        color: style.color
-                    }
-                }
-                VTapArea {
-                    radius: 18
-                    enabled: !cell.empty && cell.choosable
-                    onTapped: calendar.pickerState.tapDay(cell.ymd)
-                }
-            }
-        }
+    // The kit's day picker over the state's cells: From and To circled, the days between banded.
+    DayPicker {
+        width: parent.width
+        cells: calendar.pickerState.calendarCells
+        weekdayLetters: calendar.pickerState.weekdayLetters
+        gridName: "final-date-calendar-days"
+        dayName: (ymd) => "final-date-day-" + ymd
+        textFont: (size, weight) => OnbPalette.plain(calendar.ctx, size, weight, FinalPickerLook.ink).font
+        accent: FinalPickerLook.accent
+        accentTint: FinalPickerLook.accentTint
+        accentText: FinalPickerLook.onAccent
+        ink: FinalPickerLook.ink
+        muted: FinalPickerLook.muted
+        refusedInk: FinalPickerLook.ink
+        mainInk: FinalPickerLook.errorInk
+        mainTint: FinalPickerLook.errorTint
+        onPicked: (ymd) => calendar.pickerState.tapDay(ymd)
     }
 
     StyledText {
