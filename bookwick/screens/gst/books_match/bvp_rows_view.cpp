@@ -86,8 +86,45 @@ GstBvpRowsView::GstBvpRowsView(QObject* parent)
                                        {"n", &Entry::n},
                                        {"folded", &Entry::folded},
                                        {"dividerText", &Entry::text}},
-          [](const Entry& e) { return e.key; })) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstBvpRowsView::changed);
+          [](const Entry& e) { return e.key; })),
+      tabs_(std::make_unique<KeyedListModel<GstBvpTabView>>(
+          KeyedListModel<GstBvpTabView>::Roles{
+              {"tabName", &GstBvpTabView::objectName},
+              {"label", &GstBvpTabView::label},
+              {"selected", &GstBvpTabView::selected},
+              {"tabEnabled", &GstBvpTabView::enabled},
+              {"labelTone", [](const GstBvpTabView& t) { return int(t.labelTone); }},
+              {"bold", &GstBvpTabView::bold},
+              {"dot", [](const GstBvpTabView& t) { return int(t.dot); }},
+              {"count", &GstBvpTabView::count},
+              {"countTone", [](const GstBvpTabView& t) { return int(t.countTone); }},
+              {"plus", &GstBvpTabView::plus},
+              {"underlined", &GstBvpTabView::underlined}},
+          [](const GstBvpTabView& t) { return t.objectName; })),
+      cases_(std::make_unique<KeyedListModel<GstBvpCaseView>>(
+          KeyedListModel<GstBvpCaseView>::Roles{
+              {"title", &GstBvpCaseView::title},
+              {"candidateId", &GstBvpCaseView::candidateId},
+              {"portalLine", &GstBvpCaseView::portalLine},
+              {"restated", &GstBvpCaseView::restated},
+              {"evidence", &GstBvpCaseView::evidence},
+              {"vouchers", &GstBvpCaseView::vouchers},
+              {"refusal", &GstBvpCaseView::refusal},
+              {"yesLabel", [](const GstBvpCaseView& c) { return c.controls.yesLabel; }},
+              {"noLabel", [](const GstBvpCaseView& c) { return c.controls.noLabel; }},
+              {"yesSelected", [](const GstBvpCaseView& c) { return c.controls.yesSelected; }},
+              {"noSelected", [](const GstBvpCaseView& c) { return c.controls.noSelected; }},
+              {"showClear", [](const GstBvpCaseView& c) { return c.controls.showClear; }},
+              {"answeredBy", [](const GstBvpCaseView& c) { return c.controls.answeredBy; }},
+              {"staleNote", [](const GstBvpCaseView& c) { return c.controls.staleNote; }}},
+          [](const GstBvpCaseView& c) { return c.candidateId; })) {
+  // A new brightness moves every colour the views ask for: every group is told.
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
+    ++revision_;
+    groups_.forget();
+    Q_EMIT changed();
+  });
+  groups_.follow(this, &GstBvpRowsView::changed);
 }
 
 GstBvpRowsView::~GstBvpRowsView() = default;
@@ -115,23 +152,18 @@ void GstBvpRowsView::refresh() {
       rows.push_back({e.row >= 0 ? u'r' + QString::number(e.row) : u'd' + QString::number(e.run), e.row, e.run, e.n, e.folded,
                       e.text});
   entries_->setRows(std::move(rows));
+  std::vector<GstBvpTabView> tabs;
+  if (screen_) tabs = screen_->bvpTabs(!screen_->fields().error.isEmpty());
+  tabs_->setRows(std::move(tabs));
+  std::vector<GstBvpCaseView> cases;
+  if (screen_)
+    for (int i = 0; i < int(screen_->fields().cases.size()); ++i) cases.push_back(screen_->caseView(i));
+  cases_->setRows(std::move(cases));
   ++revision_;
   Q_EMIT changed();
 }
 
-QVariantList GstBvpRowsView::tabs() const {
-  QVariantList out;
-  if (!screen_) return out;
-  const bool refused = !screen_->fields().error.isEmpty();
-  for (const auto& t : screen_->bvpTabs(refused))
-    out << QVariantMap{{QStringLiteral("objectName"), t.objectName}, {QStringLiteral("label"), t.label},
-                       {QStringLiteral("selected"), t.selected},     {QStringLiteral("enabled"), t.enabled},
-                       {QStringLiteral("labelTone"), int(t.labelTone)}, {QStringLiteral("bold"), t.bold},
-                       {QStringLiteral("dot"), int(t.dot)},           {QStringLiteral("count"), t.count},
-                       {QStringLiteral("countTone"), int(t.countTone)}, {QStringLiteral("plus"), t.plus},
-                       {QStringLiteral("underlined"), t.underlined}};
-  return out;
-}
+KeyedListModelBase* GstBvpRowsView::tabs() const { return tabs_.get(); }
 
 QString GstBvpRowsView::explain() const { return screen_ ? screen_->explainText(screen_->fields().bucket) : QString(); }
 
@@ -306,28 +338,7 @@ void GstBvpRowsView::drawerDecide(const QString& status) {
 void GstBvpRowsView::drawerNote() {
   if (screen_) launchAndLog(screen_->drawerNote(), QStringLiteral("[gst-recon] "));
 }
-QVariantList GstBvpRowsView::cases() const {
-  QVariantList out;
-  if (!screen_) return out;
-  for (int i = 0; i < int(screen_->fields().cases.size()); ++i) {
-    const auto c = screen_->caseView(i);
-    out << QVariantMap{{QStringLiteral("title"), c.title},
-                       {QStringLiteral("candidateId"), c.candidateId},
-                       {QStringLiteral("portalLine"), c.portalLine},
-                       {QStringLiteral("restated"), c.restated},
-                       {QStringLiteral("evidence"), c.evidence},
-                       {QStringLiteral("vouchers"), c.vouchers},
-                       {QStringLiteral("refusal"), c.refusal},
-                       {QStringLiteral("yesLabel"), c.controls.yesLabel},
-                       {QStringLiteral("noLabel"), c.controls.noLabel},
-                       {QStringLiteral("yesSelected"), c.controls.yesSelected},
-                       {QStringLiteral("noSelected"), c.controls.noSelected},
-                       {QStringLiteral("showClear"), c.controls.showClear},
-                       {QStringLiteral("answeredBy"), c.controls.answeredBy},
-                       {QStringLiteral("staleNote"), c.controls.staleNote}};
-  }
-  return out;
-}
+KeyedListModelBase* GstBvpRowsView::cases() const { return cases_.get(); }
 
 QString GstBvpRowsView::papersError() const {
   return screen_ && !screen_->fields().papersError.isEmpty()
