@@ -101,6 +101,51 @@ TEST(BvpRowViews, ChangesNotifyOnlyTheirGroups) {
   EXPECT_EQ(view.cases()->get(0).value(s("title")).toString(), c.title);
 }
 
+// The list's entries are the state's, read when asked; an update is told in place, entries kept changed and
+// the rest added or taken at the end, so a list keeps its place and the delegates it has.
+TEST(BvpRowViews, EntriesFollowTheStateInPlace) {
+  GstBooksMatchScreenState state;
+  state.setShown(true);
+  land(state, shotRows());
+  GstBvpRowsView view;
+  view.setScreen(&state);
+  KeyedListModelBase* entries = view.entries();
+  int before = entries->rowCount();
+  int firstTold = -1, resets = 0;
+  auto told = [&](const QModelIndex&, int first, int) { firstTold = firstTold < 0 ? first : std::min(firstTold, first); };
+  QObject::connect(entries, &QAbstractItemModel::rowsInserted, told);
+  QObject::connect(entries, &QAbstractItemModel::rowsRemoved, told);
+  QObject::connect(entries, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"unfold the first run", [&] { state.toggleRun(1); }},
+      {"unfold the second", [&] { state.toggleRun(2); }},
+      {"fold the first", [&] { state.toggleRun(1); }},
+      {"a month with no rows", [&] { state.setListFilter(s("202405")); }},
+      {"filters cleared", [&] { state.clearFilters(); }},
+      {"another tab", [&] { state.select(GstBucket::amountDiffers); }},
+      {"back", [&] { state.select(GstBucket::missingInPortal); }},
+  };
+  for (const auto& [name, step] : steps) {
+    firstTold = -1;
+    step();
+    const int now = state.listEntryCount();
+    ASSERT_EQ(entries->rowCount(), now) << name;
+    if (firstTold >= 0) EXPECT_EQ(firstTold, std::min(before, now)) << name << ": rows told only at the end";
+    for (int i = 0; i < now; ++i) {
+      const GstBvpListEntry e = state.listEntry(i);
+      const QVariantMap m = entries->get(i);
+      EXPECT_EQ(m.value(s("row")).toInt(), e.row) << name << " at " << i;
+      EXPECT_EQ(m.value(s("run")).toInt(), e.run) << name << " at " << i;
+      EXPECT_EQ(m.value(s("folded")).toBool(), e.folded) << name << " at " << i;
+      EXPECT_EQ(m.value(s("dividerText")).toString(), e.text) << name << " at " << i;
+    }
+    before = now;
+  }
+  EXPECT_EQ(resets, 0);
+  EXPECT_GT(entries->rowCount(), 3) << "the steps end with rows to show";
+}
+
 struct Look {
   bool dark;
   double scale;

@@ -68,25 +68,67 @@ QColor gstBvpToneInk(GstBvpTone tone, bool dark, std::optional<QColor> ground, d
   return AppColors::inkOn(c, ground.value_or(gstBvpPanel(dark)), needed);
 }
 
-struct GstBvpRowsView::Entry {
-  QString key;  // "r<row>" or "d<run>"
-  int row = -1;
-  int run = 0;
-  int n = 0;
-  bool folded = false;
-  QString text;
+// The list's entries read from the state as the view asks for them: a tab of thousands of rows costs its first
+// frame no more than the screenful drawn. An update is told in place (the entries kept changed, the rest added
+// or taken at the end), so the view keeps its place and its delegates.
+class GstBvpRowsView::Entries final : public KeyedListModelBase {
+ public:
+  enum Role { entryKey = Qt::UserRole, row, run, n, folded, dividerText };
+
+  void follow(GstBooksMatchScreenState* screen) {
+    const int next = screen ? screen->listEntryCount() : 0;
+    changingCount([&] {
+      screen_ = screen;
+      cached_ = -1;
+      if (next < count_) {
+        beginRemoveRows({}, next, count_ - 1);
+        count_ = next;
+        endRemoveRows();
+      }
+      if (count_ > 0) Q_EMIT dataChanged(index(0), index(count_ - 1));
+      if (next > count_) {
+        beginInsertRows({}, count_, next - 1);
+        count_ = next;
+        endInsertRows();
+      }
+    });
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+
+  QVariant data(const QModelIndex& at, int role) const override {
+    const int i = at.row();
+    if (!at.isValid() || !screen_ || i < 0 || i >= count_) return {};
+    if (cached_ != i) {  // a delegate asks for every role of its entry in turn
+      entry_ = screen_->listEntry(i);
+      cached_ = i;
+    }
+    const GstBvpListEntry& e = entry_;
+    switch (role) {
+      case entryKey: return e.row >= 0 ? u'r' + QString::number(e.row) : u'd' + QString::number(e.run);
+      case row: return e.row;
+      case run: return e.run;
+      case n: return e.n;
+      case folded: return e.folded;
+      case dividerText: return e.text;
+      default: return {};
+    }
+  }
+
+  QHash<int, QByteArray> roleNames() const override {
+    return {{entryKey, "entryKey"}, {row, "row"}, {run, "run"}, {n, "n"}, {folded, "folded"}, {dividerText, "dividerText"}};
+  }
+
+ private:
+  QPointer<GstBooksMatchScreenState> screen_;
+  int count_ = 0;
+  mutable int cached_ = -1;
+  mutable GstBvpListEntry entry_;
 };
 
 GstBvpRowsView::GstBvpRowsView(QObject* parent)
     : QObject(parent),
-      entries_(std::make_unique<KeyedListModel<Entry>>(
-          KeyedListModel<Entry>::Roles{{"entryKey", &Entry::key},
-                                       {"row", &Entry::row},
-                                       {"run", &Entry::run},
-                                       {"n", &Entry::n},
-                                       {"folded", &Entry::folded},
-                                       {"dividerText", &Entry::text}},
-          [](const Entry& e) { return e.key; })),
+      entries_(std::make_unique<Entries>()),
       tabs_(std::make_unique<KeyedListModel<GstBvpTabView>>(
           KeyedListModel<GstBvpTabView>::Roles{
               {"tabName", &GstBvpTabView::objectName},
@@ -146,12 +188,7 @@ void GstBvpRowsView::setCompact(bool compact) {
 }
 
 void GstBvpRowsView::refresh() {
-  std::vector<Entry> rows;
-  if (screen_)
-    for (const auto& e : screen_->listEntries())
-      rows.push_back({e.row >= 0 ? u'r' + QString::number(e.row) : u'd' + QString::number(e.run), e.row, e.run, e.n, e.folded,
-                      e.text});
-  entries_->setRows(std::move(rows));
+  entries_->follow(screen_);
   std::vector<GstBvpTabView> tabs;
   if (screen_) tabs = screen_->bvpTabs(!screen_->fields().error.isEmpty());
   tabs_->setRows(std::move(tabs));
@@ -201,7 +238,8 @@ QString GstBvpRowsView::notice() const {
 }
 int GstBvpRowsView::body() const { return screen_ ? int(screen_->body()) : 0; }
 QVariantMap GstBvpRowsView::emptyView() const {
-  if (!screen_) return {};
+  // Only an empty tab shows it, and its sentence counts the other tabs over every row.
+  if (!screen_ || screen_->body() != GstBvpBody::empty) return {};
   const auto e = screen_->emptyBucketView();
   return {{QStringLiteral("alarming"), e.alarming}, {QStringLiteral("title"), e.title}, {QStringLiteral("body"), e.body}};
 }

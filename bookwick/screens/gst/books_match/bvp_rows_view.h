@@ -119,11 +119,11 @@ class GstBvpRowsView : public QObject {
 
  private:
   void refresh();
-  struct Entry;
+  class Entries;
   QPointer<GstBooksMatchScreenState> screen_;
   bool compact_ = false;
   int revision_ = 0;
-  std::unique_ptr<KeyedListModel<Entry>> entries_;
+  std::unique_ptr<Entries> entries_;
   std::unique_ptr<KeyedListModel<GstBvpTabView>> tabs_;
   std::unique_ptr<KeyedListModel<GstBvpCaseView>> cases_;
   NotifyGroups groups_{&GstBvpRowsView::rowsChanged, &GstBvpRowsView::barsChanged, &GstBvpRowsView::bodyChanged,
