@@ -6,7 +6,7 @@
 //   bench_home_search_pages   prints the first and 400th page's times and the goal
 //
 // Goal: checking and merging the 400th page takes at most twice the first.
-#include "final/home/new_home_search_state.h"
+#include "kits/home/new_home_search_state.h"
 #include "final_records/final_home_search.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"

@@ -6,7 +6,7 @@
 //   bench_recent_activity_pages   prints the first and 100th page's times and the goal
 //
 // Goal: checking and appending the 100th page takes at most twice the first.
-#include "final/home/home_recent_activity_api.h"
+#include "kits/home/home_recent_activity_api.h"
 #include "final/home/home_recent_activity_state.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"

@@ -1,7 +1,7 @@
 // The phone add-voucher wizard over the large sample books' masters in the shape getVoucherMasters gives
 // them: the reply mapped to the wizard's rows (goal: under 5 us per ledger), the ledger pick sheet over every
 // ledger drawn from its opening to its first frame (goal: at most twice the 10-ledger case) and a keystroke
-// in its search to the laid-out list (goal: under 16 ms), and the totals strip of a 200-line invoice after one change (goal:
+// in its search to the laid-out, drawn list (goal: under 16 ms), and the totals strip of a 200-line invoice after one change (goal:
 // under 1 ms).
 #include <benchmark/benchmark.h>
 
@@ -139,7 +139,7 @@ SheetWindow& sheetWindow() {
   return *w;
 }
 
-double firstFrameAllMs = 1e18, firstFrameTenMs = 1e18, slowestKeyMs = 0;
+double firstFrameAllMs = 1e18, firstFrameTenMs = 1e18, slowestKeyMs = 0, slowestFilterMs = 0;
 std::vector<double> keyMs;
 
 void BM_PickSheetFirstFrame(benchmark::State& s) {
@@ -171,6 +171,7 @@ void BM_PickSheetKeystroke(benchmark::State& s) {
     n = (n + 1) % (typed.size() + 1);
     t.start();
     list->setSearch(typed.left(n));
+    slowestFilterMs = std::max(slowestFilterMs, t.nsecsElapsed() / 1e6);
     // Until the list is laid out again, without the fixed waits of qWaitForPolish.
     do QCoreApplication::processEvents(QEventLoop::AllEvents);
     while (QQuickTest::qIsPolishScheduled(w.quick()));
@@ -218,6 +219,9 @@ BENCHMARK(BM_TotalsStripOf200Lines)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform holds every update request 5 ms before drawing, which a keystroke's figure would
+  // otherwise count as its own; a device draws at its next frame instead.
+  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   QGuiApplication app(argc, argv);
   testing_support::TempHome home;
   std::printf("voucher wizard over the large books: %zu ledgers, %zu voucher types\n", masters().ledgers.size(),
@@ -229,7 +233,7 @@ int main(int argc, char** argv) {
   const double medianKeyMs = keyMs.empty() ? 0 : keyMs[keyMs.size() / 2];
   std::printf("masters to rows %.2f us per ledger (goal 5); pick sheet first frame %.1f ms over every ledger, %.1f ms "
               "over 10 (goal at most twice); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
-              "median (goal 16); totals strip of 200 lines %.3f ms a change (goal 1)\n",
-              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, stripMs);
+              "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1)\n",
+              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "screens/kit/navigator.h"
 #include "final/home/home_screen_ids.h"
-#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
+#include "kits/voucher_door/voucher_door.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,7 +53,7 @@ HomeRecentActivityState::HomeRecentActivityState(QObject* parent)
                QPointer<QObject> context) -> QCoro::Task<void> {
     VoucherDrilldownOptions options;
     options.canPresent = std::move(stillWanted);
-    auto job = showUniversalVoucherDrilldown(context, {companyGuid, companyName, voucherGuid}, std::move(options));
+    auto job = openVoucherThroughDoor(context, {companyGuid, companyName, voucherGuid}, std::move(options));
     co_await std::move(job);
   };
   listOpener_ = [](HomeActivityScope scope, QString category) -> QCoro::Task<void> {

@@ -3,7 +3,7 @@
 // paging, the filter, the automatic advance over the five latest vouchers (every 6 s on the injectable
 // clock, only while the app is in front, the card's page is on top, animations are on and nothing is
 // opening or loading), swipes, the position dots, the status line and opening a voucher.
-#include "final/home/home_recent_activity_api.h"
+#include "kits/home/home_recent_activity_api.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/notify_groups.h"
 

@@ -7,7 +7,7 @@
 #include "kits/report/onb_fmt.h"
 #include "screens/kit/navigator.h"
 #include "final/stories/stories_screen_ids.h"
-#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
+#include "kits/voucher_door/voucher_door.h"
 
 #include <QJsonDocument>
 #include <nlohmann/json.hpp>
@@ -250,7 +250,7 @@ void BillHabitHistoryScreenState::openJourney(int bill) {
 BillHabitHistoryScreenState::Services BillHabitHistoryScreenState::Services::defaults() {
   Services s;
   s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    launchAndLog(showUniversalVoucherDrilldown(std::move(context), std::move(request), std::move(options)),
+    launchAndLog(openVoucherThroughDoor(std::move(context), std::move(request), std::move(options)),
                  QStringLiteral("[HABIT HISTORY] "));
   };
   s.openJourney = [](QVariantMap p) { Navigator::instance().open(ScreenIds::billDueDateJourney, p); };

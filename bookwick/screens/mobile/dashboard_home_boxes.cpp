@@ -5,8 +5,8 @@
 #include "core/shared_outcome.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
 #include "final/home/cash_bank/cash_bank_home_report.h"
-#include "final/home/final_home_receivables_api.h"
-#include "final/home/final_sales_dashboard_api.h"
+#include "kits/home/final_home_receivables_api.h"
+#include "kits/home/final_sales_dashboard_api.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/income_question_api.h"
@@ -17,7 +17,7 @@
 #include "period/date_utils.h"
 #include "screens/theme/app_brightness.h"
 #include "utils/amount_formatter.h"
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <nlohmann/json.hpp>
 

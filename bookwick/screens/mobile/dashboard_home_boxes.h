@@ -5,7 +5,7 @@
 // tiles and the home cash card share once per company, window and refresh generation.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/home/home_boxes.h"
+#include "kits/home/home_boxes.h"
 #include "final_records/final_question_answer.h"
 #include "models/company_archetype.h"
 #include "models/metric_meta.h"

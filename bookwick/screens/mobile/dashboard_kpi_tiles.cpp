@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/reply_check.h"
-#include "final/home/home_boxes.h"
+#include "kits/home/home_boxes.h"
 #include "kits/qb/stock_headline_api.h"
 #include "models/kpi_metric.h"
 #include "period/date_utils.h"

@@ -9,7 +9,7 @@
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/dashboard_home_boxes.h"
-#include "widgets/dashboard_cards/sales_purchase_trend.h"
+#include "kits/dashboard_cards/sales_purchase_trend.h"
 
 #include <QColor>
 #include <QDate>

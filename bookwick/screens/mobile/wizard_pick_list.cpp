@@ -3,7 +3,9 @@
 #include <algorithm>
 
 WizardPickRows::WizardPickRows(const std::vector<WizardPickItem>& items, QObject* parent)
-    : QAbstractListModel(parent), items_(items) {}
+    : QAbstractListModel(parent), items_(items) {
+  visible_.reserve(items_.size());
+}
 
 QVariant WizardPickRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
@@ -21,10 +23,11 @@ QHash<int, QByteArray> WizardPickRows::roleNames() const {
   return {{RowKey, "rowKey"}, {ItemIndex, "itemIndex"}, {Main, "main"}, {Second, "second"}};
 }
 
-void WizardPickRows::show(std::vector<int> visible) {
+void WizardPickRows::show(const std::vector<int>& visible) {
   if (visible == visible_) return;
-  // Row by row in place: the delegates in sight stay and take their new texts, and only the tail is added or
-  // dropped, which is cheaper per keystroke than making every delegate again.
+  // Row by row in place: the delegates in sight stay and take their new texts, only the tail is added or
+  // dropped, and a position whose item is the same is not signalled at all. visible_ keeps its capacity,
+  // so a keystroke allocates nothing here.
   const int oldCount = count(), newCount = int(visible.size());
   if (newCount < oldCount) {
     beginRemoveRows(QModelIndex(), newCount, oldCount - 1);
@@ -32,8 +35,15 @@ void WizardPickRows::show(std::vector<int> visible) {
     endRemoveRows();
   }
   const int common = std::min(oldCount, newCount);
-  std::copy(visible.begin(), visible.begin() + common, visible_.begin());
-  if (common > 0) emit dataChanged(index(0), index(common - 1));
+  for (int i = 0; i < common;) {
+    if (visible_[size_t(i)] == visible[size_t(i)]) {
+      ++i;
+      continue;
+    }
+    const int first = i;
+    for (; i < common && visible_[size_t(i)] != visible[size_t(i)]; ++i) visible_[size_t(i)] = visible[size_t(i)];
+    emit dataChanged(index(first), index(i - 1));
+  }
   if (newCount > oldCount) {
     beginInsertRows(QModelIndex(), oldCount, newCount - 1);
     visible_.insert(visible_.end(), visible.begin() + oldCount, visible.end());
@@ -46,6 +56,7 @@ WizardPickList::WizardPickList(QString title, std::vector<WizardPickItem> items,
     : QObject(parent), title_(std::move(title)), items_(std::move(items)), rows_(new WizardPickRows(items_, this)) {
   mainKeys_.reserve(items_.size());
   secondKeys_.reserve(items_.size());
+  scratch_.reserve(items_.size());
   for (const auto& item : items_) {
     mainKeys_.push_back(item.main.toLower());
     secondKeys_.push_back(item.second.toLower());
@@ -55,9 +66,8 @@ WizardPickList::WizardPickList(QString title, std::vector<WizardPickItem> items,
 
 void WizardPickList::setSearch(const QString& text) {
   if (text == search_) return;
-  const QString before = query();
   search_ = text;
-  if (query() != before) refilter();
+  if (query() != matched_) refilter();
   emit changed();
 }
 
@@ -73,9 +83,26 @@ std::vector<WizardPickRow> WizardPickList::visibleRows() const {
 
 void WizardPickList::refilter() {
   const QString q = query();
-  std::vector<int> out;
-  out.reserve(q.isEmpty() ? items_.size() : 64);
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (q.isEmpty() || mainKeys_[i].contains(q) || secondKeys_[i].contains(q)) out.push_back(int(i));
-  rows_->show(std::move(out));
+  // Every item that holds the new query holds the one it extends, so only the rows shown are looked at again.
+  const bool narrowing = !matched_.isEmpty() && q.contains(matched_);
+  matched_ = q;
+  scratch_.clear();
+  if (q.isEmpty()) {
+    scratch_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) scratch_[i] = int(i);
+  } else {
+    matcher_.setPattern(q);
+    const auto passes = [&](int i) {
+      return matcher_.indexIn(QStringView(mainKeys_[size_t(i)])) >= 0 ||
+             matcher_.indexIn(QStringView(secondKeys_[size_t(i)])) >= 0;
+    };
+    if (narrowing) {
+      for (const int i : rows_->visible())
+        if (passes(i)) scratch_.push_back(i);
+    } else {
+      for (size_t i = 0; i < items_.size(); ++i)
+        if (passes(int(i))) scratch_.push_back(int(i));
+    }
+  }
+  rows_->show(scratch_);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // What a wizard pick sheet lists: every item with a main and a second line, filtered on the search text
 // against lower-case keys made once when the sheet opens, in the items' own order. The rows are a list of
-// the passing items' positions: the sheet's ListView reads the texts only of the rows it draws.
+// the passing items' positions: the sheet's ListView reads the texts only of the rows it draws. A search
+// that extends the last one looks only at the rows it left, and the rows change in place, signalling only
+// the positions whose item changed.
 #include <QAbstractListModel>
 #include <QObject>
+#include <QStringMatcher>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
@@ -32,7 +35,7 @@ class WizardPickRows : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return int(visible_.size()); }
-  void show(std::vector<int> visible);
+  void show(const std::vector<int>& visible);
   const std::vector<int>& visible() const { return visible_; }
 
  Q_SIGNALS:
@@ -77,5 +80,8 @@ class WizardPickList : public QObject {
   std::vector<WizardPickItem> items_;
   std::vector<QString> mainKeys_, secondKeys_;
   QString search_;
+  QString matched_;  // the query the rows were filtered on
+  QStringMatcher matcher_;
+  std::vector<int> scratch_;
   WizardPickRows* rows_;
 };

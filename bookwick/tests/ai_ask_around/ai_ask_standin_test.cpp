@@ -6,7 +6,7 @@
 #include "ai_ask/ai_ask_translate.h"
 #include "core/log.h"
 #include "final/ai_ask/starters/ai_ask_book_facts.h"
-#include "final/home/final_home_search_examples_api.h"
+#include "kits/home/final_home_search_examples_api.h"
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"

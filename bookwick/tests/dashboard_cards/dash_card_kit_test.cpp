@@ -1,6 +1,6 @@
 // The card kit's choices as tables: the compact money split, the tone colours by theme, the badge and
 // footer rules, the side margin, the headline figure's line and the ledger layout's choice.
-#include "widgets/dashboard_cards/dash_card_kit.h"
+#include "kits/dashboard_cards/dash_card_kit.h"
 
 #include <gtest/gtest.h>
 

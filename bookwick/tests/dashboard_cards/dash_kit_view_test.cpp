@@ -6,7 +6,7 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
-#include "widgets/dashboard_cards/dashboard_money_cards.h"
+#include "kits/dashboard_cards/dashboard_money_cards.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

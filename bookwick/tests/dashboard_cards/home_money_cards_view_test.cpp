@@ -20,7 +20,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
-#include "widgets/dashboard_cards/metric_card.h"
+#include "kits/dashboard_cards/metric_card.h"
 #include "widgets/home/home_money_cards_state.h"
 
 #include <QCoreApplication>
@@ -226,7 +226,7 @@ class Views : public ::testing::Test {
     for (const QString& g : groups) body += u"   Column { width: column.groupWidth; spacing: 12\n    %1\n   }\n"_s.arg(g);
     QFile f(dir.filePath(u"Cards%1.qml"_s.arg(++count)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\n"
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\nimport Velmora.Home\n"
              "Rectangle { id: host; color: AppColors.background\n" + props +
              " Flickable { objectName: 'page'; anchors.fill: parent; contentHeight: column.height + 32\n"
              "  Flow { id: column; objectName: 'column'; x: 20; y: 16; width: host.width - 40; spacing: 12\n"
@@ -543,7 +543,7 @@ class Section : public Views {
     QFile f(dir.filePath(u"Section%1.qml"_s.arg(++count)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
     const int width = size.width() < 600 ? 390 : 480;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\n"
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\nimport Velmora.Home\n"
              "Rectangle { id: host; color: AppColors.background\n"
              " NavigatorHost { anchors.fill: parent }\n"
              " Rectangle { anchors.fill: parent; color: AppColors.background }\n"

@@ -1,5 +1,5 @@
 // The metric tile's figure line and basis line, and the information sheet's texts, as tables.
-#include "widgets/dashboard_cards/metric_card.h"
+#include "kits/dashboard_cards/metric_card.h"
 
 #include <gtest/gtest.h>
 

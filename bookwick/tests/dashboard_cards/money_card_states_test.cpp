@@ -9,7 +9,7 @@
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 #include "widgets/dashboard_cards/money_flow_trend_card_state.h"
 

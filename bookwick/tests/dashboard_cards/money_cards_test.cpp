@@ -1,6 +1,6 @@
 // The cash position skyline's choices and the money-flow chart's axes as tables.
-#include "widgets/dashboard_cards/dashboard_money_cards.h"
-#include "widgets/dashboard_cards/money_flow_trend_card.h"
+#include "kits/dashboard_cards/dashboard_money_cards.h"
+#include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The sales against purchase trend's scale, labels, gaps, dots and tips, and the home money block's
 // wrapping, age bar weights, badge colour and keys, as tables.
-#include "widgets/dashboard_cards/home_money_kit.h"
-#include "widgets/dashboard_cards/sales_purchase_trend.h"
+#include "kits/dashboard_cards/home_money_kit.h"
+#include "kits/dashboard_cards/sales_purchase_trend.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "final/stories/bill_habit_history_screen.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
+#include "kits/voucher_door/voucher_door.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

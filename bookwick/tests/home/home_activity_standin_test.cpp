@@ -1,8 +1,8 @@
 // The stand-in's home receivables and recent activity over the medium books synced into it, compared with
 // the books themselves, and their switches.
 #include "core/errors.h"
-#include "final/home/final_home_receivables_api.h"
-#include "final/home/home_recent_activity_api.h"
+#include "kits/home/final_home_receivables_api.h"
+#include "kits/home/home_recent_activity_api.h"
 #include "services/api/cached_api_client.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "tests/question_bank/medium_books_groups.h"

@@ -2,7 +2,7 @@
 // figure from its answer (errors where the answer is broken, unavailable where it holds no figure), and
 // the screen each box opens.
 #include "core/clock.h"
-#include "final/home/home_boxes.h"
+#include "kits/home/home_boxes.h"
 #include "final/home/home_screen_ids.h"
 
 #include <gtest/gtest.h>

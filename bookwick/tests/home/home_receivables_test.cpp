@@ -1,7 +1,7 @@
 // The home receivables read: its request, the reply rules as a table, the cached road (a second read from
 // the cache, a saved answer that fails the rules read again) and the injected call that caches nothing.
 #include "core/errors.h"
-#include "final/home/final_home_receivables_api.h"
+#include "kits/home/final_home_receivables_api.h"
 #include "services/api/cached_api_client.h"
 #include "tests/api/api_test_support.h"
 

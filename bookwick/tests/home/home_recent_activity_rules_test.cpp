@@ -1,6 +1,6 @@
 // The recent-activity page rules as a table: the window's edges, the paging promise, categories, amounts,
 // a voucher twice on one page, kinds of values; and the request the read sends.
-#include "final/home/home_recent_activity_api.h"
+#include "kits/home/home_recent_activity_api.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // Where a home search hit leads, as one table: each row's flags to its opener, the screen and its arguments,
 // or nothing; then the matched master lines.
-#include "final/home/home_search_destinations.h"
+#include "kits/home/home_search_destinations.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"

@@ -1,7 +1,7 @@
 // The home search call's request and reply rules as one table: from one good overview and one good page,
 // each row changes one thing and names the sentence that refuses it (or that it still passes).
 #include "core/errors.h"
-#include "final/home/final_home_search_examples_api.h"
+#include "kits/home/final_home_search_examples_api.h"
 #include "final_records/final_home_search.h"
 #include "tests/support/test_support.h"
 

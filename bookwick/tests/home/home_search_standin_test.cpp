@@ -1,8 +1,8 @@
 // The stand-in's home search and examples over the medium books synced into it: totals and pages compared
 // with the books themselves, the matched masters of a voucher, narrations, and its two switches.
 #include "core/errors.h"
-#include "final/home/final_home_search_examples_api.h"
-#include "final/home/home_search_destinations.h"
+#include "kits/home/final_home_search_examples_api.h"
+#include "kits/home/home_search_destinations.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "final_records/final_home_search.h"
 #include "standins/cloud/ingest/final_master_routes.h"

@@ -1,6 +1,6 @@
 // The home search view's texts: totals, hints, footers and a row's lines.
-#include "final/home/home_search_view_texts.h"
-#include "final/home/new_home_search_state.h"
+#include "kits/home/home_search_view_texts.h"
+#include "kits/home/new_home_search_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // are applied, paging and refresh, and the example labels.
 #include "core/clock.h"
 #include "core/errors.h"
-#include "final/home/new_home_search_state.h"
+#include "kits/home/new_home_search_state.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // unchecked), plus the complete expenses total.
 #include "core/errors.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
-#include "final/home/final_sales_dashboard_api.h"
-#include "final/home/home_boxes.h"
+#include "kits/home/final_sales_dashboard_api.h"
+#include "kits/home/home_boxes.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/income_question_api.h"

@@ -9,7 +9,7 @@
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
 #include "widgets/charts/report_chart_state.h"
-#include "widgets/dashboard_cards/kit/svg_icon_view.h"
+#include "kits/dashboard_cards/views/svg_icon_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

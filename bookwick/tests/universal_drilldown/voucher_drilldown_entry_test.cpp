@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 #include "widgets/message_helper.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
+#include "kits/voucher_door/voucher_door.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <nlohmann/json.hpp>
@@ -360,6 +361,41 @@ TEST_F(VoucherEntry, TheRegistryIdRunsTheEntry) {
   h.settle(30);
   EXPECT_EQ(current(), ScreenIds::appShell);
   EXPECT_EQ(MessageHelper::instance().message(), kVoucherNotInBooks);
+}
+
+// Areas that do not link the drilldown open a voucher through the kit's door: the drilldown's entry once it
+// registered, else the voucher's id (its "not built yet" page), never while the caller has moved on.
+TEST_F(VoucherEntry, TheKitDoorReachesTheEntryOnceRegistered) {
+  const struct {
+    const char* name;
+    bool registered;
+    bool canPresent;
+    QString page;
+  } cases[] = {
+      {"registered", true, true, ScreenIds::salesBillSnapshot},
+      {"no door", false, true, ScreenIds::universalVoucherDrilldown},
+      {"no door, caller moved on", false, false, ScreenIds::appShell},
+  };
+  for (const auto& c : cases) {
+    if (c.registered) {
+      registerDrilldownScreens();
+    } else {
+      setVoucherDoor({});
+      ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u"Voucher"_s);
+    }
+    VoucherDrilldownOptions o;
+    o.load = slow(detailOf(VoucherKind::salesInvoice, u"Sales"_s), 1ms);
+    o.canPresent = [can = c.canPresent] { return can; };
+    auto run = openVoucherThroughDoor(&caller, {u"cg-1"_s, u"Sahyadri Trading & Co."_s, u"vg-1"_s}, std::move(o));
+    step(2ms);
+    h.settle(20);
+    EXPECT_EQ(current(), c.page) << c.name;
+    while (Navigator::instance().depth() > 1) {
+      Navigator::instance().pop();
+      h.settle(10);
+    }
+  }
+  registerDrilldownScreens();
 }
 
 }  // namespace

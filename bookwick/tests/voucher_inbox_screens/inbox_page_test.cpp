@@ -13,6 +13,7 @@
 #include "widgets/company_preflight/company_preflight_sheet.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace inbox_page_test {
@@ -501,6 +502,56 @@ TEST_F(InboxPageCases, ListFiltersAndTheSpinnerRow) {
   EXPECT_EQ(state->emptyTitle(), QStringLiteral("No company selected"));
   run(state->onWriteAll());
   EXPECT_EQ(script.messages.last(), QStringLiteral("error: Select a company first. This page shows only its vouchers."));
+}
+
+// A filter tap, a selection and a reload change only what they change, so the list keeps its rows in view.
+TEST_F(InboxPageCases, TheListChangesOnlyWhatChanged) {
+  script.rows = {row("a", "pending", "queued"), row("b", "success", "posted"), row("c", "failed", "queued")};
+  ASSERT_TRUE(load());
+  KeyedListModelBase* m = state->rows();
+  auto column = [&](const char* role) {
+    QStringList out;
+    for (int i = 0; i < m->rowCount(); ++i) out << m->get(i).value(QString::fromLatin1(role)).toString();
+    return out;
+  };
+  const int selectedRole = m->roleNames().key("selected");
+  auto onlySelection = [&](const QSignalSpy& spy) {
+    for (const QList<QVariant>& signal : spy) {
+      EXPECT_EQ(signal[0].toModelIndex(), signal[1].toModelIndex());
+      EXPECT_EQ(signal[2].value<QList<int>>(), QList<int>{selectedRole});
+    }
+  };
+  QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+  QSignalSpy filterData(m, &QAbstractItemModel::dataChanged);
+  state->setFilter(int(Filter::waiting));
+  EXPECT_EQ(column("remoteId"), QStringList{"a"});
+  EXPECT_EQ(column("selected"), QStringList{"true"});  // the first shown stands in for the selection
+  state->setFilter(int(Filter::all));
+  EXPECT_EQ(column("remoteId"), (QStringList{"c", "a", "b"}));
+  EXPECT_EQ(resets.count(), 0);
+  onlySelection(filterData);  // the rows that stayed keep their texts
+
+  QSignalSpy rowData(m, &QAbstractItemModel::dataChanged);
+
+  QSignalSpy pageChanged(state, &MobileVoucherInboxScreenState::changed);
+  QSignalSpy detailChanged(state, &MobileVoucherInboxScreenState::detailChanged);
+  state->select(QStringLiteral("b"));
+  EXPECT_EQ(column("selected"), (QStringList{"false", "false", "true"}));
+  EXPECT_EQ(pageChanged.count(), 0);
+  EXPECT_EQ(detailChanged.count(), 1);
+  EXPECT_EQ(state->detail().value("remoteId"), QStringLiteral("b"));
+  EXPECT_EQ(rowData.count(), 2);  // the row left and the row picked
+  onlySelection(rowData);
+
+  // A reload that changes a voucher's state and order shows its new texts, not those read before.
+  (void)column("statusLabel");
+  script.rows = {row("a", "failed", "queued", 250), row("b", "success", "posted"), row("d", "pending", "queued", 75)};
+  run(state->reloadList());
+  EXPECT_EQ(column("remoteId"), (QStringList{"a", "d", "b"}));
+  EXPECT_EQ(column("amount"), (QStringList{"₹250.00", "₹75.00", "₹100.00"}));
+  EXPECT_EQ(column("statusLabel"),
+            (QStringList{statusLabel(InboxStatus::failed), statusLabel(InboxStatus::waiting), statusLabel(InboxStatus::posted)}));
+  EXPECT_EQ(column("selected"), (QStringList{"false", "false", "true"}));
 }
 
 TEST_F(InboxPageCases, NarrowShowsTheListAloneAndTapsOpenTheSheet) {

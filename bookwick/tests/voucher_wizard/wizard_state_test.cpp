@@ -337,6 +337,62 @@ TEST_F(PhoneWizardSteps, PickListsFilterOnLowerCaseKeysInTheGivenOrder) {
   EXPECT_EQ(MobileAddVoucherWizardScreenState::partySecondLine(party), QStringLiteral(" · 27AAAPL1234C1ZV"));
 }
 
+// Typing on one sheet, where a longer search looks only at the rows left by the shorter one, lists what a
+// fresh sheet lists; the rows change in place and only positions whose item changed are signalled.
+TEST_F(PhoneWizardSteps, PickListRowsChangeInPlaceOnlyWhereTheyDiffer) {
+  const std::vector<WizardPickItem> items = {{"Sales A/c", "Sales Accounts"},     {"Cash", "Cash-in-Hand"},
+                                             {"Counter", "Local Sales"},          {"Office  Rent", "Indirect Expenses"},
+                                             {"Wholesale Goods", "Purchase Accounts"}};
+  const auto mains = [](const WizardPickList& l) {
+    QStringList out;
+    for (const auto& r : l.visibleRows()) out << r.main;
+    return out;
+  };
+  WizardPickList typed(QStringLiteral("Ledger"), items);
+  for (const char* text : {"s", "sa", "sal", "sale", "sa", "", "e", "es", "  es ", "xes", "es", "ales", "a"}) {
+    SCOPED_TRACE(text);
+    typed.setSearch(QString::fromUtf8(text));
+    WizardPickList fresh(QStringLiteral("Ledger"), items);
+    fresh.setSearch(QString::fromUtf8(text));
+    EXPECT_EQ(mains(typed), mains(fresh));
+  }
+
+  struct Case { const char* from; const char* to; std::vector<std::pair<int, int>> changed, removed, inserted; };
+  const Case cases[] = {
+      // 0..4 to 0, 2, 4: the first row stays, two take new items, the tail goes.
+      {"", "sa", {{1, 2}}, {{3, 4}}, {}},
+      // 0..4 to 0, 1, 2, 4: only the fourth position changes.
+      {"", "a", {{3, 3}}, {{4, 4}}, {}},
+      // 0, 2, 4 back to all: positions 1 and 2 change, two rows come at the end.
+      {"sa", "", {{1, 2}}, {}, {{3, 4}}},
+      // 0, 1, 2, 4 to all: only the fourth position changes, one row comes at the end.
+      {"a", "s", {{3, 3}}, {}, {{4, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    WizardPickList list(QStringLiteral("Ledger"), items);
+    list.setSearch(QString::fromUtf8(c.from));
+    QAbstractListModel* rows = list.rows();
+    std::vector<std::pair<int, int>> changed, removed, inserted;
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, rows,
+                     [&](const QModelIndex& a, const QModelIndex& b) { changed.emplace_back(a.row(), b.row()); });
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, rows,
+                     [&](const QModelIndex&, int a, int b) { removed.emplace_back(a, b); });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, rows,
+                     [&](const QModelIndex&, int a, int b) { inserted.emplace_back(a, b); });
+    list.setSearch(QString::fromUtf8(c.to));
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_EQ(inserted, c.inserted);
+    WizardPickList fresh(QStringLiteral("Ledger"), items);
+    fresh.setSearch(QString::fromUtf8(c.to));
+    EXPECT_EQ(mains(list), mains(fresh));
+    ASSERT_EQ(rows->rowCount(), int(fresh.visibleRows().size()));
+    for (int r = 0; r < rows->rowCount(); ++r)
+      EXPECT_EQ(rows->data(rows->index(r), WizardPickRows::Main).toString(), fresh.visibleRows()[size_t(r)].main);
+  }
+}
+
 TEST_F(PhoneWizardSteps, DatePickerKeepsItsRangeAndADismissalKeepsTheDay) {
   auto s = started();
   const QString before = s->dateText();

@@ -5,7 +5,7 @@
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_typography.h"
 #include "screens/theme/font_scale_notifier.h"
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>

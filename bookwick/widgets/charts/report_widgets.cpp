@@ -1,7 +1,7 @@
 #include "widgets/charts/report_widgets.h"
 
 #include "screens/theme/app_brightness.h"
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 ReportWidgets::ReportWidgets(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &ReportWidgets::changed);

@@ -4,7 +4,7 @@
 // labels beside it, tips by the nearest month; and the state its card view reads.
 #include "screens/kit/followed_rows.h"
 #include "widgets/charts/chart_paint.h"
-#include "widgets/dashboard_cards/sales_purchase_trend.h"
+#include "kits/dashboard_cards/sales_purchase_trend.h"
 
 #include <QtQml/qqmlregistration.h>
 

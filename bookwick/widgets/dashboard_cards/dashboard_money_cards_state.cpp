@@ -11,7 +11,7 @@
 #include "final/home/home_screen_ids.h"
 #include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <QPointer>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
-#include "widgets/dashboard_cards/dashboard_money_cards.h"
+#include "kits/dashboard_cards/dashboard_money_cards.h"
 
 #include <QColor>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "services/api/user_messages.h"
 #include "utils/amount_formatter.h"
 #include "utils/chart_period_helper.h"
-#include "widgets/dashboard_cards/dash_card_shell.h"
+#include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <QPointer>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "screens/kit/screen_state.h"
-#include "widgets/dashboard_cards/money_flow_trend_card.h"
+#include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include <QList>
 #include <QStringList>

@@ -4,6 +4,7 @@
 // (both sides' tiles and one side's ageing). Each asynchronous step checks that its view is still shown,
 // its load number unchanged and its company the same before it changes anything.
 #include "core/shared_outcome.h"
+#include "kits/dashboard_cards/home_age_band.h"
 #include "kits/final_shared/final_date_control.h"
 #include "models/company_archetype.h"
 #include "kits/report/onb_outstanding.h"
@@ -189,28 +190,6 @@ class HomeTopSellersCardState : public ScreenState {
 // The status is the ageing's, for the side shown: Loaded with the bands, Empty (nothing outstanding,
 // without retry) or Failed ("Couldn't read what is outstanding." with "Try again"). The tiles show both
 // sides as each read ends.
-// One age band of the side shown, as the ageing card draws it: its label, its amount's text, its colour,
-// its share of the whole (0 to 1000, never 0 for a band with money) and whether it is the oldest.
-struct HomeAgeBand {
-  QString label;
-  QString amount;
-  QColor colour;
-  int share = 0;
-  bool oldest = false;
-  bool operator==(const HomeAgeBand&) const = default;
-
-  // The bands as the card and HomeAgeBar take them; a band is known by its label.
-  static KeyedListModel<HomeAgeBand>* model(QObject* parent) {
-    using B = HomeAgeBand;
-    return new KeyedListModel<B>({{"label", &B::label},
-                                  {"amount", &B::amount},
-                                  {"colour", &B::colour},
-                                  {"share", &B::share},
-                                  {"oldest", &B::oldest}},
-                                 [](const B& b) { return b.label; }, parent);
-  }
-};
-
 // One of the two outstanding tiles: money to collect, then money to pay.
 struct OutstandingTile {
   QString key;

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "final/home/final_home_search_examples_api.h"
+#include "kits/home/final_home_search_examples_api.h"
 #include "screens/kit/navigator.h"
 #include "widgets/home/home_search_screen_ids.h"
 

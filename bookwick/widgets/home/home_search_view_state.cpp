@@ -2,12 +2,12 @@
 
 #include "core/async.h"
 #include "core/errors.h"
-#include "final/home/home_search_view_texts.h"
+#include "kits/home/home_search_view_texts.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/navigator.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "widgets/message_helper.h"
-#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
+#include "kits/voucher_door/voucher_door.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +39,7 @@ HomeSearchOpenServices HomeSearchOpenServices::defaults(QPointer<QObject> contex
   s.showVoucher = [context](UniversalVoucherRequest request, std::function<bool()> canPresent) -> QCoro::Task<void> {
     VoucherDrilldownOptions options;
     options.canPresent = std::move(canPresent);
-    auto job = showUniversalVoucherDrilldown(context, std::move(request), std::move(options));
+    auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
     co_await std::move(job);
   };
   s.notice = [context](QString message) { MessageHelper::show(context, MessageHelper::Kind::Info, message, kNoticeFor); };

@@ -1,8 +1,8 @@
 #pragma once
 // The home search view over its state: the lines it draws (category headings, rows and footers in one list
 // updated by key, so a page that lands inserts only its rows), its texts, and what a tapped row opens.
-#include "final/home/home_search_destinations.h"
-#include "final/home/new_home_search_state.h"
+#include "kits/home/home_search_destinations.h"
+#include "kits/home/new_home_search_state.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/notify_groups.h"

@@ -2,13 +2,13 @@
 
 #include "app_state/app_state.h"
 #include "app_state/demo_mode.h"
+#include "kits/company/setup_guide_door.h"
 #include "services/sync/auto_incremental_sync_service.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/background_sync_service.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
 #include "widgets/message_helper.h"
-#include "widgets/setup_guide/setup_guide_dialog.h"
 
 #include <memory>
 
@@ -81,7 +81,7 @@ SyncControlsServices SyncControlsServices::over(AccountService& service) {
       MessageHelper::showInfo(nullptr, text);
   };
   s.openSetupGuide = [accounts](DialogHost* host, std::function<void()> onCompaniesChanged) {
-    return showSetupGuideDialog(host, std::move(onCompaniesChanged), SetupGuideServices::over(*accounts));
+    return openSetupGuideThroughDoor(host, std::move(onCompaniesChanged), *accounts);
   };
   return s;
 }

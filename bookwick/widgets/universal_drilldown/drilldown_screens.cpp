@@ -54,6 +54,7 @@ QCoro::Task<QVariant> openLedgerDoor(QVariantMap p) {
 
 void registerDrilldownScreens() {
   declareDrilldownScreenIds();
+  setVoucherDoor(showUniversalVoucherDrilldown);
   ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, openLedgerDoor);
   ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, openVoucherDoor);
   ScreenRegistry::registerScreen(ScreenIds::ledgerVoucherPresentation,

@@ -1,7 +1,7 @@
 #include "final/ai_ask/starters/ai_ask_book_facts.h"
 
-#include "final/home/final_home_receivables_api.h"
-#include "final/home/final_home_search_examples_api.h"
+#include "kits/home/final_home_receivables_api.h"
+#include "kits/home/final_home_search_examples_api.h"
 
 namespace ai_ask {
 

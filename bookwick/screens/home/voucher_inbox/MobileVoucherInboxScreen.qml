@@ -215,16 +215,18 @@ Rectangle {
                 border.width: 1
                 border.color: AppColors.divider
                 clip: true
+                // Read once per change, not by each binding.
+                readonly property var detail: viewState.detail
                 InboxDetailEmpty {
                     objectName: "inboxDetailEmpty"
                     anchors.fill: parent
-                    visible: viewState.detail.remoteId === undefined
+                    visible: detailCard.detail.remoteId === undefined
                     title: viewState.detailEmptyTitle
                 }
                 Flickable {
                     anchors.fill: parent
                     anchors.margins: 20
-                    visible: viewState.detail.remoteId !== undefined
+                    visible: detailCard.detail.remoteId !== undefined
                     contentWidth: width
                     contentHeight: paneDetail.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds
@@ -234,7 +236,7 @@ Rectangle {
                         id: paneDetail
                         objectName: "inboxDetail"
                         width: parent.width
-                        detail: viewState.detail
+                        detail: detailCard.detail
                         onTakeOver: function(id) { viewState.takeOver(id) }
                         onCopy: function(id) { viewState.copyReference(id) }
                     }

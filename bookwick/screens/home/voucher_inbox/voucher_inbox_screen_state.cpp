@@ -56,16 +56,7 @@ QString dashed(const std::optional<QString>& t) { return blank(t).value_or(QStri
 MobileVoucherInboxScreenState::MobileVoucherInboxScreenState(QObject* parent)
     : ScreenState(parent),
       services_(VoucherInboxServices::defaults()),
-      rows_(new KeyedListModel<InboxListRow>({{"remoteId", &InboxListRow::remoteId},
-                                              {"party", &InboxListRow::party},
-                                              {"line2", &InboxListRow::line2},
-                                              {"amount", &InboxListRow::amount},
-                                              {"statusLabel", &InboxListRow::statusLabel},
-                                              {"dot", &InboxListRow::dot},
-                                              {"ink", &InboxListRow::ink},
-                                              {"selected", &InboxListRow::selected},
-                                              {"spinning", &InboxListRow::spinning}},
-                                             [](const InboxListRow& r) { return r.remoteId; }, this)) {
+      rows_(new InboxListModel([this](int view) { return listRowOf(view); }, this)) {
   setLogPrefix(kPrefix);
 }
 
@@ -137,7 +128,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::init() {
     const QString pc = co_await std::move(job);
     if (!self) co_return;
     self->thisPc_ = pc;
-    self->recompute();
+    self->restate();
   } catch (const std::exception& ex) {
     vlog::print(QStringLiteral("[inbox] this PC has no id: ") + ::errorText(ex));
   }
@@ -434,54 +425,233 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onCreateNow(QString remoteId) {
   }
 }
 
+// ---- the list model ----------------------------------------------------------------------------------
+
+InboxListModel::InboxListModel(Texts texts, QObject* parent) : KeyedListModelBase(parent), texts_(std::move(texts)) {}
+
+int InboxListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(shown_.size());
+}
+
+QHash<int, QByteArray> InboxListModel::roleNames() const {
+  return {{remoteId, "remoteId"}, {party, "party"},   {line2, "line2"},       {amount, "amount"},     {statusLabel, "statusLabel"},
+          {dot, "dot"},           {ink, "ink"},       {selected, "selected"}, {spinning, "spinning"}};
+}
+
+QVariant InboxListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+  const int v = shown_[index.row()];
+  if (v < 0) return {};  // a voucher gone, read while the rows before it leave
+  switch (role) {
+    case remoteId: return ids_[v];
+    case selected: return v == selected_;
+    case spinning: return v == spinning_;
+    default: break;
+  }
+  if (role < party || role > ink) return {};
+  if (!cache_[v]) cache_[v] = texts_(v);
+  const InboxListRow& r = *cache_[v];
+  switch (role) {
+    case party: return r.party;
+    case line2: return r.line2;
+    case amount: return r.amount;
+    case statusLabel: return r.statusLabel;
+    case dot: return r.dot;
+    default: return r.ink;
+  }
+}
+
+void InboxListModel::show(std::vector<int> shown, std::optional<std::vector<QString>> viewIds) {
+  changingCount([&] { apply(std::move(shown), std::move(viewIds)); });
+}
+
+void InboxListModel::apply(std::vector<int> shown, std::optional<std::vector<QString>> viewIds) {
+  // The rows now listed, as places in the new views; -1 for a voucher gone.
+  std::vector<int> current = shown_;
+  bool matched = true;
+  if (viewIds) {
+    QHash<QString, int> placeOf;
+    placeOf.reserve(qsizetype(viewIds->size()));
+    for (int i = 0; i < int(viewIds->size()); ++i)
+      if (placeOf.contains((*viewIds)[i])) matched = false;  // two views with one id: no matching by id
+      else placeOf.insert((*viewIds)[i], i);
+    for (int& v : current) v = placeOf.value(ids_[v], -1);
+    ids_ = std::move(*viewIds);
+    cache_.assign(ids_.size(), std::nullopt);
+    selected_ = spinning_ = -1;
+  }
+  std::vector<char> willShow(ids_.size(), 0);
+  for (int v : shown) willShow[v] = 1;
+  // The rows that stay must keep their order; if the new views reorder them the list is read anew.
+  int last = -1;
+  for (int v : current) {
+    if (v < 0 || !willShow[v]) continue;
+    if (v <= last) matched = false;
+    last = v;
+  }
+  if (!matched) {
+    beginResetModel();
+    shown_ = std::move(shown);
+  } else {
+    // The rows hidden or gone, in runs from the end so the places ahead stay right.
+    for (int i = int(current.size()) - 1; i >= 0;) {
+      if (current[i] >= 0 && willShow[current[i]]) {
+        --i;
+        continue;
+      }
+      int first = i;
+      while (first > 0 && !(current[first - 1] >= 0 && willShow[current[first - 1]])) --first;
+      beginRemoveRows({}, first, i);
+      current.erase(current.begin() + first, current.begin() + i + 1);
+      shown_ = current;
+      endRemoveRows();
+      i = first - 1;
+    }
+    // The rows newly shown, in runs at their places.
+    shown_ = current;
+    std::size_t k = 0;
+    for (int i = 0; i < int(shown.size());) {
+      if (k < current.size() && current[k] == shown[i]) {
+        ++i;
+        ++k;
+        continue;
+      }
+      int end = i;
+      while (end + 1 < int(shown.size()) && !(k < current.size() && current[k] == shown[end + 1])) ++end;
+      beginInsertRows({}, i, end);
+      shown_.insert(shown_.begin() + i, shown.begin() + i, shown.begin() + end + 1);
+      endInsertRows();
+      i = end + 1;
+    }
+  }
+  rowOf_.assign(ids_.size(), -1);
+  for (int r = 0; r < int(shown_.size()); ++r) rowOf_[shown_[r]] = r;
+  if (!matched)
+    endResetModel();
+  else if (viewIds && !shown_.empty())
+    Q_EMIT dataChanged(index(0), index(int(shown_.size()) - 1));  // the texts of the rows that stayed
+}
+
+void InboxListModel::touch(int view, int role) {
+  if (view < 0 || view >= int(rowOf_.size()) || rowOf_[view] < 0) return;
+  const QModelIndex at = index(rowOf_[view]);
+  Q_EMIT dataChanged(at, at, {role});
+}
+
+void InboxListModel::mark(int selectedView, int spinningView) {
+  if (selectedView != selected_) {
+    const int was = selected_;
+    selected_ = selectedView;
+    touch(was, selected);
+    touch(selectedView, selected);
+  }
+  if (spinningView != spinning_) {
+    const int was = spinning_;
+    spinning_ = spinningView;
+    touch(was, spinning);
+    touch(spinningView, spinning);
+  }
+}
+
 // ---- what the view reads -----------------------------------------------------------------------------
 
 void MobileVoucherInboxScreenState::recompute() {
-  // The views, their order, counts and list texts change only with the rows, the names or this PC's id.
-  std::vector<InboxVoucherView> views;
-  views.reserve(rowsData_.size());
-  for (const auto& r : rowsData_) views.push_back(InboxVoucherView::of(r, names_, thisPc_));
-  std::stable_sort(views.begin(), views.end(), [](const InboxVoucherView& a, const InboxVoucherView& b) {
-    return statusRank(a.state.status) < statusRank(b.state.status);
-  });
-  views_ = std::move(views);
+  // The views, their order and counts change only with the rows, the names or this PC's id; the list's
+  // texts are built as rows come into view. The order comes first so each view is built in its place.
+  std::vector<InboxStatus> states;
+  states.reserve(rowsData_.size());
+  for (const auto& r : rowsData_) states.push_back(inboxStateFor(r, thisPc_).status);
+  viewRow_ = orderOf(states, nullptr);
+  views_.clear();
+  views_.reserve(viewRow_.size());
+  for (int i : viewRow_) views_.push_back(InboxVoucherView::of(rowsData_[i], names_, thisPc_));
   tally_ = tallyOf(views_);
-  listBase_.clear();
-  listBase_.reserve(views_.size());
-  for (const auto& v : views_) {
-    const Tone t = toneOf(statusHue(v.state.status));
-    InboxListRow r;
-    r.remoteId = v.row.remoteId;
-    r.party = dashed(v.party);
-    r.line2 = QStringList{blank(v.typeName).value_or(QStringLiteral("Voucher")), formatVoucherDate(v.row.voucherDate),
-                          dashed(v.companyName)}
-                  .join(QStringLiteral(" · "));
-    r.amount = AmountFormatter::currencyIndian(v.debitTotal);
-    r.statusLabel = statusLabel(v.state.status);
-    r.dot = t.strong;
-    r.ink = t.ink;
-    listBase_.push_back(std::move(r));
-  }
+  viewsFresh_ = true;
   refreshList();
 }
 
-void MobileVoucherInboxScreenState::refreshList() {
-  const InboxVoucherView* sel = selectedView();
-  std::vector<InboxListRow> rows;
-  for (std::size_t i = 0; i < views_.size(); ++i) {
-    const InboxVoucherView& v = views_[i];
-    if (!passes(filter_, v.state.status)) continue;
-    InboxListRow r = listBase_[i];
-    r.selected = wide_ && sel && sel->row.remoteId == v.row.remoteId;
-    r.spinning = writing_ && progress_ && progress_->remoteId == v.row.remoteId;
-    rows.push_back(std::move(r));
+void MobileVoucherInboxScreenState::restate() {
+  // This PC's id changes a voucher's state only; its names and lines stay, and mostly its place.
+  std::vector<InboxStatus> states;
+  states.reserve(views_.size());
+  for (auto& v : views_) {
+    v.state = inboxStateFor(v.row, thisPc_);
+    states.push_back(v.state.status);
   }
-  shownCount_ = int(rows.size());
-  rows_->setRows(std::move(rows));
+  const std::vector<int> by = orderOf(states, &viewRow_);
+  bool same = true;
+  for (int i = 0; i < int(by.size()) && same; ++i) same = by[i] == i;
+  if (!same) {
+    std::vector<InboxVoucherView> views;
+    std::vector<int> rows;
+    views.reserve(by.size());
+    rows.reserve(by.size());
+    for (int i : by) {
+      views.push_back(std::move(views_[i]));
+      rows.push_back(viewRow_[i]);
+    }
+    views_ = std::move(views);
+    viewRow_ = std::move(rows);
+  }
+  tally_ = tallyOf(views_);
+  viewsFresh_ = true;
+  refreshList();
+}
+
+std::vector<int> MobileVoucherInboxScreenState::orderOf(const std::vector<InboxStatus>& states,
+                                                         const std::vector<int>* stored) {
+  // By state, then as stored.
+  std::vector<int> by(states.size());
+  for (int i = 0; i < int(by.size()); ++i) by[i] = i;
+  std::sort(by.begin(), by.end(), [&](int a, int b) {
+    const int ra = statusRank(states[a]), rb = statusRank(states[b]);
+    if (ra != rb) return ra < rb;
+    return stored ? (*stored)[a] < (*stored)[b] : a < b;
+  });
+  return by;
+}
+
+InboxListRow MobileVoucherInboxScreenState::listRowOf(int view) const {
+  const InboxVoucherView& v = views_[view];
+  const Tone t = toneOf(statusHue(v.state.status));
+  InboxListRow r;
+  r.remoteId = v.row.remoteId;
+  r.party = dashed(v.party);
+  r.line2 = QStringList{blank(v.typeName).value_or(QStringLiteral("Voucher")), formatVoucherDate(v.row.voucherDate),
+                        dashed(v.companyName)}
+                .join(QStringLiteral(" · "));
+  r.amount = AmountFormatter::currencyIndian(v.debitTotal);
+  r.statusLabel = statusLabel(v.state.status);
+  r.dot = t.strong;
+  r.ink = t.ink;
+  return r;
+}
+
+void MobileVoucherInboxScreenState::refreshList() {
+  std::vector<int> shown;
+  for (int i = 0; i < int(views_.size()); ++i)
+    if (passes(filter_, views_[i].state.status)) shown.push_back(i);
+  shownCount_ = int(shown.size());
+  std::optional<std::vector<QString>> ids;
+  if (viewsFresh_) {
+    ids.emplace();
+    ids->reserve(views_.size());
+    for (const auto& v : views_) ids->push_back(v.row.remoteId);
+    viewsFresh_ = false;
+  }
+  rows_->show(std::move(shown), std::move(ids));
+  markRows();
   if (sheetRemoteId_) {
     if (const InboxVoucherView* v = viewOf(*sheetRemoteId_)) sheetDetail_ = detailOf(*v, true);
   }
   Q_EMIT changed();
+  Q_EMIT detailChanged();
+}
+
+void MobileVoucherInboxScreenState::markRows() {
+  const InboxVoucherView* sel = selectedView();
+  const InboxVoucherView* spin = writing_ && progress_ ? viewOf(progress_->remoteId) : nullptr;
+  rows_->mark(sel ? int(sel - views_.data()) : -1, spin ? int(spin - views_.data()) : -1);
 }
 
 std::vector<InboxVoucherView> MobileVoucherInboxScreenState::filtered() const {
@@ -527,8 +697,10 @@ void MobileVoucherInboxScreenState::setWide(bool wide) {
 }
 
 void MobileVoucherInboxScreenState::select(const QString& remoteId) {
+  // Only the two rows and the detail pane change.
   selectedRemoteId_ = remoteId;
-  refreshList();
+  markRows();
+  Q_EMIT detailChanged();
 }
 
 void MobileVoucherInboxScreenState::openSheet(const QString& remoteId) {

@@ -12,7 +12,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // One row of the voucher list.
 struct InboxListRow {
@@ -26,6 +29,39 @@ struct InboxListRow {
   bool selected = false;
   bool spinning = false;
   bool operator==(const InboxListRow&) const = default;
+};
+
+// The voucher list as the view sees it: the shown views by their place in the page's order. A row's texts
+// are built when the view first asks for them and kept until the views are worked out again; a filter
+// removes and inserts only the rows it hides and shows, and a selection touches only its two rows.
+class InboxListModel : public KeyedListModelBase {
+ public:
+  // A shown view's texts, given its place in the views.
+  using Texts = std::function<InboxListRow(int view)>;
+  enum Role { remoteId = Qt::UserRole, party, line2, amount, statusLabel, dot, ink, selected, spinning };
+
+  InboxListModel(Texts texts, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // The views shown, ascending. `viewIds` (each view's remoteId) when the views were worked out anew: the
+  // rows that stay are matched by remoteId and read again.
+  void show(std::vector<int> shown, std::optional<std::vector<QString>> viewIds = std::nullopt);
+  // The selected and the spinning view, -1 for none.
+  void mark(int selectedView, int spinningView);
+
+ private:
+  void apply(std::vector<int> shown, std::optional<std::vector<QString>> viewIds);
+  void touch(int view, int role);
+
+  Texts texts_;
+  std::vector<QString> ids_;                         // by view
+  mutable std::vector<std::optional<InboxListRow>> cache_;  // by view, built on demand
+  std::vector<int> shown_;                           // row -> view
+  std::vector<int> rowOf_;                           // view -> row, -1 when hidden
+  int selected_ = -1;
+  int spinning_ = -1;
 };
 
 class MobileVoucherInboxScreenState : public ScreenState {
@@ -56,7 +92,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(QString detailEmptyTitle READ detailEmptyTitle NOTIFY changed)
-  Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
+  Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
   Q_PROPERTY(QVariantMap sheetDetail READ sheetDetail NOTIFY changed)
   Q_PROPERTY(QVariantList masterCards READ masterCards NOTIFY changed)
 
@@ -126,6 +162,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   void changed();
   void sheetRequested();
   void copied(const QString& text);
+  void detailChanged();
 
  private:
   struct Allow {
@@ -137,7 +174,13 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
   void endWithError(const std::exception& e);
   void recompute();
+  void restate();
+  // Places in the order the list shows: by state, then as stored (`stored` each one's place in the store,
+  // or their own places).
+  static std::vector<int> orderOf(const std::vector<voucher_inbox::InboxStatus>& states, const std::vector<int>* stored);
   void refreshList();
+  void markRows();
+  InboxListRow listRowOf(int view) const;
   void snack(const QString& text, bool error);
   const voucher_inbox::InboxVoucherView* selectedView() const;
   const voucher_inbox::InboxVoucherView* viewOf(const QString& remoteId) const;
@@ -171,7 +214,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // Worked out once per reload, not on every read.
   std::vector<voucher_inbox::InboxVoucherView> views_;
   voucher_inbox_page::StatusTally tally_;
-  std::vector<InboxListRow> listBase_;  // each view's row texts, in the views' order
+  std::vector<int> viewRow_;  // each view's place in rowsData_
+  bool viewsFresh_ = false;  // the list has not yet seen the views worked out last
   int shownCount_ = 0;
-  KeyedListModel<InboxListRow>* rows_;
+  InboxListModel* rows_;
 };

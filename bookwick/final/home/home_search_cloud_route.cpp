@@ -1,5 +1,0 @@
-#include "final/home/home_search_cloud_route.h"
-
-#include "services/api/cloud_route.h"
-
-CallRoutePtr homeSearchCloudRoute() { return cloudRoute(); }

@@ -1,0 +1,58 @@
+#pragma once
+// Opening a voucher from any area: the caller gives the request and its options here; the drilldown, which
+// loads the voucher and draws its card or snapshot page, sets the door when it registers its screens.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
+#include "services/drilldown_data/voucher_detail_models.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+using VoucherDetailLoadFunction = std::function<QCoro::Task<std::optional<VoucherDetail>>(UniversalVoucherRequest)>;
+using VoucherDetailLoader = std::shared_ptr<const VoucherDetailLoadFunction>;
+using LedgerPresentationLoadFunction = std::function<QCoro::Task<std::optional<QVariantMap>>()>;
+using LedgerPresentationLoader = std::shared_ptr<const LedgerPresentationLoadFunction>;
+// A voucher snapshot page's loader: its scope (companyGuid, voucherGuid and, for a note, noteType) to the
+// checked snapshot reply.
+using VoucherSnapshotLoadFunction = std::function<QCoro::Task<Json>(QVariantMap scope)>;
+using VoucherSnapshotLoader = std::shared_ptr<const VoucherSnapshotLoadFunction>;
+
+Q_DECLARE_METATYPE(VoucherSnapshotLoader)
+Q_DECLARE_METATYPE(VoucherDetail)
+
+struct VoucherDrilldownOptions {
+  // Asked before anything is shown; false means the calling screen has moved on.
+  std::function<bool()> canPresent;
+  VoucherDetailLoader load;
+  // The caller's cloud call: for getVoucherDetail and the snapshot pages' loaders.
+  CallRoutePtr snapshotRpc;
+  LedgerPresentationLoader loadLedgerPresentation;
+  // Always the voucher view, never a snapshot page.
+  bool originalEvidenceOnly = false;
+  SalesBillLoader loadSalesSnapshot;
+  VoucherSnapshotLoader loadPurchaseSnapshot;
+  VoucherSnapshotLoader loadPaymentSnapshot;
+  VoucherSnapshotLoader loadReceiptSnapshot;
+  VoucherSnapshotLoader loadJournalSnapshot;
+  VoucherSnapshotLoader loadStockJournalSnapshot;
+  VoucherSnapshotLoader loadContraSnapshot;
+  VoucherSnapshotLoader loadCreditNoteSnapshot;
+  VoucherSnapshotLoader loadDebitNoteSnapshot;
+};
+
+// `context`: the calling screen (a ScreenState, or any object of its page); completes when what it opened
+// closes.
+using VoucherDoor = std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                     VoucherDrilldownOptions options)>;
+
+void setVoucherDoor(VoucherDoor door);
+// Through the door once it is set; before that the voucher's screen id, so a program without the drilldown
+// shows its "not built yet" page.
+QCoro::Task<void> openVoucherThroughDoor(QPointer<QObject> context, UniversalVoucherRequest request,
+                                         VoucherDrilldownOptions options = {});
