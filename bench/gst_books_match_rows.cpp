@@ -10,14 +10,15 @@
 // Figures are medians of 7. The papers are the cloud stand-in's: the bulk accept goes through its save route (the
 // bench fails unless that takes one request); its whole time, the stand-in's share included, is printed untimed
 // against any goal.
-// Last run (15 cores shared, load 19 to 24; 20,003 rows, the largest tab 14,113): first frame of the largest tab
-// 0.05 to 0.09 ms against 0.04 to 0.09 ms for 10 rows, 1.0 to 1.3 times, met (the list's entries are worked out
-// when drawn and the filter bar's counts come from the tallies kept per run; a view's own fixed cost is not in
-// these figures); through the row view 0.38 ms against 0.17 ms, 2.2 times, NOT met (its list reads entries as
-// drawn; what still grows with the run is the header sentence, worked out over every row on each update); the tab opened again 0.04 to 0.09 ms; committed search, two queries in turn, 1.5 to 2.4 ms,
-// met; month filter 2.0 to 4.2 ms, met; select all 0.6 to 0.9 ms; bulk accept of 1,000 rows in 1 save request to
-// the stand-in, all 1,000 held after, met (the whole batch 100 to 210 ms); after the reply the notice, tabs and
-// body 0.14 to 0.27 ms, met; a drawer step (J) 0.04 to 0.09 ms, met.
+// Last run (15 cores shared, load 8 to 10; 20,003 rows, the largest tab 14,113), six runs: first frame of the
+// largest tab 0.05 to 0.09 ms against 0.04 to 0.07 ms for 10 rows, 1.2 to 1.5 times, met (the list's entries are
+// worked out when drawn and the filter bar's counts come from the tallies kept per run; a view's own fixed cost
+// is not in these figures); through the row view 0.19 to 0.45 ms against 0.17 to 0.36 ms, 1.1 to 1.3 times, met
+// (the header sentence is worded once per run and year, no longer over every row on each update); the tab
+// opened again 0.05 to 0.08 ms; committed search, two queries in turn, 2.4 to 3.1 ms, met; month filter 3.9 to
+// 4.0 ms, met; select all 0.7 ms; bulk accept of 1,000 rows in 1 save request to the stand-in, all 1,000 held
+// after, met (the whole batch 155 to 157 ms); after the reply the notice, tabs and body 0.13 to 0.14 ms, met; a
+// drawer step (J) 0.04 to 0.06 ms, met.
 #include "gst_bench_year.h"
 #include "screens/gst/books_match/bvp_rows_view.h"
 #include "screens/gst/gst_books_match_screen.h"
