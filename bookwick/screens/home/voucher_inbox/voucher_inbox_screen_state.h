@@ -64,6 +64,29 @@ class InboxListModel : public KeyedListModelBase {
   int spinning_ = -1;
 };
 
+// One tab of the filter bar.
+struct InboxFilterTab {
+  QString key;
+  QString label;
+  int count = 0;
+  QColor ink;
+  bool operator==(const InboxFilterTab&) const = default;
+};
+
+// One voucher's card in the new-masters section; `masters` its masters, each a map.
+struct InboxMasterCard {
+  QString remoteId;
+  QString title;
+  QString status;
+  bool button = false;
+  bool creating = false;
+  QString buttonLabel;
+  bool buttonEnabled = false;
+  QVariantList masters;
+  QColor ink;
+  bool operator==(const InboxMasterCard&) const = default;
+};
+
 class MobileVoucherInboxScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -84,7 +107,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   Q_PROPERTY(int toWrite READ toWrite NOTIFY changed)
   Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
   Q_PROPERTY(double progressValue READ progressValue NOTIFY changed)
-  Q_PROPERTY(QVariantList filterTabs READ filterTabs NOTIFY changed)
+  // Roles: key, label, count, ink.
+  Q_PROPERTY(KeyedListModelBase* filterTabs READ filterTabs CONSTANT)
   Q_PROPERTY(QString vouchersTab READ vouchersTab NOTIFY changed)
   Q_PROPERTY(QString mastersTab READ mastersTab NOTIFY changed)
   Q_PROPERTY(QColor mastersTabInk READ mastersTabInk NOTIFY changed)
@@ -94,7 +118,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   Q_PROPERTY(QString detailEmptyTitle READ detailEmptyTitle NOTIFY changed)
   Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
   Q_PROPERTY(QVariantMap sheetDetail READ sheetDetail NOTIFY changed)
-  Q_PROPERTY(QVariantList masterCards READ masterCards NOTIFY changed)
+  // Roles: remoteId, title, status, button, creating, buttonLabel, buttonEnabled, masters, ink.
+  Q_PROPERTY(KeyedListModelBase* masterCards READ masterCards CONSTANT)
 
  public:
   explicit MobileVoucherInboxScreenState(QObject* parent = nullptr);
@@ -122,7 +147,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   int toWrite() const;
   QString progressText() const;
   double progressValue() const;
-  QVariantList filterTabs() const;
+  KeyedListModelBase* filterTabs() const { return filterTabs_; }
   QString vouchersTab() const { return QString::number(rowsData_.size()); }
   QString mastersTab() const;
   QColor mastersTabInk() const;
@@ -132,7 +157,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   QString detailEmptyTitle() const;
   QVariantMap detail() const;
   QVariantMap sheetDetail() const { return sheetDetail_; }
-  QVariantList masterCards() const;
+  KeyedListModelBase* masterCards() const { return masterCards_; }
 
   Q_INVOKABLE void start();
   Q_INVOKABLE void reload();
@@ -179,6 +204,10 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // or their own places).
   static std::vector<int> orderOf(const std::vector<voucher_inbox::InboxStatus>& states, const std::vector<int>* stored);
   void refreshList();
+  // The filter tabs and the master cards as the state now reads.
+  void refreshRowLists();
+  std::vector<InboxFilterTab> filterTabRows() const;
+  std::vector<InboxMasterCard> masterCardRows() const;
   void markRows();
   InboxListRow listRowOf(int view) const;
   void snack(const QString& text, bool error);
@@ -218,4 +247,6 @@ class MobileVoucherInboxScreenState : public ScreenState {
   bool viewsFresh_ = false;  // the list has not yet seen the views worked out last
   int shownCount_ = 0;
   InboxListModel* rows_;
+  KeyedListModel<InboxFilterTab>* filterTabs_;
+  KeyedListModel<InboxMasterCard>* masterCards_;
 };
