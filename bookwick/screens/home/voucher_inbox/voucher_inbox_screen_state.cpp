@@ -76,6 +76,7 @@ MobileVoucherInboxScreenState::MobileVoucherInboxScreenState(QObject* parent)
   // Both lists read what `changed` tells of.
   connect(this, &MobileVoucherInboxScreenState::changed, this, &MobileVoucherInboxScreenState::refreshRowLists);
   refreshRowLists();
+  groups_.follow(this, &MobileVoucherInboxScreenState::changed);
 }
 
 void MobileVoucherInboxScreenState::refreshRowLists() {
