@@ -523,7 +523,11 @@ TEST_F(InboxPageCases, TheListChangesOnlyWhatChanged) {
   };
   QSignalSpy resets(m, &QAbstractItemModel::modelReset);
   QSignalSpy filterData(m, &QAbstractItemModel::dataChanged);
+  QSignalSpy layoutTold(state, &MobileVoucherInboxScreenState::layoutChanged);
+  QSignalSpy activityTold(state, &MobileVoucherInboxScreenState::activityChanged);
   state->setFilter(int(Filter::waiting));
+  EXPECT_EQ(layoutTold.count(), 1);
+  EXPECT_EQ(activityTold.count(), 0);  // nothing fetches or writes: the buttons' bindings stay
   EXPECT_EQ(column("remoteId"), QStringList{"a"});
   EXPECT_EQ(column("selected"), QStringList{"true"});  // the first shown stands in for the selection
   state->setFilter(int(Filter::all));
