@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/value_notifier.h"
+#include "kits/preflight_door/preflight_sheet_door.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/theme/app_brightness.h"
@@ -608,6 +609,27 @@ TEST_F(InboxPageCases, NewMastersGroupedByVoucher) {
   run(state->reloadList());
   EXPECT_EQ(state->mastersTab(), QStringLiteral("1"));
   EXPECT_FALSE(state->masterCards()->get(0).value("button").toBool());
+}
+
+// The page asks for the sheet through the door the sheet's area sets; with none set it reads as a cancel.
+TEST(InboxPreflightDoor, ThePageAsksThroughTheDoor) {
+  const TargetCompany a{QStringLiteral("g-a"), QStringLiteral("A")}, b{QStringLiteral("g-b"), QStringLiteral("B")};
+  const auto sheet = VoucherInboxServices::defaults().preflightSheet;
+  setPreflightSheetDoor({});
+  EXPECT_EQ(run(sheet(nullptr, {a}, {b})), std::nullopt);
+
+  QList<TargetCompany> gotLoaded, gotTargets;
+  setPreflightSheetDoor([&](DialogHost*, QList<TargetCompany> loaded, QList<TargetCompany> targets)
+                            -> QCoro::Task<std::optional<PreflightOutcome>> {
+    gotLoaded = loaded;
+    gotTargets = targets;
+    co_return PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false};
+  });
+  const std::optional<PreflightOutcome> out = run(sheet(nullptr, {a}, {b}));
+  setPreflightSheetDoor({});
+  EXPECT_EQ(out, (PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false}));
+  EXPECT_EQ(gotLoaded, QList<TargetCompany>{a});
+  EXPECT_EQ(gotTargets, QList<TargetCompany>{b});
 }
 
 // Pictures of the page for a person to look at: each state, the sheet and the section, both themes.

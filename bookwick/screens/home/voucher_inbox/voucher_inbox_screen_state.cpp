@@ -13,7 +13,7 @@
 #include "utils/amount_formatter.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
-#include "widgets/company_preflight/company_preflight_sheet.h"
+#include "kits/preflight_door/preflight_sheet_door.h"
 
 #include <QPointer>
 #include <QSet>
