@@ -1,8 +1,10 @@
 // The sales adapters' readers at scale: the customer split of 5,000 rows read, and the customer directory's
 // 60 pages of 100 rows merged and read; goal: under 2 µs a row.
 //
-// Last run (15 cores shared with other builds): the split 1.66 ms for 5,000 rows, 0.33 µs a row, met; the
-// directory 13.0 ms for 6,000 rows, 2.2 µs a row, NOT met.
+// Last run (15 cores shared with other builds, load average 19): the split 1.1 ms for 5,000 rows, 0.22 µs a
+// row, met; the directory 7.6 to 8.0 ms for 6,000 rows, 1.3 µs a row, met (13.0 ms, 2.2 µs, on a busier
+// machine before). Its time goes to making and freeing the pages' JSON (malloc, free and the value's destroy
+// about 40%); sizing the merged list once gave no change that showed above the noise.
 //
 //   bench_compose_sales_reads
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"

@@ -7,8 +7,11 @@
 //   (c) the state rebuilt with the same answer (every text made and measured once); goal: under 2 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 //
-// Last run (15 cores shared with other builds): (a) rank 31.2 ms, met; grid 60.7 ms, NOT met (60 to 77 ms over
-// runs); explain with its bridge 26.2 ms, met; trend 22.1 ms, met; (b) x0.90, met; (c) 0.27 ms, met.
+// Last run (15 cores shared with other builds, load average 16 to 19): (a) rank 16 to 29 ms, met; grid 45 to
+// 85 ms, NOT met; explain with its bridge 20 to 33 ms, met; trend 18 to 26 ms, met; (b) x0.95 to x1.06, met;
+// (c) 0.11 to 0.27 ms, met. The grid draws 150 blocks (57 texts, 40 bars, 10 diverging bars, 12 columns):
+// nearly all its time is the QML items made for them (the state's build is under 0.3 ms), about 0.3 ms a
+// block as for the other shapes.
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"

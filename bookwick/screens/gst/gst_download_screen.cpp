@@ -74,7 +74,6 @@ GstDownloadScreenState::GstDownloadScreenState(QObject* parent) : ScreenState(pa
        {"picked", &GstFormTile::picked}},
       [](const GstFormTile& r) { return r.code; }, this);
   formTilesModel_->setRows(formTiles());
-  switcherModel_->setRows(switcherEntries());
 }
 GstDownloadScreenState::~GstDownloadScreenState() = default;
 
@@ -89,11 +88,13 @@ GstScraperService& GstDownloadScreenState::client() const {
   return services_.client ? *services_.client : GstScraperService::instance();
 }
 
-// The chips follow the picks and the years offered; each model tells its view only of the rows that moved.
+// The chips follow the picks and the years offered, the switcher the companies; each model tells its view only
+// of the rows that moved.
 void GstDownloadScreenState::refreshChips() {
   monthChipsModel_->setRows(monthChips());
   yearChipsModel_->setRows(yearChips());
   formTilesModel_->setRows(formTiles());
+  switcherModel_->setRows(switcherEntries());
 }
 // The page, header, picks and layout groups are told by value. The facts are news rather than values: the
 // panels redraw from the facts themselves, so they hear of every change that may have moved them.

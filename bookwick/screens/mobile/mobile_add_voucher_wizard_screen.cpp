@@ -109,6 +109,7 @@ MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* pa
   // The masters are loading until the first load ends.
   setLoading(true);
   refresh();
+  groups_.follow(this, &MobileAddVoucherWizardScreenState::changed);
 }
 
 MobileAddVoucherWizardScreenState::~MobileAddVoucherWizardScreenState() = default;

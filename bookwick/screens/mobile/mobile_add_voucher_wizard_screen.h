@@ -3,6 +3,7 @@
 // (head, dot rail, totals strip, Continue / Back / jumps), the Basics and Ledger lines steps and the pick
 // sheets. Every text, strip value and flagged look is made here; the view lays them out.
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "screens/mobile/wizard_pick_list.h"
 #include "services/voucher_draft/voucher_draft.h"
@@ -58,35 +59,35 @@ struct WizardEntryRow {
 class MobileAddVoucherWizardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool startWithPrompt READ startWithPrompt WRITE setStartWithPrompt NOTIFY changed)
-  Q_PROPERTY(bool onlySpinner READ onlySpinner NOTIFY changed)
-  Q_PROPERTY(bool ready READ ready NOTIFY changed)
-  Q_PROPERTY(int step READ step NOTIFY changed)
-  Q_PROPERTY(int stepCount READ stepCount NOTIFY changed)
-  Q_PROPERTY(QString stepCounter READ stepCounter NOTIFY changed)
-  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY changed)
-  Q_PROPERTY(QString stepSubtitle READ stepSubtitle NOTIFY changed)
-  Q_PROPERTY(Body body READ body NOTIFY changed)
+  Q_PROPERTY(bool startWithPrompt READ startWithPrompt WRITE setStartWithPrompt NOTIFY loadChanged)
+  Q_PROPERTY(bool onlySpinner READ onlySpinner NOTIFY loadChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY loadChanged)
+  Q_PROPERTY(int step READ step NOTIFY frameChanged)
+  Q_PROPERTY(int stepCount READ stepCount NOTIFY frameChanged)
+  Q_PROPERTY(QString stepCounter READ stepCounter NOTIFY frameChanged)
+  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY frameChanged)
+  Q_PROPERTY(QString stepSubtitle READ stepSubtitle NOTIFY frameChanged)
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* dots READ dots CONSTANT)
-  Q_PROPERTY(QStringList stripLabels READ stripLabels NOTIFY changed)
-  Q_PROPERTY(QStringList stripValues READ stripValues NOTIFY changed)
-  Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
-  Q_PROPERTY(bool onLastStep READ onLastStep NOTIFY changed)
-  Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
-  Q_PROPERTY(QStringList flaggedFields READ flaggedFields NOTIFY changed)
-  Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY changed)
-  Q_PROPERTY(bool voucherTypeMuted READ voucherTypeMuted NOTIFY changed)
-  Q_PROPERTY(bool typeBad READ typeBad NOTIFY changed)
-  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
-  Q_PROPERTY(QDate voucherDay READ voucherDay NOTIFY changed)
-  Q_PROPERTY(QString voucherNumber READ voucherNumber WRITE setVoucherNumber NOTIFY changed)
-  Q_PROPERTY(QString numberHint READ numberHint NOTIFY changed)
-  Q_PROPERTY(bool vnoBad READ vnoBad NOTIFY changed)
-  Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY changed)
-  Q_PROPERTY(QString promptLineText READ promptLineText NOTIFY changed)
-  Q_PROPERTY(QString promptIssueText READ promptIssueText NOTIFY changed)
+  Q_PROPERTY(QStringList stripLabels READ stripLabels NOTIFY stripChanged)
+  Q_PROPERTY(QStringList stripValues READ stripValues NOTIFY stripChanged)
+  Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY frameChanged)
+  Q_PROPERTY(bool onLastStep READ onLastStep NOTIFY frameChanged)
+  Q_PROPERTY(bool submitting READ submitting NOTIFY frameChanged)
+  Q_PROPERTY(QStringList flaggedFields READ flaggedFields NOTIFY frameChanged)
+  Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY basicsChanged)
+  Q_PROPERTY(bool voucherTypeMuted READ voucherTypeMuted NOTIFY basicsChanged)
+  Q_PROPERTY(bool typeBad READ typeBad NOTIFY basicsChanged)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY basicsChanged)
+  Q_PROPERTY(QDate voucherDay READ voucherDay NOTIFY basicsChanged)
+  Q_PROPERTY(QString voucherNumber READ voucherNumber WRITE setVoucherNumber NOTIFY basicsChanged)
+  Q_PROPERTY(QString numberHint READ numberHint NOTIFY basicsChanged)
+  Q_PROPERTY(bool vnoBad READ vnoBad NOTIFY basicsChanged)
+  Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY basicsChanged)
+  Q_PROPERTY(QString promptLineText READ promptLineText NOTIFY basicsChanged)
+  Q_PROPERTY(QString promptIssueText READ promptIssueText NOTIFY basicsChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
-  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY loadChanged)
 
  public:
   enum class Body { Basics, Party, Items, Taxes, Lines, Review };
@@ -193,7 +194,16 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   bool hasResolver() const { return resolver_ != nullptr; }
 
  Q_SIGNALS:
+  // Something changed; the groups below follow it, each told only when one of its values moved.
   void changed();
+  // The load and its error: the spinner, ready and the company.
+  void loadChanged();
+  // The step frame: which step, its head, the main button, the marks.
+  void frameChanged();
+  // The totals strip.
+  void stripChanged();
+  // The Basics step's fields.
+  void basicsChanged();
   // Back on the first step, or the prompt closed without handing over: the page leaves.
   void closeRequested();
 
@@ -221,4 +231,6 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   QString reference_, narration_;
   KeyedListModel<WizardDotRow>* dots_;
   KeyedListModel<WizardEntryRow>* entries_;
+  NotifyGroups groups_{&MobileAddVoucherWizardScreenState::loadChanged, &MobileAddVoucherWizardScreenState::frameChanged,
+                       &MobileAddVoucherWizardScreenState::stripChanged, &MobileAddVoucherWizardScreenState::basicsChanged};
 };

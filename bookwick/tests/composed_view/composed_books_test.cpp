@@ -3,6 +3,7 @@
 // books' own net sales.
 #include "ai_ask/compose/compose_engine.h"
 #include "ai_ask/compose/compose_period.h"
+#include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
@@ -16,6 +17,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
@@ -297,36 +299,64 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
     const QString key = d.toString(QStringLiteral("yyyyMM"));
     if (paise == 0) continue;  // empty months are left out
     ++months;
-    EXPECT_TRUE(t.text(QStringLiteral("composed-month-") + key).endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0)))
+    EXPECT_TRUE(t.text(QStringLiteral("composed-month-") + key)
+                    .endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0)))
         << t.text(QStringLiteral("composed-month-") + key).toStdString();
   }
   EXPECT_GT(months, 2);
   EXPECT_EQ(year->series.value()->points.size(), months);
 
-  // Items ranked by value: the shown rows and "All other" are the books' item figures.
-  ComposePlan::Fields rank;
-  rank.shape = ComposeShape::rank;
-  rank.steps = {ComposeStep(QStringLiteral("sales.dashboard.items"), composeCustomPeriod(qs(m.from), qs(m.to)), {})};
-  rank.rows = 5;
-  const ComposedAnswer items = runPlan(ComposePlan(rank), qs(m.from), qs(m.to));
-  ASSERT_FALSE(items->refusal) << items->refusal->toStdString();
-  ASSERT_TRUE(items->table.has_value()) << items->notes.join(u'|').toStdString();
+  // Item sales month by month over the same year, from the catalogue: each month line the books' item figure.
+  ComposePlan::Fields itemTrend;
+  itemTrend.shape = ComposeShape::trend;
+  itemTrend.steps = {ComposeStep(QStringLiteral("sales.items.over_time"),
+                                 composeCustomPeriod(yearStart.toString(QStringLiteral("yyyyMMdd")), qs(m.to)), {})};
+  const ComposedAnswer itemYear = runPlan(ComposePlan(itemTrend), qs(m.from), qs(m.to));
+  ASSERT_TRUE(itemYear->series.has_value()) << itemYear->notes.join(u'|').toStdString();
+  Drawn it(itemYear);
+  ASSERT_TRUE(it.ok);
+  int itemMonths = 0;
+  for (QDate d = yearStart; d <= yearEnd; d = d.addMonths(1)) {
+    std::int64_t paise = 0;
+    for (const auto& [name, p] : itemSalesBetween(books(), d.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+                                                  d.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString()))
+      paise += p;
+    if (paise == 0) continue;
+    ++itemMonths;
+    const QString line = it.text(QStringLiteral("composed-month-") + d.toString(QStringLiteral("yyyyMM")));
+    EXPECT_TRUE(line.endsWith(QStringLiteral(": ") + composeViewMoney(double(paise) / 100.0))) << line.toStdString();
+  }
+  EXPECT_EQ(itemYear->series.value()->points.size(), itemMonths);
+
+  // Items ranked by value, from the catalogue's item question and from the dashboard's item list: the shown
+  // rows and "All other" are the books' item figures.
   const auto byItem = itemSalesBetween(books(), m.from, m.to);
   ASSERT_FALSE(byItem.empty());
-  ASSERT_FALSE(items->table.value()->rows.isEmpty());
-  Drawn r(items);
-  std::int64_t itemsTotal = 0, shown = 0;
-  for (const auto& [name, paise] : byItem) itemsTotal += paise;
-  for (const ComposedRow& row : items->table.value()->rows) {
-    const auto it = byItem.find(row->label.toStdString());
-    ASSERT_NE(it, byItem.end()) << row->label.toStdString();
-    shown += it->second;
-    EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)), composeViewMoney(double(it->second) / 100.0));
+  for (const QString& id : {QStringLiteral("sales.items.top_by_value"), QStringLiteral("sales.dashboard.items")}) {
+    SCOPED_TRACE(id.toStdString());
+    ComposePlan::Fields rank;
+    rank.shape = ComposeShape::rank;
+    rank.steps = {ComposeStep(id, composeCustomPeriod(qs(m.from), qs(m.to)), {})};
+    rank.rows = 5;
+    const ComposedAnswer items = runPlan(ComposePlan(rank), qs(m.from), qs(m.to));
+    ASSERT_FALSE(items->refusal) << items->refusal->toStdString();
+    ASSERT_TRUE(items->table.has_value()) << items->notes.join(u'|').toStdString();
+    ASSERT_FALSE(items->table.value()->rows.isEmpty());
+    Drawn r(items);
+    std::int64_t itemsTotal = 0, shown = 0;
+    for (const auto& [name, paise] : byItem) itemsTotal += paise;
+    for (const ComposedRow& row : items->table.value()->rows) {
+      const auto it = byItem.find(row->label.toStdString());
+      ASSERT_NE(it, byItem.end()) << row->label.toStdString();
+      shown += it->second;
+      EXPECT_EQ(r.text(QStringLiteral("composed-row-%1-figure").arg(row->key)),
+                composeViewMoney(double(it->second) / 100.0));
+    }
+    if (items->table.value()->other) {
+      EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
+    }
+    EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
   }
-  if (items->table.value()->other) {
-    EXPECT_EQ(r.text(QStringLiteral("composed-other-figure")), composeViewMoney(double(itemsTotal - shown) / 100.0));
-  }
-  EXPECT_EQ(r.text(QStringLiteral("composed-total-money")), composeViewMoney(double(itemsTotal) / 100.0));
 
   // The sales change by customer from the directory, against the equal stretch before the month.
   const QDate f = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")), l = QDate::fromString(qs(m.to), QStringLiteral("yyyyMMdd"));
@@ -350,6 +380,45 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
         << row->label.toStdString();
   }
   EXPECT_TRUE(c.h->warnings().isEmpty()) << c.h->warnings().join(u'\n').toStdString();
+}
+
+// The stand-in's misreplies each refused, with its reason, by the adapter reading them.
+TEST_F(SalesBooksCloud, SalesMisrepliesRefused) {
+  syncFromTally();
+  struct Reset {
+    ~Reset() { cloud_standin::setSalesDashboardSwitches({}); }
+  } reset;
+  const Month m = busiestMonthWithOneBefore(books());
+  // A year, so that the directory runs to a second page.
+  const QString from = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")).addMonths(-11).toString(QStringLiteral("yyyyMMdd"));
+  const ComposeRegistry registry = composeAppRegistry(nullptr);
+  const auto failure = [&](const char* id) -> QString {
+    const ComposeAdapter* adapter = registry.adapter(QString::fromLatin1(id));
+    if (!adapter) return QStringLiteral("<no adapter>");
+    try {
+      const ComposeRead read = run(adapter->read(ComposeRequest({{}, QString::fromLatin1(id), company, from, qs(m.to)})));
+      return read->rows.isEmpty() ? QStringLiteral("<no rows>") : QStringLiteral("<read>");
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+  };
+  // The reads stand before any switch is thrown.
+  EXPECT_EQ(failure("sales.items.top_by_value"), QStringLiteral("<read>"));
+  EXPECT_EQ(failure("S1"), QStringLiteral("<read>"));
+
+  cloud_standin::SalesDashboardSwitches sw;
+  sw.echoUnsentScopeKey = "bucket";
+  cloud_standin::setSalesDashboardSwitches(sw);
+  EXPECT_EQ(failure("sales.items.top_by_value"), QStringLiteral("reply is for a different scope"));
+  EXPECT_EQ(failure("sales.items.returns"), QStringLiteral("reply is for a different scope"));
+  sw = {};
+  sw.pageNamesOwnOffset = true;
+  cloud_standin::setSalesDashboardSwitches(sw);
+  EXPECT_EQ(failure("S1"), QStringLiteral("directory paging does not advance"));
+  sw = {};
+  sw.pageOfAnotherCount = true;
+  cloud_standin::setSalesDashboardSwitches(sw);
+  EXPECT_EQ(failure("S8"), QStringLiteral("directory pages do not belong together"));
 }
 
 }  // namespace composed_books_test

@@ -3,6 +3,8 @@
 #include "services/api/user_messages.h"
 #include "tests/voucher_wizard/wizard_fixture.h"
 
+#include <map>
+
 namespace wizard_state_test {
 
 using namespace wizard_fixture;
@@ -193,6 +195,46 @@ TEST_F(PhoneWizardSteps, TotalsStripInEachMode) {
   s->setEntryAmount(1, QStringLiteral("1000.5x"));
   EXPECT_EQ(s->draft().entries[1].amountText, QStringLiteral("1000.5")) << "the numeric filter";
   EXPECT_EQ(s->stripValues().at(2), QStringLiteral("(0.50)"));
+}
+
+TEST_F(PhoneWizardSteps, TypingInAFieldTellsOnlyItsGroup) {
+  using S = MobileAddVoucherWizardScreenState;
+  auto s = started();
+  applyType(*s, QStringLiteral("Payment"));
+  std::map<std::string, int> told;
+  const auto count = [&](void (S::*signal)(), const char* name) {
+    QObject::connect(s.get(), signal, s.get(), [&told, name] { ++told[name]; });
+  };
+  count(&S::loadChanged, "load");
+  count(&S::frameChanged, "frame");
+  count(&S::stripChanged, "strip");
+  count(&S::basicsChanged, "basics");
+  int changed = 0;
+  QObject::connect(s.get(), &S::changed, s.get(), [&changed] { ++changed; });
+
+  struct Case {
+    const char* what;
+    std::function<void()> type;
+    const char* group;
+  };
+  const Case cases[] = {
+      {"voucher number", [&] { s->setVoucherNumber(QStringLiteral("P-7")); }, "basics"},
+      {"reference", [&] { s->setReference(QStringLiteral("INV-42")); }, "basics"},
+      {"line amount", [&] { s->setEntryAmount(0, QStringLiteral("500")); }, "strip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    changed = 0;
+    c.type();
+    EXPECT_GE(changed, 1) << "the something-changed event still comes";
+    EXPECT_EQ(told, (std::map<std::string, int>{{c.group, 1}}));
+  }
+
+  // The same text again moves nothing.
+  told.clear();
+  s->setEntryAmount(0, QStringLiteral("500"));
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(PhoneWizardSteps, LedgerLinesAddRemoveFlipAndPickBySide) {

@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
@@ -14,10 +15,12 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,7 +69,7 @@ bool isYmd(const std::string& s) {
 
 // One sales-family voucher of the period with what the answers read of it.
 struct SaleVoucher {
-  std::string guid, number, date, type, root, party, partyGuid;
+  std::string guid, number, date, type, root, party, partyGuid, state;
   std::int64_t net = 0;  // paise on sales-account lines: credits add, debits (credit notes) take away
 };
 
@@ -92,6 +95,11 @@ class Books {
     for (const auto& [name, l] : ledgers_)
       if (model_.under(text(l, "parent"), "Sundry Debtors")) out.push_back(&l);
     return out;
+  }
+  bool isCustomer(const std::string& guid) const {
+    for (const Json* c : customers())
+      if (text(*c, "ledger_guid") == guid) return true;
+    return false;
   }
   std::string ledgerGuid(const std::string& name) const {
     const auto it = ledgers_.find(name);
@@ -120,6 +128,7 @@ class Books {
       s.party = text(v, "party_ledger_name");
       s.partyGuid = text(v, "party_ledger_guid");
       if (s.partyGuid.empty()) s.partyGuid = ledgerGuid(s.party);
+      s.state = text(v, "state_name").empty() ? text(v, "place_of_supply") : text(v, "state_name");
       out.push_back(std::move(s));
     }
     for (SaleVoucher& s : out) byGuid[s.guid] = &s;
@@ -598,22 +607,36 @@ Json averageRateAnswer(Books& books, const Ask& ask) {
     quantity += t->quantity;
   }
   std::sort(shown.begin(), shown.end(), [&](const Tally* a, const Tally* b) {
-    const double x = measure == "quantity" ? a->quantity : measure == "rate" && a->quantity ? double(a->value) / a->quantity : double(a->value);
-    const double y = measure == "quantity" ? b->quantity : measure == "rate" && b->quantity ? double(b->value) / b->quantity : double(b->value);
+    const double x = measure == "quantity"              ? a->quantity
+                     : measure == "rate" && a->quantity ? double(a->value) / a->quantity
+                                                        : double(a->value);
+    const double y = measure == "quantity"              ? b->quantity
+                     : measure == "rate" && b->quantity ? double(b->value) / b->quantity
+                                                        : double(b->value);
     return x != y ? x > y : a->name < b->name;
   });
   Json rows = Json::array();
   std::int64_t rank = 0;
   for (const Tally* t : shown)
-    rows.push_back({{"stock_item_guid", t->key}, {"name", t->name}, {"stock_item_name", t->name},
-                    {"company_guid", books.company()}, {"value", rupees(t->value)}, {"quantity", t->quantity}, {"unit", t->unit},
+    rows.push_back({{"stock_item_guid", t->key},
+                    {"name", t->name},
+                    {"stock_item_name", t->name},
+                    {"company_guid", books.company()},
+                    {"value", rupees(t->value)},
+                    {"quantity", t->quantity},
+                    {"unit", t->unit},
                     {"average_rate", t->quantity ? round2(rupees(t->value) / t->quantity) : 0.0},
                     {"average_rate_unit", t->unit},
-                    {"share_pct", value ? round2(100.0 * double(t->value) / double(value)) : 0.0}, {"rank", ++rank},
+                    {"share_pct", value ? round2(100.0 * double(t->value) / double(value)) : 0.0},
+                    {"rank", ++rank},
                     {"bills", std::int64_t(t->bills.size())}});
-  Json answer{{"state", rows.empty() ? "zero" : "ready"}, {"selected_measure", measure}, {"total_value", rupees(value)},
-              {"item_count", std::int64_t(rows.size())}, {"unit_options", unitOptions},
-              {"hero", {{"measure", measure}}}, {"rows", std::move(rows)}};
+  Json answer{{"state", rows.empty() ? "zero" : "ready"},
+              {"selected_measure", measure},
+              {"total_value", rupees(value)},
+              {"item_count", std::int64_t(rows.size())},
+              {"unit_options", unitOptions},
+              {"hero", {{"measure", measure}}},
+              {"rows", std::move(rows)}};
   if (measure != "value") {
     if (oneUnit) {
       const std::string u = unit.empty() ? *seen.begin() : unit;
@@ -624,6 +647,102 @@ Json averageRateAnswer(Books& books, const Ask& ask) {
       answer["hero"]["missing_reason"] = "select_one_unit";
       answer["summary"] = {{"units", unitOptions}, {"missing_quantity_lines", missing}};
     }
+  }
+  return answer;
+}
+
+// The item questions the compose engine asks: item-line value of sales less credit notes, by item, month,
+// buyer's state or for one customer; the returns; one item's rate. Selections are echoed as sent.
+Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant) {
+  std::vector<SaleVoucher> vs = books.vouchers();
+  std::erase_if(vs, [](const SaleVoucher& v) { return v.root != "Sales" && v.root != "Credit Note"; });
+  const std::string item = selected(ask, "item_key");
+  std::string customer;
+  if (variant == "for_customer") {
+    const std::string counterparty = selected(ask, "counterparty_key");
+    // The composed answers send "customer:<guid>", the question screen its subject's bare GUID.
+    customer = counterparty.rfind("customer:", 0) == 0 ? counterparty.substr(9) : counterparty;
+    std::erase_if(vs, [&](const SaleVoucher& v) { return v.partyGuid != customer; });
+  }
+  if (variant == "returns")
+    std::erase_if(vs, [&](const SaleVoucher& v) { return v.root != "Credit Note" || !books.isCustomer(v.partyGuid); });
+  std::map<std::string, const SaleVoucher*> byGuid;
+  for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;
+  std::map<std::string, Tally> by;
+  std::set<std::string> withItems, units;
+  std::int64_t total = 0;
+  double quantity = 0;
+  bool unrecorded = false;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    withItems.insert(l.voucher);
+    if (!item.empty() && l.itemGuid != item) continue;
+    const SaleVoucher& v = *byGuid.at(l.voucher);
+    std::string key = l.itemGuid, name = l.item;
+    if (variant == "over_time") key = name = v.date.substr(0, 6);
+    if (variant == "by_state") key = name = v.state.empty() ? std::string("Unknown") : v.state;
+    const std::int64_t value = variant == "returns" ? -l.value : l.value;
+    Tally& t = by[key];
+    t.key = key;
+    t.name = name;
+    t.value += value;
+    total += value;
+    if (l.quantity)
+      quantity += l.value < 0 ? -*l.quantity : *l.quantity;
+    else
+      unrecorded = true;
+    units.insert(l.unit);
+  }
+  std::int64_t withoutItems = 0;
+  for (const SaleVoucher& v : vs) withoutItems += v.root == "Sales" && !withItems.count(v.guid);
+  std::vector<Tally> tallies;
+  for (auto& [k, t] : by) tallies.push_back(std::move(t));
+  std::sort(tallies.begin(), tallies.end(),
+            [](const Tally& a, const Tally& b) { return a.value != b.value ? a.value > b.value : a.name < b.name; });
+  const char* keyField = variant == "over_time" ? "period" : variant == "by_state" ? "key" : "item_key";
+  Json rows = Json::array();
+  for (const Tally& t : tallies) {
+    rows.push_back({{keyField, t.key}, {"name", t.name}, {"value", rupees(t.value)}, {"drill_available", false}});
+    if (variant == "returns") rows.back()["item"] = t.name;
+  }
+  Json answer{{"selected_measure", variant == "rate" ? "rate" : "value"}};
+  if (variant == "rate") {
+    Json hero{{"measure", "rate"}};
+    std::string state = "ready";
+    if (by.empty()) {
+      state = "zero";
+      hero["missing_reason"] = "no_sales_in_period";
+    } else if (units.size() > 1) {
+      state = "unavailable";
+      hero["missing_reason"] = "mixed_recorded_units";
+    } else if (unrecorded || quantity == 0) {
+      state = "unavailable";
+      hero["missing_reason"] = "quantity_not_recorded_or_zero";
+    } else {
+      hero["value"] = round2(rupees(total) / quantity);
+      hero["unit"] = *units.begin();
+    }
+    for (Json& r : rows) r["quantity"] = quantity;
+    answer["data_state"] = state;
+    answer["hero"] = std::move(hero);
+    answer["rows"] = std::move(rows);
+    return answer;
+  }
+  answer["data_state"] = tallies.empty() ? "zero" : "ready";
+  answer["state"] = answer["data_state"];  // what the question screen reads
+  answer["total_value"] = rupees(total);
+  answer["hero"] = {{"measure", "value"}, {"value", rupees(total)}};
+  if (variant == "by_value" || variant == "for_customer") {
+    answer["total_item_sales"] = rupees(total);
+    answer["without_items_bills"] = withoutItems;
+    answer["basis"] = "Taxable item value, net of Credit Notes";
+  }
+  if (variant == "for_customer") {
+    answer["counterparty_key"] = "customer:" + customer;
+    answer["ledger_guid"] = customer;
+    answer["value_rows"] = rows;
+    answer["rows"] = std::move(rows);
+  } else {
+    answer["rows"] = std::move(rows);
   }
   return answer;
 }
@@ -1081,6 +1200,20 @@ QuestionCatalogue sampleCatalogue() {
   c.questions["sales.items.by_quantity"] = {{"compute", "items_quantity"}, {"question", itemsQuestion()}};
   c.questions["sales.items.average_selling_rate"] = {{"compute", "average_rate"}, {"question", averageRateQuestion()}};
   c.questions["sales.customer.items"] = {{"compute", "customer_items"}, {"question", customerItemsQuestion()}};
+  for (const auto& [id, variant, wording] : std::initializer_list<std::array<const char*, 3>>{
+           {"sales.items.top_by_value", "by_value", "Which items sold for the most?"},
+           {"sales.items.returns", "returns", "Which items came back on credit notes?"},
+           {"sales.items.over_time", "over_time", "How did item sales move month by month?"},
+           {"sales.items.by_state", "by_state", "Where did this item sell?"},
+           {"sales.items.top_for_customer", "for_customer", "What did this customer buy?"}})
+  {
+    Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", {"name", "value"},
+                               "total_value", "Item-line value before tax.", "No item sales in this period.");
+    if (std::string(variant) == "for_customer")
+      q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
+                      {"label_field", "name"}, {"selection_required", true}};
+    c.questions[id] = {{"compute", "compose_items"}, {"variant", variant}, {"question", std::move(q)}};
+  }
   c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
 
   // Presentation variants.
@@ -1150,12 +1283,17 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
                 : kind == "cash_bank_balances" ? cashBankBalancesAnswer(conn, ask)
                 : kind == "cash_bank_flow"     ? cashBankFlowAnswer(conn, ask)
                 : kind == "items_quantity"     ? itemsQuantityAnswer(books, ask)
+                : kind == "average_rate" && !selected(ask, "item_key").empty() ? composeItemsAnswer(books, ask, "rate")
                 : kind == "average_rate"       ? averageRateAnswer(books, ask)
+                : kind == "compose_items"      ? composeItemsAnswer(books, ask, text(*ask.entry, "variant"))
                 : kind == "customer_items"     ? customerItemsAnswer(books, ask, unavailable)
                 : kind == "order_service_time" ? orderServiceAnswer(books)
                                                : throw IngestRefusalError(404, "not_found", "No such question.");
   if (answer.is_object()) {
     answer["selections"] = echo(ask);
+    const std::string unsent = cloud_standin::salesDashboardSwitches().echoUnsentScopeKey;
+    const bool itemAnswer = kind == "compose_items" || (kind == "average_rate" && !selected(ask, "item_key").empty());
+    if (itemAnswer && !unsent.empty() && !ask.selections.contains(unsent)) answer["selections"][unsent] = "unsent";
     reply["answer"] = std::move(answer);
   } else {
     reply["unavailable_reason"] = unavailable;

@@ -355,11 +355,13 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request) {
     }
     page.push_back(std::move(row));
   }
-  Json out{{"question_id", report}, {"measure", measure}, {"direction", "highest"}, {"match_count", std::int64_t(rows.size())},
+  const SalesDashboardSwitches sw = salesDashboardSwitches();
+  const std::int64_t matches = std::int64_t(rows.size()) + (sw.pageOfAnotherCount && offset > 0 ? 1 : 0);
+  Json out{{"question_id", report}, {"measure", measure}, {"direction", "highest"}, {"match_count", matches},
            {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"ledger_guid", "directory"}}},
            {"rows", std::move(page)}, {"state", "available"}, {"basis_label", "Sales excluding GST · net of credit notes"}};
   if (change) out["comparison_label"] = ymd(prevFrom) + " to " + ymd(prevTo);
-  if (offset + limit < std::int64_t(rows.size())) out["next_offset"] = offset + limit;
+  if (offset + limit < std::int64_t(rows.size())) out["next_offset"] = sw.pageNamesOwnOffset ? offset : offset + limit;
   return out;
 }
 

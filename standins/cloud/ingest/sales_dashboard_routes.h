@@ -25,10 +25,15 @@ Json salesContribution(pg_conn* conn, const Json& request);
 // lines) and sales ledgers ranked with their share, the books' last day, the selection echoed.
 Json salesDashboard(pg_conn* conn, const Json& request);
 
-// Switches of the dashboard: echo another company; answer as if the sales carried no item lines.
+// Switches of the sales reads: the dashboard echoes another company, or answers as if the sales carried no
+// item lines; the catalogue's item answers echo a scope key that was not sent; a customer directory page with
+// more to come names its own offset as the next, or a page after the first counts one match more.
 struct SalesDashboardSwitches {
   std::string echoCompany;
   bool withoutItemLines = false;
+  std::string echoUnsentScopeKey;
+  bool pageNamesOwnOffset = false;
+  bool pageOfAnotherCount = false;
 };
 void setSalesDashboardSwitches(SalesDashboardSwitches s);
 SalesDashboardSwitches salesDashboardSwitches();

@@ -8,7 +8,9 @@ Column {
     objectName: "wizardBasics"
     property AddVoucherWizardScreenState wizard
     readonly property real s: AppTypography.scale
-    readonly property real cell: (width - 3 * 12) / 4
+    // Four fields a row; two when large text would cut the number's hint.
+    readonly property int perRow: s > 1.15 ? 2 : 4
+    readonly property real cell: (width - (perRow - 1) * 12) / perRow
     spacing: 16
 
     Item {
@@ -24,7 +26,8 @@ Column {
         }
     }
 
-    Row {
+    Flow {
+        width: parent.width
         spacing: 12
         WizardPickerField {
             objectName: "wizardTypeField"

@@ -25,7 +25,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
             WizardButton {
-                objectName: "wizardClose"
+                objectName: "backButton"
                 text: "\u2190"
                 anchors.verticalCenter: parent.verticalCenter
                 border.color: "transparent"
@@ -224,7 +224,8 @@ Rectangle {
                 Loader {
                     width: bodyScroll.availableWidth
                     sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
-                                   : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody : notBuiltBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Review ? reviewBody : notBuiltBody
                 }
             }
         }
@@ -238,6 +239,11 @@ Rectangle {
     Component {
         id: linesBody
         LedgerLinesStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: reviewBody
+        ReviewStep { wizard: frame.wizard }
     }
 
     Component {

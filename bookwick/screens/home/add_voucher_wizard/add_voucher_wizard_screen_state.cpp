@@ -20,6 +20,14 @@ AddVoucherWizardServices AddVoucherWizardServices::defaults() {
   s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
   s.fetchMasters = [](QString guid) { return VoucherMastersApi::instance().fetch(std::move(guid)); };
   s.localCompany = [](QString guid) { return DatabaseHelper::instance().getCompanyByGuid(std::move(guid)); };
+  s.postSales = [](tally_writer::SalesVoucherPayload voucher) -> QCoro::Task<tally_writer::TallyWriteResult> {
+    tally_writer::TallyVoucherWriterService writer;
+    co_return co_await writer.postSalesVoucher(std::move(voucher));
+  };
+  s.postAccounting = [](tally_writer::VoucherPayload voucher) -> QCoro::Task<tally_writer::TallyWriteResult> {
+    tally_writer::TallyVoucherWriterService writer;
+    co_return co_await writer.postVoucher(std::move(voucher));
+  };
   return s;
 }
 

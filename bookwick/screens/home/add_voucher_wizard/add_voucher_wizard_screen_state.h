@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
+#include "services/tally_writer/tally_voucher_records.h"
 #include "services/voucher_draft/voucher_draft.h"
 
 #include <QDateTime>
@@ -38,12 +39,27 @@ struct EntryCardRow {
   bool ledgerBad = false, amountBad = false, billBad = false;
 };
 
+// A record for the writer, or the sentence why none was made.
+template <typename Payload>
+struct PayloadOutcome {
+  std::optional<Payload> payload;
+  QString refusal;
+};
+
+// The bill-to and ship-to texts of an invoice.
+struct InvoicePartyTexts {
+  QString buyerName, buyerAddress, consigneeName, consigneeAddress, consigneeGstin;
+};
+
 struct AddVoucherWizardServices {
   std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
   std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
   std::function<QCoro::Task<std::optional<Json>>(QString companyGuid)> localCompany;
+  std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::SalesVoucherPayload)> postSales;
+  std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::VoucherPayload)> postAccounting;
 
-  // The settings store, the cloud's masters call and the app database.
+  // The settings store, the cloud's masters call, the app database and the voucher writer at the configured
+  // Tally address.
   static AddVoucherWizardServices defaults();
 };
 
@@ -76,6 +92,11 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(bool roundOff READ roundOff NOTIFY changed)
   Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* entryCards READ entryCards CONSTANT)
+  Q_PROPERTY(QVariantList reviewSections READ reviewSections NOTIFY changed)
+  Q_PROPERTY(QString reviewTotalLabel READ reviewTotalLabel NOTIFY changed)
+  Q_PROPERTY(QString reviewTotalText READ reviewTotalText NOTIFY changed)
+  Q_PROPERTY(QVariantList reviewTotalRows READ reviewTotalRows NOTIFY changed)
+  Q_PROPERTY(QVariantList reviewChecks READ reviewChecks NOTIFY changed)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -193,6 +214,18 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_INVOKABLE void jumpToStep(int index) { jumpTo(index); }
   // Ctrl+Enter and the last step's main button.
   Q_INVOKABLE void post();
+  // Checks every step, builds the record and posts it; a call while one runs does nothing.
+  QCoro::Task<void> postTask();
+
+  // ---- the records for the voucher writer ----
+  PayloadOutcome<tally_writer::SalesVoucherPayload> buildInventoryPayload() const;
+  PayloadOutcome<tally_writer::VoucherPayload> buildGenericPayload() const;
+  // The first bill-wise ledger of the ledger lines, or none.
+  std::optional<QString> guessPartyLedger() const;
+  std::optional<tally_writer::EwayBillDetails> buildEwayBillDetails() const;
+  static QStringList splitLines(const QString& text);
+  const InvoicePartyTexts& partyTexts() const { return partyTexts_; }
+  void setPartyTexts(InvoicePartyTexts texts) { partyTexts_ = std::move(texts); }
 
   // ---- form pieces ----
   // True when `key` is given and the last refused step flagged it.
@@ -247,6 +280,18 @@ class AddVoucherWizardScreenState : public ScreenState {
   // The bill name a new reference gets: the voucher number, else the remote id's first eight characters.
   QString defaultBillRefName() const;
 
+  // ---- the review step ----
+  // One map per earlier step: number ("1".."4"), title, summary (lines kept).
+  QVariantList reviewSections() const;
+  QString reviewTotalLabel() const;
+  QString reviewTotalText() const;
+  // Label-and-value maps under the total.
+  QVariantList reviewTotalRows() const;
+  // The pre-post checks as maps of label and pass.
+  QVariantList reviewChecks() const;
+  // "CGST + SGST" within one state, else "IGST".
+  QString gstLabel() const;
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -287,6 +332,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString reference_;
   QString companyGstinText_;
   QString remoteId_;
+  InvoicePartyTexts partyTexts_;
   bool posting_ = false;
   // A key per ledger line, so a line's card (and the box being typed in) stays while others change.
   QList<QString> entryKeys_;

@@ -95,10 +95,3 @@ void AddVoucherWizardScreenState::goBack() {
 void AddVoucherWizardScreenState::saveDraftNotice() {
   MessageHelper::showWarning(this, QStringLiteral("Drafts are not stored yet — finish the steps and post, or keep this screen open."));
 }
-
-void AddVoucherWizardScreenState::post() {
-  if (posting_) return;
-  // Every step is checked from the first; the first with a problem is where the user is taken.
-  for (int i = 0; i < steps().size(); ++i)
-    if (blockedBy(i)) return;
-}
