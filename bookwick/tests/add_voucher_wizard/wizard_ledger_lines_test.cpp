@@ -48,9 +48,9 @@ struct LinesPage {
       auto* sheet = qobject_cast<WizardSearchSheet*>(r.properties.value("model").value<QObject*>());
       offered.clear();
       int index = -1;
-      for (const QVariant& row : sheet->rows()) {
-        offered << row.toMap().value("label").toString();
-        if (row.toMap().value("label").toString() == pick) index = row.toMap().value("index").toInt();
+      for (const SheetRow& row : sheet->listedRows()) {
+        offered << row.label;
+        if (row.label == pick) index = row.index;
       }
       return QVariant(index);
     };
