@@ -55,8 +55,8 @@ void answerSheets(ScriptedDialogs& host, SheetScript& script) {
 
 QStringList cardValues(const AddVoucherWizardScreenState& s) {
   QStringList out;
-  for (const QVariant& row : s.ledgerCardRows()) {
-    const QVariantMap m = row.toMap();
+  for (int i = 0; i < s.ledgerCardRows()->count(); ++i) {
+    const QVariantMap m = s.ledgerCardRows()->get(i);
     out << m.value("label").toString() + ": " + m.value("value").toString() + (m.value("disabled").toBool() ? " (off)" : "");
   }
   return out;

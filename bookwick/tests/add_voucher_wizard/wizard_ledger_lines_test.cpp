@@ -149,7 +149,7 @@ TEST(WizardFrameCases, LedgerLinesPicksBillsAndAmounts) {
   EXPECT_EQ(state->draft().entries[0].amountText, "12.345");
   EXPECT_EQ(amount->property("text").toString(), "12.345");
   EXPECT_TRUE(amount->hasActiveFocus()) << "the box keeps its focus while the totals follow";
-  EXPECT_EQ(state->footerFigures().value(0).toMap().value("value").toString(), "12.35");
+  EXPECT_EQ(state->footerFigures()->get(0).value("value").toString(), "12.35");
   EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
 }
 
