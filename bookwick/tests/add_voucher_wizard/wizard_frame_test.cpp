@@ -148,7 +148,7 @@ TEST(WizardFrameCases, KeysStepsAndFooter) {
     d.entries[0].amountText = "90";
     d.entries[1].amountText = "100";
   });
-  EXPECT_EQ(state->footerFigures().value(2).toMap().value("value").toString(), "(10.00)");
+  EXPECT_EQ(state->footerFigures()->get(2).value("value").toString(), "(10.00)");
 
   // Save draft only warns, by button and by Ctrl+S.
   MessageHelper::instance().clear();
@@ -271,7 +271,7 @@ TEST(WizardFrameCases, ApplyingATypeAndTheNumberingHints) {
   EXPECT_EQ(state->step(), 4);
   state->applyVoucherType(typeNamed("Bank Payment"));
   EXPECT_EQ(state->step(), 2) << "kept within the three steps";
-  EXPECT_EQ(state->railRows().size(), 3);
+  EXPECT_EQ(state->railRows()->count(), 3);
   state->applyVoucherType(typeNamed("GST Sale"));
   EXPECT_EQ(state->draft().salesLedger->name, "Local Sales");
   state->editDraft([&](auto& d) { d.salesLedger = d.ledgers[2]; });

@@ -44,10 +44,9 @@ void answerSheets(ScriptedDialogs& host, SheetScript& script) {
     sheet->setQuery(script.query);
     script.rows.clear();
     int index = -1;
-    for (const QVariant& row : sheet->rows()) {
-      const QVariantMap m = row.toMap();
-      script.rows << m.value("label").toString() + " / " + m.value("subtitle").toString();
-      if (script.pick && m.value("label").toString() == *script.pick) index = m.value("index").toInt();
+    for (const SheetRow& row : sheet->listedRows()) {
+      script.rows << row.label + " / " + row.subtitle;
+      if (script.pick && row.label == *script.pick) index = row.index;
     }
     script.emptyText = sheet->emptyText();
     return QVariant(index);
@@ -56,8 +55,8 @@ void answerSheets(ScriptedDialogs& host, SheetScript& script) {
 
 QStringList cardValues(const AddVoucherWizardScreenState& s) {
   QStringList out;
-  for (const QVariant& row : s.ledgerCardRows()) {
-    const QVariantMap m = row.toMap();
+  for (int i = 0; i < s.ledgerCardRows()->count(); ++i) {
+    const QVariantMap m = s.ledgerCardRows()->get(i);
     out << m.value("label").toString() + ": " + m.value("value").toString() + (m.value("disabled").toBool() ? " (off)" : "");
   }
   return out;

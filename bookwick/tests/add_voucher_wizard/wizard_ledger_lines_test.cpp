@@ -48,9 +48,9 @@ struct LinesPage {
       auto* sheet = qobject_cast<WizardSearchSheet*>(r.properties.value("model").value<QObject*>());
       offered.clear();
       int index = -1;
-      for (const QVariant& row : sheet->rows()) {
-        offered << row.toMap().value("label").toString();
-        if (row.toMap().value("label").toString() == pick) index = row.toMap().value("index").toInt();
+      for (const SheetRow& row : sheet->listedRows()) {
+        offered << row.label;
+        if (row.label == pick) index = row.index;
       }
       return QVariant(index);
     };
@@ -149,7 +149,7 @@ TEST(WizardFrameCases, LedgerLinesPicksBillsAndAmounts) {
   EXPECT_EQ(state->draft().entries[0].amountText, "12.345");
   EXPECT_EQ(amount->property("text").toString(), "12.345");
   EXPECT_TRUE(amount->hasActiveFocus()) << "the box keeps its focus while the totals follow";
-  EXPECT_EQ(state->footerFigures().value(0).toMap().value("value").toString(), "12.35");
+  EXPECT_EQ(state->footerFigures()->get(0).value("value").toString(), "12.35");
   EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
 }
 

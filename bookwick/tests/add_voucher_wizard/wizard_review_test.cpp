@@ -57,9 +57,17 @@ void sale(Draft& d) {
 
 QStringList summaries(const AddVoucherWizardScreenState& s) {
   QStringList out;
-  for (const QVariant& v : s.reviewSections())
-    out << v.toMap().value("number").toString() + "|" + v.toMap().value("title").toString() + "|" +
-               v.toMap().value("summary").toString();
+  for (int i = 0; i < s.reviewSections()->count(); ++i) {
+    const QVariantMap m = s.reviewSections()->get(i);
+    out << m.value("number").toString() + "|" + m.value("title").toString() + "|" + m.value("summary").toString();
+  }
+  return out;
+}
+
+// Every row of a list the view shows, as its roles by name.
+QVariantList roleMaps(const KeyedListModelBase* list) {
+  QVariantList out;
+  for (int i = 0; i < list->count(); ++i) out << list->get(i);
   return out;
 }
 
@@ -139,7 +147,7 @@ TEST(WizardFrameCases, ReviewTotalsInBothShapes) {
   });
   EXPECT_EQ(s.reviewTotalLabel(), "INVOICE TOTAL");
   EXPECT_EQ(s.reviewTotalText(), "1,298.00");
-  EXPECT_EQ(s.reviewTotalRows(), (QVariantList{QVariantMap{{"label", "Taxable value"}, {"value", "1,100.00"}},
+  EXPECT_EQ(roleMaps(s.reviewTotalRows()), (QVariantList{QVariantMap{{"label", "Taxable value"}, {"value", "1,100.00"}},
                                                QVariantMap{{"label", "CGST + SGST"}, {"value", "198.00"}},
                                                QVariantMap{{"label", "Round off"}, {"value", "—"}}}));
   s.editDraft([](Draft& d) {
@@ -150,7 +158,7 @@ TEST(WizardFrameCases, ReviewTotalsInBothShapes) {
   });
   EXPECT_EQ(s.reviewTotalLabel(), "VOUCHER TOTAL");
   EXPECT_EQ(s.reviewTotalText(), "250.50");
-  EXPECT_EQ(s.reviewTotalRows(), (QVariantList{QVariantMap{{"label", "Debit total"}, {"value", "250.50"}},
+  EXPECT_EQ(roleMaps(s.reviewTotalRows()), (QVariantList{QVariantMap{{"label", "Debit total"}, {"value", "250.50"}},
                                                QVariantMap{{"label", "Credit total"}, {"value", "200.00"}}}));
 }
 

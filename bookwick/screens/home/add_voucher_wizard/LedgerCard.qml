@@ -27,16 +27,16 @@ Rectangle {
         Repeater {
             model: card.wizard.ledgerCardRows
             delegate: WizardPickerField {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "wizardLedgerField"
                 width: body.width
-                label: modelData.label
-                value: modelData.value
+                label: model.label
+                value: model.value
                 icon: "\u2315"
-                muted: modelData.muted
-                disabled: modelData.disabled
-                flagged: card.wizard.badKeys.indexOf(modelData.key) >= 0
+                muted: model.muted
+                disabled: model.disabled
+                flagged: card.wizard.badKeys.indexOf(model.fieldKey) >= 0
                 onTapped: card.wizard.pickCardLedger(index)
             }
         }

@@ -27,11 +27,11 @@ Item {
             Repeater {
                 model: review.wizard.reviewSections
                 delegate: Column {
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "wizardReviewSection"
-                    property string title: modelData.title
-                    property string summary: modelData.summary
+                    property string title: model.title
+                    property string summary: model.summary
                     width: sections.width
                     spacing: 6
                     Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
@@ -47,13 +47,13 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 VText { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: 11 * review.s }
                             }
-                            VText { text: modelData.title; font.weight: Font.Bold; font.pixelSize: 13 * review.s }
+                            VText { text: model.title; font.weight: Font.Bold; font.pixelSize: 13 * review.s }
                         }
                         VText {
                             id: editLink
                             objectName: "wizardReviewEdit"
                             anchors.right: parent.right
-                            text: "Edit step " + modelData.number
+                            text: "Edit step " + model.number
                             color: AppColors.brand
                             font.pixelSize: 12 * review.s
                             MouseArea {
@@ -66,7 +66,7 @@ Item {
                     VText {
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: modelData.summary
+                        text: model.summary
                         color: AppColors.textSecondary
                         font.pixelSize: 12 * review.s
                     }
@@ -109,14 +109,14 @@ Item {
                 Repeater {
                     model: review.wizard.reviewTotalRows
                     delegate: Item {
-                        required property var modelData
+                        required property var model
                         objectName: "wizardReviewTotalRow"
-                        property string label: modelData.label
-                        property string value: modelData.value
+                        property string label: model.label
+                        property string value: model.value
                         width: totals.width
                         height: rowLabel.implicitHeight
-                        VText { id: rowLabel; text: modelData.label; color: AppColors.textSecondary; font.pixelSize: 12 * review.s }
-                        VText { anchors.right: parent.right; text: modelData.value; font.pixelSize: 12 * review.s }
+                        VText { id: rowLabel; text: model.label; color: AppColors.textSecondary; font.pixelSize: 12 * review.s }
+                        VText { anchors.right: parent.right; text: model.value; font.pixelSize: 12 * review.s }
                     }
                 }
             }
@@ -139,23 +139,23 @@ Item {
                 Repeater {
                     model: review.wizard.reviewChecks
                     delegate: Row {
-                        required property var modelData
+                        required property var model
                         objectName: "wizardReviewCheck"
-                        property bool pass: modelData.pass
-                        property string label: modelData.label
+                        property bool pass: model.pass
+                        property string label: model.label
                         width: checks.width
                         spacing: 8
                         VText {
-                            text: modelData.pass ? "\u25EF" : "\u26A0"
-                            color: modelData.pass ? AppColors.success : AppColors.warningFg
+                            text: model.pass ? "\u25EF" : "\u26A0"
+                            color: model.pass ? AppColors.success : AppColors.warningFg
                             font.pixelSize: 12 * review.s
                         }
                         VText {
                             objectName: "wizardReviewCheckText"
                             width: parent.width - 28
                             wrapMode: Text.Wrap
-                            text: modelData.label
-                            color: modelData.pass ? AppColors.textBody : AppColors.warningFg
+                            text: model.label
+                            color: model.pass ? AppColors.textBody : AppColors.warningFg
                             font.pixelSize: 12 * review.s
                         }
                     }

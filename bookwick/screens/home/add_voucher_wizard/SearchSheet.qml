@@ -80,23 +80,23 @@ Popup {
                 objectName: "wizardSheetList"
                 anchors.fill: parent
                 clip: true
-                model: sheet.model ? sheet.model.rows : []
+                model: sheet.model ? sheet.model.rows : null
                 delegate: ItemDelegate {
                     objectName: "wizardSheetRow"
-                    required property var modelData
-                    property string label: modelData.label
+                    required property var model
+                    property string label: model.label
                     width: ListView.view.width
                     height: 48
-                    onClicked: sheet.choose(modelData.index)
+                    onClicked: sheet.choose(model.itemIndex)
                     background: Rectangle { color: parent.hovered || parent.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
                     contentItem: Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { width: parent.width; elide: Text.ElideRight; text: modelData.label; font.pixelSize: 13 * sheet.s }
+                        VText { width: parent.width; elide: Text.ElideRight; text: model.label; font.pixelSize: 13 * sheet.s }
                         VText {
-                            visible: modelData.subtitle !== ""
+                            visible: model.subtitle !== ""
                             width: parent.width
                             elide: Text.ElideRight
-                            text: modelData.subtitle
+                            text: model.subtitle
                             color: AppColors.textSecondary
                             font.pixelSize: 11 * sheet.s
                         }

@@ -114,9 +114,9 @@ Rectangle {
                     model: frame.wizard.railRows
                     delegate: Rectangle {
                         objectName: "wizardRailRow"
-                        required property var modelData
+                        required property var model
                         required property int index
-                        readonly property bool current: modelData.state === "current"
+                        readonly property bool current: model.stepState === "current"
                         width: parent.width
                         height: Math.max(44, rowText.implicitHeight + 12)
                         radius: 6
@@ -128,12 +128,12 @@ Rectangle {
                             width: 22
                             height: 22
                             radius: 11
-                            color: modelData.state === "done" ? AppColors.successFg
+                            color: model.stepState === "done" ? AppColors.successFg
                                  : parent.current ? frame.blue : AppColors.pillBg
                             VText {
                                 anchors.centerIn: parent
-                                text: modelData.state === "done" ? "\u2713" : modelData.number
-                                color: modelData.state === "later" ? AppColors.textSecondary : "white"
+                                text: model.stepState === "done" ? "\u2713" : model.number
+                                color: model.stepState === "later" ? AppColors.textSecondary : "white"
                                 font.pixelSize: 11 * frame.s
                                 font.weight: Font.DemiBold
                             }
@@ -147,7 +147,7 @@ Rectangle {
                             VText {
                                 width: parent.width
                                 elide: Text.ElideRight
-                                text: modelData.title
+                                text: model.title
                                 color: parent.parent.current ? AppColors.infoFg : AppColors.textPrimary
                                 font.pixelSize: 13 * frame.s
                                 font.weight: parent.parent.current ? Font.DemiBold : Font.Normal
@@ -155,7 +155,7 @@ Rectangle {
                             VText {
                                 width: parent.width
                                 elide: Text.ElideRight
-                                text: modelData.subtitle
+                                text: model.subtitle
                                 color: parent.parent.current ? AppColors.infoFg : AppColors.textSecondary
                                 font.pixelSize: 11 * frame.s
                             }
@@ -273,14 +273,14 @@ Rectangle {
             Repeater {
                 model: frame.wizard.footerFigures
                 delegate: Column {
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "wizardFigure"
-                    property string caption: modelData.caption
-                    property string value: modelData.value
-                    VText { text: modelData.caption; color: AppColors.textSecondary; font.pixelSize: 11 * frame.s }
+                    property string caption: model.caption
+                    property string value: model.value
+                    VText { text: model.caption; color: AppColors.textSecondary; font.pixelSize: 11 * frame.s }
                     VText {
-                        text: modelData.value
+                        text: model.value
                         font.pixelSize: (index === 2 ? 16 : 13) * frame.s
                         font.weight: index === 2 ? Font.DemiBold : Font.Medium
                     }

@@ -41,6 +41,11 @@ AddVoucherWizardScreenState::AddVoucherWizardScreenState(QObject* parent)
   makeEntryCards();
   connect(this, &AddVoucherWizardScreenState::changed, this, &AddVoucherWizardScreenState::refreshEntryCards);
   refreshEntryCards();
+  makeRowLists();
+  connect(this, &AddVoucherWizardScreenState::changed, this, &AddVoucherWizardScreenState::refreshRowLists);
+  // The typed texts tell only their own group, yet the review and its checks read them.
+  connect(this, &AddVoucherWizardScreenState::textsChanged, this, &AddVoucherWizardScreenState::refreshRowLists);
+  refreshRowLists();
   connect(this, &ScreenState::loadingChanged, this, &AddVoucherWizardScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &AddVoucherWizardScreenState::changed);
   groups_.follow(this, &AddVoucherWizardScreenState::changed);

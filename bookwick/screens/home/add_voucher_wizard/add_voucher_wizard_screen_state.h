@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -28,6 +27,31 @@ struct WizardCheck {
   QString label;
   bool pass = false;
   bool operator==(const WizardCheck&) const = default;
+};
+
+// One step in the rail: its number and whether it is done, the current one or later.
+struct WizardRailRow {
+  QString number, title, subtitle, state;
+  bool operator==(const WizardRailRow&) const = default;
+};
+
+// A caption and its money figure: the footer's figures and the rows under the review's total.
+struct WizardFigureRow {
+  QString label, value;
+  bool operator==(const WizardFigureRow&) const = default;
+};
+
+// One field of the invoice's ledger card; `key` is the field a refused step flags.
+struct LedgerCardField {
+  QString key, label, value;
+  bool muted = false, disabled = false;
+  bool operator==(const LedgerCardField&) const = default;
+};
+
+// What one earlier step holds, as the review sums it up (lines kept).
+struct ReviewSection {
+  QString number, title, summary;
+  bool operator==(const ReviewSection&) const = default;
 };
 
 // One ledger line's card as the ledger-lines step draws it.
@@ -77,10 +101,10 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString companyLine READ companyLine NOTIFY frameChanged)
   Q_PROPERTY(QString fyLabel READ fyLabel NOTIFY frameChanged)
   Q_PROPERTY(QString railHeader READ railHeader NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList railRows READ railRows NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* railRows READ railRows CONSTANT)
   Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY frameChanged)
   Q_PROPERTY(QString stepDescription READ stepDescription NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList footerFigures READ footerFigures NOTIFY figuresChanged)
+  Q_PROPERTY(KeyedListModelBase* footerFigures READ footerFigures CONSTANT)
   Q_PROPERTY(bool backMuted READ backMuted NOTIFY frameChanged)
   Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY frameChanged)
   Q_PROPERTY(bool lastStep READ lastStep NOTIFY frameChanged)
@@ -89,15 +113,15 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY basicsChanged)
   Q_PROPERTY(QString dateText READ dateText NOTIFY basicsChanged)
   Q_PROPERTY(QString voucherNoHint READ voucherNoHint NOTIFY basicsChanged)
-  Q_PROPERTY(QVariantList ledgerCardRows READ ledgerCardRows NOTIFY basicsChanged)
+  Q_PROPERTY(KeyedListModelBase* ledgerCardRows READ ledgerCardRows CONSTANT)
   Q_PROPERTY(bool roundOff READ roundOff NOTIFY figuresChanged)
   Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* entryCards READ entryCards CONSTANT)
-  Q_PROPERTY(QVariantList reviewSections READ reviewSections NOTIFY reviewChanged)
+  Q_PROPERTY(KeyedListModelBase* reviewSections READ reviewSections CONSTANT)
   Q_PROPERTY(QString reviewTotalLabel READ reviewTotalLabel NOTIFY reviewChanged)
   Q_PROPERTY(QString reviewTotalText READ reviewTotalText NOTIFY reviewChanged)
-  Q_PROPERTY(QVariantList reviewTotalRows READ reviewTotalRows NOTIFY reviewChanged)
-  Q_PROPERTY(QVariantList reviewChecks READ reviewChecks NOTIFY reviewChanged)
+  Q_PROPERTY(KeyedListModelBase* reviewTotalRows READ reviewTotalRows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* reviewChecks READ reviewChecks CONSTANT)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -197,12 +221,14 @@ class AddVoucherWizardScreenState : public ScreenState {
   // "FY 2024-25" for a date from April 2024 to March 2025.
   QString fyLabel() const;
   QString railHeader() const;
-  // One map per step: title, subtitle, number, state ("done", "current", "later").
-  QVariantList railRows() const;
+  // One row per step, state "done", "current" or "later"; the model's roles are the fields, state as stepState.
+  std::vector<WizardRailRow> railRowList() const;
+  KeyedListModelBase* railRows() const;
   QString stepTitle() const;
   QString stepDescription() const;
-  // Three maps of caption and value: Taxable, GST, Invoice total; or Debit, Credit, Difference.
-  QVariantList footerFigures() const;
+  // Taxable, GST, Invoice total; or Debit, Credit, Difference. The model's roles: caption, value.
+  std::vector<WizardFigureRow> footerFigureList() const;
+  KeyedListModelBase* footerFigures() const;
   bool backMuted() const { return draft_.step == 0; }
   QString mainButtonText() const;
   bool lastStep() const { return draft_.step >= steps().size() - 1; }
@@ -257,8 +283,9 @@ class AddVoucherWizardScreenState : public ScreenState {
   // Opens the search sheet on the ledgers passing `test` (name, parent group); a picked row goes to `onPicked`.
   QCoro::Task<void> pickLedgerInto(std::function<bool(const LedgerRow&)> test,
                                    std::function<void(const LedgerRow&)> onPicked, QString title);
-  // The card's five fields, one map each: label, value, muted, disabled, key.
-  QVariantList ledgerCardRows() const;
+  // The card's five fields: account, IGST, CGST, SGST, round-off.
+  std::vector<LedgerCardField> ledgerCardList() const;
+  KeyedListModelBase* ledgerCardRows() const;
   // Opens the sheet of the card's field `row` (0 account, 1 IGST, 2 CGST, 3 SGST, 4 round-off).
   Q_INVOKABLE void pickCardLedger(int row);
   QCoro::Task<void> pickCardLedgerTask(int row);
@@ -282,14 +309,16 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString defaultBillRefName() const;
 
   // ---- the review step ----
-  // One map per earlier step: number ("1".."4"), title, summary (lines kept).
-  QVariantList reviewSections() const;
+  // One section per earlier step, numbered "1".."4".
+  std::vector<ReviewSection> reviewSectionList() const;
+  KeyedListModelBase* reviewSections() const;
   QString reviewTotalLabel() const;
   QString reviewTotalText() const;
-  // Label-and-value maps under the total.
-  QVariantList reviewTotalRows() const;
-  // The pre-post checks as maps of label and pass.
-  QVariantList reviewChecks() const;
+  // The rows under the total; the model's roles: label, value.
+  std::vector<WizardFigureRow> reviewTotalList() const;
+  KeyedListModelBase* reviewTotalRows() const;
+  // preChecks() for the view; roles label, pass.
+  KeyedListModelBase* reviewChecks() const;
   // "CGST + SGST" within one state, else "IGST".
   QString gstLabel() const;
 
@@ -328,6 +357,8 @@ class AddVoucherWizardScreenState : public ScreenState {
   void inputsChanged();
   void makeEntryCards();
   void refreshEntryCards();
+  void makeRowLists();
+  void refreshRowLists();
   void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
 
   AddVoucherWizardServices services_;
@@ -345,6 +376,12 @@ class AddVoucherWizardScreenState : public ScreenState {
   QList<QString> entryKeys_;
   int nextEntryKey_ = 0;
   KeyedListModel<EntryCardRow>* entryCards_ = nullptr;
+  KeyedListModel<WizardRailRow>* railRows_ = nullptr;
+  KeyedListModel<WizardFigureRow>* footerFigures_ = nullptr;
+  KeyedListModel<LedgerCardField>* ledgerCard_ = nullptr;
+  KeyedListModel<ReviewSection>* reviewSections_ = nullptr;
+  KeyedListModel<WizardFigureRow>* reviewTotals_ = nullptr;
+  KeyedListModel<WizardCheck>* reviewChecks_ = nullptr;
   NotifyGroups groups_{&AddVoucherWizardScreenState::loadChanged, &AddVoucherWizardScreenState::frameChanged,
                        &AddVoucherWizardScreenState::figuresChanged, &AddVoucherWizardScreenState::basicsChanged,
                        &AddVoucherWizardScreenState::reviewChanged};

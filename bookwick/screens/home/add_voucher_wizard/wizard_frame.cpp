@@ -1,8 +1,7 @@
 // The wizard's frame: the top bar's texts, the rail, the footer's figures and the moves between steps.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
+#include "screens/kit/keyed_list_model.h"
 #include "widgets/message_helper.h"
-
-#include <QVariantMap>
 
 AddVoucherWizardScreenState::Body AddVoucherWizardScreenState::body() const {
   const int i = draft_.step;
@@ -33,14 +32,12 @@ QString AddVoucherWizardScreenState::railHeader() const {
   return QStringLiteral("STEPS  ·  %1 OF %2").arg(draft_.step + 1).arg(steps().size());
 }
 
-QVariantList AddVoucherWizardScreenState::railRows() const {
-  QVariantList rows;
+std::vector<WizardRailRow> AddVoucherWizardScreenState::railRowList() const {
+  std::vector<WizardRailRow> rows;
   const auto list = steps();
   for (int i = 0; i < list.size(); ++i)
-    rows.append(QVariantMap{{"title", list[i].title},
-                            {"subtitle", list[i].subtitle},
-                            {"number", QString::number(i + 1)},
-                            {"state", i < draft_.step ? "done" : i == draft_.step ? "current" : "later"}});
+    rows.push_back({QString::number(i + 1), list[i].title, list[i].subtitle,
+                    QString::fromLatin1(i < draft_.step ? "done" : i == draft_.step ? "current" : "later")});
   return rows;
 }
 
@@ -54,10 +51,10 @@ QString AddVoucherWizardScreenState::stepDescription() const {
   return list.value(std::min<qsizetype>(draft_.step, list.size() - 1)).description;
 }
 
-QVariantList AddVoucherWizardScreenState::footerFigures() const {
+std::vector<WizardFigureRow> AddVoucherWizardScreenState::footerFigureList() const {
   const voucher_draft::DraftFigures f = figures();
   auto figure = [](const char* caption, double value) {
-    return QVariantMap{{"caption", QString::fromLatin1(caption)}, {"value", voucher_draft::money(value)}};
+    return WizardFigureRow{QString::fromLatin1(caption), voucher_draft::money(value)};
   };
   if (isInventoryMode())
     return {figure("Taxable", f.taxableTotal), figure("GST", f.gstTotal), figure("Invoice total", f.roundedTotal)};
@@ -95,3 +92,43 @@ void AddVoucherWizardScreenState::goBack() {
 void AddVoucherWizardScreenState::saveDraftNotice() {
   MessageHelper::showWarning(this, QStringLiteral("Drafts are not stored yet — finish the steps and post, or keep this screen open."));
 }
+
+// The row lists the steps show, made once and refreshed in place after every change.
+void AddVoucherWizardScreenState::makeRowLists() {
+  auto byLabel = [](const WizardFigureRow& r) { return r.label; };
+  railRows_ = new KeyedListModel<WizardRailRow>({{"number", &WizardRailRow::number},
+                                                 {"title", &WizardRailRow::title},
+                                                 {"subtitle", &WizardRailRow::subtitle},
+                                                 {"stepState", &WizardRailRow::state}},
+                                                [](const WizardRailRow& r) { return r.number; }, this);
+  footerFigures_ = new KeyedListModel<WizardFigureRow>(
+      {{"caption", &WizardFigureRow::label}, {"value", &WizardFigureRow::value}}, byLabel, this);
+  ledgerCard_ = new KeyedListModel<LedgerCardField>(
+      {{"fieldKey", &LedgerCardField::key}, {"label", &LedgerCardField::label}, {"value", &LedgerCardField::value},
+       {"muted", &LedgerCardField::muted}, {"disabled", &LedgerCardField::disabled}},
+      [](const LedgerCardField& r) { return r.key; }, this);
+  reviewSections_ = new KeyedListModel<ReviewSection>(
+      {{"number", &ReviewSection::number}, {"title", &ReviewSection::title}, {"summary", &ReviewSection::summary}},
+      [](const ReviewSection& r) { return r.number; }, this);
+  reviewTotals_ = new KeyedListModel<WizardFigureRow>(
+      {{"label", &WizardFigureRow::label}, {"value", &WizardFigureRow::value}}, byLabel, this);
+  reviewChecks_ = new KeyedListModel<WizardCheck>({{"label", &WizardCheck::label}, {"pass", &WizardCheck::pass}},
+                                                  [](const WizardCheck& r) { return r.label; }, this);
+}
+
+void AddVoucherWizardScreenState::refreshRowLists() {
+  railRows_->setRows(railRowList());
+  footerFigures_->setRows(footerFigureList());
+  ledgerCard_->setRows(ledgerCardList());
+  reviewSections_->setRows(reviewSectionList());
+  reviewTotals_->setRows(reviewTotalList());
+  const QList<WizardCheck> checks = preChecks();
+  reviewChecks_->setRows({checks.begin(), checks.end()});
+}
+
+KeyedListModelBase* AddVoucherWizardScreenState::railRows() const { return railRows_; }
+KeyedListModelBase* AddVoucherWizardScreenState::footerFigures() const { return footerFigures_; }
+KeyedListModelBase* AddVoucherWizardScreenState::ledgerCardRows() const { return ledgerCard_; }
+KeyedListModelBase* AddVoucherWizardScreenState::reviewSections() const { return reviewSections_; }
+KeyedListModelBase* AddVoucherWizardScreenState::reviewTotalRows() const { return reviewTotals_; }
+KeyedListModelBase* AddVoucherWizardScreenState::reviewChecks() const { return reviewChecks_; }

@@ -2,8 +2,6 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
 
-#include <QVariantMap>
-
 QCoro::Task<void> AddVoucherWizardScreenState::pickLedgerInto(std::function<bool(const LedgerRow&)> test,
                                                              std::function<void(const LedgerRow&)> onPicked,
                                                              QString title) {
@@ -21,20 +19,15 @@ QCoro::Task<void> AddVoucherWizardScreenState::pickLedgerInto(std::function<bool
 
 namespace {
 
-QVariantMap cardRow(const QString& label, const std::optional<voucher_draft::LedgerRow>& ledger, const char* key,
-                    const std::optional<QString>& notApplicable = std::nullopt) {
-  if (notApplicable)
-    return {{"label", label}, {"value", *notApplicable}, {"muted", true}, {"disabled", true}, {"key", key}};
-  return {{"label", label},
-          {"value", ledger ? ledger->name : QStringLiteral("Select ledger")},
-          {"muted", !ledger},
-          {"disabled", false},
-          {"key", key}};
+LedgerCardField cardRow(const QString& label, const std::optional<voucher_draft::LedgerRow>& ledger, const char* key,
+                        const std::optional<QString>& notApplicable = std::nullopt) {
+  if (notApplicable) return {QString::fromLatin1(key), label, *notApplicable, true, true};
+  return {QString::fromLatin1(key), label, ledger ? ledger->name : QStringLiteral("Select ledger"), !ledger, false};
 }
 
 }  // namespace
 
-QVariantList AddVoucherWizardScreenState::ledgerCardRows() const {
+std::vector<LedgerCardField> AddVoucherWizardScreenState::ledgerCardList() const {
   const bool intra = isIntraState();
   const QString inter = QStringLiteral("Not applicable — inter-state");
   return {cardRow(isSalesType() ? QStringLiteral("Sales ledger") : QStringLiteral("Purchase ledger"), draft_.salesLedger,
@@ -64,7 +57,7 @@ QCoro::Task<void> AddVoucherWizardScreenState::pickCardLedgerTask(int row) {
     test = [](const LedgerRow&) { return true; };
   else
     test = [this](const LedgerRow& l) { return isDutiesAndTaxesLedger(l); };
-  const QString title = ledgerCardRows().value(row).toMap().value("label").toString();
+  const QString title = ledgerCardList().at(row).label;
   auto job = pickLedgerInto(std::move(test), [this, slot](const LedgerRow& l) { editDraft([&](Draft& d) { d.*slot = l; }); },
                             title);
   co_await std::move(job);

@@ -5,13 +5,11 @@ namespace {
 
 const QString kSep = QStringLiteral("   ·   ");
 
-QVariantMap section(const char* number, const char* title, const QString& summary) {
-  return {{"number", QString::fromLatin1(number)}, {"title", QString::fromUtf8(title)}, {"summary", summary}};
+ReviewSection section(const char* number, const char* title, const QString& summary) {
+  return {QString::fromLatin1(number), QString::fromUtf8(title), summary};
 }
 
-QVariantMap row(const QString& label, double value) {
-  return {{"label", label}, {"value", voucher_draft::money(value)}};
-}
+WizardFigureRow row(const QString& label, double value) { return {label, voucher_draft::money(value)}; }
 
 }  // namespace
 
@@ -19,7 +17,7 @@ QString AddVoucherWizardScreenState::gstLabel() const {
   return isIntraState() ? QStringLiteral("CGST + SGST") : QStringLiteral("IGST");
 }
 
-QVariantList AddVoucherWizardScreenState::reviewSections() const {
+std::vector<ReviewSection> AddVoucherWizardScreenState::reviewSectionList() const {
   using voucher_draft::money;
   const Draft& d = draft_;
   const QString typeName = d.voucherType ? d.voucherType->name : QStringLiteral("—");
@@ -81,16 +79,10 @@ QString AddVoucherWizardScreenState::reviewTotalText() const {
   return voucher_draft::money(isInventoryMode() ? roundedTotal() : drTotal());
 }
 
-QVariantList AddVoucherWizardScreenState::reviewTotalRows() const {
+std::vector<WizardFigureRow> AddVoucherWizardScreenState::reviewTotalList() const {
   const voucher_draft::DraftFigures f = figures();
   if (isInventoryMode())
     return {row(QStringLiteral("Taxable value"), f.taxableTotal), row(gstLabel(), f.gstTotal),
             row(QStringLiteral("Round off"), f.roundOffDelta)};
   return {row(QStringLiteral("Debit total"), f.drTotal), row(QStringLiteral("Credit total"), f.crTotal)};
-}
-
-QVariantList AddVoucherWizardScreenState::reviewChecks() const {
-  QVariantList out;
-  for (const WizardCheck& c : preChecks()) out.append(QVariantMap{{"label", c.label}, {"pass", c.pass}});
-  return out;
 }

@@ -1,6 +1,6 @@
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
 
-#include <QVariantMap>
+#include "screens/kit/keyed_list_model.h"
 
 QList<int> sheetMatches(const QList<SheetItem>& items, const QString& query) {
   const QString q = query.trimmed().toLower();
@@ -11,19 +11,28 @@ QList<int> sheetMatches(const QList<SheetItem>& items, const QString& query) {
 }
 
 WizardSearchSheet::WizardSearchSheet(QString title, QList<SheetItem> items, QObject* parent)
-    : QObject(parent), title_(std::move(title)), items_(std::move(items)) {}
+    : QObject(parent), title_(std::move(title)), items_(std::move(items)) {
+  rows_ = new KeyedListModel<SheetRow>(
+      {{"label", &SheetRow::label}, {"subtitle", &SheetRow::subtitle}, {"itemIndex", &SheetRow::index}},
+      [](const SheetRow& r) { return QString::number(r.index); }, this);
+  refreshRows();
+}
 
 void WizardSearchSheet::setQuery(const QString& query) {
   if (query_ == query) return;
   query_ = query;
+  refreshRows();
   Q_EMIT changed();
 }
 
-QVariantList WizardSearchSheet::rows() const {
-  QVariantList out;
-  for (int i : sheetMatches(items_, query_))
-    out.append(QVariantMap{{"label", items_[i].label}, {"subtitle", items_[i].subtitle}, {"index", i}});
-  return out;
+KeyedListModelBase* WizardSearchSheet::rows() const { return rows_; }
+
+const std::vector<SheetRow>& WizardSearchSheet::listedRows() const { return rows_->rows(); }
+
+void WizardSearchSheet::refreshRows() {
+  std::vector<SheetRow> out;
+  for (int i : sheetMatches(items_, query_)) out.push_back({items_[i].label, items_[i].subtitle, i});
+  rows_->setRows(std::move(out));
 }
 
 QString WizardSearchSheet::emptyText() const {

@@ -3,12 +3,23 @@
 // typed text, the rows keeping the order they came in.
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <vector>
+
+class KeyedListModelBase;
+template <typename Row>
+class KeyedListModel;
 
 struct SheetItem {
   QString label;
   QString subtitle;
+};
+
+// One listed row: the item and its position in the sheet's items.
+struct SheetRow {
+  QString label;
+  QString subtitle;
+  int index = 0;
 };
 
 // The positions in `items` whose label or subtitle holds the query, trimmed and lower-cased.
@@ -20,8 +31,8 @@ class WizardSearchSheet : public QObject {
   QML_UNCREATABLE("made by the wizard when it opens a sheet")
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-  // One map per listed row: label, subtitle, index (its position in the sheet's items).
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // The listed rows; roles label, subtitle, itemIndex (the row's position in the sheet's items).
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   // "Nothing matches "q"." when no row is listed, else empty.
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
@@ -30,7 +41,8 @@ class WizardSearchSheet : public QObject {
   QString title() const { return title_; }
   QString query() const { return query_; }
   void setQuery(const QString& query);
-  QVariantList rows() const;
+  KeyedListModelBase* rows() const;
+  const std::vector<SheetRow>& listedRows() const;
   QString emptyText() const;
 
  Q_SIGNALS:
@@ -40,4 +52,6 @@ class WizardSearchSheet : public QObject {
   QString title_;
   QList<SheetItem> items_;
   QString query_;
+  KeyedListModel<SheetRow>* rows_ = nullptr;
+  void refreshRows();
 };
