@@ -4,6 +4,7 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
 #include "models/data_model.h"
+#include "kits/home/final_sales_dashboard_api.h"
 #include "services/api/api_client.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
@@ -316,6 +317,87 @@ TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
   // A slow reply still arrives.
   standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::Slow, 50});
   EXPECT_EQ(read(0, QString::fromStdString(from), QString::fromStdString(to))->state, ComposeState::ready);
+}
+
+// The contribution call through a route: what it sends, and the reply checks it makes before anyone reads it.
+TEST(SalesContribution, SendsTrimmedSearchAndLimitAndRefusesIncompleteReplies) {
+  const Json selection{{"companyGuid", "C1"}, {"fromDate", "20250201"}, {"toDate", "20250228"}};
+  const Json row{{"key", "L1"}, {"label", "Acme"}, {"kind", "customer"}, {"amount", 10.5}, {"share_pct", 100.0},
+                 {"can_open", true}};
+  const Json section{{"id", "customers"}, {"total", 10.5}, {"matched_count", 1}, {"has_more", false},
+                     {"rows", Json::array({row})}};
+  Json good = contributionReply(Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"sections", {section}}}}));
+  good["query"] = "acme";
+  good["contribution"]["ledger_tab"] = Json{{"id", "sales_ledgers"}, {"label", "Sales ledgers"}, {"sections", {section}}};
+
+  const auto ask = [&](Json reply, Json* sent = nullptr) {
+    const FinalSalesDashboardApi api(makeCallRoute([reply, sent](QString name, Json params) -> QCoro::Task<Json> {
+      EXPECT_EQ(name, QStringLiteral("getFinalSalesContribution"));
+      if (sent) *sent = params;
+      co_return reply;
+    }));
+    return testing_support::run(api.contribution(selection, 7, QStringLiteral("  acme ")));
+  };
+  Json sent;
+  EXPECT_EQ(ask(good, &sent), good);
+  Json expectedSent = selection;
+  expectedSent["query"] = "acme";
+  expectedSent["limit"] = 7;
+  EXPECT_EQ(sent, expectedSent);
+
+  const auto with = [&](const char* path, Json value) {
+    Json r = good;
+    r[Json::json_pointer(path)] = std::move(value);
+    return r;
+  };
+  const auto without = [&](const char* parent, const char* key) {
+    Json r = good;
+    r[Json::json_pointer(parent)].erase(key);
+    return r;
+  };
+  const struct {
+    const char* what;
+    Json reply;
+    const char* sentence;
+  } cases[] = {
+      {"another page", with("/page_id", "sales.dashboard.summary"), "Sales reply does not match its selection"},
+      {"another company", with("/selection/company_guid", "C2"), "Sales reply does not match its selection"},
+      {"the untrimmed search", with("/query", "  acme "), "Sales reply does not match its search"},
+      {"no search echoed", without("", "query"), "Sales reply does not match its search"},
+      {"a tab without label", without("/contribution/tabs/0", "label"), "Sales tabs are incomplete"},
+      {"a ledger tab without id", without("/contribution/ledger_tab", "id"), "Sales tabs are incomplete"},
+      {"no total", without("/contribution/tabs/0/sections/0", "total"), "A declared sales figure is missing"},
+      {"no match count", without("/contribution/ledger_tab/sections/0", "matched_count"),
+       "A declared sales figure is missing"},
+      {"a share not finite", with("/contribution/tabs/0/sections/0/rows/0/share_pct", "NaN"),
+       "A sales figure is not finite"},
+      {"bills not finite", with("/contribution/tabs/0/sections/0/rows/0/bills", "Infinity"),
+       "A sales figure is not finite"},
+      {"no amount", without("/contribution/tabs/0/sections/0/rows/0", "amount"), "A declared sales figure is missing"},
+      {"paging not a boolean", with("/contribution/tabs/0/sections/0/has_more", "no"), "Sales paging is incomplete"},
+      {"more without a next limit", with("/contribution/tabs/0/sections/0/has_more", true),
+       "Sales paging is incomplete"},
+      {"a fractional next limit",
+       with("/contribution/tabs/0/sections/0", Json{{"total", 1}, {"matched_count", 1}, {"has_more", true},
+                                                     {"next_limit", 2.5}, {"rows", Json::array()}}),
+       "Sales paging is incomplete"},
+      {"a row without can_open", without("/contribution/tabs/0/sections/0/rows/0", "can_open"),
+       "Sales row has no declared identity"},
+      {"a row key as a number", with("/contribution/ledger_tab/sections/0/rows/0/key", 7),
+       "Sales row has no declared identity"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ask(c.reply);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromUtf8(c.sentence)) << c.what;
+    }
+  }
+  // More rows with the next limit is whole paging.
+  Json paged = with("/contribution/tabs/0/sections/0/has_more", true);
+  paged["contribution"]["tabs"][0]["sections"][0]["next_limit"] = 14;
+  EXPECT_EQ(ask(paged), paged);
 }
 
 }  // namespace compose_adapters_test
