@@ -6,6 +6,7 @@
 #include "models/data_model.h"
 #include "kits/home/final_sales_dashboard_api.h"
 #include "services/api/api_client.h"
+#include "services/api/cached_api_client.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"
@@ -200,6 +201,9 @@ class SalesCloud : public api_test::ApiFixture {
     options.cache = cache.get();
     client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
     ApiClient::setInstance(client.get());
+    cached = std::make_unique<CachedApiClient>(cache.get(), [this](QString name, Json args, bool) {
+      return client->rpc(std::move(name), std::move(args));
+    });
     api = std::make_unique<IngestApi>(client.get());
     service = std::make_unique<AwsSyncService>(api.get());
   }
@@ -222,7 +226,7 @@ class SalesCloud : public api_test::ApiFixture {
   }
 
   ComposeRead read(int which, const QString& from, const QString& to) {
-    const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+    const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters(cached.get());
     return run(adapters[which].read(ComposeRequest({{}, adapters[which].id, company, from, to})));
   }
 
@@ -231,6 +235,7 @@ class SalesCloud : public api_test::ApiFixture {
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
   std::unique_ptr<ApiClient> client;
+  std::unique_ptr<CachedApiClient> cached;
   std::unique_ptr<IngestApi> api;
   std::unique_ptr<AwsSyncService> service;
   QString company;
@@ -307,7 +312,7 @@ TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
 
   // A failure from the fault queue reaches the engine as a failed step with its sentence.
   standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::NonJson});
-  const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters(cached.get());
   const ComposeStep step(adapters[0].id, std::nullopt, {});
   const ComposeWindow window(QString::fromStdString(from), QString::fromStdString(to), ComposePeriodSource::window);
   const ComposeStepRun failed = run(detail::readStep(&adapters[0], step, {}, window,
@@ -317,6 +322,30 @@ TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
   // A slow reply still arrives.
   standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::Slow, 50});
   EXPECT_EQ(read(0, QString::fromStdString(from), QString::fromStdString(to))->state, ComposeState::ready);
+}
+
+TEST_F(SalesCloud, DefaultPairReadsThroughTheAnswerCacheWithTheContract) {
+  upload();
+  const auto [from, to] = busiestMonth(books());
+  const QString f = QString::fromStdString(from), t = QString::fromStdString(to);
+  standin.clearRequests();
+  const ComposeRead summary = read(0, f, t);
+  const ComposeRead split = read(1, f, t);
+  ASSERT_EQ(standin.requests().size(), 2);
+  const Json base{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}};
+  Json summaryBody = base, splitBody = base;
+  splitBody["query"] = "";
+  splitBody["limit"] = 5000;
+  summaryBody["__sales_contract"] = "20261014-1";
+  splitBody["__sales_contract"] = "20261014-1";
+  EXPECT_TRUE(standin.requests()[0].path.endsWith("getFinalSalesSummary"));
+  EXPECT_EQ(Json::parse(standin.requests()[0].body.toStdString()), summaryBody);
+  EXPECT_TRUE(standin.requests()[1].path.endsWith("getFinalSalesContribution"));
+  EXPECT_EQ(Json::parse(standin.requests()[1].body.toStdString()), splitBody);
+  // The same window again is served from the kept answers, with the same figures.
+  EXPECT_EQ(read(0, f, t)->figure, summary->figure);
+  EXPECT_EQ(read(1, f, t)->rows.size(), split->rows.size());
+  EXPECT_EQ(standin.requests().size(), 2);
 }
 
 // The contribution call through a route: what it sends, and the reply checks it makes before anyone reads it.
