@@ -11,6 +11,7 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "fixture_menu.h"
 #include "platform/secure_store.h"
+#include "services/api/cached_api_client.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/sync_logger.h"
 #include "services/sync/sync_service.h"
@@ -915,6 +916,8 @@ TEST(AiAskCloudCompose, SalesLastMonthMatchesBooks) {
   const compose::ComposePlanParse three = compose::parseComposePlan(Json{{"shape", "compare_entities"}, {"steps", steps}},
                                                                     ids, ids, {});
   ASSERT_TRUE(three.ok()) << three.error->toStdString();
+  // The default adapters keep their answers: drop the rank's, so the one read reaches the cloud.
+  run(CachedApiClient::instance().invalidateAll());
   const int before = c.callsOf("getFinalSalesContribution");
   const compose::ComposedAnswer compared = runPlan(*three.plan);
   ASSERT_FALSE(compared->refusal) << compared->refusal->toStdString();

@@ -1,6 +1,7 @@
 #include "final/question_bank/final_question_route.h"
 
 #include "core/errors.h"
+#include "final/expenses/expense_head_lists.h"
 #include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "screens/kit/navigator.h"
@@ -133,8 +134,6 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
     return m;
   };
-  static const QSet<QString> headLists = {u"expenses.heads.top"_s, u"expenses.heads.in_minus"_s,
-                                          u"expenses.income_heads.in_debit"_s};
   if (id == u"expenses.movement")
     return {ScreenIds::expenseMovement, with({{u"movementFilter"_s, o.expenseMovementFilter.value_or(u"all"_s)},
                                               {u"topN"_s, o.expenseTopN ? QVariant(*o.expenseTopN) : QVariant()},
@@ -143,7 +142,7 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
   if (id == u"expenses.money_went") return {ScreenIds::expenseMoneyWent, with({})};
   if (id == u"expenses.monthly") return {ScreenIds::expenseMonthly, with({})};
   if (id == u"expenses.head_by_month") return {ScreenIds::expenseHeadMonths, with({})};
-  if (headLists.contains(id)) return {ScreenIds::expenseHeadList, with({{u"listId"_s, id}})};
+  if (expenseHeadListIds().contains(id)) return {ScreenIds::expenseHeadList, with({{u"listId"_s, id}})};
   if (d == u"customer_receivables_analysis" && (id == u"B7" || id == u"B8"))
     return {ScreenIds::customerDues, with({{u"asOnYmd"_s, o.toYmd},
                                            {u"customer"_s, QString()},

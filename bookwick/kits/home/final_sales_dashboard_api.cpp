@@ -77,6 +77,30 @@ void summaryTests(const Json& reply, const Json& request) {
   }
 }
 
+void contributionTests(const Json& reply, const Json& request) {
+  if (member(reply, "query") != member(request, "query")) refuse("Sales reply does not match its search");
+  const Json& contribution = salesMap(member(reply, "contribution"));
+  std::vector<const Json*> tabs = salesMaps(member(contribution, "tabs"));
+  if (!member(contribution, "ledger_tab").is_null()) tabs.push_back(&salesMap(member(contribution, "ledger_tab")));
+  for (const Json* tab : tabs) {
+    if (!member(*tab, "id").is_string() || !member(*tab, "label").is_string()) refuse("Sales tabs are incomplete");
+    for (const Json* section : salesMaps(member(*tab, "sections"))) {
+      figures(*section, {"total", "matched_count"});
+      const Json& more = member(*section, "has_more");
+      if (!more.is_boolean() || (more.get<bool>() && !member(*section, "next_limit").is_number_integer()))
+        refuse("Sales paging is incomplete");
+      for (const Json* row : salesMaps(member(*section, "rows"))) {
+        figures(*row, {"amount", "share_pct"});
+        // Not every tab counts bills; where a row does, the count is a figure.
+        if (row->contains("bills")) figures(*row, {"bills"});
+        if (!member(*row, "label").is_string() || !member(*row, "kind").is_string() ||
+            !member(*row, "key").is_string() || !member(*row, "can_open").is_boolean())
+          refuse("Sales row has no declared identity");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<double> salesNumber(const Json& value) {
@@ -130,6 +154,7 @@ void FinalSalesDashboardApi::validate(const Json& reply, const QString& pageId, 
   if (request.contains("geoPath") && !samePath(member(selection, "geo_path"), request.at("geoPath")))
     refuse("Sales reply does not match its place");
   if (pageId == kSummaryPage) summaryTests(reply, request);
+  if (pageId == kContributionPage) contributionTests(reply, request);
 }
 
 QCoro::Task<Json> FinalSalesDashboardApi::read(QString name, QString pageId, Json request) const {
@@ -152,4 +177,10 @@ QCoro::Task<Json> FinalSalesDashboardApi::read(QString name, QString pageId, Jso
 
 QCoro::Task<Json> FinalSalesDashboardApi::summary(Json selection) const {
   return read(kSummaryCall, kSummaryPage, std::move(selection));
+}
+
+QCoro::Task<Json> FinalSalesDashboardApi::contribution(Json selection, int limit, QString query) const {
+  selection["query"] = json::toStd(query.trimmed());
+  selection["limit"] = limit;
+  return read(kContributionCall, kContributionPage, std::move(selection));
 }

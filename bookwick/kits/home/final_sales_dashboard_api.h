@@ -1,6 +1,6 @@
 #pragma once
-// The client of the sales dashboard's calls. Only the period summary ("getFinalSalesSummary") so far: its
-// reply is tested against the request before anyone sees it (the page, the company, the period and any
+// The client of the sales dashboard's calls: the period summary ("getFinalSalesSummary") and the split by
+// customer, item and Sales ledger ("getFinalSalesContribution"). A is tested against the request before anyone sees it (the page, the company, the period and any
 // comparison period echoed; every figure readable; the chart whole), and a reply that passes is returned
 // as it arrived. The readers beside it take figures, maps and lists out of sales replies.
 #include "core/call_route.h"
@@ -24,6 +24,8 @@ class FinalSalesDashboardApi {
  public:
   static inline const QString kSummaryCall = QStringLiteral("getFinalSalesSummary");
   static inline const QString kSummaryPage = QStringLiteral("sales.dashboard.summary");
+  static inline const QString kContributionCall = QStringLiteral("getFinalSalesContribution");
+  static inline const QString kContributionPage = QStringLiteral("sales.dashboard.contribution");
   // Sent with every request through the answer cache, so answers kept under another contract are not reused.
   static inline const char* const kContractKey = "__sales_contract";
   static inline const char* const kContract = "20261014-1";
@@ -39,6 +41,8 @@ class FinalSalesDashboardApi {
   // The summary of the selection (companyGuid, fromDate, toDate, optional compareFromDate, compareToDate,
   // syncRevision), sent unchanged.
   QCoro::Task<Json> summary(Json selection) const;
+  // The contribution of the selection: the selection plus `query` (trimmed) and `limit`.
+  QCoro::Task<Json> contribution(Json selection, int limit, QString query = {}) const;
 
   // The tests of a reply against its page id and request (without the mark); FormatError with the fixed
   // sentences, SalesTypeError for a value of the wrong kind.

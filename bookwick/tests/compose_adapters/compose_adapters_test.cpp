@@ -4,7 +4,9 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
 #include "models/data_model.h"
+#include "kits/home/final_sales_dashboard_api.h"
 #include "services/api/api_client.h"
+#include "services/api/cached_api_client.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"
@@ -199,6 +201,9 @@ class SalesCloud : public api_test::ApiFixture {
     options.cache = cache.get();
     client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
     ApiClient::setInstance(client.get());
+    cached = std::make_unique<CachedApiClient>(cache.get(), [this](QString name, Json args, bool) {
+      return client->rpc(std::move(name), std::move(args));
+    });
     api = std::make_unique<IngestApi>(client.get());
     service = std::make_unique<AwsSyncService>(api.get());
   }
@@ -221,7 +226,7 @@ class SalesCloud : public api_test::ApiFixture {
   }
 
   ComposeRead read(int which, const QString& from, const QString& to) {
-    const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+    const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters(cached.get());
     return run(adapters[which].read(ComposeRequest({{}, adapters[which].id, company, from, to})));
   }
 
@@ -230,6 +235,7 @@ class SalesCloud : public api_test::ApiFixture {
   std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
   std::unique_ptr<cloud_standin::IngestStore> store;
   std::unique_ptr<ApiClient> client;
+  std::unique_ptr<CachedApiClient> cached;
   std::unique_ptr<IngestApi> api;
   std::unique_ptr<AwsSyncService> service;
   QString company;
@@ -306,7 +312,7 @@ TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
 
   // A failure from the fault queue reaches the engine as a failed step with its sentence.
   standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::NonJson});
-  const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters(cached.get());
   const ComposeStep step(adapters[0].id, std::nullopt, {});
   const ComposeWindow window(QString::fromStdString(from), QString::fromStdString(to), ComposePeriodSource::window);
   const ComposeStepRun failed = run(detail::readStep(&adapters[0], step, {}, window,
@@ -316,6 +322,111 @@ TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
   // A slow reply still arrives.
   standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::Slow, 50});
   EXPECT_EQ(read(0, QString::fromStdString(from), QString::fromStdString(to))->state, ComposeState::ready);
+}
+
+TEST_F(SalesCloud, DefaultPairReadsThroughTheAnswerCacheWithTheContract) {
+  upload();
+  const auto [from, to] = busiestMonth(books());
+  const QString f = QString::fromStdString(from), t = QString::fromStdString(to);
+  standin.clearRequests();
+  const ComposeRead summary = read(0, f, t);
+  const ComposeRead split = read(1, f, t);
+  ASSERT_EQ(standin.requests().size(), 2);
+  const Json base{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}};
+  Json summaryBody = base, splitBody = base;
+  splitBody["query"] = "";
+  splitBody["limit"] = 5000;
+  summaryBody["__sales_contract"] = "20261014-1";
+  splitBody["__sales_contract"] = "20261014-1";
+  EXPECT_TRUE(standin.requests()[0].path.endsWith("getFinalSalesSummary"));
+  EXPECT_EQ(Json::parse(standin.requests()[0].body.toStdString()), summaryBody);
+  EXPECT_TRUE(standin.requests()[1].path.endsWith("getFinalSalesContribution"));
+  EXPECT_EQ(Json::parse(standin.requests()[1].body.toStdString()), splitBody);
+  // The same window again is served from the kept answers, with the same figures.
+  EXPECT_EQ(read(0, f, t)->figure, summary->figure);
+  EXPECT_EQ(read(1, f, t)->rows.size(), split->rows.size());
+  EXPECT_EQ(standin.requests().size(), 2);
+}
+
+// The contribution call through a route: what it sends, and the reply checks it makes before anyone reads it.
+TEST(SalesContribution, SendsTrimmedSearchAndLimitAndRefusesIncompleteReplies) {
+  const Json selection{{"companyGuid", "C1"}, {"fromDate", "20250201"}, {"toDate", "20250228"}};
+  const Json row{{"key", "L1"}, {"label", "Acme"}, {"kind", "customer"}, {"amount", 10.5}, {"share_pct", 100.0},
+                 {"can_open", true}};
+  const Json section{{"id", "customers"}, {"total", 10.5}, {"matched_count", 1}, {"has_more", false},
+                     {"rows", Json::array({row})}};
+  Json good = contributionReply(Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"sections", {section}}}}));
+  good["query"] = "acme";
+  good["contribution"]["ledger_tab"] = Json{{"id", "sales_ledgers"}, {"label", "Sales ledgers"}, {"sections", {section}}};
+
+  const auto ask = [&](Json reply, Json* sent = nullptr) {
+    const FinalSalesDashboardApi api(makeCallRoute([reply, sent](QString name, Json params) -> QCoro::Task<Json> {
+      EXPECT_EQ(name, QStringLiteral("getFinalSalesContribution"));
+      if (sent) *sent = params;
+      co_return reply;
+    }));
+    return testing_support::run(api.contribution(selection, 7, QStringLiteral("  acme ")));
+  };
+  Json sent;
+  EXPECT_EQ(ask(good, &sent), good);
+  Json expectedSent = selection;
+  expectedSent["query"] = "acme";
+  expectedSent["limit"] = 7;
+  EXPECT_EQ(sent, expectedSent);
+
+  const auto with = [&](const char* path, Json value) {
+    Json r = good;
+    r[Json::json_pointer(path)] = std::move(value);
+    return r;
+  };
+  const auto without = [&](const char* parent, const char* key) {
+    Json r = good;
+    r[Json::json_pointer(parent)].erase(key);
+    return r;
+  };
+  const struct {
+    const char* what;
+    Json reply;
+    const char* sentence;
+  } cases[] = {
+      {"another page", with("/page_id", "sales.dashboard.summary"), "Sales reply does not match its selection"},
+      {"another company", with("/selection/company_guid", "C2"), "Sales reply does not match its selection"},
+      {"the untrimmed search", with("/query", "  acme "), "Sales reply does not match its search"},
+      {"no search echoed", without("", "query"), "Sales reply does not match its search"},
+      {"a tab without label", without("/contribution/tabs/0", "label"), "Sales tabs are incomplete"},
+      {"a ledger tab without id", without("/contribution/ledger_tab", "id"), "Sales tabs are incomplete"},
+      {"no total", without("/contribution/tabs/0/sections/0", "total"), "A declared sales figure is missing"},
+      {"no match count", without("/contribution/ledger_tab/sections/0", "matched_count"),
+       "A declared sales figure is missing"},
+      {"a share not finite", with("/contribution/tabs/0/sections/0/rows/0/share_pct", "NaN"),
+       "A sales figure is not finite"},
+      {"bills not finite", with("/contribution/tabs/0/sections/0/rows/0/bills", "Infinity"),
+       "A sales figure is not finite"},
+      {"no amount", without("/contribution/tabs/0/sections/0/rows/0", "amount"), "A declared sales figure is missing"},
+      {"paging not a boolean", with("/contribution/tabs/0/sections/0/has_more", "no"), "Sales paging is incomplete"},
+      {"more without a next limit", with("/contribution/tabs/0/sections/0/has_more", true),
+       "Sales paging is incomplete"},
+      {"a fractional next limit",
+       with("/contribution/tabs/0/sections/0", Json{{"total", 1}, {"matched_count", 1}, {"has_more", true},
+                                                     {"next_limit", 2.5}, {"rows", Json::array()}}),
+       "Sales paging is incomplete"},
+      {"a row without can_open", without("/contribution/tabs/0/sections/0/rows/0", "can_open"),
+       "Sales row has no declared identity"},
+      {"a row key as a number", with("/contribution/ledger_tab/sections/0/rows/0/key", 7),
+       "Sales row has no declared identity"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ask(c.reply);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromUtf8(c.sentence)) << c.what;
+    }
+  }
+  // More rows with the next limit is whole paging.
+  Json paged = with("/contribution/tabs/0/sections/0/has_more", true);
+  paged["contribution"]["tabs"][0]["sections"][0]["next_limit"] = 14;
+  EXPECT_EQ(ask(paged), paged);
 }
 
 }  // namespace compose_adapters_test

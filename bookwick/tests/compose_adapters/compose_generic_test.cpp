@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_generic_adapters.h"
+#include "final/expenses/expense_head_lists.h"
 #include "final/ai_ask/compose/adapters/compose_readers.h"
 #include "tests/support/qt_print.h"
 
@@ -85,6 +86,13 @@ TEST(GenericAdapterCases, WhichListingsAreRead) {
 
   EXPECT_EQ(composeGenericLabel(listing("a", "  Who buys the most ?  ")), QStringLiteral("Who buys the most"));
   EXPECT_EQ(composeGenericLabel(listing("lone.mark", " ? ")), QStringLiteral("lone.mark"));
+}
+
+TEST(GenericAdapterCases, ExpenseHeadListsAreTheThreeAndNoneIsGeneric) {
+  EXPECT_EQ(expenseHeadListIds(), (QSet<QString>{QStringLiteral("expenses.heads.top"), QStringLiteral("expenses.heads.in_minus"),
+                                                 QStringLiteral("expenses.income_heads.in_debit")}));
+  for (const QString& id : expenseHeadListIds()) EXPECT_FALSE(composeGenericEligible(listing(id.toLatin1().constData()))) << id.toStdString();
+  EXPECT_TRUE(composeGenericEligible(listing("expenses.heads.other")));
 }
 
 TEST(GenericAdapterCases, AdaptersFromTheMenuAndTheRegistry) {

@@ -1,6 +1,7 @@
 // Opening a question: the page finalQuestionPage names for each line of its table, the preselection's forms,
 // the supplier and customer steps, and a built destination that fails into the snack bar.
 #include "core/errors.h"
+#include "final/expenses/expense_head_lists.h"
 #include "final/question_bank/final_question_route.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -105,6 +106,16 @@ TEST(FinalQuestionPage, EachLineOfTheTable) {
     const FinalQuestionPage page = finalQuestionPage(o);
     EXPECT_EQ(page.id, l.screen);
     EXPECT_EQ(page.properties.value(u"companyGuid"_s), kCompany);
+  }
+}
+
+TEST(FinalQuestionPage, EveryExpenseHeadListOpensTheHeadListWithItsId) {
+  ASSERT_EQ(expenseHeadListIds().size(), 3);
+  for (const QString& id : expenseHeadListIds()) {
+    FinalQuestionOpen o{nullptr, nullptr, kCompany, u"A"_s, u"20260401"_s, u"20260630"_s, listing(id, QString())};
+    const FinalQuestionPage page = finalQuestionPage(o);
+    EXPECT_EQ(page.id, ScreenIds::expenseHeadList) << id.toStdString();
+    EXPECT_EQ(page.properties.value(u"listId"_s), id);
   }
 }
 

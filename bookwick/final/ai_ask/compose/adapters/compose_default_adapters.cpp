@@ -1,6 +1,6 @@
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
 
-#include "services/api/cloud_route.h"
+#include "kits/home/final_sales_dashboard_api.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -44,11 +44,6 @@ Json selectionOf(const ComposeRequest& request) {
   return Json{{"companyGuid", json::toStd(request->companyGuid)},
               {"fromDate", json::toStd(request->from)},
               {"toDate", json::toStd(request->to)}};
-}
-
-QCoro::Task<Json> call(CallRoutePtr route, QString name, Json params) {
-  const CallRoutePtr held = orCloud(std::move(route));
-  co_return co_await held->call(std::move(name), std::move(params));
 }
 
 }  // namespace
@@ -120,13 +115,14 @@ ComposeRead composeReadFromSalesCustomers(const ComposeRequest& request, const J
   return ComposeRead(std::move(f));
 }
 
-QList<ComposeAdapter> composeDefaultRegistryAdapters(CallRoutePtr route) {
+QList<ComposeAdapter> composeDefaultRegistryAdapters(CachedApiClient* cached) {
   ComposeAdapter summary;
   summary.id = kSummaryId;
   summary.label = QStringLiteral("Sales");
   summary.acrossPeriods = true;
-  summary.read = [route](ComposeRequest request) -> QCoro::Task<ComposeRead> {
-    const Json reply = co_await call(route, QStringLiteral("getFinalSalesSummary"), selectionOf(request));
+  summary.read = [cached](ComposeRequest request) -> QCoro::Task<ComposeRead> {
+    const FinalSalesDashboardApi api(nullptr, cached);
+    const Json reply = co_await api.summary(selectionOf(request));
     co_return composeReadFromSalesSummary(request, reply);
   };
 
@@ -136,11 +132,9 @@ QList<ComposeAdapter> composeDefaultRegistryAdapters(CallRoutePtr route) {
   customers.lists = QStringLiteral("customer");
   customers.acrossPeriods = true;
   customers.listsRows = true;
-  customers.read = [route](ComposeRequest request) -> QCoro::Task<ComposeRead> {
-    Json params = selectionOf(request);
-    params["query"] = "";
-    params["limit"] = kCustomerLimit;
-    const Json reply = co_await call(route, QStringLiteral("getFinalSalesContribution"), std::move(params));
+  customers.read = [cached](ComposeRequest request) -> QCoro::Task<ComposeRead> {
+    const FinalSalesDashboardApi api(nullptr, cached);
+    const Json reply = co_await api.contribution(selectionOf(request), kCustomerLimit);
     co_return composeReadFromSalesCustomers(request, reply);
   };
   return {summary, customers};

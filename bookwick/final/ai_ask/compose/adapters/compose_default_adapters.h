@@ -1,16 +1,18 @@
 #pragma once
 // The two adapters that stand first in every compose registry: total sales for a window, and the same
-// sales split by customer, both read from the sales dashboard's calls over the default cloud client.
+// sales split by customer, both read through the sales dashboard's client in its cached form.
 #include "ai_ask/compose/compose_adapter.h"
-#include "core/call_route.h"
 #include "core/json.h"
 
 #include <QList>
 
+class CachedApiClient;
+
 namespace compose {
 
-// Summary first. route: the calls' road; none (the app's form) goes to the default cloud client.
-QList<ComposeAdapter> composeDefaultRegistryAdapters(CallRoutePtr route = nullptr);
+// Summary first. Both go through the answer cache (the given one, else the process's), never another
+// group's route: the dashboard's own checks and kept answers are what these two share with the home cards.
+QList<ComposeAdapter> composeDefaultRegistryAdapters(CachedApiClient* cached = nullptr);
 
 // A reply's data as a read for the request; FormatError with the reason when the reply is not the
 // summary or customer split of the request's company and dates.

@@ -1,6 +1,7 @@
 #include "final/ai_ask/compose/adapters/compose_generic_adapters.h"
 
 #include "final/ai_ask/compose/adapters/compose_readers.h"
+#include "final/expenses/expense_head_lists.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>
@@ -20,10 +21,7 @@ const QSet<QString>& excludedIds() {
       // not one rupee figure over a window
       QStringLiteral("sales.dashboard.places"), QStringLiteral("S5"), QStringLiteral("sales.items.top_by_quantity"),
       QStringLiteral("sales.items.change_vs_previous_period"), QStringLiteral("sales.items.active_without_sales"),
-      QStringLiteral("sales.items.recent_selling_rate_trend"), QStringLiteral("item.rate_range"),
-      // the expense head lists of the expenses screens
-      QStringLiteral("expenses.heads.top"), QStringLiteral("expenses.heads.in_minus"),
-      QStringLiteral("expenses.income_heads.in_debit")};
+      QStringLiteral("sales.items.recent_selling_rate_trend"), QStringLiteral("item.rate_range")};
   return ids;
 }
 
@@ -59,7 +57,7 @@ bool composeGenericEligible(const FinalQuestionListing& listing) {
   if (listing.destination()) return false;
   if (const Json* subject = listing.subject(); subject && subject->is_object())
     if (json::boolean(*subject, "selection_required") == true) return false;
-  return !excludedIds().contains(listing.id());
+  return !excludedIds().contains(listing.id()) && !expenseHeadListIds().contains(listing.id());
 }
 
 QString composeGenericLabel(const FinalQuestionListing& listing) {
