@@ -1,7 +1,7 @@
 #include "final/question_bank/final_question_route.h"
 
 #include "core/errors.h"
-#include "final/expenses/expense_head_lists.h"
+#include "final_records/expense_head_lists.h"
 #include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "screens/kit/navigator.h"

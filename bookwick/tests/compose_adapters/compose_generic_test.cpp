@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_generic_adapters.h"
-#include "final/expenses/expense_head_lists.h"
+#include "final_records/expense_head_lists.h"
 #include "final/ai_ask/compose/adapters/compose_readers.h"
 #include "tests/support/qt_print.h"
 

@@ -1,7 +1,7 @@
 // Opening a question: the page finalQuestionPage names for each line of its table, the preselection's forms,
 // the supplier and customer steps, and a built destination that fails into the snack bar.
 #include "core/errors.h"
-#include "final/expenses/expense_head_lists.h"
+#include "final_records/expense_head_lists.h"
 #include "final/question_bank/final_question_route.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"

@@ -1,7 +1,7 @@
 #include "final/ai_ask/compose/adapters/compose_generic_adapters.h"
 
 #include "final/ai_ask/compose/adapters/compose_readers.h"
-#include "final/expenses/expense_head_lists.h"
+#include "final_records/expense_head_lists.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>

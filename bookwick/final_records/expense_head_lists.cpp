@@ -1,4 +1,4 @@
-#include "final/expenses/expense_head_lists.h"
+#include "final_records/expense_head_lists.h"
 
 const QSet<QString>& expenseHeadListIds() {
   static const QSet<QString> ids = {QStringLiteral("expenses.heads.top"), QStringLiteral("expenses.heads.in_minus"),
