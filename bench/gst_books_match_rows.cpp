@@ -1,7 +1,8 @@
 // The books-vs-portal row list over a run at the size of the large books (a generated year of 15,000 portal
 // documents against 20,000 books rows, through the engine's stages, landed in the screen state):
 // - a tab's first frame: the tab body's model (entries, filter bar, tabs) and the cards of a screenful, for the
-//   largest tab against a tab of 10 rows (goal: at most twice);
+//   largest tab against a tab of 10 rows (goal: at most twice); and the same through the row view, which follows
+//   the update (its models and notify groups) before its bindings read;
 // - a committed search, and a month filter, with the body worked out again (goal: under 16 ms);
 // - select all on a tab and a bulk accept of 1,000 rows: the save requests it takes (goal: one) and, after the
 //   reply, the notice and tabs redrawn (goal: under 16 ms);
@@ -9,14 +10,17 @@
 // Figures are medians of 7. The papers are the cloud stand-in's: the bulk accept goes through its save route (the
 // bench fails unless that takes one request); its whole time, the stand-in's share included, is printed untimed
 // against any goal.
-// Last run (15 cores shared, load 19 to 24; 20,003 rows, the largest tab 14,113): first frame of the largest tab
-// 0.05 to 0.09 ms against 0.04 to 0.09 ms for 10 rows, 1.0 to 1.3 times, met (the list's entries are worked out
-// when drawn and the filter bar's counts come from the tallies kept per run; a view's own fixed cost is not in
-// these figures); the tab opened again 0.04 to 0.09 ms; committed search, two queries in turn, 1.5 to 2.4 ms,
-// met; month filter 2.0 to 4.2 ms, met; select all 0.6 to 0.9 ms; bulk accept of 1,000 rows in 1 save request to
-// the stand-in, all 1,000 held after, met (the whole batch 100 to 210 ms); after the reply the notice, tabs and
-// body 0.14 to 0.27 ms, met; a drawer step (J) 0.04 to 0.09 ms, met.
+// Last run (15 cores shared, load 8 to 10; 20,003 rows, the largest tab 14,113), six runs: first frame of the
+// largest tab 0.05 to 0.09 ms against 0.04 to 0.07 ms for 10 rows, 1.2 to 1.5 times, met (the list's entries are
+// worked out when drawn and the filter bar's counts come from the tallies kept per run; a view's own fixed cost
+// is not in these figures); through the row view 0.19 to 0.45 ms against 0.17 to 0.36 ms, 1.1 to 1.3 times, met
+// (the header sentence is worded once per run and year, no longer over every row on each update); the tab
+// opened again 0.05 to 0.08 ms; committed search, two queries in turn, 2.4 to 3.1 ms, met; month filter 3.9 to
+// 4.0 ms, met; select all 0.7 ms; bulk accept of 1,000 rows in 1 save request to the stand-in, all 1,000 held
+// after, met (the whole batch 155 to 157 ms); after the reply the notice, tabs and body 0.13 to 0.14 ms, met; a
+// drawer step (J) 0.04 to 0.06 ms, met.
 #include "gst_bench_year.h"
+#include "screens/gst/books_match/bvp_rows_view.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_working_papers.h"
@@ -68,6 +72,23 @@ void drawTab(const GstBooksMatchScreenState& st) {
   }
   (void)bar;
   (void)tabs;
+}
+
+// What the row view's bindings read for a tab's first frame, after the view has followed the state's update: its
+// groups, the tabs' and the list's models, and a screenful of entries with their cards.
+void drawView(const GstBvpRowsView& view) {
+  KeyedListModelBase* entries = view.entries();
+  const int n = entries->rowCount();
+  (void)view.filterBar();
+  (void)view.bulkBar();
+  for (int t = 0; t < view.tabs()->rowCount(); ++t) (void)view.tabs()->get(t);
+  int cards = 0;
+  for (int k = 0; k < n && cards < 12; ++k) {
+    const int row = entries->get(k).value(QStringLiteral("row")).toInt();
+    if (row < 0) continue;
+    (void)view.card(row);
+    ++cards;
+  }
 }
 
 // The cloud stand-in with its working papers, the company held by ws-1 where owner@example.com is signed in.
@@ -144,6 +165,21 @@ int main(int argc, char** argv) {
     small.update([](GstBooksMatchFields& f) { f.review = GstReviewSnapshot{}; });
     drawTab(small);
   });
+  // The same through the row view: the update it follows (its models and groups) and what its bindings read.
+  double viewLargeFirst = 0, viewSmallFirst = 0;
+  {
+    GstBvpRowsView largeView, smallView;
+    largeView.setScreen(&st);
+    smallView.setScreen(&small);
+    viewLargeFirst = timeMs([&](int) {
+      st.update([](GstBooksMatchFields& f) { f.review = GstReviewSnapshot{}; });
+      drawView(largeView);
+    });
+    viewSmallFirst = timeMs([&](int) {
+      small.update([](GstBooksMatchFields& f) { f.review = GstReviewSnapshot{}; });
+      drawView(smallView);
+    });
+  }
 
   // A committed search and a month filter, each with the body worked out again.
   // Two queries in turn, so that each is worked out afresh.
@@ -197,6 +233,8 @@ int main(int argc, char** argv) {
   std::printf("rows %zu, largest tab %zu rows\n", st.fields().rows.size(), largeRows);
   std::printf("first frame: largest tab %.2f ms, 10-row tab %.2f ms, ratio %.1f (at most 2): %s\n", largeFirst, smallFirst,
               largeFirst / std::max(smallFirst, 1e-6), verdict(largeFirst <= 2 * smallFirst));
+  std::printf("row view's first frame: largest tab %.2f ms, 10-row tab %.2f ms, ratio %.1f (at most 2): %s\n", viewLargeFirst,
+              viewSmallFirst, viewLargeFirst / std::max(viewSmallFirst, 1e-6), verdict(viewLargeFirst <= 2 * viewSmallFirst));
   std::printf("largest tab opened again, the run's lists kept: %.2f ms\n", largeSwitch);
   std::printf("search for \"%s\" shows %zu rows\n", qPrintable(voucher), searchShown);
   std::printf("committed search %.2f ms, month filter %.2f ms (under 16): %s, %s\n", search, month, verdict(search < 16),

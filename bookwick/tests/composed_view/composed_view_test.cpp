@@ -159,7 +159,8 @@ class Drawn {
   QStringList warnings() const { return h->warnings(); }
   // The block drawn under a key, found in the state's blocks.
   QVariantMap block(const QString& key) const {
-    QVariantList todo = state->blocks();
+    QVariantList todo;
+    for (const ComposedBlockRow& r : state->blocks()) todo << r.block;
     while (!todo.isEmpty()) {
       const QVariantMap b = todo.takeLast().toMap();
       if (b.value(QStringLiteral("key")).toString() == key) return b;

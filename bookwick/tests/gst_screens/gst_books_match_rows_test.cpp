@@ -1,6 +1,7 @@
 // The books-vs-portal tabs, list, cards, menus and remarks over rows placed in the state as a run lands them.
 #include "core/clock.h"
 #include "gst_books_match_rows_fixture.h"
+#include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_bvp_remarks.h"
 #include "tests/support/test_support.h"
 
@@ -270,6 +271,47 @@ TEST(RowListCases, SearchMonthAndReviewView) {
   land(st, {GstBvpRow(keylessRow("Nokey"))}, GstReviewSnapshot(std::vector<GstReviewRecord>{}));
   st.setReviewView(GstReviewStatus::pending);
   EXPECT_EQ(st.visibleRows().size(), 1u);
+}
+
+// The header sentence is kept between updates: after each step it must read as worded afresh over the rows, and
+// the steps that change the run or the year must change some tab's sentence, so a kept one would show.
+TEST(RowListCases, HeaderSentenceKeptOnlyWhileTheRunIs) {
+  GstBooksMatchScreenState st;
+  st.setShown(true);
+  auto rows = listRows();
+  rows.emplace_back(booksRow(GstBucket::matched, "m0"));
+  land(st, rows);
+  auto walked = [&] {
+    std::array<QString, 4> out;
+    for (GstBucket b : gst_recon::kAllGstBuckets) out[size_t(int(b))] = gstListHeader(st.fields().rows, b, st.fields().fy);
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    bool wordingChanges;
+  } steps[] = {
+      {"fold", [&] { st.toggleRun(1); }, false},
+      {"month filter", [&] { st.setListFilter(s("202406")); }, false},
+      {"search", [&] { st.setListFilter(std::nullopt, s("o1")); }, false},
+      {"review view", [&] { st.setReviewView(GstReviewStatus::accepted); }, false},
+      {"filters cleared", [&] { st.clearFilters(); }, false},
+      {"tab switch", [&] { st.select(GstBucket::matched); }, false},
+      {"new snapshot", [&] { st.update([&](GstBooksMatchFields& f) { f.review = GstReviewSnapshot({record(rows[0], "accepted")}); }); },
+       false},
+      {"new run", [&] { land(st, listRows()); }, true},
+      {"another year, the same rows", [&] { st.update([](GstBooksMatchFields& f) { f.fy = s("2025-26"); }); }, true},
+      {"back to the summary", [&] { st.selectSummary(); }, false},
+  };
+  for (const auto& step : steps) {
+    for (GstBucket b : gst_recon::kAllGstBuckets) (void)st.explainText(b);  // kept from before the step
+    const auto before = walked();
+    step.apply();
+    const auto after = walked();
+    EXPECT_EQ(before != after, step.wordingChanges) << step.what;
+    for (GstBucket b : gst_recon::kAllGstBuckets)
+      EXPECT_EQ(st.explainText(b), after[size_t(int(b))]) << step.what << " tab " << int(b);
+  }
 }
 
 TEST(RowListCases, ShiftControlAndSelectAll) {

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,89 @@ std::vector<GstBvpRow> shotRows() {
   rows.emplace_back(d);
   rows.emplace_back(portalRow("KT/2024/0091", 54280));
   return rows;
+}
+
+// A change tells only the parts of the view that read what moved; the tabs and cases are models kept by key.
+TEST(BvpRowViews, ChangesNotifyOnlyTheirGroups) {
+  GstBooksMatchScreenState state;
+  state.setShown(true);
+  land(state, shotRows());
+  GstBvpRowsView view;
+  view.setScreen(&state);
+  ASSERT_EQ(view.tabs()->count(), 5);
+  EXPECT_EQ(view.tabs()->get(1).value(s("tabName")).toString(), s("bvp-tab-missingInPortal"));
+  EXPECT_EQ(view.tabs()->get(1).value(s("count")).toString(), s("3"));
+  EXPECT_EQ(view.cases()->count(), 0);
+
+  QSignalSpy bars(&view, &GstBvpRowsView::barsChanged), drawer(&view, &GstBvpRowsView::drawerChanged),
+      body(&view, &GstBvpRowsView::bodyChanged), decisions(&view, &GstBvpRowsView::decisionsChanged),
+      rows(&view, &GstBvpRowsView::rowsChanged), tabRows(view.tabs(), &QAbstractItemModel::rowsInserted);
+  state.toggleSelect(state.visibleRows()[0]);
+  EXPECT_EQ(bars.size(), 1);
+  EXPECT_EQ(rows.size(), 1) << "the cards follow every update";
+  EXPECT_EQ(drawer.size() + body.size() + decisions.size(), 0);
+  state.clearSelection();
+  state.openDrawer(state.visibleRows()[0]);
+  EXPECT_GE(drawer.size(), 1);
+  EXPECT_TRUE(view.drawerOpen());
+  state.closeDrawer();
+  state.setListFilter(s("202405"));
+  EXPECT_GE(body.size(), 1);
+  EXPECT_EQ(tabRows.size(), 0) << "the tabs stay, changed in place";
+  EXPECT_EQ(decisions.size(), 0);
+
+  GstDecisionCase c;
+  c.candidateId = s("case-1");
+  c.kind = GstCaseKind::isThisTheOne;
+  c.title = s("Is voucher PV/1 this portal bill?");
+  state.update([&](GstBooksMatchFields& f) { f.cases = {c}; });
+  ASSERT_EQ(view.cases()->count(), 1);
+  EXPECT_EQ(view.cases()->get(0).value(s("title")).toString(), c.title);
+}
+
+// The list's entries are the state's, read when asked; an update is told in place, entries kept changed and
+// the rest added or taken at the end, so a list keeps its place and the delegates it has.
+TEST(BvpRowViews, EntriesFollowTheStateInPlace) {
+  GstBooksMatchScreenState state;
+  state.setShown(true);
+  land(state, shotRows());
+  GstBvpRowsView view;
+  view.setScreen(&state);
+  KeyedListModelBase* entries = view.entries();
+  int before = entries->rowCount();
+  int firstTold = -1, resets = 0;
+  auto told = [&](const QModelIndex&, int first, int) { firstTold = firstTold < 0 ? first : std::min(firstTold, first); };
+  QObject::connect(entries, &QAbstractItemModel::rowsInserted, told);
+  QObject::connect(entries, &QAbstractItemModel::rowsRemoved, told);
+  QObject::connect(entries, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"unfold the first run", [&] { state.toggleRun(1); }},
+      {"unfold the second", [&] { state.toggleRun(2); }},
+      {"fold the first", [&] { state.toggleRun(1); }},
+      {"a month with no rows", [&] { state.setListFilter(s("202405")); }},
+      {"filters cleared", [&] { state.clearFilters(); }},
+      {"another tab", [&] { state.select(GstBucket::amountDiffers); }},
+      {"back", [&] { state.select(GstBucket::missingInPortal); }},
+  };
+  for (const auto& [name, step] : steps) {
+    firstTold = -1;
+    step();
+    const int now = state.listEntryCount();
+    ASSERT_EQ(entries->rowCount(), now) << name;
+    if (firstTold >= 0) EXPECT_EQ(firstTold, std::min(before, now)) << name << ": rows told only at the end";
+    for (int i = 0; i < now; ++i) {
+      const GstBvpListEntry e = state.listEntry(i);
+      const QVariantMap m = entries->get(i);
+      EXPECT_EQ(m.value(s("row")).toInt(), e.row) << name << " at " << i;
+      EXPECT_EQ(m.value(s("run")).toInt(), e.run) << name << " at " << i;
+      EXPECT_EQ(m.value(s("folded")).toBool(), e.folded) << name << " at " << i;
+      EXPECT_EQ(m.value(s("dividerText")).toString(), e.text) << name << " at " << i;
+    }
+    before = now;
+  }
+  EXPECT_EQ(resets, 0);
+  EXPECT_GT(entries->rowCount(), 3) << "the steps end with rows to show";
 }
 
 struct Look {
@@ -193,6 +277,10 @@ Rectangle {
       // The decisions dialog.
       h.root()->setProperty("showDecisions", true);
       shot("decisions");
+      auto* yes = itemsNamed(h.window()->contentItem(), s("bvp-case-yes-0")).value(0);
+      ASSERT_NE(yes, nullptr) << "the case reaches the dialog";
+      EXPECT_FALSE(yes->property("text").toString().isEmpty());
+      EXPECT_TRUE(itemsNamed(h.window()->contentItem(), s("bvp-case-no-0")).value(0) != nullptr);
       h.root()->setProperty("showDecisions", false);
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
     }

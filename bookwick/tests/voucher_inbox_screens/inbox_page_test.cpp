@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/value_notifier.h"
+#include "kits/preflight_door/preflight_sheet_door.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/theme/app_brightness.h"
@@ -460,11 +461,11 @@ TEST_F(InboxPageCases, ListFiltersAndTheSpinnerRow) {
                  row("f", "failed", "queued"), row("p", "success", "posted"), row("c", "pending", "cancelled"),
                  row("g", "pending", "missing")};
   ASSERT_TRUE(load());
-  const QVariantList tabs = state->filterTabs();
+  KeyedListModelBase* tabs = state->filterTabs();
   QList<int> counts;
-  for (const QVariant& t : tabs) counts << t.toMap().value("count").toInt();
+  for (int i = 0; i < tabs->count(); ++i) counts << tabs->get(i).value("count").toInt();
   EXPECT_EQ(counts, (QList<int>{6, 1, 2, 1}));
-  EXPECT_NE(tabs[1].toMap().value("ink").value<QColor>(), tabs[0].toMap().value("ink").value<QColor>());
+  EXPECT_NE(tabs->get(1).value("ink").value<QColor>(), tabs->get(0).value("ink").value<QColor>());
   // Failed first, then waiting, on another PC, posted, cancelled, gone.
   QStringList order;
   for (const auto& v : state->views()) order << v.row.remoteId;
@@ -523,7 +524,11 @@ TEST_F(InboxPageCases, TheListChangesOnlyWhatChanged) {
   };
   QSignalSpy resets(m, &QAbstractItemModel::modelReset);
   QSignalSpy filterData(m, &QAbstractItemModel::dataChanged);
+  QSignalSpy layoutTold(state, &MobileVoucherInboxScreenState::layoutChanged);
+  QSignalSpy activityTold(state, &MobileVoucherInboxScreenState::activityChanged);
   state->setFilter(int(Filter::waiting));
+  EXPECT_EQ(layoutTold.count(), 1);
+  EXPECT_EQ(activityTold.count(), 0);  // nothing fetches or writes: the buttons' bindings stay
   EXPECT_EQ(column("remoteId"), QStringList{"a"});
   EXPECT_EQ(column("selected"), QStringList{"true"});  // the first shown stands in for the selection
   state->setFilter(int(Filter::all));
@@ -576,9 +581,9 @@ TEST_F(InboxPageCases, NewMastersGroupedByVoucher) {
                     master(a, "m3", "Kumar & Sons", std::nullopt)};
   ASSERT_TRUE(load());
   EXPECT_EQ(state->mastersTab(), QStringLiteral("3 to make"));
-  const QVariantList cards = state->masterCards();
-  ASSERT_EQ(cards.size(), 2);
-  const QVariantMap first = cards[0].toMap(), second = cards[1].toMap();
+  KeyedListModelBase* cards = state->masterCards();
+  ASSERT_EQ(cards->count(), 2);
+  const QVariantMap first = cards->get(0), second = cards->get(1);
   EXPECT_EQ(first.value("remoteId"), QStringLiteral("A"));
   EXPECT_EQ(first.value("masters").toList().size(), 2);
   EXPECT_EQ(first.value("title"), QStringLiteral("Receipt · Ravi Stores · ₹100.00 · 05-Apr-2024"));
@@ -590,8 +595,8 @@ TEST_F(InboxPageCases, NewMastersGroupedByVoucher) {
   std::optional<QString> during;
   std::optional<bool> othersEnabled;
   script.duringCreate = [&] {
-    during = state->masterCards()[0].toMap().value("buttonLabel").toString();
-    othersEnabled = state->masterCards()[0].toMap().value("buttonEnabled").toBool();
+    during = state->masterCards()->get(0).value("buttonLabel").toString();
+    othersEnabled = state->masterCards()->get(0).value("buttonEnabled").toBool();
   };
   state->setShowMasters(true);
   harness.settleLayout();
@@ -603,7 +608,28 @@ TEST_F(InboxPageCases, NewMastersGroupedByVoucher) {
   script.masters = {master(a, "m1", "Naik Hardware", NewMasterState{QStringLiteral("created"), QStringLiteral("g"), {}})};
   run(state->reloadList());
   EXPECT_EQ(state->mastersTab(), QStringLiteral("1"));
-  EXPECT_FALSE(state->masterCards()[0].toMap().value("button").toBool());
+  EXPECT_FALSE(state->masterCards()->get(0).value("button").toBool());
+}
+
+// The page asks for the sheet through the door the sheet's area sets; with none set it reads as a cancel.
+TEST(InboxPreflightDoor, ThePageAsksThroughTheDoor) {
+  const TargetCompany a{QStringLiteral("g-a"), QStringLiteral("A")}, b{QStringLiteral("g-b"), QStringLiteral("B")};
+  const auto sheet = VoucherInboxServices::defaults().preflightSheet;
+  setPreflightSheetDoor({});
+  EXPECT_EQ(run(sheet(nullptr, {a}, {b})), std::nullopt);
+
+  QList<TargetCompany> gotLoaded, gotTargets;
+  setPreflightSheetDoor([&](DialogHost*, QList<TargetCompany> loaded, QList<TargetCompany> targets)
+                            -> QCoro::Task<std::optional<PreflightOutcome>> {
+    gotLoaded = loaded;
+    gotTargets = targets;
+    co_return PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false};
+  });
+  const std::optional<PreflightOutcome> out = run(sheet(nullptr, {a}, {b}));
+  setPreflightSheetDoor({});
+  EXPECT_EQ(out, (PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false}));
+  EXPECT_EQ(gotLoaded, QList<TargetCompany>{a});
+  EXPECT_EQ(gotTargets, QList<TargetCompany>{b});
 }
 
 // Pictures of the page for a person to look at: each state, the sheet and the section, both themes.

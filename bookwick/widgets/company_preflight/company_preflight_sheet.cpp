@@ -406,3 +406,9 @@ QCoro::Task<std::optional<PreflightOutcome>> showCompanyPreflightSheet(DialogHos
   if (map.isEmpty()) co_return std::nullopt;
   co_return company_preflight::fromVariant(map);
 }
+
+void registerCompanyPreflightScreens() {
+  setPreflightSheetDoor([](DialogHost* host, QList<TargetCompany> alreadyLoaded, QList<TargetCompany> targets) {
+    return showCompanyPreflightSheet(host, std::move(alreadyLoaded), std::move(targets));
+  });
+}

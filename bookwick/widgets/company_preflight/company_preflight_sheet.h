@@ -16,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "kits/preflight_door/preflight_sheet_door.h"
 #include "screens/kit/keyed_list_model.h"
 #include "services/tally_setup/tally_company_load_bot.h"
 #include "services/tally_setup/tally_company_preflight_service.h"
@@ -31,13 +32,6 @@ struct PreflightRow {
   bool showSteps = false;
 };
 
-// What the sheet answers: the GUIDs to write for, those left pending, or that the user closed it.
-struct PreflightOutcome {
-  QStringList ready;    // the already loaded ones in their order, then the loaded rows', no GUID twice
-  QStringList skipped;
-  bool cancelled = false;
-  bool operator==(const PreflightOutcome&) const = default;
-};
 
 namespace company_preflight {
 
@@ -193,3 +187,6 @@ QCoro::Task<std::optional<PreflightOutcome>> showCompanyPreflightSheet(DialogHos
                                                                        QList<TargetCompany> alreadyLoaded,
                                                                        QList<TargetCompany> targets,
                                                                        CompanyPreflightServices services = {});
+
+// Sets the door that areas not linking the sheet open it through.
+void registerCompanyPreflightScreens();

@@ -39,36 +39,49 @@ Dialog {
                 model: dialog.rows.cases
                 delegate: Column {
                     id: item
-                    required property var modelData
+                    required property string title
+                    required property string candidateId
+                    required property string portalLine
+                    required property string restated
+                    required property string evidence
+                    required property var vouchers
+                    required property string refusal
+                    required property string yesLabel
+                    required property string noLabel
+                    required property bool yesSelected
+                    required property bool noSelected
+                    required property bool showClear
+                    required property string answeredBy
+                    required property string staleNote
                     required property int index
                     width: body.width
                     spacing: 4
                     Item {
                         width: parent.width; height: caseTitle.implicitHeight
-                        VText { id: caseTitle; width: parent.width - id.implicitWidth - 8; wrapMode: Text.Wrap; text: item.modelData.title; font.bold: true; color: dialog.rows.ink(1); font.pixelSize: 13.5 * dialog.s }
-                        VText { id: id; anchors.right: parent.right; text: item.modelData.candidateId; color: dialog.rows.ink(2); font.pixelSize: 11 * dialog.s }
+                        VText { id: caseTitle; width: parent.width - id.implicitWidth - 8; wrapMode: Text.Wrap; text: item.title; font.bold: true; color: dialog.rows.ink(1); font.pixelSize: 13.5 * dialog.s }
+                        VText { id: id; anchors.right: parent.right; text: item.candidateId; color: dialog.rows.ink(2); font.pixelSize: 11 * dialog.s }
                     }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: item.modelData.portalLine; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
-                    VText { visible: item.modelData.restated !== ""; width: parent.width; wrapMode: Text.Wrap; text: item.modelData.restated; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: item.portalLine; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
+                    VText { visible: item.restated !== ""; width: parent.width; wrapMode: Text.Wrap; text: item.restated; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
                     Rectangle {
-                        visible: item.modelData.evidence !== ""
-                        width: parent.width; height: visible ? evidence.implicitHeight + 12 : 0; radius: 6
+                        visible: item.evidence !== ""
+                        width: parent.width; height: visible ? evidenceText.implicitHeight + 12 : 0; radius: 6
                         color: dialog.rows.ground(7)
-                        VText { id: evidence; x: 8; y: 6; width: parent.width - 16; wrapMode: Text.Wrap; text: item.modelData.evidence; color: dialog.rows.inkOnGround(1); font.pixelSize: 12 * dialog.s }
+                        VText { id: evidenceText; x: 8; y: 6; width: parent.width - 16; wrapMode: Text.Wrap; text: item.evidence; color: dialog.rows.inkOnGround(1); font.pixelSize: 12 * dialog.s }
                     }
                     Repeater {
-                        model: item.modelData.vouchers
+                        model: item.vouchers
                         delegate: VText { required property string modelData; width: item.width; wrapMode: Text.Wrap; text: modelData; color: dialog.rows.ink(1); font.pixelSize: 12.5 * dialog.s }
                     }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: item.modelData.refusal; font.italic: true; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: item.refusal; font.italic: true; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
                     Flow {
                         width: parent.width
                         spacing: 8
-                        Button { objectName: "bvp-case-yes-" + item.index; text: item.modelData.yesLabel; checkable: true; checked: item.modelData.yesSelected; onClicked: dialog.rows.answer(item.index, "accepted") }
-                        Button { objectName: "bvp-case-no-" + item.index; text: item.modelData.noLabel; checkable: true; checked: item.modelData.noSelected; onClicked: dialog.rows.answer(item.index, "rejected") }
-                        Button { objectName: "bvp-case-clear-" + item.index; visible: item.modelData.showClear; flat: true; text: "Clear"; onClicked: dialog.rows.answer(item.index, "pending") }
-                        VText { visible: item.modelData.answeredBy !== ""; text: item.modelData.answeredBy; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
-                        VText { visible: item.modelData.staleNote !== ""; text: item.modelData.staleNote; color: dialog.rows.ink(5); font.pixelSize: 11.5 * dialog.s }
+                        Button { objectName: "bvp-case-yes-" + item.index; text: item.yesLabel; checkable: true; checked: item.yesSelected; onClicked: dialog.rows.answer(item.index, "accepted") }
+                        Button { objectName: "bvp-case-no-" + item.index; text: item.noLabel; checkable: true; checked: item.noSelected; onClicked: dialog.rows.answer(item.index, "rejected") }
+                        Button { objectName: "bvp-case-clear-" + item.index; visible: item.showClear; flat: true; text: "Clear"; onClicked: dialog.rows.answer(item.index, "pending") }
+                        VText { visible: item.answeredBy !== ""; text: item.answeredBy; color: dialog.rows.ink(2); font.pixelSize: 11.5 * dialog.s }
+                        VText { visible: item.staleNote !== ""; text: item.staleNote; color: dialog.rows.ink(5); font.pixelSize: 11.5 * dialog.s }
                     }
                 }
             }

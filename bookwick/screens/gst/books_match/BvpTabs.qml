@@ -24,9 +24,18 @@ Rectangle {
                 model: root.rows.tabs
                 delegate: Item {
                     id: tab
-                    required property var modelData
+                    required property string tabName
+                    required property string label
+                    required property bool tabEnabled
+                    required property int labelTone
+                    required property bool bold
+                    required property int dot
+                    required property string count
+                    required property int countTone
+                    required property string plus
+                    required property bool underlined
                     required property int index
-                    objectName: modelData.objectName
+                    objectName: tabName
                     width: line.implicitWidth + 28
                     height: strip.height
                     Row {
@@ -34,29 +43,29 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: 6
                         Rectangle {
-                            visible: tab.modelData.dot !== 0
+                            visible: tab.dot !== 0
                             width: 7; height: 7; radius: 3.5
                             anchors.verticalCenter: parent.verticalCenter
-                            color: root.rows.ink(tab.modelData.dot)
+                            color: root.rows.ink(tab.dot)
                         }
                         VText {
-                            text: tab.modelData.label
-                            color: root.rows.ink(tab.modelData.labelTone)
+                            text: tab.label
+                            color: root.rows.ink(tab.labelTone)
                             font.pixelSize: 13 * root.s
-                            font.weight: tab.modelData.bold ? Font.Bold : Font.Medium
+                            font.weight: tab.bold ? Font.Bold : Font.Medium
                         }
                         VText {
-                            objectName: tab.modelData.objectName + "-count"
-                            visible: tab.modelData.count !== ""
-                            text: tab.modelData.count
-                            color: root.rows.ink(tab.modelData.countTone)
+                            objectName: tab.tabName + "-count"
+                            visible: tab.count !== ""
+                            text: tab.count
+                            color: root.rows.ink(tab.countTone)
                             font.pixelSize: 13 * root.s
                             font.bold: true
                         }
                         VText {
-                            objectName: tab.modelData.objectName + "-plus"
-                            visible: tab.modelData.plus !== ""
-                            text: tab.modelData.plus
+                            objectName: tab.tabName + "-plus"
+                            visible: tab.plus !== ""
+                            text: tab.plus
                             color: root.rows.ink(2)
                             opacity: 0.75
                             font.pixelSize: 11 * root.s
@@ -66,11 +75,11 @@ Rectangle {
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width; height: 2
-                        color: tab.modelData.underlined ? root.rows.ink(7) : "transparent"
+                        color: tab.underlined ? root.rows.ink(7) : "transparent"
                     }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: tab.modelData.enabled
+                        enabled: tab.tabEnabled
                         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                         onClicked: root.rows.selectTab(tab.index)
                     }

@@ -62,6 +62,10 @@ struct GstBooksMatchScreenState::Derived {
     std::vector<std::int8_t> listedIn;     // by row, the tab it is listed in
     std::vector<QString> searched;         // by row, the fields a search looks in, case-folded, one string
     QStringList months;
+    // Each tab's header sentence, for the year it was worded for; it reads the rows alone, so it outlives a
+    // snapshot, a filter or a fold, and the view asks for it on every update.
+    mutable std::array<std::optional<QString>, 4> header;
+    mutable QString headerFy;
   };
   std::shared_ptr<const Rows> rows;
   const GstReviewRecord* reviewData = nullptr;
@@ -352,7 +356,16 @@ const std::vector<int>& GstBooksMatchScreenState::visibleRows() const {
   return d.visible->rows;
 }
 
-QString GstBooksMatchScreenState::explainText(GstBucket bucket) const { return gstListHeader(f_.rows, bucket, f_.fy); }
+QString GstBooksMatchScreenState::explainText(GstBucket bucket) const {
+  const Derived::Rows& r = *derived().rows;
+  if (r.headerFy != f_.fy) {
+    r.header = {};
+    r.headerFy = f_.fy;
+  }
+  auto& header = r.header[size_t(bucketIndex(bucket))];
+  if (!header) header = gstListHeader(f_.rows, bucket, f_.fy);
+  return *header;
+}
 
 QStringList GstBooksMatchScreenState::monthsPresent() const { return derived().rows->months; }
 

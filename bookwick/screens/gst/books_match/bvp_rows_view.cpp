@@ -68,26 +68,105 @@ QColor gstBvpToneInk(GstBvpTone tone, bool dark, std::optional<QColor> ground, d
   return AppColors::inkOn(c, ground.value_or(gstBvpPanel(dark)), needed);
 }
 
-struct GstBvpRowsView::Entry {
-  QString key;  // "r<row>" or "d<run>"
-  int row = -1;
-  int run = 0;
-  int n = 0;
-  bool folded = false;
-  QString text;
+// The list's entries read from the state as the view asks for them: a tab of thousands of rows costs its first
+// frame no more than the screenful drawn. An update is told in place (the entries kept changed, the rest added
+// or taken at the end), so the view keeps its place and its delegates.
+class GstBvpRowsView::Entries final : public KeyedListModelBase {
+ public:
+  enum Role { entryKey = Qt::UserRole, row, run, n, folded, dividerText };
+
+  void follow(GstBooksMatchScreenState* screen) {
+    const int next = screen ? screen->listEntryCount() : 0;
+    changingCount([&] {
+      screen_ = screen;
+      cached_ = -1;
+      if (next < count_) {
+        beginRemoveRows({}, next, count_ - 1);
+        count_ = next;
+        endRemoveRows();
+      }
+      if (count_ > 0) Q_EMIT dataChanged(index(0), index(count_ - 1));
+      if (next > count_) {
+        beginInsertRows({}, count_, next - 1);
+        count_ = next;
+        endInsertRows();
+      }
+    });
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+
+  QVariant data(const QModelIndex& at, int role) const override {
+    const int i = at.row();
+    if (!at.isValid() || !screen_ || i < 0 || i >= count_) return {};
+    if (cached_ != i) {  // a delegate asks for every role of its entry in turn
+      entry_ = screen_->listEntry(i);
+      cached_ = i;
+    }
+    const GstBvpListEntry& e = entry_;
+    switch (role) {
+      case entryKey: return e.row >= 0 ? u'r' + QString::number(e.row) : u'd' + QString::number(e.run);
+      case row: return e.row;
+      case run: return e.run;
+      case n: return e.n;
+      case folded: return e.folded;
+      case dividerText: return e.text;
+      default: return {};
+    }
+  }
+
+  QHash<int, QByteArray> roleNames() const override {
+    return {{entryKey, "entryKey"}, {row, "row"}, {run, "run"}, {n, "n"}, {folded, "folded"}, {dividerText, "dividerText"}};
+  }
+
+ private:
+  QPointer<GstBooksMatchScreenState> screen_;
+  int count_ = 0;
+  mutable int cached_ = -1;
+  mutable GstBvpListEntry entry_;
 };
 
 GstBvpRowsView::GstBvpRowsView(QObject* parent)
     : QObject(parent),
-      entries_(std::make_unique<KeyedListModel<Entry>>(
-          KeyedListModel<Entry>::Roles{{"entryKey", &Entry::key},
-                                       {"row", &Entry::row},
-                                       {"run", &Entry::run},
-                                       {"n", &Entry::n},
-                                       {"folded", &Entry::folded},
-                                       {"dividerText", &Entry::text}},
-          [](const Entry& e) { return e.key; })) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstBvpRowsView::changed);
+      entries_(std::make_unique<Entries>()),
+      tabs_(std::make_unique<KeyedListModel<GstBvpTabView>>(
+          KeyedListModel<GstBvpTabView>::Roles{
+              {"tabName", &GstBvpTabView::objectName},
+              {"label", &GstBvpTabView::label},
+              {"selected", &GstBvpTabView::selected},
+              {"tabEnabled", &GstBvpTabView::enabled},
+              {"labelTone", [](const GstBvpTabView& t) { return int(t.labelTone); }},
+              {"bold", &GstBvpTabView::bold},
+              {"dot", [](const GstBvpTabView& t) { return int(t.dot); }},
+              {"count", &GstBvpTabView::count},
+              {"countTone", [](const GstBvpTabView& t) { return int(t.countTone); }},
+              {"plus", &GstBvpTabView::plus},
+              {"underlined", &GstBvpTabView::underlined}},
+          [](const GstBvpTabView& t) { return t.objectName; })),
+      cases_(std::make_unique<KeyedListModel<GstBvpCaseView>>(
+          KeyedListModel<GstBvpCaseView>::Roles{
+              {"title", &GstBvpCaseView::title},
+              {"candidateId", &GstBvpCaseView::candidateId},
+              {"portalLine", &GstBvpCaseView::portalLine},
+              {"restated", &GstBvpCaseView::restated},
+              {"evidence", &GstBvpCaseView::evidence},
+              {"vouchers", &GstBvpCaseView::vouchers},
+              {"refusal", &GstBvpCaseView::refusal},
+              {"yesLabel", [](const GstBvpCaseView& c) { return c.controls.yesLabel; }},
+              {"noLabel", [](const GstBvpCaseView& c) { return c.controls.noLabel; }},
+              {"yesSelected", [](const GstBvpCaseView& c) { return c.controls.yesSelected; }},
+              {"noSelected", [](const GstBvpCaseView& c) { return c.controls.noSelected; }},
+              {"showClear", [](const GstBvpCaseView& c) { return c.controls.showClear; }},
+              {"answeredBy", [](const GstBvpCaseView& c) { return c.controls.answeredBy; }},
+              {"staleNote", [](const GstBvpCaseView& c) { return c.controls.staleNote; }}},
+          [](const GstBvpCaseView& c) { return c.candidateId; })) {
+  // A new brightness moves every colour the views ask for: every group is told.
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
+    ++revision_;
+    groups_.forget();
+    Q_EMIT changed();
+  });
+  groups_.follow(this, &GstBvpRowsView::changed);
 }
 
 GstBvpRowsView::~GstBvpRowsView() = default;
@@ -109,29 +188,19 @@ void GstBvpRowsView::setCompact(bool compact) {
 }
 
 void GstBvpRowsView::refresh() {
-  std::vector<Entry> rows;
+  entries_->follow(screen_);
+  std::vector<GstBvpTabView> tabs;
+  if (screen_) tabs = screen_->bvpTabs(!screen_->fields().error.isEmpty());
+  tabs_->setRows(std::move(tabs));
+  std::vector<GstBvpCaseView> cases;
   if (screen_)
-    for (const auto& e : screen_->listEntries())
-      rows.push_back({e.row >= 0 ? u'r' + QString::number(e.row) : u'd' + QString::number(e.run), e.row, e.run, e.n, e.folded,
-                      e.text});
-  entries_->setRows(std::move(rows));
+    for (int i = 0; i < int(screen_->fields().cases.size()); ++i) cases.push_back(screen_->caseView(i));
+  cases_->setRows(std::move(cases));
   ++revision_;
   Q_EMIT changed();
 }
 
-QVariantList GstBvpRowsView::tabs() const {
-  QVariantList out;
-  if (!screen_) return out;
-  const bool refused = !screen_->fields().error.isEmpty();
-  for (const auto& t : screen_->bvpTabs(refused))
-    out << QVariantMap{{QStringLiteral("objectName"), t.objectName}, {QStringLiteral("label"), t.label},
-                       {QStringLiteral("selected"), t.selected},     {QStringLiteral("enabled"), t.enabled},
-                       {QStringLiteral("labelTone"), int(t.labelTone)}, {QStringLiteral("bold"), t.bold},
-                       {QStringLiteral("dot"), int(t.dot)},           {QStringLiteral("count"), t.count},
-                       {QStringLiteral("countTone"), int(t.countTone)}, {QStringLiteral("plus"), t.plus},
-                       {QStringLiteral("underlined"), t.underlined}};
-  return out;
-}
+KeyedListModelBase* GstBvpRowsView::tabs() const { return tabs_.get(); }
 
 QString GstBvpRowsView::explain() const { return screen_ ? screen_->explainText(screen_->fields().bucket) : QString(); }
 
@@ -169,7 +238,8 @@ QString GstBvpRowsView::notice() const {
 }
 int GstBvpRowsView::body() const { return screen_ ? int(screen_->body()) : 0; }
 QVariantMap GstBvpRowsView::emptyView() const {
-  if (!screen_) return {};
+  // Only an empty tab shows it, and its sentence counts the other tabs over every row.
+  if (!screen_ || screen_->body() != GstBvpBody::empty) return {};
   const auto e = screen_->emptyBucketView();
   return {{QStringLiteral("alarming"), e.alarming}, {QStringLiteral("title"), e.title}, {QStringLiteral("body"), e.body}};
 }
@@ -306,28 +376,7 @@ void GstBvpRowsView::drawerDecide(const QString& status) {
 void GstBvpRowsView::drawerNote() {
   if (screen_) launchAndLog(screen_->drawerNote(), QStringLiteral("[gst-recon] "));
 }
-QVariantList GstBvpRowsView::cases() const {
-  QVariantList out;
-  if (!screen_) return out;
-  for (int i = 0; i < int(screen_->fields().cases.size()); ++i) {
-    const auto c = screen_->caseView(i);
-    out << QVariantMap{{QStringLiteral("title"), c.title},
-                       {QStringLiteral("candidateId"), c.candidateId},
-                       {QStringLiteral("portalLine"), c.portalLine},
-                       {QStringLiteral("restated"), c.restated},
-                       {QStringLiteral("evidence"), c.evidence},
-                       {QStringLiteral("vouchers"), c.vouchers},
-                       {QStringLiteral("refusal"), c.refusal},
-                       {QStringLiteral("yesLabel"), c.controls.yesLabel},
-                       {QStringLiteral("noLabel"), c.controls.noLabel},
-                       {QStringLiteral("yesSelected"), c.controls.yesSelected},
-                       {QStringLiteral("noSelected"), c.controls.noSelected},
-                       {QStringLiteral("showClear"), c.controls.showClear},
-                       {QStringLiteral("answeredBy"), c.controls.answeredBy},
-                       {QStringLiteral("staleNote"), c.controls.staleNote}};
-  }
-  return out;
-}
+KeyedListModelBase* GstBvpRowsView::cases() const { return cases_.get(); }
 
 QString GstBvpRowsView::papersError() const {
   return screen_ && !screen_->fields().papersError.isEmpty()

@@ -4,11 +4,11 @@
 // input the views hand back to the state's operations.
 #include "screens/gst/books_match/bvp_views.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -28,26 +28,26 @@ class GstBvpRowsView : public QObject {
   QML_ELEMENT
   Q_MOC_INCLUDE("screens/gst/gst_books_match_screen.h")
   Q_PROPERTY(GstBooksMatchScreenState* screen READ screen WRITE setScreen NOTIFY screenChanged)
-  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY changed)
-  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
-  Q_PROPERTY(QString explain READ explain NOTIFY changed)
-  Q_PROPERTY(QVariantMap filterBar READ filterBar NOTIFY changed)
-  Q_PROPERTY(QVariantMap bulkBar READ bulkBar NOTIFY changed)
-  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
-  Q_PROPERTY(QString notice READ notice NOTIFY changed)
-  Q_PROPERTY(int body READ body NOTIFY changed)  // 0 empty, 1 no match, 2 list
-  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY changed)
-  Q_PROPERTY(QString noMatchCount READ noMatchCount NOTIFY changed)
-  Q_PROPERTY(QString listKey READ listKey NOTIFY changed)
+  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY rowsChanged)
+  Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
+  Q_PROPERTY(QString explain READ explain NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantMap filterBar READ filterBar NOTIFY barsChanged)
+  Q_PROPERTY(QVariantMap bulkBar READ bulkBar NOTIFY barsChanged)
+  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY barsChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY barsChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY barsChanged)
+  Q_PROPERTY(int body READ body NOTIFY bodyChanged)  // 0 empty, 1 no match, 2 list
+  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY bodyChanged)
+  Q_PROPERTY(QString noMatchCount READ noMatchCount NOTIFY bodyChanged)
+  Q_PROPERTY(QString listKey READ listKey NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
-  Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY changed)
-  Q_PROPERTY(QVariantMap drawer READ drawer NOTIFY changed)
-  Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
-  Q_PROPERTY(QVariantList cases READ cases NOTIFY changed)
+  Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY drawerChanged)
+  Q_PROPERTY(QVariantMap drawer READ drawer NOTIFY drawerChanged)
+  Q_PROPERTY(KeyedListModelBase* cases READ cases CONSTANT)
   // Moves on every update, so a binding over card() or panel() follows the state.
-  Q_PROPERTY(int revision READ revision NOTIFY changed)
-  Q_PROPERTY(QString papersError READ papersError NOTIFY changed)
-  Q_PROPERTY(QString answerError READ answerError NOTIFY changed)
+  Q_PROPERTY(int revision READ revision NOTIFY rowsChanged)
+  Q_PROPERTY(QString papersError READ papersError NOTIFY decisionsChanged)
+  Q_PROPERTY(QString answerError READ answerError NOTIFY decisionsChanged)
 
  public:
   explicit GstBvpRowsView(QObject* parent = nullptr);
@@ -58,7 +58,7 @@ class GstBvpRowsView : public QObject {
   bool compact() const { return compact_; }
   void setCompact(bool compact);
 
-  QVariantList tabs() const;
+  KeyedListModelBase* tabs() const;
   QString explain() const;
   QVariantMap filterBar() const;
   QVariantMap bulkBar() const;
@@ -73,7 +73,7 @@ class GstBvpRowsView : public QObject {
   QVariantMap drawer() const;
   QString searchText() const;
 
-  QVariantList cases() const;
+  KeyedListModelBase* cases() const;
   int revision() const { return revision_; }
   QString papersError() const;
   QString answerError() const;
@@ -109,13 +109,23 @@ class GstBvpRowsView : public QObject {
 
  Q_SIGNALS:
   void screenChanged();
+  // After every update; the groups below follow it.
   void changed();
+  void rowsChanged();
+  void barsChanged();
+  void bodyChanged();
+  void drawerChanged();
+  void decisionsChanged();
 
  private:
   void refresh();
-  struct Entry;
+  class Entries;
   QPointer<GstBooksMatchScreenState> screen_;
   bool compact_ = false;
   int revision_ = 0;
-  std::unique_ptr<KeyedListModel<Entry>> entries_;
+  std::unique_ptr<Entries> entries_;
+  std::unique_ptr<KeyedListModel<GstBvpTabView>> tabs_;
+  std::unique_ptr<KeyedListModel<GstBvpCaseView>> cases_;
+  NotifyGroups groups_{&GstBvpRowsView::rowsChanged, &GstBvpRowsView::barsChanged, &GstBvpRowsView::bodyChanged,
+                       &GstBvpRowsView::drawerChanged, &GstBvpRowsView::decisionsChanged};
 };

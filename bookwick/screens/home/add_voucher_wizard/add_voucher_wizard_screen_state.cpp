@@ -43,6 +43,7 @@ AddVoucherWizardScreenState::AddVoucherWizardScreenState(QObject* parent)
   refreshEntryCards();
   connect(this, &ScreenState::loadingChanged, this, &AddVoucherWizardScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &AddVoucherWizardScreenState::changed);
+  groups_.follow(this, &AddVoucherWizardScreenState::changed);
 }
 
 AddVoucherWizardScreenState::~AddVoucherWizardScreenState() = default;

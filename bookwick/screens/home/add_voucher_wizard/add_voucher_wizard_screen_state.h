@@ -4,6 +4,7 @@
 // texts) and works out every figure on demand from it.
 #include "core/json.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 #include "services/tally_writer/tally_voucher_records.h"
 #include "services/voucher_draft/voucher_draft.h"
@@ -66,37 +67,37 @@ struct AddVoucherWizardServices {
 class AddVoucherWizardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool ready READ ready NOTIFY changed)
-  Q_PROPERTY(QString companyName READ companyNameText NOTIFY changed)
-  Q_PROPERTY(QString category READ category NOTIFY changed)
-  Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
-  Q_PROPERTY(int step READ step NOTIFY changed)
-  Q_PROPERTY(Body body READ body NOTIFY changed)
-  Q_PROPERTY(QString typeBadge READ typeBadge NOTIFY changed)
-  Q_PROPERTY(QString companyLine READ companyLine NOTIFY changed)
-  Q_PROPERTY(QString fyLabel READ fyLabel NOTIFY changed)
-  Q_PROPERTY(QString railHeader READ railHeader NOTIFY changed)
-  Q_PROPERTY(QVariantList railRows READ railRows NOTIFY changed)
-  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY changed)
-  Q_PROPERTY(QString stepDescription READ stepDescription NOTIFY changed)
-  Q_PROPERTY(QVariantList footerFigures READ footerFigures NOTIFY changed)
-  Q_PROPERTY(bool backMuted READ backMuted NOTIFY changed)
-  Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
-  Q_PROPERTY(bool lastStep READ lastStep NOTIFY changed)
-  Q_PROPERTY(bool posting READ posting NOTIFY changed)
-  Q_PROPERTY(QStringList badKeys READ badKeys NOTIFY changed)
-  Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY changed)
-  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
-  Q_PROPERTY(QString voucherNoHint READ voucherNoHint NOTIFY changed)
-  Q_PROPERTY(QVariantList ledgerCardRows READ ledgerCardRows NOTIFY changed)
-  Q_PROPERTY(bool roundOff READ roundOff NOTIFY changed)
-  Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY changed)
+  Q_PROPERTY(bool ready READ ready NOTIFY loadChanged)
+  Q_PROPERTY(QString companyName READ companyNameText NOTIFY loadChanged)
+  Q_PROPERTY(QString category READ category NOTIFY loadChanged)
+  Q_PROPERTY(QStringList categories READ categories NOTIFY loadChanged)
+  Q_PROPERTY(int step READ step NOTIFY frameChanged)
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(QString typeBadge READ typeBadge NOTIFY frameChanged)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY frameChanged)
+  Q_PROPERTY(QString fyLabel READ fyLabel NOTIFY frameChanged)
+  Q_PROPERTY(QString railHeader READ railHeader NOTIFY frameChanged)
+  Q_PROPERTY(QVariantList railRows READ railRows NOTIFY frameChanged)
+  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY frameChanged)
+  Q_PROPERTY(QString stepDescription READ stepDescription NOTIFY frameChanged)
+  Q_PROPERTY(QVariantList footerFigures READ footerFigures NOTIFY figuresChanged)
+  Q_PROPERTY(bool backMuted READ backMuted NOTIFY frameChanged)
+  Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY frameChanged)
+  Q_PROPERTY(bool lastStep READ lastStep NOTIFY frameChanged)
+  Q_PROPERTY(bool posting READ posting NOTIFY frameChanged)
+  Q_PROPERTY(QStringList badKeys READ badKeys NOTIFY basicsChanged)
+  Q_PROPERTY(QString voucherTypeText READ voucherTypeText NOTIFY basicsChanged)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY basicsChanged)
+  Q_PROPERTY(QString voucherNoHint READ voucherNoHint NOTIFY basicsChanged)
+  Q_PROPERTY(QVariantList ledgerCardRows READ ledgerCardRows NOTIFY basicsChanged)
+  Q_PROPERTY(bool roundOff READ roundOff NOTIFY figuresChanged)
+  Q_PROPERTY(QString roundOffText READ roundOffText NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* entryCards READ entryCards CONSTANT)
-  Q_PROPERTY(QVariantList reviewSections READ reviewSections NOTIFY changed)
-  Q_PROPERTY(QString reviewTotalLabel READ reviewTotalLabel NOTIFY changed)
-  Q_PROPERTY(QString reviewTotalText READ reviewTotalText NOTIFY changed)
-  Q_PROPERTY(QVariantList reviewTotalRows READ reviewTotalRows NOTIFY changed)
-  Q_PROPERTY(QVariantList reviewChecks READ reviewChecks NOTIFY changed)
+  Q_PROPERTY(QVariantList reviewSections READ reviewSections NOTIFY reviewChanged)
+  Q_PROPERTY(QString reviewTotalLabel READ reviewTotalLabel NOTIFY reviewChanged)
+  Q_PROPERTY(QString reviewTotalText READ reviewTotalText NOTIFY reviewChanged)
+  Q_PROPERTY(QVariantList reviewTotalRows READ reviewTotalRows NOTIFY reviewChanged)
+  Q_PROPERTY(QVariantList reviewChecks READ reviewChecks NOTIFY reviewChanged)
   Q_PROPERTY(QString voucherNoText READ voucherNoText WRITE setVoucherNoText NOTIFY textsChanged)
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
@@ -310,7 +311,13 @@ class AddVoucherWizardScreenState : public ScreenState {
   std::optional<voucher_draft::GodownRow> godownByGuid(const std::optional<QString>& guid) const;
 
  Q_SIGNALS:
+  // Something changed: the groups below follow it, each told only when one of its values moved.
   void changed();
+  void loadChanged();
+  void frameChanged();
+  void figuresChanged();
+  void basicsChanged();
+  void reviewChanged();
   void textsChanged();
   // The page is to close; `posted` after a post that Tally took.
   void closeRequested(bool posted);
@@ -338,4 +345,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   QList<QString> entryKeys_;
   int nextEntryKey_ = 0;
   KeyedListModel<EntryCardRow>* entryCards_ = nullptr;
+  NotifyGroups groups_{&AddVoucherWizardScreenState::loadChanged, &AddVoucherWizardScreenState::frameChanged,
+                       &AddVoucherWizardScreenState::figuresChanged, &AddVoucherWizardScreenState::basicsChanged,
+                       &AddVoucherWizardScreenState::reviewChanged};
 };

@@ -8,13 +8,16 @@ import Velmora.DesktopWidgets
 // became of each and a "Create now" for a voucher whose masters are not all made.
 Item {
     id: section
-    property var cards: []
+    // A list model, one row a voucher: remoteId, title, status, button, creating, buttonLabel, buttonEnabled,
+    // masters (each a map).
+    property var cards: null
+    readonly property int cardCount: cards ? cards.count : 0
     signal create(string remoteId)
     readonly property real s: AppTypography.scale
 
     Rectangle {
         objectName: "new-masters-empty"
-        visible: section.cards.length === 0
+        visible: section.cardCount === 0
         width: parent.width
         height: emptyText.implicitHeight + 32
         radius: 16
@@ -35,7 +38,7 @@ Item {
     ListView {
         id: list
         objectName: "new-masters-list"
-        visible: section.cards.length > 0
+        visible: section.cardCount > 0
         anchors.fill: parent
         spacing: 12
         clip: true
@@ -43,8 +46,9 @@ Item {
         ScrollIndicator.vertical: ScrollIndicator {}
         delegate: Rectangle {
             id: card
-            required property var modelData
-            objectName: "new-masters-voucher-" + modelData.remoteId
+            required property var model
+            readonly property var cardRow: model
+            objectName: "new-masters-voucher-" + cardRow.remoteId
             width: list.width
             height: cardColumn.implicitHeight
             radius: 16
@@ -64,31 +68,31 @@ Item {
                         width: parent.width - 32 - (createButton.visible ? createButton.width + 12 : 0)
                         spacing: 3
                         VText { text: "For the bill"; font.pixelSize: 11 * section.s; color: AppColors.textSecondary }
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: card.modelData.title; font.pixelSize: 14 * section.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                        VText { objectName: "new-masters-status-" + card.modelData.remoteId; text: card.modelData.status; font.pixelSize: 12 * section.s; color: AppColors.textSecondary }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: card.cardRow.title; font.pixelSize: 14 * section.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                        VText { objectName: "new-masters-status-" + card.cardRow.remoteId; text: card.cardRow.status; font.pixelSize: 12 * section.s; color: AppColors.textSecondary }
                     }
                     DGhostButton {
                         id: createButton
-                        objectName: "new-masters-create-" + card.modelData.remoteId
-                        visible: card.modelData.button
+                        objectName: "new-masters-create-" + card.cardRow.remoteId
+                        visible: card.cardRow.button
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
                         icon: "add"
-                        label: card.modelData.buttonLabel
-                        busy: card.modelData.creating
-                        enabled: card.modelData.buttonEnabled
-                        onTap: function() { section.create(card.modelData.remoteId) }
+                        label: card.cardRow.buttonLabel
+                        busy: card.cardRow.creating
+                        enabled: card.cardRow.buttonEnabled
+                        onTap: function() { section.create(card.cardRow.remoteId) }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                 }
                 Repeater {
-                    model: card.modelData.masters
+                    model: card.cardRow.masters
                     Item {
                         id: masterRow
                         required property var modelData
                         required property int index
-                        objectName: "new-master-" + card.modelData.remoteId + "-" + modelData.ref
+                        objectName: "new-master-" + card.cardRow.remoteId + "-" + modelData.ref
                         width: cardColumn.width
                         height: Math.max(56, info.implicitHeight + 20)
                         Rectangle { visible: masterRow.index > 0; width: parent.width; height: 1; color: AppColors.divider }

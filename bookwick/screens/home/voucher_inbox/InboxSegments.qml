@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Velmora
 
 // A segmented control of equal tabs on a rounded grey track: each a label and a count in its own colour.
-//   tabs: [{key, label, count, ink}]; current: the chosen index; picked(index) on a tap.
+//   tabs: [{key, label, count, ink}] or a list model with those roles; current: the chosen index; picked(index)
+//   on a tap.
 Rectangle {
     id: track
     property var tabs: []
@@ -18,16 +19,18 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 3
         Repeater {
+            id: repeater
             model: track.tabs
             AbstractButton {
                 id: tab
-                required property var modelData
+                required property var model
                 required property int index
-                objectName: modelData.key
-                width: (track.width - 6) / Math.max(1, track.tabs.length)
+                readonly property var tabRow: Array.isArray(track.tabs) ? track.tabs[index] : model
+                objectName: tabRow.key
+                width: (track.width - 6) / Math.max(1, repeater.count)
                 height: parent.height
                 focusPolicy: Qt.StrongFocus
-                Accessible.name: modelData.label
+                Accessible.name: tabRow.label
                 onClicked: track.picked(index)
                 Keys.onReturnPressed: clicked()
                 background: Rectangle {
@@ -42,18 +45,18 @@ Rectangle {
                     VText {
                         id: labelText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: tab.modelData.label
+                        text: tab.tabRow.label
                         font.pixelSize: 12.5 * track.s
                         font.weight: tab.index === track.current ? Font.DemiBold : Font.Normal
                         color: AppColors.textPrimary
                     }
                     VText {
                         id: countText
-                        objectName: tab.modelData.key + "-count"
+                        objectName: tab.tabRow.key + "-count"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: tab.modelData.count
+                        text: String(tab.tabRow.count)
                         font.pixelSize: 12 * track.s
-                        color: tab.modelData.ink
+                        color: tab.tabRow.ink
                     }
                 }
             }

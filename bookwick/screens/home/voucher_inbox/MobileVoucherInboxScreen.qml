@@ -178,9 +178,7 @@ Rectangle {
                     visible: !viewState.showMasters
                     width: parent.width
                     current: viewState.filter
-                    tabs: viewState.filterTabs.map(function(t, i) {
-                        return { key: "inbox-filter-" + i, label: t.label, count: String(t.count), ink: t.ink }
-                    })
+                    tabs: viewState.filterTabs
                     onPicked: function(i) { viewState.filter = i }
                 }
                 InboxList {

@@ -13,7 +13,7 @@
 #include "utils/amount_formatter.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
-#include "widgets/company_preflight/company_preflight_sheet.h"
+#include "kits/preflight_door/preflight_sheet_door.h"
 
 #include <QPointer>
 #include <QSet>
@@ -56,8 +56,32 @@ QString dashed(const std::optional<QString>& t) { return blank(t).value_or(QStri
 MobileVoucherInboxScreenState::MobileVoucherInboxScreenState(QObject* parent)
     : ScreenState(parent),
       services_(VoucherInboxServices::defaults()),
-      rows_(new InboxListModel([this](int view) { return listRowOf(view); }, this)) {
+      rows_(new InboxListModel([this](int view) { return listRowOf(view); }, this)),
+      filterTabs_(new KeyedListModel<InboxFilterTab>({{"key", &InboxFilterTab::key},
+                                                      {"label", &InboxFilterTab::label},
+                                                      {"count", &InboxFilterTab::count},
+                                                      {"ink", &InboxFilterTab::ink}},
+                                                     [](const InboxFilterTab& t) { return t.key; }, this)),
+      masterCards_(new KeyedListModel<InboxMasterCard>({{"remoteId", &InboxMasterCard::remoteId},
+                                                        {"title", &InboxMasterCard::title},
+                                                        {"status", &InboxMasterCard::status},
+                                                        {"button", &InboxMasterCard::button},
+                                                        {"creating", &InboxMasterCard::creating},
+                                                        {"buttonLabel", &InboxMasterCard::buttonLabel},
+                                                        {"buttonEnabled", &InboxMasterCard::buttonEnabled},
+                                                        {"masters", &InboxMasterCard::masters},
+                                                        {"ink", &InboxMasterCard::ink}},
+                                                       [](const InboxMasterCard& c) { return c.remoteId; }, this)) {
   setLogPrefix(kPrefix);
+  // Both lists read what `changed` tells of.
+  connect(this, &MobileVoucherInboxScreenState::changed, this, &MobileVoucherInboxScreenState::refreshRowLists);
+  refreshRowLists();
+  groups_.follow(this, &MobileVoucherInboxScreenState::changed);
+}
+
+void MobileVoucherInboxScreenState::refreshRowLists() {
+  filterTabs_->setRows(filterTabRows());
+  masterCards_->setRows(masterCardRows());
 }
 
 MobileVoucherInboxScreenState::~MobileVoucherInboxScreenState() { disconnect(companyListener_); }
@@ -747,17 +771,20 @@ double MobileVoucherInboxScreenState::progressValue() const {
   return double(progress_->position) / progress_->total;
 }
 
-QVariantList MobileVoucherInboxScreenState::filterTabs() const {
+std::vector<InboxFilterTab> MobileVoucherInboxScreenState::filterTabRows() const {
   const bool dark = AppBrightness::instance().dark();
   const int failed = tally_.of(InboxStatus::failed);
+  int place = 0;
   auto tab = [&](const char* label, int count, bool red) {
-    return QVariantMap{{"label", QString::fromUtf8(label)},
-                       {"count", count},
-                       {"ink", red ? AppColors::dangerFgFor(dark) : AppColors::textSecondaryFor(dark)}};
+    return InboxFilterTab{QStringLiteral("inbox-filter-%1").arg(place++), QString::fromUtf8(label), count,
+                          red ? AppColors::dangerFgFor(dark) : AppColors::textSecondaryFor(dark)};
   };
-  return {tab("All", int(views_.size()), false), tab("Failed", failed, failed > 0),
-          tab("Waiting", tally_.of(InboxStatus::waiting) + tally_.of(InboxStatus::elsewhere), false),
-          tab("In Tally", tally_.of(InboxStatus::posted), false)};
+  std::vector<InboxFilterTab> tabs;
+  tabs.push_back(tab("All", int(views_.size()), false));
+  tabs.push_back(tab("Failed", failed, failed > 0));
+  tabs.push_back(tab("Waiting", tally_.of(InboxStatus::waiting) + tally_.of(InboxStatus::elsewhere), false));
+  tabs.push_back(tab("In Tally", tally_.of(InboxStatus::posted), false));
+  return tabs;
 }
 
 QString MobileVoucherInboxScreenState::mastersTab() const {
@@ -836,7 +863,7 @@ QVariantMap MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, b
   return d;
 }
 
-QVariantList MobileVoucherInboxScreenState::masterCards() const {
+std::vector<InboxMasterCard> MobileVoucherInboxScreenState::masterCardRows() const {
   const bool dark = AppBrightness::instance().dark();
   QStringList order;
   QHash<QString, std::vector<const InboxNewMaster*>> groups;
@@ -845,7 +872,7 @@ QVariantList MobileVoucherInboxScreenState::masterCards() const {
     groups[m.row.remoteId].push_back(&m);
   }
   const bool busy = fetching_ || writing_;
-  QVariantList cards;
+  std::vector<InboxMasterCard> cards;
   for (const QString& id : order) {
     const auto& group = groups[id];
     const LocalInboxVoucher& row = group.front()->row;
@@ -876,18 +903,13 @@ QVariantList MobileVoucherInboxScreenState::masterCards() const {
                           {"tip", m->state ? m->state->reason.value_or(QString()) : QString()}};
     }
     const bool creating = creatingFor_ == id;
-    cards << QVariantMap{
-        {"remoteId", id},
-        {"title", title.join(QStringLiteral(" · "))},
-        {"status", posted ? QStringLiteral("Written into Tally")
-                          : status == InboxStatus::failed ? QStringLiteral("Not written — see why below")
-                                                          : QStringLiteral("Waiting to be written")},
-        {"button", needs},
-        {"creating", creating},
-        {"buttonLabel", creating ? QStringLiteral("Creating…") : QStringLiteral("Create now")},
-        {"buttonEnabled", needs && !busy && !creatingFor_},
-        {"masters", rows},
-        {"ink", AppColors::textSecondaryFor(dark)}};
+    cards.push_back(InboxMasterCard{
+        id, title.join(QStringLiteral(" · ")),
+        posted                          ? QStringLiteral("Written into Tally")
+        : status == InboxStatus::failed ? QStringLiteral("Not written — see why below")
+                                        : QStringLiteral("Waiting to be written"),
+        needs, creating, creating ? QStringLiteral("Creating…") : QStringLiteral("Create now"),
+        needs && !busy && !creatingFor_, rows, AppColors::textSecondaryFor(dark)});
   }
   return cards;
 }

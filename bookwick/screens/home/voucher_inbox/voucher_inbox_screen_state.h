@@ -5,6 +5,7 @@
 #include "screens/home/voucher_inbox/voucher_inbox_services.h"
 #include "screens/home/voucher_inbox/voucher_inbox_texts.h"
 #include "screens/kit/keyed_list_model.h"
+#include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
 
 #include <QColor>
@@ -64,37 +65,62 @@ class InboxListModel : public KeyedListModelBase {
   int spinning_ = -1;
 };
 
+// One tab of the filter bar.
+struct InboxFilterTab {
+  QString key;
+  QString label;
+  int count = 0;
+  QColor ink;
+  bool operator==(const InboxFilterTab&) const = default;
+};
+
+// One voucher's card in the new-masters section; `masters` its masters, each a map.
+struct InboxMasterCard {
+  QString remoteId;
+  QString title;
+  QString status;
+  bool button = false;
+  bool creating = false;
+  QString buttonLabel;
+  bool buttonEnabled = false;
+  QVariantList masters;
+  QColor ink;
+  bool operator==(const InboxMasterCard&) const = default;
+};
+
 class MobileVoucherInboxScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(bool busyLoading READ busyLoading NOTIFY changed)
-  Q_PROPERTY(bool fetching READ fetching NOTIFY changed)
-  Q_PROPERTY(bool writing READ writing NOTIFY changed)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-  Q_PROPERTY(QString notice READ notice NOTIFY changed)
-  Q_PROPERTY(QString namesNote READ namesNote NOTIFY changed)
-  Q_PROPERTY(bool showMasters READ showMasters WRITE setShowMasters NOTIFY changed)
-  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
-  Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY changed)
-  Q_PROPERTY(QString fetchLabel READ fetchLabel NOTIFY changed)
-  Q_PROPERTY(bool fetchEnabled READ fetchEnabled NOTIFY changed)
-  Q_PROPERTY(QString writeLabel READ writeLabel NOTIFY changed)
-  Q_PROPERTY(bool canWrite READ canWrite NOTIFY changed)
-  Q_PROPERTY(int toWrite READ toWrite NOTIFY changed)
-  Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
-  Q_PROPERTY(double progressValue READ progressValue NOTIFY changed)
-  Q_PROPERTY(QVariantList filterTabs READ filterTabs NOTIFY changed)
-  Q_PROPERTY(QString vouchersTab READ vouchersTab NOTIFY changed)
-  Q_PROPERTY(QString mastersTab READ mastersTab NOTIFY changed)
-  Q_PROPERTY(QColor mastersTabInk READ mastersTabInk NOTIFY changed)
-  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY changed)
-  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-  Q_PROPERTY(QString detailEmptyTitle READ detailEmptyTitle NOTIFY changed)
+  Q_PROPERTY(bool busyLoading READ busyLoading NOTIFY activityChanged)
+  Q_PROPERTY(bool fetching READ fetching NOTIFY activityChanged)
+  Q_PROPERTY(bool writing READ writing NOTIFY activityChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY headerChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY headerChanged)
+  Q_PROPERTY(QString namesNote READ namesNote NOTIFY headerChanged)
+  Q_PROPERTY(bool showMasters READ showMasters WRITE setShowMasters NOTIFY layoutChanged)
+  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY layoutChanged)
+  Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY layoutChanged)
+  Q_PROPERTY(QString fetchLabel READ fetchLabel NOTIFY activityChanged)
+  Q_PROPERTY(bool fetchEnabled READ fetchEnabled NOTIFY activityChanged)
+  Q_PROPERTY(QString writeLabel READ writeLabel NOTIFY activityChanged)
+  Q_PROPERTY(bool canWrite READ canWrite NOTIFY activityChanged)
+  Q_PROPERTY(int toWrite READ toWrite NOTIFY activityChanged)
+  Q_PROPERTY(QString progressText READ progressText NOTIFY activityChanged)
+  Q_PROPERTY(double progressValue READ progressValue NOTIFY activityChanged)
+  // Roles: key, label, count, ink.
+  Q_PROPERTY(KeyedListModelBase* filterTabs READ filterTabs CONSTANT)
+  Q_PROPERTY(QString vouchersTab READ vouchersTab NOTIFY headerChanged)
+  Q_PROPERTY(QString mastersTab READ mastersTab NOTIFY headerChanged)
+  Q_PROPERTY(QColor mastersTabInk READ mastersTabInk NOTIFY headerChanged)
+  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY listChanged)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+  Q_PROPERTY(QString detailEmptyTitle READ detailEmptyTitle NOTIFY listChanged)
   Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
-  Q_PROPERTY(QVariantMap sheetDetail READ sheetDetail NOTIFY changed)
-  Q_PROPERTY(QVariantList masterCards READ masterCards NOTIFY changed)
+  Q_PROPERTY(QVariantMap sheetDetail READ sheetDetail NOTIFY sheetChanged)
+  // Roles: remoteId, title, status, button, creating, buttonLabel, buttonEnabled, masters, ink.
+  Q_PROPERTY(KeyedListModelBase* masterCards READ masterCards CONSTANT)
 
  public:
   explicit MobileVoucherInboxScreenState(QObject* parent = nullptr);
@@ -122,7 +148,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   int toWrite() const;
   QString progressText() const;
   double progressValue() const;
-  QVariantList filterTabs() const;
+  KeyedListModelBase* filterTabs() const { return filterTabs_; }
   QString vouchersTab() const { return QString::number(rowsData_.size()); }
   QString mastersTab() const;
   QColor mastersTabInk() const;
@@ -132,7 +158,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   QString detailEmptyTitle() const;
   QVariantMap detail() const;
   QVariantMap sheetDetail() const { return sheetDetail_; }
-  QVariantList masterCards() const;
+  KeyedListModelBase* masterCards() const { return masterCards_; }
 
   Q_INVOKABLE void start();
   Q_INVOKABLE void reload();
@@ -159,7 +185,17 @@ class MobileVoucherInboxScreenState : public ScreenState {
   std::vector<voucher_inbox::InboxVoucherView> filtered() const;
 
  Q_SIGNALS:
+  // Something on the page moved: the groups below are told what of it.
   void changed();
+  // Loading, fetching and writing, and the buttons and progress that follow them.
+  void activityChanged();
+  // The subtitle, the notes and the section tabs.
+  void headerChanged();
+  // The section shown, the filter and the window's width.
+  void layoutChanged();
+  // Whether the list is empty, and its texts then.
+  void listChanged();
+  void sheetChanged();
   void sheetRequested();
   void copied(const QString& text);
   void detailChanged();
@@ -179,6 +215,10 @@ class MobileVoucherInboxScreenState : public ScreenState {
   // or their own places).
   static std::vector<int> orderOf(const std::vector<voucher_inbox::InboxStatus>& states, const std::vector<int>* stored);
   void refreshList();
+  // The filter tabs and the master cards as the state now reads.
+  void refreshRowLists();
+  std::vector<InboxFilterTab> filterTabRows() const;
+  std::vector<InboxMasterCard> masterCardRows() const;
   void markRows();
   InboxListRow listRowOf(int view) const;
   void snack(const QString& text, bool error);
@@ -218,4 +258,10 @@ class MobileVoucherInboxScreenState : public ScreenState {
   bool viewsFresh_ = false;  // the list has not yet seen the views worked out last
   int shownCount_ = 0;
   InboxListModel* rows_;
+  // `detail` keeps its own signal: a selection tells only it.
+  NotifyGroups groups_{&MobileVoucherInboxScreenState::activityChanged, &MobileVoucherInboxScreenState::headerChanged,
+                       &MobileVoucherInboxScreenState::layoutChanged, &MobileVoucherInboxScreenState::listChanged,
+                       &MobileVoucherInboxScreenState::sheetChanged};
+  KeyedListModel<InboxFilterTab>* filterTabs_;
+  KeyedListModel<InboxMasterCard>* masterCards_;
 };

@@ -5,7 +5,7 @@
 #include "services/voucher_inbox/local_voucher_inbox_service.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
-#include "widgets/company_preflight/company_preflight_sheet.h"
+#include "kits/preflight_door/preflight_sheet_door.h"
 #include "widgets/message_helper.h"
 
 using namespace voucher_inbox;
@@ -87,7 +87,7 @@ VoucherInboxServices VoucherInboxServices::defaults() {
   s.loadNames = [](QStringList guids) { return voucher_queue::InboxNameBook::load(std::move(guids)); };
   s.preflight = [](const QString& url) { return std::make_unique<TallyCompanyPreflightService>(url); };
   s.preflightSheet = [](DialogHost* host, QList<TargetCompany> loaded, QList<TargetCompany> missing) {
-    return showCompanyPreflightSheet(host, std::move(loaded), std::move(missing));
+    return openPreflightSheetThroughDoor(host, std::move(loaded), std::move(missing));
   };
   s.snack = [](const QString& text, bool error) {
     MessageHelper::instance().hideCurrent();

@@ -1,6 +1,7 @@
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
 
 #include "final/ai_ask/compose/adapters/compose_readers.h"
+#include "core/reply_check.h"
 #include "services/api/cloud_route.h"
 #include "velmora_exact_decimal/exact_decimal.h"
 
@@ -19,14 +20,9 @@ namespace {
 [[noreturn]] void refuse(const QString& reason) { throw FormatError(reason); }
 [[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
 
-const Json* member(const Json& obj, const char* key) {
-  if (!obj.is_object()) return nullptr;
-  const auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
 bool isNullOrAbsent(const Json* v) { return !v || v->is_null(); }
-std::optional<QString> text(const Json& obj, const char* key) { return composeTextReader(member(obj, key)); }
-std::optional<double> money(const Json& obj, const char* key) { return composeMoneyReader(member(obj, key)); }
+std::optional<QString> text(const Json& obj, const char* key) { return composeTextReader(json::find(obj, key)); }
+std::optional<double> money(const Json& obj, const char* key) { return composeMoneyReader(json::find(obj, key)); }
 
 ComposeReadFields base(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis) {
   ComposeReadFields f;
@@ -55,7 +51,7 @@ const ComposeEntity& entity(const ComposeRequest& r, const QString& kind) {
 
 void checkWindowEcho(const ComposeRequest& r, const Json* map) {
   const auto eq = [&](const char* key, const QString& want) {
-    const Json* v = map ? member(*map, key) : nullptr;
+    const Json* v = map ? json::find(*map, key) : nullptr;
     return v && v->is_string() && json::toQString(v->get_ref<const std::string&>()) == want;
   };
   if (!map || !map->is_object() || !eq("company_guid", r->companyGuid) || !eq("from_date", r->from) || !eq("to_date", r->to))
@@ -67,8 +63,8 @@ void checkCatalogueEcho(const ComposeRequest& r, const Json* selections, const J
   checkWindowEcho(r, selections);
   for (const char* key : {"item_key", "customer_key", "counterparty_key", "stock_group_guid", "state", "bucket",
                           "source_line_key", "unit", "previous_from_date", "previous_to_date", "period_side"}) {
-    const Json* sent = member(scope, key);
-    const Json* echo = member(*selections, key);
+    const Json* sent = json::find(scope, key);
+    const Json* echo = json::find(*selections, key);
     if (sent) {
       if (!echo || !json::equals(*echo, *sent)) refuse("reply is for a different scope");
     } else if (!isNullOrAbsent(echo)) {
@@ -79,7 +75,7 @@ void checkCatalogueEcho(const ComposeRequest& r, const Json* selections, const J
 }
 
 const Json& hero(const Json& answer, const char* measure) {
-  const Json* h = member(answer, "hero");
+  const Json* h = json::find(answer, "hero");
   if (!h || !h->is_object() || json::string(*h, "measure") != QLatin1String(measure))
     refuse(QStringLiteral("answer is not a %1 answer").arg(QLatin1String(measure)));
   return *h;
@@ -152,7 +148,7 @@ ComposeRead itemRead(const ComposeRequest& r, const QString& basis, const QStrin
 }
 
 QString withoutItems(const Json& answer) {
-  const Json* v = member(answer, "without_items_bills");
+  const Json* v = json::find(answer, "without_items_bills");
   if (!v || !v->is_number_integer()) return {};
   const std::int64_t n = v->get<std::int64_t>();
   if (n < 1) return {};
@@ -176,7 +172,7 @@ const QString kNotAvailableItems = QStringLiteral("Item sales are not available 
 ComposeRead itemsByValue(const ComposeRequest& r, const Json& answer, const std::optional<QString>& basisLine,
                          const Json& scope, const char* rowsField, const QString& id, const QString& label,
                          const QString& reason, const std::function<void()>& before = {}) {
-  checkCatalogueEcho(r, member(answer, "selections"), scope);
+  checkCatalogueEcho(r, json::find(answer, "selections"), scope);
   requireMeasure(answer, "value", "not a value answer");
   if (before) before();
   const Json& h = hero(answer, "value");
@@ -185,7 +181,7 @@ ComposeRead itemsByValue(const ComposeRequest& r, const Json& answer, const std:
   if (total && heroValue && std::abs(*total - *heroValue) > 0.01 + 1e-9) refuse("headline and hero disagree");
   const QString basis = basisOr(basisLine, text(answer, "basis").value_or(QString())) + withoutItems(answer);
   const QList<ComposeRow> rows =
-      rankedRows(member(answer, rowsField), {"item_key", "key"}, {"name", "item_label"}, QStringLiteral("item"));
+      rankedRows(json::find(answer, rowsField), {"item_key", "key"}, {"name", "item_label"}, QStringLiteral("item"));
   return itemRead(r, basis, dataStateOf(answer), total, id, label, rows, reason);
 }
 
@@ -210,18 +206,18 @@ ComposeRead composeReadFromItemsTopForCustomer(const ComposeRequest& r, const Js
 }
 
 ComposeRead composeReadFromItemsReturns(const ComposeRequest& r, const Json& answer, const std::optional<QString>& basisLine) {
-  checkCatalogueEcho(r, member(answer, "selections"), Json::object());
+  checkCatalogueEcho(r, json::find(answer, "selections"), Json::object());
   requireMeasure(answer, "value", "not a value answer");
   const Json& h = hero(answer, "value");
   const QList<ComposeRow> rows =
-      rankedRows(member(answer, "rows"), {"item_key", "key"}, {"item", "item_label", "name"}, QStringLiteral("item"));
+      rankedRows(json::find(answer, "rows"), {"item_key", "key"}, {"item", "item_label", "name"}, QStringLiteral("item"));
   return itemRead(r, basisOr(basisLine, QStringLiteral("Outside-party Credit Note item value")), dataStateOf(answer),
                   money(h, "value"), QStringLiteral("sales.items.returns"), QStringLiteral("Returns by item"), rows,
                   QStringLiteral("Returns are not available for this period"));
 }
 
 ComposeRead composeReadFromItemsOverTime(const ComposeRequest& r, const Json& answer, const std::optional<QString>& basisLine) {
-  checkCatalogueEcho(r, member(answer, "selections"), Json::object(), QStringLiteral("month"));
+  checkCatalogueEcho(r, json::find(answer, "selections"), Json::object(), QStringLiteral("month"));
   requireMeasure(answer, "value", "not a value answer");
   const Json& h = hero(answer, "value");
   const QString first = r->from.left(6), last = r->to.left(6);
@@ -230,7 +226,7 @@ ComposeRead composeReadFromItemsOverTime(const ComposeRequest& r, const Json& an
     if (!isMonthKey(key) || key < first || key > last) refuse("a month outside the period asked");
   };
   o.labelOf = monthLabel;
-  QList<ComposeRow> rows = rankedRows(member(answer, "rows"), {"period"}, {}, QStringLiteral("month"), o);
+  QList<ComposeRow> rows = rankedRows(json::find(answer, "rows"), {"period"}, {}, QStringLiteral("month"), o);
   std::stable_sort(rows.begin(), rows.end(), [](const ComposeRow& a, const ComposeRow& b) { return a->key < b->key; });
   const QString basis = basisOr(basisLine, QStringLiteral("Taxable item value, net of Credit Notes")) +
                         QStringLiteral(" · months with no item sales are not listed");
@@ -240,10 +236,10 @@ ComposeRead composeReadFromItemsOverTime(const ComposeRequest& r, const Json& an
 
 ComposeRead composeReadFromItemsByState(const ComposeRequest& r, const Json& answer, const std::optional<QString>& basisLine) {
   const ComposeEntity& item = entity(r, QStringLiteral("item"));
-  checkCatalogueEcho(r, member(answer, "selections"), Json{{"item_key", json::toStd(item->guid)}});
+  checkCatalogueEcho(r, json::find(answer, "selections"), Json{{"item_key", json::toStd(item->guid)}});
   requireMeasure(answer, "value", "not a value answer");
   const Json& h = hero(answer, "value");
-  const QList<ComposeRow> rows = rankedRows(member(answer, "rows"), {"key", "state"}, {"name", "state"}, QStringLiteral("state"));
+  const QList<ComposeRow> rows = rankedRows(json::find(answer, "rows"), {"key", "state"}, {"name", "state"}, QStringLiteral("state"));
   return itemRead(r, basisOr(basisLine, QStringLiteral("Taxable item value by the buyer's state")), dataStateOf(answer),
                   money(h, "value"), QStringLiteral("sales.items.by_state"), QStringLiteral("Sales by state"), rows,
                   QStringLiteral("Sales by state are not available for this period"));
@@ -252,10 +248,10 @@ ComposeRead composeReadFromItemsByState(const ComposeRequest& r, const Json& ans
 ComposeRead composeReadFromItemsAverageRate(const ComposeRequest& r, const Json& answer,
                                             const std::optional<QString>& basisLine) {
   const ComposeEntity& item = entity(r, QStringLiteral("item"));
-  checkCatalogueEcho(r, member(answer, "selections"), Json{{"item_key", json::toStd(item->guid)}});
+  checkCatalogueEcho(r, json::find(answer, "selections"), Json{{"item_key", json::toStd(item->guid)}});
   requireMeasure(answer, "rate", "not a rate answer");
   const Json& h = hero(answer, "rate");
-  const Json* rows = member(answer, "rows");
+  const Json* rows = json::find(answer, "rows");
   if (!rows || !rows->is_array()) refuse("no item row");
   for (const Json& row : *rows)
     if (!row.is_object() || json::string(row, "item_key") != item->guid) refuse("reply is for a different item");
@@ -295,7 +291,7 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
   const std::optional<double> total = money(section, "total");
   const QString state = json::string(section, "state").value_or(QString());
   if (state == QLatin1String("no_activity")) {
-    const Json* rows = member(section, "rows");
+    const Json* rows = json::find(section, "rows");
     if (!rows || !rows->is_array() || !rows->empty()) refuse("empty section lists rows");
     if (!total || !composeIsZero(*total)) refuse("empty section states a total");
     ComposeReadFields f = base(r, id, label, basis);
@@ -307,8 +303,8 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
     return unavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"));
   RankedOptions o;
   o.valueField = "amount";
-  const QList<ComposeRow> rows = rankedRows(member(section, "rows"), {"key"}, {"label"}, rowKind, o);
-  for (const Json& row : *member(section, "rows"))
+  const QList<ComposeRow> rows = rankedRows(json::find(section, "rows"), {"key"}, {"label"}, rowKind, o);
+  for (const Json& row : *json::find(section, "rows"))
     if (json::string(row, "kind") != rowKind) refuse("row belongs to another section");
   if (!total) return unavailable(r, id, label, basis, label + QStringLiteral(" has no total for this period"));
   ComposeReadFields f = base(r, id, label, basis);
@@ -324,8 +320,8 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
 
 const Json& contributionOf(const ComposeRequest& r, const Json& reply) {
   if (json::string(reply, "page_id") != QLatin1String("sales.dashboard.contribution")) refuse("not a sales contribution");
-  checkWindowEcho(r, member(reply, "selection"));
-  const Json* c = member(reply, "contribution");
+  checkWindowEcho(r, json::find(reply, "selection"));
+  const Json* c = json::find(reply, "contribution");
   if (!c || !c->is_object()) refuse("no contribution");
   return *c;
 }
@@ -334,12 +330,12 @@ const Json& contributionOf(const ComposeRequest& r, const Json& reply) {
 
 ComposeRead composeReadFromSalesDashboardItems(const ComposeRequest& r, const Json& reply) {
   const Json& c = contributionOf(r, reply);
-  const Json* tabs = member(c, "tabs");
+  const Json* tabs = json::find(c, "tabs");
   if (!tabs || !tabs->is_array()) refuse("no contribution tabs");
   const Json* tab = nullptr;
   for (const Json& t : *tabs)
     if (t.is_object() && json::string(t, "id") == QLatin1String("items_ledgers")) tab = &t;
-  const Json* sections = tab ? member(*tab, "sections") : nullptr;
+  const Json* sections = tab ? json::find(*tab, "sections") : nullptr;
   if (!sections || !sections->is_array() || sections->size() != 1) refuse("no items section");
   if (!(*sections)[0].is_object()) refuse("items section unreadable");
   return contributionSection(r, (*sections)[0], "item", QStringLiteral("item"), QStringLiteral("sales.dashboard.items"),
@@ -348,9 +344,9 @@ ComposeRead composeReadFromSalesDashboardItems(const ComposeRequest& r, const Js
 
 ComposeRead composeReadFromSalesDashboardLedgers(const ComposeRequest& r, const Json& reply) {
   const Json& c = contributionOf(r, reply);
-  const Json* tab = member(c, "ledger_tab");
+  const Json* tab = json::find(c, "ledger_tab");
   if (!tab || !tab->is_object() || json::string(*tab, "id") != QLatin1String("sales_ledgers")) refuse("no Sales ledger tab");
-  const Json* sections = member(*tab, "sections");
+  const Json* sections = json::find(*tab, "sections");
   if (!sections || !sections->is_array() || sections->size() != 1) refuse("no Sales ledger section");
   if (!(*sections)[0].is_object()) refuse("ledger section unreadable");
   return contributionSection(r, (*sections)[0], "sales_ledger", QStringLiteral("sales_ledger"),
@@ -364,20 +360,20 @@ Json composeMergeCustomerDirectoryPages(std::vector<Json> pages) {
   Json rows = Json::array();
   for (Json& page : pages) {
     for (const char* key : {"question_id", "measure", "direction", "match_count"}) {
-      const Json* a = member(first, key);
-      const Json* b = member(page, key);
+      const Json* a = json::find(first, key);
+      const Json* b = json::find(page, key);
       if ((a == nullptr) != (b == nullptr) || (a && !json::equals(*a, *b))) refuse("directory pages do not belong together");
     }
-    const Json* sa = member(first, "selections");
-    const Json* sb = member(page, "selections");
+    const Json* sa = json::find(first, "selections");
+    const Json* sb = json::find(page, "selections");
     // Written out in full, entry order included.
     if (sa && sa->is_object() && (!sb || sa->dump() != sb->dump())) refuse("directory pages do not belong together");
     Json* pageRows = page.is_object() && page.contains("rows") ? &page["rows"] : nullptr;
     if (!pageRows || !pageRows->is_array()) refuse("directory page has no rows");
     for (Json& row : *pageRows) rows.push_back(std::move(row));
   }
-  const Json* next = member(pages.back(), "next_offset");
-  const Json* count = member(first, "match_count");
+  const Json* next = json::find(pages.back(), "next_offset");
+  const Json* count = json::find(first, "match_count");
   if (!count || !count->is_number_integer() || count->get<std::int64_t>() < std::int64_t(rows.size()) ||
       (isNullOrAbsent(next) && count->get<std::int64_t>() != std::int64_t(rows.size())))
     refuse("directory rows do not add up to its count");
@@ -393,7 +389,7 @@ Json composeMergeCustomerDirectoryPages(std::vector<Json> pages) {
 ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const Json& merged, const QString& measure,
                                                   const QString& label, const QString& id, bool namesComparison) {
   if (json::string(merged, "question_id") != id || json::string(merged, "measure") != measure) refuse("not this customer question");
-  const Json* selections = member(merged, "selections");
+  const Json* selections = json::find(merged, "selections");
   checkWindowEcho(r, selections);
   if (json::string(*selections, "ledger_guid") != QLatin1String("directory")) refuse("reply is for one customer, not the list");
   QString basis = text(merged, "basis_label").value_or(QStringLiteral("Sales excluding GST · net of credit notes"));
@@ -401,7 +397,7 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
     if (const auto c = text(merged, "comparison_label")) basis += QStringLiteral(" · against ") + *c;
   if (json::string(merged, "state") != QLatin1String("available"))
     return unavailable(r, id, label, basis, label + QStringLiteral(" is not available for this period"));
-  const Json* rows = member(merged, "rows");
+  const Json* rows = json::find(merged, "rows");
   if (!rows || !rows->is_array()) refuse("no customer rows");
   QList<ComposeRow> out;
   out.reserve(qsizetype(rows->size()));
@@ -416,16 +412,16 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
     if (!key) refuse("customer row has no key");
     if (seen.contains(*key)) refuse("customer row repeated");
     seen.insert(*key);
-    const Json* metric = member(row, "metric");
+    const Json* metric = json::find(row, "metric");
     if (metric && metric->is_object()) {
       // Compared as the reply's own text: this runs once per customer of every page.
-      const Json* mk = member(*metric, "key");
-      const Json* mu = member(*metric, "unit");
+      const Json* mk = json::find(*metric, "key");
+      const Json* mu = json::find(*metric, "unit");
       if (!mk || !mk->is_string() || mk->get_ref<const std::string&>() != measureText || !mu || !mu->is_string() ||
           mu->get_ref<const std::string&>() != "INR")
         refuse("customer figure is not in rupees");
     }
-    if (!member(row, "rank_value")) {
+    if (!json::find(row, "rank_value")) {
       ++leftOut;
       if (!reason) reason = text(row, "rank_reason");
       continue;
@@ -433,7 +429,7 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
     const std::optional<double> figure = money(row, "rank_value");
     if (!figure) refuse("customer figure unreadable");
     const std::optional<double> metricValue =
-        metric && metric->is_object() ? composeMoneyReader(member(*metric, "value")) : std::nullopt;
+        metric && metric->is_object() ? composeMoneyReader(json::find(*metric, "value")) : std::nullopt;
     if (!metricValue || std::abs(*metricValue - *figure) > 0.01 + 1e-9) refuse("customer figure disagrees with its metric");
     out.append(ComposeRow({*key, text(row, "customer").value_or(*key), figure}));
   }
@@ -442,7 +438,7 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
                        leftOut == 0 ? QStringLiteral("No customers are recorded for these books")
                                     : reason.value_or(QStringLiteral("No customer has a figure for this period")));
   ComposeReadFields f = base(r, id, label, basis);
-  f.state = isNullOrAbsent(member(merged, "next_offset")) && leftOut == 0 ? ComposeState::ready : ComposeState::partial;
+  f.state = isNullOrAbsent(json::find(merged, "next_offset")) && leftOut == 0 ? ComposeState::ready : ComposeState::partial;
   if (leftOut > 0)
     f.basisLine += QStringLiteral(" · %1 customer%2 with no figure not listed").arg(leftOut).arg(leftOut == 1 ? QString() : QStringLiteral("s"));
   f.rows = std::move(out);
@@ -467,11 +463,11 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
   const QString fallback = QStringLiteral("Net sales excluding GST, month by month");
   const QString notAvailable = QStringLiteral("This customer's monthly sales are not available");
   if (json::string(reply, "page_id") != QLatin1String("customer.analysis")) refuse("not a customer analysis page");
-  const Json* selections = member(reply, "selections");
+  const Json* selections = json::find(reply, "selections");
   checkWindowEcho(r, selections);
   if (json::string(*selections, "ledger_guid") != customer->guid) refuse("reply is for a different customer");
   if (json::string(reply, "state") != QLatin1String("available")) return unavailable(r, id, label, fallback, notAvailable);
-  const Json* reports = member(reply, "reports");
+  const Json* reports = json::find(reply, "reports");
   if (!reports || !reports->is_array() || reports->size() != 1) refuse("the monthly report is missing");
   const Json& report = (*reports)[0];
   if (!report.is_object() || json::string(report, "id") != id) refuse("not the monthly sales report");
@@ -493,8 +489,8 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
     f.figure = 0.0;
     return ComposeRead(std::move(f));
   }
-  const Json* chart = member(report, "chart");
-  const Json* points = chart ? member(*chart, "points") : nullptr;
+  const Json* chart = json::find(report, "chart");
+  const Json* points = chart ? json::find(*chart, "points") : nullptr;
   if (!points || !points->is_array()) refuse("no monthly points");
   QHash<QString, std::pair<QString, LedgerMovementDecimal>> kept;
   QSet<QString> seen;
@@ -504,7 +500,7 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
     if (seen.contains(*key)) refuse("month repeated");
     seen.insert(*key);
     if (json::string(p, "unit") != QLatin1String("INR")) refuse("monthly figure is not in rupees");
-    const Json* value = member(p, "value");
+    const Json* value = json::find(p, "value");
     if (!composeMoneyReader(value)) refuse("a month with no figure");
     const std::optional<QString> pf = text(p, "from_date"), pt = text(p, "to_date");
     if (!pf || !pt || !pf->startsWith(*key) || !pt->startsWith(*key)) refuse("month dates do not match the month");
@@ -557,13 +553,13 @@ QCoro::Task<ComposeRead> readCatalogue(CallRoutePtr rpc, ComposeRequest r, QStri
   params["toDate"] = json::fromQString(r->to);
   params["selections"] = std::move(selections);
   const Json reply = co_await callOver(rpc, QStringLiteral("getFinalQuestionAnswer"), std::move(params));
-  const Json* question = member(reply, "question");
+  const Json* question = json::find(reply, "question");
   std::optional<QString> basis;
   if (question && question->is_object()) {
     if (const auto named = json::string(*question, "id"); named && *named != questionId) refuse("reply is for a different question");
     basis = json::string(*question, "basis_line");
   }
-  const Json* answer = member(reply, "answer");
+  const Json* answer = json::find(reply, "answer");
   if (answer && answer->is_object()) co_return read(r, *answer, basis);
   const QString reason = json::string(reply, "unavailable_reason").value_or(label + QStringLiteral(" is not available"));
   co_return unavailable(r, questionId, label, basis.value_or(QString()), reason);
@@ -613,7 +609,7 @@ QList<ComposeAdapter> composeSalesAdapters(CallRoutePtr rpc) {
                           {"search", ""},                            {"offset", offset},
                           {"limit", 100}};
         pages.push_back(co_await callOver(rpc, QStringLiteral("getFinalCustomerSalesDirectory"), params));
-        const Json* next = member(pages.back(), "next_offset");
+        const Json* next = json::find(pages.back(), "next_offset");
         if (isNullOrAbsent(next)) break;
         if (!next->is_number_integer() || next->get<std::int64_t>() <= offset) refuse("directory paging does not advance");
         offset = next->get<std::int64_t>();

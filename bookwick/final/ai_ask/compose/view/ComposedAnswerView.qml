@@ -19,10 +19,17 @@ Item {
         dark: OnbPalette.isDark
     }
 
-    ComposedBlocks {
+    Column {
         id: blocks
         width: root.width
-        blocks: answerState.blocks
-        host: answerState
+        Repeater {
+            model: answerState.blocks
+            delegate: ComposedBlock {
+                required property var model
+                width: blocks.width
+                block: model.block
+                host: answerState
+            }
+        }
     }
 }

@@ -578,13 +578,13 @@ Item {
             Row {
                 anchors.fill: parent
                 Repeater {
-                    model: block.points
+                    model: chart.labels
                     delegate: Item {
-                        required property var modelData
-                        width: chart.width / block.points.length
+                        required property string modelData
+                        width: chart.width / chart.labels.length
                         height: chart.height
                         Accessible.role: Accessible.Graphic
-                        Accessible.name: modelData.label
+                        Accessible.name: modelData
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include "ai_ask/compose/compose_period.h"
 #include "ai_ask/compose/compose_stats.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
+#include "final/ai_ask/compose/view/composed_paint.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_palette.h"
@@ -779,15 +780,12 @@ class Builder {
                   QStringLiteral("reportBody"));
     if (two) col << legend({kThisPeriod, kEarlierPeriod});
     if (composeTrendChartOn(s, view)) {
-      QVariantList points;
-      for (const ComposedPoint& p : s->points) {
-        B point{{"label", two ? QStringLiteral("%1, A %2, B %3").arg(p->label, money(p->value), money(p->comparedValue))
-                              : QStringLiteral("%1, %2").arg(p->label, money(p->value))}};
-        point.insert("a", p->value ? QVariant(*p->value) : QVariant());
-        point.insert("b", two && p->comparedValue ? QVariant(*p->comparedValue) : QVariant());
-        points << point;
-      }
-      col << B{{"t", "trendChart"}, {"key", QStringLiteral("composed-trend-chart")}, {"points", points}, {"two", two},
+      QList<ComposedTrendSpot> points;
+      for (const ComposedPoint& p : s->points)
+        points << ComposedTrendSpot{two ? QStringLiteral("%1, A %2, B %3").arg(p->label, money(p->value), money(p->comparedValue))
+                                        : QStringLiteral("%1, %2").arg(p->label, money(p->value)),
+                                    p->value, two ? p->comparedValue : std::nullopt};
+      col << B{{"t", "trendChart"}, {"key", QStringLiteral("composed-trend-chart")}, {"points", QVariant::fromValue(points)}, {"two", two},
                {"colorA", argb(composeSeriesColor(0, 2))}, {"colorB", argb(composeSeriesColor(1, 2))}, {"top", 8}, {"bottom", 8}};
     }
     for (const ComposedPoint& p : s->points) {
@@ -861,7 +859,10 @@ QVariantList composeAnswerBlocks(const ComposedAnswer& answer, const ComposedAns
   return b.build(false);
 }
 
-ComposedAnswerViewState::ComposedAnswerViewState(QObject* parent) : QObject(parent) {}
+ComposedAnswerViewState::ComposedAnswerViewState(QObject* parent)
+    : QObject(parent),
+      blocks_(new KeyedListModel<ComposedBlockRow>({{"blockKey", &ComposedBlockRow::key}, {"block", &ComposedBlockRow::block}},
+                                                   [](const ComposedBlockRow& r) { return r.key; }, this)) {}
 
 void ComposedAnswerViewState::setAnswer(std::optional<ComposedAnswer> answer) {
   answer_ = std::move(answer);
@@ -902,7 +903,14 @@ void ComposedAnswerViewState::trigger(int act) {
 
 void ComposedAnswerViewState::rebuild() {
   actions_.clear();
-  blocks_ = answer_ ? composeAnswerBlocks(*answer_, services_, width_, textScale_, dark_, &actions_) : QVariantList{};
+  std::vector<ComposedBlockRow> rows;
+  if (answer_)
+    for (const QVariant& v : composeAnswerBlocks(*answer_, services_, width_, textScale_, dark_, &actions_)) {
+      QVariantMap block = v.toMap();
+      const QString key = block.value(QStringLiteral("key")).toString();
+      rows.push_back({key.isEmpty() ? block.value(QStringLiteral("t")).toString() : key, std::move(block)});
+    }
+  blocks_->setRows(std::move(rows));
   ++builds_;
   Q_EMIT blocksChanged();
 }

@@ -3,6 +3,7 @@
 // answer, as plain blocks (maps with a type "t") that the view lays out in order. It is rebuilt whenever
 // the answer, the width, the text scale or the brightness changes; it keeps nothing else.
 #include "ai_ask/compose/compose_answer.h"
+#include "screens/kit/keyed_list_model.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -22,6 +23,13 @@ struct ComposedAnswerServices {
   std::function<void(const ComposeStepRun&)> onOpenSource;
 };
 
+// One top-level block and the key the view keeps its delegate by (the block's "key", else its type).
+struct ComposedBlockRow {
+  QString key;
+  QVariantMap block;
+  bool operator==(const ComposedBlockRow&) const = default;
+};
+
 // The blocks of one answer at a width (the view's full width) and text scale.
 QVariantList composeAnswerBlocks(const ComposedAnswer& answer, const ComposedAnswerServices& services,
                                  double width, double textScale, bool dark,
@@ -30,7 +38,7 @@ QVariantList composeAnswerBlocks(const ComposedAnswer& answer, const ComposedAns
 class ComposedAnswerViewState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList blocks READ blocks NOTIFY blocksChanged)
+  Q_PROPERTY(KeyedListModelBase* blocks READ blocksModel CONSTANT)  // roles: blockKey, block
   Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY layoutChanged)
@@ -42,7 +50,8 @@ class ComposedAnswerViewState : public QObject {
   void setServices(ComposedAnswerServices services);
   const std::optional<ComposedAnswer>& answer() const { return answer_; }
 
-  const QVariantList& blocks() const { return blocks_; }
+  KeyedListModelBase* blocksModel() const { return blocks_; }
+  const std::vector<ComposedBlockRow>& blocks() const { return blocks_->rows(); }
   double width() const { return width_; }
   void setWidth(double w);
   double textScale() const { return textScale_; }
@@ -63,7 +72,7 @@ class ComposedAnswerViewState : public QObject {
   std::optional<ComposedAnswer> answer_;
   ComposedAnswerServices services_;
   std::vector<std::function<void()>> actions_;
-  QVariantList blocks_;
+  KeyedListModel<ComposedBlockRow>* blocks_;
   double width_ = 390;
   double textScale_ = 1;
   bool dark_ = false;

@@ -10,19 +10,9 @@ namespace compose {
 
 namespace {
 
-std::optional<double> numberOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  return ok ? std::optional<double>(d) : std::nullopt;
-}
-
-QList<ComposeTrendPoint> trendPoints(const QVariantList& points) {
+QList<ComposeTrendPoint> trendPoints(const QList<ComposedTrendSpot>& points) {
   QList<ComposeTrendPoint> out;
-  for (const QVariant& v : points) {
-    const QVariantMap m = v.toMap();
-    out.append({numberOf(m.value(QStringLiteral("a"))), numberOf(m.value(QStringLiteral("b")))});
-  }
+  for (const ComposedTrendSpot& p : points) out.append({p.a, p.b});
   return out;
 }
 
@@ -110,6 +100,12 @@ QVariantList ComposedTrendPaint::columns() const {
   for (const ComposeTrendColumn& c : composeTrendColumns(trendPoints(points_), two_, width(), height()))
     out << QVariantMap{{"point", c.point}, {"series", c.series}, {"x", c.rect.x()},
                        {"y", c.rect.y()}, {"width", c.rect.width()}, {"height", c.rect.height()}};
+  return out;
+}
+
+QStringList ComposedTrendPaint::labels() const {
+  QStringList out;
+  for (const ComposedTrendSpot& p : points_) out << p.label;
   return out;
 }
 

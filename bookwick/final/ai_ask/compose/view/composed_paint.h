@@ -3,9 +3,12 @@
 // column chart. Their geometry is the kit's plain functions; these items only paint it.
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <QList>
 #include <QRectF>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace compose {
 
@@ -60,11 +63,22 @@ class ComposedDivergingPaint : public QQuickPaintedItem {
   QColor fill_, track_, axis_;
 };
 
-// points: maps with "a" and "b" (numbers or undefined).
+// One month of the trend: its spoken label and its two figures (b only when compared).
+struct ComposedTrendSpot {
+  Q_GADGET
+  Q_PROPERTY(QString label MEMBER label)
+ public:
+  QString label;
+  std::optional<double> a, b;
+  bool operator==(const ComposedTrendSpot&) const = default;
+};
+
 class ComposedTrendPaint : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList points MEMBER points_ NOTIFY changed)
+  Q_PROPERTY(QList<ComposedTrendSpot> points MEMBER points_ NOTIFY changed)
+  // The points' labels, one per column, for what reads the chart aloud.
+  Q_PROPERTY(QStringList labels READ labels NOTIFY changed)
   Q_PROPERTY(bool two MEMBER two_ NOTIFY changed)
   Q_PROPERTY(QColor colorA MEMBER colorA_ NOTIFY changed)
   Q_PROPERTY(QColor colorB MEMBER colorB_ NOTIFY changed)
@@ -73,12 +87,13 @@ class ComposedTrendPaint : public QQuickPaintedItem {
   void paint(QPainter* p) override;
   // The painted columns: {point, series, x, y, width, height}.
   Q_INVOKABLE QVariantList columns() const;
+  QStringList labels() const;
 
  Q_SIGNALS:
   void changed();
 
  private:
-  QVariantList points_;
+  QList<ComposedTrendSpot> points_;
   bool two_ = false;
   QColor colorA_, colorB_;
 };
