@@ -3,6 +3,7 @@
 #include "final/question_bank/paying_speed_question_screen.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "final/question_bank/built_question_destination.h"
+#include "final/question_bank/final_question_route.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/kit/screen_registry.h"
@@ -10,6 +11,7 @@
 void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
                                  FinalQuestionBankServices bank) {
   declareQuestionBankScreenIds();
+  setFinalQuestionDoor([](FinalQuestionOpen open) { return openFinalQuestion(std::move(open)); });
   ScreenRegistry::registerScreen(ScreenIds::finalQuestionAnswer,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml")),
                                  QStringLiteral("Answer"),

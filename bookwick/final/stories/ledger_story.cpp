@@ -27,15 +27,6 @@ QString withoutMinus(QString t) {
 
 }  // namespace
 
-std::optional<double> number(const Json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (!v.is_string()) return std::nullopt;
-  static const QRegularExpression kNumber(QStringLiteral(R"(\A\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*\z)"));
-  const QString t = json::toQString(v.get_ref<const std::string&>());
-  if (!kNumber.match(t).hasMatch()) return std::nullopt;
-  return t.trimmed().toDouble();
-}
-
 QString signedMoney(const Json& amount) {
   QString t = exact(amount);
   static const QRegularExpression kLeadingMinus(QStringLiteral("\\A[-\u2212]\\s*"));

@@ -4,6 +4,7 @@
 // hands in the story views of its own reply, the balances, the words for the two sides and what opens a
 // voucher. Each view keeps its own path; each level (branch) keeps how many of its rows are shown.
 #include "core/json.h"
+#include "kits/report/story_value.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/notify_groups.h"
 
@@ -17,8 +18,6 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-// A reply value shared as it came: never changed, so its identity says whether it is the same value.
-using StoryValue = std::shared_ptr<const Json>;
 
 // The story views map, entry by entry.
 class LedgerStoryGroupings {
@@ -68,7 +67,6 @@ QString labelOf(const Json& row);
 QString dateText(const QString& ymd);  // 5 Apr 2024
 QString countLine(const Json& row);    // "1 voucher", "2 vouchers"; empty without a count
 bool usable(const Json& view);
-std::optional<double> number(const Json& v);
 
 }  // namespace ledger_story
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.Stories
+import Velmora.Final.Home.CashBank
 
 // The history on a page, 16 in from its edges.
 Rectangle {

@@ -1,7 +1,7 @@
 // The cash and bank page's state over a scripted call: the request per scope, each rule of the reply check,
 // the cards' rows and bars, where each question leads, and which changes read again.
 #include "final/home/cash_bank/cash_bank_dashboard.h"
-#include "final/question_bank/final_question_route.h"
+#include "kits/qb/final_question_open.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"

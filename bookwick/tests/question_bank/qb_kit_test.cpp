@@ -1,6 +1,9 @@
 // The Qb kit's texts as tables: money, quantities, field reading, report values, the ranked row's bar and
 // the views' layout decisions.
+#include "core/errors.h"
+#include "kits/qb/final_question_open.h"
 #include "kits/qb/qb_widgets.h"
+#include "tests/support/test_support.h"
 #include "kits/report/onb_fmt.h"
 
 #include <nlohmann/json.hpp>
@@ -249,6 +252,38 @@ TEST(QbFields, InformationParagraphsFollowTheFieldMap) {
   EXPECT_EQ(QbFields::informationParagraphs(u"Counts bills"_s, u"01-Apr-2024 to 31-Mar-2025"_s, answer, info),
             (QStringList{u"Counts bills\n01-Apr-2024 to 31-Mar-2025"_s,
                          u"Sales less returns.\n1200.5\nOnly sales vouchers.\n3"_s, u"Each line.\n1\n2"_s}));
+}
+
+// An area opens a question through the kit's door: none set fails the call with the words the bank's
+// snack bar shows; a set door is handed the open whole, and its failure reaches the caller.
+TEST(QbQuestionDoor, OpensThroughTheDoorTheBankSets) {
+  setFinalQuestionDoor({});
+  FinalQuestionOpen open{nullptr, nullptr, u"c1"_s, u"Acme"_s, u"2024-04-01"_s, u"2025-03-31"_s,
+                         FinalQuestionListing(u"cash_bank.cash_spent.v1"_s, u"Where did our cash go?"_s, u"cash"_s, {})};
+  open.pre.ledgerGuid = u"l1"_s;
+  try {
+    testing_support::run(openFinalQuestionThroughDoor(open));
+    ADD_FAILURE() << "opened with no door";
+  } catch (const VelmoraError& e) {
+    EXPECT_EQ(e.userMessage(), kQuestionNotOpened);
+  }
+
+  std::vector<FinalQuestionOpen> seen;
+  setFinalQuestionDoor([&seen](FinalQuestionOpen o) -> QCoro::Task<void> {
+    seen.push_back(o);
+    if (o.companyGuid == u"bad") throw VelmoraError(u"refused"_s);
+    co_return;
+  });
+  testing_support::run(openFinalQuestionThroughDoor(open));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].listing.id(), u"cash_bank.cash_spent.v1"_s);
+  EXPECT_EQ(seen[0].companyGuid, u"c1"_s);
+  EXPECT_EQ(seen[0].toYmd, u"2025-03-31"_s);
+  EXPECT_EQ(seen[0].pre.ledgerGuid, u"l1"_s);
+  open.companyGuid = u"bad"_s;
+  EXPECT_THROW(testing_support::run(openFinalQuestionThroughDoor(open)), VelmoraError);
+  EXPECT_EQ(seen.size(), 2u);
+  setFinalQuestionDoor({});
 }
 
 }  // namespace qb_kit_test

@@ -3,8 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
-import Velmora.Final.Stories
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 import Velmora.Final.Home.CashBank
 
 // The cash and bank page of one company: the period and the accounts included, the balances with their

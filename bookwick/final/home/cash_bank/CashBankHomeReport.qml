@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 import Velmora.Final.Home.CashBank
 
 // The home screen's cash and bank card: each account's balance at the end of the home window and money

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.QuestionBank
+import Velmora.QbKit
 
 // The two headline figures of a balance answer ("Money held", "Credit balances"): side by side, stacked
 // once the text scale is large.  figures: [{label, compact, exact}]; stacked.

@@ -4,10 +4,10 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "kits/qb/cash_bank_balance_check.h"
-#include "final/question_bank/final_question_route.h"
+#include "kits/qb/final_question_open.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/final_shared/final_date_control.h"
-#include "final/stories/cash_bank_history.h"
+#include "final/home/cash_bank/cash_bank_history.h"
 #include "kits/report/onb_fmt.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
@@ -73,7 +73,7 @@ std::optional<CashBankMoneyScope> cashBankMoneyScope(const QString& key) {
 
 CashBankDashboardServices CashBankDashboardServices::defaults() {
   return {cashBankNavigatorOpen(), [](FinalQuestionOpen open) {
-            launchAndLog(openFinalQuestion(std::move(open)), QStringLiteral("[CASH BANK] "));
+            launchAndLog(openFinalQuestionThroughDoor(std::move(open)), QStringLiteral("[CASH BANK] "));
           }};
 }
 

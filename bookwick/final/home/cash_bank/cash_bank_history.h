@@ -3,7 +3,7 @@
 // credit hanging below it, each bar's height a fraction the server worked out. Rows the caller did not
 // check stay open: a fraction that is a number is held to 0..1, anything else draws no bar; an amount that
 // does not read shows "—".
-#include "final/stories/ledger_story.h"
+#include "kits/report/story_value.h"
 
 #include "screens/kit/keyed_list_model.h"
 

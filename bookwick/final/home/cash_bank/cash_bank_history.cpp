@@ -1,4 +1,4 @@
-#include "final/stories/cash_bank_history.h"
+#include "final/home/cash_bank/cash_bank_history.h"
 
 #include "kits/report/onb_fmt.h"
 #include "screens/theme/font_scale_notifier.h"
