@@ -64,30 +64,30 @@ Item {
 
     // One further block, loaded by URL for the same reason.
     component One: Loader {
-        property var spec: ({})
+        property var look: ({})
         source: Qt.resolvedUrl("ComposedBlock.qml")
         onLoaded: {
             item.width = Qt.binding(() => width)
             item.host = root.host
-            item.block = Qt.binding(() => spec)
+            item.block = Qt.binding(() => look)
         }
     }
 
     component Styled: StyledText {
-        property var spec: ({})
-        objectName: spec.key || ""
-        role: spec.role || "reportBody"
-        tint: spec.tint
-        size: spec.size
-        weight: spec.weight !== undefined ? spec.weight : Font.Normal
-        text: spec.text || ""
+        property var look: ({})
+        objectName: look.key || ""
+        role: look.role || "reportBody"
+        tint: look.tint
+        size: look.size
+        weight: look.weight !== undefined ? look.weight : Font.Normal
+        text: look.text || ""
     }
 
     component Pill: Rectangle {
-        property var spec: null
-        visible: spec !== null && spec !== undefined
-        objectName: spec ? spec.key + "-pill" : ""
-        color: spec ? spec.color : "transparent"
+        property var look: null
+        visible: look !== null && look !== undefined
+        objectName: look ? look.key + "-pill" : ""
+        color: look ? look.color : "transparent"
         radius: height / 2
         implicitWidth: pillText.implicitWidth + 14
         implicitHeight: pillText.implicitHeight + 4
@@ -96,10 +96,10 @@ Item {
         StyledText {
             id: pillText
             anchors.centerIn: parent
-            objectName: parent.spec ? parent.spec.key : ""
+            objectName: parent.look ? parent.look.key : ""
             role: "reportKicker"
             tint: OnbPalette.ink
-            text: parent.spec ? parent.spec.text : ""
+            text: parent.look ? parent.look.text : ""
         }
     }
 
@@ -113,7 +113,7 @@ Item {
                 id: plain
                 width: block.maxWidth !== undefined ? Math.min(parent.width, block.maxWidth) : parent.width
                 wrapMode: Text.Wrap
-                spec: block
+                look: block
             }
         }
     }
@@ -162,7 +162,7 @@ Item {
                 model: block.blocks
                 delegate: One {
                     required property var modelData
-                    spec: modelData
+                    look: modelData
                     width: modelData.t === "column" ? Math.min(300, root.width)
                                                     : Math.min(item ? item.implicitWidth : 0, root.width)
                 }
@@ -261,7 +261,7 @@ Item {
             }
             Pill {
                 id: changePill
-                spec: block.pill !== undefined ? block.pill : null
+                look: block.pill !== undefined ? block.pill : null
                 anchors.left: figure.right
                 anchors.leftMargin: 8
                 anchors.verticalCenter: figure.verticalCenter
@@ -416,7 +416,7 @@ Item {
                         id: sharePill
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spec: block.pill !== undefined ? block.pill : null
+                        look: block.pill !== undefined ? block.pill : null
                     }
                 }
                 StyledText {
@@ -434,24 +434,24 @@ Item {
         Item {
             implicitHeight: block.stacked ? stackedCol.implicitHeight : sideRow.implicitHeight
             component Stack: Column {
-                property var spec: ({})
+                property var look: ({})
                 property bool last: false
                 spacing: 2
                 StyledText {
                     anchors.right: parent.right
-                    objectName: spec.figureKey || ""
+                    objectName: look.figureKey || ""
                     role: "reportMetric"
-                    text: spec.figure
+                    text: look.figure
                 }
                 StyledText {
-                    visible: spec.exact !== undefined
+                    visible: look.exact !== undefined
                     anchors.right: parent.right
-                    objectName: spec.exactKey || ""
+                    objectName: look.exactKey || ""
                     role: "reportExact"
                     size: 12
-                    text: spec.exact !== undefined ? spec.exact : ""
+                    text: look.exact !== undefined ? look.exact : ""
                 }
-                Pill { anchors.right: parent.right; spec: parent.last && parent.spec.pill !== undefined ? parent.spec.pill : null }
+                Pill { anchors.right: parent.right; look: parent.last && parent.look.pill !== undefined ? parent.look.pill : null }
             }
             Row {
                 id: sideRow
@@ -467,7 +467,7 @@ Item {
                         width: (sideRow.width - 8 * (block.cols.length - 1)) / block.cols.length
                         implicitHeight: stack.implicitHeight
                         height: implicitHeight
-                        Stack { id: stack; anchors.right: parent.right; spec: modelData; last: index === block.cols.length - 1 }
+                        Stack { id: stack; anchors.right: parent.right; look: modelData; last: index === block.cols.length - 1 }
                     }
                 }
             }
@@ -494,7 +494,7 @@ Item {
                             weight: 600
                             text: modelData.head
                         }
-                        Stack { id: stack; anchors.right: parent.right; spec: modelData; last: index === block.cols.length - 1 }
+                        Stack { id: stack; anchors.right: parent.right; look: modelData; last: index === block.cols.length - 1 }
                     }
                 }
             }
@@ -561,8 +561,8 @@ Item {
         id: tilePairPart
         Item {
             implicitHeight: Math.max(first.implicitHeight, second.implicitHeight)
-            One { id: first; width: (parent.width - 8) * 0.6; spec: root.block.a }
-            One { id: second; x: first.width + 8; width: parent.width - first.width - 8; spec: root.block.b }
+            One { id: first; width: (parent.width - 8) * 0.6; look: root.block.a }
+            One { id: second; x: first.width + 8; width: parent.width - first.width - 8; look: root.block.b }
         }
     }
     Component {
