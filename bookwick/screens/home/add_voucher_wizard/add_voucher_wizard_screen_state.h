@@ -254,7 +254,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   const InvoicePartyTexts& partyTexts() const { return partyTexts_; }
   void setPartyTexts(InvoicePartyTexts texts) { partyTexts_ = std::move(texts); }
 
-  // ---- form pieces ----
+  // ---- form controls ----
   // True when `key` is given and the last refused step flagged it.
   Q_INVOKABLE bool bad(const QString& key) const { return !key.isEmpty() && draft_.flaggedFields.contains(key); }
   // What a numeric field keeps of a typed text: the leading number with at most three decimals.
