@@ -170,12 +170,13 @@ TEST_F(GstHubRun, ANewUserAddsACompanyAndDownloadsThroughThePictureCodeToTheRegi
   ASSERT_TRUE(waitUntil([&] { return Navigator::instance().currentId() == ScreenIds::gstReturns; }));
 }
 
-// The books-versus-portal review is not built yet: its page keeps the engine company id it was opened with.
-TEST_F(GstHubRun, TheBooksMatchIdOpensItsPlaceholderWithTheCompanyId) {
+// The books-versus-portal id opens its screen with the engine company id it was opened with.
+TEST_F(GstHubRun, TheBooksMatchIdOpensItsScreenWithTheCompanyId) {
   ASSERT_NE(h.load(kHost, {}, QSize(1000, 700)), nullptr);
   Navigator::instance().open(ScreenIds::gstBooksMatch, {{QStringLiteral("companyId"), QStringLiteral("Acme Traders")}});
   ASSERT_TRUE(waitUntil([&] { return Navigator::instance().currentId() == ScreenIds::gstBooksMatch; }));
-  EXPECT_EQ(Navigator::instance().currentPage()->objectName(), QStringLiteral("notBuiltScreen"));
+  EXPECT_EQ(Navigator::instance().currentPage()->objectName(), QStringLiteral("gstBooksMatchScreen"));
+  EXPECT_EQ(Navigator::instance().currentPage()->property("companyId").toString(), QStringLiteral("Acme Traders"));
   EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("companyId")).toString(),
             QStringLiteral("Acme Traders"));
 }
