@@ -28,7 +28,7 @@ Column {
                     VText { text: modelData.value; width: Math.min(300, implicitWidth); elide: Text.ElideRight; font.pixelSize: 13 * head.s; font.weight: Font.DemiBold; color: head.frame.ink(1) }
                     VText { visible: modelData.pan !== ""; text: modelData.pan; font.pixelSize: 12 * head.s; font.weight: Font.DemiBold; color: head.frame.ink(modelData.panTone) }
                 }
-                VText { visible: modelData.extra !== ""; text: modelData.extra; font.pixelSize: 11 * head.s; font.features: { "tnum": 1 }; color: head.frame.ink(2) }
+                VText { visible: modelData.extra !== ""; text: modelData.extra; font.pixelSize: 11 * head.s; color: head.frame.ink(2) }
             }
         }
     }

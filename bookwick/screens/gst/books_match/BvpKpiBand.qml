@@ -44,7 +44,6 @@ Item {
                         text: modelData.value
                         font.pixelSize: 20 * band.s
                         font.bold: true
-                        font.features: { "tnum": 1 }
                         color: band.frame.ink(modelData.tone)
                     }
                     VText {

@@ -144,7 +144,6 @@ Flickable {
                         elide: Text.ElideRight
                         text: modelData.right
                         font.pixelSize: 11.5 * tab.s
-                        font.features: { "tnum": 1 }
                         color: tab.frame.ink(modelData.rightTone)
                     }
                 }
@@ -181,7 +180,7 @@ Flickable {
                         }
                         VText { visible: modelData.subline !== ""; width: parent.width; wrapMode: Text.Wrap; text: modelData.subline; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
                     }
-                    VText { id: moneyAmount; x: parent.width - 96 - 86; width: 96; horizontalAlignment: Text.AlignRight; text: modelData.amount; font.bold: true; font.features: { "tnum": 1 }; font.pixelSize: 12.5 * tab.s; color: tab.frame.ink(1) }
+                    VText { id: moneyAmount; x: parent.width - 96 - 86; width: 96; horizontalAlignment: Text.AlignRight; text: modelData.amount; font.bold: true; font.pixelSize: 12.5 * tab.s; color: tab.frame.ink(1) }
                     VText { x: parent.width - 86; width: 86; horizontalAlignment: Text.AlignRight; text: modelData.count; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
                 }
             }
@@ -211,9 +210,9 @@ Flickable {
             title: "Your ITC position · GSTR-3B against 2B"
             subtitle: "Outside the four buckets: this compares your own returns, not bills."
             headRight: BvpChip { rows: tab.rows; chipData: ({ label: "outside the four buckets", tone: 2, tooltip: "" }) }
-            Fact { visible: tab.sum.itc && tab.sum.itc.fact.label !== undefined; fact: tab.sum.itc ? tab.sum.itc.fact : ({}) }
+            Fact { visible: !!(tab.sum.itc && tab.sum.itc.fact.label !== undefined); fact: tab.sum.itc ? tab.sum.itc.fact : ({}) }
             GstItcWindow {
-                visible: tab.sum.itc !== undefined && tab.sum.itc.window !== undefined && (itc.show === "full" || itc.show === "cannotCompare")
+                visible: !!tab.sum.itc && tab.sum.itc.window !== undefined && (itc.show === "full" || itc.show === "cannotCompare")
                 width: parent.width
                 itc: tab.sum.itc && tab.sum.itc.window ? tab.sum.itc.window : ({ show: "nothing" })
             }
@@ -270,7 +269,6 @@ Flickable {
                                 text: modelData.text
                                 font.italic: modelData.italic
                                 font.bold: modelData.bold
-                                font.features: { "tnum": 1 }
                                 font.pixelSize: 12 * tab.s
                                 color: tab.frame.ink(modelData.tone)
                             }
@@ -337,10 +335,10 @@ Flickable {
                         HoverHandler { id: noteHover }
                         VToolTip { text: modelData.tip; visible: noteHover.hovered && text !== ""; delay: 400 }
                     }
-                    VText { width: parent.width * 3 / 15; horizontalAlignment: Text.AlignRight; text: modelData.books; font.features: { "tnum": 1 }; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                    VText { width: parent.width * 3 / 15; horizontalAlignment: Text.AlignRight; text: modelData.books; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                     Column {
                         width: parent.width * 3 / 15
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: modelData.portal; font.features: { "tnum": 1 }; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: modelData.portal; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                         VText { visible: modelData.portalSplit !== ""; width: parent.width; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.portalSplit; font.pixelSize: 10.5 * tab.s; color: tab.frame.ink(2) }
                     }
                     VText { width: parent.width * 4 / 15; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.reading; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
