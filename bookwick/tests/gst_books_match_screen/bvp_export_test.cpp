@@ -107,25 +107,23 @@ TEST_F(BvpExport, SavesOverALongerOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{s("books.xlsx")}) << "no temporary file left behind";
 }
 
-TEST_F(BvpExport, AFailedWriteKeepsTheOldFile) {
-  const QString folder = dir.filePath(s("locked"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString path = folder + s("/books.xlsx");
+// The rename over the chosen path fails (a folder holds that name): the old content stays, no temporary
+// file is left, the failure is worded and the button comes back.
+TEST_F(BvpExport, AFailedWriteKeepsTheOldContent) {
+  const QString path = dir.filePath(s("books.xlsx"));
+  ASSERT_TRUE(QDir().mkpath(path));
   {
-    QFile old(path);
+    QFile old(path + s("/kept.txt"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old workbook");
+    old.write("old");
   }
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   dialog.answer = [&](const SaveFileRequest&) { return std::optional<QString>(path); };
   exportNow();
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(folder).isWritable() && notice().startsWith(s("Saved to "))) GTEST_SKIP() << "running as a user every folder lets write";
   EXPECT_FALSE(notice().isEmpty());
-  EXPECT_FALSE(notice().startsWith(s("Saved to ")));
-  QFile old(path);
-  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(old.readAll(), QByteArray("old workbook"));
+  EXPECT_FALSE(notice().startsWith(s("Saved to "))) << notice().toStdString();
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_TRUE(QFile::exists(path + s("/kept.txt")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{s("books.xlsx")});
   EXPECT_TRUE(state.appBar().exportEnabled);
 }
 
