@@ -168,10 +168,20 @@ Item {
                     rows: rows
                 }
 
-                Item {
+                // The result: on a short window the header, tiles and tabs scroll away with the body under them.
+                Flickable {
                     id: result
+                    objectName: "bvp-result"
                     visible: frame.body >= 2
-                    anchors.fill: parent
+                    anchors.top: parent.top
+                    anchors.bottom: status.visible ? status.top : parent.bottom
+                    width: parent.width
+                    readonly property real headTop: header.height + 10 + (kpis.visible ? kpis.height + 10 : 0) + (tabs.visible ? tabs.height + 10 : 0) + 8
+                    readonly property bool scrolls: height - headTop < 360
+                    contentHeight: headTop + main.height
+                    interactive: scrolls
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
 
                     BvpHeader {
                         id: header
@@ -181,6 +191,7 @@ Item {
                         frame: frame
                         rows: rows
                         full: frame.body >= 4 && !frame.refused
+                        qualified: frame.body >= 4
                     }
                     BvpKpiBand {
                         id: kpis
@@ -196,27 +207,26 @@ Item {
                         id: tabs
                         visible: frame.body >= 4
                         anchors.top: kpis.visible ? kpis.bottom : header.bottom
-                        anchors.topMargin: visible ? 10 : 0
+                        anchors.topMargin: 10
                         width: parent.width
                         rows: rows
                     }
                     Item {
                         id: main
-                        anchors.top: tabs.visible ? tabs.bottom : header.bottom
-                        anchors.topMargin: 8
-                        anchors.bottom: status.visible ? status.top : parent.bottom
+                        y: result.headTop
                         width: parent.width
+                        height: result.scrolls ? Math.max(360, result.height - 8) : result.height - result.headTop
                         BvpBlockingCard { visible: frame.body >= 2 && frame.body <= 4; anchors.fill: parent; frame: frame; rows: rows }
                         BvpSummaryTab { visible: frame.body === 5; anchors.fill: parent; frame: frame; rows: rows }
                         BvpGrid { visible: frame.body === 6; x: 12; width: parent.width - 24; height: parent.height; rows: rows }
                     }
-                    BvpStatusBar {
-                        id: status
-                        visible: frame.body >= 4
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        frame: frame
-                    }
+                }
+                BvpStatusBar {
+                    id: status
+                    visible: frame.body >= 4
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    frame: frame
                 }
 
                 Rectangle { anchors.fill: parent; visible: rows.drawerOpen; color: "#000000"; opacity: 0.25

@@ -1,6 +1,7 @@
 // The frame over a landed state: the app bar in each state, which body shows in what order, the blocking
 // cards' wording, the status bar and the run's stamp; the header's readings and the six key-figure tiles.
 #include "screens/gst/books_match/bvp_frame_view.h"
+#include "screens/gst/books_match/bvp_rows_view.h"
 #include "tests/gst_screens/gst_books_match_rows_fixture.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,9 @@ TEST(KpiTileCases, RefusedRunWithholdsEveryTile) {
   GstBvpFrameView view;
   view.setScreen(&state);
   EXPECT_TRUE(view.header().value(s("syncNotice")).toString().isEmpty()) << "no sync notice on a refused run";
+  GstBvpRowsView rowsView;
+  rowsView.setScreen(&state);
+  EXPECT_EQ(rowsView.tabs()->get(1).value(s("count")).toString(), s("—")) << "the tabs withhold their counts too";
   state.update([](GstBooksMatchFields& f) { f.booksFallback = false; });
   EXPECT_FALSE(view.header().value(s("syncNotice")).toString().isEmpty());
 }

@@ -126,6 +126,11 @@ TEST(BvpScreenView, DrawnInEveryStateAtBothSizesAndLooks) {
       ASSERT_NE(value, nullptr);
       EXPECT_EQ(value->property("text").toString(), s("2"));
       state->selectSummary();
+      // A short window scrolls the header away to the body.
+      auto* outer = qobject_cast<QQuickItem*>(itemsNamed(h.root(), s("bvp-result")).value(0));
+      ASSERT_NE(outer, nullptr);
+      ASSERT_TRUE(h.settleLayout());
+      outer->setProperty("contentY", std::max(0.0, outer->property("contentHeight").toDouble() - outer->height()));
       shot("summary_not_closing");
       EXPECT_TRUE(shown("bvp-summary"));
       auto* reading = itemsNamed(h.root(), s("bvp-statement-reading")).value(0);

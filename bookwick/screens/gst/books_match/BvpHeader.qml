@@ -8,7 +8,9 @@ Column {
     id: head
     required property GstBvpFrameView frame
     required property GstBvpRowsView rows
+    // The qualifications and the sync notice go with the figures; a blocking card has the strip alone.
     property bool full: true
+    property bool qualified: true
     readonly property real s: AppTypography.scale
     readonly property var header: frame.header
     spacing: 6
@@ -36,7 +38,7 @@ Column {
         objectName: "bvp-qualifications"
         width: parent.width
         spacing: 18
-        visible: (head.header.qualifications || []).length > 0
+        visible: head.qualified && (head.header.qualifications || []).length > 0
         Repeater {
             model: head.header.qualifications || []
             delegate: VText {

@@ -12,6 +12,8 @@ Rectangle {
     property alias headRight: headRightSlot.data
     default property alias content: body.data
     readonly property real s: AppTypography.scale
+    // The width the section's lines have inside its margins.
+    readonly property real inner: width - 28
     width: parent ? parent.width : 600
     height: column.implicitHeight + 28
     radius: 10

@@ -121,13 +121,14 @@ Flickable {
                     objectName: "bvp-month-" + index
                     readonly property bool narrow: width < 560
                     width: parent.width
-                    height: narrow ? monthLabel.implicitHeight + 20 + monthRight.implicitHeight : Math.max(monthLabel.implicitHeight, monthRight.implicitHeight, 20)
+                    // Narrow: the label and the reading on one line, the bars under them across the width.
+                    height: narrow ? Math.max(monthLabel.implicitHeight, monthRight.implicitHeight) + 22 : Math.max(monthLabel.implicitHeight, monthRight.implicitHeight, 20)
                     VText { id: monthLabel; width: 86; text: modelData.label; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                     Item {
                         id: bars
-                        x: 92
-                        y: month.narrow ? 0 : (parent.height - 16) / 2
-                        width: month.narrow ? parent.width - 92 : parent.width - 92 - 196
+                        x: month.narrow ? 0 : 92
+                        y: month.narrow ? parent.height - 18 : (parent.height - 16) / 2
+                        width: month.narrow ? parent.width : parent.width - 92 - 196
                         height: 16
                         Rectangle { objectName: "bvp-month-books-" + month.index; width: bars.width * modelData.books; height: 7; radius: 2; color: tab.frame.ink(modelData.tone) }
                         Rectangle { objectName: "bvp-month-portal-" + month.index; y: 9; width: bars.width * modelData.portal; height: 7; radius: 2; color: tab.frame.ink(modelData.tone); opacity: 0.45 }
@@ -138,8 +139,7 @@ Flickable {
                         id: monthRight
                         objectName: "bvp-month-right-" + month.index
                         anchors.right: parent.right
-                        y: month.narrow ? monthLabel.implicitHeight + 18 : 0
-                        width: month.narrow ? parent.width : 190
+                        width: month.narrow ? parent.width - 92 : 190
                         horizontalAlignment: Text.AlignRight
                         elide: Text.ElideRight
                         text: modelData.right
@@ -226,13 +226,16 @@ Flickable {
             title: "Reconciliation statement"
             subtitle: "Head by head, because a gap that nets to zero across heads is a place-of-supply error, not agreement."
             headRight: BvpChip { objectName: "bvp-statement-chip"; rows: tab.rows; chipData: tab.sum.statement ? tab.sum.statement.chip : ({}) }
-            readonly property real unit: width / 13
+            // Narrow: each row's label on its own line over its four amounts.
+            readonly property bool narrow: inner < 612
+            readonly property real labelWidth: narrow ? 0 : inner * 5 / 13
+            readonly property real cellWidth: narrow ? inner / 4 : inner * 2 / 13
             Row {
                 width: parent.width
-                VText { width: parent.width * 5 / 13; text: "MOVEMENT"; font.pixelSize: 10 * tab.s; font.bold: true; font.letterSpacing: 0.6; color: tab.frame.ink(2) }
+                VText { visible: !statement.narrow; width: statement.labelWidth; text: "MOVEMENT"; font.pixelSize: 10 * tab.s; font.bold: true; font.letterSpacing: 0.6; color: tab.frame.ink(2) }
                 Repeater {
                     model: ["TOTAL TAX", "IGST", "CGST", "SGST"]
-                    delegate: VText { required property string modelData; width: parent.width * 2 / 13; horizontalAlignment: Text.AlignRight; text: modelData; font.pixelSize: 10 * tab.s; font.bold: true; font.letterSpacing: 0.6; color: tab.frame.ink(2) }
+                    delegate: VText { required property string modelData; width: statement.cellWidth; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight; text: modelData; font.pixelSize: 10 * tab.s; font.bold: true; font.letterSpacing: 0.6; color: tab.frame.ink(2) }
                 }
             }
             Rectangle { width: parent.width; height: 1; color: tab.frame.borderColor() }
@@ -246,10 +249,10 @@ Flickable {
                     width: parent.width
                     spacing: 3
                     Rectangle { visible: modelData.dividerBefore; width: parent.width; height: 1; color: tab.frame.borderColor() }
-                    Row {
+                    Flow {
                         width: parent.width
                         VText {
-                            width: parent.width * 5 / 13 - 4
+                            width: statement.narrow ? parent.width : statement.labelWidth - 4
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -264,12 +267,15 @@ Flickable {
                                 required property var modelData
                                 required property int index
                                 objectName: "bvp-statement-cell-" + stmtRow.index + "-" + index
-                                width: stmtRow.width * 2 / 13
+                                width: statement.cellWidth
                                 horizontalAlignment: Text.AlignRight
+                                leftPadding: 4
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 8
                                 text: modelData.text
                                 font.italic: modelData.italic
                                 font.bold: modelData.bold
-                                font.pixelSize: 12 * tab.s
+                                font.pixelSize: (statement.narrow ? 11 : 12) * tab.s
                                 color: tab.frame.ink(modelData.tone)
                             }
                         }
@@ -298,12 +304,14 @@ Flickable {
             VText { width: parent.width; wrapMode: Text.Wrap; text: "The comparison is invoice to voucher. These documents have no counterpart in it, so they are stated rather than paired."; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
             Repeater {
                 model: tab.sum.compared ? tab.sum.compared.kinds : []
-                delegate: Row {
+                // Narrow: the label on its own line over the count and the direction.
+                delegate: Flow {
                     required property var modelData
+                    readonly property bool narrow: width < 532
                     width: parent.width
-                    VText { width: parent.width * 4 / 12; wrapMode: Text.Wrap; text: modelData.label; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
-                    VText { width: parent.width * 3 / 12; wrapMode: Text.Wrap; text: modelData.counts; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
-                    VText { width: parent.width * 5 / 12; wrapMode: Text.Wrap; text: modelData.direction; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
+                    VText { width: parent.narrow ? parent.width : parent.width * 4 / 12; wrapMode: Text.Wrap; text: modelData.label; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                    VText { width: parent.width * (parent.narrow ? 5 : 3) / 12; wrapMode: Text.Wrap; text: modelData.counts; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
+                    VText { width: parent.width * (parent.narrow ? 7 : 5) / 12; wrapMode: Text.Wrap; text: modelData.direction; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
                 }
             }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tab.sum.compared ? tab.sum.compared.allInvoices : ""; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
@@ -311,37 +319,41 @@ Flickable {
 
         // Notes by supplier.
         BvpSection {
+            id: notes
             objectName: "bvp-notes"
             frame: tab.frame
             title: "Notes by supplier"
             subtitle: "Credit and debit notes are never paired bill by bill — each side numbers its own series, so a pairing would be a guess. Per supplier, the two totals and a reading."
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tab.sum.notes ? tab.sum.notes.none : ""; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
+            // Narrow: the supplier on its own line over its three figures.
+            readonly property bool narrowNotes: inner < 532
+            readonly property real noteUnit: narrowNotes ? inner / 10 : inner / 15
             Row {
                 visible: tab.sum.notes ? tab.sum.notes.rows.length > 0 : false
                 width: parent.width
                 Repeater {
                     model: [["SUPPLIER", 5, Text.AlignLeft], ["IN BOOKS", 3, Text.AlignRight], ["ON PORTAL", 3, Text.AlignRight], ["READING", 4, Text.AlignRight]]
-                    delegate: VText { required property var modelData; width: parent.width * modelData[1] / 15; horizontalAlignment: modelData[2]; text: modelData[0]; font.pixelSize: 10 * tab.s; font.bold: true; font.letterSpacing: 0.6; color: tab.frame.ink(2) }
+                    delegate: VText { required property var modelData; visible: !(notes.narrowNotes && modelData[0] === "SUPPLIER"); width: notes.noteUnit * modelData[1]; horizontalAlignment: modelData[2]; text: modelData[0]; font.pixelSize: 10 * tab.s; font.bold: true; font.letterSpacing: 0.6; color: tab.frame.ink(2) }
                 }
             }
             Repeater {
                 model: tab.sum.notes ? tab.sum.notes.rows : []
-                delegate: Row {
+                delegate: Flow {
                     required property var modelData
                     required property int index
                     objectName: "bvp-note-row-" + index
                     width: parent.width
-                    VText { width: parent.width * 5 / 15; elide: Text.ElideRight; text: modelData.supplier; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1)
+                    VText { width: notes.narrowNotes ? parent.width : notes.noteUnit * 5; elide: Text.ElideRight; text: modelData.supplier; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1)
                         HoverHandler { id: noteHover }
                         VToolTip { text: modelData.tip; visible: noteHover.hovered && text !== ""; delay: 400 }
                     }
-                    VText { width: parent.width * 3 / 15; horizontalAlignment: Text.AlignRight; text: modelData.books; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                    VText { width: notes.noteUnit * 3; horizontalAlignment: Text.AlignRight; text: modelData.books; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                     Column {
-                        width: parent.width * 3 / 15
+                        width: notes.noteUnit * 3
                         VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: modelData.portal; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                         VText { visible: modelData.portalSplit !== ""; width: parent.width; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.portalSplit; font.pixelSize: 10.5 * tab.s; color: tab.frame.ink(2) }
                     }
-                    VText { width: parent.width * 4 / 15; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.reading; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
+                    VText { width: notes.noteUnit * 4; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.reading; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
                 }
             }
             Line { line: tab.sum.notes ? tab.sum.notes.more : ({}) }
