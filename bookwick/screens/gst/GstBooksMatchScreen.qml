@@ -23,9 +23,12 @@ Item {
         if (autoStart) frame.start()
     }
 
-    Shortcut { sequences: ["Esc", "Alt+Left", StandardKey.Back]; enabled: !rows.drawerOpen; onActivated: Navigator.back() }
+    // Only the page on top takes the keys: a page under it keeps its own, unseen.
+    Shortcut { sequences: ["Esc", "Alt+Left"]; enabled: screen.visible && !rows.drawerOpen; onActivated: Navigator.back() }
 
     Rectangle { anchors.fill: parent; color: GstTheme.page }
+    // The mouse's back button leaves too.
+    TapHandler { acceptedButtons: Qt.BackButton; onTapped: Navigator.back() }
 
     GstThemed {
         anchors.fill: parent
