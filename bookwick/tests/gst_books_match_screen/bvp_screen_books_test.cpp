@@ -10,6 +10,7 @@
 #include "tests/gst_screens/gst_books_match_books_fixture.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_save_dialog.h"
+#include "tests/support/test_support.h"
 #include "tests/support/xlsx_read.h"
 #include "screens/gst/gst_books_match_screen.h"
 
@@ -167,3 +168,47 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
 }
 
 }  // namespace bvp_screen_books_test
+
+namespace bvp_itc_standin_test {
+
+using gst_books_fixture::Gate;
+using gst_books_fixture::s;
+
+// The engine stand-in asked for each reason a year cannot be compared: the tile says which.
+TEST(ItcTileOverTheEngine, EachReasonTheYearCannotBeCompared) {
+  const std::pair<const char*, const char*> cases[] = {{"no3b", "GSTR-3B not downloaded"},
+                                                       {"partial3b", "0 of 12 months of 3B on file"},
+                                                       {"partial2b", "0 of 12 months of 2B on file"},
+                                                       {"no2b", "no GSTR-2B for this year"}};
+  for (const auto& [reason, foot] : cases) {
+    QTemporaryDir dir;
+    gst_engine_standin::Config config;
+    config.companiesPath = dir.filePath(s("companies.json"));
+    config.downloadDir = dir.filePath(s("downloads"));
+    config.credPath = dir.filePath(s("sandbox.cred"));
+    config.secret = "itc-secret";
+    config.itcNotComparable = s(reason);
+    gst_engine_standin::GstEngineStandin engine(config);
+    ASSERT_TRUE(engine.listen());
+    Gate gate;
+    gate.url = QUrl(engine.baseUrl());
+    gate.key = config.secret;
+    gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
+    testing_support::run(client.saveCompany({.authMode = s("portal"), .companyId = s("Co"), .gstin = engine.portal().companyGstin,
+                                             .password = s("pw"), .username = s("u")}));
+    const auto years = testing_support::run(client.itcPosition(s("Co")));
+    ASSERT_FALSE(years.empty()) << reason;
+    GstBooksMatchScreenState state;
+    state.update([&](GstBooksMatchFields& f) {
+      f.fy = years.back().financialYear();
+      f.itcYears = years;
+    });
+    const GstBvpTile tile = state.itcTile();
+    EXPECT_EQ(tile.foot, s(foot)) << reason;
+    ASSERT_TRUE(tile.chip) << reason;
+    EXPECT_EQ(tile.chip->label, s("cannot compare"));
+    EXPECT_FALSE(tile.value);
+  }
+}
+
+}  // namespace bvp_itc_standin_test
