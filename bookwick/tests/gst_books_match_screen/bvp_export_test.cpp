@@ -4,7 +4,7 @@
 #include "tests/support/scripted_save_dialog.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xlsx_read.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // on the list and on the summary (closing and not), and the data-quality dialog, in both brightnesses at
 // two text scales and two window sizes, failing on any QML warning; and its ways out.
 #include "screens/gst/books_match/bvp_frame_view.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/gst_screens/gst_books_match_rows_fixture.h"
 #include "tests/support/qml_harness.h"

@@ -5,7 +5,7 @@
 
 #include "core/async.h"
 #include "screens/gst/widgets/gst_ledger_setup_sheet.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QPointer>
 

@@ -2,12 +2,12 @@
 #include "core/log.h"
 #include "platform/save_file_dialog.h"
 #include "screens/gst/gst_books_match_screen.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/exporters/gst_books_match_exporter.h"
 #include "services/exporters/gst_export_job.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/gst_engine/gst_engine_sentences.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 #include <QSaveFile>

@@ -4,7 +4,7 @@
 #include "screens/gst/books_match/bvp_rows_view.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "screens/gst/widgets/gst_itc_window.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 namespace {
 

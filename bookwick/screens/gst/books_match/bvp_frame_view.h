@@ -2,7 +2,7 @@
 // What the books-vs-portal frame binds to: the state's app bar, body, blocking card, status bar, header,
 // tiles and summary sections as QML values, grouped by what moves together, and the input the frame hands
 // back to the state.
-#include "screens/kit/notify_groups.h"
+#include "kits/base/notify_groups.h"
 
 #include <QColor>
 #include <QObject>
