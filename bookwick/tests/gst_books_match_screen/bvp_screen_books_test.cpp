@@ -111,9 +111,19 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   std::set<QString> planted;
   for (const auto& c : engine.portal().manifest)
     if (gst_engine_standin::financialYearOf(c.period) == fy && c.kind == u"notInBooks") planted.insert(c.docNo);
+  // The planted documents' tax as the portal states it, once per supplier and number (2A and 2B both list them).
+  std::map<QString, double> plantedTax;
+  for (const Json& d : engine.portal().docs)
+    if (json::textOf(d, "financialYear") == fy && planted.count(json::textOf(d, "docNo")))
+      plantedTax.emplace(json::textOf(d, "supplierGstin") + u'|' + json::textOf(d, "docNo"), json::number(d, "totalTax").value_or(0));
+  // A planted document the engine lists as explained (a filing it reads as a duplicate) is outside the figure.
+  std::set<QString> explainedDocs;
+  for (const auto& r : f.rows)
+    if (r.published() == GstBucket::missingInBooks && gstRowExplained(r)) explainedDocs.insert(r.gstin + u'|' + r.portalInvoiceNo);
   double notInBooks = 0, matched = 0;
+  for (const auto& [key, docTax] : plantedTax)
+    if (!explainedDocs.count(key)) notInBooks += docTax;
   for (const auto& r : f.rows) {
-    if (r.published() == GstBucket::missingInBooks && planted.count(r.portalInvoiceNo) && !gstRowExplained(r)) notInBooks += r.portalTax;
     if (r.published() == GstBucket::matched) {
       EXPECT_FALSE(r.voucherGuid.isEmpty()) << "a matched bill is one the books hold";
       matched += r.portalTax;
