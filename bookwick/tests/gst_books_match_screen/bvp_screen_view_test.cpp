@@ -156,3 +156,26 @@ TEST(BvpScreenView, DrawnInEveryStateAtBothSizesAndLooks) {
 }
 
 }  // namespace bvp_screen_view_test
+
+namespace bvp_screen_view_test {
+
+// The app bar's ledger button opens the set-up sheet over the screen through its dialog host.
+TEST(BvpScreenView, LedgerSheetOpensOverTheScreen) {
+  QmlHarness h;
+  ASSERT_TRUE(h.load(kScreen, {{s("autoStart"), false}, {s("companyId"), s("Shree Ganesh")}}, QSize(1280, 800)));
+  auto* state = h.root()->property("screenState").value<GstBooksMatchScreenState*>();
+  ASSERT_NE(state, nullptr);
+  fill(*state);
+  state->update([](GstBooksMatchFields& f) { f.ledgerSetup = gst_recon::GstLedgerSetup{}; });
+  ASSERT_TRUE(h.settleLayout());
+  auto* ledgers = qobject_cast<QQuickItem*>(itemsNamed(h.root(), s("bvp-ledgers")).value(0));
+  ASSERT_NE(ledgers, nullptr);
+  EXPECT_EQ(ledgers->property("text").toString(), s("GST ledgers"));
+  QMetaObject::invokeMethod(ledgers, "clicked");
+  ASSERT_TRUE(h.settleUntil([&] { return !itemsNamed(h.window()->contentItem(), s("gstLedgerSetupSheet")).isEmpty(); }, 10000));
+  h.savePng(s("bvp_ledger_sheet_1280x800_light"));
+
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+}  // namespace bvp_screen_view_test
