@@ -3,6 +3,7 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
+import Velmora.Final.Shared
 
 // One block of a composed answer, drawn by its type "t"; containers hold further blocks. The block is
 // its own loader (a table holds hundreds of blocks, so each holds no item it does not need); a block
@@ -40,6 +41,7 @@ Loader {
         case "columnHeads": return headsPart
         case "tilePair": return tilePairPart
         case "trendChart": return trendPart
+        case "comparePair": return comparePairPart
         }
         return null
     }
@@ -596,6 +598,15 @@ Loader {
                     }
                 }
             }
+        }
+    }
+    Component {
+        id: comparePairPart
+        FinalComparePairStrip {
+            objectName: block.key
+            selection: block.main
+            comparison: block.compare
+            onChoiceChosen: (choice) => { if (root.host) root.host.comparePair(choice) }
         }
     }
 }
