@@ -3,12 +3,12 @@
 // next sync.
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QQuickItem>
 #include <QSet>
