@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.AiAskText
 
 // One block of a fallback answer, drawn by its type "t". A block inside the answer card draws its part
-// of the card behind it: the rounded top on the first, the rounded bottom on the last.
+// of the card behind it: the rounded top on the first, the rounded bottom on the last. Sentences go through
+// AiAskText, so they follow the user's answer language; figures and labels are shown as they are.
 Item {
     id: root
     property var block: ({})
@@ -55,6 +57,17 @@ Item {
         sourceComponent: root.part(root.block.t)
     }
 
+    // An assistant sentence in one of the kit's styles.
+    component Said: AiAskText {
+        property string role: "reportBody"
+        property var tint: undefined
+        property var size: undefined
+        property int weight: Font.Normal
+        readonly property var roleStyle: OnbPalette.style(role, OnbPalette.context, tint, size, undefined, weight)
+        font: roleStyle.font
+        color: roleStyle.color
+    }
+
     component TextButton: Item {
         id: button
         property string label: ""
@@ -62,13 +75,14 @@ Item {
         signal tapped()
         implicitWidth: buttonText.implicitWidth + 16
         implicitHeight: Math.max(40, buttonText.implicitHeight + 12)
-        StyledText {
+        Said {
             id: buttonText
             anchors.verticalCenter: parent.verticalCenter
             x: 8
+            wrapMode: Text.NoWrap
             role: "reportAction"
             tint: button.enabled ? OnbPalette.accent : OnbPalette.muted
-            text: button.label
+            english: button.label
         }
         VTapArea {
             anchors.fill: parent
@@ -80,11 +94,11 @@ Item {
 
     Component {
         id: textPart
-        StyledText {
-            objectName: root.block.key || ""
+        Said {
+            key: root.block.key || ""
             role: root.block.role || "reportBody"
-            wrapMode: Text.Wrap
-            text: root.block.text || ""
+            fromModel: root.block.fromModel === true
+            english: root.block.text || ""
         }
     }
     Component {
@@ -99,16 +113,16 @@ Item {
             color: alert ? OnbPalette.dangerTint : OnbPalette.warnTint
             radius: 10
             implicitHeight: noteText.implicitHeight + 20
-            StyledText {
+            Said {
                 id: noteText
-                objectName: (root.block.key || "") + "-text"
+                key: (root.block.key || "") + "-text"
                 x: 12
                 y: 10
                 width: parent.width - 24
                 role: "reportBody"
                 tint: parent.alert ? OnbPalette.dangerInk : OnbPalette.warnInk
-                wrapMode: Text.Wrap
-                text: root.block.text || ""
+                fromModel: root.block.fromModel === true
+                english: root.block.text || ""
             }
         }
     }
@@ -280,14 +294,13 @@ Item {
         id: notIncludedPart
         Column {
             objectName: root.block.key || ""
-            StyledText {
+            Said {
                 width: parent.width
                 role: "plain"
                 size: 12.5
                 tint: OnbPalette.muted
                 lineHeight: 1.4
-                wrapMode: Text.Wrap
-                text: root.block.text || ""
+                english: root.block.text || ""
             }
             TextButton {
                 objectName: (root.block.key || "") + "-include"
@@ -313,14 +326,14 @@ Item {
         id: howPart
         Column {
             objectName: root.block.key || ""
-            StyledText { role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: "How this was worked out" }
+            Said { role: "reportSection"; width: parent.width; english: "How this was worked out" }
             Item { width: 1; height: 8 }
-            StyledText {
+            Said {
                 visible: (root.block.explanation || "") !== ""
                 width: parent.width
                 role: "reportBody"
-                wrapMode: Text.Wrap
-                text: root.block.explanation || ""
+                fromModel: true
+                english: root.block.explanation || ""
             }
             Repeater {
                 model: root.block.assumptions || []
@@ -329,14 +342,14 @@ Item {
                     width: parent.width
                     implicitHeight: assumption.implicitHeight + 6
                     height: implicitHeight
-                    StyledText {
+                    Said {
                         id: assumption
                         y: 6
                         width: parent.width
                         role: "caption"
                         tint: OnbPalette.reportSupport
-                        wrapMode: Text.Wrap
-                        text: "• " + parent.modelData
+                        fromModel: true
+                        english: "• " + parent.modelData
                     }
                 }
             }
@@ -346,7 +359,7 @@ Item {
         id: suggestionsPart
         Column {
             objectName: root.block.key || ""
-            StyledText { role: "caption"; width: parent.width; text: "Tap to ask" }
+            Said { role: "caption"; width: parent.width; english: "Tap to ask" }
             Item { width: 1; height: 6 }
             Repeater {
                 model: root.block.items || []
@@ -357,15 +370,15 @@ Item {
                     width: parent.width
                     implicitHeight: suggestionText.implicitHeight + 16
                     height: implicitHeight
-                    StyledText {
+                    Said {
                         id: suggestionText
                         y: 8
                         width: parent.width
                         role: "caption"
                         tint: OnbPalette.accent
                         font.underline: true
-                        wrapMode: Text.Wrap
-                        text: suggestion.modelData.text
+                        fromModel: true
+                        english: suggestion.modelData.text
                     }
                     VTapArea {
                         anchors.fill: parent

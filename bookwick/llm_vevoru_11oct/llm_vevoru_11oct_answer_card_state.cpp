@@ -54,16 +54,19 @@ class Blocks {
   std::size_t cardStart_ = 0;
 };
 
-QVariantMap text(const QString& t, const QString& role, double top = 0, double bottom = 0) {
+// `fromModel`: the server model wrote it (the assistant's texts are shown in the user's answer language).
+QVariantMap text(const QString& t, const QString& role, double top = 0, bool fromModel = false) {
   return {{QStringLiteral("t"), QStringLiteral("text")}, {QStringLiteral("text"), t},
-          {QStringLiteral("role"), role}, {QStringLiteral("top"), top}, {QStringLiteral("bottom"), bottom}};
+          {QStringLiteral("role"), role},  {QStringLiteral("top"), top},
+          {QStringLiteral("fromModel"), fromModel}};
 }
 
 QVariantMap gap(double h) { return {{QStringLiteral("t"), QStringLiteral("gap")}, {QStringLiteral("h"), h}}; }
 
-void note(Blocks& out, const QString& key, const QString& t, bool alert) {
+void note(Blocks& out, const QString& key, const QString& t, bool alert, bool fromModel = false) {
   out.add(kPrefix + key, {{QStringLiteral("t"), QStringLiteral("note")}, {QStringLiteral("text"), t},
-                          {QStringLiteral("alert"), alert}, {QStringLiteral("bottom"), 8.0}});
+                          {QStringLiteral("alert"), alert}, {QStringLiteral("bottom"), 8.0},
+                          {QStringLiteral("fromModel"), fromModel}});
 }
 
 // A name on the left and one or more values stacked on the right.
@@ -204,7 +207,7 @@ std::vector<LlmVevoru11OctBlockRow> blocks(const LlmVevoru11OctAnswer& a, bool o
     QString t = a.message.isEmpty() ? QStringLiteral("Something went wrong while answering. Please try again.")
                                     : a.message;
     if (a.status == u"clarify") t = QStringLiteral("One detail needed: ") + t;
-    note(out, QStringLiteral("message"), t, a.status == u"failed" || a.status == u"refused");
+    note(out, QStringLiteral("message"), t, a.status == u"failed" || a.status == u"refused", !a.message.isEmpty());
     if (!a.suggestions.isEmpty()) suggestions(out, a.suggestions);
     return out.take();
   }
@@ -216,10 +219,11 @@ std::vector<LlmVevoru11OctBlockRow> blocks(const LlmVevoru11OctAnswer& a, bool o
                         "future."),
          true);
   if (a.verdict == u"caution" && !a.warning.isEmpty())
-    note(out, QStringLiteral("note-caution"), QStringLiteral("Check before relying on this: ") + a.warning, true);
+    note(out, QStringLiteral("note-caution"), QStringLiteral("Check before relying on this: ") + a.warning, true, true);
 
   out.openCard();
-  if (!a.title.isEmpty()) out.add(kPrefix + QStringLiteral("title"), text(a.title, QStringLiteral("reportTitle")));
+  if (!a.title.isEmpty())
+    out.add(kPrefix + QStringLiteral("title"), text(a.title, QStringLiteral("reportTitle"), 0, true));
   out.add(QStringLiteral("gap-title"), gap(12));
   body(out, a);
   if (!a.bridge.isEmpty()) {
@@ -256,7 +260,9 @@ std::vector<LlmVevoru11OctBlockRow> blocks(const LlmVevoru11OctAnswer& a, bool o
             {{QStringLiteral("t"), QStringLiteral("loadMore")},
              {QStringLiteral("text"), loading ? QStringLiteral("Loading more rows…") : QStringLiteral("Load more rows")},
              {QStringLiteral("enabled"), !loading}});
-  if (problem) out.add(kPrefix + QStringLiteral("load-more-problem"), text(*problem, QStringLiteral("caption")));
+  if (problem)
+    out.add(kPrefix + QStringLiteral("load-more-problem"),
+            text(*problem, QStringLiteral("caption"), 0, *problem != kLlmVevoru11OctMoreFailed));
   out.closeCard();
 
   if (!a.explanation.isEmpty() || !a.assumptions.isEmpty()) {
