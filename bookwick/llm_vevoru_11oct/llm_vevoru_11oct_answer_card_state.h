@@ -3,7 +3,7 @@
 // (maps with a type "t") that the view lays out in order, and the card's one state, the paging of more
 // rows. A block inside the answer card says so ("c") and whether it opens ("ct") or closes ("cb") it.
 #include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QVariantMap>

@@ -2,8 +2,8 @@
 // the notes and texts, and the paging of more rows; then the view offscreen in every look.
 #include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
 #include "llm_vevoru_11oct/llm_vevoru_11oct_cells.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"

@@ -1,6 +1,6 @@
 #include "widgets/ai_ask_fab/ai_ask_screen_fab_state.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 
 AiAskScreenFabState::AiAskScreenFabState(QObject* parent)

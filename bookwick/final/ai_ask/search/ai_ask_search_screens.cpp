@@ -1,7 +1,7 @@
 #include "final/ai_ask/search/ai_ask_search_screens.h"
 
 #include "final/ai_ask/search/ai_ask_search_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 
