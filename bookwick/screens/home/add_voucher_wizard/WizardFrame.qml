@@ -224,6 +224,7 @@ Rectangle {
                 Loader {
                     width: bodyScroll.availableWidth
                     sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Party ? partyBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Review ? reviewBody : notBuiltBody
                 }
@@ -234,6 +235,11 @@ Rectangle {
     Component {
         id: basicsBody
         BasicsStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: partyBody
+        PartyStep { wizard: frame.wizard }
     }
 
     Component {

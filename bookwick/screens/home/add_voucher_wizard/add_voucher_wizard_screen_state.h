@@ -126,6 +126,29 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
   Q_PROPERTY(QString companyGstinText READ companyGstinText WRITE setCompanyGstinText NOTIFY textsChanged)
+  // The party step: the picker fields and the party card.
+  Q_PROPERTY(QString partyCaption READ partyCaption NOTIFY partyChanged)
+  Q_PROPERTY(QString partyText READ partyText NOTIFY partyChanged)
+  Q_PROPERTY(bool partyMuted READ partyMuted NOTIFY partyChanged)
+  Q_PROPERTY(QString placeText READ placeText NOTIFY partyChanged)
+  Q_PROPERTY(bool placeMuted READ placeMuted NOTIFY partyChanged)
+  Q_PROPERTY(QString gstRegType READ gstRegType NOTIFY partyChanged)
+  Q_PROPERTY(QString partyCardTitle READ partyCardTitle NOTIFY partyChanged)
+  Q_PROPERTY(bool partyBillWise READ partyBillWise NOTIFY partyChanged)
+  Q_PROPERTY(QString partyRegBadge READ partyRegBadge NOTIFY partyChanged)
+  Q_PROPERTY(QString partyGstinText READ partyGstinText NOTIFY partyChanged)
+  Q_PROPERTY(QString partyStateText READ partyStateText NOTIFY partyChanged)
+  Q_PROPERTY(QString partyGroupText READ partyGroupText NOTIFY partyChanged)
+  Q_PROPERTY(QString billWiseNote READ billWiseNote NOTIFY partyChanged)
+  // The party step's texts and choices: buyer, bill-wise reference, ship-to.
+  Q_PROPERTY(QString buyerNameText READ buyerNameText WRITE setBuyerNameText NOTIFY billingChanged)
+  Q_PROPERTY(QString buyerAddressText READ buyerAddressText WRITE setBuyerAddressText NOTIFY billingChanged)
+  Q_PROPERTY(bool consigneeSameAsBuyer READ consigneeSameAsBuyer WRITE setConsigneeSameAsBuyer NOTIFY billingChanged)
+  Q_PROPERTY(QString consigneeNameText READ consigneeNameText WRITE setConsigneeNameText NOTIFY billingChanged)
+  Q_PROPERTY(QString consigneeAddressText READ consigneeAddressText WRITE setConsigneeAddressText NOTIFY billingChanged)
+  Q_PROPERTY(QString consigneeGstinText READ consigneeGstinText WRITE setConsigneeGstinText NOTIFY billingChanged)
+  Q_PROPERTY(QString billRefType READ billRefType WRITE setBillRefType NOTIFY billingChanged)
+  Q_PROPERTY(QString billRefNameText READ billRefNameText WRITE setBillRefNameText NOTIFY billingChanged)
 
  public:
   using Draft = voucher_draft::VoucherDraft;
@@ -322,6 +345,51 @@ class AddVoucherWizardScreenState : public ScreenState {
   // "CGST + SGST" within one state, else "IGST".
   QString gstLabel() const;
 
+  // ---- the party step ----
+  static const QStringList& gstRegistrationTypes();
+  static const QStringList& billReferenceTypes();
+  static const QStringList& placesOfSupply();
+  QString partyCaption() const;
+  QString partyText() const;
+  bool partyMuted() const { return !draft_.partyLedger; }
+  QString placeText() const;
+  bool placeMuted() const;
+  QString gstRegType() const { return gstRegType_; }
+  QString partyCardTitle() const;
+  bool partyBillWise() const { return draft_.partyLedger && draft_.partyLedger->isBillWise; }
+  QString partyRegBadge() const;
+  QString partyGstinText() const;
+  QString partyStateText() const;
+  QString partyGroupText() const;
+  QString billWiseNote() const;
+  // Makes `row` the party and copies its master data (buyer, consignee, place, registration, reference name).
+  void applyPartyLedger(const LedgerRow& row);
+  QCoro::Task<void> pickPartyLedger();
+  QCoro::Task<void> pickPlaceOfSupply();
+  QCoro::Task<void> pickGstRegType();
+  Q_INVOKABLE void openPartyPicker() { launchAndLog(pickPartyLedger(), QStringLiteral("[wizard] ")); }
+  Q_INVOKABLE void openPlacePicker() { launchAndLog(pickPlaceOfSupply(), QStringLiteral("[wizard] ")); }
+  Q_INVOKABLE void openRegTypePicker() { launchAndLog(pickGstRegType(), QStringLiteral("[wizard] ")); }
+  QString buyerNameText() const { return partyTexts_.buyerName; }
+  void setBuyerNameText(const QString& text);
+  QString buyerAddressText() const { return partyTexts_.buyerAddress; }
+  void setBuyerAddressText(const QString& text);
+  bool consigneeSameAsBuyer() const { return consigneeSameAsBuyer_; }
+  // Ticking copies the buyer texts and the party's GSTIN when a party is chosen; unticking only clears the flag.
+  void setConsigneeSameAsBuyer(bool same);
+  QString consigneeNameText() const { return partyTexts_.consigneeName; }
+  void setConsigneeNameText(const QString& text);
+  QString consigneeAddressText() const { return partyTexts_.consigneeAddress; }
+  void setConsigneeAddressText(const QString& text);
+  QString consigneeGstinText() const { return partyTexts_.consigneeGstin; }
+  void setConsigneeGstinText(const QString& text);
+  QString billRefType() const { return draft_.billType; }
+  void setBillRefType(const QString& type);
+  QString billRefNameText() const { return draft_.billName; }
+  // The user's own edit: from then on a new party leaves the name alone.
+  void setBillRefNameText(const QString& text);
+  bool billRefNameEdited() const { return billRefNameEdited_; }
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -348,6 +416,8 @@ class AddVoucherWizardScreenState : public ScreenState {
   void basicsChanged();
   void reviewChanged();
   void textsChanged();
+  void partyChanged();
+  void billingChanged();
   // The page is to close; `posted` after a post that Tally took.
   void closeRequested(bool posted);
 
@@ -372,6 +442,9 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString remoteId_;
   InvoicePartyTexts partyTexts_;
   bool posting_ = false;
+  QString gstRegType_ = QStringLiteral("Regular");
+  bool consigneeSameAsBuyer_ = true;
+  bool billRefNameEdited_ = false;
   // A key per ledger line, so a line's card (and the box being typed in) stays while others change.
   QList<QString> entryKeys_;
   int nextEntryKey_ = 0;
@@ -384,5 +457,6 @@ class AddVoucherWizardScreenState : public ScreenState {
   KeyedListModel<WizardCheck>* reviewChecks_ = nullptr;
   NotifyGroups groups_{&AddVoucherWizardScreenState::loadChanged, &AddVoucherWizardScreenState::frameChanged,
                        &AddVoucherWizardScreenState::figuresChanged, &AddVoucherWizardScreenState::basicsChanged,
-                       &AddVoucherWizardScreenState::reviewChanged};
+                       &AddVoucherWizardScreenState::reviewChanged, &AddVoucherWizardScreenState::partyChanged,
+                       &AddVoucherWizardScreenState::billingChanged};
 };
