@@ -225,6 +225,7 @@ Rectangle {
                     width: bodyScroll.availableWidth
                     sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Party ? partyBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Items ? itemsBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Review ? reviewBody : notBuiltBody
                 }
@@ -240,6 +241,11 @@ Rectangle {
     Component {
         id: partyBody
         PartyStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: itemsBody
+        ItemsStep { wizard: frame.wizard }
     }
 
     Component {

@@ -3,6 +3,7 @@
 // masters, classifies them, holds the voucher being made (the shared voucher record plus the desktop's own
 // texts) and works out every figure on demand from it.
 #include "core/json.h"
+#include "screens/home/add_voucher_wizard/wizard_invoice_rows.h"
 #include "screens/kit/keyed_list_model.h"
 #include "screens/kit/notify_groups.h"
 #include "screens/kit/screen_state.h"
@@ -16,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 struct VoucherMasters;
+class WizardItemDialog;
 
 // One step of the wizard as its rail and header show it.
 struct WizardStepDef {
@@ -149,6 +151,15 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString consigneeGstinText READ consigneeGstinText WRITE setConsigneeGstinText NOTIFY billingChanged)
   Q_PROPERTY(QString billRefType READ billRefType WRITE setBillRefType NOTIFY billingChanged)
   Q_PROPERTY(QString billRefNameText READ billRefNameText WRITE setBillRefNameText NOTIFY billingChanged)
+  // The items step.
+  Q_PROPERTY(bool amountOnly READ amountOnly WRITE setAmountOnly NOTIFY itemsChanged)
+  Q_PROPERTY(KeyedListModelBase* itemRows READ itemRows CONSTANT)
+  Q_PROPERTY(QString itemsFooterText READ itemsFooterText NOTIFY itemsChanged)
+  Q_PROPERTY(QString itemsSubtotalText READ itemsSubtotalText NOTIFY itemsChanged)
+  Q_PROPERTY(QString itemsNote READ itemsNote NOTIFY itemsChanged)
+  Q_PROPERTY(QString directAmountText READ directAmountText NOTIFY itemsChanged)
+  Q_PROPERTY(QString directRateText READ directRateText NOTIFY itemsChanged)
+  Q_PROPERTY(QString sacText READ sacText WRITE setSacText NOTIFY itemsChanged)
 
  public:
   using Draft = voucher_draft::VoucherDraft;
@@ -390,6 +401,46 @@ class AddVoucherWizardScreenState : public ScreenState {
   void setBillRefNameText(const QString& text);
   bool billRefNameEdited() const { return billRefNameEdited_; }
 
+  // ---- the items step and the item dialog ----
+  bool amountOnly() const { return draft_.amountOnly; }
+  // Changes only what the step shows and checks: the lines and the amount stay.
+  void setAmountOnly(bool on);
+  KeyedListModelBase* itemRows() const;
+  std::vector<ItemTableRow> itemRowList() const;
+  // "3 items  ·  3.500"; the quantities' sum only when above 0.
+  QString itemsFooterText() const;
+  QString itemsSubtotalText() const { return voucher_draft::money(subtotalItems()); }
+  QString itemsNote() const;
+  // What the line's two boxes hold, as typed (filtered).
+  QString itemQtyText(int index) const;
+  QString itemRateText(int index) const;
+  // The inline boxes: the kept (filtered) text, which the line's figure follows.
+  Q_INVOKABLE QString setItemQty(int index, const QString& typed);
+  Q_INVOKABLE QString setItemRate(int index, const QString& typed);
+  Q_INVOKABLE void removeItemLine(int index);
+  std::optional<voucher_draft::StockRow> stockByGuid(const std::optional<QString>& guid) const;
+  // Adds a line (no index) or edits line `index` through the item dialog, awaited until it closes.
+  QCoro::Task<void> openItemLineDialog(std::optional<int> index = std::nullopt);
+  Q_INVOKABLE void openItemDialog(int index) {
+    launchAndLog(openItemLineDialog(index < 0 ? std::nullopt : std::optional<int>(index)), QStringLiteral("[wizard] "));
+  }
+  QCoro::Task<void> pickGodownForLine(int index);
+  Q_INVOKABLE void openGodownPicker(int index) { launchAndLog(pickGodownForLine(index), QStringLiteral("[wizard] ")); }
+  // The item dialog's search, quantity and rate texts, the same for every opening.
+  QString itemSearchText() const { return itemSearch_; }
+  QString itemDialogQty() const { return itemQty_; }
+  QString itemDialogRate() const { return itemRate_; }
+  // The amount-only card: the amount before GST, its rate (picked, else the fallback) and a SAC code that
+  // nothing posts.
+  QString directAmountText() const { return directAmountText_; }
+  Q_INVOKABLE QString setDirectAmountText(const QString& typed);
+  QString directRateText() const { return voucher_draft::rateText(effectiveDirectGstRate()); }
+  QString sacText() const { return sac_; }
+  void setSacText(const QString& text);
+  static const QStringList& directGstRates();
+  QCoro::Task<void> pickDirectGstRate();
+  Q_INVOKABLE void openDirectRatePicker() { launchAndLog(pickDirectGstRate(), QStringLiteral("[wizard] ")); }
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -418,6 +469,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   void textsChanged();
   void partyChanged();
   void billingChanged();
+  void itemsChanged();
   // The page is to close; `posted` after a post that Tally took.
   void closeRequested(bool posted);
 
@@ -430,6 +482,13 @@ class AddVoucherWizardScreenState : public ScreenState {
   void makeRowLists();
   void refreshRowLists();
   void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
+  void makeInvoiceRows();
+  void refreshInvoiceRows();
+  // Keeps one text pair per item line and per charge, made from the figures for lines added elsewhere.
+  void syncLineTexts();
+  QString newLineKey() { return QString::number(nextLineKey_++); }
+  void applyItemDialog(const WizardItemDialog& dialog, const std::optional<QString>& lineKey);
+  friend class WizardItemDialog;
 
   AddVoucherWizardServices services_;
   Draft draft_;
@@ -445,6 +504,13 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString gstRegType_ = QStringLiteral("Regular");
   bool consigneeSameAsBuyer_ = true;
   bool billRefNameEdited_ = false;
+  QString itemSearch_, itemQty_, itemRate_;
+  QString directAmountText_;
+  QString sac_;
+  // The typed texts of each item line (quantity, rate), in line order.
+  QList<LineTexts> itemTexts_;
+  int nextLineKey_ = 0;
+  KeyedListModel<ItemTableRow>* itemRows_ = nullptr;
   // A key per ledger line, so a line's card (and the box being typed in) stays while others change.
   QList<QString> entryKeys_;
   int nextEntryKey_ = 0;
@@ -458,5 +524,5 @@ class AddVoucherWizardScreenState : public ScreenState {
   NotifyGroups groups_{&AddVoucherWizardScreenState::loadChanged, &AddVoucherWizardScreenState::frameChanged,
                        &AddVoucherWizardScreenState::figuresChanged, &AddVoucherWizardScreenState::basicsChanged,
                        &AddVoucherWizardScreenState::reviewChanged, &AddVoucherWizardScreenState::partyChanged,
-                       &AddVoucherWizardScreenState::billingChanged};
+                       &AddVoucherWizardScreenState::billingChanged, &AddVoucherWizardScreenState::itemsChanged};
 };
