@@ -226,6 +226,7 @@ Rectangle {
                     sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Party ? partyBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Items ? itemsBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Taxes ? taxesBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Review ? reviewBody : notBuiltBody
                 }
@@ -246,6 +247,11 @@ Rectangle {
     Component {
         id: itemsBody
         ItemsStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: taxesBody
+        TaxesStep { wizard: frame.wizard }
     }
 
     Component {

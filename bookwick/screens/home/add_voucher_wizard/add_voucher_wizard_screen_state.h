@@ -160,6 +160,13 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString directAmountText READ directAmountText NOTIFY itemsChanged)
   Q_PROPERTY(QString directRateText READ directRateText NOTIFY itemsChanged)
   Q_PROPERTY(QString sacText READ sacText WRITE setSacText NOTIFY itemsChanged)
+  // The taxes step: the banner, the GST table and the charges.
+  Q_PROPERTY(QString taxBannerTitle READ taxBannerTitle NOTIFY taxesChanged)
+  Q_PROPERTY(QString taxBannerDetail READ taxBannerDetail NOTIFY taxesChanged)
+  Q_PROPERTY(KeyedListModelBase* gstRows READ gstRows CONSTANT)
+  Q_PROPERTY(bool gstEmpty READ gstEmpty NOTIFY taxesChanged)
+  Q_PROPERTY(QStringList gstTotalCells READ gstTotalCells NOTIFY taxesChanged)
+  Q_PROPERTY(KeyedListModelBase* chargeRows READ chargeRows CONSTANT)
 
  public:
   using Draft = voucher_draft::VoucherDraft;
@@ -441,6 +448,29 @@ class AddVoucherWizardScreenState : public ScreenState {
   QCoro::Task<void> pickDirectGstRate();
   Q_INVOKABLE void openDirectRatePicker() { launchAndLog(pickDirectGstRate(), QStringLiteral("[wizard] ")); }
 
+  // ---- extra charges and the taxes step ----
+  KeyedListModelBase* chargeRows() const;
+  std::vector<ChargeTableRow> chargeRowList() const;
+  // Appends a charge that adds to the invoice and opens its ledger sheet without waiting.
+  Q_INVOKABLE void addChargeLine();
+  QCoro::Task<void> pickChargeLedger(int index);
+  Q_INVOKABLE void openChargeLedgerPicker(int index) { launchAndLog(pickChargeLedger(index), QStringLiteral("[wizard] ")); }
+  bool isChargeLedgerAllowed(const LedgerRow& ledger) const;
+  Q_INVOKABLE void flipChargeEffect(int index);
+  Q_INVOKABLE void flipChargeGstBase(int index);
+  Q_INVOKABLE QString setChargeAmount(int index, const QString& typed);
+  // A charge added by mistake can go again, as an item line can.
+  Q_INVOKABLE void removeChargeLine(int index);
+  QString chargeAmountText(int index) const;
+  QString taxBannerTitle() const;
+  QString taxBannerDetail() const;
+  KeyedListModelBase* gstRows() const;
+  // By rate, lowest first.
+  std::vector<GstTableRow> gstRowList() const;
+  bool gstEmpty() const { return taxBuckets().isEmpty(); }
+  // The total row: "Total", taxable, CGST, SGST, IGST, line total.
+  QStringList gstTotalCells() const;
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -470,6 +500,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   void partyChanged();
   void billingChanged();
   void itemsChanged();
+  void taxesChanged();
   // The page is to close; `posted` after a post that Tally took.
   void closeRequested(bool posted);
 
@@ -484,6 +515,8 @@ class AddVoucherWizardScreenState : public ScreenState {
   void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
   void makeInvoiceRows();
   void refreshInvoiceRows();
+  void makeTaxRows();
+  void refreshTaxRows();
   // Keeps one text pair per item line and per charge, made from the figures for lines added elsewhere.
   void syncLineTexts();
   QString newLineKey() { return QString::number(nextLineKey_++); }
@@ -509,8 +542,12 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString sac_;
   // The typed texts of each item line (quantity, rate), in line order.
   QList<LineTexts> itemTexts_;
+  // The typed amount of each charge, in charge order.
+  QList<LineTexts> chargeTexts_;
   int nextLineKey_ = 0;
   KeyedListModel<ItemTableRow>* itemRows_ = nullptr;
+  KeyedListModel<ChargeTableRow>* chargeRows_ = nullptr;
+  KeyedListModel<GstTableRow>* gstRows_ = nullptr;
   // A key per ledger line, so a line's card (and the box being typed in) stays while others change.
   QList<QString> entryKeys_;
   int nextEntryKey_ = 0;
@@ -524,5 +561,6 @@ class AddVoucherWizardScreenState : public ScreenState {
   NotifyGroups groups_{&AddVoucherWizardScreenState::loadChanged, &AddVoucherWizardScreenState::frameChanged,
                        &AddVoucherWizardScreenState::figuresChanged, &AddVoucherWizardScreenState::basicsChanged,
                        &AddVoucherWizardScreenState::reviewChanged, &AddVoucherWizardScreenState::partyChanged,
-                       &AddVoucherWizardScreenState::billingChanged, &AddVoucherWizardScreenState::itemsChanged};
+                       &AddVoucherWizardScreenState::billingChanged, &AddVoucherWizardScreenState::itemsChanged,
+                       &AddVoucherWizardScreenState::taxesChanged};
 };

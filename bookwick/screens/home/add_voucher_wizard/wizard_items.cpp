@@ -25,6 +25,7 @@ void AddVoucherWizardScreenState::makeInvoiceRows() {
        {"nameMuted", &R::nameMuted},  {"godownBad", &R::godownBad},   {"godownMuted", &R::godownMuted},
        {"flagged", &R::flagged},      {"odd", &R::odd}},
       [](const R& r) { return r.key; }, this);
+  makeTaxRows();
 }
 
 void AddVoucherWizardScreenState::syncLineTexts() {
@@ -33,11 +34,17 @@ void AddVoucherWizardScreenState::syncLineTexts() {
     const ItemLine& line = draft_.items[itemTexts_.size()];
     itemTexts_.append({newLineKey(), qtyBoxText(line.quantity), rateBoxText(line.rate)});
   }
+  while (chargeTexts_.size() > draft_.charges.size()) chargeTexts_.removeLast();
+  while (chargeTexts_.size() < draft_.charges.size()) {
+    const double amount = draft_.charges[chargeTexts_.size()].amount;
+    chargeTexts_.append({newLineKey(), amount > 0 ? QString::number(amount, 'f', 2) : QString(), QString()});
+  }
 }
 
 void AddVoucherWizardScreenState::refreshInvoiceRows() {
   syncLineTexts();
   if (itemRows_) itemRows_->setRows(itemRowList());
+  refreshTaxRows();
 }
 
 KeyedListModelBase* AddVoucherWizardScreenState::itemRows() const { return itemRows_; }
