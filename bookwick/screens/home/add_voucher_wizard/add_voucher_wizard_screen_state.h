@@ -128,6 +128,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
   Q_PROPERTY(QString companyGstinText READ companyGstinText WRITE setCompanyGstinText NOTIFY textsChanged)
+  Q_PROPERTY(QString promptText READ promptText WRITE setPromptText NOTIFY textsChanged)
   // The party step: the picker fields and the party card.
   Q_PROPERTY(QString partyCaption READ partyCaption NOTIFY partyChanged)
   Q_PROPERTY(QString partyText READ partyText NOTIFY partyChanged)
@@ -471,6 +472,15 @@ class AddVoucherWizardScreenState : public ScreenState {
   // The total row: "Total", taxable, CGST, SGST, IGST, line total.
   QStringList gstTotalCells() const;
 
+  // ---- the prompt fill ----
+  QString promptText() const { return prompt_; }
+  void setPromptText(const QString& text);
+  // Reads the typed line against the masters on the device and fills what it names; tells the outcome as a
+  // notice. Nothing changes when the line is empty or says nothing the reader knows.
+  Q_INVOKABLE void runPromptFill();
+  std::optional<LedgerRow> ledgerByGuid(const std::optional<QString>& guid) const;
+  std::optional<VoucherTypeRow> voucherTypeByGuid(const std::optional<QString>& guid) const;
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -522,6 +532,10 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString newLineKey() { return QString::number(nextLineKey_++); }
   void applyItemDialog(const WizardItemDialog& dialog, const std::optional<QString>& lineKey);
   friend class WizardItemDialog;
+  // Fills one ledger line from the prompt's reading: its ledger (a bill-wise one gets the default reference
+  // name when it has none) and its amount; what is missing stays as it was.
+  void applyPromptEntry(voucher_draft::EntryModel& entry, const std::optional<LedgerRow>& ledger,
+                        std::optional<double> amount) const;
 
   AddVoucherWizardServices services_;
   Draft draft_;
@@ -540,6 +554,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString itemSearch_, itemQty_, itemRate_;
   QString directAmountText_;
   QString sac_;
+  QString prompt_;
   // The typed texts of each item line (quantity, rate), in line order.
   QList<LineTexts> itemTexts_;
   // The typed amount of each charge, in charge order.
