@@ -4,7 +4,7 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/add_voucher_wizard/wizard_invoice_support.h"
 #include "tests/support/qml_harness.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QQuickItem>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "core/clock.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "tests/add_voucher_wizard/wizard_invoice_support.h"
 #include "tests/support/qml_harness.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

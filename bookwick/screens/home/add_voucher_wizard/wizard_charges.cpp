@@ -1,7 +1,7 @@
 // The taxes step of an invoice: the supply banner, the GST table by rate, and the extra charges below it.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_classification.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "screens/home/add_voucher_wizard/wizard_item_dialog.h"
 
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
-#include "screens/kit/keyed_list_model.h"
-#include "widgets/message_helper.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/message_helper.h"
 
 using namespace voucher_draft;
 

@@ -3,8 +3,8 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_item_dialog.h"
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/keyed_list_model.h"
 
 using namespace voucher_draft;
 

@@ -2,7 +2,7 @@
 // reading names filled in; the user then walks the steps to check them.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "services/voucher_prompt_parser/voucher_prompt_parser.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 using namespace voucher_draft;
 
