@@ -9,6 +9,8 @@ Column {
     objectName: "wizardItemsStep"
     property AddVoucherWizardScreenState wizard
     readonly property real s: AppTypography.scale
+    // Fixed columns grow with the text, as far as the row leaves the item name room.
+    readonly property real k: Math.max(1, Math.min(s, (width - 200) / 632))
     spacing: 14
 
     Row {
@@ -39,22 +41,22 @@ Column {
             x: 1
             y: 1
             width: parent.width - 2
-            readonly property real flex: width - (34 + 140 + 84 + 54 + 100 + 64 + 126 + 30)
+            readonly property real flex: width - (34 + 140 + 84 + 54 + 100 + 64 + 126 + 30) * itemsStep.k
             Rectangle {
                 width: parent.width
                 height: 32 * itemsStep.s
                 color: AppColors.pillBg
                 Row {
                     anchors.fill: parent
-                    HCell { text: "#"; w: 34 }
+                    HCell { text: "#"; w: 34 * itemsStep.k }
                     HCell { text: "Item / HSN"; w: table.flex }
-                    HCell { text: "Godown"; w: 140 }
-                    HCell { text: "Qty"; w: 84; alignRight: true }
-                    HCell { text: "Unit"; w: 54 }
-                    HCell { text: "Rate"; w: 100; alignRight: true }
-                    HCell { text: "GST %"; w: 64; alignRight: true }
-                    HCell { text: "Amount"; w: 126; alignRight: true }
-                    HCell { text: ""; w: 30 }
+                    HCell { text: "Godown"; w: 140 * itemsStep.k }
+                    HCell { text: "Qty"; w: 84 * itemsStep.k; alignRight: true }
+                    HCell { text: "Unit"; w: 54 * itemsStep.k }
+                    HCell { text: "Rate"; w: 100 * itemsStep.k; alignRight: true }
+                    HCell { text: "GST %"; w: 64 * itemsStep.k; alignRight: true }
+                    HCell { text: "Amount"; w: 126 * itemsStep.k; alignRight: true }
+                    HCell { text: ""; w: 30 * itemsStep.k }
                 }
             }
             Repeater {
@@ -83,7 +85,7 @@ Column {
                     color: flagged ? AppColors.dangerBg : odd ? AppColors.background : AppColors.surface
                     Row {
                         anchors.fill: parent
-                        BodyText { objectName: "wizardItemNumber"; w: 34; text: line.number }
+                        BodyText { objectName: "wizardItemNumber"; w: 34 * itemsStep.k; text: line.number }
                         Item {
                             width: table.flex
                             height: parent.height
@@ -106,7 +108,7 @@ Column {
                             TapHandler { onTapped: itemsStep.wizard.openItemDialog(line.index) }
                         }
                         Item {
-                            width: 140
+                            width: 140 * itemsStep.k
                             height: parent.height
                             VText {
                                 x: 8
@@ -120,7 +122,7 @@ Column {
                             TapHandler { onTapped: itemsStep.wizard.openGodownPicker(line.index) }
                         }
                         Item {
-                            width: 84
+                            width: 84 * itemsStep.k
                             height: parent.height
                             WizardInlineNumber {
                                 objectName: "wizardItemQty"
@@ -131,9 +133,9 @@ Column {
                                 onEdited: function(t) { itemsStep.wizard.setItemQty(line.index, t) }
                             }
                         }
-                        BodyText { w: 54; text: line.unitText; muted: line.unitText === "—" }
+                        BodyText { w: 54 * itemsStep.k; text: line.unitText; muted: line.unitText === "—" }
                         Item {
-                            width: 100
+                            width: 100 * itemsStep.k
                             height: parent.height
                             WizardInlineNumber {
                                 objectName: "wizardItemRate"
@@ -144,10 +146,10 @@ Column {
                                 onEdited: function(t) { itemsStep.wizard.setItemRate(line.index, t) }
                             }
                         }
-                        BodyText { objectName: "wizardItemGst"; w: 64; alignRight: true; text: line.gstText }
-                        BodyText { objectName: "wizardItemAmount"; w: 126; alignRight: true; text: line.amountText }
+                        BodyText { objectName: "wizardItemGst"; w: 64 * itemsStep.k; alignRight: true; text: line.gstText }
+                        BodyText { objectName: "wizardItemAmount"; w: 126 * itemsStep.k; alignRight: true; text: line.amountText }
                         Item {
-                            width: 30
+                            width: 30 * itemsStep.k
                             height: parent.height
                             VText {
                                 objectName: "wizardItemMenu"

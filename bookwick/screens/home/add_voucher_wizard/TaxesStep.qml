@@ -9,6 +9,8 @@ Column {
     objectName: "wizardTaxesStep"
     property AddVoucherWizardScreenState wizard
     readonly property real s: AppTypography.scale
+    // Fixed columns grow with the text, as far as the row leaves the first column room.
+    readonly property real k: Math.max(1, Math.min(s, (width - 356 - 160) / 490))
     spacing: 16
 
     Rectangle {
@@ -64,7 +66,7 @@ Column {
                     x: 1
                     y: 1
                     width: parent.width - 2
-                    readonly property real flex: width - (120 + 70 + 70 + 110 + 120)
+                    readonly property real flex: width - (120 + 70 + 70 + 110 + 120) * taxes.k
                     Rectangle {
                         width: parent.width
                         height: 32 * taxes.s
@@ -72,11 +74,11 @@ Column {
                         Row {
                             anchors.fill: parent
                             Cell { text: "Rate"; w: gstColumn.flex; head: true }
-                            Cell { text: "Taxable value"; w: 120; head: true; alignRight: true }
-                            Cell { text: "CGST"; w: 70; head: true; alignRight: true }
-                            Cell { text: "SGST"; w: 70; head: true; alignRight: true }
-                            Cell { text: "IGST"; w: 110; head: true; alignRight: true }
-                            Cell { text: "Line total"; w: 120; head: true; alignRight: true }
+                            Cell { text: "Taxable value"; w: 120 * taxes.k; head: true; alignRight: true }
+                            Cell { text: "CGST"; w: 70 * taxes.k; head: true; alignRight: true }
+                            Cell { text: "SGST"; w: 70 * taxes.k; head: true; alignRight: true }
+                            Cell { text: "IGST"; w: 110 * taxes.k; head: true; alignRight: true }
+                            Cell { text: "Line total"; w: 120 * taxes.k; head: true; alignRight: true }
                         }
                     }
                     Rectangle {
@@ -110,11 +112,11 @@ Column {
                             Row {
                                 anchors.fill: parent
                                 Cell { text: rateText; w: gstColumn.flex }
-                                Cell { text: taxableText; w: 120; alignRight: true }
-                                Cell { text: cgstText; w: 70; alignRight: true }
-                                Cell { text: sgstText; w: 70; alignRight: true }
-                                Cell { text: igstText; w: 110; alignRight: true }
-                                Cell { text: lineTotalText; w: 120; alignRight: true }
+                                Cell { text: taxableText; w: 120 * taxes.k; alignRight: true }
+                                Cell { text: cgstText; w: 70 * taxes.k; alignRight: true }
+                                Cell { text: sgstText; w: 70 * taxes.k; alignRight: true }
+                                Cell { text: igstText; w: 110 * taxes.k; alignRight: true }
+                                Cell { text: lineTotalText; w: 120 * taxes.k; alignRight: true }
                             }
                         }
                     }
@@ -127,11 +129,11 @@ Column {
                         Row {
                             anchors.fill: parent
                             Cell { text: parent.parent.cells[0]; w: gstColumn.flex; strong: true }
-                            Cell { text: parent.parent.cells[1]; w: 120; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[2]; w: 70; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[3]; w: 70; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[4]; w: 110; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[5]; w: 120; alignRight: true; strong: true }
+                            Cell { text: parent.parent.cells[1]; w: 120 * taxes.k; alignRight: true; strong: true }
+                            Cell { text: parent.parent.cells[2]; w: 70 * taxes.k; alignRight: true; strong: true }
+                            Cell { text: parent.parent.cells[3]; w: 70 * taxes.k; alignRight: true; strong: true }
+                            Cell { text: parent.parent.cells[4]; w: 110 * taxes.k; alignRight: true; strong: true }
+                            Cell { text: parent.parent.cells[5]; w: 120 * taxes.k; alignRight: true; strong: true }
                         }
                     }
                 }
@@ -160,7 +162,7 @@ Column {
                         x: 1
                         y: 1
                         width: parent.width - 2
-                        readonly property real flex: width - (150 + 120 + 130 + 70)
+                        readonly property real flex: width - (150 + 120 + 130 + 70) * taxes.k
                         Rectangle {
                             width: parent.width
                             height: 32 * taxes.s
@@ -168,10 +170,10 @@ Column {
                             Row {
                                 anchors.fill: parent
                                 Cell { text: "Ledger"; w: chargesColumn.flex; head: true }
-                                Cell { text: "Effect"; w: 150; head: true }
-                                Cell { text: "In GST base"; w: 120; head: true }
-                                Cell { text: "Amount"; w: 130; head: true; alignRight: true }
-                                Cell { text: ""; w: 70; head: true }
+                                Cell { text: "Effect"; w: 150 * taxes.k; head: true }
+                                Cell { text: "In GST base"; w: 120 * taxes.k; head: true }
+                                Cell { text: "Amount"; w: 130 * taxes.k; head: true; alignRight: true }
+                                Cell { text: ""; w: 70 * taxes.k; head: true }
                             }
                         }
                         Repeater {
@@ -202,11 +204,11 @@ Column {
                                     }
                                     Cell {
                                         objectName: "wizardChargeEffect"
-                                        text: charge.effectText; w: 150
+                                        text: charge.effectText; w: 150 * taxes.k
                                         TapHandler { onTapped: taxes.wizard.flipChargeEffect(charge.index) }
                                     }
                                     Item {
-                                        width: 120
+                                        width: 120 * taxes.k
                                         height: parent.height
                                         Rectangle {
                                             objectName: "wizardChargeTag"
@@ -228,7 +230,7 @@ Column {
                                         TapHandler { onTapped: taxes.wizard.flipChargeGstBase(charge.index) }
                                     }
                                     Item {
-                                        width: 130
+                                        width: 130 * taxes.k
                                         height: parent.height
                                         WizardInlineNumber {
                                             objectName: "wizardChargeAmount"
@@ -241,7 +243,7 @@ Column {
                                     }
                                     Cell {
                                         objectName: "wizardChargeRemove"
-                                        text: "Remove"; w: 70; alignRight: true
+                                        text: "Remove"; w: 70 * taxes.k; alignRight: true
                                         tone: AppColors.dangerFg
                                         TapHandler { onTapped: taxes.wizard.removeChargeLine(charge.index) }
                                     }
