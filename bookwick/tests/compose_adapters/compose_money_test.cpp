@@ -767,4 +767,94 @@ TEST_F(MoneyCloud, EveryFamilyMatchesBooksIncomeAndExpenses) {
   }
 }
 
+TEST_F(MoneyCloud, EveryFamilyMatchesBooksCashAndBank) {
+  sync();
+  const sb::Books& b = home_books_cloud::books();
+  const std::string from = b.company.startingFrom;
+  const std::string to = home_books_cloud::ymd(home_books_cloud::day(from).addYears(1).addDays(-1));
+  // Each cash, bank and OD ledger by its group.
+  std::map<std::string, const sb::Group*> groups;
+  for (const sb::Group& g : b.groups) groups[g.name] = &g;
+  std::map<std::string, std::string> moneyRoot;
+  for (const sb::Ledger& l : b.ledgers) {
+    std::string g = l.parent;
+    for (int step = 0; step < 64 && !g.empty(); ++step) {
+      const auto it = groups.find(g);
+      const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
+      const auto root = [&](const char* r) { return g == r || reserved == r; };
+      if (root("Cash-in-Hand") || root("Bank Accounts") || root("Bank OD A/c")) {
+        moneyRoot[l.name] = root("Cash-in-Hand") ? "Cash-in-Hand" : root("Bank Accounts") ? "Bank Accounts" : "Bank OD A/c";
+        break;
+      }
+      g = it == groups.end() ? std::string() : it->second->parent;
+    }
+  }
+  const QList<ComposeAdapter> money = composeMoneyAdapters(nullptr);
+
+  // The bank balances at the year end, from the books' own closings.
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(b, to);
+  sb::Paise inBank = 0, held = 0;
+  qsizetype bankAccounts = 0;
+  for (size_t i = 0; i < b.ledgers.size(); ++i) {
+    const auto it = moneyRoot.find(b.ledgers[i].name);
+    if (it == moneyRoot.end() || it->second != "Bank Accounts") continue;
+    ++bankAccounts;
+    inBank -= closings[i];
+    if (closings[i] <= 0) held -= closings[i];
+  }
+  ASSERT_GT(bankAccounts, 0);
+  const ComposeRead position = read(money, "bank.balance_position.v1", from, to);
+  EXPECT_TRUE(position->asOn);
+  EXPECT_NEAR(position->figure.value_or(0), double(inBank) / 100.0, 0.005);
+  EXPECT_EQ(position->rows.size(), bankAccounts);
+  EXPECT_NEAR(read(money, "bank.accounts_balance.v1", from, to)->figure.value_or(0), double(held) / 100.0, 0.005);
+
+  // Money received and paid in the first month, own-account transfers apart, from the vouchers themselves.
+  const std::string monthEnd = home_books_cloud::ymd(home_books_cloud::day(from).addMonths(1).addDays(-1));
+  sb::Paise received = 0, paid = 0, moved = 0;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > monthEnd) continue;
+    sb::Paise net = 0, debits = 0;
+    bool touches = false, onlyMoney = true;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      const bool isMoney = moneyRoot.count(l.ledgerName) > 0;
+      touches = touches || isMoney;
+      onlyMoney = onlyMoney && isMoney;
+      if (isMoney) net += l.amount;
+      if (isMoney && l.amount < 0) debits -= l.amount;
+    }
+    if (!touches) continue;
+    if (onlyMoney || v.kind == sb::VoucherKind::Contra) moved += debits;
+    else if (net < 0) received -= net;
+    else paid += net;
+  }
+  ASSERT_GT(received, 0);
+  const auto sumOf = [](const ComposeRead& r) {
+    double sum = 0;
+    for (const ComposeRow& row : r->rows) sum += row->value.value_or(0);
+    return sum;
+  };
+  const ComposeRead in = read(money, "cash_bank.received.all.v1", from, monthEnd);
+  EXPECT_NEAR(in->figure.value_or(0), double(received) / 100.0, 0.005);
+  EXPECT_NEAR(sumOf(in), double(received) / 100.0, 0.01);
+  const ComposeRead out = read(money, "cash_bank.paid.all.v1", from, monthEnd);
+  EXPECT_NEAR(out->figure.value_or(0), double(paid) / 100.0, 0.005);
+  EXPECT_NEAR(sumOf(out), double(paid) / 100.0, 0.01);
+  const ComposeRead transfers = read(money, "cash_bank.internal_transfers.v1", from, monthEnd);
+  EXPECT_NEAR(transfers->figure.value_or(0), double(moved) / 100.0, 0.005);
+  EXPECT_NEAR(sumOf(transfers), double(moved) / 100.0, 0.01);
+  const ComposeRead sources = read(money, "cash_bank.receipt_sources.v1", from, monthEnd);
+  EXPECT_NEAR(sources->figure.value_or(0), double(received) / 100.0, 0.005);
+
+  // A grid of three money questions through the app's registry: each total the books' own.
+  const ComposeRegistry registry = composeAppRegistry(nullptr);
+  for (const auto& [id, want] : {std::pair{"cash_bank.received.all.v1", received}, std::pair{"cash_bank.paid.all.v1", paid},
+                                 std::pair{"cash_bank.receipt_sources.v1", received}}) {
+    const ComposeAdapter* a = registry.adapter(QString::fromLatin1(id));
+    ASSERT_NE(a, nullptr) << id;
+    const ComposeRead r = run(a->read(ComposeRequest({{}, a->id, company, QString::fromStdString(from), QString::fromStdString(monthEnd)})));
+    EXPECT_NEAR(r->figure.value_or(0), double(want) / 100.0, 0.005) << id;
+  }
+}
+
 }  // namespace compose_money_test

@@ -2,6 +2,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -45,7 +46,7 @@ const char* const kByMonthSql =
     " GROUP BY 1, 2";
 
 struct Ledger {
-  std::string name, guid, group, groupGuid;
+  std::string name, guid, group, groupGuid, root;
 };
 
 bool isYmd(const std::string& s) {
@@ -79,9 +80,10 @@ std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, cons
     const std::string name = r[0].value_or(""), deleted = r[3].value_or(""), parent = r[2].value_or("");
     if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
     seen.insert(name);
-    if (!keep.count(books.firstOf(parent, firstOf))) continue;
+    const std::string root = books.firstOf(parent, firstOf);
+    if (!keep.count(root)) continue;
     const auto g = groupGuids.find(parent);
-    out.push_back({name, r[1].value_or(""), parent, g == groupGuids.end() ? std::string() : g->second});
+    out.push_back({name, r[1].value_or(""), parent, g == groupGuids.end() ? std::string() : g->second, root});
   }
   return out;
 }
@@ -266,6 +268,281 @@ Json monthsList(const std::map<std::string, Paise>& debitsUp, const std::string&
   return out;
 }
 
+// --- Cash and bank --------------------------------------------------------------------------------
+
+const char* const kCash = "Cash-in-Hand";
+const char* const kBank = "Bank Accounts";
+const char* const kOd = "Bank OD A/c";
+
+const std::vector<std::string>& moneyRoots() {
+  static const std::vector<std::string> r = {kCash, kBank, kOd};
+  return r;
+}
+
+std::string nextDay(const std::string& ymd) { return dayOf(ymd).addDays(1).toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+std::string asOnOf(const Json& request, std::string& company) {
+  company = textAt(request, "company_guid");
+  const std::string asOn = textAt(request, "as_on");
+  checkPeriod(company, asOn, asOn);
+  return asOn;
+}
+
+// Each bank ledger's balance at the end of the day, debit negative.
+struct Balance {
+  const Ledger* ledger;
+  Paise closing;
+};
+std::vector<Balance> closings(pg_conn* conn, const std::string& company, const std::vector<Ledger>& ledgers, const std::string& asOn) {
+  std::vector<Balance> out;
+  for (const Ledger& l : ledgers) out.push_back({&l, stored_rows::ledgerOpeningPaise(conn, company, l.name, nextDay(asOn))});
+  return out;
+}
+
+Json balanceReply(const std::string& id, const std::string& company, const std::string& asOn) {
+  return Json{{"question_id", id}, {"selections", {{"company_guid", company}, {"as_on", asOn}}}, {"as_on", asOn}, {"state", "available"}};
+}
+
+// Bank and OD ledgers: money held (a debit up) by section, the bank section's sum as the money in bank.
+Json bankBalancePosition(pg_conn* conn, const Json& request) {
+  std::string company;
+  const std::string asOn = asOnOf(request, company);
+  const std::vector<Ledger> ledgers = ledgersUnder(conn, company, moneyRoots(), {kBank, kOd});
+  Json reply = balanceReply("bank.balance_position.v1", company, asOn);
+  Json accounts = Json::array();
+  Paise inBank = 0;
+  for (const Balance& b : closings(conn, company, ledgers, asOn)) {
+    const bool bank = b.ledger->root == kBank;
+    if (bank) inBank -= b.closing;
+    accounts.push_back({{"ledger_guid", b.ledger->guid}, {"ledger_name", b.ledger->name}, {"display_amount", moneyText(-b.closing)},
+                        {"direction", b.closing <= 0 ? "Dr" : "Cr"}, {"section", bank ? "bank" : "od"}});
+  }
+  reply["accounts"] = std::move(accounts);
+  reply["money_in_bank"] = moneyText(inBank);
+  return reply;
+}
+
+// Bank Accounts alone: debit balances as the balance, credit balances apart.
+Json bankAccountsBalance(pg_conn* conn, const Json& request) {
+  std::string company;
+  const std::string asOn = asOnOf(request, company);
+  const std::vector<Ledger> ledgers = ledgersUnder(conn, company, moneyRoots(), {kBank});
+  Json reply = balanceReply("bank.accounts_balance.v1", company, asOn);
+  Json accounts = Json::array();
+  Paise debit = 0, credit = 0;
+  for (const Balance& b : closings(conn, company, ledgers, asOn)) {
+    const bool dr = b.closing <= 0;
+    (dr ? debit : credit) += dr ? -b.closing : b.closing;
+    accounts.push_back({{"ledger_guid", b.ledger->guid}, {"ledger_name", b.ledger->name},
+                        {"display_amount", moneyText(dr ? -b.closing : b.closing)}, {"direction", dr ? "Dr" : "Cr"}});
+  }
+  reply["accounts"] = std::move(accounts);
+  reply["balance_amount"] = moneyText(debit);
+  reply["credit_amount"] = moneyText(credit);
+  return reply;
+}
+
+// Every line of the period's counting vouchers that touch a cash, bank or OD ledger.
+const char* const kMoneyVouchersSql =
+    "WITH money AS (SELECT jsonb_array_elements_text($4::jsonb) AS name)"
+    " SELECT v.key, v.row->>'voucher_type', l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "  AND v.key IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1 AND m.tbl = 'voucher_ledger_entries'"
+    "   AND m.line_ledger IS NOT NULL AND m.line_ledger IN (SELECT name FROM money))"
+    " ORDER BY v.voucher_day, v.key, l.id";
+
+struct Line {
+  std::string ledger;
+  Paise paise = 0;  // credit up
+  bool money = false;
+};
+struct MoneyVoucher {
+  std::string guid;
+  std::vector<Line> lines;
+  bool internal = false;  // contra, or only own cash and bank lines
+  Paise moneyNet() const {
+    Paise n = 0;
+    for (const Line& l : lines)
+      if (l.money) n += l.paise;
+    return n;
+  }
+};
+
+struct MoneyBooks {
+  std::vector<MoneyVoucher> vouchers;
+  std::map<std::string, std::string> guidOf;  // every ledger's GUID by name
+  std::map<std::string, bool> debtor;         // a counter ledger under Sundry Debtors
+};
+
+MoneyBooks moneyBooks(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  const books_model::Books books(conn, company);
+  MoneyBooks out;
+  std::set<std::string> money;
+  for (const Ledger& l : ledgersUnder(conn, company, moneyRoots(), {kCash, kBank, kOd})) money.insert(l.name);
+  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {company})) {
+    out.guidOf.emplace(r[0].value_or(""), r[1].value_or(""));
+    out.debtor.emplace(r[0].value_or(""), books.under(r[2].value_or(""), "Sundry Debtors"));
+  }
+  if (money.empty()) return out;
+  Json names = Json::array();
+  for (const std::string& n : money) names.push_back(n);
+  std::map<std::string, std::string> types;
+  for (const TextRow& r : textRows(conn, kMoneyVouchersSql, {company, from, to, names.dump()})) {
+    const std::string key = r[0].value_or("");
+    if (out.vouchers.empty() || out.vouchers.back().guid != key) {
+      out.vouchers.push_back({key, {}, false});
+      types[key] = r[1].value_or("");
+    }
+    const std::string ledger = r[2].value_or("");
+    out.vouchers.back().lines.push_back({ledger, std::strtoll(r[3].value_or("0").c_str(), nullptr, 10), money.count(ledger) > 0});
+  }
+  for (MoneyVoucher& v : out.vouchers) {
+    const bool onlyMoney = std::all_of(v.lines.begin(), v.lines.end(), [](const Line& l) { return l.money; });
+    v.internal = onlyMoney || books.baseType(types[v.guid]) == "Contra";
+  }
+  return out;
+}
+
+void requireText(const Json& request, const char* key, std::initializer_list<const char*> allowed) {
+  const std::string v = textAt(request, key);
+  for (const char* a : allowed)
+    if (v == a) return;
+  throw IngestRefusalError(400, "invalid_request", std::string(key) + " is not one this question answers");
+}
+
+Json movementSelections(const Json& request, const std::string& company, const std::string& from, const std::string& to) {
+  return Json{{"company_guid", company},          {"from_date", from},
+              {"to_date", to},                    {"side", textAt(request, "side")},
+              {"money_scope", "all"},             {"counter_scope", "all"},
+              {"group_view", false},              {"movement", textAt(request, "movement")},
+              {"money_ledger_guid", nullptr},     {"counter_group", nullptr},
+              {"counter_ledger_guid", nullptr}};
+}
+
+// Money received or paid against parties (own-account transfers left out) by counter-ledger, or the
+// transfers between own accounts by route.
+Json cashBankMovement(pg_conn* conn, const Json& request) {
+  const std::string company = textAt(request, "company_guid"), from = textAt(request, "from_date"), to = textAt(request, "to_date");
+  checkPeriod(company, from, to);
+  requireText(request, "side", {"in", "out"});
+  requireText(request, "money_scope", {"all"});
+  requireText(request, "counter_scope", {"all"});
+  requireText(request, "movement", {"external", "internal"});
+  if (request.value("group_view", true) != false) throw IngestRefusalError(400, "invalid_request", "group_view must be false");
+  const bool in = textAt(request, "side") == "in";
+  const bool internal = textAt(request, "movement") == "internal";
+  const MoneyBooks books = moneyBooks(conn, company, from, to);
+  const auto guid = [&](const std::string& name) {
+    const auto it = books.guidOf.find(name);
+    return it == books.guidOf.end() ? std::string() : it->second;
+  };
+  Json rows = Json::array();
+  Paise total = 0;
+  if (!internal) {
+    std::map<std::string, Paise> byCounter;
+    std::vector<std::string> order;
+    for (const MoneyVoucher& v : books.vouchers) {
+      if (v.internal) continue;
+      const Paise net = v.moneyNet();
+      if (in ? net >= 0 : net <= 0) continue;
+      total += in ? -net : net;
+      for (const Line& l : v.lines) {
+        if (l.money) continue;
+        if (!byCounter.count(l.ledger)) order.push_back(l.ledger);
+        byCounter[l.ledger] += in ? l.paise : -l.paise;
+      }
+    }
+    Paise placed = 0;
+    for (const std::string& name : order) {
+      placed += byCounter[name];
+      rows.push_back({{"ledger_guid", guid(name)}, {"ledger_name", name}, {"amount", moneyText(byCounter[name])}});
+    }
+    Json reply{{"question_id", textAt(request, "report_id")}, {"selections", movementSelections(request, company, from, to)},
+               {"side", textAt(request, "side")}, {"movement", "external"}, {"state", "available"}, {"rows", std::move(rows)},
+               {"unallocated", moneyText(total - placed)}, {"total", moneyText(total)}};
+    return reply;
+  }
+  struct Route {
+    std::string from, to;
+    Paise amount = 0;
+    Json events = Json::array();
+  };
+  std::vector<Route> routes;
+  for (const MoneyVoucher& v : books.vouchers) {
+    if (!v.internal) continue;
+    std::vector<const Line*> debits, credits;
+    Paise moved = 0;
+    for (const Line& l : v.lines) {
+      if (!l.money) continue;
+      if (l.paise < 0) {
+        debits.push_back(&l);
+        moved -= l.paise;
+      } else if (l.paise > 0) {
+        credits.push_back(&l);
+      }
+    }
+    if (moved == 0) continue;
+    total += moved;
+    const std::string fromName = credits.size() == 1 ? credits.front()->ledger : std::string();
+    const std::string toName = debits.size() == 1 ? debits.front()->ledger : std::string();
+    auto it = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
+      return !fromName.empty() && !toName.empty() && r.from == fromName && r.to == toName;
+    });
+    if (it == routes.end() || fromName.empty() || toName.empty()) {
+      routes.push_back({fromName, toName, 0, Json::array()});
+      it = std::prev(routes.end());
+    }
+    it->amount += moved;
+    it->events.push_back({{"voucher_guid", v.guid}});
+  }
+  for (Route& r : routes) {
+    Json row{{"amount", moneyText(r.amount)}, {"events", std::move(r.events)}};
+    if (!r.from.empty() && !r.to.empty()) {
+      row["from_ledger_guid"] = guid(r.from);
+      row["from_ledger_name"] = r.from;
+      row["ledger_guid"] = guid(r.to);
+      row["ledger_name"] = r.to;
+    }
+    rows.push_back(std::move(row));
+  }
+  return Json{{"question_id", textAt(request, "report_id")}, {"selections", movementSelections(request, company, from, to)},
+              {"side", textAt(request, "side")}, {"movement", "internal"}, {"state", "available"}, {"rows", std::move(rows)},
+              {"unallocated", "0.00"}, {"total", moneyText(total)}};
+}
+
+// Money received against parties, by the kind of party, and the deductions booked on the same vouchers.
+Json receiptSources(pg_conn* conn, const Json& request) {
+  const std::string company = textAt(request, "company_guid"), from = textAt(request, "from_date"), to = textAt(request, "to_date");
+  checkPeriod(company, from, to);
+  const MoneyBooks books = moneyBooks(conn, company, from, to);
+  Paise customers = 0, others = 0, deducted = 0, total = 0;
+  for (const MoneyVoucher& v : books.vouchers) {
+    const Paise net = v.moneyNet();
+    if (v.internal || net >= 0) continue;
+    total -= net;
+    for (const Line& l : v.lines) {
+      if (l.money) continue;
+      if (l.paise < 0) {
+        deducted += l.paise;
+      } else {
+        const auto d = books.debtor.find(l.ledger);
+        (d != books.debtor.end() && d->second ? customers : others) += l.paise;
+      }
+    }
+  }
+  return Json{{"question_id", "cash_bank.receipt_sources.v1"},
+              {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
+              {"state", "available"},
+              {"categories", Json::array({Json{{"id", "customers"}, {"label", "Customers"}, {"amount", moneyText(customers)}},
+                                          Json{{"id", "other"}, {"label", "Other receipts"}, {"amount", moneyText(others)}}})},
+              {"adjustments", {{"id", "deductions"}, {"label", "Deductions & adjustments"}, {"amount", moneyText(deducted)}}},
+              {"total", moneyText(total)}};
+}
+
 }  // namespace money_rows
 
 namespace cloud_standin {
@@ -350,6 +627,12 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
 
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, &incomeQuestion);
+  // Answered by "getFinalBusinessQuestion", which the cash and bank routes put in place.
+  addBusinessQuestion(*cloud, "bank.accounts_balance.v1", &mr::bankAccountsBalance);
+  addBusinessQuestion(*cloud, "bank.balance_position.v1", &mr::bankBalancePosition);
+  for (const char* id : {"cash_bank.received.all.v1", "cash_bank.paid.all.v1", "cash_bank.internal_transfers.v1"})
+    addBusinessQuestion(*cloud, id, &mr::cashBankMovement);
+  addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
 }
 
 }  // namespace cloud_standin
