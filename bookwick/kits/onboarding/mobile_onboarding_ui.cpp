@@ -1,4 +1,4 @@
-#include "mobile_onboarding_ui.h"
+#include "kits/onboarding/mobile_onboarding_ui.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A centred line of faint lead text followed by a brand-blue link ("Already have an account? Sign in");
 // when the line is too narrow the link goes under the lead text, still centred.

@@ -2,7 +2,7 @@
 // Where a finished sign-in leads: the set-up flow, the workspace picker or the app. The picker and the
 // app shell replace the whole route stack; the shell is the one of the setting in use (phone or desktop).
 #include "models/account_model.h"
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 
 #include <QString>
 #include <QVariantList>

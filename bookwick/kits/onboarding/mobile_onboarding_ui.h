@@ -2,7 +2,7 @@
 // The phone kit's rules: the card decoration of the phone steps, the regular and compact sizes, and the
 // step scaffold's footer (when it lifts off the body, its bottom padding). Views read them through the
 // `MobUi` singleton.
-#include "screens/onboarding/onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 
 #include <QObject>
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // The top bar of a phone step: padded 20 left and right and 2 at the top; a round back button (only with
 // a back action), the title in the remaining width, and trailing items at the end.

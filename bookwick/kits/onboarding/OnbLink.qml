@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // A text link of the set-up kit: the label at `size`, weight 600, in `color`, with 6 of padding on every
 // side and a tap highlight rounded 6.

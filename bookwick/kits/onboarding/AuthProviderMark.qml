@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
 import Velmora
-import Velmora.SignIn
 
 // A sign-in provider's mark in an 18 by 18 box: Google's four-colour "G" or the rounded apple.
 //   provider: "google" or "apple".

@@ -1,6 +1,6 @@
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 
-#include "screens/auth/profile_completion.h"
+#include "kits/sign_in/profile_completion.h"
 #include "services/auth/auth_service.h"
 #include "services/workspaces/account_service.h"
 

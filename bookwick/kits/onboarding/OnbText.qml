@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The set-up kit's text: the house text (plain, Inter) in a style of Onb: `textStyle: Onb.text(12, {weight: 600})`,
 // `Onb.title`, `Onb.body`. Sizes are before the app's text scale; a line height is a multiple of the size.

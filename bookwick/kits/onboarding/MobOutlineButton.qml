@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // The phone kit's outlined button: full width, 54 high (more with large text), white with a 1.5 border.
 //   label; onTap (function, may be null: faint and deaf); icon (a WsIcon name, optional, before the label).

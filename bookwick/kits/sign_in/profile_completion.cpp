@@ -1,4 +1,4 @@
-#include "screens/auth/profile_completion.h"
+#include "kits/sign_in/profile_completion.h"
 
 #include "app_state/demo_viewer.h"
 #include "core/async.h"

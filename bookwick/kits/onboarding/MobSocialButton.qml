@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // A sign-in provider's button: full width, a white pill 54 high (44 under a MobCompact) with a 1.5 border.
 //   logo (the provider's mark, any item); label; onTap (function, may be null: the content is drawn at half

@@ -1,6 +1,6 @@
 import QtQuick
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // A box drawn with a decoration of the kit (`Onb.card(...)`, `MobUi.mobCard(...)`): fill, border, corners
 // and, when the decoration has one, its soft shadow. Children go inside the face.

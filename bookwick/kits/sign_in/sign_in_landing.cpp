@@ -1,8 +1,8 @@
-#include "screens/auth/sign_in_landing.h"
+#include "kits/sign_in/sign_in_landing.h"
 
 #include "kits/base/app_info.h"
 #include "core/log.h"
-#include "screens/account/account_selection_screen_state.h"
+#include "kits/workspace/workspace_picker_callbacks.h"
 #include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
@@ -23,7 +23,7 @@ const QString kSignOutPrefix = QStringLiteral("signIn.signOut:");
 // The picker's callbacks are given by name; each e-mail signs out to its own login screen.
 QString signOutHandlerFor(const QString& email) {
   const QString name = kSignOutPrefix + email;
-  AccountSelectionScreenState::registerOnSignOut(name, [email]() -> QCoro::Task<void> {
+  WorkspacePickerCallbacks::registerOnSignOut(name, [email]() -> QCoro::Task<void> {
     auto services = SignInServices::defaults();
     auto job = services.logout();
     co_await std::move(job);
@@ -35,10 +35,10 @@ QString signOutHandlerFor(const QString& email) {
 
 void registerOpenApp() {
   static const bool registered = [] {
-    AccountSelectionScreenState::registerOnSelected(kOpenApp, [](AccountMembership) {
+    WorkspacePickerCallbacks::registerOnSelected(kOpenApp, [](AccountMembership) {
       return openAppShellAfterSignIn(false);
     });
-    AccountSelectionScreenState::registerOnSelected(kOpenAppAfterVerification, [](AccountMembership) {
+    WorkspacePickerCallbacks::registerOnSelected(kOpenAppAfterVerification, [](AccountMembership) {
       return openAppShellAfterSignIn(true);
     });
     return true;

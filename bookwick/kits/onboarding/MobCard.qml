@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A card of the phone steps: white (or `fill`), a border grey edge, corners `radius` (18). Children go inside.
 OnbBox {

@@ -1,4 +1,4 @@
-#include "onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 
 #include "kits/base/app_brightness.h"
 

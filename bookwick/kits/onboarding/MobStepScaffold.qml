@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // The frame of one phone step: the header, the body filling the height between, and the footer with the
 // step's buttons. The footer shows a divider and a shadow while the body continues below what is in view.

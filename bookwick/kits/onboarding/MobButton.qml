@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
-import Velmora.Onboarding
 
 // The phone kit's primary button, full width (of its parent unless given a width), a pill 56 high (46
 // under a MobCompact) that grows with large text.
