@@ -85,7 +85,7 @@ Column {
     }
 
     Repeater {
-        model: step.items.amountOnly ? null : step.items.lines
+        model: step.items.lines
         delegate: Rectangle {
             id: card
             required property string lineKey
@@ -100,6 +100,7 @@ Column {
             required property bool godownRed
             required property bool bad
             objectName: "item-card-" + position
+            visible: !step.items.amountOnly
             width: step.width
             implicitHeight: cardColumn.implicitHeight + 28
             radius: 14

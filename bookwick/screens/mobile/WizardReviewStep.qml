@@ -52,7 +52,7 @@ Column {
                 id: section
                 required property int index
                 required property string sectionKey
-                required property int step
+                required property int stepIndex
                 required property string title
                 required property string text
                 objectName: "summary-" + sectionKey
@@ -101,7 +101,7 @@ Column {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Edit"
-                        onClicked: step.wizard.jumpTo(section.step)
+                        onClicked: step.wizard.jumpTo(section.stepIndex)
                     }
                 }
                 VText {

@@ -23,7 +23,7 @@ Column {
             y: 12
             text: "⌖"
             font.pixelSize: 16 * step.s
-            color: AppColors.warningInk
+            color: AppColors.textPrimary
         }
         Column {
             id: supplyColumn
@@ -205,11 +205,14 @@ Column {
                             ink: charge.inGstBase ? AppColors.successFg : AppColors.textSecondary
                             onClicked: step.taxes.flipChargeGst(charge.position)
                         }
-                        WizardLabelledBox {
+                        Rectangle {
                             objectName: "charge:" + charge.position + ":amount"
                             width: Math.round(120 * step.s)
-                            label: ""
-                            visible: true
+                            height: Math.max(36, amountInput.implicitHeight + 14)
+                            radius: 8
+                            color: AppColors.surface
+                            border.width: 1
+                            border.color: charge.bad ? AppColors.dangerFg : AppColors.divider
                             TextInput {
                                 id: amountInput
                                 objectName: "charge-amount-" + charge.position

@@ -18,7 +18,7 @@ QString dayText(const QDateTime& date) { return QLocale().toString(date.date(), 
 WizardReviewStepState::WizardReviewStepState(MobileAddVoucherWizardScreenState* wizard)
     : WizardStepState(wizard),
       summary_(new KeyedListModel<WizardSummaryRow>({{"sectionKey", &WizardSummaryRow::key},
-                                                     {"step", &WizardSummaryRow::step},
+                                                     {"stepIndex", &WizardSummaryRow::step},
                                                      {"title", &WizardSummaryRow::title},
                                                      {"text", &WizardSummaryRow::text}},
                                                     [](const WizardSummaryRow& r) { return r.key; }, this)),
