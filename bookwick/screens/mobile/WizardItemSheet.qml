@@ -213,7 +213,8 @@ BottomSheet {
                     label: "Godown"
                     value: sheet.sheetState ? sheet.sheetState.godownText : ""
                     muted: sheet.sheetState ? sheet.sheetState.godownMuted : true
-                    ToolTip.text: "Pick a godown"
+                    HoverHandler { id: godownHover }
+                    VToolTip { text: "Pick a godown"; visible: godownHover.hovered; delay: 400 }
                     onTapped: godownMenu.popup(godownField, 0, godownField.height)
                     Menu {
                         id: godownMenu

@@ -151,7 +151,7 @@ Column {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "⋯"
-                        ToolTip.text: "Line actions"
+                        VToolTip { text: "Line actions"; visible: actions.hovered; delay: 400 }
                         Accessible.name: "Line actions"
                         onClicked: menu.open()
                         Menu {

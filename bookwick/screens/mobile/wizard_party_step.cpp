@@ -20,7 +20,9 @@ void store(MobileAddVoucherWizardScreenState* w, QString vd::VoucherDraft::*fiel
 
 }  // namespace
 
-WizardPartyStepState::WizardPartyStepState(MobileAddVoucherWizardScreenState* wizard) : WizardStepState(wizard) {}
+WizardPartyStepState::WizardPartyStepState(MobileAddVoucherWizardScreenState* wizard) : WizardStepState(wizard) {
+  groups_.follow<WizardPartyStepState>(this, &WizardPartyStepState::changed);
+}
 
 QString WizardPartyStepState::pickerLabel() const {
   return QStringLiteral("Party ledger  ·  ") +

@@ -1,6 +1,7 @@
 #pragma once
 // The invoice's Party & billing step: the party picker and its card, the buyer's name and address, the place
 // of supply, the registration type, the bill-wise reference and the ship-to fields.
+#include "screens/kit/notify_groups.h"
 #include "screens/mobile/wizard_step_state.h"
 
 #include <QStringList>
@@ -11,28 +12,28 @@ class WizardPartyStepState : public WizardStepState {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the wizard")
-  Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY changed)
-  Q_PROPERTY(QString partyText READ partyText NOTIFY changed)
-  Q_PROPERTY(bool hasParty READ hasParty NOTIFY changed)
-  Q_PROPERTY(bool partyBad READ partyBad NOTIFY changed)
-  Q_PROPERTY(bool billWise READ billWise NOTIFY changed)
-  Q_PROPERTY(QString gstinText READ gstinText NOTIFY changed)
-  Q_PROPERTY(QString stateText READ stateText NOTIFY changed)
-  Q_PROPERTY(QString groupText READ groupText NOTIFY changed)
-  Q_PROPERTY(QString buyerName READ buyerName WRITE setBuyerName NOTIFY changed)
-  Q_PROPERTY(QString buyerAddress READ buyerAddress WRITE setBuyerAddress NOTIFY changed)
-  Q_PROPERTY(QString placeText READ placeText NOTIFY changed)
-  Q_PROPERTY(bool placeMuted READ placeMuted NOTIFY changed)
-  Q_PROPERTY(QString registrationType READ registrationType NOTIFY changed)
-  Q_PROPERTY(QString billWiseLine READ billWiseLine NOTIFY changed)
+  Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY partyChanged)
+  Q_PROPERTY(QString partyText READ partyText NOTIFY partyChanged)
+  Q_PROPERTY(bool hasParty READ hasParty NOTIFY partyChanged)
+  Q_PROPERTY(bool partyBad READ partyBad NOTIFY partyChanged)
+  Q_PROPERTY(bool billWise READ billWise NOTIFY partyChanged)
+  Q_PROPERTY(QString gstinText READ gstinText NOTIFY partyChanged)
+  Q_PROPERTY(QString stateText READ stateText NOTIFY partyChanged)
+  Q_PROPERTY(QString groupText READ groupText NOTIFY partyChanged)
+  Q_PROPERTY(QString buyerName READ buyerName WRITE setBuyerName NOTIFY billingChanged)
+  Q_PROPERTY(QString buyerAddress READ buyerAddress WRITE setBuyerAddress NOTIFY billingChanged)
+  Q_PROPERTY(QString placeText READ placeText NOTIFY billingChanged)
+  Q_PROPERTY(bool placeMuted READ placeMuted NOTIFY billingChanged)
+  Q_PROPERTY(QString registrationType READ registrationType NOTIFY billingChanged)
+  Q_PROPERTY(QString billWiseLine READ billWiseLine NOTIFY referenceChanged)
   Q_PROPERTY(QStringList billTypes READ billTypes CONSTANT)
-  Q_PROPERTY(QString billType READ billType NOTIFY changed)
-  Q_PROPERTY(QString billName READ billName WRITE setBillName NOTIFY changed)
-  Q_PROPERTY(bool billNameBad READ billNameBad NOTIFY changed)
-  Q_PROPERTY(bool shipSame READ shipSame NOTIFY changed)
-  Q_PROPERTY(QString consigneeName READ consigneeName WRITE setConsigneeName NOTIFY changed)
-  Q_PROPERTY(QString consigneeAddress READ consigneeAddress WRITE setConsigneeAddress NOTIFY changed)
-  Q_PROPERTY(QString consigneeGstin READ consigneeGstin WRITE setConsigneeGstin NOTIFY changed)
+  Q_PROPERTY(QString billType READ billType NOTIFY referenceChanged)
+  Q_PROPERTY(QString billName READ billName WRITE setBillName NOTIFY referenceChanged)
+  Q_PROPERTY(bool billNameBad READ billNameBad NOTIFY referenceChanged)
+  Q_PROPERTY(bool shipSame READ shipSame NOTIFY shipChanged)
+  Q_PROPERTY(QString consigneeName READ consigneeName WRITE setConsigneeName NOTIFY shipChanged)
+  Q_PROPERTY(QString consigneeAddress READ consigneeAddress WRITE setConsigneeAddress NOTIFY shipChanged)
+  Q_PROPERTY(QString consigneeGstin READ consigneeGstin WRITE setConsigneeGstin NOTIFY shipChanged)
 
  public:
   explicit WizardPartyStepState(MobileAddVoucherWizardScreenState* wizard);
@@ -75,4 +76,17 @@ class WizardPartyStepState : public WizardStepState {
   QCoro::Task<void> pickPartyFlow();
   QCoro::Task<void> pickPlaceFlow();
   QCoro::Task<void> pickRegistrationFlow();
+
+ Q_SIGNALS:
+  // The picker and the party card.
+  void partyChanged();
+  // The buyer's fields, the place of supply and the registration type.
+  void billingChanged();
+  // The bill-wise reference card.
+  void referenceChanged();
+  // The ship-to card.
+  void shipChanged();
+
+ private:
+  NotifyGroups groups_;
 };
