@@ -15,7 +15,7 @@ struct WizardPickItem {
   QString main;
   QString second;
   // What a search looks in when it is not the two lines (a stock item's name and HSN); empty: the lines.
-  QString searchKey;
+  QString searchKey = {};
 };
 
 struct WizardPickRow {

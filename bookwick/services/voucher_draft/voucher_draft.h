@@ -88,7 +88,7 @@ struct ChargeLine {
   double amount = 0;
   bool inGstBase = true;
   bool isDebit = false;
-  QString amountText;  // as typed; `amount` is its reading
+  QString amountText = {};  // as typed; `amount` is its reading
 };
 
 // The ten e-way texts that make the notice before queuing; the document type and sub type do not count.
