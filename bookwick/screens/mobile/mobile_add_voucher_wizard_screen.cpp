@@ -4,8 +4,8 @@
 #include "core/clock.h"
 #include "models/user.h"
 #include "models/voucher_masters.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/wizard_items_step.h"
 #include "screens/mobile/wizard_party_step.h"
@@ -17,7 +17,7 @@
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
 #include "services/voucher_queue/voucher_numbering.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "screens/mobile/wizard_item_sheet.h"
 
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "screens/mobile/wizard_items_step.h"
 
 #include "core/async.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/wizard_item_sheet.h"
 

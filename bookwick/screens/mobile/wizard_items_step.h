@@ -1,7 +1,7 @@
 #pragma once
 // The invoice's Items & amount step: the stock lines as cards (edited in the item line sheet), or one
 // amount before GST with its rate and SAC code; the subtotal strip and the note under it.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "screens/mobile/wizard_step_state.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // The invoice's Party & billing step: the party picker and its card, the buyer's name and address, the place
 // of supply, the registration type, the bill-wise reference and the ship-to fields.
-#include "screens/kit/notify_groups.h"
+#include "kits/base/notify_groups.h"
 #include "screens/mobile/wizard_step_state.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The Review & queue step: the voucher's total, one summary per earlier step with a jump back to it, the
 // pre-send checks (they inform; only the step checks block the submit) and the narration.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "screens/mobile/wizard_step_state.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 // The invoice's Taxes & charges step: the supply card, the GST breakup by rate with its totals, the extra
 // charges and deductions, the Tally ledgers the voucher posts to and the round-off switch.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "screens/mobile/wizard_step_state.h"
 
 #include <QList>
