@@ -25,6 +25,41 @@ class PhoneInvoiceStepsOnScreen : public WizardScreen {
   }
 };
 
+// A tap on a card edits its line; its actions button opens the menu only, and "Remove line" takes it out.
+TEST_F(PhoneInvoiceStepsOnScreen, ItemCardTapEditsAndItsMenuRemoves) {
+  openWizard();
+  voucher_draft::ItemLine pen;
+  pen.stockItemGuid = QStringLiteral("si-pen");
+  pen.name = QStringLiteral("Gel Pen Blue");
+  pen.unit = QStringLiteral("Nos");
+  pen.godownGuid = QStringLiteral("gd-main");
+  pen.gstKnown = true;
+  pen.quantity = 3;
+  pen.rate = 99.5;
+  wizard()->editDraft().items = {pen, pen};
+  wizard()->editDraft().step = 2;
+  wizard()->refresh();
+  harness.settle(200);
+  tap("item-meta-0");
+  ASSERT_TRUE(waitFor([&] { return item("itemSheetTitle") != nullptr; }));
+  EXPECT_EQ(textOf("itemSheetTitle"), QStringLiteral("Edit item"));
+  EXPECT_EQ(textOf("itemSheetQty-input"), QStringLiteral("3"));
+  EXPECT_EQ(textOf("itemSheetRate-input"), QStringLiteral("99.50"));
+  tap("itemSheetCancel");
+  ASSERT_TRUE(waitFor([&] { return item("itemSheetTitle") == nullptr; }));
+  harness.settle(250);
+
+  tap("item-actions-1");
+  ASSERT_TRUE(waitFor([&] { return item("item-remove-1") != nullptr; }));
+  EXPECT_EQ(item("itemSheetTitle"), nullptr) << "the actions button opens no sheet";
+  tap("item-remove-1");
+  ASSERT_TRUE(waitFor([&] { return wizard()->draft().items.size() == 1; }));
+  harness.settle(250);
+  EXPECT_EQ(item("item-card-1"), nullptr);
+  EXPECT_EQ(item("itemSheetTitle"), nullptr);
+  EXPECT_EQ(textOf("itemsCount"), QStringLiteral("1 item"));
+}
+
 TEST_F(PhoneInvoiceStepsOnScreen, InvoiceStepsLook) {
   for (const bool dark : {false, true}) {
     for (const double scale : {1.0, 1.3}) {
