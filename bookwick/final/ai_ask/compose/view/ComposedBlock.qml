@@ -32,6 +32,7 @@ Loader {
         case "figure": return figurePart
         case "changeRow": return changeRowPart
         case "bar": return barPart
+        case "barLine": return barLinePart
         case "abBar": return abBarPart
         case "diverging": return divergingPart
         case "nameAmount": return nameAmountPart
@@ -287,6 +288,21 @@ Loader {
             track: block.cardTrack ? OnbPalette.card : OnbPalette.track
             Accessible.role: Accessible.Indicator
             Accessible.name: block.label
+        }
+    }
+    Component {
+        id: barLinePart
+        Column {
+            ComposedBarPaint {
+                width: parent.width
+                height: block.bar.height
+                fraction: block.bar.fraction
+                color: block.bar.color
+                track: block.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                Accessible.role: Accessible.Indicator
+                Accessible.name: block.bar.label
+            }
+            Styled { width: parent.width; wrapMode: Text.Wrap; look: block.line }
         }
     }
     Component {

@@ -693,9 +693,12 @@ class Builder {
     const qsizetype n = row->values.size();
     for (qsizetype i = 0; i < n; ++i) {
       const Num v = row->values[i];
+      // A value's bar and its line are one block: a grid draws one per cell.
+      std::optional<B> valueBar;
       if (barScale && v)
-        col << bar(composeBarFraction(*v, *barScale), composeSeriesColor(int(i), int(columns.size())),
-                   columns.value(i) + QStringLiteral(", ") + money(v));
+        valueBar = bar(composeBarFraction(*v, *barScale), composeSeriesColor(int(i), int(columns.size())),
+                       columns.value(i) + QStringLiteral(", ") + money(v));
+      if (valueBar && cards) col << *valueBar;
       if (cards && v) {
         B big = text(rowKey + QStringLiteral("-big-%1").arg(i), compact(v), QStringLiteral("hero"));
         big.insert("size", 18);
@@ -707,7 +710,10 @@ class Builder {
                         QStringLiteral(": ") + line;
       B l = text(rowKey + QStringLiteral("-v%1").arg(i), line, QStringLiteral("reportBody"));
       l.insert("weight", 500);
-      col << l;
+      if (valueBar && !cards)
+        col << B{{"t", "barLine"}, {"bar", *valueBar}, {"line", l}};
+      else
+        col << l;
     }
     col << pairLine(t, row) << shareLine(t, row);
     const auto change = rowChangeOf(t, row);
