@@ -36,14 +36,13 @@ Item {
                                                            : AppColors.textPrimaryFor(row.dark)
         TapHandler { enabled: row.kind === "button"; onTapped: row.tapped(row.action) }
     }
-    Button {
+    AiAskButton {
         id: clear
         objectName: "ai-ask-recent-clear"
         visible: row.kind === "head" && row.action === "clear"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: "Clear"
-        flat: true
         onClicked: row.tapped(row.action)
     }
 
@@ -81,7 +80,7 @@ Item {
                 color: AppColors.textSecondaryFor(row.dark)
             }
         }
-        Button {
+        AiAskButton {
             id: starButton
             objectName: "ai-ask-star-" + row.rowKey
             visible: row.star !== ""
@@ -89,7 +88,6 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: row.star === "on" ? "★" : "☆"
-            flat: true
             onClicked: row.tapped("star:" + row.action)
             VToolTip { text: row.star === "on" ? "Remove from favourites" : "Add to favourites"; visible: starButton.hovered; delay: 500 }
         }

@@ -66,13 +66,12 @@ Rectangle {
             spacing: 8
             Repeater {
                 model: viewState.scoped ? ["From this screen", "All"] : ["Ask anything", "Question Bank"]
-                delegate: Button {
+                delegate: AiAskButton {
                     id: seg
                     required property int index
                     required property string modelData
                     objectName: "ai-ask-segment-" + index
                     text: modelData
-                    checkable: false
                     readonly property bool on: (index === 1) === viewState.segmentOn
                     onClicked: viewState.chooseSegment(index === 1)
                     contentItem: VText {
@@ -91,12 +90,13 @@ Rectangle {
                 }
             }
         }
-        Button {
+        AiAskButton {
             objectName: "ai-ask-saved"
             visible: viewState.showSavedAction
             x: 16
-            text: "Favourites and recent"
+            text: "☆ Favourites and recent"
             onClicked: { viewState.openSaved(); sheet.open() }
+            VToolTip { text: "Favourites and recent"; visible: parent.hovered; delay: 500 }
         }
     }
 
@@ -150,11 +150,12 @@ Rectangle {
                         font.pixelSize: 14 * screen.s
                         color: AppColors.textSecondaryFor(screen.dark)
                     }
-                    Button {
+                    AiAskButton {
                         objectName: "ai-ask-retry"
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: viewState.body === AiAskScreenState.Failed
                         text: "Try again"
+                        outlined: true
                         onClicked: viewState.retry()
                     }
                 }
@@ -186,9 +187,14 @@ Rectangle {
                         dark: screen.dark
                         chat: viewState
                     }
+                    // Asked to go to the end, the list stays there while the new cards take their height,
+                    // until the user scrolls.
+                    property bool follow: false
+                    onContentHeightChanged: if (follow) positionViewAtEnd()
+                    onMovementStarted: follow = false
                     Connections {
                         target: viewState
-                        function onScrollRequested() { Qt.callLater(turnList.positionViewAtEnd) }
+                        function onScrollRequested() { turnList.follow = true; Qt.callLater(turnList.positionViewAtEnd) }
                     }
                 }
             }
@@ -260,13 +266,14 @@ Rectangle {
                         border.color: input.activeFocus ? AppColors.brandInkFor(screen.dark) : AppColors.lineFor(screen.dark)
                     }
                 }
-                Button {
+                AiAskButton {
                     id: send
                     objectName: "ai-ask-send"
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Ask"
+                    outlined: true
                     enabled: viewState.inputEnabled
                     onClicked: viewState.send()
                     VToolTip { text: "Ask"; visible: send.hovered; delay: 500 }

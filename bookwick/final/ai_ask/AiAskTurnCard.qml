@@ -125,10 +125,12 @@ Column {
             }
             Repeater {
                 model: turn.card.options || []
-                delegate: Button {
+                delegate: AiAskButton {
                     required property var modelData
                     objectName: modelData.key
                     width: boxColumn.width
+                    outlined: true
+                    alignLeft: true
                     text: modelData.label
                     onClicked: turn.chat.tapTurn(turn.turnKey, "option", modelData.arg)
                 }
@@ -136,37 +138,38 @@ Column {
             Flow {
                 width: parent.width
                 spacing: 8
-                Button {
+                AiAskButton {
                     objectName: "ai-ask-neighbour-offer"
+                    width: Math.min(implicitWidth, boxColumn.width)
                     visible: !!turn.card.neighbour
                     text: turn.card.neighbour || ""
-                    flat: true
                     onClicked: turn.chat.tapTurn(turn.turnKey, "neighbour")
                 }
-                Button {
+                AiAskButton {
                     objectName: "ai-ask-vevoru-ready"
+                    width: Math.min(implicitWidth, boxColumn.width)
                     visible: !!turn.card.ready
                     text: turn.card.ready || ""
-                    flat: true
                     onClicked: turn.chat.tapTurn(turn.turnKey, "ready")
                 }
-                Button {
+                AiAskButton {
                     objectName: "ai-ask-search-fallback"
+                    width: Math.min(implicitWidth, boxColumn.width)
                     visible: !!turn.card.search
                     text: "Search your books for these words"
-                    flat: true
                     onClicked: turn.chat.tapTurn(turn.turnKey, "search")
                 }
-                Button {
+                AiAskButton {
                     objectName: turn.card.starKey || "ai-ask-star"
                     visible: !!turn.card.starKey
                     text: turn.card.star ? "★" : "☆"
-                    flat: true
                     onClicked: turn.chat.tapTurn(turn.turnKey, "star")
                     VToolTip { text: turn.card.star ? "Remove from favourites" : "Add to favourites"; visible: parent.hovered; delay: 500 }
                 }
-                Button {
+                AiAskButton {
                     objectName: "ai-ask-open-answer"
+                    width: Math.min(implicitWidth, boxColumn.width)
+                    outlined: true
                     visible: turn.kind === "open"
                     text: "Open answer"
                     onClicked: turn.chat.tapTurn(turn.turnKey, "launch")

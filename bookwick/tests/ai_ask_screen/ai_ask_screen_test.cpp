@@ -87,7 +87,7 @@ class ScriptedFallback final : public AiAskFallbackClient {
   QCoro::Task<std::optional<AiAskFallbackAnswer>> fallback(QString, QString question, QString, QString) override {
     asked << question;
     if (gate) co_await gate->pass();
-    co_return answer;
+    co_return std::optional<AiAskFallbackAnswer>(answer);  // a copy: the task moves from what it is given
   }
   QStringList asked;
   std::optional<AiAskFallbackAnswer> answer;
