@@ -593,6 +593,46 @@ TEST(CardsIntroKeys, ArrowsEnterEscapeAndACursorMove) {
   EXPECT_EQ(chat.state.turnRows().back().wording, u"sales b");
 }
 
+// A stock screen: its own shelf holds the closing stock; the sales shelf is another dashboard's.
+Json scopedMenu() {
+  Json reply = menuReply();
+  reply["directory"]["sections"].push_back({{"title", "Stock"},
+                                            {"questions", Json::array({question("stock.closing", "Closing stock value")})},
+                                            {"sections", Json::array()}});
+  reply["ai_askable"] = {"sales.month", "customer.dues", "sales.list", "stock.closing"};
+  return reply;
+}
+
+TEST(CardsIntroKeys, OffScreenTurnsAndScopedRecentsInAndOutOfAll) {
+  Chat chat(QStringLiteral("stock"));
+  chat.menus[0] = scopedMenu();
+  QCoro::waitFor(chat.saved.addRecent(QStringLiteral("c1"),
+                                      AiAskSavedQuestion(QStringLiteral("Sales by month?"), QStringLiteral("sales.month"))));
+  chat.outcomes = {openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month")),
+                   openOutcome(QStringLiteral("sales.list"), QStringLiteral("Sales register"))};
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  ASSERT_TRUE(waitFor([&] { return !chat.state.introRows().empty(); }));
+  const auto recentShown = [&] {
+    return std::any_of(chat.state.introRows().begin(), chat.state.introRows().end(),
+                       [](const AiAskListRow& r) { return r.rowKey.startsWith(u"ai-ask-recent-c="); });
+  };
+  EXPECT_FALSE(recentShown());  // another dashboard's question, hidden on "From this screen"
+  EXPECT_EQ(chat.state.hintText(), u"Ask about Stock");
+  chat.askAndSettle(QStringLiteral("sales by month"));
+  chat.askAndSettle(QStringLiteral("sales register"));
+  EXPECT_TRUE(chat.opened.isEmpty());  // both held back
+  EXPECT_EQ(chat.card(0).value("kind").toString(), u"offScreen");
+  EXPECT_EQ(chat.card(0).value("tapAll").toString(), u"Tap All above to answer it here.");
+  QCoro::waitFor(chat.state.setAll(true));
+  EXPECT_EQ(chat.prefs.value(QStringLiteral("final_ai_ask_screen_all_v1_stock"))->toBool(), true);
+  EXPECT_EQ(chat.opened, QStringList{QStringLiteral("sales.list")});  // only the last turn is answered
+  EXPECT_EQ(chat.card(0).value("tapAll").toString(), u"All is on — ask it again to answer it here.");
+  EXPECT_EQ(chat.card(1).value("kind").toString(), u"open");
+  EXPECT_EQ(chat.state.hintText(), u"Ask anything — answered here");
+  EXPECT_TRUE(recentShown());
+}
+
 // ---- the view ----
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_AI_ASK_SCREEN_TEST_DIR "/AiAskHost.qml"));
