@@ -1,6 +1,7 @@
 // The chat screen's state over a scripted question client, engine outcomes, fallback and saved store.
 #include "ai_ask/ai_ask_saved.h"
 #include "core/async.h"
+#include "ai_ask/compose/compose_answer.h"
 #include "core/errors.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
 #include "final/ai_ask/ai_ask_screens.h"
@@ -454,6 +455,77 @@ TEST(PlansAndNames, ACompanyChangeDuringTheNeighbourLookupSavesNothingForTheNewC
   EXPECT_TRUE(QCoro::waitFor(chat.saved.recent(QStringLiteral("c2"))).isEmpty());
   EXPECT_TRUE(QCoro::waitFor(chat.saved.recent(QStringLiteral("c1"))).isEmpty());
   EXPECT_TRUE(chat.opened.isEmpty());
+}
+
+// ---- plans ----
+
+compose::ComposePlan planOf(compose::ComposeShape shape) {
+  compose::ComposePlan::Fields f;
+  f.shape = shape;
+  f.steps = {compose::ComposeStep(QStringLiteral("sales.month"), std::nullopt, {})};
+  return compose::ComposePlan(std::move(f));
+}
+
+AiAskTurn planOutcome(compose::ComposeShape shape) {
+  AiAskTurn t;
+  t.kind = AiAskTurnKind::plan;
+  t.plan = planOf(shape);
+  return t;
+}
+
+compose::ComposedAnswer answerOf(const compose::ComposePlan& plan, bool refused) {
+  if (refused) return compose::ComposedAnswer::refused(plan, QStringLiteral("no such figure"));
+  compose::ComposedAnswerFields f{plan};
+  f.runs = {compose::ComposeStepRun(compose::ComposeStepRunFields{
+      plan.steps().first(),
+      compose::ComposeWindow(QStringLiteral("20240501"), QStringLiteral("20240531"), compose::ComposePeriodSource::window),
+      QStringLiteral("Sales")})};
+  return compose::ComposedAnswer(std::move(f));
+}
+
+TEST(PlansAndNames, AComparisonReadsNoNeighboursAndARefusedAnswerHasNoStar) {
+  for (const bool refused : {false, true}) {
+    Chat chat;
+    int runs = 0;
+    chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+      ++runs;
+      co_return answerOf(plan, refused);
+    };
+    chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
+    chat.start();
+    ASSERT_TRUE(chat.ready());
+    chat.askAndSettle(QStringLiteral("sales this month against last"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(chat.calls.contains(QStringLiteral("getAiAskNeighbours")));  // no step reads the window
+    EXPECT_EQ(chat.card().value("kind").toString(), u"composed");
+    EXPECT_EQ(chat.card().contains("starKey"), !refused);
+    const auto recent = QCoro::waitFor(chat.saved.recent(QStringLiteral("c1")));
+    EXPECT_EQ(recent.size(), refused ? 0 : 1);
+  }
+}
+
+TEST(PlansAndNames, AnOfferWithoutAnAdapterHandsOverOnAFirstRun) {
+  Chat chat;
+  int runs = 0;
+  chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+    ++runs;
+    co_return answerOf(plan, false);
+  };
+  chat.neighbours = {{"offers",
+                      {{{"question_id", "sales.month"}, {"offer_id", ""}, {"opens_instead", true},
+                        {"side", "income_vs_sales"}}}}};
+  AiAskFallbackAnswer a;
+  a.status = QStringLiteral("answer");
+  chat.fallback->answer = a;
+  chat.outcomes.push_back(planOutcome(compose::ComposeShape::trend));
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  chat.askAndSettle(QStringLiteral("sales trend"));
+  ASSERT_EQ(chat.fallback->asked.size(), 1);
+  EXPECT_TRUE(chat.fallback->asked.first().contains(
+      u"Nothing is booked as income outside Sales Accounts in this period; Sales Accounts has entries."));
+  EXPECT_EQ(chat.card().value("kind").toString(), u"vevoru");
+  EXPECT_EQ(runs, 0);
 }
 
 // ---- cards, intro, keys ----
