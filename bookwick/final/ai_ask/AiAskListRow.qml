@@ -14,9 +14,23 @@ Item {
     required property string action
     required property string star
     required property bool highlighted
+    required property var bold
     property bool dark: AppTheme.dark
     readonly property real s: AppTypography.scale
     signal tapped(string action)
+
+    function escaped(t) {
+        return t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    }
+    function boldMarkup() {
+        let out = "", at = 0
+        for (const range of row.bold) {
+            if (range[0] > at) out += escaped(row.text.substring(at, range[0]))
+            out += "<b>" + escaped(row.text.substring(range[0], range[1])) + "</b>"
+            at = Math.max(at, range[1])
+        }
+        return out + escaped(row.text.substring(at))
+    }
     objectName: rowKey
     implicitHeight: kind === "row" ? Math.max(48, rowColumn.implicitHeight + 16)
                                    : Math.max(kind === "button" || action !== "" ? 40 : 24, label.implicitHeight + 8)
@@ -62,8 +76,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             VText {
+                objectName: row.rowKey + "-text"
                 width: parent.width
-                text: row.text
+                // The matched words in bold: markup made here from the escaped wording.
+                textFormat: row.bold.length > 0 ? Text.StyledText : Text.PlainText
+                text: row.bold.length > 0 ? row.boldMarkup() : row.text
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -8,8 +8,8 @@
 #include "ai_ask/ai_ask_saved.h"
 #include "final/ai_ask/ai_ask_screen_services.h"
 #include "final_records/final_home_search.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "final/ai_ask/ai_ask_screens.h"
 
 #include "final/ai_ask/ai_ask_screen_state.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/shell/shell_screen_ids.h"
 
 void registerAiAskScreens(AiAskScreenServices services) {
