@@ -193,6 +193,9 @@ Column {
         active: turn.kind === "composed"
         sourceComponent: ComposedAnswerView {
             width: turn.width
+            // A new answer after a change of period is bound again.
+            readonly property int answerId: turn.card.answerId || 0
+            onAnswerIdChanged: turn.chat.bindComposed(turn.turnKey, viewState)
             Component.onCompleted: turn.chat.bindComposed(turn.turnKey, viewState)
         }
     }

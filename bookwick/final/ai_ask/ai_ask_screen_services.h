@@ -5,6 +5,7 @@
 #include "ai_ask/ai_ask_engine.h"
 #include "ai_ask/compose/compose_engine.h"
 #include "core/json.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "kits/qb/final_question_open.h"
 
 #include <QString>
@@ -47,6 +48,9 @@ class AiAskFallbackClient {
 bool aiAskFallbackShows(const AiAskFallbackAnswer& answer);
 bool aiAskFallbackShowsInstead(const AiAskFallbackAnswer& answer);
 
+// The period the picker must not overlap: period A (from, to) while period B is changed, else none.
+std::optional<FinalDateSelection> aiAskComparisonGuard(bool comparison, const QString& fromYmd, const QString& toYmd);
+
 struct AiAskScreenServices {
   std::shared_ptr<const FinalQuestionApi> api;       // none: the shared client
   std::shared_ptr<AiAskFallbackClient> fallback;     // none: no fallback
@@ -67,6 +71,9 @@ struct AiAskScreenServices {
   std::function<QCoro::Task<void>(QString question)> openSearch;
   // The compose engine's plan run; none: runComposePlan.
   std::function<QCoro::Task<compose::ComposedAnswer>(compose::ComposePlan, compose::ComposeRunArgs)> runPlan;
+
+  // The period picker; none: the app's picker through the screen's dialog host.
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> pickPeriod;
 
   static AiAskScreenServices defaults();
 };

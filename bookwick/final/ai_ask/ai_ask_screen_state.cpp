@@ -16,7 +16,9 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
+#include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "final/ai_ask/starters/ai_ask_book_facts.h"
 #include "final_records/final_home_search.h"
 #include "kits/qb/final_question_api.h"
@@ -116,6 +118,11 @@ bool aiAskFallbackShowsInstead(const AiAskFallbackAnswer& a) {
 }
 
 AiAskScreenServices AiAskScreenServices::defaults() { return {}; }
+
+std::optional<FinalDateSelection> aiAskComparisonGuard(bool comparison, const QString& fromYmd, const QString& toYmd) {
+  if (!comparison) return std::nullopt;
+  return FinalDateSelection{fromYmd, toYmd};
+}
 
 struct AiAskScreenState::Turn {
   int key = 0;
@@ -1174,6 +1181,30 @@ QCoro::Task<void> AiAskScreenState::openSource(compose::ComposeStepRun run) {
   co_await std::move(job);
 }
 
+QCoro::Task<void> AiAskScreenState::changePeriod(int turnKey, bool comparison) {
+  TurnPtr turn = turnByKey(turnKey);
+  if (!turn || !turn->composed || !turn->plan) co_return;
+  const auto& runs = (*turn->composed)->runs;
+  if (runs.size() < (comparison ? 2 : 1)) co_return;
+  const compose::ComposeWindow changed = runs[comparison ? 1 : 0]->window;
+  const compose::ComposeWindow other = comparison ? runs[0]->window : runs[runs.size() > 1 ? 1 : 0]->window;
+  QPointer<AiAskScreenState> self(this);
+  auto dateApi = std::make_shared<FinalDateApi>(rpc());
+  FinalDatePickerInputs inputs;
+  inputs.initial = FinalDateSelection{changed->from, changed->to};
+  inputs.api = dateApi.get();
+  inputs.title = compose::composePeriodPickerTitle(comparison, other->from, other->to, turn->plan->shape());
+  inputs.mustNotOverlap = aiAskComparisonGuard(comparison, runs[0]->window->from, runs[0]->window->to);
+  auto job = services_.pickPeriod ? services_.pickPeriod(inputs) : showFinalDateSelector(dialogs(), inputs);
+  const std::optional<FinalDateSelection> picked = co_await std::move(job);
+  if (!picked || !self || !self->isShown() || !turn->plan) co_return;
+  const compose::ComposeDates dates{picked->fromYmd, picked->toYmd};
+  ComposePlan plan = compose::composePlanWithPeriods(*turn->plan, comparison ? std::nullopt : std::optional(dates),
+                                                     comparison ? std::optional(dates) : std::nullopt);
+  auto run = runPlan(turn, plan, false);
+  co_await std::move(run);
+}
+
 void AiAskScreenState::bindComposed(int turnKey, QObject* object) {
   auto* view = qobject_cast<compose::ComposedAnswerViewState*>(object);
   TurnPtr turn = turnByKey(turnKey);
@@ -1187,6 +1218,15 @@ void AiAskScreenState::bindComposed(int turnKey, QObject* object) {
   s.onOpenSource = [self](const compose::ComposeStepRun& run) {
     if (self) launchAndLog(self->openSource(run), QStringLiteral("[AI-ASK] "));
   };
+  const auto& answer = *turn->composed;
+  if (!answer->refusal && !answer->runs.isEmpty())
+    s.onChangePeriod = [self, turnKey] {
+      if (self) launchAndLog(self->changePeriod(turnKey, false), QStringLiteral("[AI-ASK] "));
+    };
+  if (!answer->refusal && answer->plan.shape() == compose::ComposeShape::comparePeriods)
+    s.onChangeComparison = [self, turnKey] {
+      if (self) launchAndLog(self->changePeriod(turnKey, true), QStringLiteral("[AI-ASK] "));
+    };
   view->setServices(std::move(s));
   view->setAnswer(*turn->composed);
 }

@@ -140,6 +140,8 @@ class AiAskScreenState : public ScreenState {
   QCoro::Task<void> reopen(ai_ask::AiAskSavedQuestion question, QString source);
   QCoro::Task<void> clearRecent();
   QCoro::Task<void> toggleFavourite(ai_ask::AiAskSavedQuestion question);
+  // Period A (comparison false) or B of a turn's composed answer, chosen in the picker, then the plan again.
+  QCoro::Task<void> changePeriod(int turnKey, bool comparison);
 
   // "01-04-2024" for "20240401".
   static QString dmy(const QString& ymd);

@@ -504,6 +504,51 @@ TEST(PlansAndNames, AComparisonReadsNoNeighboursAndARefusedAnswerHasNoStar) {
   }
 }
 
+TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
+  Chat chat;
+  QList<compose::ComposePlan> ran;
+  int runsInAnswer = 2;
+  chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+    ran << plan;
+    compose::ComposedAnswerFields f{plan};
+    for (int i = 0; i < runsInAnswer; ++i)
+      f.runs << compose::ComposeStepRun(compose::ComposeStepRunFields{
+          plan.steps().first(),
+          compose::ComposeWindow(i == 0 ? QStringLiteral("20250301") : QStringLiteral("20240301"),
+                                 i == 0 ? QStringLiteral("20250331") : QStringLiteral("20240331"),
+                                 compose::ComposePeriodSource::window),
+          QStringLiteral("Sales")});
+    co_return compose::ComposedAnswer(std::move(f));
+  };
+  QList<FinalDatePickerInputs> asked;
+  chat.services.pickPeriod = [&](FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    asked << in;
+    co_return FinalDateSelection{QStringLiteral("20230301"), QStringLiteral("20230331")};
+  };
+  chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  chat.askAndSettle(QStringLiteral("march sales against last march"));
+  const int key = chat.state.turnRows().back().turnKey;
+  QCoro::waitFor(chat.state.changePeriod(key, false));
+  QCoro::waitFor(chat.state.changePeriod(key, true));
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_FALSE(asked[0].mustNotOverlap);  // period A has no guard
+  ASSERT_TRUE(asked[1].mustNotOverlap);
+  EXPECT_EQ(asked[1].mustNotOverlap->fromYmd, u"20250301");
+  EXPECT_EQ(asked[1].initial.fromYmd, u"20240301");
+  EXPECT_NE(asked[0].title, asked[1].title);
+  ASSERT_EQ(ran.size(), 3);
+  EXPECT_NE(ran[1], ran[0]);
+  EXPECT_EQ(chat.card().value("kind").toString(), u"composed");
+  // With one step run there is no period B to change.
+  runsInAnswer = 1;
+  chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
+  chat.askAndSettle(QStringLiteral("march sales"));
+  QCoro::waitFor(chat.state.changePeriod(chat.state.turnRows().back().turnKey, true));
+  EXPECT_EQ(asked.size(), 2);
+}
+
 TEST(PlansAndNames, AnOfferWithoutAnAdapterHandsOverOnAFirstRun) {
   Chat chat;
   int runs = 0;
@@ -844,7 +889,11 @@ TEST(AiAskScreenView, GalleryOfStatesAndCards) {
                                        {{QStringLiteral("ledger"), QStringLiteral("Cash in hand")}}),
                            clarify,
                            openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month"), {},
-                                       QStringLiteral("by godown"))};
+                                       QStringLiteral("by godown")),
+                           planOutcome(compose::ComposeShape::comparePeriods)};
+          chat.services.runPlan = [](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+            co_return answerOf(plan, false);
+          };
           Shown shown(chat, size);
           ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
           ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->introRows().size() > 3; }));
@@ -852,7 +901,8 @@ TEST(AiAskScreenView, GalleryOfStatesAndCards) {
           shown.state->setInputText(QStringLiteral("sales"));
           look(shown, QStringLiteral("strip"));
           for (const char* q : {"What will the weather be like in Pune during the next monsoon?",
-                                "How much does Cash in hand owe us?", "sales", "Sales by month by godown"})
+                                "How much does Cash in hand owe us?", "sales", "Sales by month by godown",
+                                "Sales this May against last May"})
             QCoro::waitFor(shown.state->ask(QString::fromUtf8(q)));
           look(shown, QStringLiteral("turns"));
           EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
