@@ -98,6 +98,18 @@ QString nameOf(const AiAskNames& names, const QString& kind) {
   return {};
 }
 
+AiAskListRow headRow(const QString& key, const QString& text) {
+  AiAskListRow r;
+  r.rowKey = key;
+  r.kind = QStringLiteral("head");
+  r.text = text;
+  return r;
+}
+
+AiAskOpen openOf(const FinalQuestionListing& listing, const QString& fromYmd, const QString& toYmd, bool periodNamed) {
+  return AiAskOpen{listing, fromYmd, toYmd, periodNamed, {}, {}, {}, {}, {}, {}, {}};
+}
+
 bool refusal(AiAskTurnKind k) {
   return k == AiAskTurnKind::declined || k == AiAskTurnKind::unreadable || k == AiAskTurnKind::failed ||
          k == AiAskTurnKind::noKey;
@@ -119,9 +131,19 @@ bool aiAskFallbackShowsInstead(const AiAskFallbackAnswer& a) {
 
 AiAskScreenServices AiAskScreenServices::defaults() { return {}; }
 
+namespace {
+// A custom range of the picker: its label, key and the rest as the picker's defaults.
+FinalDateSelection customRange(const QString& fromYmd, const QString& toYmd) {
+  FinalDateSelection s;
+  s.fromYmd = fromYmd;
+  s.toYmd = toYmd;
+  return s;
+}
+}  // namespace
+
 std::optional<FinalDateSelection> aiAskComparisonGuard(bool comparison, const QString& fromYmd, const QString& toYmd) {
   if (!comparison) return std::nullopt;
-  return FinalDateSelection{fromYmd, toYmd};
+  return customRange(fromYmd, toYmd);
 }
 
 struct AiAskScreenState::Turn {
@@ -476,7 +498,9 @@ QCoro::Task<void> AiAskScreenState::remember(AiAskSavedQuestion question) {
   QPointer<AiAskScreenState> self(this);
   const int epoch = epoch_;
   const QString guid = p_.companyGuid;
-  AiAskSavedQuestion stamped = question.copyWith({.savedAt = nowMs()});
+  AiAskSavedQuestion::CopyArgs stamp;
+  stamp.savedAt = nowMs();
+  AiAskSavedQuestion stamped = question.copyWith(stamp);
   auto job = store().addRecent(guid, stamped);
   AiAskSavedList list = co_await std::move(job);
   if (!current(self, epoch)) co_return;
@@ -1191,7 +1215,7 @@ QCoro::Task<void> AiAskScreenState::changePeriod(int turnKey, bool comparison) {
   QPointer<AiAskScreenState> self(this);
   auto dateApi = std::make_shared<FinalDateApi>(rpc());
   FinalDatePickerInputs inputs;
-  inputs.initial = FinalDateSelection{changed->from, changed->to};
+  inputs.initial = customRange(changed->from, changed->to);
   inputs.api = dateApi.get();
   inputs.title = compose::composePeriodPickerTitle(comparison, other->from, other->to, turn->plan->shape());
   inputs.mustNotOverlap = aiAskComparisonGuard(comparison, runs[0]->window->from, runs[0]->window->to);
@@ -1325,7 +1349,10 @@ void AiAskScreenState::redrawStrip() {
 
 AiAskSavedQuestion AiAskScreenState::here(const AiAskSavedQuestion& q) const {
   if (q.companyGuid()) return q;
-  return q.copyWith({.companyGuid = p_.companyGuid, .companyName = p_.companyName});
+  AiAskSavedQuestion::CopyArgs args;
+  args.companyGuid = p_.companyGuid;
+  args.companyName = p_.companyName;
+  return q.copyWith(args);
 }
 
 bool AiAskScreenState::isFavourite(const AiAskSavedQuestion& q) const {
@@ -1489,11 +1516,11 @@ void AiAskScreenState::redrawSheet() {
   for (const auto& q : d_->recent)
     if (onScreen(q)) recent << q;
   if (!favs.isEmpty()) {
-    rows.push_back({QStringLiteral("ai-ask-sheet-favourites"), QStringLiteral("head"), QStringLiteral("Favourites")});
+    rows.push_back(headRow(QStringLiteral("ai-ask-sheet-favourites"), QStringLiteral("Favourites")));
     for (const auto& q : favs) rows.push_back(savedRow(q, QStringLiteral("favourite"), true));
   }
   if (!recent.isEmpty()) {
-    rows.push_back({QStringLiteral("ai-ask-sheet-recent"), QStringLiteral("head"), QStringLiteral("Recent")});
+    rows.push_back(headRow(QStringLiteral("ai-ask-sheet-recent"), QStringLiteral("Recent")));
     for (const auto& q : recent) rows.push_back(savedRow(q, QStringLiteral("recent"), true));
   }
   sheet_->setRows(std::move(rows));
@@ -1521,7 +1548,7 @@ QCoro::Task<void> AiAskScreenState::reopen(AiAskSavedQuestion question, QString 
     explicitPeriod = true;
   }
   const auto window = aiAskQuestionWindow(*l, engine_->fields().ctx, from, explicitPeriod, to);
-  AiAskOpen decision{*l, window.first, window.second, explicitPeriod};
+  AiAskOpen decision = openOf(*l, window.first, window.second, explicitPeriod);
   for (auto it = question.names().cbegin(); it != question.names().cend(); ++it) decision.names.append({it.key(), it.value()});
   if (explicitPeriod) decision.period = question.period();
   TurnPtr turn = addTurn(question.text());

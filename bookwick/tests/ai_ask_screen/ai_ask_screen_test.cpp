@@ -103,11 +103,16 @@ AiAskTurn outcome(AiAskTurnKind kind, std::optional<QString> why = std::nullopt,
   return t;
 }
 
+AiAskOpen openOf(const QString& id, const QString& wording) {
+  return AiAskOpen{listingOf(id, wording), QStringLiteral("20240401"), QStringLiteral("20250331"), false, {}, {}, {},
+                   {}, {}, {}, {}};
+}
+
 AiAskTurn openOutcome(const QString& id, const QString& wording, AiAskNames names = {},
                       std::optional<QString> deviation = std::nullopt) {
   AiAskTurn t;
   t.kind = AiAskTurnKind::open;
-  AiAskOpen o{listingOf(id, wording), QStringLiteral("20240401"), QStringLiteral("20250331")};
+  AiAskOpen o = openOf(id, wording);
   o.names = names;
   o.deviation = deviation;
   t.open = o;
@@ -118,7 +123,7 @@ AiAskTurn openOutcome(const QString& id, const QString& wording, AiAskNames name
 class Chat {
  public:
   explicit Chat(QString scopeId = {}) : saved(prefs), script(std::make_shared<Script>()) {
-    script->handler = [this](QString name, Json params) -> QCoro::Task<Json> {
+    script->handler = [this](QString name, Json) -> QCoro::Task<Json> {
       calls << name;
       if (name == QLatin1String("getFinalQuestions")) {
         const int n = menuCalls++;
@@ -523,7 +528,10 @@ TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
   QList<FinalDatePickerInputs> asked;
   chat.services.pickPeriod = [&](FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
     asked << in;
-    co_return FinalDateSelection{QStringLiteral("20230301"), QStringLiteral("20230331")};
+    FinalDateSelection picked;
+    picked.fromYmd = QStringLiteral("20230301");
+    picked.toYmd = QStringLiteral("20230331");
+    co_return picked;
   };
   chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
   chat.start();
@@ -602,7 +610,9 @@ TEST(CardsIntroKeys, RefusalCardsAndTheirReasons) {
     EXPECT_EQ(card.value("text").toString(), c.text);
     EXPECT_EQ(card.value("search").toBool(), c.search) << c.text.toStdString();
     if (c.turn.kind == AiAskTurnKind::failed) failedCard = card;
-    if (c.turn.kind == AiAskTurnKind::noKey) EXPECT_EQ(card, failedCard);
+    if (c.turn.kind == AiAskTurnKind::noKey) {
+      EXPECT_EQ(card, failedCard);
+    }
   }
 }
 
@@ -613,8 +623,7 @@ TEST(CardsIntroKeys, ClarifyOptionsAndAChoiceWithoutADecision) {
   AiAskClarify c;
   c.question = QStringLiteral("Which one?");
   c.options = {{QStringLiteral("By month"),
-                AiAskOpen{listingOf(QStringLiteral("sales.month"), QStringLiteral("Sales by month")),
-                          QStringLiteral("20240401"), QStringLiteral("20250331")}},
+                openOf(QStringLiteral("sales.month"), QStringLiteral("Sales by month"))},
                {QStringLiteral("Something else"), std::nullopt}};
   t.clarify = c;
   chat.outcomes.push_back(t);
@@ -664,7 +673,9 @@ TEST(CardsIntroKeys, NineRecentsAnotherCompanysFavouriteAndAsksAiAgain) {
   EXPECT_EQ(more(), u"See all 9");
   EXPECT_EQ(rowsOf(QStringLiteral("ai-ask-favourite-")), 0);
   for (const AiAskListRow& r : chat.state.introRows())
-    if (r.rowKey.startsWith(u"ai-ask-recent-") && r.kind == u"row") EXPECT_EQ(r.caption, u"Asks AI again");
+    if (r.rowKey.startsWith(u"ai-ask-recent-") && r.kind == u"row") {
+      EXPECT_EQ(r.caption, u"Asks AI again");
+    }
   chat.state.tapRow(QStringLiteral("more"));
   EXPECT_EQ(rowsOf(QStringLiteral("ai-ask-recent-")), 9 + 1);
   EXPECT_EQ(more(), u"Show fewer");
@@ -874,8 +885,7 @@ TEST(AiAskScreenView, GalleryOfStatesAndCards) {
           AiAskClarify c;
           c.question = QStringLiteral("Do you mean the sales of one customer, or all sales by month?");
           c.options = {{QStringLiteral("Sales by month"),
-                        AiAskOpen{listingOf(QStringLiteral("sales.month"), QStringLiteral("Sales by month")),
-                                  QStringLiteral("20240401"), QStringLiteral("20250331")}},
+                        openOf(QStringLiteral("sales.month"), QStringLiteral("Sales by month"))},
                        {QStringLiteral("Something else entirely, with a long label that has to wrap"), std::nullopt}};
           clarify.clarify = c;
           chat.neighbours = {{"offers",
