@@ -3,6 +3,7 @@
 // model), the server-model fallback, the saved-question store, the preferences store, the clock and the
 // page openers. The program's own come from defaults(); a test passes scripted ones.
 #include "ai_ask/ai_ask_engine.h"
+#include "ai_ask/ai_ask_names.h"
 #include "ai_ask/compose/compose_engine.h"
 #include "core/json.h"
 #include "kits/final_shared/final_date_selector.h"
@@ -51,6 +52,20 @@ bool aiAskFallbackShowsInstead(const AiAskFallbackAnswer& answer);
 // The period the picker must not overlap: period A (from, to) while period B is changed, else none.
 std::optional<FinalDateSelection> aiAskComparisonGuard(bool comparison, const QString& fromYmd, const QString& toYmd);
 
+// What the sheet asking which name was meant gives: search instead, or the row tapped.
+struct AiAskNameChoice {
+  bool search = false;
+  std::optional<FinalHomeSearchRow> row;
+};
+
+// What the full-page picker of a name is opened with.
+struct AiAskPickRequest {
+  QString kind;
+  QString name;
+  bool nothingClose = false;  // the picker then says that nothing close was found
+  std::optional<QString> notice;
+};
+
 struct AiAskScreenServices {
   std::shared_ptr<const FinalQuestionApi> api;       // none: the shared client
   std::shared_ptr<AiAskFallbackClient> fallback;     // none: no fallback
@@ -72,6 +87,13 @@ struct AiAskScreenServices {
   // The compose engine's plan run; none: runComposePlan.
   std::function<QCoro::Task<compose::ComposedAnswer>(compose::ComposePlan, compose::ComposeRunArgs)> runPlan;
 
+  // The sheet of candidate names (kind, typed name, candidates at 0.6 or more); none when it closed without a
+  // choice. None set: no sheet is shown, as if it were closed.
+  std::function<QCoro::Task<std::optional<AiAskNameChoice>>(QString kind, QString name,
+                                                            QList<ai_ask::AiAskNameScore> candidates)>
+      askWhichName;
+  // The full-page picker of the kind's names; none when the user left it. None set: nothing is picked.
+  std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(AiAskPickRequest)> pick;
   // The period picker; none: the app's picker through the screen's dialog host.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> pickPeriod;
 

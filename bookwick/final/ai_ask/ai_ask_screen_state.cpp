@@ -87,6 +87,22 @@ std::optional<QString> preselectName(const FinalQuestionPreselect& p, const QStr
   return std::nullopt;
 }
 
+// What an opening passes on, as the trace writes it.
+QString passingLine(const FinalQuestionPreselect& p) {
+  QStringList parts;
+  const auto named = [&](const char* word, const std::optional<QString>& name, const std::optional<QString>& guid) {
+    if (guid) parts << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(word), name.value_or(QString()), *guid);
+  };
+  named("ledger", p.ledgerName, p.ledgerGuid);
+  named("group", p.groupName, p.groupGuid);
+  named("customer", p.customerName, p.customerGuid);
+  named("item", p.itemName, p.itemGuid);
+  if (p.stockGroupGuid) parts << QStringLiteral("stock group ") + *p.stockGroupGuid;
+  named("godown", p.godownName, p.godownGuid);
+  named("sales bill", p.voucherLabel, p.voucherGuid);
+  return parts.isEmpty() ? QStringLiteral("no name passed") : QStringLiteral("passing ") + parts.join(QStringLiteral(", "));
+}
+
 QVariantMap button(const QString& key, const QString& label, const QString& action, const QString& arg = {}) {
   return {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}, {QStringLiteral("action"), action},
           {QStringLiteral("arg"), arg}};
@@ -932,6 +948,18 @@ QCoro::Task<void> AiAskScreenState::open(TurnPtr turn, AiAskOpen decision, QStri
     const KindInfo* k = kindInfo(neededKind);
     const QString section = QString::fromLatin1(k->section);
     std::optional<FinalHomeSearchRow> row;
+    const auto pickRow = [&](bool nothingClose) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+      if (!services_.pick) co_return std::nullopt;
+      AiAskPickRequest request{neededKind, neededName, nothingClose, std::nullopt};
+      if (nothingClose) request.notice = aiAskNothingCloseNotice(kindWord(neededKind), neededName);
+      auto job = services_.pick(request);
+      co_return co_await std::move(job);
+    };
+    const auto pickedLine = [&](const std::optional<FinalHomeSearchRow>& r) {
+      trace->add(QStringLiteral("picked"), r ? QStringLiteral("%1 (%2)").arg(r->label, r->entityGuid)
+                                              : QStringLiteral("nothing chosen"));
+    };
+    bool failed = false;
     try {
       QPointer<AiAskScreenState> me(this);
       AiAskSearch search = [me](const QString& sec, const QString& q) -> QCoro::Task<AiAskSearchReply> {
@@ -953,11 +981,42 @@ QCoro::Task<void> AiAskScreenState::open(TurnPtr turn, AiAskOpen decision, QStri
       }
       trace->add(QStringLiteral("resolver"), head);
       if (!isCurrent()) co_return;
-      if (!resolved.needsChoice) row = resolved.chosen;
-      else trace->add(QStringLiteral("picked"), QStringLiteral("nothing chosen"));
+      if (!resolved.needsChoice) {
+        row = resolved.chosen;
+      } else {
+        QList<AiAskNameScore> candidates;
+        for (const AiAskNameScore& sc : resolved.scores)
+          if (sc.score >= 0.6) candidates << sc;
+        std::optional<AiAskNameChoice> choice;
+        if (!candidates.isEmpty()) {
+          QStringList shown;
+          for (int i = 0; i < candidates.size() && i < 6; ++i)
+            shown << QStringLiteral("%1 %2 (%3)").arg(candidates[i].row.label)
+                         .arg(candidates[i].score, 0, 'f', 2).arg(candidates[i].reason);
+          if (services_.askWhichName) {
+            auto sheet = services_.askWhichName(neededKind, neededName, candidates);
+            choice = co_await std::move(sheet);
+          }
+          trace->add(QStringLiteral("options"), shown.join(QStringLiteral(" | ")));
+          if (!isCurrent()) co_return;
+        }
+        if (choice && choice->row) {
+          row = choice->row;
+        } else if (candidates.isEmpty() || (choice && choice->search)) {
+          auto p = pickRow(candidates.isEmpty());
+          row = co_await std::move(p);
+        }
+        pickedLine(row);
+      }
     } catch (const std::exception& e) {
       trace->fail(QStringLiteral("resolver"),
                   section + QStringLiteral(" \"") + neededName + QStringLiteral("\": ") + QString::fromUtf8(e.what()));
+      failed = true;
+    }
+    if (failed && isCurrent()) {
+      auto p = pickRow(false);
+      row = co_await std::move(p);
+      pickedLine(row);
     }
     if (!isCurrent()) co_return;
     if (row && row->companyGuid != guid) row.reset();
@@ -980,7 +1039,7 @@ QCoro::Task<void> AiAskScreenState::open(TurnPtr turn, AiAskOpen decision, QStri
   trace->add(QStringLiteral("open"), decision.listing.destination().value_or(QStringLiteral("answer screen")) +
                                          QStringLiteral(" · ") + decision.fromYmd + QStringLiteral("..") + decision.toYmd +
                                          QStringLiteral(" · ") +
-                                         (pre.isEmpty() ? QStringLiteral("no name passed") : QStringLiteral("passing a name")));
+                                         passingLine(pre));
   for (const QString& n : notes) trace->add(QStringLiteral("note"), n);
 
   QMap<QString, QString> kept;

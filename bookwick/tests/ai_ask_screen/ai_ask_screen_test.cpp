@@ -123,7 +123,7 @@ AiAskTurn openOutcome(const QString& id, const QString& wording, AiAskNames name
 class Chat {
  public:
   explicit Chat(QString scopeId = {}) : saved(prefs), script(std::make_shared<Script>()) {
-    script->handler = [this](QString name, Json) -> QCoro::Task<Json> {
+    script->handler = [this](QString name, Json params) -> QCoro::Task<Json> {
       calls << name;
       if (name == QLatin1String("getFinalQuestions")) {
         const int n = menuCalls++;
@@ -131,6 +131,7 @@ class Chat {
         if (menuError) std::rethrow_exception(menuError);
         co_return menus.count(n) ? menus[n] : menuReply(askable);
       }
+      if (name == QLatin1String("searchFinalHome")) co_return searchReply(params);
       if (name == QLatin1String("getAiAskNeighbours")) {
         if (neighbourGate) co_await neighbourGate->pass();
         co_return neighbours;
@@ -199,6 +200,31 @@ class Chat {
   Gate* neighbourGate = nullptr;
   Gate* askGate = nullptr;
   std::optional<FinalQuestionOpen> lastOpen;
+  // The names the home search finds (kind, guid, label, customer), echoed in the reply's shape.
+  struct Found {
+    const char* kind;
+    const char* guid;
+    const char* label;
+    bool customer;
+  };
+  std::vector<Found> found;
+  Json searchReply(const Json& request) const {
+    Json rows = Json::array();
+    const std::string section = request.value("section", std::string());
+    for (const Found& f : found)
+      if (section == f.kind) {
+        Json row = {{"company_guid", request.at("companyGuid")}, {"kind", f.kind}, {"entity_guid", f.guid},
+                    {"label", f.label}, {"subtitle", ""}};
+        if (f.customer) row["is_customer"] = true;
+        rows.push_back(row);
+      }
+    return {{"company_guid", request.at("companyGuid")}, {"query", request.at("query")},
+            {"from_date", request.at("fromDate")}, {"to_date", request.at("toDate")}, {"view", "sections"},
+            {"section", request.at("section")}, {"offset", request.at("offset")}, {"page_size", request.at("pageSize")},
+            {"pick", request.at("pick")}, {"snapshot", "s1"},
+            {"sections", Json::array({{{"key", section}, {"rows", rows}, {"total", rows.size()}, {"offset", request.at("offset")},
+                                       {"has_more", false}, {"next_count", 0}, {"next_offset", nullptr}}})}};
+  }
 };
 
 // ---- the ask flow ----
@@ -414,6 +440,79 @@ TEST(PlansAndNames, NamesOfOtherKindsBecomeNotes) {
     EXPECT_EQ(notes, c.notes) << c.id;
     EXPECT_TRUE(chat.lastOpen->pre.isEmpty()) << c.id;
   }
+}
+
+TEST(PlansAndNames, ANameIsChosenFromTheSheetOrThePicker) {
+  struct Case {
+    const char* name;
+    std::vector<Chat::Found> found;
+    bool sheet;   // the sheet is asked; it answers with its first candidate
+    bool picker;  // else the picker is asked, with its notice
+  };
+  const std::vector<Case> cases = {
+      {"Vardo", {{"ledger", "g1", "Vardo Traders", true}, {"ledger", "g2", "Vardo Traders Pune", true}}, true, false},
+      {"Zzyzx", {}, false, true},
+  };
+  for (const Case& c : cases) {
+    Chat chat;
+    chat.found = c.found;
+    QList<QList<AiAskNameScore>> sheets;
+    QList<AiAskPickRequest> picks;
+    chat.services.askWhichName = [&](QString, QString, QList<AiAskNameScore> candidates)
+        -> QCoro::Task<std::optional<AiAskNameChoice>> {
+      sheets << candidates;
+      co_return AiAskNameChoice{false, candidates.first().row};
+    };
+    chat.services.pick = [&](AiAskPickRequest r) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+      picks << r;
+      FinalHomeSearchRow row;
+      row.companyGuid = QStringLiteral("c1");
+      row.kind = QStringLiteral("ledger");
+      row.entityGuid = QStringLiteral("picked");
+      row.label = QStringLiteral("Picked Customer");
+      row.isCustomer = true;
+      co_return row;
+    };
+    chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                        {{QStringLiteral("customer"), QString::fromLatin1(c.name)}}));
+    chat.start();
+    ASSERT_TRUE(chat.ready());
+    chat.askAndSettle(QStringLiteral("dues of ") + QString::fromLatin1(c.name));
+    ASSERT_EQ(chat.opened.size(), 1) << c.name;
+    EXPECT_EQ(sheets.size(), c.sheet ? 1 : 0) << c.name;
+    for (const auto& list : sheets)
+      for (const AiAskNameScore& sc : list) EXPECT_GE(sc.score, 0.6) << c.name;
+    ASSERT_EQ(picks.size(), c.picker ? 1 : 0) << c.name;
+    if (c.picker) {
+      EXPECT_TRUE(picks.first().nothingClose);
+      EXPECT_TRUE(picks.first().notice.has_value());
+      EXPECT_EQ(chat.lastOpen->pre.customerGuid, u"picked");
+    } else {
+      EXPECT_EQ(chat.lastOpen->pre.customerGuid, sheets.first().first().row.entityGuid);
+    }
+  }
+}
+
+TEST(PlansAndNames, AnotherCompanysRowIsNeverUsed) {
+  Chat chat;
+  chat.services.pick = [](AiAskPickRequest) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+    FinalHomeSearchRow row;
+    row.companyGuid = QStringLiteral("c9");
+    row.kind = QStringLiteral("ledger");
+    row.entityGuid = QStringLiteral("theirs");
+    row.label = QStringLiteral("Their Customer");
+    row.isCustomer = true;
+    co_return row;
+  };
+  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                      {{QStringLiteral("customer"), QStringLiteral("Nobody")}}));
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  chat.askAndSettle(QStringLiteral("dues of Nobody"));
+  ASSERT_EQ(chat.opened.size(), 1);
+  EXPECT_FALSE(chat.lastOpen->pre.customerGuid);
+  EXPECT_TRUE(chat.card().value("notes").toStringList().contains(
+      u"No customer was chosen for \"Nobody\"; choose one on the next screen."));
 }
 
 TEST(PlansAndNames, OpensInsteadTrueAndFalse) {
