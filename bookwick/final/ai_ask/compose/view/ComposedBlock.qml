@@ -3,22 +3,23 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
+import Velmora.Final.Shared
 
-// One block of a composed answer, drawn by its type "t"; containers hold further blocks.
-Item {
+// One block of a composed answer, drawn by its type "t"; containers hold further blocks. The block is
+// its own loader (a table holds hundreds of blocks, so each holds no item it does not need); a block
+// with space above or below it is wrapped once more.
+Loader {
     id: root
     property var block: ({})
     property QtObject host: null
     readonly property real padTop: block.top !== undefined ? block.top : 0
     readonly property real padBottom: block.bottom !== undefined ? block.bottom : 0
-    implicitHeight: padTop + (body.item ? body.item.implicitHeight : 0) + padBottom
-    implicitWidth: body.item ? body.item.implicitWidth : 0
-    height: implicitHeight
+    sourceComponent: padTop > 0 || padBottom > 0 ? paddedPart : part(block.t)
 
     // One switch, not a map made per block: a table holds hundreds of blocks.
     function part(t) {
         switch (t) {
-        case "text": return block.ask ? askPart : textPart
+        case "text": return block.ask ? askPart : block.maxWidth !== undefined ? narrowTextPart : textPart
         case "gap": return gapPart
         case "card": return cardPart
         case "column": return columnPart
@@ -31,6 +32,7 @@ Item {
         case "figure": return figurePart
         case "changeRow": return changeRowPart
         case "bar": return barPart
+        case "barLine": return barLinePart
         case "abBar": return abBarPart
         case "diverging": return divergingPart
         case "nameAmount": return nameAmountPart
@@ -40,15 +42,23 @@ Item {
         case "columnHeads": return headsPart
         case "tilePair": return tilePairPart
         case "trendChart": return trendPart
+        case "comparePair": return comparePairPart
         }
         return null
     }
 
-    Loader {
-        id: body
-        y: root.padTop
-        width: root.width
-        sourceComponent: root.part(root.block.t)
+    Component {
+        id: paddedPart
+        Item {
+            implicitHeight: root.padTop + (body.item ? body.item.implicitHeight : 0) + root.padBottom
+            implicitWidth: body.item ? body.item.implicitWidth : 0
+            Loader {
+                id: body
+                y: root.padTop
+                width: parent.width
+                sourceComponent: root.part(root.block.t)
+            }
+        }
     }
 
     // Nested blocks, loaded by URL: a block may hold blocks.
@@ -104,14 +114,15 @@ Item {
     }
 
     // A plain text, or one shown through the assistant's translated text: each made only when needed.
+    Component { id: textPart; Styled { wrapMode: Text.Wrap; look: block } }
     Component {
-        id: textPart
+        id: narrowTextPart
         Item {
             implicitHeight: plain.implicitHeight
             implicitWidth: plain.implicitWidth
             Styled {
                 id: plain
-                width: block.maxWidth !== undefined ? Math.min(parent.width, block.maxWidth) : parent.width
+                width: Math.min(parent.width, block.maxWidth)
                 wrapMode: Text.Wrap
                 look: block
             }
@@ -277,6 +288,21 @@ Item {
             track: block.cardTrack ? OnbPalette.card : OnbPalette.track
             Accessible.role: Accessible.Indicator
             Accessible.name: block.label
+        }
+    }
+    Component {
+        id: barLinePart
+        Column {
+            ComposedBarPaint {
+                width: parent.width
+                height: block.bar.height
+                fraction: block.bar.fraction
+                color: block.bar.color
+                track: block.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                Accessible.role: Accessible.Indicator
+                Accessible.name: block.bar.label
+            }
+            Styled { width: parent.width; wrapMode: Text.Wrap; look: block.line }
         }
     }
     Component {
@@ -588,6 +614,15 @@ Item {
                     }
                 }
             }
+        }
+    }
+    Component {
+        id: comparePairPart
+        FinalComparePairStrip {
+            objectName: block.key
+            selection: block.main
+            comparison: block.compare
+            onChoiceChosen: (choice) => { if (root.host) root.host.comparePair(choice) }
         }
     }
 }
