@@ -5,13 +5,16 @@ import Velmora.Final.AiAsk
 
 // The assistant chat: the bar, the mode segment, the body (loading, a centred text, the intro or the
 // turns), the suggestion strip and the input bar. The state words and decides everything.
-//   companyGuid, companyName, fromDate, toDate (yyyyMMdd or ISO), scopeId (optional).
+//   companyGuid, companyName, fromYmd, toYmd (yyyyMMdd; the doors' names) or fromDate, toDate (ISO),
+//   scopeId (optional).
 Rectangle {
     id: screen
     objectName: "aiAskScreen"
     property alias screenState: viewState
     property string companyGuid
     property string companyName
+    property string fromYmd
+    property string toYmd
     property string fromDate
     property string toDate
     property string scopeId
@@ -22,10 +25,12 @@ Rectangle {
 
     AiAskScreenState { id: viewState }
 
-    function reopen() { viewState.open(companyGuid, companyName, fromDate, toDate, scopeId) }
+    function reopen() { viewState.open(companyGuid, companyName, fromYmd || fromDate, toYmd || toDate, scopeId) }
     onCompanyGuidChanged: if (completed) reopen()
     onFromDateChanged: if (completed) reopen()
     onToDateChanged: if (completed) reopen()
+    onFromYmdChanged: if (completed) reopen()
+    onToYmdChanged: if (completed) reopen()
     property bool completed: false
     Component.onCompleted: { completed = true; reopen(); Qt.callLater(input.forceActiveFocus) }
 

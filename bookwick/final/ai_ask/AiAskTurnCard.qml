@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Final.ComposedAnswer
+import Velmora.LlmVevoru11Oct
 
 // One turn: the user's bubble, then the card of its kind as the state words it (busy, working, the
 // fallback's answer, refusals, a question back, a composed answer, or a ready answer to open).
@@ -66,10 +67,20 @@ Column {
             y: 12
             width: parent.width - 24
             spacing: 6
+            // The fallback's own card, when its answer came from the fallback client.
+            Loader {
+                width: parent.width
+                active: turn.kind === "vevoru" && !!turn.card.drawn
+                visible: active
+                sourceComponent: LlmVevoru11OctAnswerCard {
+                    width: boxColumn.width
+                    Component.onCompleted: turn.chat.bindFallback(turn.turnKey, cardState)
+                }
+            }
             VText {
                 objectName: "ai-ask-card-title"
                 width: parent.width
-                visible: text !== ""
+                visible: text !== "" && !turn.card.drawn
                 text: turn.card.title || ""
                 wrapMode: Text.Wrap
                 font.pixelSize: 15 * turn.s
@@ -79,7 +90,7 @@ Column {
             VText {
                 objectName: "ai-ask-card-text"
                 width: parent.width
-                visible: text !== ""
+                visible: text !== "" && !turn.card.drawn
                 text: turn.card.text || ""
                 wrapMode: Text.Wrap
                 font.pixelSize: 14 * turn.s

@@ -17,6 +17,8 @@
 #include <qcoro/qcorotask.h>
 
 class FinalQuestionApi;
+class LlmVevoru11OctApi;
+struct LlmVevoru11OctAnswer;
 class PreferencesStore;
 
 namespace ai_ask {
@@ -33,10 +35,10 @@ struct AiAskFallbackAnswer {
   bool nothingRecorded = false;
   QStringList notApplied;
   std::optional<Json> ready;  // the handed-back ready question, a map holding at least "id"
-  std::shared_ptr<const void> record;  // the client's own answer record, for its card
+  std::shared_ptr<const LlmVevoru11OctAnswer> record;  // the client's own answer, for its card; none in tests
 };
 
-// The server-model fallback as the chat uses it.
+// The server-model fallback as the chat uses it; the program's is fallbackOver(LlmVevoru11OctApi).
 class AiAskFallbackClient {
  public:
   virtual ~AiAskFallbackClient() = default;
@@ -44,6 +46,10 @@ class AiAskFallbackClient {
   virtual QCoro::Task<std::optional<AiAskFallbackAnswer>> fallback(QString companyGuid, QString question,
                                                                    QString fromYmd, QString toYmd) = 0;
 };
+
+// The chat's fallback over the fallback client.
+std::shared_ptr<AiAskFallbackClient> aiAskFallbackOver(std::shared_ptr<LlmVevoru11OctApi> api);
+AiAskFallbackAnswer aiAskFallbackAnswerOf(const LlmVevoru11OctAnswer& answer);
 
 // The two display rules: without a deviation (the menu had nothing) and with one (a ready answer covers part).
 bool aiAskFallbackShows(const AiAskFallbackAnswer& answer);
@@ -69,6 +75,7 @@ struct AiAskPickRequest {
 struct AiAskScreenServices {
   std::shared_ptr<const FinalQuestionApi> api;       // none: the shared client
   std::shared_ptr<AiAskFallbackClient> fallback;     // none: no fallback
+  std::shared_ptr<LlmVevoru11OctApi> fallbackApi;    // the fallback card's follow-up pages; none: no paging
   std::shared_ptr<ai_ask::AiAskSavedStore> saved;    // none: over `prefs`
   PreferencesStore* prefs = nullptr;                 // none: the process store
   std::function<qint64()> nowMs;                     // none: the system clock
@@ -97,5 +104,6 @@ struct AiAskScreenServices {
   // The period picker; none: the app's picker through the screen's dialog host.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> pickPeriod;
 
+  // The program's own: the shared question client, the shared fallback client, the stores of the process.
   static AiAskScreenServices defaults();
 };

@@ -1,6 +1,7 @@
 #include "final/ai_ask/ai_ask_screen_state.h"
 
 #include "ai_ask/ai_ask_decoder.h"
+#include "ai_ask/ai_ask_doors.h"
 #include "ai_ask/ai_ask_language.h"
 #include "ai_ask/ai_ask_money_scope.h"
 #include "ai_ask/ai_ask_names.h"
@@ -17,11 +18,15 @@
 #include "core/log.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
+#include "final/ai_ask/search/ai_ask_search_screen_ids.h"
+#include "kits/base/navigator.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
 #include "kits/final_shared/final_date_selector_open.h"
 #include "final/ai_ask/starters/ai_ask_book_facts.h"
 #include "final_records/final_home_search.h"
 #include "kits/qb/final_question_api.h"
+#include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
+#include "llm_vevoru_11oct/llm_vevoru_11oct_api.h"
 #include "platform/preferences_store.h"
 #include "sql_lab/telemetry.h"
 
@@ -145,7 +150,48 @@ bool aiAskFallbackShowsInstead(const AiAskFallbackAnswer& a) {
   return a.status == QLatin1String("answer") || (a.status == QLatin1String("clarify") && !a.suggestions.isEmpty());
 }
 
-AiAskScreenServices AiAskScreenServices::defaults() { return {}; }
+namespace {
+class VevoruFallback final : public AiAskFallbackClient {
+ public:
+  explicit VevoruFallback(std::shared_ptr<LlmVevoru11OctApi> api) : api_(std::move(api)) {}
+  QCoro::Task<std::optional<AiAskFallbackAnswer>> fallback(QString companyGuid, QString question, QString fromYmd,
+                                                           QString toYmd) override {
+    auto api = api_;
+    auto job = api->fallback(companyGuid, question, fromYmd, toYmd);
+    const std::optional<LlmVevoru11OctAnswer> answer = co_await std::move(job);
+    if (!answer) co_return std::optional<AiAskFallbackAnswer>{};
+    co_return std::optional<AiAskFallbackAnswer>(aiAskFallbackAnswerOf(*answer));
+  }
+
+ private:
+  std::shared_ptr<LlmVevoru11OctApi> api_;
+};
+}  // namespace
+
+std::shared_ptr<AiAskFallbackClient> aiAskFallbackOver(std::shared_ptr<LlmVevoru11OctApi> api) {
+  return std::make_shared<VevoruFallback>(std::move(api));
+}
+
+AiAskFallbackAnswer aiAskFallbackAnswerOf(const LlmVevoru11OctAnswer& answer) {
+  AiAskFallbackAnswer out;
+  out.status = answer.status;
+  out.verdict = answer.verdict;
+  out.title = answer.title;
+  out.message = answer.message;
+  out.suggestions = answer.suggestions;
+  out.nothingRecorded = answer.nothingRecorded;
+  out.notApplied = answer.notApplied;
+  if (answer.ready) out.ready = *answer.ready;
+  out.record = std::make_shared<const LlmVevoru11OctAnswer>(answer);
+  return out;
+}
+
+AiAskScreenServices AiAskScreenServices::defaults() {
+  AiAskScreenServices s;
+  s.fallbackApi = LlmVevoru11OctApi::shared();
+  s.fallback = aiAskFallbackOver(s.fallbackApi);
+  return s;
+}
 
 namespace {
 // A custom range of the picker: its label, key and the rest as the picker's defaults.
@@ -727,8 +773,20 @@ QCoro::Task<void> AiAskScreenState::ask(QString rawText, std::optional<QString> 
 }
 
 QCoro::Task<void> AiAskScreenState::openSearch(QString question) {
-  if (!services_.openSearch) co_return;
-  auto job = services_.openSearch(question);
+  if (!aiAskCanSearch(question)) co_return;
+  if (services_.openSearch) {
+    auto job = services_.openSearch(question);
+    co_await std::move(job);
+    co_return;
+  }
+  // The search page, by id: this area links nothing of it.
+  auto job = Navigator::instance().push(ScreenIds::aiAskSearch,
+                                        {{QStringLiteral("companyGuid"), p_.companyGuid},
+                                         {QStringLiteral("companyName"), p_.companyName},
+                                         {QStringLiteral("fromYmd"), p_.fromYmd},
+                                         {QStringLiteral("toYmd"), p_.toYmd},
+                                         {QStringLiteral("question"), question},
+                                         {QStringLiteral("call"), QVariant::fromValue(rpc())}});
   co_await std::move(job);
 }
 
@@ -1288,6 +1346,27 @@ QCoro::Task<void> AiAskScreenState::changePeriod(int turnKey, bool comparison) {
   co_await std::move(run);
 }
 
+void AiAskScreenState::bindFallback(int turnKey, QObject* object) {
+  auto* card = qobject_cast<LlmVevoru11OctAnswerCardState*>(object);
+  TurnPtr turn = turnByKey(turnKey);
+  if (!card || !turn || !turn->fallbackAnswer || !turn->fallbackAnswer->record) return;
+  QPointer<AiAskScreenState> self(this);
+  LlmVevoru11OctCardServices s;
+  s.onAsk = [self](const QString& question) {
+    if (self) launchAndLog(self->ask(question), QStringLiteral("[AI-ASK] "));
+  };
+  if (turn->fallbackAnswer->status == QLatin1String("answer"))
+    s.onMore = [self, turn](const LlmVevoru11OctAnswer& merged) {
+      if (!self) return;
+      turn->fallbackAnswer = aiAskFallbackAnswerOf(merged);
+      self->redrawTurns();
+    };
+  if (auto api = services_.fallbackApi)
+    s.loadMore = [api](LlmVevoru11OctAnswer answer) { return api->more(std::move(answer)); };
+  card->setServices(std::move(s));
+  card->setAnswer(*turn->fallbackAnswer->record);
+}
+
 void AiAskScreenState::bindComposed(int turnKey, QObject* object) {
   auto* view = qobject_cast<compose::ComposedAnswerViewState*>(object);
   TurnPtr turn = turnByKey(turnKey);
@@ -1716,7 +1795,8 @@ QVariantMap AiAskScreenState::cardOf(const Turn& t) const {
                      {QStringLiteral("title"), a.title},
                      {QStringLiteral("text"), a.message},
                      {QStringLiteral("status"), a.status},
-                     {QStringLiteral("search"), a.status != QLatin1String("answer") && bool(services_.openSearch)}};
+                     {QStringLiteral("drawn"), bool(a.record)},
+                     {QStringLiteral("search"), a.status != QLatin1String("answer") && aiAskCanSearch(t.wording)}};
     if (t.deviation && t.outcome && t.outcome->kind == AiAskTurnKind::open && t.outcome->open)
       card.insert(QStringLiteral("ready"),
                   QStringLiteral("Ready answer for part of it: ") + t.outcome->open->listing.wording());
@@ -1733,7 +1813,7 @@ QVariantMap AiAskScreenState::replyCard(const Turn& t) const {
   const auto plain = [&](const QString& text, const std::optional<QString>& why, bool search) {
     QVariantMap m{{QStringLiteral("kind"), QStringLiteral("plain")}, {QStringLiteral("text"), text}};
     if (why && !why->trimmed().isEmpty()) m.insert(QStringLiteral("why"), QStringLiteral("Why: ") + *why);
-    if (search && bool(services_.openSearch)) m.insert(QStringLiteral("search"), true);
+    if (search && aiAskCanSearch(t.wording)) m.insert(QStringLiteral("search"), true);
     return m;
   };
   if (t.offScreenShelf && scope_) {

@@ -129,6 +129,8 @@ class AiAskScreenState : public ScreenState {
   Q_INVOKABLE void openSaved();
   // Gives a turn's composed answer to the view drawing it.
   Q_INVOKABLE void bindComposed(int turnKey, QObject* composedState);
+  // Gives a turn's fallback answer to the card drawing it.
+  Q_INVOKABLE void bindFallback(int turnKey, QObject* cardState);
 
   // The flows, public so a test awaits them.
   QCoro::Task<void> load();

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
 #include "final/ai_ask/ai_ask_screens.h"
+#include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/shell/shell_screen_ids.h"
@@ -975,10 +976,12 @@ TEST(AiAskScreenView, GalleryOfStatesAndCards) {
             QCoro::waitFor(chat.saved.addRecent(
                 QStringLiteral("c1"), AiAskSavedQuestion(QStringLiteral("How did %1 go in March?").arg(QLatin1String(id)),
                                                          QString::fromLatin1(id))));
-          AiAskFallbackAnswer a;
-          a.status = QStringLiteral("answer");
-          a.title = QStringLiteral("Net sales by month, April 2024 to March 2025");
-          chat.fallback->answer = a;
+          // The fallback's own answer record, drawn by its card.
+          chat.fallback->answer = aiAskFallbackAnswerOf(LlmVevoru11OctAnswer::fromJson(
+              {{"status", "answer"},
+               {"title", "Net sales by month, April 2024 to March 2025"},
+               {"columns", {{{"label", "Month"}, {"role", "text"}}, {{"label", "Net sales"}, {"role", "money"}}}},
+               {"rows", {{"Apr 2024", 125000.5}, {"May 2024", 98000}}}}));
           AiAskTurn clarify;
           clarify.kind = AiAskTurnKind::clarify;
           AiAskClarify c;
@@ -1014,6 +1017,11 @@ TEST(AiAskScreenView, GalleryOfStatesAndCards) {
                                 "Sales this May against last May"})
             QCoro::waitFor(shown.state->ask(QString::fromUtf8(q)));
           look(shown, QStringLiteral("turns"));
+          if (QQuickItem* list = shown.item(QStringLiteral("ai-ask-turns"))) {
+            list->setProperty("follow", false);
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+          }
+          look(shown, QStringLiteral("turns_top"));
           EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
         }
       }
