@@ -1346,6 +1346,18 @@ QCoro::Task<void> AiAskScreenState::changePeriod(int turnKey, bool comparison) {
   co_await std::move(run);
 }
 
+QCoro::Task<void> AiAskScreenState::comparePair(int turnKey, FinalCompareChoice choice) {
+  TurnPtr turn = turnByKey(turnKey);
+  if (!turn || !turn->composed) co_return;
+  const ComposePlan base = turn->plan ? *turn->plan : (*turn->composed)->plan;
+  std::optional<compose::ComposeDates> compared;
+  if (choice.comparison) compared = compose::ComposeDates{choice.comparison->fromYmd, choice.comparison->toYmd};
+  const ComposePlan plan =
+      compose::composePlanWithPeriods(base, compose::ComposeDates{choice.main.fromYmd, choice.main.toYmd}, compared);
+  auto run = runPlan(turn, plan, false);
+  co_await std::move(run);
+}
+
 void AiAskScreenState::bindFallback(int turnKey, QObject* object) {
   auto* card = qobject_cast<LlmVevoru11OctAnswerCardState*>(object);
   TurnPtr turn = turnByKey(turnKey);
@@ -1385,10 +1397,14 @@ void AiAskScreenState::bindComposed(int turnKey, QObject* object) {
     s.onChangePeriod = [self, turnKey] {
       if (self) launchAndLog(self->changePeriod(turnKey, false), QStringLiteral("[AI-ASK] "));
     };
-  if (!answer->refusal && answer->plan.shape() == compose::ComposeShape::comparePeriods)
+  if (!answer->refusal && answer->plan.shape() == compose::ComposeShape::comparePeriods) {
     s.onChangeComparison = [self, turnKey] {
       if (self) launchAndLog(self->changePeriod(turnKey, true), QStringLiteral("[AI-ASK] "));
     };
+    s.onComparePair = [self, turnKey](const FinalCompareChoice& choice) {
+      if (self) launchAndLog(self->comparePair(turnKey, choice), QStringLiteral("[AI-ASK] "));
+    };
+  }
   view->setServices(std::move(s));
   view->setAnswer(*turn->composed);
 }

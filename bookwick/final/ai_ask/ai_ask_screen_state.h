@@ -144,6 +144,8 @@ class AiAskScreenState : public ScreenState {
   QCoro::Task<void> toggleFavourite(ai_ask::AiAskSavedQuestion question);
   // Period A (comparison false) or B of a turn's composed answer, chosen in the picker, then the plan again.
   QCoro::Task<void> changePeriod(int turnKey, bool comparison);
+  // A pair from the compare-pair strip: the turn run again over its periods, not logged.
+  QCoro::Task<void> comparePair(int turnKey, FinalCompareChoice choice);
 
   // "01-04-2024" for "20240401".
   static QString dmy(const QString& ymd);

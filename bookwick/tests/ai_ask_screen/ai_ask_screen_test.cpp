@@ -7,6 +7,8 @@
 #include "final/ai_ask/ai_ask_screens.h"
 #include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
 #include "kits/base/navigator.h"
+#include "final/ai_ask/compose/view/composed_answer_view_state.h"
+#include "kits/final_shared/final_compare_views.h"
 #include "kits/base/screen_registry.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "kits/base/app_brightness.h"
@@ -655,6 +657,64 @@ TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
   chat.askAndSettle(QStringLiteral("march sales"));
   QCoro::waitFor(chat.state.changePeriod(chat.state.turnRows().back().turnKey, true));
   EXPECT_EQ(asked.size(), 2);
+}
+
+// The strip of ready-made pairs on a drawn comparison runs the turn's plan again over the chosen pair,
+// quietly; a refused comparison gets no strip.
+TEST(CardsIntroKeys, AComparePairRunsThePlanAgainOverThePairQuietly) {
+  for (const bool refused : {false, true}) {
+    Chat chat;
+    QList<compose::ComposePlan> ran;
+    chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+      ran << plan;
+      if (refused) co_return answerOf(plan, true);
+      compose::ComposedAnswerFields f{plan};
+      for (int i = 0; i < 2; ++i)
+        f.runs << compose::ComposeStepRun(compose::ComposeStepRunFields{
+            plan.steps().first(),
+            compose::ComposeWindow(i == 0 ? QStringLiteral("20250301") : QStringLiteral("20240301"),
+                                   i == 0 ? QStringLiteral("20250331") : QStringLiteral("20240331"),
+                                   compose::ComposePeriodSource::window),
+            QStringLiteral("Sales")});
+      co_return compose::ComposedAnswer(std::move(f));
+    };
+    chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
+    chat.start();
+    ASSERT_TRUE(chat.ready());
+    chat.askAndSettle(QStringLiteral("march sales against last march"));
+    const int key = chat.state.turnRows().back().turnKey;
+    const auto recentBefore = QCoro::waitFor(chat.saved.recent(QStringLiteral("c1"))).size();
+    compose::ComposedAnswerViewState view;
+    chat.state.bindComposed(key, &view);
+    auto hasStrip = [&] {
+      QVariantList todo;
+      for (const compose::ComposedBlockRow& r : view.blocks()) todo << r.block;
+      while (!todo.isEmpty()) {
+        const QVariantMap b = todo.takeLast().toMap();
+        if (b.value(QStringLiteral("key")) == QStringLiteral("composed-compare-pair")) return true;
+        todo << b.value(QStringLiteral("blocks")).toList();
+      }
+      return false;
+    };
+    EXPECT_EQ(hasStrip(), !refused);
+    FinalDateSelection main, compared;
+    main.fromYmd = QStringLiteral("20250401");
+    main.toYmd = QStringLiteral("20250430");
+    compared.fromYmd = QStringLiteral("20250301");
+    compared.toYmd = QStringLiteral("20250331");
+    view.comparePair(finalCompareChoiceToMap(FinalCompareChoice{main, FinalCompareRelation::before, compared}));
+    QCoreApplication::processEvents();
+    if (refused) {
+      EXPECT_EQ(ran.size(), 1);
+      continue;
+    }
+    ASSERT_EQ(ran.size(), 2);
+    EXPECT_EQ(ran[1], compose::composePlanWithPeriods(ran[0], compose::ComposeDates{main.fromYmd, main.toYmd},
+                                                      compose::ComposeDates{compared.fromYmd, compared.toYmd}));
+    EXPECT_NE(ran[1], ran[0]);
+    EXPECT_EQ(QCoro::waitFor(chat.saved.recent(QStringLiteral("c1"))).size(), recentBefore);  // not logged again
+    EXPECT_EQ(chat.card().value("kind").toString(), u"composed");
+  }
 }
 
 TEST(PlansAndNames, AnOfferWithoutAnAdapterHandsOverOnAFirstRun) {
