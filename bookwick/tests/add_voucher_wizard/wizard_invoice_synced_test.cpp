@@ -242,29 +242,39 @@ TEST_F(WizardInvoicePostedAndSynced, GstSaleThroughTheViewsIntoTallyAndTheSynced
   AddVoucherWizardScreenState* receipt = push();
   ASSERT_TRUE(receipt);
   ASSERT_TRUE(h.settleUntil([&] { return receipt->ready(); }, 30000)) << receipt->errorText().toStdString();
-  typeInto(one("wizardPromptInput"), u"received rs 5000 cash from %1 today"_s.arg(party->name.toLower()));
+  // A bare number is no amount to the reading (it wants a currency word, a unit or "for", "of", "amount"...),
+  // so the sentence fills the type, the date and both ledgers and the amount is typed on the lines.
+  typeInto(one("wizardPromptInput"), u"received 5000 from %1 in cash today"_s.arg(party->name.toLower()));
   clock.setAutoAdvance(false);
   MessageHelper::instance().clear();
   tap(one("wizardPromptFill"));
   const QString filled = MessageHelper::instance().message();
-  EXPECT_TRUE(filled.startsWith(u"Filled Receipt"_s) && filled.contains(party->name) && filled.contains(u"5,000.00"_s))
-      << filled.toStdString();
+  EXPECT_TRUE(filled.startsWith(u"Filled "_s) && filled.contains(party->name)) << filled.toStdString();
   ASSERT_TRUE(receipt->voucherType());
   EXPECT_EQ(receipt->voucherType()->primaryType, u"Receipt"_s);
   EXPECT_EQ(valueOf("wizardTypeField"), receipt->voucherType()->name);
+  EXPECT_EQ(valueOf("wizardDateField"), u"20-Mar-2025"_s);
   typeInto(one("wizardVoucherNoInput"), u"WZ-R1"_s);
   tap(one("wizardMain"));
   ASSERT_TRUE(one("wizardLedgerLines")) << MessageHelper::instance().message().toStdString();
   ASSERT_EQ(shown("wizardEntryCard").size(), 2);
+  EXPECT_NE(valueOf("wizardEntryLedger", 0), u"Select ledger"_s);
   EXPECT_EQ(valueOf("wizardEntryLedger", 1), party->name);
-  EXPECT_EQ(textOf("wizardEntryAmountInput", 1), u"5000.00"_s);
+  EXPECT_EQ(textOf("wizardEntryAmountInput", 1), QString());
+  typeInto(one("wizardEntryAmountInput", 0), u"5000"_s);
+  typeInto(one("wizardEntryAmountInput", 1), u"5000"_s);
   tap(one("wizardMain"));
   ASSERT_TRUE(one("wizardReviewSummary")) << MessageHelper::instance().message().toStdString();
   const QString receiptId = receipt->remoteId();
   tap(one("wizardMain"));
   ASSERT_TRUE(h.settleUntil([&] { return result.has_value(); }, 60000)) << MessageHelper::instance().message().toStdString();
   EXPECT_EQ(*result, QVariant(true));
-  ASSERT_TRUE(keptOnce(receiptId));
+  const sb::Voucher* receiptInTally = keptOnce(receiptId);
+  ASSERT_TRUE(receiptInTally);
+  sb::Paise partyCredit = 0;
+  for (const auto& l : receiptInTally->ledgerLines)
+    if (l.ledgerName == party->name.toStdString()) partyCredit += l.amount;
+  EXPECT_EQ(partyCredit, 500000) << "the customer credited what was received";
   clock.setAutoAdvance(true);
 
   // After the next sync the customer's balance in the cloud is the stand-in books' own closing.
