@@ -116,6 +116,11 @@ void checkItems(const VoucherDraft& d, Findings& f) {
     if (!(line.rate > 0)) f.missing(key + "rate", label + "Rate");
     if (!line.gstKnown) f.missing(key + "gst", label + "confirm GST in Edit item");
     if (!godownByGuid(d, line.godownGuid)) f.missing(key + "godown", label + "Godown");
+    // Tally cannot take a stock line without a unit; leaving it out would still bill its value.
+    if (line.stockItemGuid && line.unit.value_or(QString()).trimmed().isEmpty()) {
+      f.keys.append(key + "stock");
+      if (!f.message) f.message = label + QStringLiteral("its item has no unit in Tally.");
+    }
   }
 }
 
@@ -197,7 +202,7 @@ std::optional<StepIssue> issueFor(const VoucherDraft& d, int step) {
   }
   if (f.labels.isEmpty()) {
     if (!f.message) return std::nullopt;
-    return StepIssue{*f.message, {}};
+    return StepIssue{*f.message, f.keys};
   }
   QString message;
   if (f.labels.size() == 1)
