@@ -25,7 +25,7 @@
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_working_papers.h"
 #include "core/async.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "standins/cloud/gst_papers_routes.h"
 

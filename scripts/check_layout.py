@@ -5,7 +5,7 @@ For every library, test and QML module in compile_commands.json, its .cpp files 
 CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own counts as part of it), and no
 .cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain. Start-up
 (bookwick/main.cpp) names no screen area: areas register through the generated list. No QML outside the house
-tooltip (bookwick/widgets/VToolTip.qml) uses the style's ToolTip, attached or as an element: its text guesses
+tooltip (bookwick/kits/base/VToolTip.qml) uses the style's ToolTip, attached or as an element: its text guesses
 rich text, so outside text would be rendered as markup and its images fetched. Every QML module declares the
 QML modules it links among its DEPENDENCIES.
 
@@ -108,7 +108,7 @@ def check_main_names_no_area(main_text):
             for m in AREA_IN_MAIN.finditer(main_text)]
 
 
-HOUSE_TOOLTIP = os.path.join("bookwick", "widgets", "VToolTip.qml")
+HOUSE_TOOLTIP = os.path.join("bookwick", "kits", "base", "VToolTip.qml")
 STYLE_TOOLTIP = re.compile(r"(?<![\w.])ToolTip\s*(?:\.\s*\w+|\{)")
 QML_COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 

@@ -1,7 +1,7 @@
 #include "final/home/home_activity_screens.h"
 
 #include "final/home/home_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

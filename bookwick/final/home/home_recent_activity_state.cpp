@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "kits/qb/qb_widgets.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/home/home_screen_ids.h"
 #include "kits/voucher_door/voucher_door.h"
 

@@ -4,8 +4,8 @@
 // clock, only while the app is in front, the card's page is on top, animations are on and nothing is
 // opening or loading), swipes, the position dots, the status line and opening a voucher.
 #include "kits/home/home_recent_activity_api.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "models/demo_catalogue.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "utils/secure_storage.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The two questions that are doors to the app's own screens (the GST returns screen, the add-voucher
 // wizard): a page that says what the screen does and needs, with a button to it when this company can use it.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QString>

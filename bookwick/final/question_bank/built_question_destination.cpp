@@ -9,7 +9,7 @@
 #include "final/home/home_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 

@@ -10,10 +10,10 @@
 #include "final_records/qb_row_choices.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "final/question_bank/question_bank_screen_ids.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,9 +6,9 @@
 #include "final/question_bank/final_question_route.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_period.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/question_bank/question_bank_screen_ids.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <nlohmann/json.hpp>
 #include <QPointer>

@@ -4,8 +4,8 @@
 // The registry is walked without recursion: a shelf tree as deep as the reader allows is still flat work.
 #include "final/question_bank/built_question_destination.h"
 #include "final_records/final_question_shelf.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariantList>

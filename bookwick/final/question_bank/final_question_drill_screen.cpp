@@ -8,13 +8,13 @@
 #include "kits/qb/qb_widgets.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "final/stories/stories_screen_ids.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QFuture>
 #include <QPointer>

@@ -7,8 +7,8 @@
 #include "core/json.h"
 #include "final_records/final_question_drill.h"
 #include "kits/qb/qb_bar_action.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QDate>
 #include <QString>

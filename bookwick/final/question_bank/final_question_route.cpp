@@ -4,10 +4,10 @@
 #include "final_records/expense_head_lists.h"
 #include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QSet>
 

@@ -4,9 +4,9 @@
 #include "core/log.h"
 #include "kits/qb/final_question_api.h"
 #include "final/question_bank/final_question_drill_screen.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/question_bank/question_bank_screen_ids.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <nlohmann/json.hpp>
 

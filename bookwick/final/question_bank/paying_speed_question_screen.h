@@ -5,8 +5,8 @@
 #include "core/call_route.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariant>

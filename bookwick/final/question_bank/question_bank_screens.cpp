@@ -6,7 +6,7 @@
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "final/question_bank/question_bank_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
                                  FinalQuestionBankServices bank) {

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "entity_search/rank_entity_search.h"
 #include "kits/qb/final_question_api.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 
 #include <QPointer>

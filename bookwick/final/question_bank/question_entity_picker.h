@@ -7,8 +7,8 @@
 #include "entity_search/entity_search_candidate.h"
 #include "entity_search/entity_search_text_preparation.h"
 #include "final_records/final_home_search.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QMetaType>
 #include <QString>

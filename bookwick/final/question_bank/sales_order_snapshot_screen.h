@@ -3,8 +3,8 @@
 // own. Whatever the map holds is worded here once; an element of "rows" or "ledger_rows" that is not a map
 // is left out and a value of the wrong kind reads "—", so the view only places texts.
 #include "core/json.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariant>

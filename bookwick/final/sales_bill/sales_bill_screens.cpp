@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
   SalesBillSnapshotServices s;

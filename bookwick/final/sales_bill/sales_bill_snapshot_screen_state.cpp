@@ -6,8 +6,8 @@
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/modal_await.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
 
 #include <QRegularExpression>
 #include <cmath>

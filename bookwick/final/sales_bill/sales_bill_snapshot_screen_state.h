@@ -5,9 +5,9 @@
 #include "kits/qb/qb_bar_action.h"
 #include "kits/qb/sales_bill_openers.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // The due track's state for its view: the journey record as it came (a map or its JSON text), the report
 // date and the last payment date in; the drawable stretches, the dot's place and the texts out. The
 // geometry itself is `BillDueTrack`'s.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "final/stories/bill_journey_api.h"
 #include "final/stories/latest_ledger_day_api.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/stories/stories_screen_ids.h"
 #include "kits/voucher_door/voucher_door.h"
 

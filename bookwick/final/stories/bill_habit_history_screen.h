@@ -3,8 +3,8 @@
 // the sample with its payments, read once through the journey's "history_request", unchanged.
 #include "core/call_route.h"
 #include "final/stories/ledger_story.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QVariantList>

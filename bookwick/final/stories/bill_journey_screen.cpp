@@ -6,7 +6,7 @@
 #include "final/stories/bill_journey_api.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_period.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "final/stories/stories_screen_ids.h"
 

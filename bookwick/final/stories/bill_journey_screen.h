@@ -4,8 +4,8 @@
 // voucher with several references is first resolved through the lookup. The page computes no dates.
 #include "core/call_route.h"
 #include "final/stories/ledger_story.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QVariantList>
 #include <QVariantMap>

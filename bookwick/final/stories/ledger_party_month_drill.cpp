@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/stories/stories_screen_ids.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 
 #include <QPointer>
 #include <QTimer>

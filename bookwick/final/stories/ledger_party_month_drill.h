@@ -3,7 +3,7 @@
 // it, one party's months, one month's vouchers. It reads nothing itself: the caller's loader gives the
 // first level and every row carries its children; a voucher opens through the caller's callback.
 #include "final/stories/ledger_story.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QStringList>
 #include <QVariantList>

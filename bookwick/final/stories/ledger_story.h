@@ -5,8 +5,8 @@
 // voucher. Each view keeps its own path; each level (branch) keeps how many of its rows are shown.
 #include "core/json.h"
 #include "kits/report/story_value.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 
 #include <QHash>
 #include <QObject>

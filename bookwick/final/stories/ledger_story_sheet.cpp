@@ -1,6 +1,6 @@
 #include "final/stories/ledger_story_sheet.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/stories/stories_screen_ids.h"
 
 LedgerStorySheetState::LedgerStorySheetState(QObject* parent) : ScreenState(parent), story_(new LedgerStoryState(this)) {}

@@ -3,7 +3,7 @@
 // story, or a message in its place when the caller's section cannot be shown. Pushed on the navigator;
 // back goes up a level of the story before it leaves the page.
 #include "final/stories/ledger_story.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "final/stories/stories_screens.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/stories/stories_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QJsonDocument>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "kits/company/company_notices.h"
 
 #include "services/sync/company_selection.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 // The app's one messenger: it outlives any one view, so a full sync started from a dialog that has closed
 // still reports its end.

@@ -1,7 +1,7 @@
 #include "kits/company/company_views.h"
 
 #include "kits/workspace/ws_ui.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QClipboard>
 #include <QColor>

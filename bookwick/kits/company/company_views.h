@@ -3,7 +3,7 @@
 // dialog that explains companies another workspace has already connected, and the compact chip face of
 // the company switcher. Texts and decisions are here; the QML files only draw them.
 #include "models/data_model.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "services/api/sync_failure.h"
 
 #include <QList>

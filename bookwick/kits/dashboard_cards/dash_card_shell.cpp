@@ -1,6 +1,6 @@
 #include "kits/dashboard_cards/dash_card_shell.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "utils/amount_formatter.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The cash position skyline's choices: which day is shown, whether the OD/CC halves are drawn, the bar
 // heights, the slots of the day row, the two exact rows and each day bar's spoken label.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include <QList>
 #include <QString>
 

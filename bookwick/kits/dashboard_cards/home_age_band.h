@@ -1,6 +1,6 @@
 #pragma once
 // The outstanding ageing's bands, as the home card and the age bar draw them.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QColor>
 #include <QString>

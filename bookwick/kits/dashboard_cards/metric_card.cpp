@@ -1,7 +1,7 @@
 #include "kits/dashboard_cards/metric_card.h"
 
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_typography.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_typography.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The metric tile's fixed sizing: every tile is as high as heightOf gives whatever its texts, so tiles side
 // by side line up and a tile's placeholder takes its place without a jump.
 #include "models/metric_meta.h"
-#include "screens/theme/text_style.h"
+#include "kits/base/text_style.h"
 
 #include <QColor>
 #include <QList>

@@ -2,7 +2,7 @@
 // The home dashboard's sales against purchase trend: month rows of both reads turned into one month axis,
 // two series with gaps where a month has no value, the value axis in whole steps of ten lakh, and the
 // texts and dots the chart shows. Plain functions, so the chart view only draws what these decide.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QList>
 #include <QMap>

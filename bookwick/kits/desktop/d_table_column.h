@@ -3,7 +3,7 @@
 // share what the fixed ones leave), its alignment, and the width it takes once the table's width is known
 // (-1 before: the head shares its own width then).
 #include "kits/desktop/desktop_ui.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QString>
 #include <optional>

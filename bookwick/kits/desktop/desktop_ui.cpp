@@ -1,7 +1,7 @@
 #include "desktop_ui.h"
 
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 #include <QJSValue>
 #include <algorithm>

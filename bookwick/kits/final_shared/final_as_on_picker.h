@@ -4,9 +4,9 @@
 // grid. It works on the picker's shared draft, typed field, month, reply and load token; this object adds
 // the as-on fields and says what the three pages and the footer show.
 #include "kits/final_shared/final_date_selector.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/notify_groups.h"
 
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "kits/final_shared/final_compare_control.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 
 #include <QObject>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "kits/final_shared/final_compare_control.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/final_shared/final_date_selector_open.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 // "This FY", "Last FY" and "More periods". The screen owns the period; the button hands a new one back and
 // only moves its highlight when a pick keeps the same dates.
 #include "kits/final_shared/final_date_api.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "kits/final_shared/final_date_selector_open.h"
 
 #include "kits/final_shared/final_picker_look.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QPointer>
 

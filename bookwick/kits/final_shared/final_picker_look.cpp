@@ -1,9 +1,9 @@
 #include "kits/final_shared/final_picker_look.h"
 
 #include "kits/report/onb_theme.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_typography.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_typography.h"
+#include "kits/base/font_scale_notifier.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/report/onb_theme.h"
-#include "screens/theme/app_typography.h"
+#include "kits/base/app_typography.h"
 
 #include <QFontMetricsF>
 #include <QPointer>

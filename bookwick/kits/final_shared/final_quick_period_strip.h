@@ -4,8 +4,8 @@
 // an error (a failed load leaves only "More periods").
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "kits/final_shared/info_sheet.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 
 #include <QQuickItem>
 

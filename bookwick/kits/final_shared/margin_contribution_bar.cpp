@@ -1,6 +1,6 @@
 #include "kits/final_shared/margin_contribution_bar.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 #include <QColor>
 #include <QPainter>

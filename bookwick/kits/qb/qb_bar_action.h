@@ -1,7 +1,7 @@
 #pragma once
 // One icon action at the right of QbPageBar: its objectName (what a tap reports), its label (tooltip and
 // accessible name) and its QbGlyph kind.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QString>
 

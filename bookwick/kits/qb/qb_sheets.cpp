@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "kits/qb/qb_widgets.h"
 #include "platform/share_sheet.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QPointer>
 

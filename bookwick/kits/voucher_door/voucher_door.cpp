@@ -1,6 +1,6 @@
 #include "kits/voucher_door/voucher_door.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // One row of WsChoiceList: the value a tap answers, its title and its line of explanation.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QString>
 

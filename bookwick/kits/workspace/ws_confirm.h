@@ -1,7 +1,7 @@
 #pragma once
 // Asks before something is removed. The answer is true only when the user pressed the confirm button;
 // cancel, a tap outside the dialog and the back action all answer false.
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>

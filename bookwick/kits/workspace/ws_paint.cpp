@@ -1,8 +1,8 @@
 #include "kits/workspace/ws_paint.h"
 
 #include "kits/workspace/ws_ui.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 #include <cmath>
 

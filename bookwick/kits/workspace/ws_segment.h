@@ -1,6 +1,6 @@
 #pragma once
 // One subset of a list that WsSegmented and WsFilterPills offer: its label and how many rows it holds.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "kits/workspace/ws_ui.h"
 
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "account_screens.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "screens/account/account_selection_screen_state.h"
-#include "screens/kit/navigator.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"

@@ -4,10 +4,10 @@
 #include "screens/account/workspace_name_dialog_state.h"
 #include "kits/workspace/ws_confirm.h"
 #include "kits/workspace/ws_ui.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 
 #include <QHash>

@@ -9,8 +9,8 @@
 #include "screens/account/workspace_name_dialog_state.h"
 #include "screens/account/workspace_picker_actions.h"
 #include "kits/workspace/ws_segment.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QDateTime>

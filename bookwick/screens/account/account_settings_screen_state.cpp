@@ -1,11 +1,11 @@
 #include "account_settings_screen_state.h"
 
 #include "core/log.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/dialog_host.h"
 #include "screens/account/team_rows.h"
 #include "kits/workspace/ws_ui.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "services/workspaces/account_service.h"
 #include "services/api/user_messages.h"
 

@@ -5,8 +5,8 @@
 #include "models/account_model.h"
 #include "kits/workspace/ws_segment.h"
 #include "screens/account/member_access_host.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QStringList>
 #include <QVariantList>

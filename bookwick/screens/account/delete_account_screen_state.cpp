@@ -1,9 +1,9 @@
 #include "screens/account/delete_account_screen_state.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "services/api/user_messages.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // "Delete account": what will go (the cloud's preview), the user's proof of who they are, then the server
 // data, the login and this device's copy of the account, in that order, ending on the sign-in screen. Once
 // the server data is gone the screen only finishes removing the login, without asking again.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/auth/account_deletion_service.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The member access dialog as a modal over a screen: the request a dialog host opens, and what the user
 // did with the dialog.
 #include "screens/account/member_access_form.h"
-#include "screens/kit/modal_await.h"
+#include "kits/base/modal_await.h"
 
 #include <QCoro/QCoroTask>
 #include <QMetaType>

@@ -1,11 +1,11 @@
 #include "screens/account/signed_in_devices_screen_state.h"
 
 #include "core/clock.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 // "Signed-in devices": every device signed in to the account, this one apart, and signing one of the
 // others (or all of them) out after a question. The signed-out device finds out on its next call.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "services/auth/signed_in_devices_service.h"
 
 #include <QDateTime>

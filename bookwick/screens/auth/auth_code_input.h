@@ -2,7 +2,7 @@
 // The six-digit code input's controller and rules: what it keeps of what is typed or pasted (digits only,
 // the first six), when it reports a finished code (a user edit that leaves exactly six), and how each of
 // its six boxes is drawn. The screen owns it (as it would a text controller) and hands it to the view.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QString>
 #include <QObject>

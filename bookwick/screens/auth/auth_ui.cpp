@@ -1,8 +1,8 @@
 #include "screens/auth/auth_ui.h"
 
 #include "screens/auth/auth_band_tone.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "screens/auth/complete_profile_screen_state.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "services/auth/user_profile_service.h"
 #include "utils/validators.h"
 

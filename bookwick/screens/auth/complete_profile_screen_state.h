@@ -2,7 +2,7 @@
 // The complete-profile screen: asks for exactly the profile fields that are missing, saves all three, and
 // closes with true once saved; going back (or "Use another account") closes it with false, and the
 // caller then signs out.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QStringList>

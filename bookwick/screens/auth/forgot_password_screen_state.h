@@ -2,7 +2,7 @@
 // The forgot-password screen: the registered e-mail is sent a reset code, then the reset screen takes
 // this screen's place.
 #include "screens/auth/sign_in_services.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

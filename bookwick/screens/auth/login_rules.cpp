@@ -1,6 +1,6 @@
 #include "screens/auth/login_rules.h"
 
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 namespace login_rules {
 

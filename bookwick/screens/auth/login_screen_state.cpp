@@ -3,8 +3,8 @@
 #include "core/log.h"
 #include "screens/auth/login_rules.h"
 #include "screens/auth/sign_in_landing.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "services/api/user_messages.h"
@@ -12,7 +12,7 @@
 #include "services/auth/user_profile_service.h"
 #include "utils/secure_storage.h"
 #include "utils/validators.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QJsonDocument>
 #include <QPointer>

@@ -3,8 +3,8 @@
 // as a card instead of the e-mail field. After a sign-in the session and remembered profile are saved,
 // the profile is completed, the workspaces loaded, and the picker or the app shell replaces every page.
 #include "screens/auth/sign_in_services.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariantMap>

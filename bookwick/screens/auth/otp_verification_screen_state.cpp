@@ -2,11 +2,11 @@
 
 #include "platform/preferences_store.h"
 #include "screens/auth/account_form_rules.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "services/app/onboarding_state.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 

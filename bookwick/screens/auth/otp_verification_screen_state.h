@@ -5,7 +5,7 @@
 // password), or, opened from the profile, closes with true.
 #include "screens/auth/auth_code_input.h"
 #include "screens/auth/sign_in_services.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QStringList>

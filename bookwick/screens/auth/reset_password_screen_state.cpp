@@ -1,10 +1,10 @@
 #include "screens/auth/reset_password_screen_state.h"
 
 #include "screens/auth/account_form_rules.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "utils/validators.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 

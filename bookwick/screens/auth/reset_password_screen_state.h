@@ -4,7 +4,7 @@
 // e-mail is known, even while a save runs.
 #include "screens/auth/auth_code_input.h"
 #include "screens/auth/sign_in_services.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

@@ -1,13 +1,13 @@
 #include "screens/auth/sign_in_landing.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "core/log.h"
 #include "screens/account/account_selection_screen_state.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/app/onboarding_state.h"
 
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 #include "screens/auth/signup_screen_state.h"
 #include "screens/auth/profile_completion.h"
 #include "screens/auth/sign_in_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "services/app/shell_services.h"
 
 #include <QUrl>

@@ -1,14 +1,14 @@
 #include "screens/auth/signup_screen_state.h"
 
 #include "screens/auth/account_form_rules.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "services/auth/signup_password_handoff.h"
 #include "services/auth/user_profile_service.h"
 #include "utils/secure_storage.h"
 #include "utils/validators.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -4,8 +4,8 @@
 // {"social": provider} to have the login screen sign in through the browser, or {"email": e} to sign in
 // there; an e-mail that already has an account is offered login or a password reset.
 #include "screens/auth/sign_in_services.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 // The screen ids this area owns.
-#include "screens/kit/screen_ids.h"
+#include "kits/base/screen_ids.h"
 
 #define VELMORA_BILL_ENTRY_SCREEN_IDS(X) X(billEntry, "Read a bill")
 

@@ -1,7 +1,7 @@
 #include "screens/bill_entry/bill_entry_screens.h"
 
 #include "screens/bill_entry/bill_entry_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

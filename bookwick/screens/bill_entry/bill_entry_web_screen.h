@@ -1,7 +1,7 @@
 #pragma once
 // The "Read a bill" page. Reading a bill is not offered on this device: the page explains the feature and
 // stays in its first phase; the other phases keep their views for when reading comes.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #include "desktop_profile_screen_state.h"
 
-#include "screens/kit/notify_groups.h"
+#include "kits/base/notify_groups.h"
 
 #include "app_state/demo_mode.h"
 #include "core/clock.h"
@@ -8,10 +8,10 @@
 #include "core/log.h"
 #include "core/value_notifier.h"
 #include "desktop_profile_texts.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "screens/account/account_screen_ids.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "services/api/user_messages.h"
 #include "services/sync/company_type_resolver.h"
 #include "utils/secure_storage.h"

@@ -8,8 +8,8 @@
 #include "kits/desktop/d_table_column.h"
 #include "kits/workspace/ws_choice.h"
 #include "models/user.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QHash>

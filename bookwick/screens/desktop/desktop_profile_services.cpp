@@ -1,7 +1,7 @@
 #include "desktop_profile_services.h"
 
 #include "database/database_helper.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/sync/company_type_resolver.h"
 #include "services/workspaces/account_service.h"

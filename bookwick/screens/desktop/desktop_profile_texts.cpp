@@ -1,7 +1,7 @@
 #include "desktop_profile_texts.h"
 
 #include "models/user.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 #include "utils/period_label.h"
 
 #include <QRegularExpression>

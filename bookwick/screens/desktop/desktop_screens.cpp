@@ -3,7 +3,7 @@
 #include "screens/desktop/desktop_profile_screen_state.h"
 #include "screens/desktop/sync_process_screen_state.h"
 #include "screens/desktop/desktop_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

@@ -6,8 +6,8 @@
 #include "core/json.h"
 #include "kits/desktop/d_table_column.h"
 #include "screens/desktop/sync_process_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "services/sync/sync_logger.h"
 #include "services/tally_setup/tally_setup_status.h"
 

@@ -2,13 +2,13 @@
 
 #include "database/database_helper.h"
 #include "kits/company/company_views.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/desktop/desktop_screen_ids.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/company_selection.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "screens/desktop/sync_process_texts.h"
 
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 #include "services/tally_setup/tally_interaction_bot.h"
 
 #include <cmath>

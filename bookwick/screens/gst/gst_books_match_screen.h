@@ -14,7 +14,7 @@
 #include "gst_recon/gst_register.h"
 #include "gst_recon/gst_summary_model.h"
 #include "screens/gst/books_match/bvp_views.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_decision_case.h"
 #include "services/gst/gst_ledger_refresh.h"

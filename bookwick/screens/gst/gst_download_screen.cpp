@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "gst_hub_header.h"
 #include "gst_hub_picker.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -18,8 +18,8 @@
 #include "widgets/gst_progress_dialog.h"
 #include "widgets/gst_secret.h"
 #include "widgets/gst_theme.h"
-#include "widgets/message_helper.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/app_brightness.h"
 
 #include <QPointer>
 

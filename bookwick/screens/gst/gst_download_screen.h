@@ -4,9 +4,9 @@
 // header's company actions, the picker and the download road. Replies for a company that is no longer
 // selected are dropped, so one company's figures never show under another's name.
 #include "gst_recon/gst_register.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "services/gst_engine/gst_engine_records.h"
 #include "services/gst_engine/gst_engine_stats.h"
 #include "services/gst_engine/gst_scraper_records.h"

@@ -4,7 +4,7 @@
 #include "gst_hub_panels.h"
 #include "gst_hub_tiles.h"
 #include "screens/gst/gst_screen_ids.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "widgets/gst_itc_window.h"
 #include "widgets/gst_month_grid.h"
 

@@ -3,8 +3,8 @@
 // GSTR-2A and GSTR-2B documents, read only. The whole reply sits in one list model; a filter over it keeps
 // the documents that pass the status chip and the search, worked out again at every keystroke, with the
 // supplier groups, the footer and the chip counts beside it.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "services/gst_engine/gst_engine_stats.h"
 
 #include <QColor>

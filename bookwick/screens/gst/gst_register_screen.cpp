@@ -6,10 +6,10 @@
 #include "gst_recon/gst_portal_collapse.h"
 #include "gst_register_card.h"
 #include "gst_theme.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 // error views, and the export through the engine. Replies of a request a newer one replaced are dropped,
 // so the list always matches the filters on screen.
 #include "gst_recon/gst_register.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "gst_screens.h"
 
 #include "screens/gst/gst_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 namespace {
 void registerPages(ScreenRegistry::StateSetup hubSetup) {

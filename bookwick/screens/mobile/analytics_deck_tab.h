@@ -3,7 +3,7 @@
 // shown; a completed sync or a replaced local copy marks the deck stale, and the next showing (or a pull on
 // an insight's list) builds a fresh deck that reads everything again.
 #include "models/company_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QString>

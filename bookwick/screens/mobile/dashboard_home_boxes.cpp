@@ -15,7 +15,7 @@
 #include "kits/qb/stock_headline_api.h"
 #include "kits/report/onb_period.h"
 #include "period/date_utils.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "utils/amount_formatter.h"
 #include "kits/dashboard_cards/dash_card_shell.h"
 

@@ -6,8 +6,8 @@
 // current and the screen is shown.
 #include "models/company_model.h"
 #include "models/demo_catalogue.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 #include "kits/dashboard_cards/sales_purchase_trend.h"
 

@@ -3,8 +3,8 @@
 #include "core/async.h"
 #include "models/user.h"
 #include "models/voucher_masters.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "services/api/user_messages.h"
 #include "services/api/voucher_masters_api.h"
@@ -16,7 +16,7 @@
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
 #include "services/voucher_queue/voucher_numbering.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QLocale>
 #include <QPointer>

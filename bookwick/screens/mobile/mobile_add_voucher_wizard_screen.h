@@ -2,9 +2,9 @@
 // The phone's add-voucher wizard by hand: the voucher record with the company's masters, the step frame
 // (head, dot rail, totals strip, Continue / Back / jumps), the Basics and Ledger lines steps and the pick
 // sheets. Every text, strip value and flagged look is made here; the view lays them out.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "screens/mobile/wizard_pick_list.h"
 #include "services/voucher_draft/draft_payload.h"
 #include "services/voucher_draft/voucher_draft.h"

@@ -3,9 +3,9 @@
 #include "app_state/app_state.h"
 #include "models/report_model.h"
 #include "models/voucher_kind.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 namespace mobile_analytics {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The phone's Reports tab: a fixed menu of the report screens apart from the dashboards (the three
 // statements, the eight voucher books, GST). It reads nothing itself; each row opens its screen.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QList>

@@ -2,14 +2,14 @@
 
 #include "core/json.h"
 #include "models/user.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 #include "services/api/queue_api.h"
 #include "services/api/user_messages.h"
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
 #include "services/voucher_queue/queued_voucher_failure.h"
 #include "utils/period_label.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 #include <QTimer>

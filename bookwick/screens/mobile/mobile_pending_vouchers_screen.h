@@ -2,8 +2,8 @@
 // The phone's list of the vouchers the signed-in user queued for Tally, across all of the user's companies,
 // kept current by a silent reload every five seconds, with Cancel for one no PC has taken yet. Every card
 // text, tone and icon is made here.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QString>

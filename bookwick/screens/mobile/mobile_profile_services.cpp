@@ -2,9 +2,9 @@
 
 #include "app_state/demo_viewer.h"
 #include "database/database_helper.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 #include "services/api/typed_apis.h"
 #include "services/auth/auth_service.h"
 #include "services/sync/aws_sync_service.h"

@@ -5,10 +5,10 @@
 #include "core/async.h"
 #include "models/demo_catalogue.h"
 #include "screens/account/account_selection_screen_state.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 #include "services/api/user_messages.h"
 #include "services/sync/company_type_resolver.h"
 

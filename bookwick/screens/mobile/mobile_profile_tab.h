@@ -5,9 +5,9 @@
 // user, the membership and the companies (from the cloud when it opens), publishes the company list and
 // the selection app-wide, and runs every action; the view lays out what it decides.
 #include "models/user.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "screens/mobile/mobile_profile_services.h"
 #include "screens/mobile/mobile_profile_texts.h"
 

@@ -2,8 +2,8 @@
 
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/dashboard_screen_state.h"
-#include "screens/kit/navigator.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
 #include "screens/mobile/voucher_entry_method.h"

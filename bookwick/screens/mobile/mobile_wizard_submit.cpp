@@ -6,10 +6,10 @@
 #include "core/clock.h"
 #include "models/account_model.h"
 #include "models/user.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "services/api/user_messages.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <nlohmann/json.hpp>
 

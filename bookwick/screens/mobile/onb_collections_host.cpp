@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "core/log.h"
 #include "kits/report/onb_period.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 
 std::optional<QVariantMap> onbChaseListProperties(const QString& companyGuid, const QString& asOnYmd,

@@ -1,9 +1,9 @@
 #include "screens/mobile/sync_only_phone_screen.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "services/app/shell_services.h"
 #include "services/workspaces/account_service.h"
 

@@ -2,7 +2,7 @@
 // What a phone shows, in place of the tabs, to a member who fetches and uploads books but may not read
 // them: who they are here, a way to sign out and a way to another workspace.
 #include "models/account_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QString>

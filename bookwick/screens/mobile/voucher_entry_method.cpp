@@ -1,8 +1,8 @@
 #include "screens/mobile/voucher_entry_method.h"
 
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "screens/bill_entry/bill_entry_screen_ids.h"
-#include "screens/kit/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "widgets/add_voucher_chooser/add_voucher_chooser.h"
 

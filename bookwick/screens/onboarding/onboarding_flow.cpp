@@ -1,9 +1,9 @@
 #include "onboarding_flow.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "core/async.h"
 #include "core/log.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "services/app/onboarding_state.h"
 

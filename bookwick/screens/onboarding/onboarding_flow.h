@@ -3,8 +3,8 @@
 // (goTo, back, finish) and the values one step hands to a later one. The wizard is one page; its steps
 // are swapped in place.
 #include "models/company_archetype.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "onboarding_screens.h"
 
 #include "screens/onboarding/onboarding_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "onboarding_ui.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 namespace {
 template <typename T>

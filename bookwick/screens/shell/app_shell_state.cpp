@@ -8,7 +8,7 @@
 #include "widgets/bottom_tab_row/bottom_tab_row.h"
 #include "widgets/demo_tour/demo_tour.h"
 #include "screens/mobile/onb_deck_launcher.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "app_state/app_state.h"
 #include "services/workspaces/account_service.h"
 #include "services/analytics/connector_analytics.h"

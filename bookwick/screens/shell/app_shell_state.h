@@ -1,7 +1,7 @@
 #pragma once
 // The frame a signed-in user with a workspace lives in: tabs, the current company, the raised Ask button
 // and the floating buttons, for the desktop and the phone layouts from one state.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/app/shell_services.h"
 
 #include <QHash>

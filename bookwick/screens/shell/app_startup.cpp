@@ -7,8 +7,8 @@
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "app_state/app_date_range.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "services/analytics/analytics.h"
 #include "services/auth/app_cloud_session.h"
 #include "services/auth/auth_service.h"
@@ -36,9 +36,9 @@
 #include "services/app/windows_autostart_service.h"
 #include "services/app/ask_telemetry_wiring.h"
 #include "services/app/shell_services.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "utils/app_config.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 #include "utils/secure_storage.h"
 
 #include <QCoreApplication>

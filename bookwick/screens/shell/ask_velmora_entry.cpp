@@ -3,9 +3,9 @@
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "app_state/demo_mode.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 namespace ask_velmora_entry {
 

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 
 #include <QFile>
 #include <QFileInfo>

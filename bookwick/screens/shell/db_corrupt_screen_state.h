@@ -1,7 +1,7 @@
 #pragma once
 // The only screen of a start whose app database cannot be read: after the user confirms, it deletes the
 // database file and its side files (nothing else) and starts the app again from the splash.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "every_screen_id.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/splash_screen_state.h"
 

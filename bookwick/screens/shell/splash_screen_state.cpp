@@ -1,8 +1,8 @@
 #include "splash_screen_state.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "screens/shell/first_screen_routing.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "services/api/user_messages.h"
 #include "core/log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The splash: shows the brand while it decides, once, where the user goes.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/app/shell_services.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "screens/stock_shelf/sql_lab_screens.h"
 
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

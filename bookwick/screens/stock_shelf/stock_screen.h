@@ -4,9 +4,9 @@
 // the terms searched before. Replies must echo the company, date and godown asked for and be complete.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QString>

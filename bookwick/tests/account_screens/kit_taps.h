@@ -2,8 +2,8 @@
 // Real taps and key presses on a loaded view, for tests that must go through the views' own handling
 // (a disabled control has to ignore them).
 #include "platform/preferences_store.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>

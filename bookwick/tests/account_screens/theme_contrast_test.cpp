@@ -6,9 +6,9 @@
 #include "kits/workspace/ws_decor.h"
 #include "kits/workspace/ws_paint.h"
 #include "kits/workspace/ws_ui.h"
-#include "screens/theme/app_colors.h"
-#include "screens/theme/app_theme.h"
-#include "widgets/message_helper.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_theme.h"
+#include "kits/base/message_helper.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The are-you-sure dialog answers true only for its confirm button, and shows what will be lost in a
 // red strip only when told.
 #include "kits/workspace/ws_confirm.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

@@ -1,8 +1,8 @@
 // The workspace kit's rules: initials, monogram tints, the phone/desktop switch and the app palette's
 // named roles in both themes.
 #include "kits/workspace/ws_ui.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>

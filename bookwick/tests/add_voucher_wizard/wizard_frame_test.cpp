@@ -1,14 +1,14 @@
 // The wizard's page offscreen, registered on its screen id with scripted masters.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"
 #include "tests/support/qml_harness.h"
 
 #include "tests/account_screens/screen_items.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "widgets/message_helper.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/message_helper.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>

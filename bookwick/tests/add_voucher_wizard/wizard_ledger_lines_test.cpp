@@ -1,7 +1,7 @@
 // The ledger-lines step offscreen: its cards, their links and fields, over a payment's masters.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"

@@ -1,7 +1,7 @@
 // The wizard's voucher as the Tally writer's records, and the post: its guards, verdicts and remote id.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QTimer>

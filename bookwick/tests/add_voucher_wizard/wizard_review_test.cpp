@@ -1,7 +1,7 @@
 // The review step: its sections' summaries in both shapes, its totals, its checks and its links back.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"

@@ -2,7 +2,7 @@
 #include "core/clock.h"
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "tests/add_voucher_wizard/wizard_test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <gtest/gtest.h>
 

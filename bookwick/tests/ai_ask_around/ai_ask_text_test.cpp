@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "core/latch.h"
 #include "final/ai_ask/text/ai_ask_text_state.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,13 +1,13 @@
 // Theme: the stored font scale snaps to a preset, the theme mode reads only exact words, styles follow
 // the brightness record and the font scale, and views rebind when the scale changes.
 #include "platform/preferences_store.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
-#include "screens/theme/app_shadows.h"
-#include "screens/theme/app_theme.h"
-#include "screens/theme/app_typography.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_shadows.h"
+#include "kits/base/app_theme.h"
+#include "kits/base/app_typography.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

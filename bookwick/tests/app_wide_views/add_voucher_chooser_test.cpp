@@ -1,10 +1,10 @@
 // The add-voucher chooser: each row answers its own way; closing it any way answers none.
-#include "screens/kit/dialog_host.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/app_brightness.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 #include "widgets/add_voucher_chooser/add_voucher_chooser.h"
 
 #include <QQuickItem>

@@ -3,7 +3,7 @@
 // Both are opened over a page as the program opens them and looked at in windows 1000 and 1440 wide, at
 // text scale 1.0 and 1.3.
 #include "kits/company/company_views.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

@@ -1,6 +1,6 @@
 // The card shell's texts as tables (money in whole rupees with its sign rule, card dates, stroked icons),
 // the grid colour by theme and the metric tile's height by text scale.
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "kits/dashboard_cards/dash_card_shell.h"
 #include "kits/dashboard_cards/metric_card.h"
 

@@ -2,8 +2,8 @@
 // headline figure and its "NA", the caption that takes no space without an activity and explains itself
 // in an alert, the ledger layout's two forms, the width cap and the tone colours in both themes; and a
 // gallery of the kit saved at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"

@@ -2,8 +2,8 @@
 // flag, an amount that breaks after a comma yet is spoken whole, the title reaching the chevron, a gapless
 // card, the age bar's weights, the side switch and period pill; with pictures of them all (the "Your money"
 // block itself is drawn over its states in home_money_cards_view_test).
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/home/home_money_cards_state.h"

@@ -3,8 +3,8 @@
 // again, and pictures at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
 #include "core/errors.h"
 #include "final/home/home_screen_ids.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"

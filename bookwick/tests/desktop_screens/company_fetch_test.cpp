@@ -25,7 +25,7 @@
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 #include "widgets/company_fetch/company_fetch_button_state.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

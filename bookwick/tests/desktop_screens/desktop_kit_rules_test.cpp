@@ -2,8 +2,8 @@
 // switch take and what they show while busy, a pill's lead, a table's widths, paddings and the tones of
 // both themes.
 #include "kits/desktop/desktop_ui.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 #include <QJSEngine>
 #include <QJSValue>

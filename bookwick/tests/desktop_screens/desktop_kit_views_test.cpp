@@ -2,7 +2,7 @@
 // ignore, the switch that only reports, a pill's dot, a fact strip's rules, a stat row's ellipsis, a
 // table's columns lining up, and the tones following the theme while a caller's colours stay. The gallery
 // draws every view in light and dark, 1000 and 1440 wide, at text scale 1.0 and 1.3.
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"

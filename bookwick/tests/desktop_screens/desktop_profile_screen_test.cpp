@@ -2,8 +2,8 @@
 // companies, a data operator's without the team and the business types, in windows 1000 and 1440 wide,
 // light and dark, at text scale 1.0 and 1.3 (saved as desktop_profile_*.png); and a type chosen through
 // the page's own dialog.
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/desktop_screens/profile_fixture.h"
 #include "tests/support/qml_harness.h"

@@ -3,7 +3,7 @@
 // texts of a page on top of each other, and every text readable on what lies behind it.
 #include "screens/account/account_screens.h"
 #include "screens/account/account_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "tests/support/scripted_dialogs.h"

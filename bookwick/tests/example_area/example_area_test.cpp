@@ -1,6 +1,6 @@
 // The example area as a test tree uses an area: registered with the test's services, its page loaded with
 // the registration's setup, and its state's question answered by a scripted dialog host.
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/example_area/note_screens.h"
 #include "tests/support/qml_harness.h"

@@ -1,7 +1,7 @@
 #include "tests/example_area/example_report_screens.h"
 
 #include "final/question_bank/built_question_destination.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "tests/example_area/example_screen_ids.h"
 
 #include <QUrl>

@@ -2,7 +2,7 @@
 // shows the movement the stand-in sums from the synced sample books, which the test sums from the books
 // themselves; the placeholder it names is known; a bad reply fails with its sentence and "Try again" reloads.
 #include "final/question_bank/built_question_destination.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/example_area/example_report_screens.h"
 #include "tests/example_area/example_screen_ids.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The example area's screen ids: the ledger movement report, and its vouchers page named for later.
-#include "screens/kit/screen_ids.h"
+#include "kits/base/screen_ids.h"
 
 #define VELMORA_EXAMPLE_SCREEN_IDS(X)            \
   X(exampleLedgerMovement, "Ledger movement") \

@@ -1,7 +1,7 @@
 #pragma once
 // The ledger movement report: one ledger's debits, credits and net over a period, read through its API
 // (a call route given with the page, else the cloud client) on the kit's report state machine.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "tests/example_area/ledger_movement_api.h"
 
 #include <QString>

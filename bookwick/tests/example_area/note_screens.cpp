@@ -1,6 +1,6 @@
 #include "note_screens.h"
 
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

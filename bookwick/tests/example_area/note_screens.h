@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The area's own id: a program's area adds its ids to screens/kit/screen_ids.h instead.
+// The area's own id: a program's area adds its ids to kits/base/screen_ids.h instead.
 inline const QString kNotesScreenId = QStringLiteral("exampleNotes");
 
 void registerNoteScreens(NotesServices services = {});

@@ -1,7 +1,7 @@
 #include "notes_screen_state.h"
 
 #include "core/async.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A list of notes that can be removed after a question: the smallest screen on the kit.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <functional>

@@ -2,7 +2,7 @@
 // What the drawn-picker tests share: a host page with a dialog host, the picker's popup and state found in
 // it, taps that scroll the picker's page first as a user would, and the panel's layout checks.
 #include "kits/final_shared/final_date_selector.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

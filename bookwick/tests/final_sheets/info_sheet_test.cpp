@@ -1,7 +1,7 @@
 // The info sheet's close button and title row, and the numbered question list, in a sheet over a page.
 #include "kits/final_shared/info_sheet.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

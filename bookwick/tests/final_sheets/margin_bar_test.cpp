@@ -1,6 +1,6 @@
 // One bar of the margin contribution chart: where the bar and the zero line fall, and their colours.
 #include "kits/final_shared/margin_contribution_bar.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The due track drawn offscreen: which stretches show and how wide, where the dot and "Today" stand, the
 // late-from and expected texts, a journey it cannot draw, and screenshots in every look.
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

@@ -4,8 +4,8 @@
 #include "final/stories/bill_journey_screen.h"
 #include "final/home/cash_bank/cash_bank_history.h"
 #include "final/stories/ledger_party_month_drill.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

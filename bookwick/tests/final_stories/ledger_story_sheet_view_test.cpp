@@ -3,12 +3,12 @@
 // story; screenshots in every look.
 #include "final/stories/ledger_story_sheet.h"
 #include "final/stories/stories_screens.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "final/stories/stories_screen_ids.h"
-#include "screens/kit/screen_registry.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/screen_registry.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

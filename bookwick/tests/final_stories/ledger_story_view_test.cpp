@@ -2,8 +2,8 @@
 // Escape going up a level before the sheet closes, and screenshots in every size, text scale and theme.
 #include "final/stories/ledger_balance_chart.h"
 #include "final/stories/ledger_story.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

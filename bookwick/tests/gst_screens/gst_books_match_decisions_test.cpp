@@ -6,7 +6,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/scripted_dialogs.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <gtest/gtest.h>
 

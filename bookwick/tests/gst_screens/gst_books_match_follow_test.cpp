@@ -11,7 +11,7 @@
 #include "standins/cloud/gst_papers_routes.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/support/scripted_dialogs.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

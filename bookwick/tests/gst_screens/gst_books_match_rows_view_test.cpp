@@ -3,9 +3,9 @@
 // dialog, in both brightnesses at two text scales and two window sizes; and the tones' contrast.
 #include "gst_books_match_rows_fixture.h"
 #include "screens/gst/books_match/bvp_rows_view.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

@@ -4,9 +4,9 @@
 #include "gst_dialogs_fixture.h"
 #include "gst_otp_dialog.h"
 #include "gst_progress_dialog.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 
 #include <QFile>

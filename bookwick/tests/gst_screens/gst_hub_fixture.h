@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "gst_download_screen.h"
 #include "platform/secure_store.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_errors.h"
 #include "services/gst_engine/gst_scraper_service.h"

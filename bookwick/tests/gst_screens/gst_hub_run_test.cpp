@@ -4,7 +4,7 @@
 // and its progress, and "View data" opens the purchase register.
 #include "gst_screens.h"
 #include "platform/secure_store.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_launcher.h"
 #include "tests/support/qml_harness.h"

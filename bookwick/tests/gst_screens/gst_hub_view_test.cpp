@@ -4,9 +4,9 @@
 #include "gst_hub_fixture.h"
 #include "gst_screens.h"
 #include "screens/gst/gst_screen_ids.h"
-#include "screens/kit/screen_registry.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/screen_registry.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/tooltip_probe.h"
 

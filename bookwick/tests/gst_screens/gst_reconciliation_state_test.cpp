@@ -8,7 +8,7 @@
 #include "standins/gst_engine/gst_engine_standin.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,8 +2,8 @@
 // table, the unreadable-files band and the empty view, at desktop size in both brightnesses and two text
 // scales; the search field filters as it is typed.
 #include "gst_recon_fixture.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 

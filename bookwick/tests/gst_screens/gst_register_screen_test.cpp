@@ -6,13 +6,13 @@
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>

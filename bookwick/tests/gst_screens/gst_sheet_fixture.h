@@ -1,7 +1,7 @@
 #pragma once
 // The real engine client against the engine stand-in on a free port, for the GST sheets' tests; and a bare
 // page to open a sheet over through a real dialog host.
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_gate.h"
 #include "services/gst_engine/gst_scraper_service.h"

@@ -2,7 +2,7 @@
 // accent on filled, outlined and text buttons and rings, also for views built later or in a popup) and
 // what it leaves alone (surfaces and texts in the dark theme, and every view outside it).
 #include "screens/gst/widgets/gst_theme.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "tests/support/qml_harness.h"
 
 #include <QFile>

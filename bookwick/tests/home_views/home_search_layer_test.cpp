@@ -1,10 +1,10 @@
 // The search layer through the navigator: the bar pushes it over the page once, Escape and the back control
 // leave it from either stage, and other books take it away.
 #include "core/clock.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/home/home_search_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/home/home_search_bar_state.h"

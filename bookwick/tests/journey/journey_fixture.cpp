@@ -1,9 +1,9 @@
 #include "journey_fixture.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "core/async.h"
-#include "screens/kit/navigator.h"
-#include "screens/kit/screen_areas.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_areas.h"
 #include "screens/shell/app_startup.h"
 #include "services/api/api_client.h"
 #include "services/auth/cognito_config.h"

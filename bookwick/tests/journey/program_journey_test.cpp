@@ -7,7 +7,7 @@
 // and text cut short.
 #include "journey_fixture.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "kits/qb/final_question_api.h"
@@ -17,8 +17,8 @@
 #include "kits/final_shared/final_quick_period_strip.h"
 #include "final/question_bank/final_question_route.h"
 #include "final_records/final_question_shelf.h"
-#include "screens/kit/modal_await.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/modal_await.h"
+#include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/desktop/desktop_screen_ids.h"
@@ -28,15 +28,15 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_registry.h"
+#include "kits/base/screen_state.h"
 #include "screens/onboarding/company_steps/onb_company_step_services.h"
 #include "screens/onboarding/mobile/account_steps/auth_steps.h"
 #include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/sync/background_sync_service.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 
 #include <QPointer>

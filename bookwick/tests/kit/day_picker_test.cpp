@@ -16,7 +16,7 @@ struct DayPickerOnScreen : ::testing::Test {
   QObject* picker = nullptr;
 
   void SetUp() override {
-    picker = h.load(QUrl(QStringLiteral("qrc:/Velmora/screens/kit/DayPicker.qml")),
+    picker = h.load(QUrl(QStringLiteral("qrc:/Velmora/DayPicker.qml")),
                     {{"firstDay", QDate(2025, 3, 10)},
                      {"lastDay", QDate(2025, 5, 20)},
                      {"day", QDate(2025, 3, 15)},

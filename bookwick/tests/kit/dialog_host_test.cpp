@@ -1,9 +1,9 @@
 // Dialogs awaited over a page: the answer comes back once whatever the answering signal's type, the
 // dialog goes after it or with its page, nothing is left behind after many, and a page's own host is
 // used by its state only when no other host was given.
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/modal_await.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
+#include "kits/base/screen_state.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 

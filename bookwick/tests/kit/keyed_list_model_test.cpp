@@ -1,7 +1,7 @@
 // The keyed list model: a reload tells the view only what changed. Every case replays the model's own
 // signals on a copy of the old list, as a view would, and checks the copy ends as the new list, that the
 // rows which stayed were never removed and put back, and that Qt's model checker finds nothing wrong.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "screens/kit/notify_groups.h"
+#include "kits/base/notify_groups.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

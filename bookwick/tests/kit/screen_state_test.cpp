@@ -3,7 +3,7 @@
 // status, and the report page frame shows one slot per status with "Try again" calling retry().
 #include "core/async.h"
 #include "core/errors.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "tests/support/qml_harness.h"
 
 #include <QPointer>

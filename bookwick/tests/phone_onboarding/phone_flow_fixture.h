@@ -1,11 +1,11 @@
 #pragma once
 // The phone onboarding as the program opens it (the flow page on the navigator in the root window),
 // with the flow's services given by the test, and checks that the texts of a view stay inside it.
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "tests/account_screens/kit_taps.h"

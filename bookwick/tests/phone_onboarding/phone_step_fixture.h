@@ -4,7 +4,7 @@
 // window with the navigator, opened through the flow as the program opens it.
 #include "platform/share_sheet.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/mobile/account_steps/mob_step_services.h"
 #include "screens/onboarding/onboarding_screens.h"

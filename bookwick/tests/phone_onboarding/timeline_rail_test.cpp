@@ -1,7 +1,7 @@
 // The timeline rail: the shapes of one point (line, halo, dot or ring) in the palette of the theme in use,
 // and the painted item following the app's theme.
 #include "kits/report/views/timeline_rail.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "tests/support/qml_harness.h"
 
 #include <QImage>

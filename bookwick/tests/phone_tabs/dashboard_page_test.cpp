@@ -2,15 +2,15 @@
 // themselves ask an empty cloud stand-in): every look saved, the header's fade with the date bar pinned, the
 // company picker, pull to refresh renewing the generation-keyed cards, and every box, tile and row tapped
 // for real, each page it opens left by its back control and by Escape.
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/home/home_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/shell/shell_screens.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/phone_tabs/dashboard_fixture.h"

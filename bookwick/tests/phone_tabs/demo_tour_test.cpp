@@ -1,7 +1,7 @@
 #include "app_state/app_state.h"
 #include "kits/report/views/onb_motion.h"
 #include "platform/preferences_store.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/mobile/onb_deck_launcher.h"

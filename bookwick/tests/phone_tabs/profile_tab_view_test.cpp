@@ -1,7 +1,7 @@
 // The profile tab drawn offscreen over the cloud stand-in: the owner's page, an unverified user's and the
 // demo viewer's, each sheet and the danger dialog, at phone sizes in both themes and text scales, with the
 // rows tapped for real.
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/phone_tabs/profile_tab_fixture.h"
 #include "tests/support/qml_harness.h"

@@ -2,11 +2,11 @@
 // and its back control returns to the tab; a choice there shows on the tab before the picker closes; and a
 // confirmed logout leaves the sign-in page alone on the stack.
 #include "screens/account/account_screens.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screens.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/phone_tabs/profile_tab_fixture.h"

@@ -1,6 +1,6 @@
 #include "app_state/app_state.h"
 #include "models/voucher_kind.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/mobile/mobile_analytics_screen.h"

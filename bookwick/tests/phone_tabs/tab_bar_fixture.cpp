@@ -1,18 +1,18 @@
 #include "tab_bar_fixture.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "app_state/app_state.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/mobile/mobile_profile_services.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/onb_deck_launcher.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/shell_screens.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/theme_mode_notifier.h"
-#include "widgets/message_helper.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
+#include "kits/base/message_helper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/ask_velmora_entry.h"
 #include "tab_bar_fixture.h"
 #include "widgets/bottom_tab_row/bottom_tab_row.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -4,8 +4,8 @@
 // with "Try again", and screenshots of each body at phone and desktop size, light and dark, 1.0 and 1.3.
 #include "final/question_bank/question_bank_screens.h"
 #include "kits/report/views/onb_motion.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/question_bank/answer_screen_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"

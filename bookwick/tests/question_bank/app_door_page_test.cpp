@@ -1,8 +1,8 @@
 // The door page drawn: its lines under their keys, the button only with an action, both doors pictured in
 // every look and size, their texts measured against what is behind them.
 #include "final/question_bank/app_screen_doors.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"

@@ -2,7 +2,7 @@
 // text scale, what the hero leaves out, "Share CSV", and the screenshots of a gallery and both sheets.
 #include "kits/qb/qb_sheets.h"
 #include "platform/share_sheet.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/recording_share_sheet.h"

@@ -8,7 +8,7 @@
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 // card growing five at a time. The four kinds, the bars at 5 and 15 points and the chips are saved at phone
 // and desktop sizes, both themes and text scales 1.0 and 1.3 for a person to look at.
 #include "kits/report/views/onb_motion.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"

@@ -2,8 +2,8 @@
 // labels by position, tips by the nearest month) as tables; the card offscreen choosing chart, "NA",
 // no-data or nothing, its side margin, a touch tip and a 150 ms linear change; and its pictures.
 #include "kits/report/views/onb_motion.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"

@@ -3,8 +3,8 @@
 // person to look at.
 #include "kits/report/views/onb_chart_state.h"
 #include "kits/report/views/onb_motion.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/report_views/view_host.h"
 #include "tests/support/test_support.h"
 

@@ -1,7 +1,7 @@
 // The report kit's small views side by side, light and dark, at 700 and 1200 px and text scale 1.0 and
 // 1.3, with the row-count menu open; saved for a person to look at.
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

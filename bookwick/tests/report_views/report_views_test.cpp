@@ -3,8 +3,8 @@
 #include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_motion.h"
 #include "kits/report/views/onb_palette.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/report_views/view_host.h"
 #include "tests/support/test_support.h"
 

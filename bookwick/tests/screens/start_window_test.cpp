@@ -1,4 +1,4 @@
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "tests/support/qml_harness.h"
 
 #include <QFile>

@@ -1,14 +1,14 @@
 // The desktop set-up wizard's frame: the entry rule read from the real stores and the step it opens on,
 // the rail's done, current and upcoming rows, the history through goTo and back, and finish handing over
 // to the shell of the setting in use with onboarding marked complete.
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "services/app/onboarding_state.h"

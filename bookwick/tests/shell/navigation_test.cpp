@@ -1,12 +1,12 @@
 // The way back: every page the app opens over another can be left by its back control, Escape, Alt+Left
 // and the mouse's back button, an open dialog takes Escape first, and the first page stays. Every
 // registered page opens and closes through the navigator, as the program does it, without a QML warning.
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "screens/account/account_screens.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/account/account_settings_screen_state.h"
-#include "screens/kit/navigator.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
 #include "app_state/app_state.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/splash_screen_state.h"
@@ -18,8 +18,8 @@
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "shell_test_support.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

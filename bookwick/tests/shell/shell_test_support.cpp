@@ -2,11 +2,11 @@
 
 #include "every_screen_id.h"
 
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/mobile/onb_deck_launcher.h"
 #include "app_state/app_state.h"
 #include "screens/shell/shell_screens.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

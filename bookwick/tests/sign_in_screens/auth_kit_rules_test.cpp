@@ -3,7 +3,7 @@
 #include "screens/auth/auth_band_tone.h"
 #include "screens/auth/auth_code_input.h"
 #include "screens/auth/auth_ui.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

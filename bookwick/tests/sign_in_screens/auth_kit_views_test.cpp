@@ -1,8 +1,8 @@
 // The sign-in kit's views: the gallery in both themes at phone and desktop size and large text, the page
 // frame's box, which controls take a tap, and the code field driven by keys.
 #include "screens/auth/auth_code_input.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

@@ -1,6 +1,6 @@
 // Which messages from the services a screen shows as they are: a sentence for the user, trimmed; anything
 // technical gives way to the screen's own sentence.
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 #include <gtest/gtest.h>
 

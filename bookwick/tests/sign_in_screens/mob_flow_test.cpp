@@ -2,11 +2,11 @@
 // back keys on the page, and finish handing over to the phone shell with onboarding marked complete.
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "tests/account_screens/kit_taps.h"

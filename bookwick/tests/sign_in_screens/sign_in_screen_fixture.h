@@ -10,11 +10,11 @@
 #include "platform/secure_store.h"
 #include "screens/account/account_screens.h"
 #include "screens/auth/sign_in_screens.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screens.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/auth_tokens.h"
@@ -35,7 +35,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_browser.h"
 #include "tests/support/test_support.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>

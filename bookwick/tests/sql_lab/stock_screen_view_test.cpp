@@ -1,8 +1,8 @@
 // The stock shelf as drawn, opened through the navigator in the app's window against the cloud stand-in:
 // taps on the sort bar, the godown sheet and a row, the error that retries, and every look saved.
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "screens/stock_shelf/sql_lab_screens.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A dialog host for tests: every question and dialog is answered by script, and remembered.
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QList>
 #include <functional>

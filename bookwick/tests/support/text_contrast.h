@@ -3,7 +3,7 @@
 // rectangles under it (siblings painted before it, then its ancestors, translucent ones blended), down to
 // the window's own colour. Text needs 4.5:1, large text (24 px, or 18.7 px bold) and icons 3:1. Disabled
 // or faded items are left out, as are items over a gradient or a shape, whose colour cannot be read here.
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 
 #include <QColor>
 #include <QQuickItem>

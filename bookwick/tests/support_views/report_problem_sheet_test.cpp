@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/user_messages.h"
 #include "standins/cloud/support_ticket_routes.h"
 #include "tests/account_screens/kit_taps.h"

@@ -7,7 +7,7 @@
 #include "tests/support/text_contrast.h"
 #include "tests/support_views/support_views_fixture.h"
 #include "utils/app_config.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support_views/support_views_fixture.h"
 #include "utils/app_config.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 #include "widgets/support/whatsapp_support_sheet.h"
 
 #include <QUrlQuery>

@@ -4,7 +4,7 @@
 // 1.3; then the load ends, the rest are skipped and "Write to Tally" answers. Closing and dismissing too.
 #include "core/clock.h"
 #include "platform/preferences_store.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

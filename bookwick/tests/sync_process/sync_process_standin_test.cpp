@@ -5,8 +5,8 @@
 #include "platform/port_probe.h"
 #include "app_state/app_state.h"
 #include "screens/desktop/sync_process_screen_state.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "services/sync/sync_logger.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -17,7 +17,7 @@
 #include "core/paths.h"
 #include "utils/secure_storage.h"
 #include "widgets/company_fetch/company_fetch_services.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 #include "widgets/sync_controls_section/sync_controls_section.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "services/tally_setup/tally_connection_diagnosis.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
@@ -14,7 +14,7 @@ Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 namespace reason_band_test {
 
-const QUrl kBand(QStringLiteral("qrc:/Velmora/widgets/TallyReasonBand.qml"));
+const QUrl kBand(QStringLiteral("qrc:/Velmora/TallyReasonBand.qml"));
 
 TallySetupStatus seen(bool running, bool answering, TallyProbeFailure failure) {
   TallySetupStatus s;

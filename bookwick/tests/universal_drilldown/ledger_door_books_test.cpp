@@ -4,10 +4,10 @@
 // and the first year show the bank's figures; at 390 wide the phone sheet holds the same closing.
 #include "kits/report/views/onb_motion.h"
 #include "every_screen_id.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/account_screens/kit_taps.h"

@@ -1,6 +1,6 @@
 // The voucher card's figure sections: widths at their thresholds, each row's texts and order, the
 // footers, and the three sections laid out in a page (screenshots for a person to look at).
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "voucher_fixture.h"

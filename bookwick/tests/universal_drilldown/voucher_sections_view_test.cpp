@@ -1,8 +1,8 @@
 // The three figure sections laid out in a page: what a reader and a screen reader find, in order, and
 // screenshots for a person to look at (card widths, text scales, app themes).
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "voucher_fixture.h"

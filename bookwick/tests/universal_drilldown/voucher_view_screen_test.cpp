@@ -6,8 +6,8 @@
 #include "tests/support/scripted_save_dialog.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/host_save_file_dialog.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/host_save_file_dialog.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "screens/desktop/sync_process_services.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screens.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "services/api/http_transport.h"
 #include "services/api/queue_api.h"
 #include "services/sync/aws_sync_service.h"

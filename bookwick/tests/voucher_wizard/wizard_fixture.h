@@ -6,7 +6,7 @@
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/wizard_pick_list.h"
 #include "tests/support/scripted_dialogs.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <nlohmann/json.hpp>
 

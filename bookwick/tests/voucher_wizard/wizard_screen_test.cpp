@@ -2,12 +2,12 @@
 // the pick sheet with its search, the ledger cards, the numeric field, the back key, and pictures of each
 // at phone and desktop size, both text sizes and both themes, with every text's contrast measured.
 #include "core/async.h"
-#include "screens/kit/navigator.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/mobile_screens.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"

@@ -1,6 +1,6 @@
 #include "widgets/add_voucher_chooser/add_voucher_chooser.h"
 
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sheet that asks how a new voucher is to be entered: from a supplier's bill, by hand, or by telling
 // the assistant. It only answers; the caller opens the matching screen (nothing when it answers none).
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QString>

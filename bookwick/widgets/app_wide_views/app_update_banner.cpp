@@ -1,7 +1,7 @@
 #include "widgets/app_wide_views/app_update_banner.h"
 
 #include "core/async.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "services/app/app_update_service.h"
 
 #include <cmath>

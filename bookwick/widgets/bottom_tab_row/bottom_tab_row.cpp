@@ -1,6 +1,6 @@
 #include "bottom_tab_row.h"
 
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 
 QColor RaisedTabBar::activeColor(bool dark) {
   return dark ? AppColors::brandInkFor(true) : QColor::fromRgba(0xFF1A6FD8);

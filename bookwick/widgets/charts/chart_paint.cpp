@@ -1,10 +1,10 @@
 #include "widgets/charts/chart_paint.h"
 
 #include "kits/report/views/onb_motion.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
-#include "screens/theme/app_typography.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_typography.h"
+#include "kits/base/font_scale_notifier.h"
 #include "kits/dashboard_cards/dash_card_shell.h"
 
 #include <QEasingCurve>

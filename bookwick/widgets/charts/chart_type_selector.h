@@ -1,7 +1,7 @@
 #pragma once
 // The chips of the chart type selector (ChartTypeSelector.qml): one per offered kind, the selected one highlighted; a tap on any
 // chip, the selected one too, reports its kind.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "widgets/charts/report_chart_data.h"
 
 #include <QObject>

@@ -3,8 +3,8 @@
 // draws what ReportChart lays out, the view shows `message` instead when there is nothing to draw.
 #include "widgets/charts/chart_paint.h"
 #include "widgets/charts/report_chart_data.h"
-#include "screens/kit/followed_rows.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/followed_rows.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QColor>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #include "widgets/charts/report_widgets.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "kits/dashboard_cards/dash_card_shell.h"
 
 ReportWidgets::ReportWidgets(QObject* parent) : QObject(parent) {

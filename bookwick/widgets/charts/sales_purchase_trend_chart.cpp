@@ -1,6 +1,6 @@
 #include "widgets/charts/sales_purchase_trend_chart.h"
 
-#include "screens/theme/app_typography.h"
+#include "kits/base/app_typography.h"
 
 #include <algorithm>
 

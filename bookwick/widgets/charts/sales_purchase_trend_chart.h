@@ -2,7 +2,7 @@
 // The home dashboard's sales against purchase trend on the chart base: two lines over the months, broken
 // where a month has no value, dots on lone months, flat month labels under the plot and lakh or crore
 // labels beside it, tips by the nearest month; and the state its card view reads.
-#include "screens/kit/followed_rows.h"
+#include "kits/base/followed_rows.h"
 #include "widgets/charts/chart_paint.h"
 #include "kits/dashboard_cards/sales_purchase_trend.h"
 

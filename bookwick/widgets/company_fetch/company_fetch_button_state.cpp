@@ -3,7 +3,7 @@
 #include "app_state/demo_viewer.h"
 #include "core/async.h"
 #include "kits/company/company_views.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/user_messages.h"
 
 #include <QRegularExpression>

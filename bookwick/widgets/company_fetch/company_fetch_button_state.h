@@ -4,8 +4,8 @@
 // other PCs uploaded), and tells its owner when the list changed. CompanyFetchButton.qml draws the two
 // source cards, or an owner's builder draws its own from CompanyFetchParts.
 #include "company_fetch_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QList>
 #include <QPointer>

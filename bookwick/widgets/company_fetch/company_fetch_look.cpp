@@ -1,6 +1,6 @@
 #include "company_fetch_look.h"
 
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 
 namespace company_fetch {
 

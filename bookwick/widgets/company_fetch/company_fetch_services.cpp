@@ -8,7 +8,7 @@
 #include "services/sync/company_selection.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

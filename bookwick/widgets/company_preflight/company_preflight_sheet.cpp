@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include "core/async.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/app_brightness.h"
 #include "utils/app_config.h"
 
 using namespace Qt::StringLiterals;

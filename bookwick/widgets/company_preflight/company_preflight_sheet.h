@@ -17,7 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "kits/preflight_door/preflight_sheet_door.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "services/tally_setup/tally_company_load_bot.h"
 #include "services/tally_setup/tally_company_preflight_service.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "kits/company/company_views.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "services/sync/company_selection.h"
 
 using namespace Qt::StringLiterals;

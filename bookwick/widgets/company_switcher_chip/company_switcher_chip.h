@@ -5,7 +5,7 @@
 // the shared chip face.
 #include "app_state/app_state.h"
 #include "models/data_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QList>
 #include <QString>

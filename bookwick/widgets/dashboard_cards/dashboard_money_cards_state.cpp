@@ -6,7 +6,7 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_headline_api.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "services/api/cloud_route.h"

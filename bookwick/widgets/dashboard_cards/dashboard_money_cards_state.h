@@ -6,8 +6,8 @@
 #include "core/json.h"
 
 #include <nlohmann/json.hpp>
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
 
 #include <QColor>

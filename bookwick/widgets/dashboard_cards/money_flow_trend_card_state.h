@@ -3,7 +3,7 @@
 // checked against its request, and the texts the card shows around the chart.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "kits/dashboard_cards/money_flow_trend_card.h"
 
 #include <QList>

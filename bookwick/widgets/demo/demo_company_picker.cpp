@@ -2,7 +2,7 @@
 
 #include "app_state/demo_mode.h"
 #include "core/log.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/user_messages.h"
 
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #pragma once
 // The sample-company picker: each sample with its readiness on the server, opening one, and leaving demo
 // mode. The sheet closes with true only once a sample is really open (or demo mode was left).
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "widgets/demo/demo_views_services.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "demo_tour_overlay.h"
 
-#include "screens/kit/navigator.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/navigator.h"
+#include "kits/base/notify_groups.h"
 
 #include <QPainter>
 #include <QPainterPath>

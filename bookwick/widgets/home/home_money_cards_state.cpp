@@ -4,7 +4,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "kits/final_shared/final_date_selector.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "core/value_notifier.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"

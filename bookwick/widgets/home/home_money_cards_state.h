@@ -9,8 +9,8 @@
 #include "models/company_archetype.h"
 #include "kits/report/onb_outstanding.h"
 #include "kits/report/onb_remote_db.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QDateTime>

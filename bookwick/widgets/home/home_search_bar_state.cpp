@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "kits/home/final_home_search_examples_api.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/home/home_search_screen_ids.h"
 
 #include <chrono>

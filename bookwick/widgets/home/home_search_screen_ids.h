@@ -1,7 +1,7 @@
 #pragma once
 // The screen ids this area owns: `ScreenIds::<name>` in C++, `ScreenIds.<name>` in QML. Each line gives the
 // title of the "not built yet" page the id opens until a view is registered for it.
-#include "screens/kit/screen_ids.h"
+#include "kits/base/screen_ids.h"
 
 #define VELMORA_HOME_SEARCH_SCREEN_IDS(X) \
   X(homeSearchLayer, "Search your books")

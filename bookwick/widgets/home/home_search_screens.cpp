@@ -1,7 +1,7 @@
 #include "widgets/home/home_search_screens.h"
 
 #include "widgets/home/home_search_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

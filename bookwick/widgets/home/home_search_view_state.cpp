@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "kits/home/home_search_view_texts.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <nlohmann/json.hpp>

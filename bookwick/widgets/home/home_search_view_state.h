@@ -4,9 +4,9 @@
 #include "kits/home/home_search_destinations.h"
 #include "kits/home/new_home_search_state.h"
 #include "kits/qb/sales_bill_snapshot_api.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "core/clock.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/notifications/notifications_service.h"
 
 #include <QGuiApplication>

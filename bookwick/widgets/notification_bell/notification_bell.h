@@ -1,8 +1,8 @@
 #pragma once
 // The bell: how many notifications are unread, and the sheet that lists them. Everything shown is read
 // from the notifications service at each change; the sheet's closing marks them all read.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 // The set-up guide: a dialog that checks Tally is reachable from this PC (live, through its own monitor,
 // paused while a sync runs), lets the user pick a company that is new in Tally, brings the companies in
 // and starts that company's first full sync, whose progress its last step follows.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "services/sync/company_sync.h"
 #include "services/sync/sync_access.h"
 #include "services/tally_setup/tally_setup_status.h"

@@ -1,9 +1,9 @@
 #include "widgets/statement_sheet/statement_look.h"
 
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
-#include "screens/theme/app_typography.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/app_typography.h"
+#include "kits/base/font_scale_notifier.h"
 #include "widgets/statement_sheet/statement_sheet.h"
 
 namespace {

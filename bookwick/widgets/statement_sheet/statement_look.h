@@ -1,7 +1,7 @@
 #pragma once
 // The statement sheet's colours and text styles for the brightness and text scale in use, and its texts,
 // for the views (QML singleton StatementLook). Each colour has a For form naming the theme.
-#include "screens/theme/text_style.h"
+#include "kits/base/text_style.h"
 
 #include <QColor>
 #include <QObject>

@@ -2,7 +2,7 @@
 // The sections a StatementSheet draws, as a QML value: the rows' texts worked out once, and the money
 // columns' width measured once per text scale and kept with the sections, so a sheet built again over the
 // same sections (or a copy of them) measures nothing.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "widgets/statement_sheet/statement_sheet.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/json.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"

@@ -2,7 +2,7 @@
 // The report-a-problem sheet: the user writes a problem, an idea or a question, optionally about the company
 // open in the app, and sends it as a support ticket. An unsent report outlives the sheet as a draft for 30
 // minutes, and a report sent again unchanged goes under the same request id, so the server makes one ticket.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QDateTime>
 #include <QObject>

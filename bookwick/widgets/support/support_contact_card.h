@@ -2,7 +2,7 @@
 // The support contact card of the profile: the support e-mail and WhatsApp number, each opened in its app
 // with a copy-to-clipboard fall-back, and the row that opens the report-a-problem sheet. Its link builders
 // are shared with the WhatsApp sheet.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QUrl>

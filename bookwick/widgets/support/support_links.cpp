@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "platform/desktop/url_launcher.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

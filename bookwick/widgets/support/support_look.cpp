@@ -1,6 +1,6 @@
 #include "widgets/support/support_look.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 #include <QHash>
 #include <QQmlEngine>

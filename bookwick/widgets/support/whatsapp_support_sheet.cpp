@@ -1,7 +1,7 @@
 #include "widgets/support/whatsapp_support_sheet.h"
 
 #include "core/async.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "utils/app_config.h"
 #include "widgets/support/support_contact_card.h"
 #include "widgets/support/support_links.h"

@@ -3,8 +3,8 @@
 // with; the sheet composes the message, shows it as an outgoing bubble, and "Send on WhatsApp" opens the
 // chat with it. When WhatsApp does not open, the support number goes to the clipboard instead. Everything
 // hangs on the support number: without it the button, the sheet and the room they take are gone.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QList>
 #include <QSet>

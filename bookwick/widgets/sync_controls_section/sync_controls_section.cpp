@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/api/user_messages.h"
 #include "services/sync/auto_incremental_sync_service.h"
 #include "services/sync/background_sync_service.h"

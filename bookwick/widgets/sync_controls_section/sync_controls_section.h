@@ -4,9 +4,9 @@
 // of vouchers deleted in Tally, the auto-sync switch and interval, and the set-up guide. The section has no
 // layout of its own: SyncControlsSection.qml hands its parts (SyncControlsParts) to the page's builder.
 #include "sync_controls_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QList>

@@ -8,7 +8,7 @@
 #include "services/sync/background_sync_service.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "widgets/universal_drilldown/drilldown_screens.h"
 
 #include "core/call_route.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "kits/qb/final_question_api.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"

@@ -3,8 +3,8 @@
 // (only the rows on screen are built) and the closing line; and the statement's PDF share, which the
 // phone sheet uses too. The view only filters what the table shows; it never changes the statement.
 #include "core/call_route.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 #include "services/api/vl_company_identity.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 

@@ -3,8 +3,8 @@
 // latest entries or a whole period, the opening, totals and closing, and the story of the period by cause,
 // by month and by its biggest entries. It only presents a loaded statement; every change of period is
 // asked of the dialog through the actions it is given, and the dialog hands it the new statement.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 #include "services/drilldown_data/ledger_family.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 

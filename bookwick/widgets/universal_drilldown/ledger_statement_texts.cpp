@@ -1,6 +1,6 @@
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "utils/audit_number_formatter.h"
 #include "utils/period_label.h"
 

@@ -5,9 +5,9 @@
 #include "core/log.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/final_shared/final_date_selector_open.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/modal_await.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
+#include "kits/base/navigator.h"
 #include "services/api/user_messages.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 

@@ -7,8 +7,8 @@
 #include "kits/qb/final_question_api.h"
 #include "final_records/final_question_shelf.h"
 #include "kits/final_shared/final_date_api.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QVariantList>
 #include <QVariantMap>

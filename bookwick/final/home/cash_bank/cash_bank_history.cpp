@@ -1,7 +1,7 @@
 #include "final/home/cash_bank/cash_bank_history.h"
 
 #include "kits/report/onb_fmt.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 // does not read shows "—".
 #include "kits/report/story_value.h"
 
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "kits/qb/sales_bill_openers.h"
 #include "kits/report/chart_time_axis.h"
 #include "kits/report/onb_fmt.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "services/api/cloud_route.h"
 #include "utils/amount_formatter.h"

@@ -5,8 +5,8 @@
 // in when its own read ends and fails alone; every reply is checked whole before any of it is shown.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QPointer>

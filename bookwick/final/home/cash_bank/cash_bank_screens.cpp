@@ -1,7 +1,7 @@
 #include "final/home/cash_bank/cash_bank_screens.h"
 
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

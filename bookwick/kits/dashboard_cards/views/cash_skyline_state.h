@@ -1,7 +1,7 @@
 #pragma once
 // The skyline's choices over its days (a list model of CashPositionDay): which day is shown, whether the
 // OD/CC halves are drawn and the two exact rows, worked out again whenever the days or the pick move.
-#include "screens/kit/followed_rows.h"
+#include "kits/base/followed_rows.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
 
 #include <QObject>

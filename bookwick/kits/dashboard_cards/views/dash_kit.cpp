@@ -1,6 +1,6 @@
 #include "kits/dashboard_cards/views/dash_kit.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 #include "kits/dashboard_cards/dash_card_kit.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
 #include "kits/dashboard_cards/money_flow_trend_card.h"

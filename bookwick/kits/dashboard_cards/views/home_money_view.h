@@ -1,6 +1,6 @@
 #pragma once
 // The home money block's rules for its QML views (home_money_kit.h holds them as plain functions).
-#include "screens/kit/followed_rows.h"
+#include "kits/base/followed_rows.h"
 
 #include <QColor>
 #include <QList>

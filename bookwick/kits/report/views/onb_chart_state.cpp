@@ -2,7 +2,7 @@
 
 #include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_kit.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/notify_groups.h"
 
 #include <QFontMetricsF>
 #include <cmath>

@@ -3,8 +3,8 @@
 // opening a bucket do. The painted area and the QML view draw what this gives.
 #include "kits/report/onb_chart.h"
 #include "kits/report/views/onb_palette.h"
-#include "screens/kit/followed_rows.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/followed_rows.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QVariant>

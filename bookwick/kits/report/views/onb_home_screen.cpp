@@ -4,7 +4,7 @@
 #include "core/latch.h"
 #include "kits/report/onb_preload.h"
 #include "screens/mobile/mobile_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 #include "services/deck_answers/deck_prebuild.h"
 
 #include <QQmlEngine>

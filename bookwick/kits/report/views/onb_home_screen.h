@@ -4,8 +4,8 @@
 // deck built once out of sight so its reads are cached before it is shown). Each deck is a screen opened by
 // id, so a deck not built yet shows the registry's "not built yet" page.
 #include "kits/report/onb_remote_db.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 
 #include <memory>
 #include <qcoro/qcorotask.h>

@@ -1,6 +1,6 @@
 #include "kits/report/views/timeline_rail.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 #include <QPainter>
 #include <QPen>

@@ -4,11 +4,11 @@
 #include "core/log.h"
 #include "gst_recon/gst_money.h"
 #include "screens/gst/gst_books_match_screen.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "gst_recon/gst_explain.h"
 #include "gst_recon/gst_money.h"
 #include "screens/gst/gst_books_match_screen.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_row_decision.h"
 

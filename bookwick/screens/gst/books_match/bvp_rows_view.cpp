@@ -3,8 +3,8 @@
 #include "core/log.h"
 #include "gst_recon/gst_bucket.h"
 #include "screens/gst/gst_books_match_screen.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 
 using gst_recon::GstBucket;
 

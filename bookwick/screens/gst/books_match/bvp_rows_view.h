@@ -3,8 +3,8 @@
 // bar, cards, panels and drawer as QML values, the tones as colours of the current brightness, and the
 // input the views hand back to the state's operations.
 #include "screens/gst/books_match/bvp_views.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 
 #include <QColor>
 #include <QObject>

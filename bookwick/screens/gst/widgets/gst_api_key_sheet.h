@@ -3,7 +3,7 @@
 // computer and sent to the local GST engine, which keeps them encrypted. It shows whether a key is held
 // and never shows a stored key back. The key and the secret live only in its two fields and are emptied
 // when it closes.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/gst_engine/gst_scraper_records.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "gst_captcha_dialog.h"
 
 #include "core/async.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/gst_engine/gst_engine_errors.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 

@@ -3,7 +3,7 @@
 #include "gst_secret.h"
 #include "gst_sheet_answer.h"
 #include "platform/preferences_store.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
 

@@ -3,8 +3,8 @@
 // the portal (stored username and password, or a one-time code through the portal's API access). The
 // password lives only in its field: sent once in portal mode, never in OTP mode, emptied when the sheet
 // closes.
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "services/gst_engine/gst_engine_records.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "gst_delete_company_dialog.h"
 
 #include "gst_sheet_answer.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "gst_api_key_sheet.h"
 #include "gst_sheet_answer.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 GstHubSettingsState::GstHubSettingsState(DialogHost* host, gst_engine::GstScraperService* client, QString key,
                                          QObject* parent)

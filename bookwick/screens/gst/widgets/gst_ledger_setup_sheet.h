@@ -3,8 +3,8 @@
 // tap that is saved at once, and every GST ledger with how it counts. The desktop shows it in a dialog and
 // can read the ledgers again from Tally; the phone embeds it without that button.
 #include "gst_recon/gst_ledger_setup.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QString>
 #include <QVariantList>

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "gst_recon/gst_money.h"
 #include "gst_theme.h"
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 #include <QMap>
 #include <algorithm>

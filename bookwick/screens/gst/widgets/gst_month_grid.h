@@ -3,7 +3,7 @@
 // April to March. Cells, opacities, borders, the warning corner, future months, the readout of the
 // pointed-at or selected month and the legend are worked out here; the view lays them out and reports
 // the pointer and taps back.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "services/gst_engine/gst_engine_stats.h"
 
 #include <QColor>

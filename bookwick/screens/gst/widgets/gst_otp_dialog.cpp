@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 
 using namespace gst_engine;

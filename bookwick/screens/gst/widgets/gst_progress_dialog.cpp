@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "gst_failure_views.h"
 #include "gst_theme.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 
 #include <algorithm>

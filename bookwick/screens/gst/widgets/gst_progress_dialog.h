@@ -4,8 +4,8 @@
 // Polls go one at a time and a reply older than the one shown is never installed, so a slow poll that
 // lands after the final reply cannot put the dialog back into a running view that nothing polls.
 #include "gst_dialog_calls.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
 
 #include <QColor>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 GstTheme::GstTheme(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstTheme::changed);

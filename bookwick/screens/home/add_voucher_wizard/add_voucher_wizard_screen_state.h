@@ -3,9 +3,9 @@
 // masters, classifies them, holds the voucher being made (the shared voucher record plus the desktop's own
 // texts) and works out every figure on demand from it.
 #include "core/json.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "services/tally_writer/tally_voucher_records.h"
 #include "services/voucher_draft/voucher_draft.h"
 

@@ -1,7 +1,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 
 #include "final/question_bank/question_bank_screen_ids.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 void registerAddVoucherWizardScreens(AddVoucherWizardServices services) {
   declareQuestionBankScreenIds();

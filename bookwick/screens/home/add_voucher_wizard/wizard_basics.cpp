@@ -1,9 +1,9 @@
 // The basics step: the voucher type and its consequences, the date and the number's hint.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "services/voucher_queue/voucher_numbering.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 // sheet is closed.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 QCoro::Task<std::optional<int>> AddVoucherWizardScreenState::showSearchSheet(QList<SheetItem> items, QString title) {
   DialogHost* host = dialogs();

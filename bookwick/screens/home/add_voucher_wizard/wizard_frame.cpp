@@ -1,7 +1,7 @@
 // The wizard's frame: the top bar's texts, the rail, the footer's figures and the moves between steps.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
-#include "screens/kit/keyed_list_model.h"
-#include "widgets/message_helper.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/message_helper.h"
 
 AddVoucherWizardScreenState::Body AddVoucherWizardScreenState::body() const {
   const int i = draft_.step;

@@ -1,6 +1,6 @@
 // The ledger-lines step of a voucher that is not an invoice: one card per line, added, flipped and removed here.
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 void AddVoucherWizardScreenState::makeEntryCards() {
   using R = EntryCardRow;

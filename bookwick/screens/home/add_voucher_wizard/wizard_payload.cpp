@@ -3,7 +3,7 @@
 
 #include "services/api/user_messages.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QPointer>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "screens/home/add_voucher_wizard/wizard_search_sheet.h"
 
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 QList<int> sheetMatches(const QList<SheetItem>& items, const QString& query) {
   const QString q = query.trimmed().toLower();

@@ -3,7 +3,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 #include "services/gst/gst_filing.h"
 #include "services/voucher_queue/voucher_numbering.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QLocale>
 #include <cmath>

@@ -4,9 +4,9 @@
 // another PC, and the new masters the vouchers ask for. Every text, count and colour is made here.
 #include "screens/home/voucher_inbox/voucher_inbox_services.h"
 #include "screens/home/voucher_inbox/voucher_inbox_texts.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QDateTime>

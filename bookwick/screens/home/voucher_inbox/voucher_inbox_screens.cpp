@@ -2,7 +2,7 @@
 
 #include "screens/desktop/desktop_screen_ids.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
-#include "screens/kit/screen_registry.h"
+#include "kits/base/screen_registry.h"
 
 #include <QUrl>
 

@@ -6,7 +6,7 @@
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 #include "kits/preflight_door/preflight_sheet_door.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 using namespace voucher_inbox;
 

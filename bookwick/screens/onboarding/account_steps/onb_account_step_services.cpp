@@ -2,7 +2,7 @@
 
 #include "screens/auth/sign_in_landing.h"
 #include "services/auth/auth_service.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "services/workspaces/account_service.h"
 
 #include <memory>

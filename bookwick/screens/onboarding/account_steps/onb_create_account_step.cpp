@@ -8,7 +8,7 @@
 #include "services/auth/user_profile_service.h"
 #include "utils/secure_storage.h"
 #include "utils/validators.h"
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 #include <QColor>
 #include <functional>

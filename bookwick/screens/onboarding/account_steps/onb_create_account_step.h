@@ -3,8 +3,8 @@
 // sign-up that goes through keeps the details for the first sign-in, holds the password in memory for
 // the sign-in after the e-mail code, and moves on to the code page.
 #include "onb_account_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "onb_step_looks.h"
 #include "core/log.h"
 #include "screens/auth/sign_in_landing.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/user_messages.h"
@@ -11,7 +11,7 @@
 #include "services/auth/signup_password_handoff.h"
 #include "services/auth/user_profile_service.h"
 #include "utils/secure_storage.h"
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 #include <QJsonDocument>
 #include <QTimer>

@@ -5,7 +5,7 @@
 // e-mail code, the step signs in by itself with the password typed moments before.
 #include "onb_account_step_services.h"
 #include "onb_step_looks.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QString>

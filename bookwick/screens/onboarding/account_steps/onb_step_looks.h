@@ -1,6 +1,6 @@
 #pragma once
 // The small looks the account steps share, decided here so the views only draw them.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QColor>
 #include <QString>

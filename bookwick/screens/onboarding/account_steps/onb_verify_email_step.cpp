@@ -3,7 +3,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_ui.h"
 #include "services/api/user_messages.h"
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 #include <QColor>
 

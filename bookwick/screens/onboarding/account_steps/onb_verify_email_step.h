@@ -3,8 +3,8 @@
 // is accepted sends the person back to the sign-in page, which signs in by itself. Refused codes are
 // counted only for the wording; the provider decides how many tries it allows.
 #include "onb_account_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QPointer>

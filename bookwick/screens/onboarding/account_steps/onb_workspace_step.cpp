@@ -1,9 +1,9 @@
 #include "onb_workspace_step.h"
 
 #include "core/log.h"
-#include "screens/kit/dialog_host.h"
-#include "screens/kit/modal_await.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/modal_await.h"
+#include "kits/base/navigator.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_ui.h"

@@ -4,8 +4,8 @@
 // the app state for it and moves on to Tally. When the cloud says the session expired, "Sign in again"
 // signs out and starts a fresh wizard on its sign-in page.
 #include "onb_account_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QPointer>

@@ -4,9 +4,9 @@
 // workspace holds, which the claimed dialog explains), the chosen one stored as the selected company and
 // its first full sync started in the background.
 #include "onb_company_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 #include "screens/onboarding/onboarding_flow.h"
 
 #include <QPointer>

@@ -3,8 +3,8 @@
 // company, a workspace made sure of, the chosen company's first full sync started, and set-up finished.
 #include "models/company_archetype.h"
 #include "onb_company_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "screens/onboarding/onboarding_flow.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/log.h"
-#include "screens/kit/navigator.h"
+#include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "services/app/onboarding_state.h"
 

@@ -3,7 +3,7 @@
 // one step hands to a later one, and the name under which the step shown is reported as a screen view.
 // The flow is one page; its steps are swapped in place.
 #include "models/demo_catalogue.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "screens/onboarding/mobile/steps/mob_company_type_step.h"
 #include "screens/onboarding/mobile/steps/mob_why_velmora_step.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/tally_setup/tally_interaction_bot.h"
 

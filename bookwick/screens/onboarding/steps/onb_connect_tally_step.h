@@ -2,8 +2,8 @@
 // The wizard's connect-Tally step: watches Tally on this PC with its own monitor, shows the four checks and
 // what blocks, switches Tally's server setting on by itself when asked, and lists the same setting as five
 // manual steps with pictures.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 #include "services/tally_setup/tally_config_writer.h"
 #include "services/tally_setup/tally_connection_diagnosis.h"
 #include "services/tally_setup/tally_setup_status.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One voucher as seen from one ledger: which ledger the figure went to, how much and on which side, and every
 // ledger entry of the voucher with that ledger's entry marked. Always drawn light, whatever the app theme.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 // The read-only view of one loaded voucher: which host it takes (the card or the phone sheet), the label
 // that names its route, keyboard paging of the shared scroll, and Share, Save PDF and Print.
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "services/drilldown_data/voucher_detail_models.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The phone voucher sheet's frame: its header word, which cards it shows, the narration and share cards, and
 // the sheet's own money and date texts. The frame's phone host gives it the detail and answers its actions.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QObject>

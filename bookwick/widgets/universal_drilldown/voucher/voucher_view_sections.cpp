@@ -1,6 +1,6 @@
 #include "voucher/voucher_view_sections.h"
 
-#include "screens/theme/app_typography.h"
+#include "kits/base/app_typography.h"
 
 #include <QSet>
 #include <algorithm>

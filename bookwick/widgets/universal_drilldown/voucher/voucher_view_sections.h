@@ -3,7 +3,7 @@
 // scale, worked out once per width and scale, and each row's texts, worked out once per voucher. The views
 // (VoucherItemsSection.qml, VoucherTaxSection.qml, VoucherAccountingSection.qml) only lay these out.
 #include "services/drilldown_data/voucher_detail_models.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 #include "voucher/voucher_money_columns.h"
 
 #include <QObject>

@@ -4,21 +4,21 @@ import Velmora.Report
 import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
 
-// One block of a composed answer, drawn by its type "t"; containers hold further blocks.
-Item {
+// One block of a composed answer, drawn by its type "t"; containers hold further blocks. The block is
+// its own loader (a table holds hundreds of blocks, so each holds no item it does not need); a block
+// with space above or below it is wrapped once more.
+Loader {
     id: root
     property var block: ({})
     property QtObject host: null
     readonly property real padTop: block.top !== undefined ? block.top : 0
     readonly property real padBottom: block.bottom !== undefined ? block.bottom : 0
-    implicitHeight: padTop + (body.item ? body.item.implicitHeight : 0) + padBottom
-    implicitWidth: body.item ? body.item.implicitWidth : 0
-    height: implicitHeight
+    sourceComponent: padTop > 0 || padBottom > 0 ? paddedPart : part(block.t)
 
     // One switch, not a map made per block: a table holds hundreds of blocks.
     function part(t) {
         switch (t) {
-        case "text": return block.ask ? askPart : textPart
+        case "text": return block.ask ? askPart : block.maxWidth !== undefined ? narrowTextPart : textPart
         case "gap": return gapPart
         case "card": return cardPart
         case "column": return columnPart
@@ -44,11 +44,18 @@ Item {
         return null
     }
 
-    Loader {
-        id: body
-        y: root.padTop
-        width: root.width
-        sourceComponent: root.part(root.block.t)
+    Component {
+        id: paddedPart
+        Item {
+            implicitHeight: root.padTop + (body.item ? body.item.implicitHeight : 0) + root.padBottom
+            implicitWidth: body.item ? body.item.implicitWidth : 0
+            Loader {
+                id: body
+                y: root.padTop
+                width: parent.width
+                sourceComponent: root.part(root.block.t)
+            }
+        }
     }
 
     // Nested blocks, loaded by URL: a block may hold blocks.
@@ -104,14 +111,15 @@ Item {
     }
 
     // A plain text, or one shown through the assistant's translated text: each made only when needed.
+    Component { id: textPart; Styled { wrapMode: Text.Wrap; look: block } }
     Component {
-        id: textPart
+        id: narrowTextPart
         Item {
             implicitHeight: plain.implicitHeight
             implicitWidth: plain.implicitWidth
             Styled {
                 id: plain
-                width: block.maxWidth !== undefined ? Math.min(parent.width, block.maxWidth) : parent.width
+                width: Math.min(parent.width, block.maxWidth)
                 wrapMode: Text.Wrap
                 look: block
             }

@@ -3,7 +3,7 @@
 // answer, as plain blocks (maps with a type "t") that the view lays out in order. It is rebuilt whenever
 // the answer, the width, the text scale or the brightness changes; it keeps nothing else.
 #include "ai_ask/compose/compose_answer.h"
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QVariantList>

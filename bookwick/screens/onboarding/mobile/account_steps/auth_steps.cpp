@@ -10,7 +10,7 @@
 #include "services/auth/signup_password_handoff.h"
 #include "utils/secure_storage.h"
 #include "utils/validators.h"
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 #include <QJsonDocument>
 #include <QTimer>

@@ -5,8 +5,8 @@
 // stored, the profile completed and the workspaces loaded; then the flow goes on, or the app or the
 // workspace picker takes over.
 #include "mob_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "mobile_onboarding_flow.h"
 #include "platform/preferences_store.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QUrl>
 #include <QVariantMap>

@@ -2,8 +2,8 @@
 // The phone step that tells how the books reach the cloud: the connector installed on the Windows PC that
 // runs Tally, its download link (copied or shared) and a ready set-up message for whoever sets it up.
 #include "mob_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QString>

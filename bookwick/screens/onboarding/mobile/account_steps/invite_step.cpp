@@ -7,7 +7,7 @@
 #include "screens/onboarding/onboarding_ui.h"
 #include "services/api/user_messages.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 namespace {
 const QString kRoleValue = QStringLiteral("data_operator");

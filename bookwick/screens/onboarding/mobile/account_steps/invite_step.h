@@ -2,8 +2,8 @@
 // The phone step that invites the person using the Tally PC into the workspace as a Data Operator, tells
 // whether each invitation e-mail went out, and shares the connector's set-up steps with them.
 #include "mob_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QHash>
 #include <QPointer>

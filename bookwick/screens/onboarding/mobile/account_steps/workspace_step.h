@@ -3,9 +3,9 @@
 // say who uploads the books from the Tally PC. Continue opens the workspace and leaves the step: into the
 // app when it already holds a real company, else to the invitation or the connector step.
 #include "mob_step_services.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/notify_groups.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "services/api/user_messages.h"
 #include "services/workspaces/account_service.h"
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include <QTimer>
 #include <exception>

@@ -5,8 +5,8 @@
 #include "app_state/demo_api.h"
 #include "models/account_model.h"
 #include "models/demo_catalogue.h"
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

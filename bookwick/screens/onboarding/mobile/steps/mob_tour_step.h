@@ -1,8 +1,8 @@
 #pragma once
 // The phone welcome tour: its pages (a sample card above a title and a short text), the pages left out
 // of it for a reason of their own, the card band by the height it has, and where "Next" leads.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QColor>
 #include <QPointer>

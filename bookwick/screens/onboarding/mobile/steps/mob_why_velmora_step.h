@@ -2,8 +2,8 @@
 // The reasons-for-joining step: six fixed reasons, any number picked, held on the device when the step is
 // left (an empty list for "Skip") and sent after the first sign-in. Reasons held from a visit in the last
 // 30 days come back picked unless the person has already picked something.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/kit/screen_state.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,10 +1,10 @@
-#include "screens/theme/app_theme.h"
+#include "kits/base/app_theme.h"
 
 #include "core/async.h"
 #include "core/log.h"
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/font_scale_notifier.h"
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 
 #include <QFontDatabase>
 

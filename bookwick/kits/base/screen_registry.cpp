@@ -55,7 +55,7 @@ ScreenRegistry::StateSetup ScreenRegistry::setupFor(const QString& id) {
   return it == entries().cend() ? StateSetup() : it->setup;
 }
 
-QUrl ScreenRegistry::notBuiltView() { return QUrl(QStringLiteral("qrc:/Velmora/screens/kit/NotBuiltScreen.qml")); }
+QUrl ScreenRegistry::notBuiltView() { return QUrl(QStringLiteral("qrc:/Velmora/NotBuiltScreen.qml")); }
 
 QStringList ScreenRegistry::ids() {
   QStringList out = entries().keys();

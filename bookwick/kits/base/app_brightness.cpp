@@ -1,6 +1,6 @@
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 
 #include <QGuiApplication>
 #include <QPalette>

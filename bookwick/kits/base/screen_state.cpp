@@ -1,7 +1,7 @@
 #include "screen_state.h"
 
 #include "core/errors.h"
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 #include <nlohmann/json.hpp>
 

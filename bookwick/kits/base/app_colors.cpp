@@ -1,6 +1,6 @@
-#include "screens/theme/app_colors.h"
+#include "kits/base/app_colors.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // A state that takes its rows as a list model (a chart given its points) follows the model's changes: one
 // update of a model is several steps (removes, moves, inserts, changes), so the rows are read again once,
 // after the last.
-#include "screens/kit/keyed_list_model.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 // The shared text styles, for the brightness in use and with the app's font scale applied.
-#include "screens/theme/text_style.h"
+#include "kits/base/text_style.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

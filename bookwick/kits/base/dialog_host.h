@@ -1,7 +1,7 @@
 #pragma once
 // How a screen's state opens dialogs without knowing its view: it asks its DialogHost. The page gives
 // its state a PageDialogHost (over the page's window); a test gives a scripted one instead.
-#include "screens/kit/modal_await.h"
+#include "kits/base/modal_await.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -43,7 +43,7 @@ class DialogHost : public QObject {
 class PageDialogHost : public DialogHost, public QQmlParserStatus {
   Q_OBJECT
   Q_MOC_INCLUDE(<QQuickItem>)
-  Q_MOC_INCLUDE("screens/kit/screen_state.h")
+  Q_MOC_INCLUDE("kits/base/screen_state.h")
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY changed)

@@ -1,4 +1,4 @@
-#include "widgets/message_helper.h"
+#include "kits/base/message_helper.h"
 
 #include "core/clock.h"
 

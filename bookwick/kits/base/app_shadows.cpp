@@ -1,6 +1,6 @@
-#include "screens/theme/app_shadows.h"
+#include "kits/base/app_shadows.h"
 
-#include "screens/theme/app_brightness.h"
+#include "kits/base/app_brightness.h"
 
 namespace {
 bool dark() { return AppBrightness::instance().dark(); }

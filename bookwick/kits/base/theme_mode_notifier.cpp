@@ -1,4 +1,4 @@
-#include "screens/theme/theme_mode_notifier.h"
+#include "kits/base/theme_mode_notifier.h"
 
 #include "platform/preferences_store.h"
 

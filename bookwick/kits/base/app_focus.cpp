@@ -1,4 +1,4 @@
-#include "screens/theme/app_focus.h"
+#include "kits/base/app_focus.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
-#include "screens/theme/app_typography.h"
+#include "kits/base/app_typography.h"
 
-#include "screens/theme/app_brightness.h"
-#include "screens/theme/app_colors.h"
-#include "screens/kit/text_scale.h"
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
+#include "kits/base/text_scale.h"
+#include "kits/base/font_scale_notifier.h"
 
 AppTypography::AppTypography(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AppTypography::changed);

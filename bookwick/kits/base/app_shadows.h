@@ -1,8 +1,8 @@
 #pragma once
 // Card and pill shadows and borders: a card is lifted by a shadow on light and outlined on dark.
-#include "screens/kit/keyed_list_model.h"
-#include "screens/theme/border_style.h"
-#include "screens/theme/shadow_style.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/border_style.h"
+#include "kits/base/shadow_style.h"
 
 #include <QList>
 #include <QObject>

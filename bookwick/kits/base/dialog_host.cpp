@@ -1,6 +1,6 @@
 #include "dialog_host.h"
 
-#include "screens/kit/screen_state.h"
+#include "kits/base/screen_state.h"
 
 #include <QQuickItem>
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "widgets/shown_message.h"
+#include "kits/base/shown_message.h"
 
 #include "services/api/api_client.h"
 #include "services/api/user_messages.h"

@@ -1,6 +1,6 @@
-#include "screens/kit/host_save_file_dialog.h"
+#include "kits/base/host_save_file_dialog.h"
 
-#include "screens/kit/dialog_host.h"
+#include "kits/base/dialog_host.h"
 
 HostSaveFileDialog::HostSaveFileDialog(DialogHost* host) : host_(host) {}
 HostSaveFileDialog::~HostSaveFileDialog() = default;

@@ -1,6 +1,6 @@
 #include "navigator.h"
 
-#include "app_info.h"
+#include "kits/base/app_info.h"
 #include "core/async.h"
 #include "core/log.h"
 // The error page and the first page after signing out belong to the areas that own them.

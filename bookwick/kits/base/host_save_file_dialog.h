@@ -10,7 +10,7 @@ class DialogHost;
 
 class HostSaveFileDialog final : public SaveFileDialog {
  public:
-  static inline const QUrl kView{QStringLiteral("qrc:/Velmora/screens/kit/SaveFileDialog.qml")};
+  static inline const QUrl kView{QStringLiteral("qrc:/Velmora/SaveFileDialog.qml")};
   explicit HostSaveFileDialog(DialogHost* host);
   ~HostSaveFileDialog() override;
   QCoro::Task<std::optional<QString>> choosePath(SaveFileRequest request) override;

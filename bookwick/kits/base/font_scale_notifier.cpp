@@ -1,4 +1,4 @@
-#include "screens/theme/font_scale_notifier.h"
+#include "kits/base/font_scale_notifier.h"
 
 #include "platform/preferences_store.h"
 

@@ -1,0 +1,1 @@
+#include "kits/base/app_info.h"
