@@ -251,6 +251,29 @@ TEST_F(PendingListCasesFlow, ALateOlderReplyIsIgnored) {
   EXPECT_EQ(state->cardRows().at(0).status, "posted");
 }
 
+TEST_F(PendingListCasesFlow, ASilentReloadThatChangesNothingRebuildsNoCard) {
+  queue.steady = {{pending("a", "queued"), pending("b", "posted")}};
+  start();
+  QAbstractItemModel* model = state->cards();
+  int touched = 0;
+  const auto count = [&touched] { ++touched; };
+  QObject::connect(model, &QAbstractItemModel::dataChanged, count);
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, count);
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, count);
+  QObject::connect(model, &QAbstractItemModel::rowsMoved, count);
+  QObject::connect(model, &QAbstractItemModel::modelReset, count);
+  const int before = queue.lists;
+  state->tick();
+  ASSERT_TRUE(waitFor([&] { return queue.lists == before + 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(touched, 0);
+  // One status moved: one row told, none rebuilt.
+  queue.steady.rows[1].status = QStringLiteral("failed");
+  state->tick();
+  ASSERT_TRUE(waitFor([&] { return state->cardRows().at(1).badge == "FAILED"; }));
+  EXPECT_EQ(touched, 1);
+}
+
 TEST_F(PendingListCasesFlow, LeavingStopsTheTimer) {
   queue.replies = {{}};
   start();
