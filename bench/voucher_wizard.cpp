@@ -5,6 +5,7 @@
 // under 1 ms) and the queued-voucher payload of that invoice (goal: under 2 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/large_books_masters.h"
 #include "models/voucher_masters.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/wizard_pick_list.h"
@@ -37,46 +38,7 @@ namespace {
 namespace sb = sample_books;
 namespace vd = voucher_draft;
 
-const sb::Books& books() {
-  static const sb::Books b = sb::generate(5, sb::Size::Large);
-  return b;
-}
-
-// The books' masters as the cloud answers getVoucherMasters after a sync.
-const VoucherMasters& masters() {
-  static const VoucherMasters m = [] {
-    const sb::Books& b = books();
-    std::map<std::string, std::string> groupGuid;
-    for (const auto& g : b.groups) groupGuid[g.name] = g.guid;
-    Json reply = {{"company", {{"company_guid", b.company.guid}, {"company_name", b.company.name}, {"state", "Maharashtra"}}},
-                  {"revision", "1"}};
-    Json types = Json::array(), ledgers = Json::array(), groups = Json::array(), items = Json::array(),
-         godowns = Json::array();
-    for (const auto& t : b.voucherTypes)
-      types.push_back({{"voucher_type_guid", t.guid}, {"name", t.name}, {"reserved_name", t.reservedName},
-                       {"parent_name", t.parent}, {"numbering_method", t.numberingMethod}});
-    for (const auto& g : b.groups) {
-      Json row = {{"group_guid", g.guid}, {"name", g.name}, {"reserved_name", g.reservedName}};
-      if (auto it = groupGuid.find(g.parent); it != groupGuid.end()) row["parent_guid"] = it->second;
-      groups.push_back(std::move(row));
-    }
-    for (const auto& l : b.ledgers) {
-      Json row = {{"ledger_guid", l.guid}, {"name", l.name}, {"parent", l.parent}, {"is_billwise_on", 0},
-                  {"mailing_name", l.name}, {"mailing_state", "Maharashtra"}, {"mailing_country", "India"}};
-      if (auto it = groupGuid.find(l.parent); it != groupGuid.end()) row["parent_guid"] = it->second;
-      ledgers.push_back(std::move(row));
-    }
-    for (const auto& s : b.stockItems) items.push_back({{"stock_item_guid", s.guid}, {"name", s.name}, {"latest_cgst_rate", 9}});
-    for (const auto& g : b.godowns) godowns.push_back({{"godown_guid", g.guid}, {"name", g.name}});
-    reply["voucher_types"] = types;
-    reply["ledgers"] = ledgers;
-    reply["groups"] = groups;
-    reply["stock_items"] = items;
-    reply["godowns"] = godowns;
-    return VoucherMasters::fromJson(reply);
-  }();
-  return m;
-}
+const VoucherMasters& masters() { return bench_masters::largeMasters(); }
 
 double perLedgerUs = 0;
 void BM_MastersToRows(benchmark::State& s) {

@@ -1,109 +1,251 @@
-// A payment made in the wizard over the synced medium books: posted through the voucher writer into the
-// Tally stand-in, not posted twice, and brought back to the cloud by the next sync.
-#include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
-#include "services/tally_writer/tally_voucher_writer_service.h"
+// A payment made in the wizard's views over the synced medium books: refused while Tally is closed with every
+// input kept, posted once although Tally's reply to the import is lost, and brought back to the cloud by the
+// next sync.
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
+#include "kits/base/navigator.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
 #include "kits/base/message_helper.h"
 
+#include <QQuickItem>
+#include <QSet>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace wizard_synced_test {
 
 using namespace synced_books;
-using Draft = voucher_draft::VoucherDraft;
 
-class WizardPaymentPostedAndSynced : public SyncedMediumBooks {};
+const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_WIZARD_TEST_DIR "/WizardHost.qml"));
 
-TEST_F(WizardPaymentPostedAndSynced, ThroughTallyIntoTheSyncedBooks) {
+class WizardPaymentPostedAndSynced : public SyncedMediumBooks {
+ protected:
+  QmlHarness h;
+
+  QList<QQuickItem*> shown(const char* name) const {
+    QList<QQuickItem*> out;
+    for (QQuickItem* i : itemsNamed(h.window()->contentItem(), QString::fromLatin1(name)))
+      if (i->isVisible()) out << i;
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+      return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return out;
+  }
+  QQuickItem* one(const char* name, int index = 0) const {
+    const auto items = shown(name);
+    return index < items.size() ? items[index] : nullptr;
+  }
+  // A press and release at the item's centre, as a finger or the mouse gives it.
+  void tap(QQuickItem* item) {
+    ASSERT_TRUE(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    ASSERT_TRUE(QRectF(QPointF(), QSizeF(h.window()->size())).contains(centre)) << item->objectName().toStdString();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre.toPoint());
+    h.settle();
+  }
+  void typeKeys(const QString& text) {
+    for (QChar c : text) QTest::keyClick(h.window(), c.toLatin1());
+  }
+  // Types into a text box after selecting what it holds.
+  void typeInto(QQuickItem* input, const QString& text) {
+    tap(input);
+    ASSERT_TRUE(input->hasActiveFocus()) << input->objectName().toStdString();
+    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+    typeKeys(text);
+    h.settle();
+  }
+  // Opens a picker, narrows the sheet by `search` when given, and taps the row labelled `label`.
+  void pickInSheet(QQuickItem* field, const QString& search, const QString& label) {
+    tap(field);
+    ASSERT_TRUE(h.settleUntil([&] { return h.find(u"wizardSearchSheet"_s) != nullptr; }));
+    h.settle();
+    if (!search.isEmpty()) {
+      typeKeys(search);
+      h.settle();
+    }
+    QQuickItem* row = nullptr;
+    for (QQuickItem* r : shown("wizardSheetRow"))
+      if (r->property("label").toString() == label) row = r;
+    ASSERT_TRUE(row) << "no row " << label.toStdString();
+    tap(row);
+    ASSERT_TRUE(h.settleUntil([&] { return h.find(u"wizardSearchSheet"_s) == nullptr; }));
+    h.settle();
+  }
+  QString valueOf(const char* name, int index = 0) const {
+    QQuickItem* item = one(name, index);
+    return item ? item->property("value").toString() : QStringLiteral("<none>");
+  }
+  QString textOf(const char* name, int index = 0) const {
+    QQuickItem* item = one(name, index);
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+  }
+  // What the ledger-lines step shows of its inputs, in reading order.
+  QStringList lineInputs() const {
+    QStringList out;
+    for (const char* name : {"wizardEntryLedger", "wizardEntryBillType"})
+      for (QQuickItem* i : shown(name)) out << i->property("value").toString();
+    for (const char* name : {"wizardEntryAmountInput", "wizardEntryBillNameInput"})
+      for (QQuickItem* i : shown(name)) out << i->property("text").toString();
+    return out;
+  }
+  // What the review shows: each step's summary and the narration.
+  QStringList reviewed() const {
+    QStringList out;
+    for (QQuickItem* i : shown("wizardReviewSection")) out << i->property("title").toString() + u": "_s + i->property("summary").toString();
+    out << textOf("wizardNarration");
+    return out;
+  }
+  qint64 cloudPaise(const std::string& ledger) {
+    const QString paise = value(
+        u"SELECT (coalesce((SELECT sum((row->>'amount')::numeric) FROM ingest_rows WHERE tbl = 'voucher_ledger_entries'"
+        u" AND row->>'ledger_name' = '%1'), 0) + coalesce((SELECT (row->>'opening_balance')::numeric FROM ingest_rows"
+        u" WHERE tbl = 'ledgers' AND row->>'name' = '%1' LIMIT 1), 0)) * 100"_s.arg(text(ledger).replace(u"'"_s, u"''"_s)));
+    return paise.section(u'.', 0, 0).toLongLong();
+  }
+};
+
+TEST_F(WizardPaymentPostedAndSynced, ThroughTheViewsIntoTallyAndTheSyncedBooks) {
   ASSERT_FALSE(sync(true));
   const sb::Books& b = books();
-  const sb::Ledger *bank = nullptr, *expense = nullptr;
+  const sb::Ledger *creditor = nullptr, *bank = nullptr;
   for (const auto& l : b.ledgers) {
+    if (!creditor && l.parent == "Sundry Creditors" && l.isBillwiseOn && !l.openingBills.empty() && plain(l.name))
+      creditor = &l;
     if (!bank && l.parent == "Bank Accounts" && plain(l.name)) bank = &l;
-    if (!expense && l.parent == "Indirect Expenses" && !l.isBillwiseOn && plain(l.name)) expense = &l;
   }
-  ASSERT_TRUE(bank && expense);
-  std::size_t bankIndex = 0;
-  while (b.ledgers[bankIndex].name != bank->name) ++bankIndex;
-  const sb::Paise bankBefore = sb::ledgerClosings(b, "20991231")[bankIndex];
-  const sb::Paise expenseBefore = sb::ledgerClosings(b, "20991231")[std::size_t(expense - b.ledgers.data())];
+  ASSERT_TRUE(creditor && bank);
+  const std::size_t creditorIndex = std::size_t(creditor - b.ledgers.data());
+  const std::size_t bankIndex = std::size_t(bank - b.ledgers.data());
+  const std::string creditorName = creditor->name, bankName = bank->name;
+  const std::string billName = creditor->openingBills.front().name;
+  const auto before = sb::ledgerClosings(b, "20991231");
 
-  // The wizard over the cloud's masters of the synced company, posting through the real writer.
-  AddVoucherWizardScreenState state;
+  // The wizard pushed over a first page, on the cloud's masters of the synced company and the real writer.
   AddVoucherWizardServices services = AddVoucherWizardServices::defaults();
   const QString guid = company();
   services.selectedCompanyGuid = [guid]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(guid); };
   services.localCompany = [](QString) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
-  state.setServices(services);
-  state.setShown(true);
-  run(state.loadMasters());
-  ASSERT_TRUE(state.ready()) << state.errorText().toStdString();
-  QList<bool> closes;
-  QObject::connect(&state, &AddVoucherWizardScreenState::closeRequested, [&](bool posted) { closes << posted; });
+  registerAddVoucherWizardScreens(services);
+  declareMobileScreenIds();
+  ASSERT_TRUE(h.load(kHost, {}, QSize(1280, 800))) << h.warnings().join('\n').toStdString();
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  h.settle();
+  std::optional<QVariant> result;
+  auto opened = [&]() -> QCoro::Task<void> { result = co_await Navigator::instance().push(ScreenIds::addVoucherWizard); };
+  auto task = opened();
+  // However the test ends, the page closes while what its await writes to still exists.
+  struct Closing {
+    ~Closing() { Navigator::instance().replaceAll(ScreenIds::dashboard); }
+  } closing;
+  ASSERT_TRUE(h.settleUntil([&] { return one("wizardFrame") != nullptr; }, 30000)) << h.warnings().join('\n').toStdString();
+  h.settle();
+  auto* state = qobject_cast<AddVoucherWizardScreenState*>(
+      Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
 
-  auto ledgerGuid = [&](const sb::Ledger& l) {
-    for (const auto& row : state.ledgers())
-      if (row.name == text(l.name)) return row.ledgerGuid;
-    return QString();
-  };
-  const QString bankGuid = ledgerGuid(*bank), expenseGuid = ledgerGuid(*expense);
-  ASSERT_FALSE(bankGuid.isEmpty());
-  ASSERT_FALSE(expenseGuid.isEmpty());
-  std::optional<voucher_draft::VoucherTypeRow> payment;
-  for (const auto& t : state.voucherTypes())
-    if (t.name == u"Payment"_s) payment = t;
-  ASSERT_TRUE(payment);
-  state.applyVoucherType(*payment);
-  const QDate day = QDate::fromString(text(b.company.startingFrom), u"yyyyMMdd"_s).addDays(40);
-  state.setDate(QDateTime(day, QTime(10, 0)));
-  state.setNarrationText(u"Office rent for the month"_s);
-  state.editDraft([&](Draft& d) {
-    d.entries.clear();
-    auto dr = voucher_draft::EntryModel::onSide(true);
-    dr.ledgerGuid = expenseGuid;
-    dr.amountText = u"1234.50"_s;
-    auto cr = voucher_draft::EntryModel::onSide(false);
-    cr.ledgerGuid = bankGuid;
-    cr.amountText = u"1234.50"_s;
-    d.entries << dr << cr;
-  });
-  state.jumpTo(int(state.steps().size()) - 1);
-  ASSERT_TRUE(state.lastStep()) << state.stepTitle().toStdString();
+  // Basics: the Payment type from its sheet; the date stays today's.
+  pickInSheet(one("wizardTypeFieldBox"), u"payment"_s, u"Payment"_s);
+  EXPECT_EQ(valueOf("wizardTypeField"), u"Payment"_s);
+  EXPECT_EQ(shown("wizardRailRow").size(), 3);
+  EXPECT_EQ(valueOf("wizardDateField"), u"20-Mar-2025"_s);
+  tap(one("wizardMain"));
+  ASSERT_TRUE(one("wizardLedgerLines"));
 
+  // Ledger lines: the creditor debited against its open bill, the bank credited.
+  ASSERT_EQ(shown("wizardEntryCard").size(), 2);
+  pickInSheet(one("wizardEntryLedgerBox", 0), text(creditorName), text(creditorName));
+  pickInSheet(one("wizardEntryLedgerBox", 1), text(bankName), text(bankName));
+  EXPECT_EQ(valueOf("wizardEntryLedger", 0), text(creditorName));
+  EXPECT_EQ(valueOf("wizardEntryLedger", 1), text(bankName));
+  pickInSheet(one("wizardEntryBillTypeBox"), {}, u"Agst Ref"_s);
+  typeInto(one("wizardEntryBillNameInput"), text(billName));
+  typeInto(one("wizardEntryAmountInput", 0), u"1234.50"_s);
+  typeInto(one("wizardEntryAmountInput", 1), u"1234.50"_s);
+  EXPECT_EQ(textOf("wizardEntryBillNameInput"), text(billName));
+  QStringList figures;
+  for (QQuickItem* f : shown("wizardFigure")) figures << f->property("value").toString();
+  EXPECT_TRUE(figures.contains(u"1,234.50"_s)) << figures.join(u", "_s).toStdString();
+  const QStringList entered = lineInputs();
+  EXPECT_EQ(entered, (QStringList{text(creditorName), text(bankName), u"Agst Ref"_s, u"1234.50"_s, u"1234.50"_s, text(billName)}));
+  tap(one("wizardMain"));
+  ASSERT_TRUE(one("wizardReviewSummary")) << MessageHelper::instance().message().toStdString();
+  typeInto(one("wizardNarration"), u"Part payment of the bill"_s);
+  const QStringList review = reviewed();
+  ASSERT_EQ(review.size(), 3);
+  EXPECT_TRUE(review[0].startsWith(u"Voucher basics: Payment"_s)) << review[0].toStdString();
+  EXPECT_TRUE(review[1].contains(text(creditorName))) << review[1].toStdString();
+
+  // Notices stay up while time stands still, so each can be read.
+  clock.setAutoAdvance(false);
+  // Tally closed: the post is refused with its sentence and the page keeps every input.
+  const QString remoteId = state->remoteId();
+  const quint16 port = tallyStandin.port();
+  tallyStandin.stop();
   MessageHelper::instance().clear();
-  run(state.postTask());
-  EXPECT_EQ(closes, QList<bool>{true}) << MessageHelper::instance().message().toStdString();
-  const sb::Voucher* inTally = keptOnce(state.remoteId());
+  tap(one("wizardMain"));
+  ASSERT_TRUE(h.settleUntil([&] { return !MessageHelper::instance().message().isEmpty(); }, 60000));
+  EXPECT_EQ(MessageHelper::instance().message(), u"Couldn\u2019t reach Tally. Make sure Tally is open and try again."_s);
+  h.settleUntil([&] { return !state->posting(); }, 10000);
+  h.settle();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::addVoucherWizard);
+  EXPECT_EQ(importsSent(), 0);
+  EXPECT_EQ(reviewed(), review);
+  tap(one("wizardReviewEdit", 1));
+  ASSERT_TRUE(one("wizardLedgerLines"));
+  EXPECT_EQ(lineInputs(), entered);
+  tap(one("wizardMain"));
+  ASSERT_TRUE(one("wizardReviewSummary"));
+  EXPECT_EQ(reviewed(), review);
+
+  // Tally open again, its answer to the import lost: the same remote id is found in Tally, not posted twice.
+  ASSERT_TRUE(tallyStandin.start(port));
+  tallyStandin.setFaultOn(tally_standin::Fault::LostReply, "<IMPORTDATA>", 1);
+  const qsizetype requestsBefore = tallyStandin.requests().size();
+  EXPECT_EQ(state->remoteId(), remoteId) << "every attempt carries the one id";
+  MessageHelper::instance().clear();
+  tap(one("wizardMain"));
+  ASSERT_TRUE(h.settleUntil([&] { return result.has_value(); }, 60000)) << MessageHelper::instance().message().toStdString();
+  EXPECT_EQ(*result, QVariant(true));
+  const sb::Voucher* inTally = keptOnce(remoteId);
   ASSERT_TRUE(inTally);
+  EXPECT_EQ(MessageHelper::instance().message(), u"Posted to Tally. Voucher ID: "_s + QString::number(inTally->masterId));
+  // The writer sent one import (the network layer may resend that same request when its connection closes
+  // unanswered; Tally refuses the copy) and then found the voucher by its remote id.
+  QSet<QByteArray> imports;
+  for (const QByteArray& r : tallyStandin.requests().mid(requestsBefore))
+    if (r.contains("<IMPORTDATA>")) imports.insert(r);
+  EXPECT_EQ(imports.size(), 1);
+  ASSERT_FALSE(imports.isEmpty());
+  EXPECT_TRUE(imports.begin()->contains(remoteId.toUtf8()));
+  EXPECT_FALSE(tallyStandin.requests().last().contains("<IMPORTDATA>")) << "the last word was the check by remote id";
   EXPECT_EQ(inTally->voucherType, "Payment");
-  EXPECT_EQ(inTally->date, day.toString(u"yyyyMMdd"_s).toStdString());
+  EXPECT_EQ(inTally->date, "20250320");
   std::map<std::string, sb::Paise> lines;
-  for (const auto& l : inTally->ledgerLines) lines[l.ledgerName] += l.amount;
-  EXPECT_EQ(lines, (std::map<std::string, sb::Paise>{{expense->name, -123450}, {bank->name, 123450}}));
-  const std::string voucherGuid = inTally->guid;
+  for (const auto& l : inTally->ledgerLines) {
+    lines[l.ledgerName] += l.amount;
+    if (l.ledgerName == creditorName) {
+      ASSERT_EQ(l.bills.size(), 1u);
+      EXPECT_EQ(l.bills[0].billType, "Agst Ref");
+      EXPECT_EQ(l.bills[0].name, billName);
+      EXPECT_EQ(l.bills[0].amount, -123450);
+    }
+  }
+  EXPECT_EQ(lines, (std::map<std::string, sb::Paise>{{creditorName, -123450}, {bankName, 123450}}));
+  const auto after = sb::ledgerClosings(books(), "20991231");
+  EXPECT_EQ(after[creditorIndex], before[creditorIndex] - 123450);
+  EXPECT_EQ(after[bankIndex], before[bankIndex] + 123450);
 
-  // The same wizard posting again carries the same remote id: Tally is asked and nothing is written.
-  const int imports = importsSent();
-  closes.clear();
-  run(state.postTask());
-  EXPECT_EQ(importsSent(), imports);
-  keptOnce(state.remoteId());
-
-  // Tally's closings moved by the amount, and the next sync brings the voucher and the bank's balance back.
-  const auto closings = sb::ledgerClosings(books(), "20991231");
-  EXPECT_EQ(closings[bankIndex], bankBefore + 123450);
-  EXPECT_EQ(closings[std::size_t(expense - books().ledgers.data())], expenseBefore - 123450);
+  clock.setAutoAdvance(true);
+  // The next sync brings the voucher back: the creditor's cloud balance is Tally's.
   ASSERT_FALSE(sync(false));
-  const Json detail = run(client->rpc(u"getVoucherDetail"_s, Json{{"companyGuid", b.company.guid}, {"voucherGuid", voucherGuid}}));
-  const std::string dump = detail.dump();
-  EXPECT_NE(dump.find(bank->name), std::string::npos) << dump.substr(0, 400);
-  EXPECT_NE(dump.find(expense->name), std::string::npos) << dump.substr(0, 400);
-  EXPECT_NE(dump.find("1234.5"), std::string::npos) << dump.substr(0, 400);
-  const QString cloudPaise = value(
-      u"SELECT (coalesce((SELECT sum((row->>'amount')::numeric) FROM ingest_rows WHERE tbl = 'voucher_ledger_entries'"
-      u" AND row->>'ledger_name' = '%1'), 0) + coalesce((SELECT (row->>'opening_balance')::numeric FROM ingest_rows"
-      u" WHERE tbl = 'ledgers' AND row->>'name' = '%1' LIMIT 1), 0)) * 100"_s.arg(text(bank->name).replace(u"'"_s, u"''"_s)));
-  EXPECT_EQ(cloudPaise.section(u'.', 0, 0).toLongLong(), bankBefore + 123450);
+  EXPECT_EQ(cloudPaise(creditorName), after[creditorIndex]);
+  EXPECT_EQ(cloudPaise(bankName), after[bankIndex]);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   MessageHelper::instance().clear();
 }
 

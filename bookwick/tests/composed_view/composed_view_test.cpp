@@ -8,6 +8,8 @@
 #include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
 #include "final/ai_ask/compose/view/composed_paint.h"
+#include "kits/final_shared/final_compare_views.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -378,6 +380,64 @@ TEST(ComposedViewCases, PeriodComparisonHeadlineBarsAndPeriodLines) {
     EXPECT_TRUE(v.has(QStringLiteral("composed-headline"))) << view;
     EXPECT_FALSE(v.has(QStringLiteral("composed-comparison-bars"))) << view;
   }
+}
+
+// The strip of ready-made pairs starts from the two windows as run and hands a chosen pair back; it shows
+// only for a comparison of two periods whose creator takes a pair.
+TEST(ComposedViewCases, ComparePairStripStartsFromBothWindowsAndHandsBackThePair) {
+  World w;
+  scriptTwoMonths(w);
+  std::vector<FinalCompareChoice> chosen;
+  ComposedAnswerServices s;
+  s.onComparePair = [&](const FinalCompareChoice& c) { chosen.push_back(c); };
+  const ComposedAnswer a = w.run(februaryAgainstJanuary(kSummary));
+  ASSERT_FALSE(a->refusal) << a->refusal->toStdString();
+  ASSERT_EQ(a->runs.size(), 2);
+  Drawn d(a, s);
+  ASSERT_TRUE(d.ok());
+  const QVariantMap strip = d.block(QStringLiteral("composed-compare-pair"));
+  ASSERT_FALSE(strip.isEmpty());
+  EXPECT_EQ(strip.value(QStringLiteral("top")).toInt(), 8);
+  auto window = [](const QVariant& v) {
+    const FinalDateSelection sel = finalSelectionFromMap(v.toMap());
+    return QStringList{sel.fromYmd + u'-' + sel.toYmd, sel.label, sel.key, sel.description,
+                       sel.includesFuture ? QStringLiteral("future") : QStringLiteral("past")}
+        .join(u'|')
+        .toStdString();
+  };
+  EXPECT_EQ(window(strip.value(QStringLiteral("main"))), "20250201-20250228|Custom range|custom||past");
+  EXPECT_EQ(window(strip.value(QStringLiteral("compare"))), "20250101-20250131|Custom range|custom||past");
+  QObject* drawn = d.find(QStringLiteral("composed-compare-pair"));
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_NE(d.find(QStringLiteral("final-compare-pair-strip")), nullptr);
+  EXPECT_NO_QML_WARNINGS(d);
+
+  // A pair from the strip, as its chips hand it, reaches the creator once, whole.
+  FinalDateSelection march;
+  march.fromYmd = QStringLiteral("20250301");
+  march.toYmd = QStringLiteral("20250331");
+  march.label = QStringLiteral("This month");
+  march.key = QStringLiteral("this_month");
+  FinalDateSelection february;
+  february.fromYmd = QStringLiteral("20250201");
+  february.toYmd = QStringLiteral("20250228");
+  const QVariantMap pair = finalCompareChoiceToMap(FinalCompareChoice{march, FinalCompareRelation::before, february});
+  ASSERT_TRUE(QMetaObject::invokeMethod(drawn, "choiceChosen", Q_ARG(QVariant, QVariant(pair))));
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].main, march);
+  EXPECT_EQ(chosen[0].relation, FinalCompareRelation::before);
+  ASSERT_TRUE(chosen[0].comparison.has_value());
+  EXPECT_EQ(*chosen[0].comparison, february);
+  // A choice it cannot read is dropped rather than handed on half made.
+  d.state->comparePair(QVariantMap{{QStringLiteral("main"), finalSelectionToMap(march)}, {QStringLiteral("relation"), QStringLiteral("sideways")}});
+  EXPECT_EQ(chosen.size(), 1u);
+
+  // No strip without the callback, nor for a shape other than a comparison of periods.
+  Drawn plain(a);
+  EXPECT_TRUE(plain.block(QStringLiteral("composed-compare-pair")).isEmpty());
+  Drawn explained(w.run(februaryAgainstJanuary(kCustomers, ComposeShape::explain)), s);
+  EXPECT_TRUE(explained.block(QStringLiteral("composed-compare-pair")).isEmpty());
+  EXPECT_TRUE(explained.has(QStringLiteral("composed-headline")));
 }
 
 }  // namespace composed_view_test

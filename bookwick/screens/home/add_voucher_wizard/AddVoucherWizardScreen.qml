@@ -73,7 +73,11 @@ Rectangle {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.horizontal: ScrollBar { policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        // Shown only when there is something to scroll to.
+        ScrollBar.horizontal: ScrollBar {
+            visible: scroller.contentWidth > scroller.width
+            policy: ScrollBar.AlwaysOn
+        }
 
         WizardFrame {
             id: frame

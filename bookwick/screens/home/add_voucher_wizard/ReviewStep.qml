@@ -145,14 +145,33 @@ Item {
                         property string label: model.label
                         width: checks.width
                         spacing: 8
-                        VText {
-                            text: model.pass ? "\u25EF" : "\u26A0"
-                            color: model.pass ? AppColors.success : AppColors.warningFg
-                            font.pixelSize: 12 * review.s
+                        // A check in a green ring when it passes, an amber warning when it fails.
+                        Item {
+                            width: 16 * review.s
+                            height: Math.max(width, checkText.implicitHeight)
+                            Rectangle {
+                                visible: model.pass
+                                anchors.centerIn: parent
+                                width: 14 * review.s
+                                height: width
+                                radius: width / 2
+                                color: "transparent"
+                                border.color: AppColors.success
+                                border.width: 1.5
+                                VText { anchors.centerIn: parent; text: "\u2713"; color: AppColors.success; font.pixelSize: 9 * review.s; font.weight: Font.Bold }
+                            }
+                            VText {
+                                visible: !model.pass
+                                anchors.centerIn: parent
+                                text: "\u26A0"
+                                color: AppColors.warningFg
+                                font.pixelSize: 12 * review.s
+                            }
                         }
                         VText {
+                            id: checkText
                             objectName: "wizardReviewCheckText"
-                            width: parent.width - 28
+                            width: parent.width - 16 * review.s - 8
                             wrapMode: Text.Wrap
                             text: model.label
                             color: model.pass ? AppColors.textBody : AppColors.warningFg

@@ -179,8 +179,18 @@ Rectangle {
                     y: 10
                     width: parent.width - 20
                     VText { text: "Keyboard"; font.pixelSize: 11 * frame.s; font.weight: Font.DemiBold }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Enter — next step   ·   Esc — back"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Ctrl+S — save draft   ·   Ctrl+Enter — post"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                    // Each key with what it does stays on one line: two pairs a row while they fit, else one.
+                    Grid {
+                        readonly property bool wide: Math.max(k0.implicitWidth, k2.implicitWidth)
+                                                     + Math.max(k1.implicitWidth, k3.implicitWidth) + columnSpacing <= keys.width
+                        columns: wide ? 2 : 1
+                        columnSpacing: 14
+                        rowSpacing: 1
+                        VText { id: k0; text: "Enter — next step"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                        VText { id: k1; text: "Esc — back"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                        VText { id: k2; text: "Ctrl+S — save draft"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                        VText { id: k3; text: "Ctrl+Enter — post"; color: AppColors.textSecondary; font.pixelSize: 10 * frame.s }
+                    }
                 }
             }
         }

@@ -1,14 +1,11 @@
 #pragma once
 // The wizard's search sheet: a list of rows of one kind (a main line and an optional second line) filtered by a
-// typed text, the rows keeping the order they came in.
+// typed text (trimmed, any case, in the label or the subtitle), the rows keeping the order they came in.
+#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
-
-class KeyedListModelBase;
-template <typename Row>
-class KeyedListModel;
 
 struct SheetItem {
   QString label;
@@ -22,8 +19,32 @@ struct SheetRow {
   int index = 0;
 };
 
-// The positions in `items` whose label or subtitle holds the query, trimmed and lower-cased.
-QList<int> sheetMatches(const QList<SheetItem>& items, const QString& query);
+// The listed rows by position (roles label, subtitle, itemIndex). A new list changes the rows in place and
+// adds or drops only the tail, so over a thousand ledgers a keystroke is a few signals, not one per run of
+// rows that left or came back, and the delegates in sight stay.
+class SheetRowsModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  enum Role { Label = Qt::UserRole, Subtitle, ItemIndex };
+  SheetRowsModel(const QList<SheetItem>& items, QObject* parent);
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count(); }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  int count() const { return int(listed_.size()); }
+  // The item positions to list, in order.
+  void show(const std::vector<int>& listed);
+  const std::vector<int>& listed() const { return listed_; }
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  const QList<SheetItem>& items_;
+  std::vector<int> listed_;
+};
 
 class WizardSearchSheet : public QObject {
   Q_OBJECT
@@ -32,7 +53,7 @@ class WizardSearchSheet : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
   // The listed rows; roles label, subtitle, itemIndex (the row's position in the sheet's items).
-  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(SheetRowsModel* rows READ rows CONSTANT)
   // "Nothing matches "q"." when no row is listed, else empty.
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
@@ -41,17 +62,24 @@ class WizardSearchSheet : public QObject {
   QString title() const { return title_; }
   QString query() const { return query_; }
   void setQuery(const QString& query);
-  KeyedListModelBase* rows() const;
-  const std::vector<SheetRow>& listedRows() const;
+  SheetRowsModel* rows() const { return rows_; }
+  std::vector<SheetRow> listedRows() const;
   QString emptyText() const;
 
  Q_SIGNALS:
   void changed();
 
  private:
+  void refreshRows();
+
   QString title_;
   QList<SheetItem> items_;
+  // The labels and subtitles lower-cased once, for the search.
+  QList<QString> labelKeys_, subtitleKeys_;
   QString query_;
-  KeyedListModel<SheetRow>* rows_ = nullptr;
-  void refreshRows();
+  // The trimmed, lower-cased query the listed rows answer, once they have been listed.
+  QString matched_;
+  bool filled_ = false;
+  std::vector<int> scratch_;
+  SheetRowsModel* rows_ = nullptr;
 };

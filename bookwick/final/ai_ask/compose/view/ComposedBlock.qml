@@ -3,6 +3,7 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
+import Velmora.Final.Shared
 
 // One block of a composed answer, drawn by its type "t"; containers hold further blocks. The block is
 // its own loader (a table holds hundreds of blocks, so each holds no item it does not need); a block
@@ -31,6 +32,7 @@ Loader {
         case "figure": return figurePart
         case "changeRow": return changeRowPart
         case "bar": return barPart
+        case "barLine": return barLinePart
         case "abBar": return abBarPart
         case "diverging": return divergingPart
         case "nameAmount": return nameAmountPart
@@ -40,6 +42,7 @@ Loader {
         case "columnHeads": return headsPart
         case "tilePair": return tilePairPart
         case "trendChart": return trendPart
+        case "comparePair": return comparePairPart
         }
         return null
     }
@@ -285,6 +288,21 @@ Loader {
             track: block.cardTrack ? OnbPalette.card : OnbPalette.track
             Accessible.role: Accessible.Indicator
             Accessible.name: block.label
+        }
+    }
+    Component {
+        id: barLinePart
+        Column {
+            ComposedBarPaint {
+                width: parent.width
+                height: block.bar.height
+                fraction: block.bar.fraction
+                color: block.bar.color
+                track: block.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                Accessible.role: Accessible.Indicator
+                Accessible.name: block.bar.label
+            }
+            Styled { width: parent.width; wrapMode: Text.Wrap; look: block.line }
         }
     }
     Component {
@@ -596,6 +614,15 @@ Loader {
                     }
                 }
             }
+        }
+    }
+    Component {
+        id: comparePairPart
+        FinalComparePairStrip {
+            objectName: block.key
+            selection: block.main
+            comparison: block.compare
+            onChoiceChosen: (choice) => { if (root.host) root.host.comparePair(choice) }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "ai_ask/compose/compose_stats.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/compose/view/composed_paint.h"
+#include "kits/final_shared/final_compare_views.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_palette.h"
@@ -103,6 +104,8 @@ class Builder {
     if (!a_->ratio && (!a_->stats.isEmpty() || (a_->filterSummary && a_->table))) col << hero();
     const bool periodBlockOn = !nested && (services_.onChangePeriod || services_.onChangeComparison);
     if (periodBlockOn) col << periodBlock();
+    if (!nested && services_.onComparePair && a_->plan.shape() == ComposeShape::comparePeriods && a_->runs.size() == 2)
+      col << comparePairStrip();
     col << gap(10);
     const QString view = composeEffectiveView(a_);
     if (a_->change) {
@@ -251,6 +254,18 @@ class Builder {
     B b{{"t", "periodLine"}, {"key", key}, {"label", label}, {"period", period}, {"top", 6}};
     b.insert("act", action ? act(action) : -1);
     return b;
+  }
+
+  // The strip starts from the two windows as run, each a custom range.
+  B comparePairStrip() const {
+    auto window = [&](qsizetype i) {
+      FinalDateSelection s;
+      s.fromYmd = a_->runs[i]->window->from;
+      s.toYmd = a_->runs[i]->window->to;
+      return finalSelectionToMap(s);
+    };
+    return B{{"t", "comparePair"}, {"key", QStringLiteral("composed-compare-pair")}, {"main", window(0)},
+             {"compare", window(1)}, {"top", 8}};
   }
 
   B periodBlock() {
@@ -678,9 +693,12 @@ class Builder {
     const qsizetype n = row->values.size();
     for (qsizetype i = 0; i < n; ++i) {
       const Num v = row->values[i];
+      // A value's bar and its line are one block: a grid draws one per cell.
+      std::optional<B> valueBar;
       if (barScale && v)
-        col << bar(composeBarFraction(*v, *barScale), composeSeriesColor(int(i), int(columns.size())),
-                   columns.value(i) + QStringLiteral(", ") + money(v));
+        valueBar = bar(composeBarFraction(*v, *barScale), composeSeriesColor(int(i), int(columns.size())),
+                       columns.value(i) + QStringLiteral(", ") + money(v));
+      if (valueBar && cards) col << *valueBar;
       if (cards && v) {
         B big = text(rowKey + QStringLiteral("-big-%1").arg(i), compact(v), QStringLiteral("hero"));
         big.insert("size", 18);
@@ -692,7 +710,10 @@ class Builder {
                         QStringLiteral(": ") + line;
       B l = text(rowKey + QStringLiteral("-v%1").arg(i), line, QStringLiteral("reportBody"));
       l.insert("weight", 500);
-      col << l;
+      if (valueBar && !cards)
+        col << B{{"t", "barLine"}, {"bar", *valueBar}, {"line", l}};
+      else
+        col << l;
     }
     col << pairLine(t, row) << shareLine(t, row);
     const auto change = rowChangeOf(t, row);
@@ -899,6 +920,19 @@ void ComposedAnswerViewState::trigger(int act) {
   if (act < 0 || size_t(act) >= actions_.size()) return;
   const std::function<void()> fn = actions_[size_t(act)];  // a call may rebuild and replace the list
   fn();
+}
+
+void ComposedAnswerViewState::comparePair(const QVariantMap& choice) {
+  if (!services_.onComparePair) return;
+  const auto relation = finalRelationFromName(choice.value(QStringLiteral("relation")).toString());
+  if (!relation) return;
+  FinalCompareChoice c;
+  c.main = finalSelectionFromMap(choice.value(QStringLiteral("main")).toMap());
+  c.relation = *relation;
+  const QVariantMap compare = choice.value(QStringLiteral("compare")).toMap();
+  if (!compare.isEmpty()) c.comparison = finalSelectionFromMap(compare);
+  const auto fn = services_.onComparePair;  // the call may replace the services
+  fn(c);
 }
 
 void ComposedAnswerViewState::rebuild() {

@@ -4,6 +4,7 @@
 // the answer, the width, the text scale or the brightness changes; it keeps nothing else.
 #include "ai_ask/compose/compose_answer.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_compare_control.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -15,12 +16,14 @@
 namespace compose {
 
 // What the view calls outside itself. Each is optional; without onChangePeriod and onChangeComparison
-// there is no period block, and without onOpenSource the open buttons do nothing.
+// there is no period block, without onComparePair no strip of ready-made pairs, and without onOpenSource
+// the open buttons do nothing.
 struct ComposedAnswerServices {
   std::function<std::optional<QString>(const QString& id)> labelFor;
   std::function<void()> onChangePeriod;
   std::function<void()> onChangeComparison;
   std::function<void(const ComposeStepRun&)> onOpenSource;
+  std::function<void(const FinalCompareChoice&)> onComparePair;
 };
 
 // One top-level block and the key the view keeps its delegate by (the block's "key", else its type).
@@ -62,6 +65,8 @@ class ComposedAnswerViewState : public QObject {
 
   // A tap on a block's action (its "act" entry).
   Q_INVOKABLE void trigger(int act);
+  // A pair chosen on the compare-pair strip, as the strip hands it ({main, relation, compare}).
+  Q_INVOKABLE void comparePair(const QVariantMap& choice);
 
  Q_SIGNALS:
   void blocksChanged();
