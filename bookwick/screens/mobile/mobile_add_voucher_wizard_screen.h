@@ -191,6 +191,8 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   // What the payload takes beyond the record: the narration, the party block, dispatch and e-way boxes.
   voucher_draft::QueueTexts queueTexts() const;
   voucher_draft::QueueTexts& editQueueTexts() { return queueTexts_; }
+  // The party picker's and the prompt hand-off's choice: the party and its block, then figures and views.
+  void applyPartyLedger(const voucher_draft::LedgerRow& ledger);
 
   // A numeric field keeps its leading run of digits with one point and three decimals.
   Q_INVOKABLE static QString numericText(const QString& typed);

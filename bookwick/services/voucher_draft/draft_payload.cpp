@@ -1,6 +1,7 @@
 #include "services/voucher_draft/draft_payload.h"
 
 #include "core/json.h"
+#include "services/gst/gst_filing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +93,28 @@ QString defaultBillRefName(const QString& voucherNumber, const QString& remoteId
     if (c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))) hex.append(c);
   }
   return hex.toUpper();
+}
+
+void applyPartyLedger(VoucherDraft& d, QueueTexts& t, const LedgerRow& ledger) {
+  d.partyLedger = ledger;
+  const QString mailingName = ledger.mailingName.value_or(QString());
+  t.buyerName = mailingName.trimmed().isEmpty() ? ledger.name : mailingName;
+  t.buyerAddress = cleanAddressString(ledger.mailingAddress).value_or(QString());
+  if (t.shipSameAsBill) {
+    t.consigneeName = t.buyerName;
+    t.consigneeAddress = t.buyerAddress;
+    t.consigneeGstin = ledger.gstin.value_or(QString());
+  }
+  if (gst_filing::isOverseasParty(ledger.mailingCountry))
+    d.placeOfSupply.reset();
+  else if (ledger.mailingState && !ledger.mailingState->trimmed().isEmpty())
+    d.placeOfSupply = ledger.mailingState;
+  const QString registration = ledger.gstRegistrationType.value_or(QString());
+  t.gstRegistrationType = registration.trimmed().isEmpty() ? QStringLiteral("Regular") : registration;
+  if (ledger.isBillWise && !t.billNameEdited) {
+    const QString number = d.voucherNumber.trimmed();
+    d.billName = number.isEmpty() ? t.date.toString(QStringLiteral("ddMMyy")) : number;
+  }
 }
 
 double roundPaise(double amount) {

@@ -20,6 +20,7 @@ struct QueueTexts {
   QString buyerName, buyerAddress, consigneeName, consigneeAddress, consigneeGstin;
   QString gstRegistrationType = QStringLiteral("Regular");
   bool shipSameAsBill = true;
+  bool billNameEdited = false;  // the user typed the bill reference: a new party leaves it alone
   QString deliveryNote, dispatchDoc, dispatchedThrough, destination, carrierName, billOfLading, vehicleNo;
   QString companyGstin, ewayDocType, ewaySubType;
 };
@@ -33,6 +34,11 @@ struct QueuePayloadOutcome {
 std::optional<QString> cleanAddressString(const std::optional<QString>& text);
 // The trimmed voucher number, else the remote id's first eight hex digits in capitals.
 QString defaultBillRefName(const QString& voucherNumber, const QString& remoteId);
+// Makes the ledger the invoice's party and fills the party block from it: the buyer's name and address (the
+// consignee's too while shipping to the billing address), the place of supply (none for an overseas party,
+// else its state or the one already chosen), its GST registration, and for a bill-wise party whose
+// reference nobody typed, the voucher number or the date as ddMMyy.
+void applyPartyLedger(VoucherDraft& d, QueueTexts& t, const LedgerRow& ledger);
 // To the paisa, halves away from zero.
 double roundPaise(double amount);
 

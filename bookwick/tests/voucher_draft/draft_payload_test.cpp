@@ -287,6 +287,74 @@ TEST(PhoneQueuedPayloads, GenericVoucher) {
   EXPECT_TRUE(p.items.empty() && p.charges.empty());
 }
 
+TEST(PhoneQueuedPayloads, ChoosingAPartyFillsItsBlock) {
+  struct Case {
+    const char* what;
+    std::function<void(LedgerRow&, VoucherDraft&, QueueTexts&)> setUp;
+    QString buyerName, buyerAddress, consigneeName, consigneeGstin;
+    std::optional<QString> placeOfSupply;
+    QString registration, billName;
+  };
+  const Case cases[] = {
+      {"a plain party", [](LedgerRow&, VoucherDraft&, QueueTexts&) {}, "party", "", "party", "", "Goa", "Regular", ""},
+      {"mailing name, list address, state and GSTIN",
+       [](LedgerRow& l, VoucherDraft&, QueueTexts&) {
+         l.mailingName = "Rao & Sons";
+         l.mailingAddress = R"(["12 MG Road","Pune"])";
+         l.mailingState = "Maharashtra";
+         l.gstin = "27AAAPL1234C1Z5";
+         l.gstRegistrationType = "Composition";
+       },
+       "Rao & Sons", "12 MG Road Pune", "Rao & Sons", "27AAAPL1234C1Z5", "Maharashtra", "Composition", ""},
+      {"shipping elsewhere keeps the consignee",
+       [](LedgerRow& l, VoucherDraft&, QueueTexts& t) {
+         l.gstin = "27AAAPL1234C1Z5";
+         t.shipSameAsBill = false;
+         t.consigneeName = "Depot";
+       },
+       "party", "", "Depot", "", "Goa", "Regular", ""},
+      {"an overseas party has no place of supply",
+       [](LedgerRow& l, VoucherDraft&, QueueTexts&) {
+         l.mailingCountry = "Nepal";
+         l.mailingState = "Bagmati";
+       },
+       "party", "", "party", "", std::nullopt, "Regular", ""},
+      {"bill-wise: the date as ddMMyy", [](LedgerRow& l, VoucherDraft&, QueueTexts&) { l.isBillWise = true; },
+       "party", "", "party", "", "Goa", "Regular", "050425"},
+      {"bill-wise: the voucher number",
+       [](LedgerRow& l, VoucherDraft& d, QueueTexts&) {
+         l.isBillWise = true;
+         d.voucherNumber = " S/7 ";
+       },
+       "party", "", "party", "", "Goa", "Regular", "S/7"},
+      {"bill-wise: a typed reference stays",
+       [](LedgerRow& l, VoucherDraft& d, QueueTexts& t) {
+         l.isBillWise = true;
+         d.billName = "MINE";
+         t.billNameEdited = true;
+       },
+       "party", "", "party", "", "Goa", "Regular", "MINE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VoucherDraft d = invoice("Sales");
+    d.placeOfSupply = "Goa";
+    QueueTexts t = texts();
+    LedgerRow party = ledger("party", "Sundry Debtors");
+    c.setUp(party, d, t);
+    applyPartyLedger(d, t, party);
+    ASSERT_TRUE(d.partyLedger);
+    EXPECT_EQ(d.partyLedger->ledgerGuid, "party");
+    EXPECT_EQ(t.buyerName, c.buyerName);
+    EXPECT_EQ(t.buyerAddress, c.buyerAddress);
+    EXPECT_EQ(t.consigneeName, c.consigneeName);
+    EXPECT_EQ(t.consigneeGstin, c.consigneeGstin);
+    EXPECT_EQ(d.placeOfSupply, c.placeOfSupply);
+    EXPECT_EQ(t.gstRegistrationType, c.registration);
+    EXPECT_EQ(d.billName, c.billName);
+  }
+}
+
 TEST(PhoneQueuedPayloads, AddressesAndBillNames) {
   const std::pair<std::optional<QString>, std::optional<QString>> addresses[] = {
       {R"(["12 MG Road","Pune"])", "12 MG Road Pune"},

@@ -152,4 +152,28 @@ TEST_F(QueueSubmit, AFailedEnqueueKeepsTheVoucherAndTheSameRemoteIdGoesAgain) {
   EXPECT_EQ(s->mainButtonText(), "Queuing…");
 }
 
+TEST_F(QueueSubmit, APartyChosenOnTheWizardTravelsInTheInvoice) {
+  auto s = started();
+  applyType(*s, QStringLiteral("Sales"));
+  s->setVoucherDate(QDate(2025, 4, 5));
+  voucher_draft::LedgerRow party = *voucher_draft::ledgerByGuid(s->draft(), QStringLiteral("l-cust"));
+  party.mailingAddress = QStringLiteral(R"(["12 MG Road","Pune"])");
+  s->applyPartyLedger(party);
+  EXPECT_EQ(s->draft().billName, "050425");  // bill-wise, nothing typed: the date
+  auto& d = s->editDraft();
+  d.amountOnly = true;
+  d.directAmount = 1000;
+  d.directGstRate = 18;
+  s->refresh();
+  const auto built = s->buildPayload();
+  ASSERT_TRUE(built.payload) << built.refusal.toStdString();
+  ASSERT_TRUE(built.payload->party);
+  EXPECT_EQ(built.payload->party->buyerName, "Mehta Stores");
+  EXPECT_EQ(built.payload->party->buyerAddress, "12 MG Road Pune");
+  EXPECT_EQ(built.payload->date, "20250405");
+  ASSERT_TRUE(built.payload->partyBill);
+  EXPECT_EQ(built.payload->partyBill->billName, "050425");
+  EXPECT_EQ(built.payload->entries.front().amount, 1180);
+}
+
 }  // namespace queue_submit_test
