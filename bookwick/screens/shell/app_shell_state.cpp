@@ -4,7 +4,7 @@
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/shell/ask_velmora_entry.h"
+#include "screens/shell/ai_ask_home_door.h"
 #include "widgets/bottom_tab_row/bottom_tab_row.h"
 #include "widgets/demo_tour/demo_tour.h"
 #include "screens/mobile/onb_deck_launcher.h"
@@ -175,7 +175,7 @@ void AppShellState::onBottomNavTapped(int index) {
   if (isMobile_ && index == 0) launchAndLog(maybeStartDemoTour(), QStringLiteral("[SHELL] "));
 }
 
-void AppShellState::askVelmora() { ask_velmora_entry::openAiAskFromHome(this); }
+void AppShellState::askVelmora() { openAiAskFromHome(this); }
 
 void AppShellState::start() {
   if (started_) return;

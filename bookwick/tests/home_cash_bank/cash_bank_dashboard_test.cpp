@@ -223,13 +223,6 @@ TEST_F(Dashboard, WhereEachQuestionLeads) {
   EXPECT_EQ(rpc.calls.back().first, "getFinalQuestionAnswer");
   EXPECT_EQ(rpc.calls.back().second, Json::object());
 
-  state.openAsk();
-  ASSERT_EQ(opened.size(), 6u);
-  EXPECT_EQ(opened[5].id, ScreenIds::assistant);
-  const QVariantMap scope = opened[5].properties.value("screenScope").toMap();
-  EXPECT_EQ(scope.value("id"), "cash_bank");
-  EXPECT_EQ(scope.value("parts").toList().size(), 5);
-  EXPECT_EQ(opened[5].properties.value("fromDate"), kFrom);
 }
 
 TEST_F(Dashboard, TheSamePeriodOrScopeReadsNothing) {

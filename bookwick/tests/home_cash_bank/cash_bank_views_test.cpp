@@ -215,7 +215,7 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
         ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->lastError().toStdString();
         h.settleLayout();
         EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-receipt-2")));
-        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-dashboard-ask")));
+        EXPECT_TRUE(shown(h, QStringLiteral("ai-ask-screen-fab-cash_bank")));
         EXPECT_EQ(item(h, QStringLiteral("cash-bank-figures-row"))->isVisible(), scale <= 1.5);
         const QString name = QStringLiteral("cash_bank_dashboard_all_%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                  .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");

@@ -3,7 +3,7 @@
 #include "kits/base/navigator.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/app_shell_state.h"
-#include "screens/shell/ask_velmora_entry.h"
+#include "screens/shell/ai_ask_home_door.h"
 #include "tab_bar_fixture.h"
 #include "widgets/bottom_tab_row/bottom_tab_row.h"
 #include "kits/base/message_helper.h"
@@ -121,8 +121,8 @@ TEST_F(TabBarTest, TheAskLabelActsAsTheDiscAndOpensTheAssistantForTheCompanyAndR
   ASSERT_NE(openPhoneShell(), nullptr);
   const QVariantMap expected{{QStringLiteral("companyGuid"), QStringLiteral("guid-7")},
                              {QStringLiteral("companyName"), QStringLiteral("Shree Traders")},
-                             {QStringLiteral("fromDate"), QStringLiteral("2025-04-01")},
-                             {QStringLiteral("toDate"), QStringLiteral("2025-09-30")}};
+                             {QStringLiteral("fromYmd"), QStringLiteral("20250401")},
+                             {QStringLiteral("toYmd"), QStringLiteral("20250930")}};
   for (const char* what : {"askLabelSlot", "askVelmoraTabButton"}) {
     SCOPED_TRACE(what);
     click(find(QString::fromLatin1(what)));
@@ -139,11 +139,11 @@ TEST_F(TabBarTest, TheAskLabelActsAsTheDiscAndOpensTheAssistantForTheCompanyAndR
   AppDateRange::setRange(AppDateRange::defaultRange());
 }
 
-TEST(AskVelmoraEntry, WithNoCompanyItSaysSoForFourSeconds) {
+TEST(AiAskHomeDoor, WithNoCompanyItSaysSelectACompanyFirstForFourSeconds) {
   AppState::setSelectedCompany(std::nullopt);
   MessageHelper::instance().clear();
-  EXPECT_TRUE(ask_velmora_entry::propertiesNow().isEmpty());
-  ask_velmora_entry::openAiAskFromHome(nullptr);
+  EXPECT_FALSE(aiAskHomeOpeningNow());
+  openAiAskFromHome(nullptr);
   ASSERT_EQ(MessageHelper::instance().queue().size(), 1);
   EXPECT_EQ(MessageHelper::instance().message(), QStringLiteral("Select a company first"));
   EXPECT_EQ(MessageHelper::instance().queue().first().shownFor, std::chrono::milliseconds(4000));

@@ -95,6 +95,11 @@ const RouteFile kFiles[] = {
      }},
     {"voucher_prompt", true,
      [](CloudStandin& s, CloudRoutes& r) { registerVoucherPromptRoutes(s, r.ingest, r.voucherPrompt); }},
+    {"llm_vevoru", true,
+     [](CloudStandin& s, CloudRoutes& r) {
+       if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+       registerLlmVevoruRoutes(s, r.ingest, r.llmVevoru);
+     }},
 };
 
 const RouteFile* fileNamed(const std::string& name) {

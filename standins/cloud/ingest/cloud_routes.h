@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/llm_vevoru_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 #include "standins/cloud/ingest/voucher_queue.h"
@@ -64,6 +65,7 @@ struct CloudRoutes {
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
   AiAskCloudState aiAsk;
+  std::shared_ptr<LlmVevoruCloudState> llmVevoru = std::make_shared<LlmVevoruCloudState>();
   std::shared_ptr<VoucherPromptCloudState> voucherPrompt = std::make_shared<VoucherPromptCloudState>();
   // Unset when the question file is wired: the sample catalogue with the home figures' questions.
   std::shared_ptr<QuestionCatalogue> catalogue;
@@ -73,7 +75,7 @@ struct CloudRoutes {
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
 // "sales_dashboard", "bill_journey", "home_activity", "home_money", "cash_bank", "home_figures", "gst_books", "ai_ask",
-// "question_answers", "voucher_prompt".
+// "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).
 bool readsBooks(const std::string& file);

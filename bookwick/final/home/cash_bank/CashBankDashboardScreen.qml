@@ -5,6 +5,7 @@ import Velmora.Report
 import Velmora.Final.Shared
 import Velmora.QbKit
 import Velmora.Final.Home.CashBank
+import Velmora.AiAskFab
 
 // The cash and bank page of one company: the period and the accounts included, the balances with their
 // history, where cash went, who paid, and every cash and bank question. Always light.
@@ -121,7 +122,7 @@ Rectangle {
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        contentHeight: page.implicitHeight + 16 + (viewState.showAsk ? 88 : 0) + 16
+        contentHeight: page.implicitHeight + 16 + (viewState.showAsk ? 96 : 0) + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -398,20 +399,17 @@ Rectangle {
         }
     }
 
-    // The assistant's button, opening the assistant on this page's scope.
-    Rectangle {
-        objectName: "cash-bank-dashboard-ask"
+    // The assistant's button, opening the assistant on this page's scope and period.
+    AiAskScreenFab {
         visible: viewState.showAsk
-        width: askText.implicitWidth + 40
-        height: Math.max(52, askText.implicitHeight + 24)
-        radius: height / 2
-        color: screen.accent
+        scopeId: "cash_bank"
+        companyGuid: viewState.companyGuid
+        companyName: viewState.companyName
+        fromYmd: viewState.period.fromYmd || ""
+        toYmd: viewState.period.toYmd || ""
+        tint: screen.accent
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
-        Accessible.role: Accessible.Button
-        Accessible.name: "Ask about cash & bank"
-        VText { id: askText; anchors.centerIn: parent; text: "✦ Ask"; font.pixelSize: 16 * AppTypography.scale; font.bold: true; color: "#FFFFFF" }
-        VTapArea { onTapped: viewState.openAsk() }
     }
 }

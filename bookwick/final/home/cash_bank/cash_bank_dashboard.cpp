@@ -385,24 +385,3 @@ void CashBankDashboardScreenState::openReceipt(int index) {
 
 void CashBankDashboardScreenState::openSpendDay(const QString& ymd) { openPaymentPurpose(ymd, ymd); }
 
-void CashBankDashboardScreenState::openAsk() {
-  if (!showAsk() || !services_.open) return;
-  const QVariantList parts = {
-      QVariantMap{{QStringLiteral("label"), QStringLiteral("Bank balances")}, {QStringLiteral("questionId"), kBankBalanceQuestion}},
-      QVariantMap{{QStringLiteral("label"), QStringLiteral("Cash balances")}, {QStringLiteral("questionId"), kCashBalanceQuestion}},
-      QVariantMap{{QStringLiteral("label"), QStringLiteral("All balances")}, {QStringLiteral("questionId"), kAllBalanceQuestion}},
-      QVariantMap{{QStringLiteral("label"), QStringLiteral("Where did our cash go?")}, {QStringLiteral("questionId"), kSpend}},
-      QVariantMap{{QStringLiteral("label"), QStringLiteral("Who paid us?")}, {QStringLiteral("questionId"), kReceipts}}};
-  const QVariantMap screenScope{
-      {QStringLiteral("id"), QStringLiteral("cash_bank")},
-      {QStringLiteral("title"), QStringLiteral("Cash & bank")},
-      {QStringLiteral("shelf"), QStringLiteral("Cash & bank")},
-      {QStringLiteral("hint"), QStringLiteral("Ask about bank and cash balances, receipts, payments and transfers. Switch to All above for anything else.")},
-      {QStringLiteral("questionIds"), QStringList{QStringLiteral("cash_bank.period_summary.v1"), QStringLiteral("cash_bank.biggest_payments.v1")}},
-      {QStringLiteral("parts"), parts}};
-  services_.open(ScreenIds::assistant, {{QStringLiteral("companyGuid"), companyGuid_},
-                                        {QStringLiteral("companyName"), companyName_},
-                                        {QStringLiteral("fromDate"), period_.fromYmd},
-                                        {QStringLiteral("toDate"), period_.toYmd},
-                                        {QStringLiteral("screenScope"), screenScope}});
-}

@@ -55,6 +55,7 @@ struct CashBankQuestionRow {
 class CashBankDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QVariantMap period READ period NOTIFY changed)
   Q_PROPERTY(QString scope READ scope NOTIFY changed)
@@ -87,7 +88,6 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_INVOKABLE void openQuestion(const QString& id);
   Q_INVOKABLE void openReceipt(int index);
   Q_INVOKABLE void openSpendDay(const QString& ymd);
-  Q_INVOKABLE void openAsk();
 
   // How many reads were asked for.
   int requests() const { return requests_; }
@@ -100,6 +100,7 @@ class CashBankDashboardScreenState : public ScreenState {
   CallRoutePtr rpc() const { return rpc_; }
   const FinalDateSelection& selection() const { return period_; }
 
+  QString companyGuid() const { return companyGuid_; }
   QString companyName() const;
   QVariantMap period() const;
   QString scope() const { return scope_; }

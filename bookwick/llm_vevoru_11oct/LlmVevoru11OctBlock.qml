@@ -1,0 +1,392 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.AiAskText
+
+// One block of a fallback answer, drawn by its type "t". A block inside the answer card draws its part
+// of the card behind it: the rounded top on the first, the rounded bottom on the last. Sentences go through
+// AiAskText, so they follow the user's answer language; figures and labels are shown as they are.
+Item {
+    id: root
+    property var block: ({})
+    property QtObject host: null
+    readonly property bool inCard: block.c === true
+    readonly property real inset: inCard ? 16 : 0
+    readonly property real padTop: (block.top !== undefined ? block.top : 0) + (block.ct ? 16 : 0)
+    readonly property real padBottom: (block.bottom !== undefined ? block.bottom : 0) + (block.cb ? 16 : 0)
+    implicitHeight: padTop + (body.item ? body.item.implicitHeight : 0) + padBottom
+    height: implicitHeight
+    clip: inCard
+
+    Rectangle {
+        visible: root.inCard
+        x: 0
+        y: root.block.ct ? 0 : -20
+        width: root.width
+        height: root.height + (root.block.ct ? 0 : 20) + (root.block.cb ? 0 : 20)
+        color: OnbPalette.card
+        border.width: 1
+        border.color: OnbPalette.border
+        radius: 16
+    }
+
+    function part(t) {
+        switch (t) {
+        case "text": return textPart
+        case "gap": return gapPart
+        case "note": return notePart
+        case "headline": return headlinePart
+        case "line": return linePart
+        case "bar": return barPart
+        case "table": return tablePart
+        case "bridge": return bridgePart
+        case "notIncluded": return notIncludedPart
+        case "loadMore": return loadMorePart
+        case "how": return howPart
+        case "suggestions": return suggestionsPart
+        }
+        return null
+    }
+
+    Loader {
+        id: body
+        x: root.inset
+        y: root.padTop
+        width: Math.max(0, root.width - 2 * root.inset)
+        sourceComponent: root.part(root.block.t)
+    }
+
+    // An assistant sentence in one of the kit's styles.
+    component Said: AiAskText {
+        property string role: "reportBody"
+        property var tint: undefined
+        property var size: undefined
+        property int weight: Font.Normal
+        readonly property var roleStyle: OnbPalette.style(role, OnbPalette.context, tint, size, undefined, weight)
+        font: roleStyle.font
+        color: roleStyle.color
+    }
+
+    component TextButton: Item {
+        id: button
+        property string label: ""
+        property bool enabled: true
+        signal tapped()
+        implicitWidth: buttonText.implicitWidth + 16
+        implicitHeight: Math.max(40, buttonText.implicitHeight + 12)
+        Said {
+            id: buttonText
+            anchors.verticalCenter: parent.verticalCenter
+            x: 8
+            wrapMode: Text.NoWrap
+            role: "reportAction"
+            tint: button.enabled ? OnbPalette.accent : OnbPalette.muted
+            english: button.label
+        }
+        VTapArea {
+            anchors.fill: parent
+            enabled: button.enabled
+            Accessible.name: button.label
+            onTapped: button.tapped()
+        }
+    }
+
+    Component {
+        id: textPart
+        Said {
+            key: root.block.key || ""
+            role: root.block.role || "reportBody"
+            fromModel: root.block.fromModel === true
+            english: root.block.text || ""
+        }
+    }
+    Component {
+        id: gapPart
+        Item { implicitHeight: root.block.h || 0 }
+    }
+    Component {
+        id: notePart
+        Rectangle {
+            objectName: root.block.key || ""
+            readonly property bool alert: root.block.alert === true
+            color: alert ? OnbPalette.dangerTint : OnbPalette.warnTint
+            radius: 10
+            implicitHeight: noteText.implicitHeight + 20
+            Said {
+                id: noteText
+                key: (root.block.key || "") + "-text"
+                x: 12
+                y: 10
+                width: parent.width - 24
+                role: "reportBody"
+                tint: parent.alert ? OnbPalette.dangerInk : OnbPalette.warnInk
+                fromModel: root.block.fromModel === true
+                english: root.block.text || ""
+            }
+        }
+    }
+    Component {
+        id: headlinePart
+        Column {
+            objectName: root.block.key || ""
+            spacing: 4
+            StyledText { role: "reportKicker"; width: parent.width; wrapMode: Text.Wrap; text: root.block.kicker || "" }
+            StyledText {
+                objectName: "llm-vevoru-headline-hero"
+                role: "reportHero"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: root.block.hero || ""
+            }
+            StyledText {
+                objectName: "llm-vevoru-headline-exact"
+                visible: root.block.exact !== undefined
+                role: "reportExact"
+                text: root.block.exact || ""
+            }
+        }
+    }
+    Component {
+        id: linePart
+        Item {
+            objectName: root.block.key || ""
+            implicitHeight: Math.max(lineName.implicitHeight, lineValues.implicitHeight)
+            StyledText {
+                id: lineName
+                width: Math.max(0, parent.width - lineValues.width - 12)
+                role: "rowName"
+                wrapMode: Text.Wrap
+                text: root.block.name || ""
+            }
+            Column {
+                id: lineValues
+                anchors.right: parent.right
+                width: Math.min(parent.width * 0.6, implicitWidth)
+                Repeater {
+                    model: root.block.values || []
+                    StyledText {
+                        required property string modelData
+                        required property int index
+                        objectName: (root.block.key || "") + "-value-" + index
+                        anchors.right: parent.right
+                        width: Math.min(implicitWidth, lineValues.parent.width * 0.6)
+                        horizontalAlignment: Text.AlignRight
+                        role: "metric"
+                        size: 15
+                        weight: Font.Bold
+                        elide: Text.ElideLeft
+                        text: modelData
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: barPart
+        Column {
+            objectName: root.block.key || ""
+            spacing: 4
+            Item {
+                width: parent.width
+                implicitHeight: Math.max(barLabel.implicitHeight, barValue.implicitHeight)
+                StyledText {
+                    id: barLabel
+                    width: Math.max(0, parent.width - barValue.implicitWidth - 12)
+                    role: "rowName"
+                    elide: Text.ElideRight
+                    text: root.block.label || ""
+                }
+                StyledText {
+                    id: barValue
+                    anchors.right: parent.right
+                    role: "metric"
+                    text: root.block.value || ""
+                }
+            }
+            Rectangle {
+                objectName: (root.block.key || "") + "-fill"
+                height: 6
+                radius: 3
+                width: parent.width * (root.block.fraction || 0)
+                color: OnbPalette.accent
+            }
+        }
+    }
+    Component {
+        id: tablePart
+        Flickable {
+            id: sideways
+            objectName: root.block.key || ""
+            implicitHeight: table.height
+            contentWidth: table.width
+            contentHeight: table.height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: table
+                spacing: 16
+                Repeater {
+                    model: root.block.columns || []
+                    Column {
+                        id: tableColumn
+                        required property var modelData
+                        required property int index
+                        objectName: "llm-vevoru-table-column-" + index
+                        spacing: 4
+                        StyledText {
+                            anchors.right: tableColumn.modelData.numeric ? parent.right : undefined
+                            role: "plain"
+                            size: 12.5
+                            weight: Font.Bold
+                            tint: OnbPalette.ink
+                            text: tableColumn.modelData.label
+                        }
+                        Repeater {
+                            model: tableColumn.modelData.cells
+                            StyledText {
+                                required property string modelData
+                                anchors.right: tableColumn.modelData.numeric ? parent.right : undefined
+                                role: "caption"
+                                tint: OnbPalette.reportSupport
+                                text: modelData
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: bridgePart
+        Column {
+            objectName: root.block.key || ""
+            Repeater {
+                model: root.block.items || []
+                Item {
+                    required property var modelData
+                    width: parent.width
+                    implicitHeight: Math.max(bridgeLabel.implicitHeight, bridgeAmount.implicitHeight) + 6
+                    height: implicitHeight
+                    StyledText {
+                        id: bridgeLabel
+                        y: 3
+                        width: Math.max(0, parent.width - bridgeAmount.implicitWidth - 12)
+                        role: parent.modelData.result ? "rowName" : "caption"
+                        tint: parent.modelData.result ? undefined : OnbPalette.reportSupport
+                        wrapMode: Text.Wrap
+                        text: parent.modelData.label
+                    }
+                    StyledText {
+                        id: bridgeAmount
+                        y: 3
+                        anchors.right: parent.right
+                        role: "metric"
+                        size: 15
+                        text: parent.modelData.amount
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: notIncludedPart
+        Column {
+            objectName: root.block.key || ""
+            Said {
+                width: parent.width
+                role: "plain"
+                size: 12.5
+                tint: OnbPalette.muted
+                lineHeight: 1.4
+                english: root.block.text || ""
+            }
+            TextButton {
+                objectName: (root.block.key || "") + "-include"
+                label: root.block.button || ""
+                onTapped: root.host.ask(root.block.ask)
+            }
+        }
+    }
+    Component {
+        id: loadMorePart
+        Item {
+            implicitHeight: loadMore.implicitHeight
+            TextButton {
+                id: loadMore
+                objectName: root.block.key || ""
+                label: root.block.text || ""
+                enabled: root.block.enabled === true
+                onTapped: root.host.loadMoreRows()
+            }
+        }
+    }
+    Component {
+        id: howPart
+        Column {
+            objectName: root.block.key || ""
+            Said { role: "reportSection"; width: parent.width; english: "How this was worked out" }
+            Item { width: 1; height: 8 }
+            Said {
+                visible: (root.block.explanation || "") !== ""
+                width: parent.width
+                role: "reportBody"
+                fromModel: true
+                english: root.block.explanation || ""
+            }
+            Repeater {
+                model: root.block.assumptions || []
+                Item {
+                    required property string modelData
+                    width: parent.width
+                    implicitHeight: assumption.implicitHeight + 6
+                    height: implicitHeight
+                    Said {
+                        id: assumption
+                        y: 6
+                        width: parent.width
+                        role: "caption"
+                        tint: OnbPalette.reportSupport
+                        fromModel: true
+                        english: "• " + parent.modelData
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: suggestionsPart
+        Column {
+            objectName: root.block.key || ""
+            Said { role: "caption"; width: parent.width; english: "Tap to ask" }
+            Item { width: 1; height: 6 }
+            Repeater {
+                model: root.block.items || []
+                Item {
+                    id: suggestion
+                    required property var modelData
+                    objectName: modelData.key
+                    width: parent.width
+                    implicitHeight: suggestionText.implicitHeight + 16
+                    height: implicitHeight
+                    Said {
+                        id: suggestionText
+                        y: 8
+                        width: parent.width
+                        role: "caption"
+                        tint: OnbPalette.accent
+                        font.underline: true
+                        fromModel: true
+                        english: suggestion.modelData.text
+                    }
+                    VTapArea {
+                        anchors.fill: parent
+                        Accessible.name: suggestion.modelData.accessible
+                        onTapped: root.host.ask(suggestion.modelData.text)
+                    }
+                }
+            }
+        }
+    }
+}
