@@ -1,13 +1,15 @@
 // The phone add-voucher wizard over the large sample books' masters in the shape getVoucherMasters gives
 // them: the reply mapped to the wizard's rows (goal: under 5 us per ledger), the ledger pick sheet over every
 // ledger drawn from its opening to its first frame (goal: at most twice the 10-ledger case) and a keystroke
-// in its search to the laid-out, drawn list (goal: under 16 ms), the totals strip of a 200-line invoice after one change (goal:
-// under 1 ms) and the queued-voucher payload of that invoice (goal: under 2 ms).
+// in its search to the laid-out, drawn list (goal: under 16 ms), the same keystroke in the item line sheet over
+// every stock item (goal: under 16 ms), the totals strip of a 200-line invoice after one change (goal: under
+// 1 ms) and the queued-voucher payload of that invoice (goal: under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include "bench/large_books_masters.h"
 #include "models/voucher_masters.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/wizard_item_sheet.h"
 #include "screens/mobile/wizard_pick_list.h"
 #include "services/voucher_draft/draft_payload.h"
 #include "services/voucher_draft/voucher_draft.h"
@@ -145,6 +147,47 @@ void BM_PickSheetKeystroke(benchmark::State& s) {
 }
 BENCHMARK(BM_PickSheetKeystroke)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// The item line sheet over every stock item: a keystroke in its search to the laid-out list.
+double slowestItemKeyMs = 0;
+std::vector<double> itemKeyMs;
+void BM_ItemSheetKeystroke(benchmark::State& s) {
+  SheetWindow& w = sheetWindow();
+  vd::VoucherDraft draft;
+  const vd::MappedMasters mapped = vd::mapMasters(masters());
+  draft.stockItems = mapped.stockItems;
+  draft.godowns = mapped.godowns;
+  QQmlComponent c(&w.engine, QUrl(QStringLiteral("qrc:/Velmora/Mobile/WizardItemSheet.qml")));
+  QObject* sheet = c.beginCreate(w.engine.rootContext());
+  if (!sheet) {
+    std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+    std::exit(1);
+  }
+  auto* state = new WizardItemSheetState(draft, std::nullopt, sheet);
+  sheet->setProperty("sheetState", QVariant::fromValue(state));
+  c.completeCreate();
+  sheet->setProperty("parent", QVariant::fromValue(w.quick()->contentItem()));
+  QMetaObject::invokeMethod(sheet, "open");
+  QQuickTest::qWaitForPolish(w.quick());
+  w.quick()->grabWindow();
+  const QString typed = QStringLiteral("item 1");
+  int n = 0;
+  QElapsedTimer t;
+  for (auto _ : s) {
+    n = (n + 1) % (typed.size() + 1);
+    t.start();
+    state->stockList()->setSearch(typed.left(n));
+    do QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (QQuickTest::qIsPolishScheduled(w.quick()));
+    const double ms = t.nsecsElapsed() / 1e6;
+    slowestItemKeyMs = std::max(slowestItemKeyMs, ms);
+    itemKeyMs.push_back(ms);
+  }
+  s.counters["items"] = double(draft.stockItems.size());
+  delete sheet;
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_ItemSheetKeystroke)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 double stripMs = 0;
 void BM_TotalsStripOf200Lines(benchmark::State& s) {
   MobileAddVoucherWizardScreenState wizard;
@@ -243,10 +286,15 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::sort(keyMs.begin(), keyMs.end());
   const double medianKeyMs = keyMs.empty() ? 0 : keyMs[keyMs.size() / 2];
+  std::sort(itemKeyMs.begin(), itemKeyMs.end());
+  const double medianItemKeyMs = itemKeyMs.empty() ? 0 : itemKeyMs[itemKeyMs.size() / 2];
   std::printf("masters to rows %.2f us per ledger (goal 5); pick sheet first frame %.1f ms over every ledger, %.1f ms "
               "over 10 (goal at most twice); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
               "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1); "
               "payload of 200 lines %.3f ms (goal 2)\n",
               perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs, payloadMs);
+  std::printf("item sheet keystroke over every stock item to its laid-out list %.2f ms at the slowest, %.2f ms the "
+              "median (goal 16)\n",
+              slowestItemKeyMs, medianItemKeyMs);
   return 0;
 }

@@ -147,7 +147,7 @@ UI_LINKS_ALLOWED = {
 }
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {
-    "UI areas linking UI areas": 3,
+    "UI areas linking UI areas": 0,
     "row lists as QVariantList properties": 0,
     "fallbacks": 0,
     "function_calls": 0,

@@ -19,16 +19,6 @@
 
 namespace {
 
-QHash<QString, WorkspacePickerActions::OnSelected>& selectedCallbacks() {
-  static QHash<QString, WorkspacePickerActions::OnSelected> named;
-  return named;
-}
-
-QHash<QString, WorkspacePickerActions::OnSignOut>& signOutCallbacks() {
-  static QHash<QString, WorkspacePickerActions::OnSignOut> named;
-  return named;
-}
-
 const QString kPrefix = QStringLiteral("[WORKSPACES] ");
 
 std::optional<AccountMembership> selectedNow(const AccountSelectionServices& s) {
@@ -129,16 +119,16 @@ void AccountSelectionScreenState::setServices(AccountSelectionServices services)
 AccountSelectionScreenState::~AccountSelectionScreenState() { actions_.reset(); }
 
 void AccountSelectionScreenState::registerOnSelected(const QString& name, WorkspacePickerActions::OnSelected f) {
-  selectedCallbacks().insert(name, std::move(f));
+  WorkspacePickerCallbacks::registerOnSelected(name, std::move(f));
 }
 
 void AccountSelectionScreenState::registerOnSignOut(const QString& name, WorkspacePickerActions::OnSignOut f) {
-  signOutCallbacks().insert(name, std::move(f));
+  WorkspacePickerCallbacks::registerOnSignOut(name, std::move(f));
 }
 
 void AccountSelectionScreenState::useCallbacks(const QString& onSelected, const QString& onSignOut) {
-  setOnSelected(selectedCallbacks().value(onSelected));
-  setOnSignOut(signOutCallbacks().value(onSignOut));
+  setOnSelected(WorkspacePickerCallbacks::onSelected(onSelected));
+  setOnSignOut(WorkspacePickerCallbacks::onSignOut(onSignOut));
 }
 
 void AccountSelectionScreenState::setOnSelected(WorkspacePickerActions::OnSelected f) {

@@ -5,6 +5,7 @@
 // screen showing them (its dialogs, its reload, its notices) comes in as `Screen`.
 #include "models/account_model.h"
 #include "screens/account/account_selection_services.h"
+#include "kits/workspace/workspace_picker_callbacks.h"
 #include "kits/workspace/ws_confirm.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ class AccountService;
 
 class WorkspacePickerActions {
  public:
-  using OnSelected = std::function<QCoro::Task<void>(AccountMembership)>;
-  using OnSignOut = std::function<QCoro::Task<void>()>;
+  using OnSelected = WorkspacePickerCallbacks::OnSelected;
+  using OnSignOut = WorkspacePickerCallbacks::OnSignOut;
   enum class NameUse { create, rename };
 
   // What the actions ask of the screen. Absent hooks do nothing (a missing dialog answers no).

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // A notice strip: a rounded box with a small icon and the text beside it, both at the top; the tone

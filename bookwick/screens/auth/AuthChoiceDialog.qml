@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // A modal question of the sign-in screens with two or more answers, in reading order: the quiet ones

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // Shows or hides a password: an open eye while the text is hidden, a struck-out eye while it shows.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // A labelled text field of the sign-in screens: a small label, then a filled, outlined field with a

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
-import Velmora.Onboarding
 import Velmora.SignIn
+import Velmora.OnboardingKit
 
 // A footer line: a grey question followed by a blue link, centred, wrapping on narrow screens.
 //   question; linkText; onLink (function, may be null: the link does nothing).

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
-import Velmora.Onboarding
 import Velmora.SignIn
+import Velmora.OnboardingKit
 
 // The primary button of a sign-in screen: the phone kit's button in the accent blue with a forward arrow;
 // while loading it takes no action and shows its spinner in place of the arrow.

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
-import Velmora.Onboarding
 import Velmora.SignIn
+import Velmora.OnboardingKit
 
 // The page frame of a sign-in screen: the app background, and centred on it a box as wide as the content
 // plus 48 (never wider than the window) and at most 880 high, holding the phone step frame: the top bar

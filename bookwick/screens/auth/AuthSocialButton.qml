@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.SignIn
 
 // A provider button: outlined, 46 high (more with large text), filling its slot, the provider's mark

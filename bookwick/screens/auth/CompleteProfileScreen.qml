@@ -1,7 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
-import Velmora.Onboarding
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // "A few details first": asks for exactly the profile fields that are missing. Continue saves them;

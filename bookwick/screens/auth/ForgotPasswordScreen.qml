@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // "Reset password": the registered e-mail gets a six-digit code; the reset screen then takes this place.

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
-import Velmora.Account
-import Velmora.Onboarding
+import Velmora.WorkspaceKit
+import Velmora.OnboardingKit
 import Velmora.SignIn
 
 // The login screen: e-mail (or the remembered card) and password, "Forgot password?", and Google or Apple

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // "Verify email": the six-digit code (six digits typed check it at once), a new code on request, and the

@@ -1,6 +1,6 @@
 import QtQuick
 import Velmora
-import Velmora.Account
+import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // "Create account": six fields, the password advice, Google or Apple instead, and the way back to sign

@@ -1,7 +1,7 @@
 #pragma once
 // The forgot-password screen: the registered e-mail is sent a reset code, then the reset screen takes
 // this screen's place.
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 #include "kits/base/screen_state.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "screens/auth/login_rules.h"
-#include "screens/auth/sign_in_landing.h"
+#include "kits/sign_in/sign_in_landing.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"

@@ -2,7 +2,7 @@
 // The login screen: e-mail and password, or the browser with Google or Apple; a remembered profile shows
 // as a card instead of the e-mail field. After a sign-in the session and remembered profile are saved,
 // the profile is completed, the workspaces loaded, and the picker or the app shell replaces every page.
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 

@@ -4,7 +4,7 @@
 // fresh code. After success it leaves a fresh login screen alone (which signs in with a held sign-up
 // password), or, opened from the profile, closes with true.
 #include "screens/auth/auth_code_input.h"
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 #include "kits/base/screen_state.h"
 
 #include <QString>

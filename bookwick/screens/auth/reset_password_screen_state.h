@@ -3,7 +3,7 @@
 // request; success leaves a fresh login screen alone on the stack. A new code can be asked for while the
 // e-mail is known, even while a save runs.
 #include "screens/auth/auth_code_input.h"
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 #include "kits/base/screen_state.h"
 
 #include <QString>

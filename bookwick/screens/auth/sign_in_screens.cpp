@@ -5,7 +5,7 @@
 #include "screens/auth/otp_verification_screen_state.h"
 #include "screens/auth/reset_password_screen_state.h"
 #include "screens/auth/signup_screen_state.h"
-#include "screens/auth/profile_completion.h"
+#include "kits/sign_in/profile_completion.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "services/app/shell_services.h"

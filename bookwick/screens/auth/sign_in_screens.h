@@ -2,7 +2,7 @@
 // Registers the sign-in screens (login, sign-up, code, forgot and reset password, complete profile) and
 // installs the profile check that start-up runs for a saved session.
 #include "screens/auth/complete_profile_screen_state.h"
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 
 struct SignInScreenServices {
   SignInServices signIn = SignInServices::defaults();

@@ -3,7 +3,7 @@
 // then the code screen takes this screen's place (the login screen stays under it). It closes with
 // {"social": provider} to have the login screen sign in through the browser, or {"email": e} to sign in
 // there; an e-mail that already has an account is offered login or a password reset.
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 

@@ -200,7 +200,10 @@ Item {
                     width: parent.width
                     sourceComponent: viewState.body === MobileAddVoucherWizardScreenState.Basics ? basicsStep
                                      : viewState.body === MobileAddVoucherWizardScreenState.Lines ? linesStep
-                                     : laterStep
+                                     : viewState.body === MobileAddVoucherWizardScreenState.Party ? partyStep
+                                     : viewState.body === MobileAddVoucherWizardScreenState.Items ? itemsStep
+                                     : viewState.body === MobileAddVoucherWizardScreenState.Taxes ? taxesStep
+                                     : reviewStep
                 }
             }
         }
@@ -391,13 +394,10 @@ Item {
         }
     }
 
-    Component {
-        id: laterStep
-        WizardNoteStrip {
-            objectName: "wizardStepNotBuilt"
-            text: "This step is not available on the phone yet."
-        }
-    }
+    Component { id: partyStep; WizardPartyStep { party: viewState.partyStep } }
+    Component { id: itemsStep; WizardItemsStep { items: viewState.itemsStep } }
+    Component { id: taxesStep; WizardTaxesStep { taxes: viewState.taxesStep } }
+    Component { id: reviewStep; WizardReviewStep { review: viewState.reviewStep; wizard: viewState } }
 
     Component.onCompleted: viewState.start()
 }

@@ -1,11 +1,16 @@
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 
 #include "core/async.h"
+#include "core/clock.h"
 #include "models/user.h"
 #include "models/voucher_masters.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/mobile/wizard_items_step.h"
+#include "screens/mobile/wizard_party_step.h"
+#include "screens/mobile/wizard_review_step.h"
+#include "screens/mobile/wizard_taxes_step.h"
 #include "services/api/user_messages.h"
 #include "services/api/voucher_masters_api.h"
 #include "services/sync/sync_access.h"
@@ -90,7 +95,7 @@ MobileVoucherWizardServices MobileVoucherWizardServices::defaults() {
 MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* parent)
     : ScreenState(parent),
       services_(MobileVoucherWizardServices::defaults()),
-      voucherDate_(QDateTime::currentDateTime()),
+      voucherDate_(Clock::instance().nowUtc().toLocalTime()),
       dots_(new KeyedListModel<WizardDotRow>({{"dotKey", &WizardDotRow::key},
                                               {"label", &WizardDotRow::label},
                                               {"number", &WizardDotRow::number},
@@ -112,7 +117,11 @@ MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* pa
                                                    {"ledgerBad", &WizardEntryRow::ledgerBad},
                                                    {"amountBad", &WizardEntryRow::amountBad},
                                                    {"billBad", &WizardEntryRow::billBad}},
-                                                  [](const WizardEntryRow& r) { return r.key; }, this)) {
+                                                  [](const WizardEntryRow& r) { return r.key; }, this)),
+      partyStep_(new WizardPartyStepState(this)),
+      itemsStep_(new WizardItemsStepState(this)),
+      taxesStep_(new WizardTaxesStepState(this)),
+      reviewStep_(new WizardReviewStepState(this)) {
   setLogPrefix(kLogPrefix);
   for (int i = 0; i < draft_.entries.size(); ++i) entryIds_.append(nextEntryId_++);
   // The masters are loading until the first load ends.
@@ -398,6 +407,12 @@ void MobileAddVoucherWizardScreenState::setVoucherNumber(const QString& text) {
   if (text == draft_.voucherNumber) return;
   draft_.voucherNumber = text;
   refresh();
+}
+
+void MobileAddVoucherWizardScreenState::setNarration(const QString& text) {
+  if (text == narration_) return;
+  narration_ = text;
+  emit changed();
 }
 
 void MobileAddVoucherWizardScreenState::setReference(const QString& text) {

@@ -21,6 +21,14 @@
 struct VoucherMasters;
 class AccountMembership;
 class User;
+class WizardPartyStepState;
+class WizardItemsStepState;
+class WizardTaxesStepState;
+class WizardReviewStepState;
+Q_MOC_INCLUDE("screens/mobile/wizard_party_step.h")
+Q_MOC_INCLUDE("screens/mobile/wizard_items_step.h")
+Q_MOC_INCLUDE("screens/mobile/wizard_taxes_step.h")
+Q_MOC_INCLUDE("screens/mobile/wizard_review_step.h")
 class VoucherPromptMasterResolver;
 
 struct MobileVoucherWizardServices {
@@ -94,6 +102,10 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString promptIssueText READ promptIssueText NOTIFY basicsChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
   Q_PROPERTY(QString companyName READ companyName NOTIFY loadChanged)
+  Q_PROPERTY(WizardPartyStepState* partyStep READ partyStep CONSTANT)
+  Q_PROPERTY(WizardItemsStepState* itemsStep READ itemsStep CONSTANT)
+  Q_PROPERTY(WizardTaxesStepState* taxesStep READ taxesStep CONSTANT)
+  Q_PROPERTY(WizardReviewStepState* reviewStep READ reviewStep CONSTANT)
 
  public:
   enum class Body { Basics, Party, Items, Taxes, Lines, Review };
@@ -145,6 +157,15 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   KeyedListModelBase* entries() const { return entries_; }
   const std::vector<WizardEntryRow>& entryRows() const { return entries_->rows(); }
   QString companyName() const { return companyName_.value_or(QString()); }
+  // The invoice steps and the review, each its own state over this one's record.
+  WizardPartyStepState* partyStep() const { return partyStep_; }
+  WizardItemsStepState* itemsStep() const { return itemsStep_; }
+  WizardTaxesStepState* taxesStep() const { return taxesStep_; }
+  WizardReviewStepState* reviewStep() const { return reviewStep_; }
+  QDateTime voucherDate() const { return voucherDate_; }
+  QString narration() const { return narration_; }
+  void setNarration(const QString& text);
+  const std::optional<QString>& companyNameText() const { return companyName_; }
 
   // Moves: Continue, Back and a jump from a dot.
   Q_INVOKABLE void goNext();
@@ -188,11 +209,9 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   QCoro::Task<void> submitFlow();
   // The payload of the voucher as it stands (an invoice in inventory mode), or the sentence refusing it.
   voucher_draft::QueuePayloadOutcome buildPayload() const;
-  // What the payload takes beyond the record: the narration, the party block, dispatch and e-way boxes.
+  // What the payload takes beyond the record: the head, the dispatch and e-way boxes.
   voucher_draft::QueueTexts queueTexts() const;
   voucher_draft::QueueTexts& editQueueTexts() { return queueTexts_; }
-  // The party picker's and the prompt hand-off's choice: the party and its block, then figures and views.
-  void applyPartyLedger(const voucher_draft::LedgerRow& ledger);
 
   // A numeric field keeps its leading run of digits with one point and three decimals.
   Q_INVOKABLE static QString numericText(const QString& typed);
@@ -249,6 +268,10 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   voucher_draft::QueueTexts queueTexts_;
   KeyedListModel<WizardDotRow>* dots_;
   KeyedListModel<WizardEntryRow>* entries_;
+  WizardPartyStepState* partyStep_;
+  WizardItemsStepState* itemsStep_;
+  WizardTaxesStepState* taxesStep_;
+  WizardReviewStepState* reviewStep_;
   NotifyGroups groups_{&MobileAddVoucherWizardScreenState::loadChanged, &MobileAddVoucherWizardScreenState::frameChanged,
                        &MobileAddVoucherWizardScreenState::stripChanged, &MobileAddVoucherWizardScreenState::basicsChanged};
 };

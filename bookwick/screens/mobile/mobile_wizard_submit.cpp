@@ -50,19 +50,6 @@ vd::QueueTexts MobileAddVoucherWizardScreenState::queueTexts() const {
   return t;
 }
 
-void MobileAddVoucherWizardScreenState::applyPartyLedger(const vd::LedgerRow& ledger) {
-  // The head (the date the bill name may take) comes with the texts; only the party block goes back.
-  vd::QueueTexts texts = queueTexts();
-  vd::applyPartyLedger(draft_, texts, ledger);
-  texts.date = queueTexts_.date;
-  texts.remoteId = queueTexts_.remoteId;
-  texts.narration = queueTexts_.narration;
-  texts.reference = queueTexts_.reference;
-  texts.companyGstin = queueTexts_.companyGstin;
-  queueTexts_ = texts;
-  refresh();
-}
-
 vd::QueuePayloadOutcome MobileAddVoucherWizardScreenState::buildPayload() const {
   if (vd::isInventoryMode(draft_)) return vd::buildInvoicePayload(draft_, figures_, queueTexts());
   return vd::buildGenericPayload(draft_, queueTexts());

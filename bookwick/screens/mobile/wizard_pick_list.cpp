@@ -58,8 +58,9 @@ WizardPickList::WizardPickList(QString title, std::vector<WizardPickItem> items,
   secondKeys_.reserve(items_.size());
   scratch_.reserve(items_.size());
   for (const auto& item : items_) {
-    mainKeys_.push_back(item.main.toLower());
-    secondKeys_.push_back(item.second.toLower());
+    const bool ownKey = !item.searchKey.isEmpty();
+    mainKeys_.push_back((ownKey ? item.searchKey : item.main).toLower());
+    secondKeys_.push_back(ownKey ? QString() : item.second.toLower());
   }
   refilter();
 }

@@ -14,6 +14,8 @@
 struct WizardPickItem {
   QString main;
   QString second;
+  // What a search looks in when it is not the two lines (a stock item's name and HSN); empty: the lines.
+  QString searchKey = {};
 };
 
 struct WizardPickRow {

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The bar under a set-up page's body that keeps its actions in view: full width, the page grey, a grey
 // line on top, padded 60 at the sides and 16 above and below.

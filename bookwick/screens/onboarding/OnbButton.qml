@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The set-up pages' primary button: brand blue, 46 high (more with large text), corners 11, padded 26.
 //   label; onTap (function, may be null: grey and deaf); icon (a WsIcon name after the label, optional);

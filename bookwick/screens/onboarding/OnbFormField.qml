@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The labelled text field that OnbField and MobField are: the label, a gap, the field with a leading icon
 // and an outline by state (grey 1 idle, blue 1.5 focused, red 1 with an error, red 1.5 focused with one),

@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The set-up pages' secondary button: white with a grey edge, 46 high, corners 11, padded 22, as wide as
 // its content: the icon when given, 9 of space, the label.

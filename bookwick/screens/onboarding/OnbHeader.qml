@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The head of a set-up page, left aligned: the kicker (11, brand blue, spaced), 11 below the title
 // (Onb.title), 11 below the subtitle (Onb.body).

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A square of `boxSize` filled with `background`, corners `radius`, with the icon at `iconSize` in its centre.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A message box of the set-up pages in the colours of its tone: the tone's icon, the text filling the
 // width and, when given, a link at the end of the same row.

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The frame of one set-up page. The body is padded 60 at the sides (20 on a page narrower than 520, so a
 // phone-sized window keeps room for the forms), 40 above and 28 below. With `fill`

@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The set-up wizard's step rail: the brand gradient, the brand at the top and the five step rows in the
 // middle; it scrolls when the window is too short for it.

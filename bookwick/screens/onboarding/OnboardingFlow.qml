@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.SyncStrip
+import Velmora.OnboardingKit
 
 // The desktop set-up wizard: one page on the light page colour with the background sync's strip on top,
 // and under it the step rail on the left and the current step's view beside it, swapped in place as the wizard moves. Below 760 wide (the phone setting,

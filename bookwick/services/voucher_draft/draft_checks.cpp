@@ -70,6 +70,9 @@ struct Findings {
   QStringList keys;
   QStringList labels;
   std::optional<QString> message;
+  // A line whose item has no unit: said when nothing is missing, its field marked either way.
+  QStringList unitKeys;
+  std::optional<QString> unitRule;
   void missing(const QString& key, const QString& label) {
     keys.append(key);
     labels.append(label);
@@ -116,10 +119,10 @@ void checkItems(const VoucherDraft& d, Findings& f) {
     if (!(line.rate > 0)) f.missing(key + "rate", label + "Rate");
     if (!line.gstKnown) f.missing(key + "gst", label + "confirm GST in Edit item");
     if (!godownByGuid(d, line.godownGuid)) f.missing(key + "godown", label + "Godown");
-    // Tally cannot take a stock line without a unit; leaving it out would still bill its value.
+    // A stock line without a unit cannot carry its quantity into Tally, nor be left out of the payload.
     if (line.stockItemGuid && line.unit.value_or(QString()).trimmed().isEmpty()) {
-      f.keys.append(key + "stock");
-      if (!f.message) f.message = label + QStringLiteral("its item has no unit in Tally.");
+      f.unitKeys.append(key + "stock");
+      if (!f.unitRule) f.unitRule = QStringLiteral("Line %1 — its item has no unit in Tally.").arg(i + 1);
     }
   }
 }
@@ -200,9 +203,11 @@ std::optional<StepIssue> issueFor(const VoucherDraft& d, int step) {
   } else if (step == 1) {
     checkLines(d, f);
   }
+  f.keys += f.unitKeys;
   if (f.labels.isEmpty()) {
-    if (!f.message) return std::nullopt;
-    return StepIssue{*f.message, f.keys};
+    if (f.message) return StepIssue{*f.message, f.unitKeys};
+    if (f.unitRule) return StepIssue{*f.unitRule, f.unitKeys};
+    return std::nullopt;
   }
   QString message;
   if (f.labels.size() == 1)

@@ -206,7 +206,7 @@ MappedMasters mapMasters(const VoucherMasters& masters) {
     l.isBillWise = isOne(r, "is_billwise_on");
     l.gstin = cleanString(textOf(r, "gstin"));
     l.mailingName = cleanString(textOf(r, "mailing_name"));
-    l.mailingAddress = cleanString(textOf(r, "mailing_address"));
+    l.mailingAddress = cleanAddressString(textOf(r, "mailing_address"));
     l.mailingState = cleanString(textOf(r, "mailing_state"));
     l.mailingCountry = cleanString(textOf(r, "mailing_country"));
     l.gstRegistrationType = cleanString(textOf(r, "gst_registration_type"));

@@ -1,11 +1,5 @@
 #include "services/voucher_draft/draft_payload.h"
 
-#include "core/json.h"
-#include "services/gst/gst_filing.h"
-
-#include <nlohmann/json.hpp>
-
-#include <QRegularExpression>
 #include <cmath>
 
 namespace voucher_draft {
@@ -21,19 +15,6 @@ const QString kDoNotAddUp =
 
 // A payload's amounts differ by at most this and still count as the same paisa.
 constexpr double kPaisa = 0.011;
-
-std::optional<QString> joinedAndCleaned(const QStringList& pieces) {
-  QStringList kept;
-  for (const QString& p : pieces)
-    if (!p.trimmed().isEmpty()) kept.append(p.trimmed());
-  return cleanString(kept.join(QLatin1Char(' ')));
-}
-
-QString elementText(const Json& value) {
-  if (value.is_null()) return {};
-  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-  return QString::fromStdString(value.dump());
-}
 
 double signedOf(const QueueEntry& e) { return e.isDebit ? e.amount : -e.amount; }
 
@@ -67,55 +48,6 @@ void fillHead(VoucherQueuePayload& p, const VoucherDraft& d, const QueueTexts& t
 }
 
 }  // namespace
-
-std::optional<QString> cleanAddressString(const std::optional<QString>& text) {
-  const auto cleaned = cleanString(text);
-  if (!cleaned || !cleaned->startsWith(QLatin1Char('[')) || !cleaned->endsWith(QLatin1Char(']'))) return cleaned;
-  const Json parsed = Json::parse(cleaned->toStdString(), nullptr, false);
-  if (!parsed.is_discarded()) {
-    if (!parsed.is_array()) return cleaned;
-    QStringList pieces;
-    for (const auto& element : parsed) pieces.append(elementText(element));
-    return joinedAndCleaned(pieces);
-  }
-  static const QRegularExpression separator(QStringLiteral("\",\\s*\""));
-  QStringList pieces = cleaned->mid(1, cleaned->size() - 2).split(separator);
-  for (QString& p : pieces) p.remove(QLatin1Char('"'));
-  return joinedAndCleaned(pieces);
-}
-
-QString defaultBillRefName(const QString& voucherNumber, const QString& remoteId) {
-  const QString number = voucherNumber.trimmed();
-  if (!number.isEmpty()) return number;
-  QString hex;
-  for (QChar c : remoteId) {
-    if (hex.size() == 8) break;
-    if (c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))) hex.append(c);
-  }
-  return hex.toUpper();
-}
-
-void applyPartyLedger(VoucherDraft& d, QueueTexts& t, const LedgerRow& ledger) {
-  d.partyLedger = ledger;
-  const QString mailingName = ledger.mailingName.value_or(QString());
-  t.buyerName = mailingName.trimmed().isEmpty() ? ledger.name : mailingName;
-  t.buyerAddress = cleanAddressString(ledger.mailingAddress).value_or(QString());
-  if (t.shipSameAsBill) {
-    t.consigneeName = t.buyerName;
-    t.consigneeAddress = t.buyerAddress;
-    t.consigneeGstin = ledger.gstin.value_or(QString());
-  }
-  if (gst_filing::isOverseasParty(ledger.mailingCountry))
-    d.placeOfSupply.reset();
-  else if (ledger.mailingState && !ledger.mailingState->trimmed().isEmpty())
-    d.placeOfSupply = ledger.mailingState;
-  const QString registration = ledger.gstRegistrationType.value_or(QString());
-  t.gstRegistrationType = registration.trimmed().isEmpty() ? QStringLiteral("Regular") : registration;
-  if (ledger.isBillWise && !t.billNameEdited) {
-    const QString number = d.voucherNumber.trimmed();
-    d.billName = number.isEmpty() ? t.date.toString(QStringLiteral("ddMMyy")) : number;
-  }
-}
 
 double roundPaise(double amount) {
   // The small nudge keeps 1.005 (really 1.00499…) from falling short.
@@ -194,7 +126,7 @@ QueuePayloadOutcome buildInvoicePayload(const VoucherDraft& d, const DraftFigure
   }
 
   const bool billWise = d.partyLedger && d.partyLedger->isBillWise;
-  const QString billName = d.billName.trimmed().isEmpty() ? defaultBillRefName(d.voucherNumber, t.remoteId)
+  const QString billName = d.billName.trimmed().isEmpty() ? defaultBillRefName(d, t.remoteId)
                                                           : d.billName.trimmed();
   if (billWise) party.billAllocations.push_back(bill(billName, d.billType, party.amount));
   p.entries.push_back(std::move(party));
@@ -237,15 +169,15 @@ QueuePayloadOutcome buildInvoicePayload(const VoucherDraft& d, const DraftFigure
   }
 
   voucher_queue::QueueParty block;
-  block.buyerName = trimmedOrNothing(t.buyerName);
-  block.buyerAddress = cleanAddressString(t.buyerAddress);
+  block.buyerName = trimmedOrNothing(d.buyerName);
+  block.buyerAddress = cleanAddressString(d.buyerAddress);
   block.buyerGstin = d.partyLedger ? d.partyLedger->gstin : std::nullopt;
-  block.consigneeName = trimmedOrNothing(t.consigneeName);
-  block.consigneeAddress = cleanAddressString(t.consigneeAddress);
-  block.consigneeGstin = trimmedOrNothing(t.consigneeGstin);
+  block.consigneeName = trimmedOrNothing(d.consigneeName);
+  block.consigneeAddress = cleanAddressString(d.consigneeAddress);
+  block.consigneeGstin = trimmedOrNothing(d.consigneeGstin);
   block.placeOfSupply = d.placeOfSupply;
-  block.gstRegistrationType = t.gstRegistrationType;
-  block.shipSameAsBill = t.shipSameAsBill;
+  block.gstRegistrationType = d.gstRegistrationType;
+  block.shipSameAsBill = d.shipSameAsBill;
   block.partyCountry = d.partyLedger ? d.partyLedger->mailingCountry : std::nullopt;
   block.partyState = d.partyLedger ? d.partyLedger->mailingState : std::nullopt;
   p.party = block;
@@ -277,7 +209,7 @@ QueuePayloadOutcome buildGenericPayload(const VoucherDraft& d, const QueueTexts&
       QString name = line.billName.trimmed();
       if (name.isEmpty())
         name = line.billType == QLatin1String("On Account") ? QStringLiteral("On Account")
-                                                            : defaultBillRefName(d.voucherNumber, t.remoteId);
+                                                            : defaultBillRefName(d, t.remoteId);
       e.billAllocations.push_back(bill(name, line.billType, e.amount));
     }
     p.entries.push_back(std::move(e));

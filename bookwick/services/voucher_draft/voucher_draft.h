@@ -88,6 +88,7 @@ struct ChargeLine {
   double amount = 0;
   bool inGstBase = true;
   bool isDebit = false;
+  QString amountText = {};  // as typed; `amount` is its reading
 };
 
 // The ten e-way texts that make the notice before queuing; the document type and sub type do not count.
@@ -118,12 +119,20 @@ struct VoucherDraft {
   std::optional<QString> placeOfSupply;
   QString billType = QStringLiteral("New Ref");
   QString billName;
+  // The reference name was typed (or handed over): choosing another party no longer refills it.
+  bool billNameEdited = false;
+  QString buyerName, buyerAddress;
+  bool shipSameAsBill = true;
+  QString consigneeName, consigneeAddress, consigneeGstin;
+  QString gstRegistrationType = QStringLiteral("Regular");
 
   QList<ItemLine> items;
   bool amountOnly = false;
   double directAmount = 0;
   double directGstRate = 0;
   bool directRateChosen = true;
+  QString directAmountText;
+  QString sac;
 
   std::optional<LedgerRow> salesLedger, cgstLedger, sgstLedger, igstLedger, roundOffLedger;
   bool applyRoundOff = true;
@@ -165,6 +174,23 @@ struct MappedMasters {
 MappedMasters mapMasters(const VoucherMasters& masters);
 // Takes in the mapped masters; defaults fill only what is still nothing, so a retry keeps earlier choices.
 void applyMasters(VoucherDraft& d, const MappedMasters& m);
+
+// ---- the party ----
+// Addresses Tally or the sync may hold as a list of lines, read as one line; nothing when blank.
+std::optional<QString> cleanAddressString(const std::optional<QString>& text);
+// Makes the ledger the invoice's party and fills the buyer, ship-to, supply and registration fields from it;
+// a bill-wise party gets a default reference name unless one was typed. `voucherDay` names it when the
+// voucher has no number.
+void applyPartyLedger(VoucherDraft& d, const LedgerRow& ledger, const QDate& voucherDay);
+// The party's reference name when none is typed: the voucher number, else the remote id's first eight
+// hex digits in capitals.
+QString defaultBillRefName(const VoucherDraft& d, const QString& remoteId);
+// The ship-to box ticked or not; ticking it with a party copies the buyer's fields over the consignee's.
+void setShipSameAsBill(VoucherDraft& d, bool on);
+// The places of supply offered (the states, then the union territories) and the registration types.
+const QStringList& placesOfSupply();
+const QStringList& gstRegistrationTypes();
+const QStringList& billTypes();
 
 // ---- figures ----
 struct TaxBucket {

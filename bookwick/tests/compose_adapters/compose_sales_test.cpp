@@ -343,11 +343,13 @@ TEST(SalesReaderCases, OneCustomersWholeMonths) {
 TEST(SalesReaderCases, TheGroupInTheRegistry) {
   const ComposeRegistry registry = composeAppRegistry(nullptr);
   const QList<QString> ids = registry.ids();
-  ASSERT_GE(ids.size(), 14);
-  EXPECT_EQ(ids.mid(2, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
+  // The default pair, then the money group, then this group.
+  ASSERT_GE(ids.size(), 30);
+  EXPECT_EQ(ids.mid(18, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
                                              "sales.items.returns", "sales.items.average_selling_rate", "sales.items.over_time",
                                              "sales.items.by_state", "sales.items.top_for_customer", "S1", "S6", "S8", "S9"}));
-  EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"sales.items.over_time", "S9"}));
+  EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"expenses.monthly", "expenses.head_by_month", "income.trend",
+                                                   "sales.items.over_time", "S9"}));
   const ComposeAdapter* s9 = registry.adapter(QStringLiteral("S9"));
   ASSERT_NE(s9, nullptr);
   EXPECT_EQ(s9->nameKinds, QSet<QString>{QStringLiteral("customer")});

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // One sample card of the tour on the onboarding's page colour, inset 20 as the tour places it.
 Rectangle {

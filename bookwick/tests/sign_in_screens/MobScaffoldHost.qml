@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // One phone step scaffold with a body of `bodyHeight` and the screen's `inset` at the bottom.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Every piece of the set-up kit in its states, named for the tests; taps are written to `calls`.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A set-up page filling the window (the fill flag by `fillPage`) with a header and a short body, and an
 // action bar when `withActions`; `bodyExtra` makes the body taller.

@@ -1,7 +1,7 @@
 // The login screen's decisions as tables: which service messages are shown as they are, how a remembered
 // profile is shown, and what a refused or failed sign-in leads to.
 #include "screens/auth/login_rules.h"
-#include "screens/auth/sign_in_landing.h"
+#include "kits/sign_in/sign_in_landing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The phone kit's views in their states, driven through real taps and keys on a gallery page, and the
 // step scaffold's footer as its body grows and scrolls; both are saved at phone and desktop size.
-#include "screens/onboarding/mobile/mobile_onboarding_ui.h"
+#include "kits/onboarding/mobile_onboarding_ui.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

@@ -5,7 +5,7 @@
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
-#include "screens/auth/profile_completion.h"
+#include "kits/sign_in/profile_completion.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "utils/secure_storage.h"
 

@@ -29,6 +29,19 @@ VoucherTypeRow type(const char* name, const char* primary, const char* numbering
   return t;
 }
 
+// A complete stock line in the godown "main" with the given unit.
+ItemLine stocked(const char* unit) {
+  ItemLine l;
+  l.stockItemGuid = QString("si");
+  l.name = QString("Pen");
+  l.unit = QString(unit);
+  l.quantity = 2;
+  l.rate = 10;
+  l.gstKnown = true;
+  l.godownGuid = QString("main");
+  return l;
+}
+
 VoucherDraft generic(const char* primary) {
   VoucherDraft d;
   d.voucherType = type(primary, primary);
@@ -89,6 +102,19 @@ TEST(PhoneStepChecks, MessagesAndKeysOfEachStep) {
        },
        2, QString("Required: Line 1 — Item, Line 1 — Qty +4 more."),
        {"item:0:stock", "item:0:qty", "item:1:stock", "item:1:qty", "item:2:stock", "item:2:qty"}},
+      {"a complete line whose item has no unit",
+       [](VoucherDraft& d) {
+         d.godowns = {GodownRow{"main", "Main Location"}};
+         d.items = {stocked("Nos"), stocked("")};
+       },
+       2, QString("Line 2 — its item has no unit in Tally."), {"item:1:stock"}},
+      {"a unitless item beside a missing quantity",
+       [](VoucherDraft& d) {
+         d.godowns = {GodownRow{"main", "Main Location"}};
+         d.items = {stocked(" "), stocked("Nos")};
+         d.items[1].quantity = 0;
+       },
+       2, QString("Line 2 — Qty is required."), {"item:1:qty", "item:0:stock"}},
       {"no items", [](VoucherDraft&) {}, 2, QString("Add at least one item — or switch to Amount only."), {}},
       {"amount only", [](VoucherDraft& d) { d.amountOnly = true; d.directRateChosen = false; }, 2,
        QString("Required: Amount, Choose the GST rate."), {"directAmount", "directGst"}},

@@ -183,9 +183,9 @@ TEST(PhoneQueuedPayloads, InvoiceBlocks) {
   QueueTexts t = texts();
   t.narration = "  ";
   t.reference = " PO-9 ";
-  t.buyerName = "Rao Traders";
-  t.buyerAddress = R"(["12 MG Road", " ", "Pune"])";
-  t.consigneeAddress = "Not Applicable";
+  d.buyerName = "Rao Traders";
+  d.buyerAddress = R"(["12 MG Road", " ", "Pune"])";
+  d.consigneeAddress = "Not Applicable";
   const auto out = buildInvoicePayload(d, computeFigures(d), t);
   ASSERT_TRUE(out.payload);
   const Json j = out.payload->toJson();
@@ -242,17 +242,6 @@ TEST(PhoneQueuedPayloads, RefusedWhenTheLinesCannotMeetTheTotal) {
   EXPECT_FALSE(buildInvoicePayload(d, f, texts()).payload);
 }
 
-TEST(PhoneQueuedPayloads, AUnitlessItemIsReportedBeforeAnythingIsBuilt) {
-  VoucherDraft d = invoice("Sales");
-  d.items = {line("widget", 1, 100, 18), line("loose", 2, 10, 18, nullptr)};
-  const auto issue = issueFor(d, 2);
-  ASSERT_TRUE(issue);
-  EXPECT_EQ(issue->message, "Line 2 — its item has no unit in Tally.");
-  EXPECT_EQ(issue->fieldKeys, QStringList{"item:1:stock"});
-  d.items[1].unit = "Kg";
-  EXPECT_FALSE(issueFor(d, 2));
-}
-
 TEST(PhoneQueuedPayloads, GenericVoucher) {
   VoucherDraft d;
   VoucherTypeRow t;
@@ -287,86 +276,7 @@ TEST(PhoneQueuedPayloads, GenericVoucher) {
   EXPECT_TRUE(p.items.empty() && p.charges.empty());
 }
 
-TEST(PhoneQueuedPayloads, ChoosingAPartyFillsItsBlock) {
-  struct Case {
-    const char* what;
-    std::function<void(LedgerRow&, VoucherDraft&, QueueTexts&)> setUp;
-    QString buyerName, buyerAddress, consigneeName, consigneeGstin;
-    std::optional<QString> placeOfSupply;
-    QString registration, billName;
-  };
-  const Case cases[] = {
-      {"a plain party", [](LedgerRow&, VoucherDraft&, QueueTexts&) {}, "party", "", "party", "", "Goa", "Regular", ""},
-      {"mailing name, list address, state and GSTIN",
-       [](LedgerRow& l, VoucherDraft&, QueueTexts&) {
-         l.mailingName = "Rao & Sons";
-         l.mailingAddress = R"(["12 MG Road","Pune"])";
-         l.mailingState = "Maharashtra";
-         l.gstin = "27AAAPL1234C1Z5";
-         l.gstRegistrationType = "Composition";
-       },
-       "Rao & Sons", "12 MG Road Pune", "Rao & Sons", "27AAAPL1234C1Z5", "Maharashtra", "Composition", ""},
-      {"shipping elsewhere keeps the consignee",
-       [](LedgerRow& l, VoucherDraft&, QueueTexts& t) {
-         l.gstin = "27AAAPL1234C1Z5";
-         t.shipSameAsBill = false;
-         t.consigneeName = "Depot";
-       },
-       "party", "", "Depot", "", "Goa", "Regular", ""},
-      {"an overseas party has no place of supply",
-       [](LedgerRow& l, VoucherDraft&, QueueTexts&) {
-         l.mailingCountry = "Nepal";
-         l.mailingState = "Bagmati";
-       },
-       "party", "", "party", "", std::nullopt, "Regular", ""},
-      {"bill-wise: the date as ddMMyy", [](LedgerRow& l, VoucherDraft&, QueueTexts&) { l.isBillWise = true; },
-       "party", "", "party", "", "Goa", "Regular", "050425"},
-      {"bill-wise: the voucher number",
-       [](LedgerRow& l, VoucherDraft& d, QueueTexts&) {
-         l.isBillWise = true;
-         d.voucherNumber = " S/7 ";
-       },
-       "party", "", "party", "", "Goa", "Regular", "S/7"},
-      {"bill-wise: a typed reference stays",
-       [](LedgerRow& l, VoucherDraft& d, QueueTexts& t) {
-         l.isBillWise = true;
-         d.billName = "MINE";
-         t.billNameEdited = true;
-       },
-       "party", "", "party", "", "Goa", "Regular", "MINE"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    VoucherDraft d = invoice("Sales");
-    d.placeOfSupply = "Goa";
-    QueueTexts t = texts();
-    LedgerRow party = ledger("party", "Sundry Debtors");
-    c.setUp(party, d, t);
-    applyPartyLedger(d, t, party);
-    ASSERT_TRUE(d.partyLedger);
-    EXPECT_EQ(d.partyLedger->ledgerGuid, "party");
-    EXPECT_EQ(t.buyerName, c.buyerName);
-    EXPECT_EQ(t.buyerAddress, c.buyerAddress);
-    EXPECT_EQ(t.consigneeName, c.consigneeName);
-    EXPECT_EQ(t.consigneeGstin, c.consigneeGstin);
-    EXPECT_EQ(d.placeOfSupply, c.placeOfSupply);
-    EXPECT_EQ(t.gstRegistrationType, c.registration);
-    EXPECT_EQ(d.billName, c.billName);
-  }
-}
-
-TEST(PhoneQueuedPayloads, AddressesAndBillNames) {
-  const std::pair<std::optional<QString>, std::optional<QString>> addresses[] = {
-      {R"(["12 MG Road","Pune"])", "12 MG Road Pune"},
-      {R"(["12 MG Road", null, "  "])", "12 MG Road"},
-      {R"(["12 MG Road", "Pune])", "12 MG Road Pune"},  // not JSON: split on the quotes
-      {"[]", std::nullopt},
-      {"  not applicable ", std::nullopt},
-      {std::nullopt, std::nullopt},
-  };
-  for (const auto& [in, out] : addresses) EXPECT_EQ(cleanAddressString(in), out) << in.value_or("(none)").toStdString();
-  EXPECT_EQ(defaultBillRefName("  ", kRemoteId), "3F2A9C1E");
-  EXPECT_EQ(defaultBillRefName(" S/1 ", kRemoteId), "S/1");
+TEST(PhoneQueuedPayloads, PaiseRoundHalvesAwayFromZero) {
   EXPECT_EQ(roundPaise(1.005), 1.01);
   EXPECT_EQ(roundPaise(-0.125), -0.13);
 }

@@ -15,13 +15,10 @@
 #include "services/api/api_client.h"
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
 #include "services/voucher_queue/queued_voucher_failure.h"
-#include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 #include "tests/voucher_wizard/wizard_fixture.h"
+#include "tests/voucher_wizard/wizard_screen_fixture.h"
 
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 #include <qcoro/qcorotimer.h>
 
@@ -286,61 +283,17 @@ TEST_F(PendingListCasesFlow, LeavingStopsTheTimer) {
   EXPECT_EQ(queue.lists, before);
 }
 
-QQuickItem* findVisible(QQuickWindow* window, const QString& name) {
-  QList<QQuickItem*> todo{window->contentItem()};
-  while (!todo.isEmpty()) {
-    QQuickItem* i = todo.takeFirst();
-    if (i->objectName() == name && i->isVisible()) return i;
-    todo += i->childItems();
-  }
-  return nullptr;
-}
-
 // The list and the bill page drawn in the real window, the wizard handing over to the list.
-class PendingOnScreen : public WizardFixture {
+class PendingOnScreen : public wizard_screen_fixture::WizardScreen {
  protected:
-  QmlHarness harness;
   ScriptedQueue queue;
 
-  PendingOnScreen() {
-    registerMobileScreens();
-    registerBillEntryScreens();
-    ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
-  }
-  ~PendingOnScreen() override {
-    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-    AppState::setSelectedCompany(std::nullopt);
-  }
-  void SetUp() override {
-    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
-    harness.window()->resize(390, 844);
-    harness.window()->show();
-    Navigator::instance().replaceAll(ScreenIds::dashboard);
-    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
-  }
-  QQuickItem* item(const QString& name) { return findVisible(harness.window(), name); }
-  QString textOf(const QString& name) {
-    QQuickItem* i = item(name);
-    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-  }
+  PendingOnScreen() { registerBillEntryScreens(); }
+  ~PendingOnScreen() override { AppState::setSelectedCompany(std::nullopt); }
+  // A card's long narration is cut at its two lines on purpose.
   void expectLooksRight(const QString& what) {
-    const text_contrast::Report report = text_contrast::measure(harness.window());
-    EXPECT_TRUE(report.faults.empty()) << what.toStdString() << "\n" << report.describe().join('\n').toStdString();
-    const QSizeF size = harness.window()->size();
-    QList<QQuickItem*> todo{harness.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (!i->isVisible() || i->opacity() == 0) continue;
-      if (i->inherits("QQuickText") && !i->property("text").toString().isEmpty()) {
-        const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
-        EXPECT_LE(r.right(), size.width() + 0.5) << what.toStdString() << ": " << i->property("text").toString().toStdString();
-        EXPECT_FALSE(i->property("truncated").toBool() && i->property("maximumLineCount").toInt() > 2)
-            << what.toStdString() << " cut: " << i->property("text").toString().toStdString();
-      }
-      todo += i->childItems();
-    }
+    expectContrast(what);
+    expectInside(what, 2);
   }
   template <typename F>
   void eachLook(F&& body) {
@@ -410,12 +363,9 @@ TEST_F(PendingOnScreen, QueuedThenTheListTakesTheWizardsPlace) {
     co_return v.remoteId;
   };
   queue.steady = {{pending("remote-1", "queued")}};
-  registerVoucherWizardScreen(services);
   registerPendingVouchersScreen(queue.services());
-  Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", false}});
-  ASSERT_TRUE(waitFor([&] { return item("wizardStepCounter") != nullptr; }));
-  auto* wizard = qobject_cast<MobileAddVoucherWizardScreenState*>(
-      Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  openWizard();
+  auto* wizard = this->wizard();
   ASSERT_NE(wizard, nullptr);
   applyType(*wizard, QStringLiteral("Payment"));
   auto& d = wizard->editDraft();

@@ -8,6 +8,7 @@
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/mobile_screens.h"
+#include "screens/mobile/wizard_party_step.h"
 #include "services/api/api_client.h"
 #include "tests/support/test_support.h"
 #include "tests/voucher_wizard/wizard_fixture.h"
@@ -156,9 +157,10 @@ TEST_F(QueueSubmit, APartyChosenOnTheWizardTravelsInTheInvoice) {
   auto s = started();
   applyType(*s, QStringLiteral("Sales"));
   s->setVoucherDate(QDate(2025, 4, 5));
-  voucher_draft::LedgerRow party = *voucher_draft::ledgerByGuid(s->draft(), QStringLiteral("l-cust"));
-  party.mailingAddress = QStringLiteral(R"(["12 MG Road","Pune"])");
-  s->applyPartyLedger(party);
+  for (auto& l : s->editDraft().ledgers)
+    if (l.ledgerGuid == QLatin1String("l-cust")) l.mailingAddress = QStringLiteral(R"(["12 MG Road","Pune"])");
+  pickMain(QStringLiteral("Mehta Stores"));
+  testing_support::run(s->partyStep()->pickPartyFlow());
   EXPECT_EQ(s->draft().billName, "050425");  // bill-wise, nothing typed: the date
   auto& d = s->editDraft();
   d.amountOnly = true;

@@ -1,6 +1,6 @@
 // End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, then
 // the wizard by hand over the masters the cloud gives: its type picker, its defaults and a Payment's pickers,
-// each compared with the books themselves.
+// each compared with the books themselves; a sale through its steps and a payment queued, stored and listed.
 #include "services/api/cloud_route.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
@@ -13,6 +13,12 @@
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
 #include "models/account_model.h"
 #include "screens/mobile/mobile_pending_vouchers_screen.h"
+#include "screens/mobile/wizard_item_sheet.h"
+#include "screens/mobile/wizard_items_step.h"
+#include "screens/mobile/wizard_party_step.h"
+#include "screens/mobile/wizard_pick_list.h"
+#include "screens/mobile/wizard_review_step.h"
+#include "screens/mobile/wizard_taxes_step.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -278,9 +284,31 @@ TEST_F(WizardBooks, QueuedInvoiceMatchesBooks) {
   services.membership = []() -> QCoro::Task<std::optional<AccountMembership>> {
     co_return AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Workspace"), QString(), QStringLiteral("owner"));
   };
+  // The sheets answered as a user would: a pick sheet taps the row named `pickName`, the item line sheet is
+  // worked by `driveItem`.
+  ScriptedDialogs dialogs;
+  QString pickName;
+  std::function<std::optional<bool>(WizardItemSheetState&)> driveItem;
+  dialogs.answerDialog = [&](const ModalRequest& request) -> std::optional<QVariant> {
+    QObject sheet;
+    if (request.prepare) request.prepare(&sheet);
+    if (request.view.toString().endsWith(QLatin1String("WizardItemSheet.qml"))) {
+      auto* state = sheet.property("sheetState").value<WizardItemSheetState*>();
+      if (!state || !driveItem) return std::nullopt;
+      const std::optional<bool> saved = driveItem(*state);
+      if (!saved) return std::nullopt;
+      return QVariant(*saved);
+    }
+    auto* list = sheet.property("pickList").value<WizardPickList*>();
+    if (!list) return std::nullopt;
+    for (const auto& r : list->visibleRows())
+      if (r.main == pickName) return QVariant(r.index);
+    return std::nullopt;
+  };
   const auto openWizard = [&]() {
     auto w = std::make_unique<MobileAddVoucherWizardScreenState>();
     w->setServices(services);
+    w->setDialogs(&dialogs);
     w->start();
     EXPECT_TRUE(wizard_fixture::waitFor([&] { return !w->loading(); }, 30000));
     EXPECT_TRUE(w->ready()) << w->errorText().toStdString();
@@ -302,50 +330,90 @@ TEST_F(WizardBooks, QueuedInvoiceMatchesBooks) {
     run(w.submitFlow());
     ASSERT_TRUE(w.submitting()) << "not queued";
   };
+  const auto continueTo = [](MobileAddVoucherWizardScreenState& w, int step) {
+    w.goNext();
+    const auto issue = voucher_draft::issueFor(w.draft(), step - 1);
+    ASSERT_EQ(w.step(), step) << (issue ? issue->message.toStdString() : std::string());
+  };
 
-  // A sales invoice by hand to a debtor of the books: two stock items at their synced MRP and GST.
+  // A sales invoice to a debtor of the books, step by step: two stock items at their synced MRP and GST.
   auto sale = openWizard();
   typeOf(*sale, "Sales");
-  auto& d = sale->editDraft();
-  for (const auto& l : d.ledgers) {
-    if (voucher_draft::inGroups(l, {"Sundry Debtors"}) && !d.partyLedger) d.partyLedger = l;
-    // Several sales ledgers leave the choice to the user: the first, as the picker lists them.
-    if (voucher_draft::inGroups(l, {"Sales Accounts"}) && !d.salesLedger) d.salesLedger = l;
-  }
+  const auto& d = sale->draft();
+  continueTo(*sale, 1);
+  for (const auto& l : d.ledgers)
+    if (voucher_draft::isInvoiceParty(l) && voucher_draft::inGroups(l, {"Sundry Debtors"})) {
+      pickName = l.name;
+      break;
+    }
+  run(sale->partyStep()->pickPartyFlow());
   ASSERT_TRUE(d.partyLedger);
-  d.placeOfSupply = d.companyState;
-  d.billName = QStringLiteral("PH-1");
+  EXPECT_EQ(d.partyLedger->name, pickName);
+  EXPECT_FALSE(d.buyerName.isEmpty());
+  ASSERT_TRUE(d.companyState);
+  pickName = *d.companyState;
+  run(sale->partyStep()->pickPlaceFlow());
+  ASSERT_EQ(d.placeOfSupply, d.companyState);
+  sale->partyStep()->setBillName(QStringLiteral("PH-1"));
+  continueTo(*sale, 2);
+
   ASSERT_FALSE(d.godowns.isEmpty());
-  double goods = 0, cgst = 0, sgst = 0;
+  QStringList chosen;
   for (const auto& st : d.stockItems) {
-    if (d.items.size() == 2) break;
-    if (!(st.mrpRate > 0) || !(st.cgstRate > 0) || st.baseUnits.isEmpty()) continue;
-    voucher_draft::ItemLine line;
-    line.stockItemGuid = st.stockItemGuid;
-    line.name = st.name;
-    line.unit = st.baseUnits;
-    line.hsn = st.hsn;
-    line.godownGuid = d.godowns.first().godownGuid;
-    line.quantity = double(d.items.size() + 2);
-    line.rate = st.mrpRate;
-    line.cgstRate = st.cgstRate;
-    line.sgstRate = st.sgstRate;
-    line.igstRate = st.igstRate;
-    line.gstKnown = true;
-    d.items.append(line);
-    goods += voucher_draft::roundPaise(line.quantity * line.rate);
-    cgst += line.quantity * line.rate * st.cgstRate / 100;
-    sgst += line.quantity * line.rate * st.sgstRate / 100;
+    if (chosen.size() == 2) break;
+    if (!(st.mrpRate > 0) || !(st.cgstRate > 0) || st.baseUnits.isEmpty() || chosen.contains(st.name)) continue;
+    const QString qty = QString::number(chosen.size() + 2);
+    driveItem = [&st, qty](WizardItemSheetState& s) -> std::optional<bool> {
+      s.stockList()->setSearch(st.name);
+      for (const auto& r : s.stockList()->visibleRows())
+        if (r.main == st.name) {
+          s.choose(r.index);
+          break;
+        }
+      if (!s.chosen()) return std::nullopt;
+      s.chooseGodown(0);
+      s.setQtyText(qty);
+      s.setRateText(QString::number(st.mrpRate, 'f', 2));
+      return s.confirm();
+    };
+    run(sale->itemsStep()->openItemLineSheet(std::nullopt));
+    chosen.append(st.name);
   }
   ASSERT_EQ(d.items.size(), 2) << "the books hold two stock items with an MRP and GST";
-  queue(*sale);
+  double goods = 0, cgst = 0, sgst = 0;
+  for (const auto& line : d.items) {
+    goods += voucher_draft::roundPaise(line.quantity * line.rate);
+    cgst += line.quantity * line.rate * line.cgstRate / 100;
+    sgst += line.quantity * line.rate * line.sgstRate / 100;
+  }
+  continueTo(*sale, 3);
+  if (!d.salesLedger) {
+    // Several sales ledgers leave the choice to the user: the first, as the picker lists them.
+    for (const auto& l : d.ledgers)
+      if (voucher_draft::inGroups(l, {"Sales Accounts"})) {
+        pickName = l.name;
+        break;
+      }
+    run(sale->taxesStep()->pickLedgerFlow(QStringLiteral("salesLedger")));
+  }
+  ASSERT_TRUE(d.salesLedger);
+  continueTo(*sale, 4);
+  sale->reviewStep()->setNarration(QStringLiteral("Being goods sold"));
+  // Queue for Tally is the Review's main button.
+  EXPECT_EQ(sale->mainButtonText(), QStringLiteral("Queue for Tally"));
+  sale->goNext();
   const QString saleId = sale->remoteId();
+  ASSERT_TRUE(wizard_fixture::waitFor([&] { return storedRow(saleId).has_value(); }, 30000)) << "not queued";
   const auto saleRow = storedRow(saleId);
   ASSERT_TRUE(saleRow);
   EXPECT_EQ(saleRow->user, "owner@example.com");  // the token's user, not the phone's number
   const auto& p = saleRow->payload;
   EXPECT_TRUE(hasGuid(books.voucherTypes, p.voucherTypeGuid));
+  EXPECT_EQ(p.narration, QStringLiteral("Being goods sold"));
   EXPECT_EQ(p.partyLedgerGuid, d.partyLedger->ledgerGuid);
+  ASSERT_TRUE(p.party);
+  EXPECT_EQ(p.party->buyerName, d.buyerName);
+  EXPECT_EQ(p.party->placeOfSupply, d.companyState);
   ASSERT_TRUE(p.salesLedgerGuid);
   const auto salesLedger = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& l) { return qs(l.guid) == *p.salesLedgerGuid; });
   ASSERT_NE(salesLedger, books.ledgers.end());

@@ -75,6 +75,37 @@ inline VoucherMasters smallMasters() {
   return m;
 }
 
+inline Json stockItem(const char* guid, const char* name, const char* unit, const char* hsn, double cgst, double igst,
+               double mrp = 0) {
+  Json s = {{"stock_item_guid", guid}, {"name", name}, {"latest_cgst_rate", cgst}, {"latest_sgst_rate", cgst},
+            {"latest_igst_rate", igst}, {"latest_mrp_rate", mrp}};
+  if (unit) s["base_units"] = unit;
+  if (hsn) s["latest_hsn_code"] = hsn;
+  return s;
+}
+
+// The small company with stock: a pen (MRP 120), a laptop without a unit, a service-like item without HSN
+// and at no IGST, and one godown; a purchase ledger and freight ledgers for the charges.
+inline VoucherMasters invoiceMasters() {
+  VoucherMasters m = smallMasters();
+  m.stockItems = Json::array({stockItem("si-pen", "Gel Pen Blue", "Nos", "9608", 9, 18, 120),
+                              stockItem("si-lap", "Laptop 14", nullptr, "8471", 9, 0),
+                              stockItem("si-box", "Packing Box", "Nos", nullptr, 2.5, 5)});
+  m.godowns = Json::array({{{"godown_guid", "gd-main"}, {"name", "Main Location"}}});
+  m.groups.push_back(group("g-purch", "Purchase Accounts", "Purchase Accounts"));
+  m.groups.push_back(group("g-dirinc", "Indirect Incomes", "Indirect Incomes"));
+  m.ledgers.push_back(ledger("l-purch", "Purchase A/c", "Purchase Accounts", "g-purch"));
+  m.ledgers.push_back(ledger("l-freight", "Freight Collected", "Indirect Incomes", "g-dirinc"));
+  m.ledgers.push_back(ledger("l-igst", "Output IGST 18%", "Duties & Taxes", "g-duties"));
+  Json cust = ledger("l-gst-cust", "Patel Agencies", "Sundry Debtors", "g-debtors");
+  cust["gstin"] = "24AAACP1234F1Z5";
+  cust["mailing_state"] = "Gujarat";
+  cust["mailing_name"] = "Patel Agencies Pvt Ltd";
+  cust["mailing_address"] = "[\"7 Ring Road\", \"Surat\"]";
+  m.ledgers.push_back(cust);
+  return m;
+}
+
 class WizardFixture : public ::testing::Test {
  public:
   MobileVoucherWizardServices services;

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -83,6 +84,7 @@ const RouteFile kFiles[] = {
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
+    {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
     {"ai_ask", true, [](CloudStandin& s, CloudRoutes& r) { registerAiAskRoutes(s, r.ingest, r.aiAsk); }},
     {"question_answers", true,
@@ -90,6 +92,7 @@ const RouteFile kFiles[] = {
        if (!r.catalogue) {
          r.catalogue = std::make_shared<QuestionCatalogue>(sampleQuestionCatalogue());
          addHomeFigureQuestions(*r.catalogue);
+         addMoneyCatalogueQuestions(*r.catalogue);
        }
        registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
      }},

@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -1256,6 +1257,13 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
   }
   if (kind == "expenses_money_went") {
     Json answer = cloud_standin::expensesMoneyWent(conn, ask.company, ask.from, ask.to, reply["question"]);
+    answer["selections"] = echo(ask);
+    reply["answer"] = std::move(answer);
+    return reply;
+  }
+  if (kind == "money_expenses") {
+    Json answer = cloud_standin::expenseQuestionAnswer(conn, text(*ask.entry, "variant"), ask.company, ask.from, ask.to,
+                                                       ask.selections);
     answer["selections"] = echo(ask);
     reply["answer"] = std::move(answer);
     return reply;

@@ -73,8 +73,8 @@ FocusScope {
         anchors.topMargin: 4
         companyGuid: page.companyGuid
         companyName: page.companyName
-        fromDate: pageState.fromDate
-        toDate: pageState.toDate
+        fromDate: pageState.fromTime
+        toDate: pageState.toTime
         initialQuery: pageState.initialQuery
         Component.onCompleted: pageState.attach(search.viewState)
     }

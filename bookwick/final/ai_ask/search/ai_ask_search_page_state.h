@@ -5,6 +5,7 @@
 #include "core/call_route.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -21,6 +22,9 @@ class AiAskSearchPageState : public QObject {
   Q_PROPERTY(QString initialQuery READ initialQuery NOTIFY changed)
   Q_PROPERTY(QDate fromDate READ fromDate NOTIFY changed)
   Q_PROPERTY(QDate toDate READ toDate NOTIFY changed)
+  // The same days as times at midnight UTC, the form QML takes a date in.
+  Q_PROPERTY(QDateTime fromTime READ fromTime NOTIFY changed)
+  Q_PROPERTY(QDateTime toTime READ toTime NOTIFY changed)
  public:
   explicit AiAskSearchPageState(QObject* parent = nullptr);
 
@@ -35,6 +39,8 @@ class AiAskSearchPageState : public QObject {
   QString initialQuery() const;
   QDate fromDate() const;
   QDate toDate() const;
+  QDateTime fromTime() const { return fromDate().startOfDay(Qt::UTC); }
+  QDateTime toTime() const { return toDate().startOfDay(Qt::UTC); }
 
   // Points the home search view's state (a HomeSearchViewState) at this page's route, for the search and its
   // examples alike.

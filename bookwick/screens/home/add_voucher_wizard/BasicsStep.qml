@@ -13,6 +13,8 @@ Column {
     readonly property real cell: (width - (perRow - 1) * 12) / perRow
     spacing: 16
 
+    PromptCard { width: parent.width; wizard: basics.wizard }
+
     Item {
         width: parent.width
         height: orText.implicitHeight

@@ -234,6 +234,9 @@ Rectangle {
                 Loader {
                     width: bodyScroll.availableWidth
                     sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Party ? partyBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Items ? itemsBody
+                                   : frame.wizard.body === AddVoucherWizardScreenState.Taxes ? taxesBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.LedgerLines ? linesBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Review ? reviewBody : notBuiltBody
                 }
@@ -244,6 +247,21 @@ Rectangle {
     Component {
         id: basicsBody
         BasicsStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: partyBody
+        PartyStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: itemsBody
+        ItemsStep { wizard: frame.wizard }
+    }
+
+    Component {
+        id: taxesBody
+        TaxesStep { wizard: frame.wizard }
     }
 
     Component {

@@ -46,6 +46,9 @@ AddVoucherWizardScreenState::AddVoucherWizardScreenState(QObject* parent)
   // The typed texts tell only their own group, yet the review and its checks read them.
   connect(this, &AddVoucherWizardScreenState::textsChanged, this, &AddVoucherWizardScreenState::refreshRowLists);
   refreshRowLists();
+  makeInvoiceRows();
+  connect(this, &AddVoucherWizardScreenState::changed, this, &AddVoucherWizardScreenState::refreshInvoiceRows);
+  refreshInvoiceRows();
   connect(this, &ScreenState::loadingChanged, this, &AddVoucherWizardScreenState::changed);
   connect(this, &ScreenState::errorTextChanged, this, &AddVoucherWizardScreenState::changed);
   groups_.follow(this, &AddVoucherWizardScreenState::changed);

@@ -6,6 +6,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
+#include "screens/home/add_voucher_wizard/wizard_invoice_rows.h"
 #include "services/tally_writer/tally_voucher_records.h"
 #include "services/voucher_draft/voucher_draft.h"
 
@@ -16,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 struct VoucherMasters;
+class WizardItemDialog;
 
 // One step of the wizard as its rail and header show it.
 struct WizardStepDef {
@@ -126,6 +128,46 @@ class AddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString narrationText READ narrationText WRITE setNarrationText NOTIFY textsChanged)
   Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY textsChanged)
   Q_PROPERTY(QString companyGstinText READ companyGstinText WRITE setCompanyGstinText NOTIFY textsChanged)
+  Q_PROPERTY(QString promptText READ promptText WRITE setPromptText NOTIFY textsChanged)
+  // The party step: the picker fields and the party card.
+  Q_PROPERTY(QString partyCaption READ partyCaption NOTIFY partyChanged)
+  Q_PROPERTY(QString partyText READ partyText NOTIFY partyChanged)
+  Q_PROPERTY(bool partyMuted READ partyMuted NOTIFY partyChanged)
+  Q_PROPERTY(QString placeText READ placeText NOTIFY partyChanged)
+  Q_PROPERTY(bool placeMuted READ placeMuted NOTIFY partyChanged)
+  Q_PROPERTY(QString gstRegType READ gstRegType NOTIFY partyChanged)
+  Q_PROPERTY(QString partyCardTitle READ partyCardTitle NOTIFY partyChanged)
+  Q_PROPERTY(bool partyBillWise READ partyBillWise NOTIFY partyChanged)
+  Q_PROPERTY(QString partyRegBadge READ partyRegBadge NOTIFY partyChanged)
+  Q_PROPERTY(QString partyGstinText READ partyGstinText NOTIFY partyChanged)
+  Q_PROPERTY(QString partyStateText READ partyStateText NOTIFY partyChanged)
+  Q_PROPERTY(QString partyGroupText READ partyGroupText NOTIFY partyChanged)
+  Q_PROPERTY(QString billWiseNote READ billWiseNote NOTIFY partyChanged)
+  // The party step's texts and choices: buyer, bill-wise reference, ship-to.
+  Q_PROPERTY(QString buyerNameText READ buyerNameText WRITE setBuyerNameText NOTIFY billingChanged)
+  Q_PROPERTY(QString buyerAddressText READ buyerAddressText WRITE setBuyerAddressText NOTIFY billingChanged)
+  Q_PROPERTY(bool consigneeSameAsBuyer READ consigneeSameAsBuyer WRITE setConsigneeSameAsBuyer NOTIFY billingChanged)
+  Q_PROPERTY(QString consigneeNameText READ consigneeNameText WRITE setConsigneeNameText NOTIFY billingChanged)
+  Q_PROPERTY(QString consigneeAddressText READ consigneeAddressText WRITE setConsigneeAddressText NOTIFY billingChanged)
+  Q_PROPERTY(QString consigneeGstinText READ consigneeGstinText WRITE setConsigneeGstinText NOTIFY billingChanged)
+  Q_PROPERTY(QString billRefType READ billRefType WRITE setBillRefType NOTIFY billingChanged)
+  Q_PROPERTY(QString billRefNameText READ billRefNameText WRITE setBillRefNameText NOTIFY billingChanged)
+  // The items step.
+  Q_PROPERTY(bool amountOnly READ amountOnly WRITE setAmountOnly NOTIFY itemsChanged)
+  Q_PROPERTY(KeyedListModelBase* itemRows READ itemRows CONSTANT)
+  Q_PROPERTY(QString itemsFooterText READ itemsFooterText NOTIFY itemsChanged)
+  Q_PROPERTY(QString itemsSubtotalText READ itemsSubtotalText NOTIFY itemsChanged)
+  Q_PROPERTY(QString itemsNote READ itemsNote NOTIFY itemsChanged)
+  Q_PROPERTY(QString directAmountText READ directAmountText NOTIFY itemsChanged)
+  Q_PROPERTY(QString directRateText READ directRateText NOTIFY itemsChanged)
+  Q_PROPERTY(QString sacText READ sacText WRITE setSacText NOTIFY itemsChanged)
+  // The taxes step: the banner, the GST table and the charges.
+  Q_PROPERTY(QString taxBannerTitle READ taxBannerTitle NOTIFY taxesChanged)
+  Q_PROPERTY(QString taxBannerDetail READ taxBannerDetail NOTIFY taxesChanged)
+  Q_PROPERTY(KeyedListModelBase* gstRows READ gstRows CONSTANT)
+  Q_PROPERTY(bool gstEmpty READ gstEmpty NOTIFY taxesChanged)
+  Q_PROPERTY(QStringList gstTotalCells READ gstTotalCells NOTIFY taxesChanged)
+  Q_PROPERTY(KeyedListModelBase* chargeRows READ chargeRows CONSTANT)
 
  public:
   using Draft = voucher_draft::VoucherDraft;
@@ -322,6 +364,123 @@ class AddVoucherWizardScreenState : public ScreenState {
   // "CGST + SGST" within one state, else "IGST".
   QString gstLabel() const;
 
+  // ---- the party step ----
+  static const QStringList& gstRegistrationTypes();
+  static const QStringList& billReferenceTypes();
+  static const QStringList& placesOfSupply();
+  QString partyCaption() const;
+  QString partyText() const;
+  bool partyMuted() const { return !draft_.partyLedger; }
+  QString placeText() const;
+  bool placeMuted() const;
+  QString gstRegType() const { return gstRegType_; }
+  QString partyCardTitle() const;
+  bool partyBillWise() const { return draft_.partyLedger && draft_.partyLedger->isBillWise; }
+  QString partyRegBadge() const;
+  QString partyGstinText() const;
+  QString partyStateText() const;
+  QString partyGroupText() const;
+  QString billWiseNote() const;
+  // Makes `row` the party and copies its master data (buyer, consignee, place, registration, reference name).
+  void applyPartyLedger(const LedgerRow& row);
+  QCoro::Task<void> pickPartyLedger();
+  QCoro::Task<void> pickPlaceOfSupply();
+  QCoro::Task<void> pickGstRegType();
+  Q_INVOKABLE void openPartyPicker() { launchAndLog(pickPartyLedger(), QStringLiteral("[wizard] ")); }
+  Q_INVOKABLE void openPlacePicker() { launchAndLog(pickPlaceOfSupply(), QStringLiteral("[wizard] ")); }
+  Q_INVOKABLE void openRegTypePicker() { launchAndLog(pickGstRegType(), QStringLiteral("[wizard] ")); }
+  QString buyerNameText() const { return partyTexts_.buyerName; }
+  void setBuyerNameText(const QString& text);
+  QString buyerAddressText() const { return partyTexts_.buyerAddress; }
+  void setBuyerAddressText(const QString& text);
+  bool consigneeSameAsBuyer() const { return consigneeSameAsBuyer_; }
+  // Ticking copies the buyer texts and the party's GSTIN when a party is chosen; unticking only clears the flag.
+  void setConsigneeSameAsBuyer(bool same);
+  QString consigneeNameText() const { return partyTexts_.consigneeName; }
+  void setConsigneeNameText(const QString& text);
+  QString consigneeAddressText() const { return partyTexts_.consigneeAddress; }
+  void setConsigneeAddressText(const QString& text);
+  QString consigneeGstinText() const { return partyTexts_.consigneeGstin; }
+  void setConsigneeGstinText(const QString& text);
+  QString billRefType() const { return draft_.billType; }
+  void setBillRefType(const QString& type);
+  QString billRefNameText() const { return draft_.billName; }
+  // The user's own edit: from then on a new party leaves the name alone.
+  void setBillRefNameText(const QString& text);
+  bool billRefNameEdited() const { return billRefNameEdited_; }
+
+  // ---- the items step and the item dialog ----
+  bool amountOnly() const { return draft_.amountOnly; }
+  // Changes only what the step shows and checks: the lines and the amount stay.
+  void setAmountOnly(bool on);
+  KeyedListModelBase* itemRows() const;
+  std::vector<ItemTableRow> itemRowList() const;
+  // "3 items  ·  3.500"; the quantities' sum only when above 0.
+  QString itemsFooterText() const;
+  QString itemsSubtotalText() const { return voucher_draft::money(subtotalItems()); }
+  QString itemsNote() const;
+  // What the line's two boxes hold, as typed (filtered).
+  QString itemQtyText(int index) const;
+  QString itemRateText(int index) const;
+  // The inline boxes: the kept (filtered) text, which the line's figure follows.
+  Q_INVOKABLE QString setItemQty(int index, const QString& typed);
+  Q_INVOKABLE QString setItemRate(int index, const QString& typed);
+  Q_INVOKABLE void removeItemLine(int index);
+  std::optional<voucher_draft::StockRow> stockByGuid(const std::optional<QString>& guid) const;
+  // Adds a line (no index) or edits line `index` through the item dialog, awaited until it closes.
+  QCoro::Task<void> openItemLineDialog(std::optional<int> index = std::nullopt);
+  Q_INVOKABLE void openItemDialog(int index) {
+    launchAndLog(openItemLineDialog(index < 0 ? std::nullopt : std::optional<int>(index)), QStringLiteral("[wizard] "));
+  }
+  QCoro::Task<void> pickGodownForLine(int index);
+  Q_INVOKABLE void openGodownPicker(int index) { launchAndLog(pickGodownForLine(index), QStringLiteral("[wizard] ")); }
+  // The item dialog's search, quantity and rate texts, the same for every opening.
+  QString itemSearchText() const { return itemSearch_; }
+  QString itemDialogQty() const { return itemQty_; }
+  QString itemDialogRate() const { return itemRate_; }
+  // The amount-only card: the amount before GST, its rate (picked, else the fallback) and a SAC code that
+  // nothing posts.
+  QString directAmountText() const { return directAmountText_; }
+  Q_INVOKABLE QString setDirectAmountText(const QString& typed);
+  QString directRateText() const { return voucher_draft::rateText(effectiveDirectGstRate()); }
+  QString sacText() const { return sac_; }
+  void setSacText(const QString& text);
+  static const QStringList& directGstRates();
+  QCoro::Task<void> pickDirectGstRate();
+  Q_INVOKABLE void openDirectRatePicker() { launchAndLog(pickDirectGstRate(), QStringLiteral("[wizard] ")); }
+
+  // ---- extra charges and the taxes step ----
+  KeyedListModelBase* chargeRows() const;
+  std::vector<ChargeTableRow> chargeRowList() const;
+  // Appends a charge that adds to the invoice and opens its ledger sheet without waiting.
+  Q_INVOKABLE void addChargeLine();
+  QCoro::Task<void> pickChargeLedger(int index);
+  Q_INVOKABLE void openChargeLedgerPicker(int index) { launchAndLog(pickChargeLedger(index), QStringLiteral("[wizard] ")); }
+  bool isChargeLedgerAllowed(const LedgerRow& ledger) const;
+  Q_INVOKABLE void flipChargeEffect(int index);
+  Q_INVOKABLE void flipChargeGstBase(int index);
+  Q_INVOKABLE QString setChargeAmount(int index, const QString& typed);
+  // A charge added by mistake can go again, as an item line can.
+  Q_INVOKABLE void removeChargeLine(int index);
+  QString chargeAmountText(int index) const;
+  QString taxBannerTitle() const;
+  QString taxBannerDetail() const;
+  KeyedListModelBase* gstRows() const;
+  // By rate, lowest first.
+  std::vector<GstTableRow> gstRowList() const;
+  bool gstEmpty() const { return taxBuckets().isEmpty(); }
+  // The total row: "Total", taxable, CGST, SGST, IGST, line total.
+  QStringList gstTotalCells() const;
+
+  // ---- the prompt fill ----
+  QString promptText() const { return prompt_; }
+  void setPromptText(const QString& text);
+  // Reads the typed line against the masters on the device and fills what it names; tells the outcome as a
+  // notice. Nothing changes when the line is empty or says nothing the reader knows.
+  Q_INVOKABLE void runPromptFill();
+  std::optional<LedgerRow> ledgerByGuid(const std::optional<QString>& guid) const;
+  std::optional<VoucherTypeRow> voucherTypeByGuid(const std::optional<QString>& guid) const;
+
   // ---- voucher types and categories ----
   // The primary types of the voucher types, by rank, then by character code.
   QStringList categories() const;
@@ -348,6 +507,10 @@ class AddVoucherWizardScreenState : public ScreenState {
   void basicsChanged();
   void reviewChanged();
   void textsChanged();
+  void partyChanged();
+  void billingChanged();
+  void itemsChanged();
+  void taxesChanged();
   // The page is to close; `posted` after a post that Tally took.
   void closeRequested(bool posted);
 
@@ -360,6 +523,19 @@ class AddVoucherWizardScreenState : public ScreenState {
   void makeRowLists();
   void refreshRowLists();
   void applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow);
+  void makeInvoiceRows();
+  void refreshInvoiceRows();
+  void makeTaxRows();
+  void refreshTaxRows();
+  // Keeps one text pair per item line and per charge, made from the figures for lines added elsewhere.
+  void syncLineTexts();
+  QString newLineKey() { return QString::number(nextLineKey_++); }
+  void applyItemDialog(const WizardItemDialog& dialog, const std::optional<QString>& lineKey);
+  friend class WizardItemDialog;
+  // Fills one ledger line from the prompt's reading: its ledger (a bill-wise one gets the default reference
+  // name when it has none) and its amount; what is missing stays as it was.
+  void applyPromptEntry(voucher_draft::EntryModel& entry, const std::optional<LedgerRow>& ledger,
+                        std::optional<double> amount) const;
 
   AddVoucherWizardServices services_;
   Draft draft_;
@@ -372,6 +548,21 @@ class AddVoucherWizardScreenState : public ScreenState {
   QString remoteId_;
   InvoicePartyTexts partyTexts_;
   bool posting_ = false;
+  QString gstRegType_ = QStringLiteral("Regular");
+  bool consigneeSameAsBuyer_ = true;
+  bool billRefNameEdited_ = false;
+  QString itemSearch_, itemQty_, itemRate_;
+  QString directAmountText_;
+  QString sac_;
+  QString prompt_;
+  // The typed texts of each item line (quantity, rate), in line order.
+  QList<LineTexts> itemTexts_;
+  // The typed amount of each charge, in charge order.
+  QList<LineTexts> chargeTexts_;
+  int nextLineKey_ = 0;
+  KeyedListModel<ItemTableRow>* itemRows_ = nullptr;
+  KeyedListModel<ChargeTableRow>* chargeRows_ = nullptr;
+  KeyedListModel<GstTableRow>* gstRows_ = nullptr;
   // A key per ledger line, so a line's card (and the box being typed in) stays while others change.
   QList<QString> entryKeys_;
   int nextEntryKey_ = 0;
@@ -384,5 +575,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   KeyedListModel<WizardCheck>* reviewChecks_ = nullptr;
   NotifyGroups groups_{&AddVoucherWizardScreenState::loadChanged, &AddVoucherWizardScreenState::frameChanged,
                        &AddVoucherWizardScreenState::figuresChanged, &AddVoucherWizardScreenState::basicsChanged,
-                       &AddVoucherWizardScreenState::reviewChanged};
+                       &AddVoucherWizardScreenState::reviewChanged, &AddVoucherWizardScreenState::partyChanged,
+                       &AddVoucherWizardScreenState::billingChanged, &AddVoucherWizardScreenState::itemsChanged,
+                       &AddVoucherWizardScreenState::taxesChanged};
 };

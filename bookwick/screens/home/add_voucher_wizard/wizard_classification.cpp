@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QRegularExpression>
 
 namespace add_voucher_wizard {
 
@@ -31,13 +30,6 @@ std::optional<LedgerRow> onlyLedgerUnder(const QList<LedgerRow>& ledgers, const 
 
 namespace {
 
-std::optional<QString> joinedAndCleaned(const QStringList& pieces) {
-  QStringList kept;
-  for (const QString& p : pieces)
-    if (!p.trimmed().isEmpty()) kept.append(p.trimmed());
-  return voucher_draft::cleanString(kept.join(QLatin1Char(' ')));
-}
-
 QString textForm(const Json& value) {
   if (value.is_null()) return {};
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
@@ -46,20 +38,9 @@ QString textForm(const Json& value) {
 
 }  // namespace
 
+// One reading of list-held addresses for both wizards.
 std::optional<QString> cleanAddressString(const std::optional<QString>& text) {
-  const auto cleaned = voucher_draft::cleanString(text);
-  if (!cleaned || !cleaned->startsWith(QLatin1Char('[')) || !cleaned->endsWith(QLatin1Char(']'))) return cleaned;
-  const Json parsed = Json::parse(cleaned->toStdString(), nullptr, false);
-  if (!parsed.is_discarded()) {
-    if (!parsed.is_array()) return cleaned;
-    QStringList pieces;
-    for (const auto& element : parsed) pieces.append(textForm(element));
-    return joinedAndCleaned(pieces);
-  }
-  static const QRegularExpression separator(QStringLiteral("\",\\s*\""));
-  QStringList pieces = cleaned->mid(1, cleaned->size() - 2).split(separator);
-  for (QString& p : pieces) p.remove(QLatin1Char('"'));
-  return joinedAndCleaned(pieces);
+  return voucher_draft::cleanAddressString(text);
 }
 
 std::optional<QString> companyGstinFrom(const Json& cloudCompany, const std::optional<Json>& localRow) {

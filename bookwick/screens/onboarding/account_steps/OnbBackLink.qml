@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The small back link above an account page's header: an arrow (15) and the label (13, semibold, faint).
 //   label; onTap (null: shown, does nothing).

@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.AccountSteps
+import Velmora.OnboardingKit
 
 // The wizard's create-account page: the back link, the header, the form card and, beside it, what happens
 // next and the password rules, which follow the typing.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The workspace step's "Create workspace" dialog: white, 470 wide (less on a narrow window), the name
 // field focused at once. It answers the trimmed name, or nothing when closed with the cross, "Cancel",

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The show/hide button at the end of a password field.
 //   icon (from the step's state); onTap.

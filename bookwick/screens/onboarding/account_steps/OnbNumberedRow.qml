@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A numbered row of a side card: a 24 circle in the blue tint with its number, a title (13.5, semibold)
 // and a line (12, faint).

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // One row of a step's side panel: an icon chip (42, corners 13, icon 19), then a title (15, semibold)
 // and a line (13, muted) beside it.

@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.AccountSteps
+import Velmora.OnboardingKit
 
 // The wizard's sign-in page: the sign-in card (e-mail, password, keep signed in, forgot password, the
 // error box, the verified notice, "Sign in and continue", "Create one") and, beside it, what the

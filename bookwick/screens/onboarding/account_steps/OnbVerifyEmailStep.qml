@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.AccountSteps
+import Velmora.OnboardingKit
 
 // The wizard's code page: the back link, the header with the address the code went to, the code card
 // (six boxes over one hidden field, the notices, "Verify and continue", "Resend code") and, beside it,

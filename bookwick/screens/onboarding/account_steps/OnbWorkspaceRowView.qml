@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // One workspace in the step's list: a round mark (ticked: blue with a white check), the name on one line
 // with its role pill, and the access line under them; the colours come with the row.

@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.AccountSteps
+import Velmora.OnboardingKit
 
 // The wizard's workspace page: the list of the user's workspaces (or the empty card), the error box with
 // "Sign in again" after an expired session, the add button; beside them the pending invitations and what

@@ -1,6 +1,6 @@
 #include "onb_account_step_services.h"
 
-#include "screens/auth/sign_in_landing.h"
+#include "kits/sign_in/sign_in_landing.h"
 #include "services/auth/auth_service.h"
 #include "kits/base/screen_state.h"
 #include "services/workspaces/account_service.h"

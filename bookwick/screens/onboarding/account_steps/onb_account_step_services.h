@@ -3,7 +3,7 @@
 // screen uses, and the sign-up, code and workspace calls. The defaults are the program's own; a test
 // registers its own set (over its workspace service and the stand-ins) before the wizard opens.
 #include "models/account_model.h"
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 
 #include <QString>
 #include <QVariantMap>

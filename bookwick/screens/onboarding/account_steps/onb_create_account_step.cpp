@@ -2,7 +2,7 @@
 
 #include "onb_step_looks.h"
 #include "screens/onboarding/onboarding_flow.h"
-#include "screens/onboarding/onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 #include "services/api/user_messages.h"
 #include "services/auth/signup_password_handoff.h"
 #include "services/auth/user_profile_service.h"

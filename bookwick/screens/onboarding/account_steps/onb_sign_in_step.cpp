@@ -2,7 +2,7 @@
 
 #include "onb_step_looks.h"
 #include "core/log.h"
-#include "screens/auth/sign_in_landing.h"
+#include "kits/sign_in/sign_in_landing.h"
 #include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"

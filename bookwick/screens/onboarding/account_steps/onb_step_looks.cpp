@@ -1,6 +1,6 @@
 #include "onb_step_looks.h"
 
-#include "screens/onboarding/onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #include "onb_verify_email_step.h"
 
 #include "screens/onboarding/onboarding_flow.h"
-#include "screens/onboarding/onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 #include "services/api/user_messages.h"
 #include "kits/base/shown_message.h"
 

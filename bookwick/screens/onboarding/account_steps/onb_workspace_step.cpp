@@ -6,7 +6,7 @@
 #include "kits/base/navigator.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "screens/onboarding/onboarding_flow.h"
-#include "screens/onboarding/onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 #include "services/api/api_client.h"
 #include "services/api/user_messages.h"
 

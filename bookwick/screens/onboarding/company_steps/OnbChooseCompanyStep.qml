@@ -4,6 +4,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.CompanySteps
+import Velmora.OnboardingKit
 
 // Step 4 of the set-up wizard: the companies Tally serves on this PC, in a table with a refresh button, the
 // chosen one marked; "Continue" starts its first sync and goes on to the company type.

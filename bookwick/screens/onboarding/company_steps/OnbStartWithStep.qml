@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.CompanySteps
+import Velmora.OnboardingKit
 
 // Step 5 of the set-up wizard: what kind of business the books belong to. "Continue" stores it for the
 // chosen company, makes sure of a workspace, starts the first sync if none runs and finishes set-up.

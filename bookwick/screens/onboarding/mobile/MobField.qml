@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A labelled text field of the phone kit: label 11.5, 6 below (5 compact) a white field rounded 12, padded
 // 14 and 15 (11 compact), a 42 slot for its icon, the error at 11. What it takes: see OnbFormField

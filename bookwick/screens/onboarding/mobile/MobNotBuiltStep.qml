@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // What a phone step shows until its own view exists: its top bar (with the way back) and a short note.
 //   flow: the flow's state.

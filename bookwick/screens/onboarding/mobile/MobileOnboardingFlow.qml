@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The phone onboarding: one page on the light page colour that shows the current step's view, swapped in
 // place as the flow moves. The back gesture never closes the page: it goes one step back, if there is one.

@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Step 3 of the wizard: the four checks of Tally on this PC and what blocks, the automatic set-up and the
 // five manual steps. With all four ready and the usual setting, one column with the all-set strip; else

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // One manual step's picture full size: a white sheet 40 in from the window's edges over a dark blue veil,
 // with the step's number and text and a close button. Opened only for a step whose picture is there.

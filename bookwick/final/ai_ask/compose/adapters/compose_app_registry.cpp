@@ -1,6 +1,7 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_money_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
 
 namespace compose {
@@ -9,6 +10,7 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
   // The default pair reads over the default cloud client; the families after it read through rpc, each at
   // its place: customer, receivables, stock and margin, money, sales, ledger groups, purchases.
   QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  adapters += composeMoneyAdapters(rpc);
   adapters += composeSalesAdapters(rpc);
   return adapters;
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A small spaced caption above a card of a phone step ("STEP 1  ·  THEIR EMAIL").
 OnbText {

@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The create-account step: name, company, e-mail, mobile and a password typed twice, or Google or Apple.
 //   flow: the flow's state.

@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The show/hide button at the end of a password field: an open eye while hidden, a struck-out one while shown.
 //   hidden; onToggle (function).

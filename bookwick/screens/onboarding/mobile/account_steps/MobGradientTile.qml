@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The blue tile at the top of a phone step: a diagonal gradient with a white icon, at the start of the
 // row it is given (or centred), with a soft blue glow below.

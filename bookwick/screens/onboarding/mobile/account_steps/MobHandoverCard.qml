@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // A notice card of the phone steps in the colours its state object chose: an icon and a text.
 //   card: {icon, text, fill, edge, ink}.

@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The connector step: how the books reach the cloud from the Windows PC that runs Tally, the download
 // link with its copy action, and sharing the set-up message.

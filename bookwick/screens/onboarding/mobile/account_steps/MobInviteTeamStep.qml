@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The invite step: the e-mail of the person using the Tally PC, their role, the people invited so far,
 // whether the invitation e-mails went out, and sharing the connector's set-up steps with them.

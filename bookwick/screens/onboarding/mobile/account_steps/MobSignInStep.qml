@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The sign-in step: e-mail and password, or Google or Apple; the ways to a new password, a new account
 // and the e-mail code.

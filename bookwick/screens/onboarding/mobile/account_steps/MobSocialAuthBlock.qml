@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
-import Velmora.SignIn
+import Velmora.OnboardingKit
 
 // The Google and Apple way in, with its "or" divider above or below the buttons.
 //   stepState: the step's state (social(provider), provider, blocked); enabled; dividerFirst; sideBySide.

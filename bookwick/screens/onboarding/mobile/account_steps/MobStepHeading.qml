@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A phone step's heading (size 26, bold, tight) and, 10 below, its muted sub-text.
 //   title (may hold a line break); subtitle (optional); titleName, subtitleName (objectNames).

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The card under the uploader answers: the chosen answer's title and headline, then what happens next.
 //   detail: {lead, headline, detail}.

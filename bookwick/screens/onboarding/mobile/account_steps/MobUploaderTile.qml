@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // One answer to "who uploads": an icon tile, a radio mark, the title and the hint; blue when chosen.
 //   option: {value, icon, title, hint, chosen, label}; onTap (function, may be null).

@@ -3,6 +3,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The e-mail code step: six boxes over one hidden field, checked as soon as six digits are in.
 //   flow: the flow's state.

@@ -4,6 +4,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
 import Velmora.Onboarding.mobile.account_steps
+import Velmora.OnboardingKit
 
 // The workspace step: the workspace to work in (or the first one's name), pending invitations, and who
 // uploads the books from the Tally PC.

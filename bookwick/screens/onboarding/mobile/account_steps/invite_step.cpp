@@ -4,7 +4,7 @@
 #include "install_step.h"
 #include "mob_step_look.h"
 #include "mobile_onboarding_flow.h"
-#include "screens/onboarding/onboarding_ui.h"
+#include "kits/onboarding/onboarding_ui.h"
 #include "services/api/user_messages.h"
 #include "utils/secure_storage.h"
 #include "kits/base/message_helper.h"

@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "platform/share_sheet.h"
-#include "screens/auth/sign_in_landing.h"
+#include "kits/sign_in/sign_in_landing.h"
 #include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"

@@ -3,7 +3,7 @@
 // The defaults are the program's own; a test registers its own set (over its workspace service, the
 // stand-ins, a recording share sheet) before the flow opens.
 #include "models/account_model.h"
-#include "screens/auth/sign_in_services.h"
+#include "kits/sign_in/sign_in_services.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The sample company to open the app on, one per business type; only a ready one can be picked, and a
 // banner counts the preparation while it runs.

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // An area chip of the modules card: a small icon tile in the area's tone on its tint, the label below.
 //   area: [label, icon, tone, tint].

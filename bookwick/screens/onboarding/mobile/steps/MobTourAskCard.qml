@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Tour card: a question asked in plain words and the answer from the books.
 MobTourCard {

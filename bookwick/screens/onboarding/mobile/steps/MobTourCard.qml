@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A sample card of the tour: a full-width white panel, corners 24, a soft shadow, inset 18; its children
 // stacked in a column `gap` apart, each as wide as the card's inside.

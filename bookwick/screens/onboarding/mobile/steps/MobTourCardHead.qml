@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A card's head row: the title in bold dark type taking the width, the note small and grey at the end;
 // when both do not fit on one line (large text on a narrow phone) the note goes under the title.

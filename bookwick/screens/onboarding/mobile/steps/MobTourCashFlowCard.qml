@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Tour card: what is likely in hand at month end, from what comes in and what goes out.
 MobTourCard {

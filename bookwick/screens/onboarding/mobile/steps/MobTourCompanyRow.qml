@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A company tile of the sync card: a white building tile, the name over its status line, a state pill.
 MobTourTile {

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A column of the cash-flow card: a head (arrow, label, chevron in the column's tone), the total, a rule
 // and three lines of label and amount.

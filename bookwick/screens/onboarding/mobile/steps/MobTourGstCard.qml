@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Tour card: the purchases in the books against the suppliers' filings on the GST portal.
 MobTourCard {

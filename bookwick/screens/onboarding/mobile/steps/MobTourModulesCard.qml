@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Tour card: two headline figures and the areas of the books, three by three.
 MobTourCard {

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // A rounded label in bold type.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Tour card: where the data is kept and that each company keeps to itself.
 MobTourCard {

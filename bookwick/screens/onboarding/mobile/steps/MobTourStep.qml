@@ -3,6 +3,7 @@ import QtQuick.Shapes
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // The welcome tour: pages of a sample card above a title and a short text, swiped or paged with "Next";
 // "Get started" and the brand bar's "Skip" lead on to the reasons for joining, "Sign in" to the sign-in step.

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // Tour card: a voucher made on the phone on its way into Tally.
 MobTourCard {

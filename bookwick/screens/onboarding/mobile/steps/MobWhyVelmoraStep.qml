@@ -2,6 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Onboarding
+import Velmora.OnboardingKit
 
 // What brings the person to the app: six reasons, any number picked; "Continue" and "Skip" both go on to
 // the account step.

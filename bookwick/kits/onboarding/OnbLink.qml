@@ -1,0 +1,38 @@
+import QtQuick
+import Velmora
+import Velmora.OnboardingKit
+import Velmora.WorkspaceKit
+
+// A text link of the set-up kit: the label at `size`, weight 600, in `color`, with 6 of padding on every
+// side and a tap highlight rounded 6.
+//   label; onTap (function, may be null: the link still shows and does nothing); color; size.
+Item {
+    id: link
+    property string label: ""
+    property var onTap: null
+    property color color: Onb.brandInk
+    property real size: 13
+    readonly property bool active: typeof onTap === "function"
+    implicitWidth: labelText.implicitWidth + 12
+    implicitHeight: labelText.implicitHeight + 12
+
+    WsInkSurface {
+        objectName: "onbLinkTap"
+        anchors.fill: parent
+        radius: 6
+        ink: link.color
+        enabled: link.active
+        onClicked: if (link.active) link.onTap()
+    }
+    OnbText {
+        id: labelText
+        objectName: "onbLinkLabel"
+        x: 6
+        y: 6
+        width: Math.max(0, link.width - 12)
+        text: link.label
+        textStyle: Onb.text(link.size, { color: link.color, weight: 600 })
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+}

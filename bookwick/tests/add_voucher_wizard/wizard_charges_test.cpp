@@ -1,0 +1,215 @@
+// The taxes step: extra charges with their effect and GST base, and the GST table by rate.
+#include "tests/account_screens/screen_items.h"
+#include "tests/add_voucher_wizard/wizard_invoice_support.h"
+#include "tests/support/qml_harness.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace wizard_charges_test {
+
+using namespace wizard_test;
+
+std::unique_ptr<AddVoucherWizardScreenState> invoiceState() {
+  auto script = std::make_shared<Script>();
+  script->masters = invoiceBooks();
+  auto state = loaded(script);
+  EXPECT_TRUE(state->ready());
+  return state;
+}
+
+void useType(AddVoucherWizardScreenState& s, const QString& name) {
+  for (const auto& t : s.voucherTypes())
+    if (t.name == name) s.applyVoucherType(t);
+}
+
+voucher_draft::ItemLine line(double qty, double rate, double cgst, double igst) {
+  voucher_draft::ItemLine l;
+  l.stockItemGuid = QStringLiteral("i1");
+  l.name = QStringLiteral("Item");
+  l.quantity = qty;
+  l.rate = rate;
+  l.cgstRate = l.sgstRate = cgst;
+  l.igstRate = igst;
+  return l;
+}
+
+QStringList chargeCells(const AddVoucherWizardScreenState& s, const char* role) {
+  QStringList out;
+  for (int i = 0; i < s.chargeRows()->count(); ++i) out << s.chargeRows()->get(i).value(role).toString();
+  return out;
+}
+
+QStringList gstRows(const AddVoucherWizardScreenState& s) {
+  QStringList out;
+  for (const auto& r : s.gstRowList())
+    out << QStringList{r.rateText, r.taxableText, r.cgstText, r.sgstText, r.igstText, r.lineTotalText}.join(" | ");
+  return out;
+}
+
+TEST(ChargesTaxesCases, AddChargeOnASaleAndAPurchase) {
+  for (const char* type : {"GST Purchase", "GST Tax Invoice"}) {
+    SCOPED_TRACE(type);
+    auto state = invoiceState();
+    useType(*state, type);
+    ScriptedDialogs host;
+    state->setDialogs(&host);
+    SheetAnswers sheet;
+    answerSheets(host, sheet);
+    const bool sale = QString(type) == "GST Tax Invoice";
+    sheet.pick = sale ? QStringLiteral("Freight Collected") : QStringLiteral("Freight Paid");
+    state->addChargeLine();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.title, "Charge ledger");
+    EXPECT_EQ(sheet.rows, sale ? (QStringList{"Output CGST 9% / Duties & Taxes", "Output SGST 9% / Duties & Taxes",
+                                              "Output IGST / Duties & Taxes", "Freight Collected / Indirect Incomes"})
+                               : (QStringList{"Output CGST 9% / Duties & Taxes", "Output SGST 9% / Duties & Taxes",
+                                              "Output IGST / Duties & Taxes", "Freight Paid / Indirect Expenses"}));
+    EXPECT_EQ(chargeCells(*state, "effectText"), QStringList{"Adds to invoice (Cr)"});
+    EXPECT_EQ(chargeCells(*state, "ledgerText"), QStringList{*sheet.pick});
+    EXPECT_EQ(chargeCells(*state, "tagText"), QStringList{"IN GST BASE"});
+    // Posted on the account side: credit on a sale, debit on a purchase.
+    EXPECT_EQ(state->draft().charges[0].isDebit, !sale);
+  }
+}
+
+TEST(ChargesTaxesCases, EffectsOnTheTotals) {
+  auto state = invoiceState();
+  state->editDraft([](auto& d) { d.items = {line(2, 100, 9, 18)}; });
+  state->addChargeLine();  // no dialog host: the sheet opens nowhere and the line stays without a ledger
+  EXPECT_EQ(chargeCells(*state, "ledgerText"), QStringList{"Select ledger"});
+  EXPECT_TRUE(state->chargeRows()->get(0).value("ledgerMuted").toBool());
+  state->setChargeAmount(0, "100");
+  EXPECT_DOUBLE_EQ(state->taxableTotal(), 300);
+  EXPECT_DOUBLE_EQ(state->grossTotal(), 200 + 100 + 54);
+
+  // Flipped on a sale it reduces the invoice and, tagged or not, adds nothing to the GST base.
+  state->flipChargeEffect(0);
+  EXPECT_EQ(chargeCells(*state, "effectText"), QStringList{"Reduces invoice (Dr)"});
+  EXPECT_TRUE(state->draft().charges[0].isDebit);
+  EXPECT_EQ(chargeCells(*state, "tagText"), QStringList{"IN GST BASE"});
+  EXPECT_DOUBLE_EQ(state->taxableTotal(), 200);
+  EXPECT_DOUBLE_EQ(state->grossTotal(), 200 + 36 - 100);
+
+  // Sale to purchase: the side stays, so the line now adds.
+  useType(*state, "GST Purchase");
+  EXPECT_EQ(chargeCells(*state, "effectText"), QStringList{"Adds to invoice (Cr)"});
+  EXPECT_TRUE(state->draft().charges[0].isDebit);
+  state->flipChargeGstBase(0);
+  EXPECT_EQ(chargeCells(*state, "tagText"), QStringList{"OUTSIDE GST"});
+  EXPECT_DOUBLE_EQ(state->nonTaxableCharges(), 100);
+}
+
+TEST(ChargesTaxesCases, AmountBoxAndStepCheck) {
+  auto state = invoiceState();
+  state->editDraft([](auto& d) { d.charges.append(voucher_draft::ChargeLine{}); });
+  struct Case {
+    const char* typed;
+    const char* kept;
+    double amount;
+  };
+  const Case cases[] = {{"1,000", "1", 1}, {"12.3456", "12.345", 12.345}, {"-50", "", 0}, {"75.5", "75.5", 75.5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(state->setChargeAmount(0, c.typed), c.kept) << c.typed;
+    EXPECT_EQ(chargeCells(*state, "amountText"), QStringList{c.kept});
+    EXPECT_DOUBLE_EQ(state->draft().charges[0].amount, c.amount) << c.typed;
+  }
+  // A ledger and an amount of 0: the step is refused with the amount flagged, and the row shows it.
+  state->editDraft([&](auto& d) { d.charges[0].ledger = ledgerNamed(*state, "Freight Collected"); });
+  state->setChargeAmount(0, "0");
+  const auto issue = state->issueFor(3);
+  ASSERT_TRUE(issue);
+  EXPECT_TRUE(issue->fieldKeys.contains("charge:0:amount"));
+  EXPECT_FALSE(issue->fieldKeys.contains("charge:0:ledger"));
+  state->editDraft([](auto& d) {
+    d.step = 3;
+    d.flaggedFields = {"charge:0:amount"};
+  });
+  EXPECT_TRUE(state->chargeRows()->get(0).value("flagged").toBool());
+  EXPECT_FALSE(state->chargeRows()->get(0).value("ledgerBad").toBool());
+}
+
+TEST(ChargesTaxesCases, RemoveTakesAChargeOut) {
+  auto state = invoiceState();
+  state->editDraft([](auto& d) { d.items = {line(1, 1000, 9, 18)}; });
+  for (const char* amount : {"10", "20", "30"}) {
+    state->addChargeLine();
+    state->setChargeAmount(int(state->draft().charges.size()) - 1, amount);
+  }
+  state->removeChargeLine(1);
+  EXPECT_EQ(chargeCells(*state, "amountText"), (QStringList{"10", "30"}));
+  EXPECT_DOUBLE_EQ(state->taxableCharges(), 40);
+  // A charge added by mistake no longer holds the step: removed, nothing is left to complete.
+  state->removeChargeLine(0);
+  state->removeChargeLine(0);
+  EXPECT_TRUE(state->draft().charges.isEmpty());
+  const auto issue = state->issueFor(3);
+  EXPECT_FALSE(issue && std::any_of(issue->fieldKeys.begin(), issue->fieldKeys.end(),
+                                    [](const QString& k) { return k.startsWith("charge:"); }));
+}
+
+TEST(ChargesTaxesCases, GstTableByRate) {
+  auto state = invoiceState();
+  // No items and no amount.
+  EXPECT_TRUE(state->gstEmpty());
+  EXPECT_EQ(state->gstTotalCells(), (QStringList{"Total", "—", "—", "—", "—", "—"}));
+
+  // 18% met first, 5% listed first; a 0% bucket shows only its value.
+  state->editDraft([](auto& d) { d.items = {line(2, 100, 9, 18), line(1, 50, 2.5, 5), line(1, 30, 0, 0)}; });
+  EXPECT_EQ(gstRows(*state), (QStringList{"0% | 30.00 | — | — | — | 30.00", "5% | 50.00 | 1.25 | 1.25 | — | 52.50",
+                                          "18% | 200.00 | 18.00 | 18.00 | — | 236.00"}));
+  EXPECT_EQ(state->gstTotalCells(), (QStringList{"Total", "280.00", "19.25", "19.25", "—", "318.50"}));
+
+  // Inter-state: dashes under CGST and SGST everywhere, rates from IGST.
+  state->editDraft([](auto& d) {
+    d.placeOfSupply = QStringLiteral("Goa");
+    d.items = {line(4, 100, 0.125, 0.25), line(2, 100, 1.25, 2.5), line(1, 100, 9, 18)};
+  });
+  EXPECT_EQ(gstRows(*state), (QStringList{"0.25% | 400.00 | — | — | 1.00 | 401.00",
+                                          "2.50% | 200.00 | — | — | 5.00 | 205.00",
+                                          "18% | 100.00 | — | — | 18.00 | 118.00"}));
+  EXPECT_EQ(state->gstTotalCells(), (QStringList{"Total", "700.00", "—", "—", "24.00", "724.00"}));
+  EXPECT_EQ(state->taxBannerTitle(), "Inter-state supply — IGST applies");
+  EXPECT_EQ(state->taxBannerDetail(),
+            "Company state Maharashtra  →  place of supply Goa. CGST and SGST are switched off for this voucher.");
+
+  // No company state known: intra-state, with a dash in its place.
+  state->editDraft([](auto& d) {
+    d.companyState.reset();
+    d.placeOfSupply = QStringLiteral("Goa");
+  });
+  EXPECT_EQ(state->taxBannerTitle(), "Intra-state supply — CGST + SGST apply");
+  EXPECT_EQ(state->taxBannerDetail(),
+            "Company state —  →  place of supply Goa. IGST is switched off for this voucher.");
+}
+
+TEST(ChargesTaxesCases, ViewIntraAndInterState) {
+  auto state = invoiceState();
+  ScriptedDialogs host;
+  state->setDialogs(&host);
+  state->editDraft([](auto& d) { d.items = {line(2, 100, 9, 18), line(1, 50, 2.5, 5)}; });
+  state->addChargeLine();
+  state->setChargeAmount(0, "100");
+  QmlHarness h;
+  QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/TaxesStep.qml"),
+                         {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 700));
+  ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
+  step->setProperty("width", 1040);
+  h.settle();
+  EXPECT_EQ(itemsNamed(step, "wizardGstRow").size(), 2);
+  EXPECT_FALSE(qobject_cast<QQuickItem*>(h.find("wizardGstEmpty"))->isVisible());
+  EXPECT_EQ(h.find("wizardTaxBannerTitle")->property("text").toString(), "Intra-state supply — CGST + SGST apply");
+  EXPECT_FALSE(h.savePng("add_voucher_wizard_taxes_intra").isEmpty());
+
+  // Each charge row carries its Remove; a removed charge's row goes.
+  ASSERT_EQ(itemsNamed(step, "wizardChargeRemove").size(), 1);
+  state->editDraft([](auto& d) { d.placeOfSupply = QStringLiteral("Goa"); });
+  h.settle();
+  EXPECT_FALSE(h.savePng("add_voucher_wizard_taxes_inter").isEmpty());
+  state->removeChargeLine(0);
+  h.settle();
+  EXPECT_TRUE(itemsNamed(step, "wizardChargeRow").isEmpty());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace wizard_charges_test

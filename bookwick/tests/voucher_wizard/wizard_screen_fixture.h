@@ -1,0 +1,134 @@
+#pragma once
+// The wizard drawn offscreen over scripted masters: the window at phone size on the home page, the wizard
+// opened with the fixture's services, taps that scroll their target into sight, and the checks every
+// picture gets (contrast, nothing outside the window or cut).
+#include "core/async.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "screens/mobile/mobile_screens.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+#include "tests/voucher_wizard/wizard_fixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace wizard_screen_fixture {
+
+using namespace wizard_fixture;
+
+inline QQuickItem* findVisible(QQuickWindow* window, const QString& name) {
+  QList<QQuickItem*> todo{window->contentItem()};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (i->objectName() == name && i->isVisible()) return i;
+    todo += i->childItems();
+  }
+  return nullptr;
+}
+
+class WizardScreen : public WizardFixture {
+ protected:
+  QmlHarness harness;
+
+  WizardScreen() {
+    registerMobileScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  }
+  ~WizardScreen() override {
+    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  void SetUp() override {
+    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
+    harness.window()->resize(390, 844);
+    harness.window()->show();
+    Navigator::instance().replaceAll(ScreenIds::dashboard);
+    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+  }
+  QQuickItem* item(const QString& name) { return findVisible(harness.window(), name); }
+  QString textOf(const QString& name) {
+    QQuickItem* i = item(name);
+    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+  }
+  MobileAddVoucherWizardScreenState* wizard() {
+    return qobject_cast<MobileAddVoucherWizardScreenState*>(
+        Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  }
+  // Opens the wizard with this fixture's services and waits until it is ready.
+  void openWizard(bool waitReady = true) {
+    registerVoucherWizardScreen(services);
+    Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", false}});
+    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
+    if (waitReady) {
+      ASSERT_TRUE(waitFor([&] { return item("wizardStepCounter") != nullptr; }));
+    }
+    harness.settle(100);
+  }
+  // Scrolls the step so the item stands in sight above the bottom bar.
+  void reveal(QQuickItem* i) {
+    QQuickItem* scroll = item(QStringLiteral("wizardScroll"));
+    if (!scroll || !scroll->isAncestorOf(i)) return;
+    auto* content = scroll->property("contentItem").value<QQuickItem*>();
+    const double top = i->mapToItem(content, QPointF(0, 0)).y();
+    const double want = std::clamp(top - 24, 0.0, std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    scroll->setProperty("contentY", want);
+    harness.settle(80);
+  }
+  void tap(const QString& name) {
+    QQuickItem* i = item(name);
+    ASSERT_NE(i, nullptr) << name.toStdString();
+    reveal(i);
+    tapItem(i);
+    harness.settle(250);
+  }
+  void expectContrast(const QString& what) {
+    const text_contrast::Report report = text_contrast::measure(harness.window());
+    EXPECT_TRUE(report.faults.empty()) << what.toStdString() << "\n" << report.describe().join('\n').toStdString();
+  }
+  // Every text inside the window's width and none cut short, but for texts held to `elideUpTo` lines or fewer.
+  void expectInside(const QString& what, int elideUpTo = 0) {
+    const QSizeF size = harness.window()->size();
+    QList<QQuickItem*> todo{harness.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i->isVisible() || i->opacity() == 0) continue;
+      if (i->inherits("QQuickText") && !i->property("text").toString().isEmpty()) {
+        const QRectF r = sceneRect(i);
+        EXPECT_LE(r.right(), size.width() + 0.5) << what.toStdString() << ": " << i->property("text").toString().toStdString();
+        EXPECT_FALSE(i->property("truncated").toBool() && i->property("maximumLineCount").toInt() > elideUpTo)
+            << what.toStdString() << " cut: " << i->property("text").toString().toStdString();
+      }
+      todo += i->childItems();
+    }
+  }
+  void toTop() {
+    if (QQuickItem* scroll = item(QStringLiteral("wizardScroll"))) scroll->setProperty("contentY", 0);
+    harness.settle(80);
+  }
+  // Opens the e-way notice and gives what it answered once closed by `close`.
+  std::optional<bool> ewayAnswer(const std::function<void()>& close, const QString& picture = {}) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    launchAndLog([](MobileAddVoucherWizardScreenState* w, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+      *out = co_await w->confirmEwayNotice();
+    }(wizard(), answer), QStringLiteral("[TEST] "));
+    if (!waitFor([&] { return item(QStringLiteral("wizardEwayQueue")) != nullptr; })) return std::nullopt;
+    harness.settle(250);
+    if (!picture.isEmpty()) {
+      shoot(picture);
+      expectContrast(picture);
+    }
+    close();
+    waitFor([&] { return answer->has_value(); });
+    return *answer;
+  }
+  void shoot(const QString& name) { harness.savePng(QStringLiteral("voucher_wizard_") + name); }
+};
+
+}  // namespace wizard_screen_fixture

@@ -1,0 +1,39 @@
+#pragma once
+// Income and expense answers over the rows a sync stored, by SQL with bound parameters over the counting
+// vouchers (cancelled, deleted and optional ones left out):
+// - "getFinalIncomeQuestion" (income.overview, income.heads, income.groups, income.trend): credit less debit
+//   on the ledgers under Direct and Indirect Incomes outside Sales Accounts, by ledger, by the ledger's own
+//   group or by month; pages by offset, amounts as decimal texts, the request echoed;
+// - the catalogue's expense questions ("expenses.heads.top", "expenses.heads.in_minus",
+//   "expenses.income_heads.in_debit", "expenses.monthly", "expenses.head_by_month"), answered through
+//   "getFinalQuestionAnswer": debit less credit on the ledgers under Direct and Indirect Expenses;
+// - through "getFinalBusinessQuestion": the bank balances as on a day ("bank.accounts_balance.v1": Bank
+//   Accounts, debit balances and credit balances apart; "bank.balance_position.v1": Bank and OD ledgers by
+//   section), money received and paid against parties by counter-ledger ("cash_bank.received.all.v1",
+//   "cash_bank.paid.all.v1": cash, bank and OD lines, contra left out), own-account transfers by route
+//   ("cash_bank.internal_transfers.v1") and receipts by source with the deductions booked on them
+//   ("cash_bank.receipt_sources.v1"), each adding up to its total.
+#include "core/json.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+struct QuestionCatalogue;
+
+Json incomeQuestion(pg_conn* conn, const Json& request);
+
+// The catalogue entries (compute "money_expenses" with the question's own "variant").
+void addMoneyCatalogueQuestions(QuestionCatalogue& catalogue);
+// The answer map of one of those entries; selections: the request's (a head's "ledger_guid").
+Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std::string& company, const std::string& from,
+                           const std::string& to, const Json& selections);
+
+void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
