@@ -844,7 +844,16 @@ void GstEngineStandin::itcPosition(const RecordedRequest& r, const std::shared_p
       } catch (const std::exception&) {
       }
     }
-    const int availableMonths = int(months2B.size());
+    int availableMonths = int(months2B.size());
+    // A reason asked for by the test: the months on file say it, and the year is not comparable.
+    const QString forced = config_.itcNotComparable;
+    if (forced == u"no3b") claimedMonths = 0;
+    if (forced == u"partial3b") claimedMonths = std::min(claimedMonths, 7);
+    if (forced == u"partial2b") availableMonths = std::min(availableMonths, 7);
+    if (forced == u"no2b") {
+      availableMonths = 0;
+      available = 0;
+    }
     Json y{{"financialYear", json::toStd(fy)}, {"available", round2(available)}, {"availableMonths", availableMonths},
            {"claimedMonths", claimedMonths}, {"atRisk", round2(atRisk)}, {"atRiskNotYetDue", 0.0},
            {"cancelledTax", round2(cancelledTax)}, {"cancelledDocs", cancelledDocs}, {"claimedOutside2B", 0.0},
@@ -854,9 +863,11 @@ void GstEngineStandin::itcPosition(const RecordedRequest& r, const std::shared_p
       y["reversed"] = 0.0;
       y["difference"] = round2(available - claimed);
     }
-    const bool comparable = availableMonths == 12 && claimedMonths == 12;
+    const bool comparable = forced.isEmpty() && availableMonths == 12 && claimedMonths == 12;
     y["comparable"] = comparable;
-    if (!comparable)
+    if (!forced.isEmpty())
+      y["notComparableReason"] = json::toStd(forced);
+    else if (!comparable)
       y["notComparableReason"] = claimedMonths == 0 ? "no3b" : (availableMonths < 12 ? "partial2b" : "partial3b");
     years.push_back(y);
   }

@@ -58,6 +58,7 @@ Config Config::fromEnvironment(const QProcessEnvironment& env) {
   if (const uint seed = env.value(QStringLiteral("GST_STANDIN_SEED")).toUInt(&ok); ok) c.seed = seed;
   if (const int step = env.value(QStringLiteral("GST_STANDIN_STEP_MS")).toInt(&ok); ok && step >= 0) c.stepMs = step;
   c.troubles = env.value(QStringLiteral("GST_STANDIN_TROUBLES")) == u"1";
+  c.itcNotComparable = env.value(QStringLiteral("GST_STANDIN_ITC"));
   return c;
 }
 

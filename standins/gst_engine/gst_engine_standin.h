@@ -60,10 +60,13 @@ struct Config {
   // The first download of each company meets a GSTR-1 still being generated and a GSTR-2B the portal fails
   // to send, for a person trying the progress dialog by hand.
   bool troubles = false;
+  // Every year's ITC position cannot be compared, for this reason: "no3b", "partial3b", "partial2b" or
+  // "no2b"; empty: as the downloaded returns have it.
+  QString itcNotComparable;
 
   // PORT, HOST, GST_COMPANIES_PATH, GST_DOWNLOAD_DIR, GST_PROFILE_DIR, GSP_CRED_PATH and the secret, as
   // the launcher sets them; GST_STANDIN_BOOKS, GST_STANDIN_BOOKS_UP_TO, GST_STANDIN_SEED, GST_STANDIN_STEP_MS
-  // and GST_STANDIN_TROUBLES for the stand-in's own choices.
+  // GST_STANDIN_TROUBLES and GST_STANDIN_ITC for the stand-in's own choices.
   static Config fromEnvironment(const QProcessEnvironment& env);
 };
 

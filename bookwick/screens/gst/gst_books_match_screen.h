@@ -13,8 +13,10 @@
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_register.h"
 #include "gst_recon/gst_summary_model.h"
+#include "screens/gst/books_match/bvp_frame_views.h"
 #include "screens/gst/books_match/bvp_views.h"
 #include "kits/base/screen_state.h"
+#include "services/exporters/gst_match_export_row.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "services/gst/gst_decision_case.h"
 #include "services/gst/gst_ledger_refresh.h"
@@ -295,9 +297,56 @@ class GstBooksMatchScreenState : public ScreenState {
   // After the sheet closed: a run refused for unsettled ledgers runs again once they are settled.
   void ledgerSheetClosed();
 
+  // ---- the frame: app bar, body, blocking cards and status bar ----
+  // The engine refused this run: a figure of it is not shown anywhere.
+  bool bvpRefused() const;
+  GstBvpScreenBody screenBody() const;
+  GstBvpAppBarView appBar() const;
+  GstBvpStatusBarView statusBar() const;
+  static QString stamp(const QDateTime& at);
+  GstBvpBlockingView errorView() const;
+  GstBvpBlockingView engineRefusedView() const;
+  GstBvpBlockingView noBooksView() const;
+  GstBvpBlockingView wrongCompanyView() const;
+  // The blocking card the body shows, or none.
+  std::optional<GstBvpBlockingView> blockingView() const;
+  // A control of the frame was used.
+  void act(GstBvpAction action, const QString& year = {});
+  // The ledger set-up sheet through the dialog host, or a first read of the ledgers when there is no set-up.
+  QCoro::Task<void> openLedgerSheet();
+
+  // ---- the header and the key-figure tiles ----
+  std::vector<GstBvpSourceGroup> identityStrip() const;
+  static QString fyMonths(const QString& fy);
+  static QString panReading(const QString& booksGstin, const QStringList& recipientGstins);
+  std::vector<GstBvpLine> qualificationLines() const;
+  std::vector<GstBvpTile> tiles(bool refused) const;
+  GstBvpTile itcTile() const;
+  // Over the published amount-mismatch rows, open or explained: the two directions apart, never netted.
+  GstBvpDirectionSums amountDirections() const;
+  static std::vector<GstBvpFact> factLines(const GstBvpBlockingView& card) { return card.facts; }
+
+  // ---- the summary ----
+  GstBvpOpenFirstView openFirstSection() const;
+  GstBvpMonthSectionView monthSection() const;
+  GstBvpMoneySectionView moneySection() const;
+  GstBvpItcSectionView itcSection() const;
+  GstBvpStatementView statementSection() const;
+  GstBvpComparedView comparedSection() const;
+  GstBvpNotesView notesSection() const;
+
+  // ---- the export and the data-quality dialog ----
+  GstMatchExportSummary exportSummary() const;
+  std::vector<GstMatchExportRow> exportRows() const;
+  QCoro::Task<void> exportExcel();
+  std::vector<GstBvpFindingView> dataQualityView() const;
+  QCoro::Task<void> showDataQuality();
+
  Q_SIGNALS:
   // One state update landed.
   void changed();
+  // The frame's "Back to GST": the view leaves the page.
+  void leaveRequested();
 
  private:
   QCoro::Task<Json> call(QString name, Json params) const;

@@ -7,6 +7,6 @@
   X(gstReturns, "GST Data") \
   X(gstRegister, "Purchase Register") \
   X(gstReconciliation, "2A / 2B Reconciliation") \
-  X(gstBooksMatch, "GST Reconciliation") /* the books-versus-portal review comes later */
+  X(gstBooksMatch, "Books vs Portal")
 
 VELMORA_DECLARE_SCREEN_IDS(declareGstScreenIds, VELMORA_GST_SCREEN_IDS)

@@ -13,6 +13,9 @@ void registerPages(ScreenRegistry::StateSetup hubSetup) {
   ScreenRegistry::registerScreen(ScreenIds::gstReconciliation,
                                  QUrl(QStringLiteral("qrc:/Velmora/Gst/GstReconciliationScreen.qml")),
                                  QStringLiteral("2A / 2B Reconciliation"));
+  ScreenRegistry::registerScreen(ScreenIds::gstBooksMatch,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Gst/GstBooksMatchScreen.qml")),
+                                 QStringLiteral("Books vs Portal"));
 }
 }  // namespace
 

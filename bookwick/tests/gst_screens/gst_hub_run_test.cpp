@@ -170,12 +170,23 @@ TEST_F(GstHubRun, ANewUserAddsACompanyAndDownloadsThroughThePictureCodeToTheRegi
   ASSERT_TRUE(waitUntil([&] { return Navigator::instance().currentId() == ScreenIds::gstReturns; }));
 }
 
-// The books-versus-portal review is not built yet: its page keeps the engine company id it was opened with.
-TEST_F(GstHubRun, TheBooksMatchIdOpensItsPlaceholderWithTheCompanyId) {
+// The books-versus-portal id opens its screen with the engine company id it was opened with.
+TEST_F(GstHubRun, TheBooksMatchIdOpensItsScreenWithTheCompanyId) {
   ASSERT_NE(h.load(kHost, {}, QSize(1000, 700)), nullptr);
   Navigator::instance().open(ScreenIds::gstBooksMatch, {{QStringLiteral("companyId"), QStringLiteral("Acme Traders")}});
   ASSERT_TRUE(waitUntil([&] { return Navigator::instance().currentId() == ScreenIds::gstBooksMatch; }));
-  EXPECT_EQ(Navigator::instance().currentPage()->objectName(), QStringLiteral("notBuiltScreen"));
+  EXPECT_EQ(Navigator::instance().currentPage()->objectName(), QStringLiteral("gstBooksMatchScreen"));
+  EXPECT_EQ(Navigator::instance().currentPage()->property("companyId").toString(), QStringLiteral("Acme Traders"));
+
+  // It is left by Escape and by Alt+Left, back to the page under it.
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Left, Qt::AltModifier}}) {
+    Navigator::instance().open(ScreenIds::gstBooksMatch, {{QStringLiteral("companyId"), QStringLiteral("Other Co")}});
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().currentPage()->property("companyId") == QStringLiteral("Other Co"); }));
+    QTest::keyClick(h.window(), key, modifiers);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; })) << int(key);
+    EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("companyId")).toString(), QStringLiteral("Acme Traders"));
+  }
   EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("companyId")).toString(),
             QStringLiteral("Acme Traders"));
 }

@@ -80,15 +80,15 @@ const QStringList kTabPages = {ScreenIds::syncProcess,     ScreenIds::desktopPro
                                ScreenIds::noCompany};
 
 // The back controls pages draw: the kit's page bar, and the bars of the workspace pages, the GST hub, the
-// decks, the drill-downs and the search layer.
+// decks, the drill-downs, the search layer and the books-vs-portal screen.
 const QStringList kBackControls = {"backButton",       "wsBackChip",        "gstHubBack",       "gstReconBack",
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
-                                   "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap"};
+                                   "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "assistant", "bankBalancePosition", "bankGroupBalances",
+      "advancesSnapshot", "bankBalancePosition", "bankGroupBalances",
       "bankMonthlyMovement", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
       "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
@@ -98,7 +98,7 @@ const QStringList kNotBuiltPages = {
       "customerTradedMargin", "customerVouchers", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseHeadList", "expenseHeadMonths", "expenseLedger", "expenseMoneyWent",
       "expenseMonthly", "expenseMovement", "expenseSalesGrowth", "expenseSettlement", "expensesDashboard",
-      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot", "gstBooksMatch",
+      "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",

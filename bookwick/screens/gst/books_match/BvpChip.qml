@@ -12,12 +12,12 @@ Rectangle {
     width: visible ? label.implicitWidth + 12 : 0
     height: visible ? label.implicitHeight + 4 : 0
     radius: 6
-    color: visible ? rows.ground(chipData.tone) : "transparent"
+    color: visible && rows ? rows.ground(chipData.tone) : "transparent"
     VText {
         id: label
         anchors.centerIn: parent
         text: chip.visible ? chip.chipData.label : ""
-        color: chip.visible ? chip.rows.inkOnGround(chip.chipData.tone) : "transparent"
+        color: chip.visible && chip.rows ? chip.rows.inkOnGround(chip.chipData.tone) : "transparent"
         font.pixelSize: 10.5 * chip.s
         font.bold: true
         font.letterSpacing: 0.3

@@ -190,7 +190,7 @@ void GstBvpRowsView::setCompact(bool compact) {
 void GstBvpRowsView::refresh() {
   entries_->follow(screen_);
   std::vector<GstBvpTabView> tabs;
-  if (screen_) tabs = screen_->bvpTabs(!screen_->fields().error.isEmpty());
+  if (screen_) tabs = screen_->bvpTabs(screen_->bvpRefused() || !screen_->fields().error.isEmpty());
   tabs_->setRows(std::move(tabs));
   std::vector<GstBvpCaseView> cases;
   if (screen_)

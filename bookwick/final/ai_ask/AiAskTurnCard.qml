@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Final.ComposedAnswer
+import Velmora.LlmVevoru11Oct
+
+// One turn: the user's bubble, then the card of its kind as the state words it (busy, working, the
+// fallback's answer, refusals, a question back, a composed answer, or a ready answer to open).
+Column {
+    id: turn
+    required property int turnKey
+    required property string wording
+    required property var card
+    property var chat
+    property bool dark: AppTheme.dark
+    readonly property real s: AppTypography.scale
+    readonly property string kind: card.kind || ""
+    objectName: "ai-ask-turn-" + turnKey
+    spacing: 8
+
+    Rectangle {
+        anchors.right: parent.right
+        width: Math.min(turn.width - 48, bubbleText.implicitWidth + 24)
+        height: bubbleText.implicitHeight + 16
+        radius: 12
+        color: AppColors.lineFor(turn.dark)
+        VText {
+            id: bubbleText
+            x: 12
+            y: 8
+            width: parent.width - 24
+            text: turn.wording
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
+            font.pixelSize: 14 * turn.s
+            color: AppColors.textPrimaryFor(turn.dark)
+        }
+    }
+    ProgressBar {
+        width: parent.width
+        indeterminate: true
+        visible: turn.kind === "busy"
+    }
+    Column {
+        objectName: "ai-ask-vevoru-working"
+        visible: turn.kind === "working"
+        width: parent.width
+        spacing: 6
+        VText { width: parent.width; text: turn.card.text || ""; wrapMode: Text.Wrap; font.pixelSize: 12 * turn.s; color: AppColors.textSecondaryFor(turn.dark) }
+        ProgressBar { width: parent.width; indeterminate: true }
+    }
+
+    // Every card but the composed answer: texts and buttons in one bordered box.
+    Rectangle {
+        id: box
+        visible: ["plain", "open", "clarify", "offScreen", "vevoru"].indexOf(turn.kind) >= 0
+        width: parent.width
+        height: boxColumn.implicitHeight + 24
+        radius: 12
+        color: AppColors.surfaceFor(turn.dark)
+        border.width: 1
+        border.color: AppColors.lineFor(turn.dark)
+        objectName: turn.kind === "offScreen" ? "ai-ask-off-screen" : turn.kind === "vevoru" ? "ai-ask-vevoru" : ""
+        Column {
+            id: boxColumn
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 6
+            // The fallback's own card, when its answer came from the fallback client.
+            Loader {
+                width: parent.width
+                active: turn.kind === "vevoru" && !!turn.card.drawn
+                visible: active
+                sourceComponent: LlmVevoru11OctAnswerCard {
+                    width: boxColumn.width
+                    Component.onCompleted: turn.chat.bindFallback(turn.turnKey, cardState)
+                }
+            }
+            VText {
+                objectName: "ai-ask-card-title"
+                width: parent.width
+                visible: text !== "" && !turn.card.drawn
+                text: turn.card.title || ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 15 * turn.s
+                font.weight: Font.DemiBold
+                color: AppColors.textPrimaryFor(turn.dark)
+            }
+            VText {
+                objectName: "ai-ask-card-text"
+                width: parent.width
+                visible: text !== "" && !turn.card.drawn
+                text: turn.card.text || ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 14 * turn.s
+                color: AppColors.textPrimaryFor(turn.dark)
+            }
+            VText {
+                objectName: turn.kind === "offScreen" ? "ai-ask-off-screen-read-as" : "ai-ask-card-caption"
+                width: parent.width
+                visible: text !== ""
+                text: turn.card.caption || turn.card.readAs || ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 12 * turn.s
+                color: AppColors.textSecondaryFor(turn.dark)
+            }
+            VText {
+                objectName: "ai-ask-why"
+                width: parent.width
+                visible: text !== ""
+                text: turn.card.why || ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 12 * turn.s
+                color: AppColors.textSecondaryFor(turn.dark)
+            }
+            Repeater {
+                model: turn.card.notes || []
+                delegate: VText {
+                    required property string modelData
+                    width: boxColumn.width
+                    text: modelData
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13 * turn.s
+                    color: AppColors.textSecondaryFor(turn.dark)
+                }
+            }
+            VText {
+                objectName: "ai-ask-off-screen-tap-all"
+                width: parent.width
+                visible: text !== ""
+                text: turn.card.tapAll || ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 14 * turn.s
+                color: AppColors.brandInkFor(turn.dark)
+            }
+            Repeater {
+                model: turn.card.options || []
+                delegate: AiAskButton {
+                    required property var modelData
+                    objectName: modelData.key
+                    width: boxColumn.width
+                    outlined: true
+                    alignLeft: true
+                    text: modelData.label
+                    onClicked: turn.chat.tapTurn(turn.turnKey, "option", modelData.arg)
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                AiAskButton {
+                    objectName: "ai-ask-neighbour-offer"
+                    width: Math.min(implicitWidth, boxColumn.width)
+                    visible: !!turn.card.neighbour
+                    text: turn.card.neighbour || ""
+                    onClicked: turn.chat.tapTurn(turn.turnKey, "neighbour")
+                }
+                AiAskButton {
+                    objectName: "ai-ask-vevoru-ready"
+                    width: Math.min(implicitWidth, boxColumn.width)
+                    visible: !!turn.card.ready
+                    text: turn.card.ready || ""
+                    onClicked: turn.chat.tapTurn(turn.turnKey, "ready")
+                }
+                AiAskButton {
+                    objectName: "ai-ask-search-fallback"
+                    width: Math.min(implicitWidth, boxColumn.width)
+                    visible: !!turn.card.search
+                    text: "Search your books for these words"
+                    onClicked: turn.chat.tapTurn(turn.turnKey, "search")
+                }
+                AiAskButton {
+                    objectName: turn.card.starKey || "ai-ask-star"
+                    visible: !!turn.card.starKey
+                    text: turn.card.star ? "★" : "☆"
+                    onClicked: turn.chat.tapTurn(turn.turnKey, "star")
+                    VToolTip { text: turn.card.star ? "Remove from favourites" : "Add to favourites"; visible: parent.hovered; delay: 500 }
+                }
+                AiAskButton {
+                    objectName: "ai-ask-open-answer"
+                    width: Math.min(implicitWidth, boxColumn.width)
+                    outlined: true
+                    visible: turn.kind === "open"
+                    text: "Open answer"
+                    onClicked: turn.chat.tapTurn(turn.turnKey, "launch")
+                }
+            }
+        }
+    }
+
+    VText {
+        objectName: "ai-ask-neighbour-note"
+        visible: turn.kind === "composed" && text !== ""
+        width: parent.width
+        text: turn.card.note || ""
+        wrapMode: Text.Wrap
+        font.pixelSize: 12 * turn.s
+        color: AppColors.textSecondaryFor(turn.dark)
+    }
+    Loader {
+        objectName: "ai-ask-composed"
+        width: parent.width
+        active: turn.kind === "composed"
+        sourceComponent: ComposedAnswerView {
+            width: turn.width
+            // A new answer after a change of period is bound again.
+            readonly property int answerId: turn.card.answerId || 0
+            onAnswerIdChanged: turn.chat.bindComposed(turn.turnKey, viewState)
+            Component.onCompleted: turn.chat.bindComposed(turn.turnKey, viewState)
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// What the books-vs-portal frame binds to: the state's app bar, body, blocking card, status bar, header,
+// tiles and summary sections as QML values, grouped by what moves together, and the input the frame hands
+// back to the state.
+#include "kits/base/notify_groups.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class GstBooksMatchScreenState;
+
+class GstBvpFrameView : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_MOC_INCLUDE("screens/gst/gst_books_match_screen.h")
+  Q_PROPERTY(GstBooksMatchScreenState* screen READ screen WRITE setScreen NOTIFY screenChanged)
+  // 0 loading, 1 error, 2 wrong company, 3 no books, 4 engine refused, 5 summary, 6 list
+  Q_PROPERTY(int body READ body NOTIFY frameChanged)
+  Q_PROPERTY(bool refused READ refused NOTIFY frameChanged)
+  Q_PROPERTY(QString progress READ progress NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap appBar READ appBar NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap card READ card NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap statusBar READ statusBar NOTIFY frameChanged)
+  Q_PROPERTY(QStringList years READ years NOTIFY frameChanged)
+  Q_PROPERTY(QString fy READ fy NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap header READ header NOTIFY headerChanged)
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
+  Q_PROPERTY(QVariantMap dataQuality READ dataQuality NOTIFY summaryChanged)
+
+ public:
+  explicit GstBvpFrameView(QObject* parent = nullptr);
+  ~GstBvpFrameView() override;
+
+  GstBooksMatchScreenState* screen() const { return screen_; }
+  void setScreen(GstBooksMatchScreenState* screen);
+
+  int body() const;
+  bool refused() const;
+  QString progress() const;
+  QVariantMap appBar() const;
+  QVariantMap card() const;
+  QVariantMap statusBar() const;
+  QStringList years() const;
+  QString fy() const;
+  QVariantMap header() const;
+  QVariantMap summary() const;
+  QVariantMap dataQuality() const;
+
+  // The band's columns and tile width at a width.
+  Q_INVOKABLE QVariantMap kpiGeometry(double width) const;
+  Q_INVOKABLE QColor ink(int tone) const;
+  Q_INVOKABLE QColor inkOnGround(int tone) const;
+  Q_INVOKABLE QColor ground(int tone) const;
+  Q_INVOKABLE QColor panelColor() const;
+  Q_INVOKABLE QColor borderColor() const;
+
+  // Start-up: the register's years, the company row and the first run.
+  Q_INVOKABLE void start();
+  // A GstBvpAction by its number.
+  Q_INVOKABLE void act(int action);
+  Q_INVOKABLE void chooseYear(const QString& fy);
+  Q_INVOKABLE void exportExcel();
+  Q_INVOKABLE void showDataQuality();
+  Q_INVOKABLE void recheck();
+
+ Q_SIGNALS:
+  void screenChanged();
+  void changed();
+  void frameChanged();
+  void headerChanged();
+  void summaryChanged();
+
+ private:
+  void refresh();
+  QPointer<GstBooksMatchScreenState> screen_;
+  NotifyGroups groups_{&GstBvpFrameView::frameChanged, &GstBvpFrameView::headerChanged, &GstBvpFrameView::summaryChanged};
+};

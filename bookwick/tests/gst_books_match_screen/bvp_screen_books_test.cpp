@@ -1,0 +1,224 @@
+// End to end: the medium books in the cloud, Tally and engine stand-ins; the screen's state runs the year
+// and its tiles, month bars and statement equal what the books and the planted manifest say; the saved
+// workbook holds the summary and the five bucket sheets in order.
+#include "gst_recon/gst_money.h"
+#include "services/gst/gst_bvp_logic.h"
+#include "services/gst/gst_ledger_refresh.h"
+#include "services/gst/gst_working_papers.h"
+#include "services/tally/tally_service.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/gst_screens/gst_books_match_books_fixture.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/scripted_save_dialog.h"
+#include "tests/support/test_support.h"
+#include "tests/support/xlsx_read.h"
+#include "screens/gst/gst_books_match_screen.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+namespace bvp_screen_books_test {
+
+using namespace gst_recon;
+using namespace sales_bill_cloud;
+using namespace gst_books_fixture;
+
+QString money(double x) { return s("₹ ") + gstCompact(x); }
+
+TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
+  const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
+  const QString companyGuid = qs(books.company.guid);
+  uploadMasters(books);
+  uploadVouchers(books);
+  tally_standin::TallyStandin tally(books);
+  ASSERT_TRUE(tally.start());
+  prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+  run(AppConfig::load());
+  GstServerWorkingPapers papers;
+  auto send = [](QString request) -> QCoro::Task<QString> {
+    TallyService service;
+    co_return co_await service.getTallyData(std::move(request));
+  };
+  ASSERT_TRUE(run(gstRefreshLedgerMetadata(companyGuid, qs(books.company.name), papers, send)).refusal.isEmpty());
+
+  gst_engine_standin::GstEngineStandin engine(config);
+  ASSERT_TRUE(engine.listen());
+  Gate gate;
+  gate.url = QUrl(engine.baseUrl());
+  gate.key = config.secret;
+  gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
+  const QString engineCompany = s("Sample Books");
+  run(client.saveCompany({.authMode = s("portal"), .companyId = engineCompany, .gstin = engine.portal().companyGstin,
+                          .password = s("pw"), .username = s("sample")}));
+  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {},
+                                        .forms = {}, .periods = {}})).started);
+  QDeadlineTimer deadline(120000);
+  while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  GstBooksMatchServices sv;
+  sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
+  sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
+  sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
+    co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                       {"gsttin", json::toStd(engine.portal().companyGstin)}});
+  };
+  sv.cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
+    co_return co_await ApiClient::instance().rpc(name, params);
+  });
+  sv.papers = &papers;
+  GstBooksMatchScreenState state(std::move(sv));
+  state.setCompanyId(engineCompany);
+  state.setShown(true);
+  const QString fy = s("2024-25");
+  state.update([&](GstBooksMatchFields& f) { f.fy = fy; });
+  run(state.boot());
+  const auto& f = state.fields();
+  ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+  ASSERT_EQ(state.screenBody(), GstBvpScreenBody::list);
+  QDeadlineTimer itc(30000);
+  while (!f.itcYears && f.itcError.isEmpty() && !itc.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  // The figures the books and the manifest give.
+  const auto tax = inputTax(books);
+  std::map<QString, const sb::Voucher*> byNumber;
+  for (const auto& v : books.vouchers) byNumber[qs(v.voucherNumber)] = &v;
+  double booksInput = 0;
+  std::map<QString, double> booksByMonth;
+  for (const auto& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.kind != sb::VoucherKind::Purchase) continue;
+    const QDate d = QDate::fromString(qs(v.date), s("yyyyMMdd"));
+    if (d < QDate(2024, 4, 1) || d > QDate(2025, 3, 31) || tax.at(v.guid) <= 0) continue;
+    booksInput += tax.at(v.guid);
+    booksByMonth[d.toString(s("yyyyMM"))] += tax.at(v.guid);
+  }
+  // Exposed: the input tax claimed on the year's purchases that no supplier filed: the planted never-filed
+  // bills, and the bills of parties with no GSTIN, which no supplier can report.
+  double exposed = 0;
+  for (const auto& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.kind != sb::VoucherKind::Purchase || !v.partyGstin.empty()) continue;
+    const QDate d = QDate::fromString(qs(v.date), s("yyyyMMdd"));
+    if (d >= QDate(2024, 4, 1) && d <= QDate(2025, 3, 31)) exposed += std::max(0.0, tax.at(v.guid));
+  }
+  for (const auto& c : engine.portal().manifest) {
+    if (gst_engine_standin::financialYearOf(c.period) != fy || c.kind != u"neverFiled") continue;
+    const auto it = byNumber.find(c.voucherNumber);
+    ASSERT_NE(it, byNumber.end()) << c.voucherNumber.toStdString();
+    exposed += std::max(0.0, tax.at(it->second->guid));
+  }
+  // The portal side of every row the engine published: documents the books lack, and filed bills they hold.
+  std::set<QString> planted;
+  for (const auto& c : engine.portal().manifest)
+    if (gst_engine_standin::financialYearOf(c.period) == fy && c.kind == u"notInBooks") planted.insert(c.docNo);
+  // The planted documents' tax as the portal states it, once per supplier and number (2A and 2B both list them).
+  std::map<QString, double> plantedTax;
+  for (const Json& d : engine.portal().docs)
+    if (json::textOf(d, "financialYear") == fy && planted.count(json::textOf(d, "docNo")))
+      plantedTax.emplace(json::textOf(d, "supplierGstin") + u'|' + json::textOf(d, "docNo"), json::number(d, "totalTax").value_or(0));
+  // A planted document the engine lists as explained (a filing it reads as a duplicate) is outside the figure.
+  std::set<QString> explainedDocs;
+  for (const auto& r : f.rows)
+    if (r.published() == GstBucket::missingInBooks && gstRowExplained(r)) explainedDocs.insert(r.gstin + u'|' + r.portalInvoiceNo);
+  double notInBooks = 0, matched = 0;
+  for (const auto& [key, docTax] : plantedTax)
+    if (!explainedDocs.count(key)) notInBooks += docTax;
+  for (const auto& r : f.rows) {
+    if (r.published() == GstBucket::matched) {
+      EXPECT_FALSE(r.voucherGuid.isEmpty()) << "a matched bill is one the books hold";
+      matched += r.portalTax;
+    }
+  }
+  const auto tiles = state.tiles(false);
+  EXPECT_EQ(tiles[0].value, money(exposed));
+  EXPECT_EQ(tiles[1].value, money(notInBooks));
+  EXPECT_EQ(tiles[3].value, money(matched));
+  ASSERT_TRUE(f.itcYears) << f.itcError.toStdString();
+  bool hasYear = false;
+  for (const auto& y : *f.itcYears) hasYear |= y.financialYear() == fy;
+  EXPECT_EQ(tiles[4].value.has_value() || tiles[4].chip.has_value(), hasYear) << tiles[4].foot.toStdString();
+
+  // "Credit as per your books" and each month's books bar.
+  state.selectSummary();
+  const auto statement = state.statementSection();
+  EXPECT_EQ(statement.rows[0].cells[0].text, gstStatementMoney(f.statement->books.shown()));
+  EXPECT_NEAR(f.statement->books.shown(), booksInput, 1.0);
+  double scale = 0;
+  for (const auto& m : f.months) scale = std::max({scale, m.booksTax, m.portalTax});
+  const auto monthsView = state.monthSection();
+  ASSERT_EQ(monthsView.rows.size(), 12u);
+  for (size_t i = 0; i < f.months.size(); ++i) {
+    EXPECT_NEAR(f.months[i].booksTax, booksByMonth[f.months[i].yyyymm], 0.05) << f.months[i].yyyymm.toStdString();
+    EXPECT_NEAR(monthsView.rows[i].booksFraction, booksByMonth[f.months[i].yyyymm] / scale, 1e-6);
+  }
+
+  // The saved workbook: the summary, then the five bucket sheets in order, each with its rows.
+  ScriptedSaveDialog dialog;
+  QTemporaryDir out;
+  const QString path = out.filePath(s("year.xlsx"));
+  dialog.answer = [&](const SaveFileRequest&) { return std::optional<QString>(path); };
+  run(state.exportExcel());
+  QDeadlineTimer saving(60000);
+  while (f.exporting && !saving.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // (This fixture's clock takes notices away at once; the saved notice is checked over a plain state.)
+  ASSERT_EQ(dialog.requests.size(), 1);
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const auto book = xlsx_read::read(saved.readAll());
+  ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+  ASSERT_EQ(book.sheets.size(), 1 + kGstMatchBucketCount);
+  EXPECT_EQ(book.sheets[0].name, s("Summary"));
+  const auto rows = state.exportRows();
+  for (int b = 0; b < kGstMatchBucketCount; ++b) {
+    const auto bucket = GstMatchBucket(b);
+    EXPECT_EQ(book.sheets[b + 1].name, gstMatchBucketLabel(bucket));
+    const auto n = std::count_if(rows.begin(), rows.end(), [&](const GstMatchExportRow& r) { return r.bucket == bucket; });
+    EXPECT_GE(book.sheets[b + 1].rowCount, int(n)) << gstMatchBucketLabel(bucket).toStdString();
+  }
+}
+
+}  // namespace bvp_screen_books_test
+
+namespace bvp_itc_standin_test {
+
+using gst_books_fixture::Gate;
+using gst_books_fixture::s;
+
+// The engine stand-in asked for each reason a year cannot be compared: the tile says which.
+TEST(ItcTileOverTheEngine, EachReasonTheYearCannotBeCompared) {
+  const std::pair<const char*, const char*> cases[] = {{"no3b", "GSTR-3B not downloaded"},
+                                                       {"partial3b", "0 of 12 months of 3B on file"},
+                                                       {"partial2b", "0 of 12 months of 2B on file"},
+                                                       {"no2b", "no GSTR-2B for this year"}};
+  for (const auto& [reason, foot] : cases) {
+    QTemporaryDir dir;
+    gst_engine_standin::Config config;
+    config.companiesPath = dir.filePath(s("companies.json"));
+    config.downloadDir = dir.filePath(s("downloads"));
+    config.credPath = dir.filePath(s("sandbox.cred"));
+    config.secret = "itc-secret";
+    config.itcNotComparable = s(reason);
+    gst_engine_standin::GstEngineStandin engine(config);
+    ASSERT_TRUE(engine.listen());
+    Gate gate;
+    gate.url = QUrl(engine.baseUrl());
+    gate.key = config.secret;
+    gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
+    testing_support::run(client.saveCompany({.authMode = s("portal"), .companyId = s("Co"), .gstin = engine.portal().companyGstin,
+                                             .password = s("pw"), .username = s("u")}));
+    const auto years = testing_support::run(client.itcPosition(s("Co")));
+    ASSERT_FALSE(years.empty()) << reason;
+    GstBooksMatchScreenState state;
+    state.update([&](GstBooksMatchFields& f) {
+      f.fy = years.back().financialYear();
+      f.itcYears = years;
+    });
+    const GstBvpTile tile = state.itcTile();
+    EXPECT_EQ(tile.foot, s(foot)) << reason;
+    ASSERT_TRUE(tile.chip) << reason;
+    EXPECT_EQ(tile.chip->label, s("cannot compare"));
+    EXPECT_FALSE(tile.value);
+  }
+}
+
+}  // namespace bvp_itc_standin_test
