@@ -115,6 +115,18 @@ struct Services {
   }
 };
 
+// The server model's answer to every question, its record for the card.
+class FixedFallback final : public AiAskFallbackClient {
+ public:
+  explicit FixedFallback(const Json& reply) : answer_(aiAskFallbackAnswerOf(LlmVevoru11OctAnswer::fromJson(reply))) {}
+  QCoro::Task<std::optional<AiAskFallbackAnswer>> fallback(QString, QString, QString, QString) override {
+    co_return std::optional<AiAskFallbackAnswer>(answer_);
+  }
+
+ private:
+  AiAskFallbackAnswer answer_;
+};
+
 bool ready(const AiAskScreenState& state) {
   return state.engineBuilt() && state.body() != AiAskScreenState::Body::Loading;
 }
@@ -164,8 +176,32 @@ std::unique_ptr<QQuickItem> chatScreen(QQmlEngine& engine, Window& w, Services& 
   return screen;
 }
 
+Json fallbackReply(int rows, int from = 0, bool more = false);
+
+// From a question the menu declines to the fallback's card of `rows` rows drawn in a new chat, the list at
+// its end as the chat leaves it.
+double cardInTheChat(QQmlEngine& engine, Window& w, const Json& menu, int rows, int runs) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    Services services(menu);
+    services.s.fallback = std::make_shared<FixedFallback>(fallbackReply(rows));
+    AiAskScreenState* state = nullptr;
+    auto screen = chatScreen(engine, w, services, &state);
+    QElapsedTimer t;
+    t.start();
+    QCoro::waitFor(state->ask(QStringLiteral("Net sales by month with returns, bills and the best customer")));
+    w.frame();
+    ms.push_back(msSince(t));
+    if (state->turnRows().empty() || state->turnRows().back().card.value(QStringLiteral("kind")).toString() != u"vevoru") {
+      std::fprintf(stderr, "the fallback's card was not shown\n");
+      std::exit(1);
+    }
+  }
+  return least(ms);
+}
+
 // A fallback answer of `rows` months in five columns (a table), cut with a next page when `more`.
-Json fallbackReply(int rows, int from = 0, bool more = false) {
+Json fallbackReply(int rows, int from, bool more) {
   Json list = Json::array();
   for (int r = from; r < from + rows; ++r)
     list.push_back({"Month " + std::to_string(r + 1), 125000.5 + r * 17, 2300 + r, 40 + r % 9,
@@ -259,7 +295,7 @@ int main(int argc, char** argv) {
   // (c) the second turn and the 201st, each from the question to its card drawn at the bottom.
   {
     std::vector<double> second, late;
-    for (int run = 0; run < std::max(1, runs / 2); ++run) {
+    for (int run = 0; run < runs; ++run) {
       Services services(menu);
       AiAskScreenState* state = nullptr;
       auto screen = chatScreen(engine, w, services, &state);
@@ -304,10 +340,15 @@ int main(int argc, char** argv) {
       }
       return least(ms);
     };
+    // The card alone over a whole window, then as the chat draws it under a question.
     const double big = firstFrame(large), little = firstFrame(small);
-    std::printf("(d) fallback card of 1,000 rows to its first frame %.1f ms, of 20 rows %.1f ms: x%.2f  goal <= x2: %s\n",
-                big, little, big / little, verdict(big <= 2 * little));
-    allMet = allMet && big <= 2 * little;
+    std::printf("    the card alone at the top of a 390x844 window: 1,000 rows %.1f ms, 20 rows %.1f ms: x%.2f\n", big,
+                little, big / little);
+    const double chatBig = cardInTheChat(engine, w, menu, 1000, runs), chatLittle = cardInTheChat(engine, w, menu, 20, runs);
+    std::printf("(d) fallback card of 1,000 rows to its first frame in the chat %.1f ms, of 20 rows %.1f ms: x%.2f  "
+                "goal <= x2: %s\n",
+                chatBig, chatLittle, chatBig / chatLittle, verdict(chatBig <= 2 * chatLittle));
+    allMet = allMet && chatBig <= 2 * chatLittle;
 
     // The next page's reply holds every row so far.
     const Json page = fallbackReply(40);
