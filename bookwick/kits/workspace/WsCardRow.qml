@@ -44,11 +44,31 @@ Item {
         height: 1
         color: AppColors.divider
     }
+    // A row between the first and the last shows only the frame's two sides: plain lines, so it carries
+    // no layered shape to paint again each time the list reuses it.
+    Rectangle {
+        objectName: "wsCardRowSide"
+        visible: !frameCut.visible
+        width: 1
+        height: slot.height
+        color: AppColors.divider
+    }
+    Rectangle {
+        objectName: "wsCardRowSide"
+        visible: !frameCut.visible
+        x: slot.width - 1
+        width: 1
+        height: slot.height
+        color: AppColors.divider
+    }
     // The card's frame, drawn whole and cut to this row: only the first and the last row show corners.
     Item {
+        id: frameCut
         anchors.fill: parent
         clip: true
+        visible: slot.first || slot.last
         WsRoundedFrame {
+            objectName: "wsCardRowFrame"
             y: slot.first ? 0 : -2 * slot.radius
             width: parent.width
             height: slot.height + (slot.first ? 0 : 2 * slot.radius) + (slot.last ? 0 : 2 * slot.radius)

@@ -16,6 +16,7 @@
 #include "tests/support/text_contrast.h"
 
 #include <QCoro/QCoroTimer>
+#include <algorithm>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -446,6 +447,52 @@ TEST_F(AccountSelectionScreenTest, AThousandWorkspacesBuildOnlyTheRowsInSight) {
   EXPECT_EQ(firstShown.removeDuplicates(), 0) << "each scroll shows other rows: " << firstShown.join(", ").toStdString();
   EXPECT_TRUE(joinedTexts(root, "wsRowTitle").endsWith("Firm 0999"));
   EXPECT_TRUE(visibleNamed(root, "footerNote")) << "the cards after the rows come at the end";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Whether `item` or a visible item under it at least `width` wide paints through a layer of its own (the
+// row's small icons have theirs; the card's frame is as wide as the row).
+bool paintsThroughAWideLayer(QQuickItem* item, qreal width) {
+  if (!item->isVisible()) return false;
+  if (auto* layer = item->property("layer").value<QObject*>();
+      layer && layer->property("enabled").toBool() && item->width() >= width)
+    return true;
+  for (QQuickItem* child : item->childItems())
+    if (paintsThroughAWideLayer(child, width)) return true;
+  return false;
+}
+
+// The list reuses its rows on every keystroke: a row between the first and the last is drawn without a
+// layer (only the card's two sides show on it), and a row that becomes the first or the last takes the
+// rounded frame again.
+TEST_F(AccountSelectionScreenTest, OnlyTheFirstAndLastRowsDrawTheCardsLayeredFrame) {
+  List five;
+  for (int i = 0; i < 5; ++i)
+    five.push_back(ws(QByteArray::number(i).constData(), QStringLiteral("Firm %1").arg(i).toUtf8().constData(), "owner"));
+  five.push_back(ws("9", "Other Books", "owner"));
+  install({five, List{}, std::nullopt, {}});
+  QmlHarness h;
+  QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
+  ASSERT_NE(root, nullptr);
+  auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
+  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  ASSERT_TRUE(h.settleLayout());
+  auto layered = [&] {
+    QString out;  // one mark a row, top to bottom: F framed through a layer, s its two sides only
+    for (QQuickItem* row : inOrder(root, "wsCardRow")) {
+      if (!row->isVisible()) continue;
+      const bool sides = std::ranges::any_of(itemsNamed(row, "wsCardRowSide"), [](QQuickItem* i) { return i->isVisible(); });
+      out += paintsThroughAWideLayer(row, row->width() - 2) ? (sides ? QStringLiteral("?") : QStringLiteral("F")) : (sides ? QStringLiteral("s") : QStringLiteral("-"));
+    }
+    return out;
+  };
+  EXPECT_EQ(layered(), "FssssF");
+  state->setSearch(QStringLiteral("firm"));
+  ASSERT_TRUE(h.settleLayout());
+  EXPECT_EQ(layered(), "FsssF") << "the row that is last now is framed";
+  state->setSearch(QStringLiteral("firm 3"));
+  ASSERT_TRUE(h.settleLayout());
+  EXPECT_EQ(layered(), "F") << "a lone row is both first and last";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
