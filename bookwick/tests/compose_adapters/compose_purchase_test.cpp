@@ -4,6 +4,8 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
 #include "kits/report/onb_fmt.h"
+#include "core/service_code_error.h"
+#include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -383,6 +385,150 @@ TEST(AdapterTables, PurchaseReadStopsAtTwentyPagesWithAPartialRead) {
   EXPECT_EQ(failure([&] { run(purchase[1].read(request("purchase.suppliers"))); }),
             QStringLiteral("Purchase paging is incomplete."));
   EXPECT_EQ(calls, 1);
+}
+
+// --- Against the synced books ---------------------------------------------------------------------
+
+namespace sb = sample_books;
+
+// The medium books synced into the stand-in, read through the process's cloud client.
+class PurchaseCloud : public home_books_cloud::HomeBooksCloud {
+ protected:
+  ComposeRead read(const char* id, const std::string& from, const std::string& to, ComposeEntities names = {}) {
+    for (const ComposeAdapter& a : composePurchaseAdapters(nullptr))
+      if (a.id == QLatin1String(id))
+        return run(a.read(ComposeRequest({std::move(names), a.id, company, QString::fromStdString(from), QString::fromStdString(to)})));
+    ADD_FAILURE() << "no adapter " << id;
+    return ComposeRead(ComposeReadFields{});
+  }
+};
+
+// Net debit to the Purchase ledgers, worked out from the generated vouchers.
+struct BookPurchases {
+  std::map<std::string, sb::Paise> bySupplier, byMonth, byItem, debitNotesBySupplier;
+  sb::Paise total = 0, bills = 0, withoutItems = 0;
+};
+
+BookPurchases bookPurchases(const std::string& from, const std::string& to) {
+  const sb::Books& b = home_books_cloud::books();
+  static const std::map<std::string, std::string> roots = home_books_cloud::rootsOf(b);
+  std::map<std::string, std::string> guidOf, itemGuid;
+  for (const sb::Ledger& l : b.ledgers) guidOf[l.name] = l.guid;
+  for (const sb::StockItem& i : b.stockItems) itemGuid[i.name] = i.guid;
+  BookPurchases out;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    sb::Paise value = 0;
+    bool touches = false;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      const auto it = roots.find(l.ledgerName);
+      if (it == roots.end() || it->second != "Purchase Accounts") continue;
+      value -= l.amount;
+      touches = true;
+    }
+    if (!touches) continue;
+    const std::string party = v.partyLedgerName.empty() ? "no_party" : guidOf.at(v.partyLedgerName);
+    out.total += value;
+    out.bySupplier[party] += value;
+    out.byMonth[v.date.substr(0, 6)] += value;
+    if (v.kind == sb::VoucherKind::Purchase) out.bills += value;
+    if (v.kind == sb::VoucherKind::DebitNote) out.debitNotesBySupplier[party] += value;
+    if (v.stockLines.empty()) out.withoutItems += value;
+    for (const sb::StockLine& s : v.stockLines) out.byItem[itemGuid.at(s.itemName)] -= s.amount;
+  }
+  return out;
+}
+
+std::map<std::string, double> valuesOf(const ComposeRead& r) {
+  std::map<std::string, double> out;
+  for (const ComposeRow& row : r->rows) out[row->key.toStdString()] = row->value.value_or(0);
+  return out;
+}
+
+void expectSame(const std::map<std::string, double>& got, const std::map<std::string, sb::Paise>& want) {
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& [key, paise] : want) {
+    const auto it = got.find(key);
+    ASSERT_NE(it, got.end()) << key;
+    EXPECT_NEAR(it->second, double(paise) / 100.0, 0.005) << key;
+  }
+}
+
+TEST_F(PurchaseCloud, EveryFamilyMatchesBooksPurchases) {
+  sync();
+  const sb::Books& b = home_books_cloud::books();
+  const std::string from = b.company.startingFrom;
+  const std::string to = home_books_cloud::ymd(home_books_cloud::day(from).addYears(1).addDays(-1));
+  const BookPurchases want = bookPurchases(from, to);
+  ASSERT_GT(want.total, 0);
+  ASSERT_FALSE(want.debitNotesBySupplier.empty());
+
+  // Purchases by supplier, each the books' own, under the year's net purchases.
+  const ComposeRead suppliers = read("purchase.suppliers", from, to);
+  ASSERT_EQ(suppliers->state, ComposeState::ready);
+  EXPECT_NEAR(suppliers->figure.value_or(0), double(want.total) / 100.0, 0.005);
+  expectSame(valuesOf(suppliers), want.bySupplier);
+  EXPECT_EQ(suppliers->booksEndYmd, QString::fromStdString(b.vouchers.back().date) ) << "the last voucher's day";
+
+  // The split of net purchases adds up to it; the bills part is the purchase vouchers'.
+  const ComposeRead overview = read("purchase.overview", from, to);
+  EXPECT_NEAR(overview->figure.value_or(0), double(want.total) / 100.0, 0.005);
+  const std::map<std::string, double> parts = valuesOf(overview);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_NEAR(parts.at("bills"), double(want.bills) / 100.0, 0.005);
+  EXPECT_NEAR(parts.at("bills") + parts.at("debit_notes") + parts.at("other"), double(want.total) / 100.0, 0.01);
+
+  // Twelve months, and Debit Notes by supplier.
+  const ComposeRead trend = read("purchase.trend", from, to);
+  ASSERT_EQ(trend->rows.size(), 12);
+  for (const ComposeRow& m : trend->rows) {
+    const auto it = want.byMonth.find(m->key.toStdString());
+    EXPECT_NEAR(m->value.value_or(0), it == want.byMonth.end() ? 0.0 : double(it->second) / 100.0, 0.005) << m->key.toStdString();
+  }
+  expectSame(valuesOf(read("purchase.returns", from, to)), want.debitNotesBySupplier);
+
+  // Item lines by item, with the purchases on bills without them noted.
+  const ComposeRead items = read("purchase.items.value", from, to);
+  ASSERT_EQ(items->state, ComposeState::ready);
+  expectSame(valuesOf(items), want.byItem);
+  EXPECT_EQ(items->notes.size(), want.withoutItems == 0 ? 0 : 1);
+
+  // One supplier: the total, its months, its items; and that supplier among one of its items' suppliers.
+  const auto top = std::max_element(want.bySupplier.begin(), want.bySupplier.end(),
+                                    [](const auto& a, const auto& c) { return a.second < c.second; });
+  const ComposeEntities supplier = named("ledger", top->first.c_str());
+  const ComposeRead one = read("purchase.supplier_total", from, to, supplier);
+  EXPECT_EQ(one->state, ComposeState::ready);
+  EXPECT_TRUE(one->rows.isEmpty());
+  EXPECT_NEAR(one->figure.value_or(0), double(top->second) / 100.0, 0.005);
+  double months = 0;
+  const ComposeRead supplierTrend = read("purchase.supplier_trend", from, to, supplier);
+  for (const ComposeRow& m : supplierTrend->rows) months += m->value.value_or(0);
+  EXPECT_NEAR(months, double(top->second) / 100.0, 0.01);
+  const ComposeRead bought = read("purchase.items.supplier_items", from, to, supplier);
+  ASSERT_FALSE(bought->rows.isEmpty());
+  const ComposeRead sellers = read("purchase.items.suppliers", from, to, named("item", bought->rows[0]->key.toUtf8().constData()));
+  EXPECT_NEAR(valuesOf(sellers)[top->first], bought->rows[0]->value.value_or(0), 0.005);
+
+  // Two months through the app's registry.
+  const std::string second = home_books_cloud::ymd(home_books_cloud::day(from).addMonths(2).addDays(-1));
+  const ComposeRegistry registry = composeAppRegistry(nullptr);
+  const ComposeAdapter* a = registry.adapter(QStringLiteral("purchase.suppliers"));
+  ASSERT_NE(a, nullptr);
+  const ComposeRead twoMonths = run(a->read(ComposeRequest({{}, a->id, company, QString::fromStdString(from), QString::fromStdString(second)})));
+  EXPECT_NEAR(twoMonths->figure.value_or(0), double(bookPurchases(from, second).total) / 100.0, 0.005);
+
+  // Nothing booked: a zero read.
+  EXPECT_EQ(read("purchase.suppliers", "20400101", "20400131")->state, ComposeState::zero);
+
+  // Another workspace reads none of it.
+  session.accountId = QStringLiteral("ws-2");
+  try {
+    read("purchase.suppliers", from, to);
+    ADD_FAILURE() << "another workspace read the books";
+  } catch (const ServiceCodeError& err) {
+    EXPECT_EQ(err.statusCode(), 403);
+  }
 }
 
 }  // namespace compose_purchase_test
