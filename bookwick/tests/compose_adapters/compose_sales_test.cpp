@@ -349,7 +349,8 @@ TEST(SalesReaderCases, TheGroupInTheRegistry) {
                                              "sales.items.returns", "sales.items.average_selling_rate", "sales.items.over_time",
                                              "sales.items.by_state", "sales.items.top_for_customer", "S1", "S6", "S8", "S9"}));
   EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"expenses.monthly", "expenses.head_by_month", "income.trend",
-                                                   "sales.items.over_time", "S9"}));
+                                                   "sales.items.over_time", "S9", "purchase.trend",
+                                                   "purchase.supplier_trend"}));
   const ComposeAdapter* s9 = registry.adapter(QStringLiteral("S9"));
   ASSERT_NE(s9, nullptr);
   EXPECT_EQ(s9->nameKinds, QSet<QString>{QStringLiteral("customer")});

@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/purchase_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -376,8 +377,8 @@ Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitc
 }
 
 Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
-  if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview")
-    throw IngestRefusalError(400, "unknown_question", "Only purchase.overview is answered here.");
+  // The other purchase questions have their own answers.
+  if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview") return purchaseQuestion(conn, request);
   const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
   const std::int64_t offset = hf::boundedInteger(request, "offset", 0, 0, 1000000);
   const std::int64_t limit = hf::boundedInteger(request, "limit", 10, 1, hf::kMaxLimit);
@@ -437,7 +438,9 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
                          {"complete", false},
                          {"rows", Json::array()}}},
              {"coverage", {{"selected_period", {{"from_date", p.from}, {"to_date", p.to}}}}},
-             {"trend", {{"rows", std::move(months)}}}};
+             {"trend", {{"rows", std::move(months)}}},
+             {"list_revision", purchaseListRevision(conn, p.company)},
+             {"voucher_components", purchaseVoucherComponents(conn, p.company, p.from, p.to)}};
   if (offset + shown < total) reply["next_offset"] = offset + shown;
   if (const std::string end = hf::booksEnd(conn, p.company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
   return reply;

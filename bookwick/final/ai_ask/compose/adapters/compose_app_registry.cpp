@@ -2,6 +2,7 @@
 
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
 
 namespace compose {
@@ -12,6 +13,7 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
   QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
   adapters += composeMoneyAdapters(rpc);
   adapters += composeSalesAdapters(rpc);
+  adapters += composePurchaseAdapters(rpc);
   return adapters;
 }
 

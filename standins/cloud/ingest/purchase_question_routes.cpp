@@ -1,0 +1,307 @@
+#include "standins/cloud/ingest/purchase_question_routes.h"
+
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace purchase_rows {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+using Paise = std::int64_t;
+
+constexpr std::int64_t kMaxLimit = 500;
+constexpr qint64 kMaxPeriodDays = 3660;
+
+// Each counting voucher's lines on the named ledgers, by ledger, with the voucher's party and class.
+const char* const kVoucherLinesSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_guid', ''), coalesce(v.row->>'party_ledger_name', ''),"
+    "  v.voucher_class, l.line_ledger, sum(l.line_paise)::bigint::text"
+    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 6";
+
+// The item lines of the named vouchers.
+const char* const kItemLinesSql =
+    "SELECT i.scope, coalesce(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', ''),"
+    "  CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN round((i.row->>'amount')::numeric * 100)::bigint::text"
+    "   ELSE '0' END"
+    " FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "  AND i.scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY i.id";
+
+struct Voucher {
+  std::string key, day, partyGuid, partyName, cls;
+  Paise value = 0;  // net debit to the purchase ledgers
+  std::map<std::string, Paise> byLedger;
+};
+struct ItemLine {
+  std::string voucher, guid, name;
+  Paise value = 0;  // inward up
+};
+struct PurchaseLedger {
+  std::string name, guid;
+};
+
+bool isYmd(const std::string& s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
+}
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+
+std::string decimal(Paise p) {
+  const bool negative = p < 0;
+  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+
+std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company) {
+  const books_model::Books books(conn, company);
+  std::vector<PurchaseLedger> out;
+  std::set<std::string> seen;
+  for (const TextRow& r : textRows(conn, "SELECT row->>'name', coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', ''),"
+                                         " coalesce(row->>'is_deleted', '') FROM ingest_rows"
+                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                   {company})) {
+    const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
+    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    seen.insert(name);
+    if (books.under(r[2].value_or(""), "Purchase Accounts")) out.push_back({name, r[1].value_or("")});
+  }
+  return out;
+}
+
+std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::vector<PurchaseLedger>& ledgers) {
+  std::vector<Voucher> out;
+  if (ledgers.empty()) return out;
+  Json names = Json::array();
+  for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
+  for (const TextRow& r : textRows(conn, kVoucherLinesSql, {company, from, to, names.dump()})) {
+    if (out.empty() || out.back().key != r[0].value_or(""))
+      out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), 0, {}});
+    const Paise debit = -std::strtoll(r[6].value_or("0").c_str(), nullptr, 10);
+    out.back().value += debit;
+    out.back().byLedger[r[5].value_or("")] += debit;
+  }
+  return out;
+}
+
+std::vector<ItemLine> itemLines(pg_conn* conn, const std::string& company, const std::vector<Voucher>& vs) {
+  std::vector<ItemLine> out;
+  if (vs.empty()) return out;
+  Json keys = Json::array();
+  for (const Voucher& v : vs) keys.push_back(v.key);
+  for (const TextRow& r : textRows(conn, kItemLinesSql, {company, keys.dump()}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10)});
+  return out;
+}
+
+// Keyed rows summed in the order first met.
+struct Tally {
+  std::vector<std::string> order;
+  std::map<std::string, std::pair<std::string, Paise>> rows;
+  void add(const std::string& key, const std::string& label, Paise p) {
+    auto [it, fresh] = rows.try_emplace(key, label, 0);
+    if (fresh) order.push_back(key);
+    it->second.second += p;
+  }
+};
+
+// A voucher without a party (a journal to a Purchase ledger) counts under one row of its own.
+std::string partyKey(const Voucher& v) {
+  return !v.partyGuid.empty() ? v.partyGuid : !v.partyName.empty() ? v.partyName : std::string("no_party");
+}
+std::string partyLabel(const Voucher& v) { return v.partyName.empty() ? std::string("No party") : v.partyName; }
+
+struct Question {
+  const char* id;
+  const char* wording;
+  const char* entity;
+  bool items, debitNotesOnly, months, needsSupplier, needsItem;
+};
+const Question kQuestions[] = {
+    {"purchase.suppliers", "Who did we buy from?", "supplier", false, false, false, false, false},
+    {"purchase.ledgers", "Purchases by Purchase ledger", "purchase_ledger", false, false, false, false, false},
+    {"purchase.trend", "How did purchases move month by month?", "purchase", false, false, true, false, false},
+    {"purchase.returns", "Which suppliers did we send debit notes to?", "supplier", false, true, false, false, false},
+    {"purchase.items.value", "Which items did we buy?", "item", true, false, false, false, false},
+    {"purchase.items.returns", "Which items went back on debit notes?", "item", true, true, false, false, false},
+    {"purchase.supplier_total", "How much did we buy from this supplier?", "supplier", false, false, false, true, false},
+    {"purchase.supplier_trend", "Purchases from this supplier by month", "supplier", false, false, true, true, false},
+    {"purchase.items.supplier_items", "Which items did we buy from this supplier?", "item", true, false, false, true, false},
+    {"purchase.items.suppliers", "Who did we buy this item from?", "supplier", false, false, false, false, true},
+};
+
+std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
+  if (!json::has(request, key)) return fallback;
+  const std::optional<qint64> v = json::integer(request, key);
+  if (!v || *v < low || *v > high)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " + std::to_string(low) +
+                                                         " to " + std::to_string(high));
+  return *v;
+}
+
+std::string booksEnd(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                             " AND voucher_day IS NOT NULL",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+}  // namespace purchase_rows
+
+namespace cloud_standin {
+
+namespace pr = purchase_rows;
+
+std::string purchaseListRevision(pg_conn* conn, const std::string& company) {
+  // The synced rows as they stand: any upload changes it.
+  const auto rows = stored_rows::textRows(
+      conn, "SELECT count(*)::text || '-' || coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1", {company});
+  return rows.empty() ? std::string() : "rows-" + rows[0][0].value_or("");
+}
+
+Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  pr::Paise bills = 0, notes = 0, other = 0;
+  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, pr::purchaseLedgers(conn, company)))
+    (v.cls == "purchase" ? bills : v.cls == "debit_note" ? notes : other) += v.value;
+  return Json::array({Json{{"key", "bills"}, {"label", "Purchase bills"}, {"kind", "money"}, {"value", pr::decimal(bills)}},
+                      Json{{"key", "debit_notes"}, {"label", "Purchase Debit Notes"}, {"kind", "money"}, {"value", pr::decimal(notes)}},
+                      Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::decimal(other)}}});
+}
+
+Json purchaseQuestion(pg_conn* conn, const Json& request) {
+  const std::string id = json::toStd(json::textOf(request, "question_id"));
+  const pr::Question* q = nullptr;
+  for (const pr::Question& candidate : pr::kQuestions)
+    if (id == candidate.id) q = &candidate;
+  if (!q) throw IngestRefusalError(400, "unknown_question", "No purchase question " + id + " is answered here.");
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
+  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  if (!pr::isYmd(from) || !pr::isYmd(to) || to < from || pr::dayOf(from).daysTo(pr::dayOf(to)) > pr::kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last, at most ten years apart");
+  const std::int64_t offset = pr::bounded(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = pr::bounded(request, "limit", 10, 1, pr::kMaxLimit);
+  const std::string supplier = json::toStd(json::textOf(request, "supplier_guid"));
+  const std::string item = json::toStd(json::textOf(request, "item_guid"));
+
+  // The selection echoed key for key, as sent.
+  Json selection{{"company_guid", company}, {"from_date", from}, {"to_date", to}};
+  for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+    if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+  selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+
+  std::string state = "available";
+  if (q->needsSupplier && supplier.empty()) state = "needs_supplier";
+  if (q->needsItem && item.empty()) state = "needs_item";
+
+  pr::Tally tally;
+  pr::Paise total = 0, withoutItems = 0;
+  bool any = false;
+  if (state == "available") {
+    const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
+    std::vector<pr::Voucher> all = pr::vouchers(conn, company, from, to, ledgers);
+    std::vector<pr::Voucher> vs;
+    for (pr::Voucher& v : all)
+      if ((!q->debitNotesOnly || v.cls == "debit_note") && (!q->needsSupplier || pr::partyKey(v) == supplier)) vs.push_back(std::move(v));
+    std::map<std::string, const pr::Voucher*> byKey;
+    for (const pr::Voucher& v : vs) byKey[v.key] = &v;
+    const std::vector<pr::ItemLine> lines = (q->items || q->needsItem) ? pr::itemLines(conn, company, vs) : std::vector<pr::ItemLine>{};
+    std::set<std::string> withLines;
+    for (const pr::ItemLine& l : lines) withLines.insert(l.voucher);
+    for (const pr::Voucher& v : vs)
+      if (!withLines.count(v.key)) withoutItems += v.value;
+    if (q->months)
+      for (QDate m(pr::dayOf(from).year(), pr::dayOf(from).month(), 1); m <= pr::dayOf(to); m = m.addMonths(1))
+        tally.add(m.toString(QStringLiteral("yyyyMM")).toStdString(), m.toString(QStringLiteral("MMM yyyy")).toStdString(), 0);
+    if (q->items) {
+      for (const pr::ItemLine& l : lines) {
+        tally.add(l.guid.empty() ? l.name : l.guid, l.name, l.value);
+        total += l.value;
+        any = true;
+      }
+    } else if (q->needsItem) {
+      for (const pr::ItemLine& l : lines) {
+        if ((l.guid.empty() ? l.name : l.guid) != item) continue;
+        const pr::Voucher& v = *byKey.at(l.voucher);
+        tally.add(pr::partyKey(v), pr::partyLabel(v), l.value);
+        total += l.value;
+        any = true;
+      }
+    } else {
+      std::map<std::string, std::string> ledgerGuid;
+      for (const pr::PurchaseLedger& l : ledgers) ledgerGuid[l.name] = l.guid.empty() ? l.name : l.guid;
+      for (const pr::Voucher& v : vs) {
+        if (std::string_view(q->id) == "purchase.ledgers")
+          for (const auto& [name, p] : v.byLedger) tally.add(ledgerGuid[name], name, p);
+        else if (q->months)
+          tally.add(v.day.substr(0, 6), "", v.value);
+        else if (std::string_view(q->id) != "purchase.supplier_total")
+          tally.add(pr::partyKey(v), pr::partyLabel(v), v.value);
+        total += v.value;
+        any = true;
+      }
+    }
+    if (!any) state = "no_activity";
+  }
+
+  // Largest first (a month list in month order; debit notes by size), then by key so pages stay stable.
+  std::vector<std::string> keys = tally.order;
+  if (!q->months)
+    std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+      const pr::Paise va = tally.rows.at(a).second, vb = tally.rows.at(b).second;
+      const pr::Paise sa = q->debitNotesOnly ? -va : va, sb = q->debitNotesOnly ? -vb : vb;
+      return sa != sb ? sa > sb : a < b;
+    });
+  if (state != "available") keys.clear();
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(keys.size()) && i < offset + limit; ++i) {
+    const auto& [label, p] = tally.rows.at(keys[size_t(i)]);
+    rows.push_back({{"key", keys[size_t(i)]}, {"label", label.empty() ? keys[size_t(i)] : label}, {"value", pr::decimal(p)}, {"kind", "money"}});
+  }
+  const std::int64_t count = std::int64_t(keys.size()), shown = std::int64_t(rows.size());
+  const bool more = offset + shown < count;
+  Json reply{{"question_id", id},
+             {"question",
+              {{"id", id},
+               {"wording", q->wording},
+               {"destination", "built_purchase_question"},
+               {"basis_line", "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST"},
+               {"tags", {{"entity", {q->entity}}, {"variable", {"net_purchase"}}, {"answer", {"list"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"state", state},
+             {"selection", std::move(selection)},
+             {"hero", {{"label", "Net purchase"}, {"value", state == "available" ? Json(pr::decimal(total)) : Json(nullptr)}, {"kind", "money"}}},
+             {"list_revision", purchaseListRevision(conn, company)},
+             {"rows", std::move(rows)},
+             {"row_count", count},
+             {"shown_count", shown},
+             {"has_more", more},
+             {"field_info", {{"value", "Net debit to the Purchase ledgers in the period, before GST."}}},
+             {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Name"}}, Json{{"key", "value"}, {"label", "Net purchase"}}})},
+                         {"complete", false},
+                         {"rows", Json::array()}}},
+             {"coverage", {{"selected_period", {{"from_date", from}, {"to_date", to}}}}}};
+  if (more) reply["next_offset"] = offset + shown;
+  if (q->items) reply["item_bridge"] = {{"purchase_without_items", pr::decimal(withoutItems)}};
+  if (const std::string end = pr::booksEnd(conn, company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  return reply;
+}
+
+}  // namespace cloud_standin

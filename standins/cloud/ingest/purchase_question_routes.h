@@ -1,0 +1,24 @@
+#pragma once
+// The purchase questions beside the overview, answered through "getFinalPurchaseQuestion" by SQL with bound
+// parameters over the counting vouchers (cancelled, deleted and optional ones left out) that post to the
+// ledgers under Purchase Accounts: by supplier (the voucher's party), by Purchase ledger, by month, Debit
+// Notes by supplier and by item, item lines by item, and one supplier's or one item's share. Values are net
+// debit to those ledgers (debit notes reduce them); pages of at most 500 rows by offset, every page under one
+// `list_revision` of the company's synced rows; `item_bridge.purchase_without_items` is the purchase value on
+// vouchers without item lines; `coverage.books_end_ymd` the last counting day.
+#include "core/json.h"
+
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+// A question other than "purchase.overview"; 400 "unknown_question" for an id it does not answer.
+Json purchaseQuestion(pg_conn* conn, const Json& request);
+// The overview's split of net purchases by voucher class ("bills", "debit_notes", "other"), and the
+// revision its pages are under.
+Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+std::string purchaseListRevision(pg_conn* conn, const std::string& company);
+
+}  // namespace cloud_standin
