@@ -17,8 +17,8 @@ namespace compose_purchase_test {
 using namespace compose;
 using testing_support::run;
 
-const ComposePurchaseSpec& spec(const char* id) {
-  for (const ComposePurchaseSpec& s : composePurchaseSpecs())
+const ComposePurchaseAsk& ask(const char* id) {
+  for (const ComposePurchaseAsk& s : composePurchaseAsks())
     if (std::string_view(s.id) == id) return s;
   throw std::logic_error(id);
 }
@@ -89,7 +89,7 @@ void runCases(const QList<Case>& cases) {
     if (c.names.contains(QStringLiteral("item"))) pages[0]["selection"]["item_guid"] = "I9";
     c.change(pages);
     std::optional<ComposeRead> got;
-    EXPECT_EQ(failure([&] { got = composeReadFromPurchasePages(request(c.id, c.names), spec(c.id), pages); }), c.outcome);
+    EXPECT_EQ(failure([&] { got = composeReadFromPurchasePages(request(c.id, c.names), ask(c.id), pages); }), c.outcome);
     if (got && c.check) c.check(*got);
   }
 }
@@ -132,7 +132,7 @@ TEST(PurchaseReaderCases, Echoes) {
        [](auto& p) { p.push_back(page("purchase.suppliers", Json::array())); p[1]["selection"]["company_guid"] = "C2"; },
        QStringLiteral("reply is for a different selection")},
   });
-  EXPECT_EQ(failure([] { composeReadFromPurchasePages(request("purchase.suppliers"), spec("purchase.suppliers"), {}); }),
+  EXPECT_EQ(failure([] { composeReadFromPurchasePages(request("purchase.suppliers"), ask("purchase.suppliers"), {}); }),
             QStringLiteral("no Purchase reply"));
 }
 

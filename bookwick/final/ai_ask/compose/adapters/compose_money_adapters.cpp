@@ -318,13 +318,13 @@ QCoro::Task<ComposeRead> readExpense(CallRoutePtr cloud, ComposeRequest r, QStri
 
 // --- Cash and bank --------------------------------------------------------------------------------
 
-struct CashSpec {
+struct CashAsk {
   const char* id;
   const char* label;
   const char* side;
   const char* movement;
 };
-constexpr CashSpec kCashSpecs[] = {
+constexpr CashAsk kCashAsks[] = {
     {"cash_bank.received.all.v1", "Money received", "in", "external"},
     {"cash_bank.paid.all.v1", "Money paid", "out", "external"},
     {"cash_bank.internal_transfers.v1", "Moved between own cash and bank accounts", "in", "internal"},
@@ -564,14 +564,14 @@ ComposeRead composeReadFromBankAccounts(const ComposeRequest& r, const Json& rep
 }
 
 ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json& reply) {
-  const CashSpec* spec = nullptr;
-  for (const CashSpec& s : kCashSpecs)
-    if (r->id == QLatin1String(s.id)) spec = &s;
-  if (!spec) refuse("not a cash and bank question");
-  const QString id = QString::fromLatin1(spec->id);
+  const CashAsk* ask = nullptr;
+  for (const CashAsk& s : kCashAsks)
+    if (r->id == QLatin1String(s.id)) ask = &s;
+  if (!ask) refuse("not a cash and bank question");
+  const QString id = QString::fromLatin1(ask->id);
   if (!echoes(json::find(reply, "question_id"), id)) refuse("not this question");
   const Json* sel = mapOf(json::find(reply, "selections"));
-  const QString side = QString::fromLatin1(spec->side), movement = QString::fromLatin1(spec->movement);
+  const QString side = QString::fromLatin1(ask->side), movement = QString::fromLatin1(ask->movement);
   const Json* groupView = at(sel, "group_view");
   if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
       !echoes(at(sel, "to_date"), r->to) || !echoes(at(sel, "side"), side) ||
@@ -582,7 +582,7 @@ ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json&
   for (const char* key : {"money_ledger_guid", "counter_group", "counter_ledger_guid"})
     if (!absentOrNull(at(sel, key))) refuse("reply carries a narrower selection");
   const bool internal = movement == QLatin1String("internal");
-  ComposeReadFields f = base(r, id, QString::fromUtf8(spec->label), internal ? internalBasis() : externalBasis());
+  ComposeReadFields f = base(r, id, QString::fromUtf8(ask->label), internal ? internalBasis() : externalBasis());
   const Json* state = json::find(reply, "state");
   if (echoes(state, QStringLiteral("unavailable")))
     return unavailable(std::move(f), QStringLiteral("Some vouchers are incomplete in the synced books"));
@@ -738,14 +738,14 @@ QList<ComposeAdapter> composeMoneyAdapters(CallRoutePtr rpc, CallRoutePtr cloud)
                &composeReadFromBankAccounts, true);
   out << asked("bank.balance_position.v1", "Money in bank", balanceBody("bank.balance_position.v1"),
                &composeReadFromBankBalance, true);
-  for (const CashSpec& spec : kCashSpecs) {
-    out << asked(spec.id, spec.label,
-                 [spec](const ComposeRequest& r) {
-                   return Json{{"report_id", spec.id},         {"company_guid", json::toStd(r->companyGuid)},
+  for (const CashAsk& ask : kCashAsks) {
+    out << asked(ask.id, ask.label,
+                 [ask](const ComposeRequest& r) {
+                   return Json{{"report_id", ask.id},         {"company_guid", json::toStd(r->companyGuid)},
                                {"from_date", json::toStd(r->from)}, {"to_date", json::toStd(r->to)},
-                               {"side", spec.side},             {"money_scope", "all"},
+                               {"side", ask.side},             {"money_scope", "all"},
                                {"counter_scope", "all"},        {"group_view", false},
-                               {"movement", spec.movement}};
+                               {"movement", ask.movement}};
                  },
                  &composeReadFromCashBankMovement, false);
   }

@@ -41,23 +41,23 @@ std::optional<double> amountOrFail(const Json* v, const char* failure) {
 
 const QString kDefaultBasis = QStringLiteral("Purchase Accounts before GST");
 
-// The chosen supplier's or item's GUID when the spec needs that kind; nothing when it does not.
-std::optional<QString> chosen(const ComposeRequest& r, const ComposePurchaseSpec& spec, const QString& kind) {
-  if (!spec.needs || kind != QLatin1String(spec.needs)) return std::nullopt;
+// The chosen supplier's or item's GUID when the ask needs that kind; nothing when it does not.
+std::optional<QString> chosen(const ComposeRequest& r, const ComposePurchaseAsk& ask, const QString& kind) {
+  if (!ask.needs || kind != QLatin1String(ask.needs)) return std::nullopt;
   const auto it = r->names.constFind(kind);
   if (it != r->names.constEnd() && (*it)->key == kind && !(*it)->guid.trimmed().isEmpty()) return (*it)->guid;
   throw ArgumentError(QStringLiteral("this question needs one chosen ") + kind);
 }
 
-void checkEcho(const ComposeRequest& r, const ComposePurchaseSpec& spec, const Json& page) {
+void checkEcho(const ComposeRequest& r, const ComposePurchaseAsk& ask, const Json& page) {
   const Json* sel = mapOf(json::find(page, "selection"));
-  if (!sel || !echoes(json::find(page, "question_id"), QString::fromLatin1(spec.id)) ||
+  if (!sel || !echoes(json::find(page, "question_id"), QString::fromLatin1(ask.id)) ||
       !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
       !echoes(at(sel, "to_date"), r->to))
     refuse("reply is for a different selection");
   for (const char* kind : {"ledger", "item"}) {
     const Json* echoed = at(sel, std::string_view(kind) == "ledger" ? "supplier_guid" : "item_guid");
-    const bool needed = spec.needs && std::string_view(spec.needs) == kind;
+    const bool needed = ask.needs && std::string_view(ask.needs) == kind;
     if (needed) {
       const auto it = r->names.constFind(QString::fromLatin1(kind));
       if (it == r->names.constEnd() || !echoes(echoed, (*it)->guid)) refuse("reply is for a different scope");
@@ -124,9 +124,9 @@ QList<ComposeRow> answerRows(const std::vector<Json>& pages, bool monthly) {
 
 }  // namespace
 
-const std::vector<ComposePurchaseSpec>& composePurchaseSpecs() {
+const std::vector<ComposePurchaseAsk>& composePurchaseAsks() {
   using R = ComposePurchaseRows;
-  static const std::vector<ComposePurchaseSpec> specs{
+  static const std::vector<ComposePurchaseAsk> asks{
       {R::components, false, false, "purchase.overview", "Net purchases", true, false, nullptr},
       {R::answer, false, false, "purchase.suppliers", "Purchases by supplier", true, false, nullptr},
       {R::answer, false, false, "purchase.ledgers", "Purchases by Purchase ledger", true, false, nullptr},
@@ -139,7 +139,7 @@ const std::vector<ComposePurchaseSpec>& composePurchaseSpecs() {
       {R::answer, true, false, "purchase.items.supplier_items", "Items bought from this supplier", true, false, "ledger"},
       {R::answer, false, false, "purchase.items.suppliers", "Suppliers of this item", true, false, "item"},
   };
-  return specs;
+  return asks;
 }
 
 std::optional<QString> composePurchaseRowKind(const QString& id) {
@@ -155,15 +155,15 @@ std::optional<QString> composePurchaseRowKind(const QString& id) {
   return it == kinds.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
-ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposePurchaseSpec& spec,
+ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposePurchaseAsk& ask,
                                          const std::vector<Json>& pages) {
   if (pages.empty()) refuse("no Purchase reply");
-  for (const Json& page : pages) checkEcho(r, spec, page);
+  for (const Json& page : pages) checkEcho(r, ask, page);
   const Json& first = pages.front();
 
   ComposeReadFields f;
-  f.id = QString::fromLatin1(spec.id);
-  f.label = QString::fromUtf8(spec.label);
+  f.id = QString::fromLatin1(ask.id);
+  f.label = QString::fromUtf8(ask.label);
   f.from = r->from;
   f.to = r->to;
   f.basisLine = composeTextReader(json::find(first, "basis"))
@@ -191,12 +191,12 @@ ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposeP
   const std::optional<double> headline = amountOrFail(at(hero, "value"), "Purchase headline is not a figure");
 
   QList<ComposeRow> rows;
-  if (spec.listsRows)
-    rows = spec.rows == ComposePurchaseRows::components ? componentRows(first) : answerRows(pages, spec.monthly);
+  if (ask.listsRows)
+    rows = ask.rows == ComposePurchaseRows::components ? componentRows(first) : answerRows(pages, ask.monthly);
 
   QStringList notes;
   std::optional<double> bridge;
-  if (spec.itemLevel) {
+  if (ask.itemLevel) {
     bridge = composeMoneyReader(at(mapOf(json::find(first, "item_bridge")), "purchase_without_items"));
     if (bridge && !composeIsZero(*bridge))
       notes << composeFriendlyRange(r->from, r->to) + QStringLiteral(": ") + OnbFmt::money(std::fabs(*bridge)) +
@@ -211,7 +211,7 @@ ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposeP
                        std::move(notes));
   if (available) {
     if (state == QLatin1String("available") && !headline) refuse("Purchase answer has no headline");
-    const bool more = spec.listsRows && isTrue(json::find(pages.back(), "has_more"));
+    const bool more = ask.listsRows && isTrue(json::find(pages.back(), "has_more"));
     const ComposeState s = state == QLatin1String("available_with_gap") || more ? ComposeState::partial : ComposeState::ready;
     return finish(std::move(f), s, headline, std::move(rows), std::move(notes));
   }
@@ -219,12 +219,12 @@ ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposeP
   return finish(std::move(f), ComposeState::zero, 0.0, std::move(rows), std::move(notes));
 }
 
-QCoro::Task<ComposeRead> composeReadPurchase(PurchaseQuestionApi api, ComposeRequest r, ComposePurchaseSpec spec) {
+QCoro::Task<ComposeRead> composeReadPurchase(PurchaseQuestionApi api, ComposeRequest r, ComposePurchaseAsk ask) {
   // Both choices before any request: a missing one fails with nothing sent.
-  const std::optional<QString> supplier = chosen(r, spec, QStringLiteral("ledger"));
-  const std::optional<QString> item = chosen(r, spec, QStringLiteral("item"));
+  const std::optional<QString> supplier = chosen(r, ask, QStringLiteral("ledger"));
+  const std::optional<QString> item = chosen(r, ask, QStringLiteral("item"));
   PurchaseQuestionScope scope;
-  scope.questionId = QString::fromLatin1(spec.id);
+  scope.questionId = QString::fromLatin1(ask.id);
   scope.companyGuid = r->companyGuid;
   scope.fromDate = r->from;
   scope.toDate = r->to;
@@ -235,29 +235,29 @@ QCoro::Task<ComposeRead> composeReadPurchase(PurchaseQuestionApi api, ComposeReq
   for (int page = 0; page < 20; ++page) {
     pages.push_back(co_await api.load(scope, false, 500, offset));
     const Json& got = pages.back();
-    if (!spec.listsRows || !purchaseAvailable(&got) || !isTrue(json::find(got, "has_more"))) break;
+    if (!ask.listsRows || !purchaseAvailable(&got) || !isTrue(json::find(got, "has_more"))) break;
     const std::optional<qint64> next = json::integer(got, "next_offset");
     if (!next || *next <= offset) refuse("Purchase paging did not advance");
     offset = *next;
   }
-  co_return composeReadFromPurchasePages(r, spec, pages);
+  co_return composeReadFromPurchasePages(r, ask, pages);
 }
 
 QList<ComposeAdapter> composePurchaseAdapters(CallRoutePtr rpc) {
   const PurchaseQuestionApi api(std::move(rpc));
   QList<ComposeAdapter> out;
-  for (const ComposePurchaseSpec& spec : composePurchaseSpecs()) {
+  for (const ComposePurchaseAsk& ask : composePurchaseAsks()) {
     ComposeAdapter a;
-    a.id = QString::fromLatin1(spec.id);
-    a.label = QString::fromUtf8(spec.label);
-    // Not a coroutine itself: the read's frame holds its own copies of the client and the spec.
-    a.read = [api, spec](ComposeRequest r) { return composeReadPurchase(api, std::move(r), spec); };
+    a.id = QString::fromLatin1(ask.id);
+    a.label = QString::fromUtf8(ask.label);
+    // Not a coroutine itself: the read's frame holds its own copies of the client and the ask.
+    a.read = [api, ask](ComposeRequest r) { return composeReadPurchase(api, std::move(r), ask); };
     a.acrossPeriods = true;
-    a.listsRows = spec.listsRows;
-    a.monthlySeries = spec.monthly;
-    a.magnitude = spec.reducesPurchases;
+    a.listsRows = ask.listsRows;
+    a.monthlySeries = ask.monthly;
+    a.magnitude = ask.reducesPurchases;
     a.lists = composePurchaseRowKind(a.id);
-    if (spec.needs) a.nameKinds = {QString::fromLatin1(spec.needs)};
+    if (ask.needs) a.nameKinds = {QString::fromLatin1(ask.needs)};
     out << a;
   }
   return out;

@@ -1,8 +1,8 @@
 #pragma once
 // The purchase group of the compose registry: eleven adapters over the purchase question, one table of
-// specs read through one purchase client. A read fetches up to 20 pages of 500 rows, checks each page's
+// asks read through one purchase client. A read fetches up to 20 pages of 500 rows, checks each page's
 // echo and that the pages agree, and turns them into one read. The reader is a pure function of its
-// request, spec and pages and throws FormatError at the first mismatch; a step without the supplier or item
+// request, ask and pages and throws FormatError at the first mismatch; a step without the supplier or item
 // it needs throws ArgumentError before anything is sent.
 #include "ai_ask/compose/compose_adapter.h"
 #include "core/call_route.h"
@@ -16,10 +16,10 @@
 
 namespace compose {
 
-// Where a spec's rows come from: the first page's voucher split, or the rows of every page in order.
+// Where an ask's rows come from: the first page's voucher split, or the rows of every page in order.
 enum class ComposePurchaseRows { components, answer };
 
-struct ComposePurchaseSpec {
+struct ComposePurchaseAsk {
   ComposePurchaseRows rows;
   bool itemLevel;
   bool reducesPurchases;
@@ -31,15 +31,15 @@ struct ComposePurchaseSpec {
 };
 
 // The eleven, in the registry's order.
-const std::vector<ComposePurchaseSpec>& composePurchaseSpecs();
+const std::vector<ComposePurchaseAsk>& composePurchaseAsks();
 // The kind of name a question's rows are, or none.
 std::optional<QString> composePurchaseRowKind(const QString& id);
 
 // rpc: the registry's route; none is the cloud client.
 QList<ComposeAdapter> composePurchaseAdapters(CallRoutePtr rpc);
 
-QCoro::Task<ComposeRead> composeReadPurchase(PurchaseQuestionApi api, ComposeRequest request, ComposePurchaseSpec spec);
-ComposeRead composeReadFromPurchasePages(const ComposeRequest& request, const ComposePurchaseSpec& spec,
+QCoro::Task<ComposeRead> composeReadPurchase(PurchaseQuestionApi api, ComposeRequest request, ComposePurchaseAsk ask);
+ComposeRead composeReadFromPurchasePages(const ComposeRequest& request, const ComposePurchaseAsk& ask,
                                          const std::vector<Json>& pages);
 
 }  // namespace compose
