@@ -2,15 +2,19 @@
 // them: the reply mapped to the wizard's rows (goal: under 5 us per ledger), the ledger pick sheet over every
 // ledger drawn from its opening to its first frame (goal: at most twice the 10-ledger case) and a keystroke
 // in its search to the laid-out, drawn list (goal: under 16 ms), the same keystroke in the item line sheet over
-// every stock item (goal: under 16 ms), and the totals strip of a 200-line invoice after one change (goal:
-// under 1 ms).
+// every stock item (goal: under 16 ms), the totals strip of a 200-line invoice after one change (goal: under
+// 1 ms), the queued-voucher payload of that invoice (goal: under 2 ms), and the pending list: its first frame
+// with 100 cards (goal: at most twice 10) and a silent reload of the same rows (goal: no card rebuilt).
 #include <benchmark/benchmark.h>
 
 #include "bench/large_books_masters.h"
 #include "models/voucher_masters.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/mobile_pending_vouchers_screen.h"
+#include "services/voucher_queue/cloud_voucher_queue_service.h"
 #include "screens/mobile/wizard_item_sheet.h"
 #include "screens/mobile/wizard_pick_list.h"
+#include "services/voucher_draft/draft_payload.h"
 #include "services/voucher_draft/voucher_draft.h"
 #include "standins/sample_books/sample_books.h"
 #include "tests/support/test_support.h"
@@ -220,6 +224,166 @@ void BM_TotalsStripOf200Lines(benchmark::State& s) {
 }
 BENCHMARK(BM_TotalsStripOf200Lines)->Unit(benchmark::kMicrosecond);
 
+double payloadMs = 0;
+
+// The queued-voucher payload of a 200-line invoice, built and written as the text the queue carries.
+void BM_PayloadOf200Lines(benchmark::State& s) {
+  vd::VoucherDraft d;
+  vd::VoucherTypeRow sales;
+  sales.name = sales.primaryType = QStringLiteral("Sales");
+  sales.voucherTypeGuid = QStringLiteral("vt-sales");
+  d.voucherType = sales;
+  d.companyState = d.placeOfSupply = QStringLiteral("Maharashtra");
+  const auto ledger = [](const char* guid) {
+    vd::LedgerRow l;
+    l.ledgerGuid = QString::fromLatin1(guid);
+    return l;
+  };
+  d.partyLedger = ledger("party");
+  d.partyLedger->isBillWise = true;
+  d.salesLedger = ledger("sales");
+  d.cgstLedger = ledger("cgst");
+  d.sgstLedger = ledger("sgst");
+  d.roundOffLedger = ledger("round");
+  for (int i = 0; i < 200; ++i) {
+    vd::ItemLine line;
+    line.stockItemGuid = QStringLiteral("item-%1").arg(i);
+    line.godownGuid = QStringLiteral("main");
+    line.unit = QStringLiteral("Nos");
+    line.quantity = 1 + i % 7;
+    line.rate = 100.25 + i;
+    line.cgstRate = line.sgstRate = (i % 3 == 0) ? 9 : 2.5;
+    line.gstKnown = true;
+    d.items.append(line);
+  }
+  const vd::DraftFigures figures = vd::computeFigures(d);
+  vd::QueueTexts texts;
+  texts.date = QDate(2025, 4, 5);
+  texts.remoteId = QStringLiteral("3f2a9c1e-77b0-4d1a-9e55-0123456789ab");
+  QElapsedTimer t;
+  double best = 1e18;
+  for (auto _ : s) {
+    t.start();
+    const vd::QueuePayloadOutcome out = vd::buildInvoicePayload(d, figures, texts);
+    const QByteArray text = out.payload ? out.payload->toJsonText() : QByteArray();
+    benchmark::DoNotOptimize(text);
+    best = std::min(best, t.nsecsElapsed() / 1e6);
+  }
+  payloadMs = best;
+}
+BENCHMARK(BM_PayloadOf200Lines)->Unit(benchmark::kMicrosecond);
+
+// The pending list: its first frame with 100 cards against 10, and a silent reload that brings the same rows.
+double pendingFirst100Ms = 1e18, pendingFirst10Ms = 1e18, silentReloadMs = 1e18;
+int silentReloadSignals = -1, pendingLists = 0, silentReloads = 0;
+
+std::vector<voucher_queue::PendingVoucherRow> pendingRows(int n) {
+  static const char* statuses[] = {"queued", "held", "posting", "posted", "failed", "cancelled"};
+  std::vector<voucher_queue::PendingVoucherRow> rows;
+  for (int i = 0; i < n; ++i) {
+    voucher_queue::PendingVoucherRow r;
+    r.remoteId = QStringLiteral("r-%1").arg(i, 4, 10, QLatin1Char('0'));
+    r.companyGuid = QStringLiteral("co-1");
+    r.status = QString::fromLatin1(statuses[i % 6]);
+    r.payload.date = QStringLiteral("20250405");
+    r.payload.narration = QStringLiteral("Counter sale %1, two cartons and a box").arg(i);
+    for (const bool debit : {true, false}) {
+      voucher_queue::QueueEntry e;
+      e.ledgerGuid = QStringLiteral("l");
+      e.isDebit = debit;
+      e.amount = 1180 + i;
+      r.payload.entries.push_back(e);
+    }
+    if (r.status == QLatin1String("posted")) r.tallyVoucherId = QString::number(4000 + i);
+    if (r.status == QLatin1String("failed")) r.errorMessage = QStringLiteral("Ledger 'Cash' does not exist");
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+struct PendingPage {
+  std::unique_ptr<QObject> page;
+  MobilePendingVouchersScreenState* state = nullptr;
+};
+
+// From the page made to its first drawn frame with every card of `rows`.
+PendingPage openPending(const std::vector<voucher_queue::PendingVoucherRow>& rows, double* ms) {
+  SheetWindow& w = sheetWindow();
+  PendingVouchersServices services;
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> {
+    co_return QStringLiteral(R"({"user_id":42,"email":"asha@example.in","full_name":"Asha","is_verified":true,"created_at":"2026-01-01T00:00:00Z"})");
+  };
+  services.listForUser = [rows](QString) -> QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>> {
+    ++pendingLists;
+    co_return rows;
+  };
+  services.cancelQueued = [](QString, QString, QString) -> QCoro::Task<bool> { co_return false; };
+  services.discardHeld = [](QString, QString) -> QCoro::Task<bool> { co_return false; };
+  QElapsedTimer t;
+  t.start();
+  QQmlComponent c(&w.engine, QUrl(QStringLiteral("qrc:/Velmora/Mobile/MobilePendingVouchersScreen.qml")));
+  QObject* page = c.beginCreate(w.engine.rootContext());
+  if (!page) {
+    std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+    std::exit(1);
+  }
+  auto* state = qvariant_cast<MobilePendingVouchersScreenState*>(page->property("screenState"));
+  state->setServices(std::move(services));
+  auto* item = qobject_cast<QQuickItem*>(page);
+  item->setParentItem(w.quick()->contentItem());
+  item->setSize(w.quick()->size());
+  c.completeCreate();
+  while (state->loading() || state->cardRows().size() != rows.size()) QCoreApplication::processEvents();
+  QQuickTest::qWaitForPolish(w.quick());
+  (void)w.quick()->grabWindow();
+  *ms = double(t.nsecsElapsed()) / 1e6;
+  return {std::unique_ptr<QObject>(page), state};
+}
+
+void BM_PendingListFirstFrame(benchmark::State& s) {
+  const int n = int(s.range(0));
+  const auto rows = pendingRows(n);
+  for (auto _ : s) {
+    double ms = 0;
+    PendingPage p = openPending(rows, &ms);
+    (n == 100 ? pendingFirst100Ms : pendingFirst10Ms) = std::min(n == 100 ? pendingFirst100Ms : pendingFirst10Ms, ms);
+    s.SetIterationTime(ms / 1e3);
+    p.page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_PendingListFirstFrame)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_PendingListSilentReload(benchmark::State& s) {
+  const auto rows = pendingRows(100);
+  double ignored = 0;
+  PendingPage p = openPending(rows, &ignored);
+  int changes = 0;
+  QAbstractItemModel* model = p.state->cards();
+  const auto count = [&changes] { ++changes; };
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, count);
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, count);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, count);
+  QObject::connect(model, &QAbstractItemModel::modelReset, count);
+  QObject::connect(model, &QAbstractItemModel::layoutChanged, count);
+  const int listsBefore = pendingLists;
+  for (auto _ : s) {
+    QElapsedTimer t;
+    t.start();
+    p.state->tick();
+    while (p.state->loading()) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(sheetWindow().quick());
+    (void)sheetWindow().quick()->grabWindow();
+    silentReloadMs = std::min(silentReloadMs, double(t.nsecsElapsed()) / 1e6);
+  }
+  silentReloadSignals = changes;
+  silentReloads = pendingLists - listsBefore;
+  p.page.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_PendingListSilentReload)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,10 +404,16 @@ int main(int argc, char** argv) {
   const double medianItemKeyMs = itemKeyMs.empty() ? 0 : itemKeyMs[itemKeyMs.size() / 2];
   std::printf("masters to rows %.2f us per ledger (goal 5); pick sheet first frame %.1f ms over every ledger, %.1f ms "
               "over 10 (goal at most twice); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
-              "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1)\n",
-              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs);
+              "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1); "
+              "payload of 200 lines %.3f ms (goal 2)\n",
+              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs, payloadMs);
   std::printf("item sheet keystroke over every stock item to its laid-out list %.2f ms at the slowest, %.2f ms the "
               "median (goal 16)\n",
               slowestItemKeyMs, medianItemKeyMs);
+  std::printf("pending list first frame %.1f ms with 100 cards, %.1f ms with 10: x%.2f (goal at most x2, %s); a silent "
+              "reload of the same 100 rows %.2f ms, %d model signals over %d reloads (goal 0 cards rebuilt, %s)\n",
+              pendingFirst100Ms, pendingFirst10Ms, pendingFirst100Ms / pendingFirst10Ms,
+              pendingFirst100Ms <= 2 * pendingFirst10Ms ? "met" : "NOT met", silentReloadMs, silentReloadSignals,
+              silentReloads, silentReloadSignals == 0 && silentReloads > 0 ? "met" : "NOT met");
   return 0;
 }

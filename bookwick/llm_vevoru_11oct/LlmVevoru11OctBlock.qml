@@ -213,44 +213,175 @@ Item {
             }
         }
     }
+    // A table, each column as wide as its widest cell. Only the rows inside the scroller that holds the card
+    // (or the window) are made: a long answer's rows are laid out as they come into view.
     Component {
         id: tablePart
         Flickable {
             id: sideways
             objectName: root.block.key || ""
-            implicitHeight: table.height
+            readonly property var columns: root.block.columns || []
+            readonly property int rowCount: root.block.rows || 0
+            property var widths: []
+            // Each column's left edge, 16 apart.
+            readonly property var lefts: {
+                const out = []
+                let x = 0
+                for (let i = 0; i < columns.length; ++i) {
+                    out.push(x)
+                    x += (widths[i] || 0) + 16
+                }
+                return out
+            }
+            // One style for every cell, so a row's texts look nothing up.
+            readonly property var cellStyle: OnbPalette.style("caption", OnbPalette.context, OnbPalette.reportSupport,
+                                                              undefined, undefined, Font.Normal)
+            readonly property real headHeight: headProbe.implicitHeight
+            readonly property real rowHeight: cellProbe.implicitHeight + 4
+            readonly property real bodyTop: headHeight + 4
+            readonly property real bodyHeight: rowCount * rowHeight
+            // The part of the rows in view, from the top of the rows.
+            property real shownTop: 0
+            property real shownBottom: 0
+            property Item viewport: null
+            implicitHeight: headHeight + bodyHeight
             contentWidth: table.width
-            contentHeight: table.height
+            contentHeight: implicitHeight
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            Row {
+
+            function setWidth(i, w) {
+                const next = widths.slice()
+                next[i] = w
+                widths = next
+            }
+            function place() {
+                let top = 0
+                let bottom = 0
+                if (cellProbe.implicitHeight <= 0) {
+                    // No font yet: no row is made at a guessed height.
+                } else if (viewport) {
+                    const at = sideways.mapToItem(viewport, 0, bodyTop)
+                    top = -at.y
+                    bottom = viewport.height - at.y
+                } else if (sideways.Window.window) {
+                    const at = sideways.mapToItem(null, 0, bodyTop)
+                    top = -at.y
+                    bottom = sideways.Window.height - at.y
+                }
+                shownTop = Math.max(0, Math.min(bodyHeight, top))
+                shownBottom = Math.max(shownTop, Math.min(bodyHeight, bottom))
+                rowList.contentY = shownTop
+            }
+            // One empty element a row, so more rows are inserted after the ones made, not made again.
+            ListModel { id: rowModel }
+            function syncRows() {
+                if (rowModel.count > rowCount) rowModel.remove(rowCount, rowModel.count - rowCount)
+                if (rowModel.count < rowCount) {
+                    const added = []
+                    for (let i = rowModel.count; i < rowCount; ++i) added.push({})
+                    rowModel.append(added)
+                }
+                // A list keeps its current row made wherever it scrolls; this one has none.
+                rowList.currentIndex = -1
+            }
+            Component.onCompleted: {
+                syncRows()
+                for (let p = root.parent; p; p = p.parent)
+                    if (p.contentY !== undefined && p.flickableDirection !== undefined) {
+                        viewport = p
+                        break
+                    }
+                place()
+            }
+            onRowCountChanged: syncRows()
+            onBodyHeightChanged: place()
+            onRowHeightChanged: place()
+            Connections {
+                target: sideways.viewport
+                function onContentYChanged() { sideways.place() }
+                function onHeightChanged() { sideways.place() }
+                function onContentHeightChanged() { sideways.place() }
+            }
+            Connections {
+                target: root
+                function onYChanged() { sideways.place() }
+            }
+            Connections {
+                target: sideways.viewport ? null : sideways.Window.window
+                function onHeightChanged() { sideways.place() }
+            }
+
+            StyledText { id: headProbe; visible: false; role: "plain"; size: 12.5; weight: Font.Bold; text: "Ag" }
+            StyledText { id: cellProbe; visible: false; role: "caption"; text: "Ag" }
+            // The longest cells of a column in one text, one a line: its width is the widest line.
+            Repeater {
+                model: sideways.columns.length
+                Item {
+                    required property int index
+                    readonly property var modelData: sideways.columns[index] || ({})
+                    visible: false
+                    readonly property real w: Math.max(headMeasure.implicitWidth, cellsMeasure.implicitWidth)
+                    onWChanged: sideways.setWidth(index, w)
+                    Component.onCompleted: sideways.setWidth(index, w)
+                    StyledText { id: headMeasure; role: "plain"; size: 12.5; weight: Font.Bold; text: modelData.label || "" }
+                    StyledText { id: cellsMeasure; role: "caption"; text: modelData.widest || "" }
+                }
+            }
+
+            Item {
                 id: table
-                spacing: 16
-                Repeater {
-                    model: root.block.columns || []
-                    Column {
-                        id: tableColumn
-                        required property var modelData
-                        required property int index
-                        objectName: "llm-vevoru-table-column-" + index
-                        spacing: 4
+                width: {
+                    let w = 0
+                    for (let i = 0; i < sideways.columns.length; ++i) w += (sideways.widths[i] || 0) + (i > 0 ? 16 : 0)
+                    return w
+                }
+                height: sideways.implicitHeight
+                Row {
+                    spacing: 16
+                    Repeater {
+                        model: sideways.columns.length
                         StyledText {
-                            anchors.right: tableColumn.modelData.numeric ? parent.right : undefined
+                            required property int index
+                            readonly property var modelData: sideways.columns[index] || ({})
+                            objectName: "llm-vevoru-table-column-" + index
+                            width: sideways.widths[index] || 0
+                            horizontalAlignment: modelData.numeric ? Text.AlignRight : Text.AlignLeft
                             role: "plain"
                             size: 12.5
                             weight: Font.Bold
                             tint: OnbPalette.ink
-                            text: tableColumn.modelData.label
+                            text: modelData.label || ""
                         }
+                    }
+                }
+                ListView {
+                    id: rowList
+                    objectName: (root.block.key || "") + "-rows"
+                    y: sideways.bodyTop + sideways.shownTop
+                    width: table.width
+                    height: sideways.shownBottom - sideways.shownTop
+                    interactive: false
+                    cacheBuffer: 0
+                    model: rowModel
+                    delegate: Item {
+                        id: tableRow
+                        required property int index
+                        width: table.width
+                        height: sideways.rowHeight
                         Repeater {
-                            model: tableColumn.modelData.cells
-                            StyledText {
-                                required property string modelData
-                                anchors.right: tableColumn.modelData.numeric ? parent.right : undefined
-                                role: "caption"
-                                tint: OnbPalette.reportSupport
-                                text: modelData
+                            model: sideways.columns.length
+                            Text {
+                                required property int index
+                                readonly property var column: sideways.columns[index] || ({})
+                                x: sideways.lefts[index] || 0
+                                width: sideways.widths[index] || 0
+                                horizontalAlignment: column.numeric ? Text.AlignRight : Text.AlignLeft
+                                textFormat: Text.PlainText
+                                font: sideways.cellStyle.font
+                                color: sideways.cellStyle.color
+                                text: column.cells ? column.cells[tableRow.index] || "" : ""
                             }
                         }
                     }

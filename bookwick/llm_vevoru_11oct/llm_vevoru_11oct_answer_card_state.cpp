@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <numeric>
 #include <nlohmann/json.hpp>
 
 namespace llm_vevoru_card {
@@ -76,6 +77,20 @@ void line(Blocks& out, const QString& key, const QString& name, const QStringLis
                           {QStringLiteral("bottom"), 6.0}});
 }
 
+// The cells a column's width is measured on, one a line: the longest few by characters, since measuring
+// every cell of a long answer costs more than drawing the rows in view.
+QString longestCells(const QStringList& cells) {
+  constexpr int kMeasured = 8;
+  std::vector<int> order(std::size_t(cells.size()));
+  std::iota(order.begin(), order.end(), 0);
+  const auto longer = [&](int x, int y) { return cells[x].size() > cells[y].size(); };
+  const auto cut = order.begin() + std::min<std::ptrdiff_t>(kMeasured, std::ptrdiff_t(order.size()));
+  std::partial_sort(order.begin(), cut, order.end(), longer);
+  QStringList out;
+  for (auto it = order.begin(); it != cut; ++it) out.append(cells[*it]);
+  return out.join(u'\n');
+}
+
 void rowsView(Blocks& out, const LlmVevoru11OctAnswer& a, int leaveOut) {
   std::vector<int> shown;
   for (int c = 0; c < a.columns.size(); ++c)
@@ -114,7 +129,8 @@ void rowsView(Blocks& out, const LlmVevoru11OctAnswer& a, int leaveOut) {
     for (int r = 0; r < n; ++r) cells.append(llm_vevoru_cells::cell(a.cell(r, c), role));
     columns.append(QVariantMap{{QStringLiteral("label"), a.columns[c].label},
                                {QStringLiteral("numeric"), role != u"text" && role != u"date"},
-                               {QStringLiteral("cells"), cells}});
+                               {QStringLiteral("cells"), cells},
+                               {QStringLiteral("widest"), longestCells(cells)}});
   }
   out.add(kPrefix + QStringLiteral("table"),
           {{QStringLiteral("t"), QStringLiteral("table")}, {QStringLiteral("columns"), columns},

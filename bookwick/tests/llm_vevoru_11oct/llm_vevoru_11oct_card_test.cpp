@@ -8,6 +8,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -346,6 +347,69 @@ TEST(FallbackAnswerCases, TheViewLoadsMoreRowsOnATap) {
   ASSERT_TRUE(d.h.settleUntil([&] { return d.find("llm-vevoru-row-39") != nullptr; }));
   EXPECT_FALSE(d.find("llm-vevoru-load-more"));
   EXPECT_EQ(d.text("llm-vevoru-cut"), QStringLiteral("<missing llm-vevoru-cut>"));
+  EXPECT_TRUE(d.h.warnings().isEmpty()) << d.h.warnings().join("\n").toStdString();
+}
+
+// A long table makes only the rows in view of the page scrolling it, and makes the others as the page
+// scrolls to them, each column as wide as its widest cell.
+TEST(FallbackAnswerCases, ALongTableMakesOnlyTheRowsInView) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 1000; ++i) rows.push_back(Json::array({"Row " + std::to_string(i), 100 + i, i, i % 7, "20250101"}));
+  Drawn d(answer(Json{{"columns", cols({{"Party", "text"}, {"Net", "money"}, {"Bills", "count"}, {"Qty", "qty"},
+                                        {"On", "date"}})},
+                      {"rows", rows}}));
+  ASSERT_TRUE(d.state);
+  const auto rowTexts = [&] {
+    std::vector<QQuickItem*> out;
+    QList<QQuickItem*> todo{d.h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeLast();
+      if (!i->isVisible()) continue;
+      if (i->property("text").toString().startsWith(u"Row ")) out.push_back(i);
+      todo << i->childItems();
+    }
+    return out;
+  };
+  const auto shown = [&](const QString& text) -> QQuickItem* {
+    for (QQuickItem* i : rowTexts())
+      if (i->property("text").toString() == text) return i;
+    return nullptr;
+  };
+  EXPECT_LT(rowTexts().size(), 60u);
+  EXPECT_TRUE(shown("Row 1"));
+  EXPECT_FALSE(shown("Row 1000"));
+  QQuickItem* page = d.find("llmVevoruAnswerCard")->parentItem()->parentItem();  // the host's Flickable
+  ASSERT_TRUE(page && page->property("contentY").isValid());
+  page->setProperty("contentY", page->property("contentHeight").toDouble() - page->height());
+  d.h.settleLayout();
+  EXPECT_LT(rowTexts().size(), 60u);
+  QQuickItem* last = shown("Row 1000");
+  ASSERT_TRUE(last);
+  EXPECT_FALSE(shown("Row 1"));
+  EXPECT_LE(last->property("implicitWidth").toDouble(), last->width() + 0.5);  // the widest cell is not cut
+  EXPECT_TRUE(d.h.warnings().isEmpty()) << d.h.warnings().join("\n").toStdString();
+}
+
+// More rows merged into a table keep the rows already made and add the new ones under them.
+TEST(FallbackAnswerCases, MoreRowsKeepTheTableRowsMade) {
+  Drawn d(answer(Json{{"columns", cols({{"Month", "text"}, {"Net", "money"}, {"Bills", "count"}, {"Qty", "qty"},
+                                        {"On", "date"}})},
+                      {"rows", monthRows(20)}, {"cut", true}, {"more", "h1"}}));
+  ASSERT_TRUE(d.state);
+  const auto cell = [&](const QString& text) -> QQuickItem* {
+    QList<QQuickItem*> todo{d.h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeLast();
+      if (i->isVisible() && i->property("text").toString() == text) return i;
+      todo << i->childItems();
+    }
+    return nullptr;
+  };
+  QPointer<QQuickItem> first = cell("M1");
+  ASSERT_TRUE(first);
+  tap(d, "llm-vevoru-load-more");
+  ASSERT_TRUE(d.h.settleUntil([&] { return cell("M21") != nullptr; }));
+  EXPECT_EQ(first.data(), cell("M1"));
   EXPECT_TRUE(d.h.warnings().isEmpty()) << d.h.warnings().join("\n").toStdString();
 }
 

@@ -39,7 +39,7 @@ GstBvpStatementView GstBooksMatchScreenState::statementSection() const {
   if (closes)
     v.chip = *closes ? GstBvpChipView{s("closes"), GstBvpTone::success, {}}
                      : GstBvpChipView{s("does not close"), GstBvpTone::danger, {}};
-  struct Spec {
+  struct LineLook {
     const char* label;
     const GstStmtLine* line;
     bool bold;
@@ -50,7 +50,7 @@ GstBvpStatementView GstBooksMatchScreenState::statementSection() const {
   const GstReconciliationStatement zero;
   const GstReconciliationStatement& x = st ? *st : zero;
   const GstBvpTone unexplained = !closes ? GstBvpTone::none : *closes ? GstBvpTone::success : GstBvpTone::danger;
-  const Spec specs[] = {
+  const LineLook looks[] = {
       {"Credit as per your books", &x.books, true, {}},
       {"Add: in 2A, not in your books", &x.addNib, false, QString::number(x.nibHeadlineCount) + s(" bills")},
       {"Add: in 2A, not in your books — off the list (negligible, prior year)", &x.addNibOffHeadline, false,
@@ -66,7 +66,7 @@ GstBvpStatementView GstBooksMatchScreenState::statementSection() const {
       {"Credit as per the portal, all", &x.portalAll, true, {}},
       {"Unexplained", &x.difference, true, {}, true, unexplained},
   };
-  for (const Spec& sp : specs) {
+  for (const LineLook& sp : looks) {
     GstBvpStatementRowView row;
     row.label = s(sp.label);
     if (figures && !sp.note.isEmpty()) row.label += s(" · ") + sp.note;
