@@ -58,22 +58,62 @@ Json sampleQuestionRegistry() {
                              "Closing quantity and value of each stock item.",
                              {{"focus", "item"}, {"simple_answer", true}});
 
+  // The assistant's shelves, titled as the screens' scopes claim them: item questions the hand-made
+  // adapters answer on "Sales", and on "Cash & bank" questions only the catalogue answers (generic ones).
+  const char* itemsBasis = "Taxable item value, net of Credit Notes";
+  const auto item = [&](const char* id, const char* wording) {
+    return listing(id, wording, "Items", itemsBasis, {{"state", "built_verified"}});
+  };
+  const auto money = [](const char* id, const char* wording, const char* family, const char* basis) {
+    return listing(id, wording, family, basis, {{"state", "live"}});
+  };
+  const Json salesShelf = shelf("Sales", Json::array({item("sales.items.top_by_value", "Which items sold for the most?"),
+                                                      item("sales.items.returns", "Which items came back on credit notes?"),
+                                                      item("sales.items.over_time", "How did item sales move month by month?"),
+                                                      item("sales.items.average_selling_rate",
+                                                           "What rate did each item sell at?")}));
+  const Json moneyShelf = shelf(
+      "Cash & bank",
+      Json::array({money("bank.accounts_od_balances.v1", "What is in the bank?", "Balances",
+                         "Closing balances of bank and overdraft accounts."),
+                   money("cash.balances.v1", "How much cash do we hold?", "Balances", "Closing balances of cash accounts."),
+                   money("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow",
+                         "Money in and out by month, transfers left out.")}));
+
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
       Json::array({shelf("Customers", Json::array({lastBill, customerItems}),
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
-                   shelf("Sales and stock", Json::array({itemSales, stock}))}));
-  reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales"};
-  reply["ai_ask_needs"] = {{"customer.latest_bill", "customer"}, {"stock.closing", "item"}};
+                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf}));
+  reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
+                         "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
+                         "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",
+                         "bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.period_summary.v1"};
+  reply["ai_ask_needs"] = {{"customer.latest_bill", "customer"}, {"stock.closing", "item"},
+                           {"sales.customer.items", "customer"}, {"sales.items.top_for_customer", "customer"}};
   reply["ai_ask_descriptions"] = {
       {"sales.customers.top", {{"meaning", "customers ranked by net sales"}, {"examples", {"top customers", "best buyers"}}}},
-      {"R2", {{"meaning", "receivables by age of bill"}, {"examples", {"how old are my dues"}}}}};
+      {"R2", {{"meaning", "receivables by age of bill"}, {"examples", {"how old are my dues"}}}},
+      {"sales.customer.items",
+       {{"meaning", "items one customer bought, by value"}, {"examples", {"what did this customer buy"}}}},
+      {"sales.items.top_by_value", {{"meaning", "items ranked by sales value"}, {"examples", {"best selling items"}}}},
+      {"sales.items.returns", {{"meaning", "items returned on credit notes"}, {"examples", {"sales returns"}}}},
+      {"sales.items.over_time", {{"meaning", "item sales month by month"}, {"examples", {"item sales trend"}}}},
+      {"bank.accounts_od_balances.v1", {{"meaning", "closing bank balances"}, {"examples", {"bank balance"}}}},
+      {"cash.balances.v1", {{"meaning", "closing cash in hand"}, {"examples", {"cash in hand"}}}},
+      {"cash_bank.period_summary.v1", {{"meaning", "money in and out by month"}, {"examples", {"cash flow"}}}}};
   reply["ai_ask_drill_doors"] = Json::array({{{"id", "customer.top_customer_sales"},
                                               {"wording", "How much did my top customer buy?"},
                                               {"family", "Sales by customer"},
                                               {"basis_line", "The first row of the top customers answer."},
+                                              {"parent", "sales.customers.top"},
+                                              {"identity_field", "ledger_guid"}},
+                                             {{"id", "sales.items.top_for_customer"},
+                                              {"wording", "What did this customer buy?"},
+                                              {"family", "Items"},
+                                              {"basis_line", itemsBasis},
                                               {"parent", "sales.customers.top"},
                                               {"identity_field", "ledger_guid"}}});
   return reply;
@@ -81,6 +121,7 @@ Json sampleQuestionRegistry() {
 
 std::pair<int, Json> finalQuestionsReply(const QuestionRegistryDesk& desk) {
   Json data = desk.registry();
+  if (!desk.askable && data.is_object()) data.erase("ai_askable");
   if (!desk.doorMissingKey.isEmpty() && data.is_object())
     if (const auto doors = data.find("ai_ask_drill_doors"); doors != data.end() && doors->is_array() && !doors->empty())
       if ((*doors)[0].is_object()) (*doors)[0].erase(json::toStd(desk.doorMissingKey));

@@ -2,7 +2,8 @@
 // The cloud's question registry ("getFinalQuestions"): the Question Bank's shelves and the assistant's ask
 // menu, held in the stand-in's state so a test can replace it. The sample has shelves three deep, a question
 // on two shelves, every state of a question, "R2", every form of "wired_at", a "simple_answer" sent as text
-// and an ask menu with drill doors.
+// and an ask menu with drill doors: shelves the assistant's scopes claim, item questions the composed
+// answers cover, catalogue-only questions and the needs and descriptions of the asked ones.
 #include "core/json.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ class QuestionRegistryDesk {
   const Json& registry() const { return *registry_; }
 
   QString doorMissingKey;  // when set, the first drill door is sent without this key
+  bool askable = true;     // false: the reply carries no "ai_askable", as an older server sends it
 
  private:
   std::unique_ptr<Json> registry_;

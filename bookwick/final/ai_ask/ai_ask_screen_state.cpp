@@ -1368,9 +1368,11 @@ void AiAskScreenState::bindFallback(int turnKey, QObject* object) {
     if (self) launchAndLog(self->ask(question), QStringLiteral("[AI-ASK] "));
   };
   if (turn->fallbackAnswer->status == QLatin1String("answer"))
-    s.onMore = [self, turn](const LlmVevoru11OctAnswer& merged) {
+    s.onMore = [self, turn, shown = QPointer<LlmVevoru11OctAnswerCardState>(card)](const LlmVevoru11OctAnswer& merged) {
       if (!self) return;
       turn->fallbackAnswer = aiAskFallbackAnswerOf(merged);
+      // The card draws only what it is handed: the merged rows go back to it as well as to the turn.
+      if (shown) shown->setAnswer(merged);
       self->redrawTurns();
     };
   if (auto api = services_.fallbackApi)

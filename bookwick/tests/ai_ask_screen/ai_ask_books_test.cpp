@@ -1,11 +1,19 @@
 // The chat screen against the books: the medium sample books synced from the Tally stand-in into the cloud
-// stand-in, the screen opened by the navigator as the shell opens it, its menu from the stand-in and its
-// plans run through the app's registry over the cloud client; the figures on screen set against the books.
+// stand-in, the screen opened by the home door for the selected company and the app-wide range, its menu from
+// the stand-in, its plans run through the app's registry over the cloud client and its declined questions
+// answered by the stand-in's fallback; the figures on screen set against the books.
 #include "ai_ask/ai_ask_saved.h"
+#include "app_state/app_date_range.h"
+#include "app_state/app_state.h"
+#include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
+#include "llm_vevoru_11oct/llm_vevoru_11oct_api.h"
+#include "screens/shell/ai_ask_home_door.h"
+#include "services/api/cloud_route.h"
 #include "ai_ask/compose/compose_plan.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
 #include "final/ai_ask/ai_ask_screens.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
+#include "final/ai_ask/search/ai_ask_search_screen_ids.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/shell/shell_screen_ids.h"
@@ -51,7 +59,8 @@ class ChatOverBooks : public api_test::ApiFixture {
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
     routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "sales_dashboard", "question_answers"});
+    cloud_standin::wireRoutes(standin, routes,
+                              {"workspaces", "ingest", "sales_dashboard", "question_answers", "llm_vevoru"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();
@@ -61,6 +70,8 @@ class ChatOverBooks : public api_test::ApiFixture {
     service = std::make_unique<AwsSyncService>(api.get());
   }
   ~ChatOverBooks() override {
+    AppState::setSelectedCompany(std::nullopt);
+    AppDateRange::setRange(AppDateRange::defaultRange());
     ApiClient::setInstance(nullptr);
     prefs.remove(AppConfig::kTallyUrlKey);
     run(AppConfig::load());
@@ -103,21 +114,36 @@ class ChatOverBooks : public api_test::ApiFixture {
     ASSERT_EQ(run(sync.syncAllData([](double, QString) {})).outcome, SyncCounts::Outcome::Completed);
   }
 
-  // The chat opened over a first page for the books' company and the window.
+  // The chat opened by the home door over a first page, for the books' company selected and the window as the
+  // app-wide range.
   AiAskScreenState* openChat(const QString& from, const QString& to) {
     ScreenRegistry::registerPlaceholder(QStringLiteral("aiAskTestBase"), QStringLiteral("Home"));
     if (!h.root() && !h.load(kHost, {}, QSize(390, 844))) return nullptr;
     Navigator::instance().replaceAll(QStringLiteral("aiAskTestBase"));
     h.settleUntil([] { return Navigator::instance().currentId() == u"aiAskTestBase"; });
-    Navigator::instance().open(ScreenIds::assistant, {{QStringLiteral("companyGuid"), company},
-                                                      {QStringLiteral("companyName"), qs(books().company.name)},
-                                                      {QStringLiteral("fromDate"), from},
-                                                      {QStringLiteral("toDate"), to}});
+    AppCompany c;
+    c.companyGuid = company;
+    c.companyName = qs(books().company.name);
+    AppState::setSelectedCompany(c);
+    AppDateRange::set(QDate::fromString(from, QStringLiteral("yyyyMMdd")), QDate::fromString(to, QStringLiteral("yyyyMMdd")));
+    openAiAskFromHome(nullptr);
     h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::assistant; });
     QObject* page = Navigator::instance().currentPage();
     auto* s = page ? qobject_cast<AiAskScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
     if (s) h.settleUntil([&] { return s->engineBuilt() && s->body() != AiAskScreenState::Body::Loading; }, 20000);
     return s;
+  }
+  // The fallback's card of the chat's last turn, once drawn.
+  LlmVevoru11OctAnswerCardState* fallbackCard() const {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    LlmVevoru11OctAnswerCardState* last = nullptr;
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == u"llmVevoruAnswerCard" && i->isVisible())
+        last = qobject_cast<LlmVevoru11OctAnswerCardState*>(i->property("cardState").value<QObject*>());
+      todo << i->childItems();
+    }
+    return last;
   }
   QString text(const QString& key) const {
     QList<QQuickItem*> todo{h.window()->contentItem()};
@@ -214,6 +240,99 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooks) {
     const auto& rows = again->introRows();
     return std::any_of(rows.begin(), rows.end(), [&](const AiAskListRow& r) { return r.text == question; });
   }));
+}
+
+QString rupees(std::int64_t paise) {
+  const QString sign = paise < 0 ? QStringLiteral("-") : QString();
+  const std::int64_t a = std::llabs(paise);
+  return sign + QString::number(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+using Rows = std::vector<std::pair<QString, QString>>;
+Rows rowsOf(const LlmVevoru11OctAnswer& a) {
+  Rows out;
+  for (int r = 0; r < a.rowCount(); ++r)
+    out.emplace_back(json::textForm(*a.cell(r, 0)), a.cell(r, 1) ? json::textForm(*a.cell(r, 1)) : QString());
+  return out;
+}
+
+// Questions the menu declines go to the fallback, whose rows are the books'; with the fallback off they open
+// the search page with their words.
+TEST_F(ChatOverBooks, AskedQuestionsMatchBooksWhenTheMenuDeclines) {
+  syncFromTally();
+  std::string first = "99999999", last;
+  for (const auto& v : books().vouchers) {
+    first = std::min(first, v.date);
+    last = std::max(last, v.date);
+  }
+  const QString from = qs(first), to = qs(last);
+
+  AiAskScreenServices services;
+  services.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
+  services.prefs = &prefs;
+  services.fallbackApi = std::make_shared<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client),
+                                                             [] { return qint64(1); });
+  services.fallback = aiAskFallbackOver(services.fallbackApi);
+  services.ask = [](AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
+    AiAskTurn t;
+    t.kind = AiAskTurnKind::declined;
+    co_return t;
+  };
+  registerAiAskScreens(services);
+  AiAskScreenState* chat = openChat(from, to);
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(chat->engineBuilt()) << chat->bodyText().toStdString();
+
+  // Net sales by month: every month of the books with sales, the books' own figure; the two years' months
+  // come 20 first, and "Load more rows" adds the rest.
+  Rows monthly;
+  for (QDate m(from.left(4).toInt(), from.mid(4, 2).toInt(), 1); m.toString(QStringLiteral("yyyyMMdd")) <= to;
+       m = m.addMonths(1)) {
+    const auto f = sales_books_figures::salesBetween(
+        books(), m.toString(QStringLiteral("yyyyMMdd")).toStdString(),
+        m.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString());
+    if (f.booked) monthly.emplace_back(m.toString(QStringLiteral("MMM yyyy")), rupees(f.netPaise));
+  }
+  ASSERT_GT(monthly.size(), 20u) << "the medium books should hold more than a page of months";
+  // Listed rather than drawn as bars, so the card offers the rest of the rows.
+  const QString listed = QStringLiteral("List my net sales month by month");
+  routes.llmVevoru->script[listed.toStdString()] = {
+      Json{{"status", "answer"}, {"title", "Net sales by month"}, {"layout", "table"}, {"verdict", "ok"}},
+      cloud_standin::LlmVevoruReading::NetSalesByMonth};
+  chat->setInputText(listed);
+  chat->send();
+  LlmVevoru11OctAnswerCardState* card = nullptr;
+  ASSERT_TRUE(h.settleUntil([&] { return (card = fallbackCard()) && card->answer(); }, 30000));
+  EXPECT_EQ(rowsOf(*card->answer()), Rows(monthly.begin(), monthly.begin() + 20));
+  ASSERT_TRUE(card->offersMore());
+  card->loadMoreRows();
+  // The merged answer is the turn's, drawn by the card bound to it again.
+  ASSERT_TRUE(h.settleUntil([&] {
+    card = fallbackCard();
+    return card && card->answer() && card->answer()->rowCount() > 20 && !card->loading();
+  }, 30000));
+  EXPECT_EQ(rowsOf(*card->answer()), monthly);
+  EXPECT_FALSE(card->offersMore());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+
+  // With the fallback off, a declined question opens the search page with its words.
+  routes.llmVevoru->availability = cloud_standin::LlmVevoruCloudState::Availability::No;
+  Navigator::instance().back();
+  h.settleUntil([] { return Navigator::instance().depth() == 1; });
+  declareAiAskSearchScreenIds();
+  ScreenRegistry::registerPlaceholder(ScreenIds::aiAskSearch, QStringLiteral("Search your books"));
+  services.fallbackApi = std::make_shared<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client),
+                                                             [] { return qint64(2); });
+  services.fallback = aiAskFallbackOver(services.fallbackApi);
+  registerAiAskScreens(services);
+  chat = openChat(from, to);
+  ASSERT_TRUE(chat);
+  const QString words = QStringLiteral("Which godown holds the most cement?");
+  chat->setInputText(words);
+  chat->send();
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::aiAskSearch; }, 30000));
+  EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("question")).toString(), words);
+  EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("companyGuid")).toString(), company);
 }
 
 }  // namespace ai_ask_books_test

@@ -741,6 +741,27 @@ TEST(PlansAndNames, AnOfferWithoutAnAdapterHandsOverOnAFirstRun) {
   EXPECT_EQ(runs, 0);
 }
 
+// A drill door chosen without its item opens the door's parent answer, and the trace says so.
+TEST(PlansAndNames, ADrillDoorWithoutAnItemOpensItsParent) {
+  Chat chat;
+  Json menu = menuReply();
+  menu["ai_ask_drill_doors"] = Json::array({{{"id", "sales.month.customer"},
+                                             {"wording", "Sales of the month's top customer"},
+                                             {"family", "Sales"},
+                                             {"basis_line", "b"},
+                                             {"parent", "sales.month"},
+                                             {"identity_field", "ledger_guid"}}});
+  chat.menus[0] = menu;
+  chat.outcomes.push_back(openOutcome(QStringLiteral("sales.month.customer"), QStringLiteral("Sales of the month's top customer")));
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  chat.askAndSettle(QStringLiteral("top customer sales this month"));
+  ASSERT_TRUE(waitFor([&] { return !chat.opened.isEmpty(); }));
+  EXPECT_EQ(chat.opened, QStringList{QStringLiteral("sales.month")});
+  ASSERT_TRUE(chat.lastOpen);
+  EXPECT_FALSE(chat.lastOpen->pre.itemGuid);
+}
+
 // ---- cards, intro, keys ----
 
 TEST(CardsIntroKeys, RefusalCardsAndTheirReasons) {

@@ -286,7 +286,10 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   for (const FinalQuestionListing& l : listed) ids.insert(json::toStd(l.id()));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
-                                        "customer.top_customer_sales", "sales.customer.items"}));
+                                        "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
+                                        "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
+                                        "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
+                                        "cash_bank.period_summary.v1"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");

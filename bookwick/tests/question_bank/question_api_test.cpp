@@ -250,8 +250,10 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   ASSERT_EQ(standin.requests().size(), 1);
   EXPECT_EQ(standin.requests()[0].body, QByteArray("{}")) << "no parameters";
 
-  // Three shelves deep, one question on two shelves.
-  ASSERT_EQ(root.sections().size(), 2);
+  // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them.
+  ASSERT_EQ(root.sections().size(), 4);
+  EXPECT_EQ(root.sections()[2].title(), u"Sales");
+  EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());
@@ -299,14 +301,17 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   ASSERT_TRUE(menu.askable);
   EXPECT_EQ(menu.askable->first(), u"sales.customers.top");
   EXPECT_EQ(menu.needs.value(QStringLiteral("customer.latest_bill")), u"customer");
-  ASSERT_EQ(menu.drillDoors.size(), 1);
+  EXPECT_TRUE(menu.askable->contains(QStringLiteral("sales.customer.items")));
+  EXPECT_EQ(menu.needs.value(QStringLiteral("sales.customer.items")), u"customer");
+  ASSERT_EQ(menu.drillDoors.size(), 2);
   EXPECT_EQ(menu.drillDoors[0].parent(), u"sales.customers.top");
+  EXPECT_EQ(menu.drillDoors[1].listing().id(), u"sales.items.top_for_customer");
 
   // Without "ai_askable" the rest of the menu is still read.
-  standin.questions().registry().erase("ai_askable");
+  standin.questions().askable = false;
   const auto noAskable = run(FinalQuestionApi::shared()->askMenu());
   EXPECT_FALSE(noAskable.askable);
-  EXPECT_EQ(noAskable.drillDoors.size(), 1);
+  EXPECT_EQ(noAskable.drillDoors.size(), 2);
 
   // A door without one of its keys fails the whole menu; the Question Bank's own read still works.
   for (const char* key : {"identity_field", "parent", "basis_line"}) {
