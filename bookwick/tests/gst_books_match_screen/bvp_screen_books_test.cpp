@@ -1,6 +1,6 @@
-// End to end: the medium books in the cloud, Tally and engine stand-ins; the screen's state runs the year
-// and its tiles, month bars and statement equal what the books and the planted manifest say; the saved
-// workbook holds the summary and the five bucket sheets in order.
+// End to end: the medium books in the cloud, Tally and engine stand-ins; the screen, opened from the GST
+// hub's door, runs the year and its tiles, month bars and statement equal what the books and the planted
+// manifest say; the saved workbook holds the summary and the five bucket sheets in order, each with its rows.
 #include "gst_recon/gst_money.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_ledger_refresh.h"
@@ -13,6 +13,9 @@
 #include "tests/support/test_support.h"
 #include "tests/support/xlsx_read.h"
 #include "screens/gst/gst_books_match_screen.h"
+#include "screens/gst/gst_download_screen.h"
+#include "screens/gst/gst_hub_parts.h"
+#include "screens/gst/gst_screen_ids.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -51,11 +54,34 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   const QString engineCompany = s("Sample Books");
   run(client.saveCompany({.authMode = s("portal"), .companyId = engineCompany, .gstin = engine.portal().companyGstin,
                           .password = s("pw"), .username = s("sample")}));
-  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {},
+  // The year under review only: the portal's one unreadable file lies in an earlier year, and while it is held
+  // the hub keeps Books vs Portal closed.
+  const QString fy = s("2024-25");
+  ASSERT_NE(gst_engine_standin::financialYearOf(engine.portal().unreadablePeriod), fy);
+  ASSERT_TRUE(run(client.startDownload({.apiKey = s("solver"), .companyId = engineCompany, .financialYears = {fy},
                                         .forms = {}, .periods = {}})).started);
   QDeadlineTimer deadline(120000);
   while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  // The hub over the engine's company: its books-match door names the page and the company it opens.
+  GstHubServices hubServices;
+  hubServices.client = &client;
+  hubServices.dialogCalls = GstDialogCalls::over(client);
+  QList<std::pair<QString, QVariantMap>> pages;
+  hubServices.openPage = [&](const QString& id, const QVariantMap& props) { pages.append({id, props}); };
+  hubServices.notice = [](const QString&) {};
+  GstDownloadScreenState hub;
+  hub.setServices(hubServices);
+  hub.setShown(true);
+  run(hub.boot());
+  GstHubParts parts;
+  parts.setHub(&hub);
+  parts.openBooksMatch();
+  ASSERT_EQ(pages.size(), 1) << hub.error().toStdString();
+  ASSERT_EQ(pages[0].first, ScreenIds::gstBooksMatch);
+  const QString openedFor = pages[0].second.value(s("companyId")).toString();
+  ASSERT_EQ(openedFor, engineCompany);
 
   GstBooksMatchServices sv;
   sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
@@ -69,9 +95,8 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   });
   sv.papers = &papers;
   GstBooksMatchScreenState state(std::move(sv));
-  state.setCompanyId(engineCompany);
+  state.setCompanyId(openedFor);
   state.setShown(true);
-  const QString fy = s("2024-25");
   state.update([&](GstBooksMatchFields& f) { f.fy = fy; });
   run(state.boot());
   const auto& f = state.fields();
@@ -137,18 +162,63 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
     }
   }
   EXPECT_GT(secondFilings, 0);
-  double notInBooks = 0, matched = 0;
+  double notInBooks = 0;
   for (const auto& [key, docTax] : plantedTax) notInBooks += docTax;
-  for (const auto& r : f.rows) {
-    if (r.published() == GstBucket::matched) {
-      EXPECT_FALSE(r.voucherGuid.isEmpty()) << "a matched bill is one the books hold";
-      matched += r.portalTax;
-    }
+  // Matched: the filed bills the books hold. Each of the year's portal invoices, one per supplier and number
+  // (the 2B copy where both registers list it, the amended value where a supplier amended), that a purchase
+  // voucher carries under the same supplier and number, less the bills planted at another value.
+  std::map<QString, QString> voucherOfKey;
+  for (const auto& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.kind != sb::VoucherKind::Purchase || v.partyGstin.empty()) continue;
+    voucherOfKey.emplace(qs(v.partyGstin) + u'|' + qs(v.reference.empty() ? v.voucherNumber : v.reference), qs(v.voucherNumber));
   }
+  // A bill filed under a mistyped number or another state's GSTIN of the same supplier is still one the books
+  // hold: the manifest names its voucher.
+  std::map<QString, QString> kindOfVoucher;
+  for (const auto& c : engine.portal().manifest) {
+    if (c.voucherNumber.isEmpty() || c.kind == u"secondFiling" || c.kind == u"note") continue;
+    kindOfVoucher[c.voucherNumber] = c.kind;
+    if (!c.docNo.isEmpty()) voucherOfKey[c.supplierGstin + u'|' + c.docNo] = c.voucherNumber;
+  }
+  std::map<QString, double> heldTax;
+  for (const Json& d : engine.portal().docs) {
+    if (json::textOf(d, "financialYear") != fy || json::textOf(d, "docType") != u"INV") continue;
+    if (d.value("isSuperseded", false)) continue;
+    const QString key = json::textOf(d, "supplierGstin") + u'|' + json::textOf(d, "docNo");
+    const auto held = voucherOfKey.find(key);
+    if (held == voucherOfKey.end()) continue;
+    const auto kind = kindOfVoucher.find(held->second);
+    if (kind != kindOfVoucher.end() && kind->second == u"valueDiffers") continue;
+    const double docTax = json::number(d, "totalTax").value_or(0);
+    if (json::textOf(d, "source") == u"2B") heldTax[key] = docTax;
+    else heldTax.emplace(key, docTax);
+  }
+  double matched = 0;
+  std::map<QString, double> heldByKind;
+  for (const auto& [key, docTax] : heldTax) {
+    matched += docTax;
+    const auto kind = kindOfVoucher.find(voucherOfKey.at(key));
+    heldByKind[kind == kindOfVoucher.end() ? s("(unplanted)") : kind->second] += docTax;
+  }
+  std::map<QString, double> matchedByKind;  // what the engine matched, by planted kind, to read a failure by
+  qint64 matchedRows = 0;
+  for (const auto& r : f.rows) {
+    if (r.published() != GstBucket::matched) continue;
+    ++matchedRows;
+    EXPECT_FALSE(r.voucherGuid.isEmpty()) << "a matched bill is one the books hold";
+    const auto held = voucherOfKey.find(r.gstin + u'|' + r.portalInvoiceNo);
+    const auto kind = held == voucherOfKey.end() ? kindOfVoucher.end() : kindOfVoucher.find(held->second);
+    matchedByKind[held == voucherOfKey.end() ? s("(no voucher)") : kind == kindOfVoucher.end() ? s("(unplanted)") : kind->second] += r.portalTax;
+  }
+  std::string readout;
+  for (const auto& [kind, sum] : matchedByKind) readout += kind.toStdString() + "=" + std::to_string(sum) + " ";
+  readout += "; held: ";
+  for (const auto& [kind, sum] : heldByKind) readout += kind.toStdString() + "=" + std::to_string(sum) + " ";
   const auto tiles = state.tiles(false);
   EXPECT_EQ(tiles[0].value, money(exposed));
   EXPECT_EQ(tiles[1].value, money(notInBooks));
-  EXPECT_EQ(tiles[3].value, money(matched));
+  EXPECT_EQ(tiles[3].value, money(matched)) << readout;
+  EXPECT_EQ(matchedRows, qint64(heldTax.size())) << readout;
   ASSERT_TRUE(f.itcYears) << f.itcError.toStdString();
   bool hasYear = false;
   for (const auto& y : *f.itcYears) hasYear |= y.financialYear() == fy;
@@ -184,13 +254,46 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
   ASSERT_EQ(book.sheets.size(), 1 + kGstMatchBucketCount);
   EXPECT_EQ(book.sheets[0].name, s("Summary"));
+  // Each bucket sheet: a header, then exactly its bucket's rows with their numbers and amounts (in any order).
   const auto rows = state.exportRows();
+  auto lineOf = [](const QString& gstin, const QString& voucher, const QString& portalNo, double booksValue,
+                   double portalTax, double portalValue) {
+    return QStringList{gstin, voucher, portalNo, QString::number(booksValue, 'f', 2), QString::number(portalTax, 'f', 2),
+                       QString::number(portalValue, 'f', 2)}.join(u'|');
+  };
+  auto text = [](const xlsx_read::Sheet& sheet, const QString& ref) {
+    const auto* c = sheet.at(ref);
+    return c ? c->text : QString();
+  };
+  auto number = [](const xlsx_read::Sheet& sheet, const QString& ref) {
+    const auto* c = sheet.at(ref);
+    return c && c->kind == xlsx_read::Cell::Kind::number ? c->number : std::nan("");
+  };
+  int nonEmptySheets = 0;
   for (int b = 0; b < kGstMatchBucketCount; ++b) {
     const auto bucket = GstMatchBucket(b);
-    EXPECT_EQ(book.sheets[b + 1].name, gstMatchBucketLabel(bucket));
-    const auto n = std::count_if(rows.begin(), rows.end(), [&](const GstMatchExportRow& r) { return r.bucket == bucket; });
-    EXPECT_GE(book.sheets[b + 1].rowCount, int(n)) << gstMatchBucketLabel(bucket).toStdString();
+    const auto& sheet = book.sheets[b + 1];
+    const QString label = gstMatchBucketLabel(bucket);
+    EXPECT_EQ(sheet.name, label);
+    QStringList want;
+    for (const auto& r : rows)
+      if (r.bucket == bucket)
+        want << lineOf(r.supplierGstin, r.voucherNumber, r.portalInvoiceNo, r.booksValue, r.portalTax, r.portalValue);
+    EXPECT_EQ(sheet.rowCount, want.size() + 1) << label.toStdString();
+    EXPECT_EQ(text(sheet, s("A1")), s("Bucket")) << label.toStdString();
+    QStringList got;
+    for (int r = 2; r <= sheet.rowCount; ++r) {
+      const QString n = QString::number(r);
+      EXPECT_EQ(text(sheet, u'A' + n), label) << label.toStdString() << " row " << r;
+      got << lineOf(text(sheet, u'D' + n), text(sheet, u'H' + n), text(sheet, u'F' + n), number(sheet, u'K' + n),
+                    number(sheet, u'M' + n), number(sheet, u'N' + n));
+    }
+    want.sort();
+    got.sort();
+    EXPECT_EQ(got, want) << label.toStdString();
+    nonEmptySheets += want.isEmpty() ? 0 : 1;
   }
+  EXPECT_GE(nonEmptySheets, 3) << "the medium books fill most buckets";
 }
 
 }  // namespace bvp_screen_books_test
