@@ -84,6 +84,8 @@ Item {
     Loader {
         id: host
         anchors.fill: parent
+        // Until the view has its size it cannot tell card from sheet: making one now would be thrown away.
+        active: st.hostWidth > 0 && st.hostHeight > 0
         sourceComponent: st.useCard ? cardHost : sheetHost
         onLoaded: root.forceActiveFocus()
     }
