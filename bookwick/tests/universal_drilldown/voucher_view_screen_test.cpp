@@ -194,12 +194,17 @@ TEST(VoucherViewScreen, NoBodyBeforeTheViewHasItsSize) {
   EXPECT_FALSE(made->findChild<QObject*>(u("voucher-card")));
   EXPECT_FALSE(view->property("scroller").value<QObject*>());
 
+  auto* host = made->findChild<QObject*>(u("voucher-host"));
+  ASSERT_TRUE(host);
+  QSignalSpy bodies(host, SIGNAL(loaded()));
   QQuickWindow window;
   window.resize(1280, 800);
   view->setParentItem(window.contentItem());
   window.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return made->findChild<QObject*>(u("voucher-card")) != nullptr; }, 10000));
   EXPECT_FALSE(made->findChild<QObject*>(u("voucher-sheet-host")));
+  // The card alone: no sheet made on the way and thrown away.
+  EXPECT_EQ(bodies.count(), 1);
   made.reset();
 }
 
