@@ -2,8 +2,8 @@
 // them: the reply mapped to the wizard's rows (goal: under 5 us per ledger), the ledger pick sheet over every
 // ledger drawn from its opening to its first frame (goal: at most twice the 10-ledger case) and a keystroke
 // in its search to the laid-out, drawn list (goal: under 16 ms), the same keystroke in the item line sheet over
-// every stock item (goal: under 16 ms), and the totals strip of a 200-line invoice after one change (goal:
-// under 1 ms).
+// every stock item (goal: under 16 ms), the totals strip of a 200-line invoice after one change (goal: under
+// 1 ms) and the queued-voucher payload of that invoice (goal: under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include "bench/large_books_masters.h"
@@ -11,6 +11,7 @@
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/wizard_item_sheet.h"
 #include "screens/mobile/wizard_pick_list.h"
+#include "services/voucher_draft/draft_payload.h"
 #include "services/voucher_draft/voucher_draft.h"
 #include "standins/sample_books/sample_books.h"
 #include "tests/support/test_support.h"
@@ -220,6 +221,55 @@ void BM_TotalsStripOf200Lines(benchmark::State& s) {
 }
 BENCHMARK(BM_TotalsStripOf200Lines)->Unit(benchmark::kMicrosecond);
 
+double payloadMs = 0;
+
+// The queued-voucher payload of a 200-line invoice, built and written as the text the queue carries.
+void BM_PayloadOf200Lines(benchmark::State& s) {
+  vd::VoucherDraft d;
+  vd::VoucherTypeRow sales;
+  sales.name = sales.primaryType = QStringLiteral("Sales");
+  sales.voucherTypeGuid = QStringLiteral("vt-sales");
+  d.voucherType = sales;
+  d.companyState = d.placeOfSupply = QStringLiteral("Maharashtra");
+  const auto ledger = [](const char* guid) {
+    vd::LedgerRow l;
+    l.ledgerGuid = QString::fromLatin1(guid);
+    return l;
+  };
+  d.partyLedger = ledger("party");
+  d.partyLedger->isBillWise = true;
+  d.salesLedger = ledger("sales");
+  d.cgstLedger = ledger("cgst");
+  d.sgstLedger = ledger("sgst");
+  d.roundOffLedger = ledger("round");
+  for (int i = 0; i < 200; ++i) {
+    vd::ItemLine line;
+    line.stockItemGuid = QStringLiteral("item-%1").arg(i);
+    line.godownGuid = QStringLiteral("main");
+    line.unit = QStringLiteral("Nos");
+    line.quantity = 1 + i % 7;
+    line.rate = 100.25 + i;
+    line.cgstRate = line.sgstRate = (i % 3 == 0) ? 9 : 2.5;
+    line.gstKnown = true;
+    d.items.append(line);
+  }
+  const vd::DraftFigures figures = vd::computeFigures(d);
+  vd::QueueTexts texts;
+  texts.date = QDate(2025, 4, 5);
+  texts.remoteId = QStringLiteral("3f2a9c1e-77b0-4d1a-9e55-0123456789ab");
+  QElapsedTimer t;
+  double best = 1e18;
+  for (auto _ : s) {
+    t.start();
+    const vd::QueuePayloadOutcome out = vd::buildInvoicePayload(d, figures, texts);
+    const QByteArray text = out.payload ? out.payload->toJsonText() : QByteArray();
+    benchmark::DoNotOptimize(text);
+    best = std::min(best, t.nsecsElapsed() / 1e6);
+  }
+  payloadMs = best;
+}
+BENCHMARK(BM_PayloadOf200Lines)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,8 +290,9 @@ int main(int argc, char** argv) {
   const double medianItemKeyMs = itemKeyMs.empty() ? 0 : itemKeyMs[itemKeyMs.size() / 2];
   std::printf("masters to rows %.2f us per ledger (goal 5); pick sheet first frame %.1f ms over every ledger, %.1f ms "
               "over 10 (goal at most twice); search keystroke to its laid-out list %.2f ms at the slowest, %.2f ms the "
-              "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1)\n",
-              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs);
+              "median, its filter and model %.2f ms at the slowest (goal 16); totals strip of 200 lines %.3f ms a change (goal 1); "
+              "payload of 200 lines %.3f ms (goal 2)\n",
+              perLedgerUs, firstFrameAllMs, firstFrameTenMs, slowestKeyMs, medianKeyMs, slowestFilterMs, stripMs, payloadMs);
   std::printf("item sheet keystroke over every stock item to its laid-out list %.2f ms at the slowest, %.2f ms the "
               "median (goal 16)\n",
               slowestItemKeyMs, medianItemKeyMs);

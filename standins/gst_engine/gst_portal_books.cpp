@@ -274,12 +274,19 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     note(kind, d, voucher);
   }
 
-  // Bills the books lack: another bill of a known supplier.
+  // Bills the books lack: another bill of a known supplier, of another value. The same bill filed again under
+  // a new number (same value and tax, days later) is planted apart: the engine reads that as a second filing.
   for (int k = 0; k < perKind && !purchases.empty(); ++k) {
     const auto& v = *purchases[order[order.size() - 1 - size_t(k)]];
     Bill b = billOf(v, dutyHeads);
     const QDate date = dateOf(v.date).addDays(3);
-    Json d = docOf(b, QStringLiteral("PB/%1").arg(701 + k), QString::fromStdString(v.partyGstin), date, QStringLiteral("2B"));
+    const QString gstin = QString::fromStdString(v.partyGstin);
+    Json again = docOf(b, QStringLiteral("PB/%1").arg(801 + k), gstin, date, QStringLiteral("2B"));
+    add(withSource(again, "2A"));
+    add(again);
+    note(QStringLiteral("secondFiling"), again, QString::fromStdString(v.voucherNumber));
+    Json d = docOf(b, QStringLiteral("PB/%1").arg(701 + k), gstin, date, QStringLiteral("2B"));
+    scale(d, toCents(b.taxable * 0.6));
     add(withSource(d, "2A"));
     add(d);
     note(QStringLiteral("notInBooks"), d, {});

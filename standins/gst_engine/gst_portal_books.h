@@ -27,6 +27,7 @@ struct PlantedCase {
 };
 
 // neverFiled: a bill in the books the supplier never filed; notInBooks: a portal bill the books lack;
+// secondFiling: a bill the books hold filed again under another number (the voucher is the one it repeats);
 // valueDiffers, numberDiffers, otherStateGstin: the same bill written differently; amendment: a bill
 // amended later (the original superseded); afterCancellation: issued after the supplier's registration was
 // cancelled; creditBarred: credit not available; supplier3BNotFiled; only2A: in GSTR-2A, never in 2B;
@@ -38,7 +39,8 @@ inline const QStringList kPlantedKinds{
     QStringLiteral("numberDiffers"), QStringLiteral("otherStateGstin"),  QStringLiteral("amendment"),
     QStringLiteral("afterCancellation"), QStringLiteral("creditBarred"), QStringLiteral("supplier3BNotFiled"),
     QStringLiteral("only2A"),       QStringLiteral("copies2A2B"),        QStringLiteral("differs2A2B"),
-    QStringLiteral("note"),         QStringLiteral("billOfEntry"),       QStringLiteral("unreadableFile")};
+    QStringLiteral("note"),         QStringLiteral("billOfEntry"),       QStringLiteral("unreadableFile"),
+    QStringLiteral("secondFiling")};
 
 struct PortalBooks {
   QString companyGstin;

@@ -13,6 +13,10 @@
 #include "screens/mobile/wizard_taxes_step.h"
 #include "services/api/user_messages.h"
 #include "services/api/voucher_masters_api.h"
+#include "services/sync/sync_access.h"
+#include "services/voucher_queue/cloud_voucher_queue_service.h"
+#include "services/workspaces/account_service.h"
+#include "models/account_model.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
 #include "services/voucher_queue/voucher_numbering.h"
@@ -80,6 +84,11 @@ MobileVoucherWizardServices MobileVoucherWizardServices::defaults() {
   s.storedUser = [] { return SecureStorage::getUser(); };
   s.fetchMasters = [](QString guid) { return VoucherMastersApi::instance().fetch(std::move(guid)); };
   s.newRemoteId = [] { return tally_writer::TallyVoucherWriterService::generateRemoteId(); };
+  s.membership = [] { return SyncAccess::resolve(); };
+  s.restrictionMessage = [](QString action) { return AccountService::instance().restrictionMessage(action); };
+  s.enqueue = [](voucher_queue::PendingVoucher v) {
+    return voucher_queue::CloudVoucherQueueService::instance().enqueue(std::move(v));
+  };
   return s;
 }
 
@@ -286,8 +295,7 @@ bool MobileAddVoucherWizardScreenState::blockedBy(int step) {
 void MobileAddVoucherWizardScreenState::goNext() {
   if (!ready()) return;
   if (onLastStep()) {
-    // Queuing the voucher is the payload's own flow; until it is built the last step goes nowhere.
-    MessageHelper::showInfo(this, QStringLiteral("Queuing from the phone is not available yet."));
+    submit();
     return;
   }
   if (blockedBy(draft_.step)) return;

@@ -6,6 +6,7 @@
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "screens/mobile/wizard_pick_list.h"
+#include "services/voucher_draft/draft_payload.h"
 #include "services/voucher_draft/voucher_draft.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 struct VoucherMasters;
+class AccountMembership;
 class User;
 class WizardPartyStepState;
 class WizardItemsStepState;
@@ -34,6 +36,10 @@ struct MobileVoucherWizardServices {
   std::function<QCoro::Task<std::optional<QString>>()> storedUser;
   std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
   std::function<QString()> newRemoteId;
+  // The selected workspace membership, the cached one when none is selected; the no-access sentence.
+  std::function<QCoro::Task<std::optional<AccountMembership>>()> membership;
+  std::function<QString(QString action)> restrictionMessage;
+  std::function<QCoro::Task<QString>(voucher_queue::PendingVoucher)> enqueue;
   // The program's own: the secure store, the cloud's getVoucherMasters, the secure random remote id.
   static MobileVoucherWizardServices defaults();
 };
@@ -198,6 +204,15 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   // The e-way notice before an invoice with e-way details is queued: true only for "Queue for Tally".
   QCoro::Task<bool> confirmEwayNotice();
 
+  // Queue for Tally: every step checked, the payload built and queued, then the pending list in its place.
+  Q_INVOKABLE void submit();
+  QCoro::Task<void> submitFlow();
+  // The payload of the voucher as it stands (an invoice in inventory mode), or the sentence refusing it.
+  voucher_draft::QueuePayloadOutcome buildPayload() const;
+  // What the payload takes beyond the record: the head, the dispatch and e-way boxes.
+  voucher_draft::QueueTexts queueTexts() const;
+  voucher_draft::QueueTexts& editQueueTexts() { return queueTexts_; }
+
   // A numeric field keeps its leading run of digits with one point and three decimals.
   Q_INVOKABLE static QString numericText(const QString& typed);
 
@@ -250,6 +265,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   std::shared_ptr<const VoucherPromptMasterResolver> resolver_;
   QDateTime voucherDate_;
   QString reference_, narration_;
+  voucher_draft::QueueTexts queueTexts_;
   KeyedListModel<WizardDotRow>* dots_;
   KeyedListModel<WizardEntryRow>* entries_;
   WizardPartyStepState* partyStep_;

@@ -29,6 +29,6 @@
   X(gstPhoneHome, "GST Returns") \
   X(mobileAddVoucherWizard, "Add voucher") \
   X(mobileVoucherPrompt, "AI entry") \
-  X(billEntryWeb, "Read a bill")
+  X(pendingVouchers, "Pending Vouchers")
 
 VELMORA_DECLARE_SCREEN_IDS(declareMobileScreenIds, VELMORA_MOBILE_SCREEN_IDS)

@@ -5,6 +5,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/mobile_pending_vouchers_screen.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
 
@@ -35,6 +36,13 @@ void registerMobileScreens() {
   ScreenRegistry::registerScreen(ScreenIds::mobileAnalytics, mobileView("MobileAnalyticsScreen.qml"),
                                  QStringLiteral("Reports"));
   registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
+  registerPendingVouchersScreen(PendingVouchersServices::defaults());
+}
+
+void registerPendingVouchersScreen(PendingVouchersServices services) {
+  ScreenRegistry::registerScreen(
+      ScreenIds::pendingVouchers, mobileView("MobilePendingVouchersScreen.qml"), QStringLiteral("Pending Vouchers"),
+      ScreenRegistry::givingServices<MobilePendingVouchersScreenState>(std::move(services)));
 }
 
 void registerVoucherWizardScreen(MobileVoucherWizardServices services) {

@@ -5,3 +5,7 @@ void registerMobileScreens();
 struct MobileVoucherWizardServices;
 // The add-voucher wizard with its services (a test passes its own; the program the defaults).
 void registerVoucherWizardScreen(MobileVoucherWizardServices services);
+
+struct PendingVouchersServices;
+// The pending vouchers list with its services (a test passes its own; the program the defaults).
+void registerPendingVouchersScreen(PendingVouchersServices services);

@@ -2,6 +2,7 @@
 
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
+#include "screens/bill_entry/bill_entry_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "widgets/add_voucher_chooser/add_voucher_chooser.h"
 
@@ -29,7 +30,7 @@ QCoro::Task<std::optional<VoucherEntryMethod>> showVoucherEntryMethod(DialogHost
 }
 
 VoucherEntryTarget voucherEntryTarget(VoucherEntryMethod method) {
-  if (method == VoucherEntryMethod::readBill) return {ScreenIds::billEntryWeb, {}};
+  if (method == VoucherEntryMethod::readBill) return {ScreenIds::billEntry, {}};
   return {ScreenIds::mobileAddVoucherWizard,
           {{QStringLiteral("startWithPrompt"), method == VoucherEntryMethod::ai}}};
 }

@@ -373,7 +373,10 @@ VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence, const QDa
   if (typeOptions.empty()) typeOptions = rankedTypes;
   const std::optional<QString> firstTypeGuid = firstType ? std::optional<QString>(firstType->guid) : std::nullopt;
   const std::optional<QString> firstOption = typeOptions.empty() ? std::nullopt : std::optional<QString>(typeOptions[0].guid);
-  if (!keywordType || (typeMatch && typeMatch->score >= 0.92))
+  // A type named in full wins over the keyword's first type only within the keyword's kind: a "Cash Receipt"
+  // matched by the word "cash" in a payment must not turn the draft, read under the payment rule, into a receipt.
+  const bool matchOfKind = typeMatch && keywordType && normalise(typeMatch->subtitle) == normalise(*keywordType);
+  if (!keywordType || (typeMatch && typeMatch->score >= 0.92 && matchOfKind))
     d.voucherTypeGuid = guidOf(typeMatch) ? guidOf(typeMatch) : firstTypeGuid ? firstTypeGuid : firstOption;
   else
     d.voucherTypeGuid = firstTypeGuid ? firstTypeGuid : guidOf(typeMatch) ? guidOf(typeMatch) : firstOption;

@@ -43,10 +43,12 @@ void readInboxRows(const Json& rows, CompanyQueueList& out) {
   }
 }
 
+// The phone's own list: one row whose payload cannot be read must not blank the others, so it comes
+// without its payload, still showing its status and still cancellable.
 std::vector<PendingVoucherRow> readRows(const Json& rows) {
   std::vector<PendingVoucherRow> out;
   out.reserve(rows.size());
-  for (const Json& r : rows) out.push_back(PendingVoucherRow::fromJson(r));
+  for (const Json& r : rows) out.push_back(PendingVoucherRow::fromJson(r, true));
   return out;
 }
 
@@ -60,7 +62,7 @@ std::optional<QDateTime> queueDateTime(const Json* value) {
   return t;
 }
 
-PendingVoucherRow PendingVoucherRow::fromJson(const Json& row) {
+PendingVoucherRow PendingVoucherRow::fromJson(const Json& row, bool keepUnreadable) {
   PendingVoucherRow r;
   r.remoteId = textOrEmpty(row, "remote_id");
   r.userId = textOrEmpty(row, "user_id");
@@ -69,12 +71,23 @@ PendingVoucherRow PendingVoucherRow::fromJson(const Json& row) {
   // The payload text is read where it lies in the reply, not copied first.
   QByteArrayView payloadText("{}");
   if (payload && !payload->is_null()) {
-    if (!payload->is_string())
+    if (payload->is_string()) {
+      const std::string& text = payload->get_ref<const std::string&>();
+      payloadText = QByteArrayView(text.data(), qsizetype(text.size()));
+    } else if (keepUnreadable) {
+      r.payloadUnreadable = true;
+    } else {
       throw FormatError(QStringLiteral("The queued voucher could not be read: \"payload_json\" must be text."));
-    const std::string& text = payload->get_ref<const std::string&>();
-    payloadText = QByteArrayView(text.data(), qsizetype(text.size()));
+    }
   }
-  r.payload = VoucherQueuePayload::fromJsonText(payloadText);
+  if (!r.payloadUnreadable) {
+    try {
+      r.payload = VoucherQueuePayload::fromJsonText(payloadText);
+    } catch (const FormatError&) {
+      if (!keepUnreadable) throw;
+      r.payloadUnreadable = true;
+    }
+  }
   r.status = textOrEmpty(row, "status");
   r.tallyVoucherId = textOrNone(row, "tally_voucher_id");
   r.errorMessage = textOrNone(row, "error_message");

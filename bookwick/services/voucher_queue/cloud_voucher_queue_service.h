@@ -13,7 +13,8 @@ class QueueApi;
 
 namespace voucher_queue {
 
-// One queue row as a list or claim reply carries it. A row whose payload cannot be read fails the read.
+// One queue row as a list or claim reply carries it. A row whose payload cannot be read fails the read,
+// except in the user's own list, which gives it with an empty payload and `payloadUnreadable` set.
 struct PendingVoucherRow {
   QString remoteId;
   QString userId;
@@ -26,8 +27,9 @@ struct PendingVoucherRow {
   std::optional<QDateTime> claimedAt;
   std::optional<QDateTime> postedAt;
   QDateTime createdAt;  // the Unix epoch when the row has none
+  bool payloadUnreadable = false;
 
-  static PendingVoucherRow fromJson(const Json& row);
+  static PendingVoucherRow fromJson(const Json& row, bool keepUnreadable = false);
 };
 
 // An ISO-8601 date-time of any value's text (with a zone it is a UTC time); none when absent, null or unreadable.

@@ -49,6 +49,14 @@ TEST(InvoiceStepPages, AtEachSizeScaleAndTheme) {
           const QRectF r = item->mapRectToItem(frame, QRectF(0, 0, item->width(), item->height()));
           EXPECT_LE(r.right(), frame->width() + 0.5) << body;
           EXPECT_FALSE(h.savePng("add_voucher_wizard_" + name + "_" + tag).isEmpty());
+          // On a phone the page scrolls sideways: its right half is looked at too.
+          if (QObject* scroller = h.find("wizardScroller"); scroller && size.width() < 1100) {
+            scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
+            h.settle();
+            EXPECT_FALSE(h.savePng("add_voucher_wizard_" + name + "_" + tag + "_end").isEmpty());
+            scroller->setProperty("contentX", 0);
+            h.settle();
+          }
         };
 
         // The prompt card after a fill, then the party step with the filled party.

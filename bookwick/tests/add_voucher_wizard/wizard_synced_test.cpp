@@ -7,6 +7,7 @@
 #include "screens/mobile/mobile_screen_ids.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
+#include "tests/add_voucher_wizard/wizard_view_driver.h"
 #include "tests/voucher_inbox_screens/synced_books_fixture.h"
 #include "kits/base/message_helper.h"
 
@@ -22,67 +23,8 @@ using namespace synced_books;
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_WIZARD_TEST_DIR "/WizardHost.qml"));
 
-class WizardPaymentPostedAndSynced : public SyncedMediumBooks {
+class WizardPaymentPostedAndSynced : public SyncedMediumBooks, protected wizard_test::WizardViewDriver {
  protected:
-  QmlHarness h;
-
-  QList<QQuickItem*> shown(const char* name) const {
-    QList<QQuickItem*> out;
-    for (QQuickItem* i : itemsNamed(h.window()->contentItem(), QString::fromLatin1(name)))
-      if (i->isVisible()) out << i;
-    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
-      return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
-    return out;
-  }
-  QQuickItem* one(const char* name, int index = 0) const {
-    const auto items = shown(name);
-    return index < items.size() ? items[index] : nullptr;
-  }
-  // A press and release at the item's centre, as a finger or the mouse gives it.
-  void tap(QQuickItem* item) {
-    ASSERT_TRUE(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    ASSERT_TRUE(QRectF(QPointF(), QSizeF(h.window()->size())).contains(centre)) << item->objectName().toStdString();
-    QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre.toPoint());
-    h.settle();
-  }
-  void typeKeys(const QString& text) {
-    for (QChar c : text) QTest::keyClick(h.window(), c.toLatin1());
-  }
-  // Types into a text box after selecting what it holds.
-  void typeInto(QQuickItem* input, const QString& text) {
-    tap(input);
-    ASSERT_TRUE(input->hasActiveFocus()) << input->objectName().toStdString();
-    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
-    typeKeys(text);
-    h.settle();
-  }
-  // Opens a picker, narrows the sheet by `search` when given, and taps the row labelled `label`.
-  void pickInSheet(QQuickItem* field, const QString& search, const QString& label) {
-    tap(field);
-    ASSERT_TRUE(h.settleUntil([&] { return h.find(u"wizardSearchSheet"_s) != nullptr; }));
-    h.settle();
-    if (!search.isEmpty()) {
-      typeKeys(search);
-      h.settle();
-    }
-    QQuickItem* row = nullptr;
-    for (QQuickItem* r : shown("wizardSheetRow"))
-      if (r->property("label").toString() == label) row = r;
-    ASSERT_TRUE(row) << "no row " << label.toStdString();
-    tap(row);
-    ASSERT_TRUE(h.settleUntil([&] { return h.find(u"wizardSearchSheet"_s) == nullptr; }));
-    h.settle();
-  }
-  QString valueOf(const char* name, int index = 0) const {
-    QQuickItem* item = one(name, index);
-    return item ? item->property("value").toString() : QStringLiteral("<none>");
-  }
-  QString textOf(const char* name, int index = 0) const {
-    QQuickItem* item = one(name, index);
-    return item ? item->property("text").toString() : QStringLiteral("<none>");
-  }
   // What the ledger-lines step shows of its inputs, in reading order.
   QStringList lineInputs() const {
     QStringList out;
@@ -90,13 +32,6 @@ class WizardPaymentPostedAndSynced : public SyncedMediumBooks {
       for (QQuickItem* i : shown(name)) out << i->property("value").toString();
     for (const char* name : {"wizardEntryAmountInput", "wizardEntryBillNameInput"})
       for (QQuickItem* i : shown(name)) out << i->property("text").toString();
-    return out;
-  }
-  // What the review shows: each step's summary and the narration.
-  QStringList reviewed() const {
-    QStringList out;
-    for (QQuickItem* i : shown("wizardReviewSection")) out << i->property("title").toString() + u": "_s + i->property("summary").toString();
-    out << textOf("wizardNarration");
     return out;
   }
   qint64 cloudPaise(const std::string& ledger) {

@@ -94,7 +94,8 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
     booksByMonth[d.toString(s("yyyyMM"))] += tax.at(v.guid);
   }
   // Exposed: the input tax claimed on the year's purchases that no supplier filed: the planted never-filed
-  // bills, and the bills of parties with no GSTIN, which no supplier can report.
+  // bills, and the bills of parties with no GSTIN, which no supplier can report. Read off the vouchers' duty
+  // lines, not the engine's rows.
   double exposed = 0;
   for (const auto& v : books.vouchers) {
     if (v.isCancelled || v.isOptional || v.isDeleted || v.kind != sb::VoucherKind::Purchase || !v.partyGstin.empty()) continue;
@@ -116,13 +117,28 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   for (const Json& d : engine.portal().docs)
     if (json::textOf(d, "financialYear") == fy && planted.count(json::textOf(d, "docNo")))
       plantedTax.emplace(json::textOf(d, "supplierGstin") + u'|' + json::textOf(d, "docNo"), json::number(d, "totalTax").value_or(0));
-  // A planted document the engine lists as explained (a filing it reads as a duplicate) is outside the figure.
-  std::set<QString> explainedDocs;
-  for (const auto& r : f.rows)
-    if (r.published() == GstBucket::missingInBooks && gstRowExplained(r)) explainedDocs.insert(r.gstin + u'|' + r.portalInvoiceNo);
+  // Each planted document is a bill the books lack, never a second filing of one they hold: the tile counts
+  // all of them.
+  ASSERT_FALSE(plantedTax.empty()) << "the year has a planted document the books lack";
+  for (const auto& r : f.rows) {
+    if (r.published() == GstBucket::missingInBooks && plantedTax.count(r.gstin + u'|' + r.portalInvoiceNo)) {
+      EXPECT_FALSE(gstRowExplained(r)) << r.portalInvoiceNo.toStdString() << (r.dupFiling ? " reads as a second filing" : "");
+    }
+  }
+  // A bill the books hold, filed again under a new number, is listed for information and kept out of the tile.
+  int secondFilings = 0;
+  for (const auto& c : engine.portal().manifest) {
+    if (gst_engine_standin::financialYearOf(c.period) != fy || c.kind != u"secondFiling") continue;
+    ++secondFilings;
+    for (const auto& r : f.rows) {
+      if (r.portalInvoiceNo != c.docNo || r.gstin != c.supplierGstin) continue;
+      EXPECT_EQ(r.published(), GstBucket::missingInBooks) << c.docNo.toStdString();
+      EXPECT_TRUE(r.dupFiling && gstRowExplained(r)) << c.docNo.toStdString();
+    }
+  }
+  EXPECT_GT(secondFilings, 0);
   double notInBooks = 0, matched = 0;
-  for (const auto& [key, docTax] : plantedTax)
-    if (!explainedDocs.count(key)) notInBooks += docTax;
+  for (const auto& [key, docTax] : plantedTax) notInBooks += docTax;
   for (const auto& r : f.rows) {
     if (r.published() == GstBucket::matched) {
       EXPECT_FALSE(r.voucherGuid.isEmpty()) << "a matched bill is one the books hold";

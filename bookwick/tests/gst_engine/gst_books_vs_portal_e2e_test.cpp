@@ -174,6 +174,10 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
         EXPECT_EQ(row.bucket(), GstBucket::missingInPortal);
       } else if (c.kind == u"notInBooks") {
         EXPECT_EQ(row.bucket(), GstBucket::missingInBooks);
+        EXPECT_FALSE(row.dupFiling) << "a bill of its own value is no second filing";
+      } else if (c.kind == u"secondFiling") {
+        EXPECT_EQ(row.bucket(), GstBucket::missingInBooks);
+        EXPECT_TRUE(row.dupFiling) << "the bill the books hold, filed again";
       } else if (c.kind == u"valueDiffers") {
         EXPECT_EQ(row.bucket(), GstBucket::amountDiffers);
       } else if (c.kind == u"numberDiffers" || c.kind == u"otherStateGstin") {

@@ -132,7 +132,7 @@ TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
   for (const auto& c : engine.portal().manifest) {
     if (gst_engine_standin::financialYearOf(c.period) != fy) continue;
     const char* bucket = c.kind == u"neverFiled"     ? "missingInPortal"
-                         : c.kind == u"notInBooks"   ? "missingInBooks"
+                         : c.kind == u"notInBooks" || c.kind == u"secondFiling" ? "missingInBooks"
                          : c.kind == u"valueDiffers" ? "amountDiffers"
                          : c.kind == u"note" || c.kind == u"billOfEntry" || c.kind == u"unreadableFile" ? nullptr
                                                                                                        : "matched";

@@ -142,6 +142,28 @@ TEST(GstBooksMatchState, SmallValues) {
   EXPECT_TRUE(state.booksGstin().isEmpty());
 }
 
+// How the tax heads were read, by the ledger set-up held: settled ledger GUIDs only when the set-up is past
+// its gate; a refused or absent set-up, or one with nothing to settle, leaves the ledger names.
+TEST(GstBooksMatchState, TaxRuleLabelFollowsTheSetUpGate) {
+  struct Case {
+    std::optional<GstSetupGate> gate;
+    const char* label;
+  };
+  const Case cases[] = {{std::nullopt, "ledger names"},
+                        {GstSetupGate::notApplicable, "ledger names"},
+                        {GstSetupGate::blocked, "ledger names"},
+                        {GstSetupGate::ready, "Tally's own ledger metadata"}};
+  World w;
+  GstBooksMatchScreenState state(w.services());
+  for (const Case& c : cases) {
+    state.update([&](GstBooksMatchFields& f) {
+      f.ledgerSetup.reset();
+      if (c.gate) f.ledgerSetup.emplace().gate = *c.gate;
+    });
+    EXPECT_EQ(state.taxRuleLabel(), s(c.label)) << c.label;
+  }
+}
+
 TEST(GstBooksMatchState, BooksReadCases) {
   World w;
   GstBooksMatchScreenState state(w.services());

@@ -21,7 +21,10 @@ QStringList* g_sink = nullptr;
 QtMessageHandler g_previous = nullptr;
 
 void captureMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-  if (type != QtDebugMsg && type != QtInfoMsg) {
+  // The offscreen test fonts cannot shape scripts other than Latin; the books' names in those scripts are
+  // drawn all the same, so the font engine's note about it is no fault of a page.
+  const bool fontNote = msg.contains(QLatin1String("OpenType support missing for"));
+  if (type != QtDebugMsg && type != QtInfoMsg && !fontNote) {
     QMutexLocker lock(&g_mutex);
     if (g_sink) g_sink->append(msg);
   }

@@ -203,6 +203,31 @@ TEST_F(ParserFigureCases, TheDraftOverTheMasters) {
   EXPECT_FALSE(jv.counterLedgerOptions.empty());
 }
 
+// Types whose names share a word ("cash") that any money sentence may hold.
+TEST_F(ParserFigureCases, AKeywordKindKeepsTheTypeOfThatKind) {
+  const VoucherPromptParser p(
+      {{QStringLiteral("VT-CR"), QStringLiteral("Cash Receipt"), QStringLiteral("Receipt")},
+       {QStringLiteral("VT-CP"), QStringLiteral("Cash Payment"), QStringLiteral("Payment")},
+       {QStringLiteral("VT-CS"), QStringLiteral("Cash Sale"), QStringLiteral("Sales")}},
+      {ledger("L-KIRAN", "Kiran Supplies", "Sundry Creditors", "Current Liabilities"), ledger("L-CASH", "Cash", "Cash-in-Hand", "Cash-in-Hand")},
+      {}, {});
+  const struct {
+    const char* sentence;
+    const char* kind;
+    const char* type;
+  } cases[] = {
+      {"paid kiran supplies 700 by cash", "Payment", "VT-CP"},
+      {"received 5000 from kiran supplies in cash", "Receipt", "VT-CR"},
+      {"sold to kiran supplies for cash", "Sales", "VT-CS"},
+      {"cash payment to kiran supplies rs 700", "Payment", "VT-CP"},
+  };
+  for (const auto& c : cases) {
+    const VoucherPromptDraft d = p.parse(QString::fromLatin1(c.sentence));
+    EXPECT_EQ(d.primaryType, QString::fromLatin1(c.kind)) << c.sentence;
+    EXPECT_EQ(d.voucherTypeGuid, QString::fromLatin1(c.type)) << c.sentence;
+  }
+}
+
 TEST_F(ParserFigureCases, HintsPicksAndFallbacks) {
   // "from sales" with only Freight Outward under Sales Accounts: no hint.
   const VoucherPromptParser freight({}, {ledger("L-FO", "Freight Outward", "Sales Accounts", "Sales Accounts"),

@@ -229,13 +229,21 @@ TEST(QueueCallCases, RowsRuleAndRowReading) {
   EXPECT_EQ(read.createdAt.timeSpec(), Qt::LocalTime);
   EXPECT_EQ(read.companyGuid, QString());
 
-  // A row whose payload cannot be read fails the whole list.
+  // A row whose payload cannot be read comes without it, its status kept, and the others stay.
   for (const Json& bad : {Json(nullptr), Json(5), Json("[]"), Json("{not json"), Json(R"({"date":"x"})")}) {
     SCOPED_TRACE(bad.dump());
     Json broken = row("r2");
     broken["payload_json"] = bad;
+    broken["status"] = "held";
     f.route->answer(Json{{"rows", Json::array({row("r1"), broken})}});
-    EXPECT_THROW(run(f.service.listForUser(QStringLiteral("u"))), FormatError);
+    const auto rows = run(f.service.listForUser(QStringLiteral("u")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].payloadUnreadable);
+    EXPECT_TRUE(rows[1].payloadUnreadable);
+    EXPECT_EQ(rows[1].remoteId, "r2");
+    EXPECT_EQ(rows[1].status, "held");
+    EXPECT_TRUE(rows[1].payload.entries.empty());
+    EXPECT_THROW(PendingVoucherRow::fromJson(broken), FormatError);
   }
   Json noPayload = row("r3");
   noPayload.erase("payload_json");

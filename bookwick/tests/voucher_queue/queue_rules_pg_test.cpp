@@ -164,6 +164,39 @@ TEST_F(QueueRulesAgainstPg, RightsAndWorkspaces) {
   EXPECT_EQ(statusOfFailure(api.listCompany(company())), 403);
 }
 
+TEST_F(QueueRulesAgainstPg, PhoneListAndDiscardAreTheCallersOwn) {
+  EXPECT_TRUE(run(api.list(QStringLiteral("owner@example.com"), 100, std::nullopt)).empty());
+  // The caller's rows in two workspaces' companies, a minute apart; another user's row beside them.
+  const auto put = [&](const char* id, const std::string& company, const char* workspace, const char* user,
+                       const char* status, int minute) {
+    PgCluster::shared().exec(QStringLiteral(
+        "INSERT INTO voucher_queue (remote_id, user_id, company_guid, account_id, payload_json, status, created_at)"
+        " VALUES ('%1', '%2', '%3', '%4', '%5', '%6', timestamptz '2026-04-01 00:00:00+00' + %7 * interval '1 minute')")
+                                 .arg(id, user, QString::fromStdString(company), workspace, QString::fromUtf8(payloadText()),
+                                      status).arg(minute));
+  };
+  put("mine-1", kCompany, "ws-1", "owner@example.com", "queued", 1);
+  put("mine-2", kViewerCompany, "ws-2", "owner@example.com", "posted", 3);
+  put("mine-3", kCompany, "ws-1", "owner@example.com", "held", 2);
+  put("theirs", kCompany, "ws-1", "someone.else@example.com", "held", 4);
+  const auto ids = [&](int limit) {
+    QStringList out;
+    for (const Json& r : run(api.list(QStringLiteral("someone.else@example.com"), limit, std::nullopt)))
+      out << QString::fromStdString(r["remote_id"].get<std::string>());
+    return out;
+  };
+  EXPECT_EQ(ids(100), (QStringList{"mine-2", "mine-3", "mine-1"}));
+  EXPECT_EQ(ids(2), (QStringList{"mine-2", "mine-3"}));
+
+  // Only the caller's held row is discarded: not a queued one, not another user's.
+  EXPECT_FALSE(run(api.discardHeld(QStringLiteral("theirs"), company())));
+  EXPECT_EQ(statusOf(QStringLiteral("theirs")), "held");
+  EXPECT_FALSE(run(api.discardHeld(QStringLiteral("mine-1"), company())));
+  EXPECT_EQ(statusOf(QStringLiteral("mine-1")), "queued");
+  EXPECT_TRUE(run(api.discardHeld(QStringLiteral("mine-3"), company())));
+  EXPECT_EQ(statusOf(QStringLiteral("mine-3")), "cancelled");
+}
+
 TEST_F(QueueRulesAgainstPg, CompanyListPutsUnfinishedFirstAndCutsAt500) {
   EXPECT_TRUE(run(api.listCompany(company())).empty());  // the queue's table, made by its first call
   // 600 rows a minute apart: every twelfth of them unfinished (50), the rest finished (550).

@@ -3,6 +3,8 @@
 #include "kits/base/screen_registry.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/mobile/mobile_screens.h"
+#include "screens/bill_entry/bill_entry_screen_ids.h"
+#include "screens/bill_entry/bill_entry_screens.h"
 #include "screens/mobile/voucher_entry_method.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "kits/base/app_brightness.h"
@@ -34,6 +36,7 @@ class VoucherEntryTest : public ::testing::Test {
 
   VoucherEntryTest() {
     registerMobileScreens();
+    registerBillEntryScreens();
     // Plain pages to ask from, so no page reads the cloud.
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::chaseList, QStringLiteral("Chase list"));
@@ -71,7 +74,7 @@ TEST_F(VoucherEntryTest, EachChoiceOpensItsScreen) {
   struct Case { const char* row; QString opens; std::optional<bool> startWithPrompt; };
   const Case cases[] = {{"add-voucher-by-hand", ScreenIds::mobileAddVoucherWizard, false},
                         {"add-voucher-ai", ScreenIds::mobileAddVoucherWizard, true},
-                        {"add-voucher-read-bill", ScreenIds::billEntryWeb, std::nullopt}};
+                        {"add-voucher-read-bill", ScreenIds::billEntry, std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     openEntry();

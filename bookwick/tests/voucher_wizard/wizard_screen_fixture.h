@@ -92,8 +92,8 @@ class WizardScreen : public WizardFixture {
     const text_contrast::Report report = text_contrast::measure(harness.window());
     EXPECT_TRUE(report.faults.empty()) << what.toStdString() << "\n" << report.describe().join('\n').toStdString();
   }
-  // Every text inside the window's width and none cut short.
-  void expectInside(const QString& what) {
+  // Every text inside the window's width and none cut short, but for texts held to `elideUpTo` lines or fewer.
+  void expectInside(const QString& what, int elideUpTo = 0) {
     const QSizeF size = harness.window()->size();
     QList<QQuickItem*> todo{harness.window()->contentItem()};
     while (!todo.isEmpty()) {
@@ -102,7 +102,8 @@ class WizardScreen : public WizardFixture {
       if (i->inherits("QQuickText") && !i->property("text").toString().isEmpty()) {
         const QRectF r = sceneRect(i);
         EXPECT_LE(r.right(), size.width() + 0.5) << what.toStdString() << ": " << i->property("text").toString().toStdString();
-        EXPECT_FALSE(i->property("truncated").toBool()) << what.toStdString() << " cut: " << i->property("text").toString().toStdString();
+        EXPECT_FALSE(i->property("truncated").toBool() && i->property("maximumLineCount").toInt() > elideUpTo)
+            << what.toStdString() << " cut: " << i->property("text").toString().toStdString();
       }
       todo += i->childItems();
     }

@@ -148,15 +148,16 @@ void registerVoucherQueueRoutes(CloudStandin& standin, std::shared_ptr<VoucherQu
     return {200, Json{{"count", ids.size()}, {"remoteIds", ids}, {"statuses", statuses}}};
   });
 
+  // The caller's own vouchers of every company, whichever workspace holds it, newest first.
   addQueueRoute(standin, queue, "list", R::Read, nullptr, [](Call& c, VoucherQueueCloud&) -> std::pair<int, Json> {
     const auto limit = c.body.find("limit");
     std::int64_t n = limit != c.body.end() && limit->is_number_integer() ? limit->get<std::int64_t>() : 100;
     n = std::clamp<std::int64_t>(n, 1, 500);
     const std::vector<Json> found =
         rows(c.conn,
-             rowSql("WHERE user_id = $1 AND account_id = $2 AND ($3 = '' OR company_guid = $3)"
-                    " ORDER BY created_at DESC, seq DESC LIMIT $4::bigint"),
-             {c.user, c.account, c.company, std::to_string(n)});
+             rowSql("WHERE user_id = $1 AND ($2 = '' OR company_guid = $2)"
+                    " ORDER BY created_at DESC, seq DESC LIMIT $3::bigint"),
+             {c.user, c.company, std::to_string(n)});
     return {200, Json{{"rows", found}}};
   });
 

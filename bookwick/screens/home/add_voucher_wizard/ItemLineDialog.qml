@@ -89,6 +89,7 @@ Popup {
                 delegate: ItemDelegate {
                     objectName: "wizardItemSearchRow"
                     required property var model
+                    property string label: model.name
                     width: ListView.view.width
                     height: 52
                     onClicked: dialog.model.choose(model.index)

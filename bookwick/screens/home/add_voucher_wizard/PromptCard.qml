@@ -25,7 +25,7 @@ Rectangle {
             height: headText.implicitHeight
             VText {
                 id: headText
-                text: "\u2728  Fastest route — describe the voucher in one line"
+                text: "\u2726  Fastest route — describe the voucher in one line"
                 color: AppColors.infoFg
                 font.pixelSize: 13 * card.s
                 font.weight: Font.DemiBold

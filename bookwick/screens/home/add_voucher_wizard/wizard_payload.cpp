@@ -2,6 +2,7 @@
 #include "screens/home/add_voucher_wizard/add_voucher_wizard_screen_state.h"
 
 #include "services/api/user_messages.h"
+#include "services/voucher_draft/draft_payload.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 #include "kits/base/message_helper.h"
 
@@ -13,12 +14,7 @@ using namespace tally_writer;
 
 namespace {
 
-// To the paisa, halves away from zero; the small nudge keeps 1.005 (really 1.00499…) from falling short.
-double paise(double amount) {
-  const double scaled = std::fabs(amount) * 100.0;
-  const double r = std::round(scaled + 1e-7) / 100.0;
-  return amount < 0 ? -r : r;
-}
+double paise(double amount) { return voucher_draft::roundPaise(amount); }
 
 double signedOf(const LedgerEntry& e) { return e.isDebit ? e.amount : -e.amount; }
 

@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.WorkspaceKit
+import Velmora.Mobile
+
+// The vouchers this user queued for Tally: the spinner, the error view with Retry, the empty view, or one
+// card per voucher; a silent reload every five seconds, pull-down and the refresh action reload it.
+Item {
+    id: screen
+    objectName: "mobilePendingVouchersScreen"
+    property alias screenState: viewState
+    readonly property real s: AppTypography.scale
+    readonly property real bodyWidth: Math.min(width - 32, 640)
+
+    MobilePendingVouchersScreenState { id: viewState }
+    Component.onCompleted: viewState.start()
+    Component.onDestruction: viewState.stop()
+
+    Rectangle { anchors.fill: parent; color: AppColors.background }
+
+    PageBar {
+        id: pageBar
+        width: parent.width
+        title: "Pending Vouchers"
+        ToolButton {
+            id: refreshButton
+            objectName: "pendingRefresh"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: "Refresh"
+            VToolTip { text: "Refresh"; visible: refreshButton.hovered }
+            focusPolicy: Qt.StrongFocus
+            contentItem: WsIcon { name: "refresh"; size: 22; color: AppColors.textPrimary }
+            background: Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 20
+                color: refreshButton.down ? AppColors.line : "transparent"
+                border.width: refreshButton.visualFocus ? 2 : 0
+                border.color: AppColors.focusRing
+            }
+            onClicked: viewState.reload()
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: pageBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        BusyIndicator {
+            objectName: "pendingSpinner"
+            anchors.centerIn: parent
+            visible: viewState.body === MobilePendingVouchersScreenState.Spinner
+            running: visible
+        }
+
+        Column {
+            objectName: "pendingErrorView"
+            visible: viewState.body === MobilePendingVouchersScreenState.Error
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 12
+            WsIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "cloud"
+                size: 44
+                color: AppColors.warningFg
+            }
+            VText {
+                objectName: "pendingErrorText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.errorText
+                font.pixelSize: 15 * screen.s
+                color: AppColors.textPrimary
+            }
+            WizardLink {
+                objectName: "pendingRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Retry"
+                onClicked: viewState.reload()
+            }
+        }
+
+        Column {
+            objectName: "pendingEmptyView"
+            visible: viewState.body === MobilePendingVouchersScreenState.Empty
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 8
+            WsIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "inbox"
+                size: 44
+                color: AppColors.textSecondary
+            }
+            VText {
+                objectName: "pendingEmptyTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "No vouchers yet"
+                font.pixelSize: 17 * screen.s
+                font.weight: Font.Bold
+                color: AppColors.textPrimary
+            }
+            VText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Tap \"New voucher\" to queue one for Tally."
+                font.pixelSize: 14 * screen.s
+                color: AppColors.textSecondary
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "pendingList"
+            visible: viewState.body === MobilePendingVouchersScreenState.List
+            anchors.fill: parent
+            anchors.topMargin: 12
+            model: viewState.cards
+            spacing: 10
+            clip: true
+            reuseItems: true
+            footer: Item { width: 1; height: newButton.height + 32 }
+            // Pulled down past the top and let go: a visible reload.
+            onDragEnded: if (contentY < originY - 64) viewState.reload()
+            delegate: PendingVoucherCard {
+                x: Math.round((list.width - screen.bodyWidth) / 2)
+                width: screen.bodyWidth
+                textScale: screen.s
+                owner: viewState
+                onCancelTapped: remoteId => viewState.cancelVoucher(remoteId)
+            }
+        }
+    }
+
+    // "New voucher": the entry chooser in this screen's place.
+    Button {
+        id: newButton
+        objectName: "pendingNewVoucher"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: "New voucher"
+        leftPadding: 18
+        rightPadding: 20
+        topPadding: 12
+        bottomPadding: 12
+        onClicked: Navigator.open(ScreenIds.mobileVoucherEntry, { replace: true })
+        contentItem: Row {
+            spacing: 8
+            WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 20; color: AppColors.surface }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "New voucher"
+                font.pixelSize: 15 * screen.s
+                font.weight: Font.DemiBold
+                color: AppColors.surface
+            }
+        }
+        background: Rectangle {
+            radius: 16
+            color: newButton.down ? Qt.darker(AppColors.brandInk, 1.2) : AppColors.brandInk
+            border.width: newButton.visualFocus ? 3 : 0
+            border.color: AppColors.focusRing
+        }
+    }
+}
