@@ -12,11 +12,14 @@
 
 #include <QTemporaryDir>
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace voucher_view_screen_test {
 
@@ -172,6 +175,37 @@ TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
   h.window()->resize(700, 800);
   h.settleLayout();
   EXPECT_TRUE(shown(h, "voucher-sheet-host"));
+}
+
+// Made before it has a parent to size it (so at 0 by 0), the view makes no body it would throw away: neither
+// card nor sheet until its size is known, then only the one that fits.
+TEST(VoucherViewScreen, NoBodyBeforeTheViewHasItsSize) {
+  QmlHarness h;
+  QQmlComponent component(&h.engine(), kView);
+  std::unique_ptr<QObject> made(component.beginCreate(h.engine().rootContext()));
+  ASSERT_TRUE(made) << component.errorString().toStdString();
+  auto* state = made->property("viewState").value<UniversalVoucherModalState*>();
+  ASSERT_TRUE(state);
+  state->setDetail(gstSalesInvoice(), u("cg"), u("Sharma Traders"));
+  component.completeCreate();
+  auto* view = qobject_cast<QQuickItem*>(made.get());
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(made->findChild<QObject*>(u("voucher-sheet-host")));
+  EXPECT_FALSE(made->findChild<QObject*>(u("voucher-card")));
+  EXPECT_FALSE(view->property("scroller").value<QObject*>());
+
+  auto* host = made->findChild<QObject*>(u("voucher-host"));
+  ASSERT_TRUE(host);
+  QSignalSpy bodies(host, SIGNAL(loaded()));
+  QQuickWindow window;
+  window.resize(1280, 800);
+  view->setParentItem(window.contentItem());
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return made->findChild<QObject*>(u("voucher-card")) != nullptr; }, 10000));
+  EXPECT_FALSE(made->findChild<QObject*>(u("voucher-sheet-host")));
+  // The card alone: no sheet made on the way and thrown away.
+  EXPECT_EQ(bodies.count(), 1);
+  made.reset();
 }
 
 TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {

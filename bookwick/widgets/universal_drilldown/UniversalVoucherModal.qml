@@ -84,7 +84,10 @@ Item {
     Loader {
         id: host
         anchors.fill: parent
-        sourceComponent: st.useCard ? cardHost : sheetHost
+        objectName: "voucher-host"
+        // Until the view has its size it cannot tell card from sheet: making one now would be thrown away.
+        // One binding, so the size and the choice arrive together and no body is made on a stale choice.
+        sourceComponent: st.hostWidth > 0 && st.hostHeight > 0 ? (st.useCard ? cardHost : sheetHost) : null
         onLoaded: root.forceActiveFocus()
     }
 
