@@ -31,15 +31,6 @@ std::optional<double> number(const Json& obj, const char* key) {
   return v;
 }
 
-ComposeReadFields baseRead(const ComposeRequest& request, const QString& id, const QString& label) {
-  ComposeReadFields f;
-  f.id = id;
-  f.label = label;
-  f.from = request->from;
-  f.to = request->to;
-  return f;
-}
-
 Json selectionOf(const ComposeRequest& request) {
   return Json{{"companyGuid", json::toStd(request->companyGuid)},
               {"fromDate", json::toStd(request->from)},
@@ -53,7 +44,7 @@ ComposeRead composeReadFromSalesSummary(const ComposeRequest& request, const Jso
   checkSelection(request, reply);
   const Json* summary = json::object(reply, "summary");
   if (!summary) bad("no summary");
-  ComposeReadFields f = baseRead(request, kSummaryId, QStringLiteral("Sales"));
+  ComposeReadFields f = composeReadFields(request, kSummaryId, QStringLiteral("Sales"));
   f.basisLine =
       json::field(*summary, "basis") == json::Field::Present ? json::textOf(*summary, "basis") : kDefaultBasis;
   const std::optional<double> net = number(*summary, "net_sales");
@@ -87,7 +78,7 @@ ComposeRead composeReadFromSalesCustomers(const ComposeRequest& request, const J
   if (!sections || sections->empty()) bad("no customer section");
   const Json& section = (*sections)[0];
   if (!section.is_object()) bad("customer section unreadable");
-  ComposeReadFields f = baseRead(request, kCustomersId, QStringLiteral("Sales by customer"));
+  ComposeReadFields f = composeReadFields(request, kCustomersId, QStringLiteral("Sales by customer"));
   f.basisLine = json::field(section, "basis") == json::Field::Present ? json::textOf(section, "basis") : kDefaultBasis;
   const Json* rows = json::array(section, "rows");
   if (!rows) bad("no customer rows");

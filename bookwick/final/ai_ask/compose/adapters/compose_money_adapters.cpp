@@ -85,21 +85,6 @@ std::optional<QString> monthKeyOf(const Json* v) {
   return m >= 1 && m <= 12 ? std::optional<QString>(t) : std::nullopt;
 }
 
-QString monthLabelOf(const QString& key) {
-  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return QString::fromLatin1(names[key.mid(4, 2).toInt() - 1]) + QLatin1Char(' ') + key.left(4);
-}
-
-ComposeReadFields base(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis) {
-  ComposeReadFields f;
-  f.id = id;
-  f.label = label;
-  f.from = r->from;
-  f.to = r->to;
-  f.basisLine = basis;
-  return f;
-}
-
 ComposeRead unavailable(ComposeReadFields f, const QString& reason) {
   f.state = ComposeState::unavailable;
   f.unavailableReason = reason;
@@ -150,7 +135,7 @@ ComposeRead income(const ComposeRequest& r, const Json& reply, const QString& id
     refuse("reply is for a different selection");
   for (const char* key : {"root_group_guid", "ledger_guid", "compare_from_date", "compare_to_date", "drill"})
     if (!absentOrNull(at(sel, key))) refuse("reply carries a narrower selection");
-  ComposeReadFields f = base(r, id, label, textOf(json::find(reply, "basis_line")).value_or(incomeDefaultBasis()));
+  ComposeReadFields f = composeReadFields(r, id, label, textOf(json::find(reply, "basis_line")).value_or(incomeDefaultBasis()));
   const Json* state = json::find(reply, "state");
   const Json* hero = mapOf(json::find(reply, "hero"));
   const Json* rows = json::find(reply, "rows");
@@ -173,7 +158,7 @@ ComposeRead income(const ComposeRequest& r, const Json& reply, const QString& id
     if (!row.is_object()) refuse("row has no identity");
     std::optional<QString> key = months ? monthKeyOf(json::find(row, "key")) : textOf(json::find(row, "key"));
     if (!key) refuse("row has no identity");
-    const QString rowLabel = months ? monthLabelOf(*key) : textOf(json::find(row, "label")).value_or(*key);
+    const QString rowLabel = months ? composeMonthLabel(*key) : textOf(json::find(row, "label")).value_or(*key);
     out.append(ComposeRow({*key, rowLabel, valueOf(decimalOf(json::find(row, "amount")))}));
   }
   for (const ComposeRow& row : out) keys.add(row->key);
@@ -230,7 +215,7 @@ QString expenseBasis(const Json& answer) { return textOf(json::find(answer, "bas
 
 ComposeRead expenseList(const ComposeRequest& r, const Json& answer, const QString& id, const char* keyField,
                         const QString& label, const char* totalField) {
-  ComposeReadFields f = base(r, id, label, expenseBasis(answer));
+  ComposeReadFields f = composeReadFields(r, id, label, expenseBasis(answer));
   datesIfStated(r, answer, false);
   const Json* rows = json::find(answer, "rows");
   if (!rows || !rows->is_array()) refuse("no rows");
@@ -284,7 +269,7 @@ QList<ComposeRow> monthsAddUp(const Json& answer, const std::optional<Amount>& t
         allRead = false;
       }
     }
-    out.append(ComposeRow({*key, monthLabelOf(*key), value}));
+    out.append(ComposeRow({*key, composeMonthLabel(*key), value}));
   }
   for (const ComposeRow& row : out) keys.add(row->key);
   const std::optional<qint64> inWindow = json::integer(answer, "months_in_window");
@@ -312,7 +297,7 @@ QCoro::Task<ComposeRead> readExpense(CallRoutePtr cloud, ComposeRequest r, QStri
   request.selections = std::make_shared<const Json>(std::move(selections));
   const FinalQuestionAnswer answer = co_await api->answer(std::move(request));
   if (answer.answer() && answer.answer()->is_object()) co_return reader(r, *answer.answer());
-  co_return unavailable(base(r, id, label, expenseDefaultBasis()),
+  co_return unavailable(composeReadFields(r, id, label, expenseDefaultBasis()),
                         answer.unavailableReason().value_or(QStringLiteral("Expenses are not available")));
 }
 
@@ -347,7 +332,7 @@ void balanceEcho(const ComposeRequest& r, const Json& reply) {
 }
 
 ComposeReadFields asOnFields(const ComposeRequest& r, const char* id, const char* label, const QString& basis) {
-  ComposeReadFields f = base(r, QString::fromLatin1(id), QString::fromUtf8(label), basis);
+  ComposeReadFields f = composeReadFields(r, QString::fromLatin1(id), QString::fromUtf8(label), basis);
   f.asOn = true;
   return f;
 }
@@ -449,7 +434,7 @@ ComposeRead composeReadFromExpenseIncomeHeadsInDebit(const ComposeRequest& r, co
 }
 
 ComposeRead composeReadFromExpenseMonthly(const ComposeRequest& r, const Json& answer) {
-  ComposeReadFields f = base(r, QStringLiteral("expenses.monthly"), QStringLiteral("Expenses booked"), expenseBasis(answer));
+  ComposeReadFields f = composeReadFields(r, QStringLiteral("expenses.monthly"), QStringLiteral("Expenses booked"), expenseBasis(answer));
   datesIfStated(r, answer, true);
   const std::optional<Amount> total = numberOf(json::find(answer, "total_value"));
   const Json* state = json::find(answer, "data_state");
@@ -482,7 +467,7 @@ ComposeRead composeReadFromExpenseHeadByMonth(const ComposeRequest& r, const Jso
   datesIfStated(r, answer, true);
   const std::optional<QString> name = textOf(json::find(answer, "name"));
   const QString label = name ? QStringLiteral("Spend on ") + *name : QStringLiteral("Spend on one expense head");
-  ComposeReadFields f = base(r, QStringLiteral("expenses.head_by_month"), label, basis);
+  ComposeReadFields f = composeReadFields(r, QStringLiteral("expenses.head_by_month"), label, basis);
   const Json* state = json::find(answer, "data_state");
   if (echoes(state, QStringLiteral("no_entries")))
     return unavailable(std::move(f), QStringLiteral("No entry on this head in this period"));
@@ -582,7 +567,7 @@ ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json&
   for (const char* key : {"money_ledger_guid", "counter_group", "counter_ledger_guid"})
     if (!absentOrNull(at(sel, key))) refuse("reply carries a narrower selection");
   const bool internal = movement == QLatin1String("internal");
-  ComposeReadFields f = base(r, id, QString::fromUtf8(ask->label), internal ? internalBasis() : externalBasis());
+  ComposeReadFields f = composeReadFields(r, id, QString::fromUtf8(ask->label), internal ? internalBasis() : externalBasis());
   const Json* state = json::find(reply, "state");
   if (echoes(state, QStringLiteral("unavailable")))
     return unavailable(std::move(f), QStringLiteral("Some vouchers are incomplete in the synced books"));
@@ -633,7 +618,7 @@ ComposeRead composeReadFromReceiptSources(const ComposeRequest& r, const Json& r
   if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
       !echoes(at(sel, "to_date"), r->to))
     refuse("reply is for a different selection");
-  ComposeReadFields f = base(r, id, QStringLiteral("Money received, by source"),
+  ComposeReadFields f = composeReadFields(r, id, QStringLiteral("Money received, by source"),
                              QStringLiteral("Recorded sources · deductions and internal transfers shown separately"));
   const Json* state = json::find(reply, "state");
   if (echoes(state, QStringLiteral("unavailable")))

@@ -56,4 +56,22 @@ const Json* composeAtPath(const Json& root, const QString& path) {
   return at;
 }
 
+ComposeReadFields composeReadFields(const ComposeRequest& r, const QString& id, const QString& label,
+                                    const QString& basis) {
+  ComposeReadFields f;
+  f.id = id;
+  f.label = label;
+  f.from = r->from;
+  f.to = r->to;
+  f.basisLine = basis;
+  return f;
+}
+
+QString composeMonthLabel(const QString& yyyymm) {
+  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int m = yyyymm.mid(4, 2).toInt();
+  if (m < 1 || m > 12) return yyyymm;
+  return QString::fromLatin1(names[m - 1]) + QLatin1Char(' ') + yyyymm.left(4);
+}
+
 }  // namespace compose

@@ -1,5 +1,6 @@
 #pragma once
 // The readers every adapter group takes its amounts and texts with, and the usual zero test.
+#include "ai_ask/compose/compose_answer.h"
 #include "core/json.h"
 
 #include <QString>
@@ -19,5 +20,10 @@ std::optional<QString> composeTextReader(const Json* v);
 bool composeIsZero(double x);
 // The value under a dotted path; none where a step meets a non-map or a missing key.
 const Json* composeAtPath(const Json& root, const QString& path);
+// A read's fields as every adapter starts them: its id, label, the request's dates and the basis line.
+ComposeReadFields composeReadFields(const ComposeRequest& r, const QString& id, const QString& label,
+                                    const QString& basis = {});
+// "Apr 2024" for "202404"; a key that is no month stays as it is.
+QString composeMonthLabel(const QString& yyyymm);
 
 }  // namespace compose

@@ -24,19 +24,9 @@ bool isNullOrAbsent(const Json* v) { return !v || v->is_null(); }
 std::optional<QString> text(const Json& obj, const char* key) { return composeTextReader(json::find(obj, key)); }
 std::optional<double> money(const Json& obj, const char* key) { return composeMoneyReader(json::find(obj, key)); }
 
-ComposeReadFields base(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis) {
-  ComposeReadFields f;
-  f.id = id;
-  f.label = label;
-  f.from = r->from;
-  f.to = r->to;
-  f.basisLine = basis;
-  return f;
-}
-
 ComposeRead unavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
                         const QString& reason) {
-  ComposeReadFields f = base(r, id, label, basis);
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = ComposeState::unavailable;
   f.unavailableReason = reason;
   return ComposeRead(std::move(f));
@@ -111,13 +101,6 @@ QList<ComposeRow> rankedRows(const Json* rows, std::initializer_list<const char*
   return out;
 }
 
-QString monthLabel(const QString& key) {
-  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const int m = key.mid(4, 2).toInt();
-  if (m < 1 || m > 12) return key;
-  return QString::fromLatin1(names[m - 1]) + QLatin1Char(' ') + key.left(4);
-}
-
 bool isMonthKey(const QString& key) {
   static const QRegularExpression six(QStringLiteral("^\\d{6}$"));
   if (!six.match(key).hasMatch()) return false;
@@ -127,7 +110,7 @@ bool isMonthKey(const QString& key) {
 
 ComposeRead itemRead(const ComposeRequest& r, const QString& basis, const QString& dataState, std::optional<double> figure,
                      const QString& id, const QString& label, QList<ComposeRow> rows, const QString& reason) {
-  ComposeReadFields f = base(r, id, label, basis);
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
   if (dataState == QLatin1String("zero")) {
     if (!figure || !composeIsZero(*figure) || !rows.isEmpty()) refuse("a zero answer that is not a zero");
     f.state = ComposeState::zero;
@@ -225,7 +208,7 @@ ComposeRead composeReadFromItemsOverTime(const ComposeRequest& r, const Json& an
   o.checkKey = [&](const QString& key) {
     if (!isMonthKey(key) || key < first || key > last) refuse("a month outside the period asked");
   };
-  o.labelOf = monthLabel;
+  o.labelOf = composeMonthLabel;
   QList<ComposeRow> rows = rankedRows(json::find(answer, "rows"), {"period"}, {}, QStringLiteral("month"), o);
   std::stable_sort(rows.begin(), rows.end(), [](const ComposeRow& a, const ComposeRow& b) { return a->key < b->key; });
   const QString basis = basisOr(basisLine, QStringLiteral("Taxable item value, net of Credit Notes")) +
@@ -262,7 +245,7 @@ ComposeRead composeReadFromItemsAverageRate(const ComposeRequest& r, const Json&
   const QString id = QStringLiteral("sales.items.average_selling_rate");
   if (state == QLatin1String("ready") || state == QLatin1String("partial")) {
     if (!rate || !unit) refuse("a rate with no figure or unit");
-    ComposeReadFields f = base(r, id, QStringLiteral("Average selling rate per ") + *unit, basis);
+    ComposeReadFields f = composeReadFields(r, id, QStringLiteral("Average selling rate per ") + *unit, basis);
     f.state = state == QLatin1String("ready") ? ComposeState::ready : ComposeState::partial;
     f.figure = rate;
     return ComposeRead(std::move(f));
@@ -294,7 +277,7 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
     const Json* rows = json::find(section, "rows");
     if (!rows || !rows->is_array() || !rows->empty()) refuse("empty section lists rows");
     if (!total || !composeIsZero(*total)) refuse("empty section states a total");
-    ComposeReadFields f = base(r, id, label, basis);
+    ComposeReadFields f = composeReadFields(r, id, label, basis);
     f.state = ComposeState::zero;
     f.figure = 0.0;
     return ComposeRead(std::move(f));
@@ -307,7 +290,7 @@ ComposeRead contributionSection(const ComposeRequest& r, const Json& section, co
   for (const Json& row : *json::find(section, "rows"))
     if (json::string(row, "kind") != rowKind) refuse("row belongs to another section");
   if (!total) return unavailable(r, id, label, basis, label + QStringLiteral(" has no total for this period"));
-  ComposeReadFields f = base(r, id, label, basis);
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.rows = rows;
   if (json::boolean(section, "has_more") == false) {
     f.state = ComposeState::ready;
@@ -437,7 +420,7 @@ ComposeRead composeReadFromCustomerSalesDirectory(const ComposeRequest& r, const
     return unavailable(r, id, label, basis,
                        leftOut == 0 ? QStringLiteral("No customers are recorded for these books")
                                     : reason.value_or(QStringLiteral("No customer has a figure for this period")));
-  ComposeReadFields f = base(r, id, label, basis);
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = isNullOrAbsent(json::find(merged, "next_offset")) && leftOut == 0 ? ComposeState::ready : ComposeState::partial;
   if (leftOut > 0)
     f.basisLine += QStringLiteral(" · %1 customer%2 with no figure not listed").arg(leftOut).arg(leftOut == 1 ? QString() : QStringLiteral("s"));
@@ -484,7 +467,7 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
   if (months.isEmpty()) return unavailable(r, id, label, basis, QStringLiteral("The period holds no whole calendar month"));
   if (dataState == QLatin1String("zero")) {
     if (!whole) return unavailable(r, id, label, basis, QStringLiteral("The period is not whole calendar months"));
-    ComposeReadFields f = base(r, id, label, basis);
+    ComposeReadFields f = composeReadFields(r, id, label, basis);
     f.state = ComposeState::zero;
     f.figure = 0.0;
     return ComposeRead(std::move(f));
@@ -506,9 +489,9 @@ ComposeRead composeReadFromCustomerMonthly(const ComposeRequest& r, const Json& 
     if (!pf || !pt || !pf->startsWith(*key) || !pt->startsWith(*key)) refuse("month dates do not match the month");
     if (json::boolean(p, "complete_period") != true) continue;
     const QString exact = value->is_string() ? json::toQString(value->get_ref<const std::string&>()).trimmed() : json::textForm(*value);
-    kept.insert(*key, {text(p, "label").value_or(monthLabel(*key)), LedgerMovementDecimal(exact)});
+    kept.insert(*key, {text(p, "label").value_or(composeMonthLabel(*key)), LedgerMovementDecimal(exact)});
   }
-  ComposeReadFields f = base(r, id, label, basis);
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
   LedgerMovementDecimal total = LedgerMovementDecimal::zero();
   int missing = 0;
   for (const QString& m : months) {
