@@ -89,7 +89,7 @@ struct AiAskScreenServices {
       ask;
   // Opening a question's page, completing when it closes; none: the question door.
   std::function<QCoro::Task<void>(FinalQuestionOpen)> openQuestion;
-  // The search page for a question's words; none: nothing opens.
+  // The search page for a question's words; none: the search page by its screen id.
   std::function<QCoro::Task<void>(QString question)> openSearch;
   // The compose engine's plan run; none: runComposePlan.
   std::function<QCoro::Task<compose::ComposedAnswer>(compose::ComposePlan, compose::ComposeRunArgs)> runPlan;
