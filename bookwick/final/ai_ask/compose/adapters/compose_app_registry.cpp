@@ -4,6 +4,7 @@
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
 
 namespace compose {
 
@@ -11,6 +12,7 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
   // The default pair reads over the default cloud client; the families after it read through rpc, each at
   // its place: customer, receivables, stock and margin, money, sales, ledger groups, purchases.
   QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  adapters += composeStockAdapters(rpc);
   adapters += composeMoneyAdapters(rpc);
   adapters += composeSalesAdapters(rpc);
   adapters += composePurchaseAdapters(rpc);
