@@ -343,12 +343,13 @@ TEST(SalesReaderCases, OneCustomersWholeMonths) {
 TEST(SalesReaderCases, TheGroupInTheRegistry) {
   const ComposeRegistry registry = composeAppRegistry(nullptr);
   const QList<QString> ids = registry.ids();
-  // The default pair, then the money group, then this group.
-  ASSERT_GE(ids.size(), 30);
-  EXPECT_EQ(ids.mid(18, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
+  // This group comes straight after the money group.
+  const qsizetype at = ids.indexOf(QStringLiteral("cash_bank.receipt_sources.v1")) + 1;
+  ASSERT_GE(at, 18);
+  EXPECT_EQ(ids.mid(at, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
                                              "sales.items.returns", "sales.items.average_selling_rate", "sales.items.over_time",
                                              "sales.items.by_state", "sales.items.top_for_customer", "S1", "S6", "S8", "S9"}));
-  EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"expenses.monthly", "expenses.head_by_month", "income.trend",
+  EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"stock.margin_monthly_trend", "stock.traded_margin_trend", "expenses.monthly", "expenses.head_by_month", "income.trend",
                                                    "sales.items.over_time", "S9", "purchase.trend",
                                                    "purchase.supplier_trend"}));
   const ComposeAdapter* s9 = registry.adapter(QStringLiteral("S9"));

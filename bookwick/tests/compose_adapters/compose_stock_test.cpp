@@ -1,10 +1,13 @@
 // The stock group's readers over tables of replies, its paging, its clients' checks, and the group as the
 // registry holds it.
 #include "core/errors.h"
+#include "core/service_code_error.h"
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
 #include "final/stock_snapshot/stock_snapshot_api.h"
 #include "final/traded_margin/traded_margin_api.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
+#include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -652,6 +655,203 @@ TEST(AdapterTables, StockReadsAskWhatTheyRead) {
   EXPECT_EQ(sent[0].first, QStringLiteral("getFinalCustomerTradedMargin"));
   EXPECT_EQ(sent[0].second, (Json{{"companyGuid", "C1"}, {"questionId", "stock.margin_losses"}, {"fromDate", "20250401"},
                                   {"toDate", "20250531"}, {"dimension", "items"}}));
+}
+
+// --- Against the synced books ---------------------------------------------------------------------
+
+namespace sb = sample_books;
+
+// The medium books synced into the stand-in with their godowns and, at one month end, the godown closings;
+// read through the process's cloud client.
+class StockCloud : public home_books_cloud::HomeBooksCloud {
+ protected:
+  StockCloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
+  ~StockCloud() override { cloud_standin::setStockMarginSwitches({}); }
+
+  void syncWithGodowns(const std::string& monthEnd) {
+    sync();
+    const sb::Books& b = home_books_cloud::books();
+    run(service->syncGodownModels(TallyXmlParser::parseGodowns(home_books_cloud::qs(tally_render::godowns(b)), company), company));
+    Json rows = Json::array();
+    const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, monthEnd);
+    for (size_t i = 0; i < closings.size(); ++i)
+      for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch)
+        rows.push_back({{"stock_item_name", b.stockItems[i].name}, {"godown_name", g.godownName}, {"batch_name", g.batchName},
+                        {"quantity", double(g.quantity) / 1000.0}, {"rate", double(closings[i].rate) / 100.0},
+                        {"amount", double(g.amount) / 100.0}, {"as_on_date", monthEnd}});
+    run(service->saveGodownStockClosing(std::move(rows), company, std::nullopt));
+  }
+
+  ComposeRead read(const char* id, const std::string& from, const std::string& to, ComposeEntities names = {}) {
+    for (const ComposeAdapter& a : composeStockAdapters(nullptr))
+      if (a.id == QLatin1String(id))
+        return run(a.read(ComposeRequest({std::move(names), a.id, company, QString::fromStdString(from), QString::fromStdString(to)})));
+    ADD_FAILURE() << "no adapter " << id;
+    return ComposeRead(ComposeReadFields{});
+  }
+};
+
+std::map<std::string, double> valuesOf(const ComposeRead& r) {
+  std::map<std::string, double> out;
+  for (const ComposeRow& row : r->rows) out[row->key.toStdString()] = row->value.value_or(0);
+  return out;
+}
+
+// Traded margin worked out from the generated vouchers: sales less credit notes, each item line's value less
+// its quantity at the item's cost rate; lines of items with no cost rate left out and counted.
+struct BookMargins {
+  sb::Paise total = 0;
+  int uncosted = 0;
+  std::map<std::string, sb::Paise> byItem, byMonth, byCustomer;
+};
+
+BookMargins bookMargins(const std::string& from, const std::string& to) {
+  const sb::Books& b = home_books_cloud::books();
+  std::map<std::string, const sb::StockItem*> items;
+  std::map<std::string, std::string> ledgerGuid;
+  for (const sb::StockItem& i : b.stockItems) items[i.name] = &i;
+  for (const sb::Ledger& l : b.ledgers) ledgerGuid[l.name] = l.guid;
+  BookMargins out;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    const sb::Paise sign = v.kind == sb::VoucherKind::CreditNote ? -1 : 1;
+    for (const sb::StockLine& s : v.stockLines) {
+      const sb::StockItem& item = *items.at(s.itemName);
+      if (item.costRate <= 0) {
+        ++out.uncosted;
+        continue;
+      }
+      const std::int64_t q = std::llabs(s.actualQty);
+      const sb::Paise cost = (q * item.costRate + 500) / 1000;
+      const sb::Paise margin = sign * (std::llabs(s.amount) - cost);
+      out.total += margin;
+      out.byItem[item.guid] += margin;
+      out.byMonth[v.date.substr(0, 6)] += margin;
+      out.byCustomer[v.partyLedgerName.empty() ? std::string() : ledgerGuid[v.partyLedgerName]] += margin;
+    }
+  }
+  return out;
+}
+
+void expectSame(const std::map<std::string, double>& got, const std::map<std::string, sb::Paise>& want) {
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& [key, paise] : want) {
+    const auto it = got.find(key);
+    ASSERT_NE(it, got.end()) << key;
+    EXPECT_EQ(std::llround(it->second * 100), paise) << key;
+  }
+}
+
+TEST_F(StockCloud, EveryFamilyMatchesBooksStockAndMargins) {
+  const sb::Books& b = home_books_cloud::books();
+  const std::string from = b.company.startingFrom;
+  const QDate start = home_books_cloud::day(from);
+  const std::string monthEnd = home_books_cloud::ymd(QDate(start.year(), start.month(), 1).addMonths(3).addDays(-1));
+  const std::string monthStart = monthEnd.substr(0, 6) + "01";
+  syncWithGodowns(monthEnd);
+
+  // Stock value by item at a month end: each item's closing, and their sum.
+  const std::vector<sb::ItemClosing> closings = sb::stockClosings(b, monthEnd);
+  std::map<std::string, sb::Paise> byItem, byGodown;
+  sb::Paise stockTotal = 0;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    byItem[b.stockItems[i].guid] = closings[i].value;
+    stockTotal += closings[i].value;
+    for (const sb::GodownBatchClosing& g : closings[i].byGodownBatch) byGodown[g.godownName] += g.amount;
+  }
+  ASSERT_GT(stockTotal, 0);
+  const ComposeRead items = read("stock.money.items.v1", monthStart, monthEnd);
+  ASSERT_EQ(items->state, ComposeState::ready) << items->unavailableReason.value_or(QString()).toStdString();
+  EXPECT_TRUE(items->asOn);
+  EXPECT_EQ(std::llround(items->figure.value_or(0) * 100), stockTotal);
+  expectSame(valuesOf(items), byItem);
+
+  // One item as on the same day; the groups add up to the same stock.
+  const auto top = std::max_element(byItem.begin(), byItem.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  const ComposeRead one = read("stock.snapshot.stock", monthStart, monthEnd, named("item", top->first.c_str()));
+  ASSERT_EQ(one->state, ComposeState::ready) << one->unavailableReason.value_or(QString()).toStdString();
+  EXPECT_EQ(std::llround(one->figure.value_or(0) * 100), top->second);
+  const ComposeRead groups = read("stock.money.groups.v1", monthStart, monthEnd);
+  double groupSum = 0;
+  for (const ComposeRow& g : groups->rows) groupSum += g->value.value_or(0);
+  EXPECT_EQ(std::llround(groupSum * 100), stockTotal);
+
+  // By godown: the godowns' batches, and one godown's items page by page.
+  const ComposeRead godowns = read("stock.money.godowns.v1", monthStart, monthEnd);
+  ASSERT_EQ(godowns->rows.size(), qsizetype(byGodown.size()));
+  std::map<std::string, std::string> godownGuid;
+  for (const sb::Godown& g : b.godowns) godownGuid[g.name] = g.guid;
+  std::map<std::string, sb::Paise> byGodownGuid;
+  for (const auto& [name, paise] : byGodown) byGodownGuid[godownGuid.at(name)] = paise;
+  expectSame(valuesOf(godowns), byGodownGuid);
+  const auto biggest = std::max_element(byGodownGuid.begin(), byGodownGuid.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  const ComposeRead inGodown = read("stock.godown_snapshot.items", monthStart, monthEnd, named("godown", biggest->first.c_str()));
+  EXPECT_EQ(inGodown->state, ComposeState::ready);
+  EXPECT_EQ(std::llround(inGodown->figure.value_or(0) * 100), biggest->second);
+  double itemSum = 0;
+  for (const ComposeRow& r : inGodown->rows) itemSum += r->value.value_or(0);
+  EXPECT_EQ(std::llround(itemSum * 100), biggest->second);
+
+  // The godown faults a server can show: a page that does not move on, a page of another data cut.
+  if (inGodown->rows.size() > 50) {
+    cloud_standin::setStockMarginSwitches({.godownCutMoves = true});
+    EXPECT_EQ(failure([&] { read("stock.godown_snapshot.items", monthStart, monthEnd, named("godown", biggest->first.c_str())); }),
+              QStringLiteral("godown pages are not from one data cut"));
+    cloud_standin::setStockMarginSwitches({.godownPageStuck = true});
+    EXPECT_EQ(failure([&] { read("stock.godown_snapshot.items", monthStart, monthEnd, named("godown", biggest->first.c_str())); }),
+              QStringLiteral("godown item repeated across pages"));
+    cloud_standin::setStockMarginSwitches({});
+  } else {
+    ADD_FAILURE() << "the biggest godown holds one page of items only";
+  }
+
+  // Traded margin of a year: in total, by item, by customer, by month, ranked, and one item.
+  const std::string to = home_books_cloud::ymd(start.addYears(1).addDays(-1));
+  const BookMargins want = bookMargins(from, to);
+  ASSERT_NE(want.total, 0);
+  const ComposeRead total = read("stock.traded_margin_total", from, to);
+  EXPECT_EQ(total->state, want.uncosted ? ComposeState::partial : ComposeState::ready);
+  EXPECT_EQ(std::llround(total->figure.value_or(0) * 100), want.total);
+  const ComposeRead marginItems = read("stock.traded_margin_items", from, to);
+  EXPECT_EQ(std::llround(marginItems->figure.value_or(0) * 100), want.total);
+  expectSame(valuesOf(marginItems), want.byItem);
+  expectSame(valuesOf(read("stock.traded_margin_customers", from, to)), want.byCustomer);
+  const ComposeRead months = read("stock.margin_monthly_trend", from, to);
+  ASSERT_EQ(months->rows.size(), 12);
+  EXPECT_EQ(std::llround(months->figure.value_or(0) * 100), want.total);
+  for (const ComposeRow& m : months->rows) {
+    const auto it = want.byMonth.find(m->key.toStdString());
+    EXPECT_EQ(std::llround(m->value.value_or(0) * 100), it == want.byMonth.end() ? 0 : it->second) << m->key.toStdString();
+  }
+  const ComposeRead highest = read("stock.margin_highest_profit", from, to);
+  ASSERT_FALSE(highest->rows.isEmpty());
+  const auto best = std::max_element(want.byItem.begin(), want.byItem.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  EXPECT_EQ(highest->rows[0]->key.toStdString(), best->first);
+  const ComposeRead item = read("stock.traded_margin", from, to, named("item", best->first.c_str()));
+  EXPECT_EQ(std::llround(item->figure.value_or(0) * 100), best->second);
+  double itemMonths = 0;
+  for (const ComposeRow& m : read("stock.traded_margin_trend", from, to, named("item", best->first.c_str()))->rows)
+    itemMonths += m->value.value_or(0);
+  EXPECT_EQ(std::llround(itemMonths * 100), best->second);
+
+  // A window before the books is refused as not covered; an echo naming an unsent item is refused.
+  const ComposeRead before = read("stock.traded_margin_total", "20000101", "20000131");
+  EXPECT_EQ(before->state, ComposeState::unavailable);
+  cloud_standin::setStockMarginSwitches({.marginEchoesUnsentItem = true});
+  EXPECT_EQ(failure([&] { read("stock.traded_margin_total", from, to); }), QStringLiteral("Margin selection does not match."));
+  cloud_standin::setStockMarginSwitches({});
+
+  // Another workspace reads none of it.
+  session.accountId = QStringLiteral("ws-2");
+  for (const char* id : {"stock.traded_margin_total", "stock.money.groups.v1"}) {
+    try {
+      read(id, from, to);
+      ADD_FAILURE() << id << ": another workspace read the books";
+    } catch (const ServiceCodeError& err) {
+      EXPECT_EQ(err.statusCode(), 403) << id;
+    }
+  }
 }
 
 }  // namespace compose_stock_test

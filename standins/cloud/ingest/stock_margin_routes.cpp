@@ -440,7 +440,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
         " c AS (SELECT c.scope AS guid, CASE WHEN jsonb_typeof(c.row->'closing_value') = 'number'"
         "  THEN round((c.row->>'closing_value')::numeric * 100)::bigint END AS v FROM ingest_rows c WHERE c.company_guid = $1"
         "  AND c.tbl = 'stock_item_closing_balance' AND c.row->>'closing_date' = $2)"
-        " SELECT coalesce(top.key, 'primary'), coalesce(top.name, 'Not in a group'),"
+        // An item whose group is not among the synced groups counts under its parent's name.
+        " SELECT coalesce(top.key, s.row->>'parent', 'primary'), coalesce(top.name, s.row->>'parent', 'Not in a group'),"
         "  CASE WHEN bool_and(c.v IS NOT NULL) THEN sum(c.v) END::text"
         " FROM c LEFT JOIN ingest_rows s ON s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = c.guid"
         " LEFT JOIN top ON top.start = s.row->>'parent' GROUP BY 1, 2 ORDER BY 3 DESC NULLS LAST, 2",
