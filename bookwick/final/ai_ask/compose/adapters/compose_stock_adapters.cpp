@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 namespace compose {
@@ -57,18 +58,33 @@ void sameOrNone(const Json* got, const std::optional<QString>& expected, const c
   same(got, expected ? std::optional<Json>(json::toStd(*expected)) : std::nullopt, what);
 }
 
+// "^-?\d+(\.\d+)?$", by hand: a pattern match a row costs more than the rest of reading it.
+bool plainDecimal(const std::string& t) {
+  std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+  const auto digits = [&t, &i] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.') return false;
+  ++i;
+  return digits() && i == t.size();
+}
+
 // Absent stays absent; a finite number or a plain decimal text reads; anything else is an error.
 std::optional<double> amount(const Json* v, const char* what) {
-  static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
   if (!v) return std::nullopt;
   std::optional<double> out;
   if (v->is_number()) {
     const double d = v->get<double>();
     if (std::isfinite(d)) out = d;
   } else if (v->is_string()) {
-    const QString t = json::toQString(v->get_ref<const std::string&>());
-    if (plain.match(t).hasMatch()) {
-      const double d = t.toDouble();
+    const std::string& t = v->get_ref<const std::string&>();
+    if (plainDecimal(t)) {
+      double d = 0;  // from_chars: the same in every locale
+      std::from_chars(t.data(), t.data() + t.size(), d);
       if (std::isfinite(d)) out = d;
     }
   }
@@ -416,7 +432,6 @@ ComposeRead composeReadFromGodownItems(const ComposeRequest& r, const std::vecto
     const Json* items = mapOf(member(page, "items"));
     const Json* list = member(items, "rows");
     if (!list || !list->is_array()) refuse("godown items are missing");
-    rows.reserve(rows.size() + qsizetype(list->size()));
     for (const Json& row : *list) {
       const std::optional<QString> key = row.is_object() ? textOf(member(row, "item_guid")) : std::nullopt;
       if (!key) refuse("godown item unreadable");
