@@ -29,12 +29,12 @@ const QString kItemMarginBasis = QStringLiteral("Selected item · net item sales
 const char* const kMarginBasisKey = "bill_date_traded_item_contribution";
 
 // A null member counts as absent, as a map lookup gives it.
-const Json* member(const Json* map, const char* key) {
+const Json* valueAt(const Json* map, const char* key) {
   if (!map || !map->is_object()) return nullptr;
   const Json* v = json::find(*map, key);
   return v && !v->is_null() ? v : nullptr;
 }
-const Json* member(const Json& map, const char* key) { return member(&map, key); }
+const Json* valueAt(const Json& map, const char* key) { return valueAt(&map, key); }
 
 const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
 bool isTrue(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
@@ -42,7 +42,7 @@ bool isFalse(const Json* v) { return v && v->is_boolean() && !v->get<bool>(); }
 bool isText(const Json* v, const char* want) { return v && v->is_string() && v->get_ref<const std::string&>() == want; }
 
 // A text that is not blank once trimmed, untrimmed.
-std::optional<QString> textOf(const Json* v) {
+std::optional<QString> nonBlank(const Json* v) {
   if (!v || !v->is_string()) return std::nullopt;
   const QString t = json::toQString(v->get_ref<const std::string&>());
   return t.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(t);
@@ -94,8 +94,8 @@ std::optional<double> amount(const Json* v, const char* what) {
 
 // The amount under `key`, else under the same key inside `exact_decimal`.
 std::optional<double> amountOrExact(const Json& map, const char* key, const char* what) {
-  if (const auto a = amount(member(map, key), what)) return a;
-  return amount(member(member(map, "exact_decimal"), key), what);
+  if (const auto a = amount(valueAt(map, key), what)) return a;
+  return amount(valueAt(valueAt(map, "exact_decimal"), key), what);
 }
 
 const ComposeEntity& entity(const ComposeRequest& r, const char* kind) {
@@ -134,25 +134,25 @@ struct GodownFigure {
 };
 
 void checkGodownContext(const ComposeRequest& r, const Json& page, const ComposeEntity& godown) {
-  const Json* context = mapOf(member(page, "context"));
+  const Json* context = mapOf(valueAt(page, "context"));
   if (!context) refuse("no snapshot context");
-  same(member(context, "company_guid"), r->companyGuid, "company");
-  same(member(context, "godown_guid"), godown->guid, "godown");
-  same(member(context, "as_on_date"), r->to, "date");
+  same(valueAt(context, "company_guid"), r->companyGuid, "company");
+  same(valueAt(context, "godown_guid"), godown->guid, "godown");
+  same(valueAt(context, "as_on_date"), r->to, "date");
 }
 
 GodownFigure godownFigure(const Json& page, const ComposeRequest& r, const ComposeEntity& godown) {
   checkGodownContext(r, page, godown);
-  const Json* summary = mapOf(member(page, "summary"));
+  const Json* summary = mapOf(valueAt(page, "summary"));
   if (!summary) refuse("no godown summary");
-  const Json* state = member(summary, "state");
+  const Json* state = valueAt(summary, "state");
   if (!isText(state, "ready") && !isText(state, "zero") && !isText(state, "partial")) refuse("godown value state unreadable");
   std::optional<double> value;
-  if (!isFalse(member(summary, "stock_value_available")))
+  if (!isFalse(valueAt(summary, "stock_value_available")))
     value = amountOrExact(*summary, "stock_value", "godown stock value");
   if (!value)
     return {std::nullopt, ComposeState::unavailable,
-            textOf(member(summary, "note")).value_or(QStringLiteral("The godown value is not established"))};
+            nonBlank(valueAt(summary, "note")).value_or(QStringLiteral("The godown value is not established"))};
   if (isText(state, "zero")) {
     if (*value != 0) refuse("godown value contradicts its state");
     return {0.0, ComposeState::zero, {}};
@@ -189,27 +189,27 @@ const StockMoneyKind& kindOf(ComposeStockMoneyKind k) {
 
 void checkMarginScope(const ComposeRequest& r, const Json& reply, const QString& questionId,
                       const std::optional<QString>& customer = std::nullopt, const std::optional<QString>& item = std::nullopt) {
-  same(member(reply, "company_guid"), r->companyGuid, "company");
-  same(member(reply, "from_date"), r->from, "period");
-  same(member(reply, "to_date"), r->to, "period");
-  same(member(reply, "question_id"), questionId, "question");
-  sameOrNone(member(reply, "customer_guid"), customer, "customer");
-  sameOrNone(member(reply, "item_guid"), item, "item");
-  same(member(reply, "basis"), QString::fromLatin1(kMarginBasisKey), "basis");
+  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  same(valueAt(reply, "from_date"), r->from, "period");
+  same(valueAt(reply, "to_date"), r->to, "period");
+  same(valueAt(reply, "question_id"), questionId, "question");
+  sameOrNone(valueAt(reply, "customer_guid"), customer, "customer");
+  sameOrNone(valueAt(reply, "item_guid"), item, "item");
+  same(valueAt(reply, "basis"), QString::fromLatin1(kMarginBasisKey), "basis");
 }
 
 std::optional<QString> marginHistoryRefusal(const Json& reply) {
-  const Json* state = member(reply, "history_state");
+  const Json* state = valueAt(reply, "history_state");
   if (!state || !state->is_string()) refuse("reply has no history state");
   if (isText(state, "covered")) return std::nullopt;
-  return textOf(member(reply, "history_reason"))
+  return nonBlank(valueAt(reply, "history_reason"))
       .value_or(QStringLiteral("The books do not cover this period, so no margin is stated"));
 }
 
 QStringList marginEstimateNotes(const Json* summary) {
-  const Json* count = member(summary, "estimated_cost_lines");
+  const Json* count = valueAt(summary, "estimated_cost_lines");
   if (!count || !count->is_number() || !(count->get<double>() > 0)) return {};
-  const std::optional<QString> caveat = textOf(member(summary, "estimate_caveat"));
+  const std::optional<QString> caveat = nonBlank(valueAt(summary, "estimate_caveat"));
   if (!caveat) refuse("Estimated margin has no cost explanation");
   return {*caveat};
 }
@@ -218,14 +218,14 @@ ComposeRead marginSummaryRead(const ComposeRequest& r, const Json& reply, const 
                               QList<ComposeRow> rows = {}) {
   ComposeReadFields f = composeReadFields(r, id, label, kMarginBasis);
   if (const auto refusal = marginHistoryRefusal(reply)) return unavailable(std::move(f), *refusal);
-  const Json* summary = mapOf(member(reply, "summary"));
+  const Json* summary = mapOf(valueAt(reply, "summary"));
   if (!summary) refuse("no margin summary");
-  if (!isText(member(summary, "state"), "available"))
-    return unavailable(std::move(f), textOf(member(summary, "state_explanation"))
+  if (!isText(valueAt(summary, "state"), "available"))
+    return unavailable(std::move(f), nonBlank(valueAt(summary, "state_explanation"))
                                          .value_or(QStringLiteral("Margin is not available for this period")));
-  const std::optional<double> margin = amount(member(summary, "margin"), "margin");
+  const std::optional<double> margin = amount(valueAt(summary, "margin"), "margin");
   if (!margin) return unavailable(std::move(f), QStringLiteral("Margin is not available for this period"));
-  const Json* uncosted = member(summary, "uncosted_lines");
+  const Json* uncosted = valueAt(summary, "uncosted_lines");
   QStringList notes = marginEstimateNotes(summary);
   ComposeState state = *margin == 0 ? ComposeState::zero : ComposeState::ready;
   if (uncosted && uncosted->is_number() && uncosted->get<double>() > 0) {
@@ -242,22 +242,22 @@ QList<ComposeRow> marginRows(const Json* list, const char* keyField, const char*
   QSet<QString> seen;
   for (const Json& row : *list) {
     if (!row.is_object()) refuse("margin row unreadable");
-    const std::optional<QString> key = textOf(member(row, keyField));
+    const std::optional<QString> key = nonBlank(valueAt(row, keyField));
     if (!key) refuse("margin row has no identity");
     if (seen.contains(*key)) refuse("margin row identity repeated");
     seen.insert(*key);
-    out.append(ComposeRow({*key, textOf(member(row, labelField)).value_or(*key), amount(member(row, "margin"), "row margin")}));
+    out.append(ComposeRow({*key, nonBlank(valueAt(row, labelField)).value_or(*key), amount(valueAt(row, "margin"), "row margin")}));
   }
   return out;
 }
 
 QString monthKey(const ComposeRequest& r, const Json& period, QSet<QString>& seen) {
   static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
-  const std::optional<QString> from = member(period, "from_date") && member(period, "from_date")->is_string()
-                                          ? std::optional<QString>(json::text(*member(period, "from_date")))
+  const std::optional<QString> from = valueAt(period, "from_date") && valueAt(period, "from_date")->is_string()
+                                          ? std::optional<QString>(json::text(*valueAt(period, "from_date")))
                                           : std::nullopt;
-  const std::optional<QString> to = member(period, "to_date") && member(period, "to_date")->is_string()
-                                        ? std::optional<QString>(json::text(*member(period, "to_date")))
+  const std::optional<QString> to = valueAt(period, "to_date") && valueAt(period, "to_date")->is_string()
+                                        ? std::optional<QString>(json::text(*valueAt(period, "to_date")))
                                         : std::nullopt;
   if (!from || !to || !eight.match(*from).hasMatch() || !eight.match(*to).hasMatch()) refuse("month dates unreadable");
   const QString key = from->left(6);
@@ -319,9 +319,9 @@ QCoro::Task<ComposeRead> readGodownItems(GodownSnapshotApi api, ComposeRequest r
   pages.push_back(co_await api.read(godownAsk(r, godown, 0)));
   // One page after another, each at the offset the last one gave, 40 at most.
   while (pages.size() < 40) {
-    const Json* items = mapOf(member(pages.back(), "items"));
-    const Json* next = member(items, "next_offset");
-    if (!isTrue(member(items, "has_more")) || !next || !next->is_number_integer()) break;
+    const Json* items = mapOf(valueAt(pages.back(), "items"));
+    const Json* next = valueAt(items, "next_offset");
+    if (!isTrue(valueAt(items, "has_more")) || !next || !next->is_number_integer()) break;
     pages.push_back(co_await api.read(godownAsk(r, godown, next->get<qint64>())));
   }
   co_return composeReadFromGodownItems(r, pages);
@@ -331,7 +331,7 @@ QCoro::Task<ComposeRead> readStockMoney(CallRoutePtr rpc, ComposeRequest r, Comp
   const CallRoutePtr route = orCloud(std::move(rpc));
   const Json reply = co_await route->call(QString::fromLatin1(kindOf(kind).call), stockMoneyAsk(r));
   const Json* answer = kind == ComposeStockMoneyKind::items ? (reply.is_object() ? &reply : nullptr)
-                                                            : mapOf(member(reply, "answer"));
+                                                            : mapOf(valueAt(reply, "answer"));
   if (!answer) refuse("stock answer is missing");
   co_return composeReadFromStockMoney(r, *answer, kind);
 }
@@ -384,21 +384,21 @@ QCoro::Task<ComposeRead> readItemMargin(TradedMarginApi api, ComposeRequest r, b
 ComposeRead composeReadFromItemStock(const ComposeRequest& r, const Json& reply) {
   const ComposeEntity& item = entity(r, "item");
   ComposeReadFields f = stockFields(r, "stock.snapshot.stock", "Stock value", kItemStockBasis);
-  const Json* context = mapOf(member(reply, "context"));
+  const Json* context = mapOf(valueAt(reply, "context"));
   if (!context) refuse("no snapshot context");
-  same(member(context, "company_guid"), r->companyGuid, "company");
-  same(member(context, "item_guid"), item->guid, "item");
-  same(member(context, "as_on_date"), r->to, "date");
-  const Json* locations = mapOf(member(reply, "locations"));
+  same(valueAt(context, "company_guid"), r->companyGuid, "company");
+  same(valueAt(context, "item_guid"), item->guid, "item");
+  same(valueAt(context, "as_on_date"), r->to, "date");
+  const Json* locations = mapOf(valueAt(reply, "locations"));
   if (!locations) refuse("no stock position");
-  const Json* closing = mapOf(member(locations, "closing"));
+  const Json* closing = mapOf(valueAt(locations, "closing"));
   if (!closing) return unavailable(std::move(f), QStringLiteral("No stock position is recorded for this item"));
-  same(member(closing, "item_guid"), item->guid, "item");
-  const Json* state = member(closing, "value_state");
+  same(valueAt(closing, "item_guid"), item->guid, "item");
+  const Json* state = valueAt(closing, "value_state");
   if (!isText(state, "available") && !isText(state, "unknown")) refuse("stock value state unreadable");
-  const std::optional<QString> note = textOf(member(closing, "value_note"));
+  const std::optional<QString> note = nonBlank(valueAt(closing, "value_note"));
   if (note) f.basisLine += QStringLiteral(" · ") + *note;
-  if (isText(state, "available") && isTrue(member(closing, "value_available"))) {
+  if (isText(state, "available") && isTrue(valueAt(closing, "value_available"))) {
     const std::optional<double> value = amountOrExact(*closing, "value", "stock value");
     if (!value) return unavailable(std::move(f), QStringLiteral("Stock value is not established for this item"));
     return finish(std::move(f), *value == 0 ? ComposeState::zero : ComposeState::ready, value);
@@ -419,30 +419,30 @@ ComposeRead composeReadFromGodownItems(const ComposeRequest& r, const std::vecto
   ComposeReadFields f = stockFields(r, "stock.godown_snapshot.items", "Stock value by item in godown", kGodownBasis);
   if (pages.empty()) refuse("no godown page");
   const GodownFigure figure = godownFigure(pages.front(), r, godown);
-  const Json* cut = member(mapOf(member(pages.front(), "context")), "synced_at_utc");
+  const Json* cut = valueAt(mapOf(valueAt(pages.front(), "context")), "synced_at_utc");
   QList<ComposeRow> rows;
   QSet<QString> seen;
   for (const Json& page : pages) {
-    const Json* context = mapOf(member(page, "context"));
-    const bool oneCut = context && cut && textOf(cut) && isText(member(context, "company_guid"), r->companyGuid.toUtf8().constData()) &&
-                        isText(member(context, "godown_guid"), godown->guid.toUtf8().constData()) &&
-                        isText(member(context, "as_on_date"), r->to.toUtf8().constData()) && member(context, "synced_at_utc") &&
-                        *member(context, "synced_at_utc") == *cut;
+    const Json* context = mapOf(valueAt(page, "context"));
+    const bool oneCut = context && cut && nonBlank(cut) && isText(valueAt(context, "company_guid"), r->companyGuid.toUtf8().constData()) &&
+                        isText(valueAt(context, "godown_guid"), godown->guid.toUtf8().constData()) &&
+                        isText(valueAt(context, "as_on_date"), r->to.toUtf8().constData()) && valueAt(context, "synced_at_utc") &&
+                        *valueAt(context, "synced_at_utc") == *cut;
     if (!oneCut) refuse("godown pages are not from one data cut");
-    const Json* items = mapOf(member(page, "items"));
-    const Json* list = member(items, "rows");
+    const Json* items = mapOf(valueAt(page, "items"));
+    const Json* list = valueAt(items, "rows");
     if (!list || !list->is_array()) refuse("godown items are missing");
     for (const Json& row : *list) {
-      const std::optional<QString> key = row.is_object() ? textOf(member(row, "item_guid")) : std::nullopt;
+      const std::optional<QString> key = row.is_object() ? nonBlank(valueAt(row, "item_guid")) : std::nullopt;
       if (!key) refuse("godown item unreadable");
       if (seen.contains(*key)) refuse("godown item repeated across pages");
       seen.insert(*key);
       std::optional<double> value;
-      if (!isFalse(member(row, "value_available"))) value = amountOrExact(row, "value", "item value");
-      rows.append(ComposeRow({*key, textOf(member(row, "item_name")).value_or(*key), value}));
+      if (!isFalse(valueAt(row, "value_available"))) value = amountOrExact(row, "value", "item value");
+      rows.append(ComposeRow({*key, nonBlank(valueAt(row, "item_name")).value_or(*key), value}));
     }
   }
-  const bool more = isTrue(member(mapOf(member(pages.back(), "items")), "has_more"));
+  const bool more = isTrue(valueAt(mapOf(valueAt(pages.back(), "items")), "has_more"));
   if (figure.state == ComposeState::unavailable) {
     const ComposeState s = rows.isEmpty() ? ComposeState::unavailable : ComposeState::partial;
     return finish(std::move(f), s, std::nullopt, std::move(rows), figure.reason);
@@ -453,34 +453,34 @@ ComposeRead composeReadFromGodownItems(const ComposeRequest& r, const std::vecto
 ComposeRead composeReadFromStockMoney(const ComposeRequest& r, const Json& answer, ComposeStockMoneyKind k) {
   const StockMoneyKind& kind = kindOf(k);
   ComposeReadFields f = stockFields(r, kind.id, kind.label, QString::fromUtf8(kind.basis));
-  same(member(answer, "company_guid"), r->companyGuid, "company");
-  same(member(answer, "as_on_date"), r->to, "date");
-  same(member(answer, "search"), QString(), "search");
-  same(member(answer, "offset"), Json(0), "page");
-  if (!isTrue(member(answer, kind.completeFlag)) || isTrue(member(answer, "has_more"))) refuse("reply is not the complete list");
+  same(valueAt(answer, "company_guid"), r->companyGuid, "company");
+  same(valueAt(answer, "as_on_date"), r->to, "date");
+  same(valueAt(answer, "search"), QString(), "search");
+  same(valueAt(answer, "offset"), Json(0), "page");
+  if (!isTrue(valueAt(answer, kind.completeFlag)) || isTrue(valueAt(answer, "has_more"))) refuse("reply is not the complete list");
   if (kind.view) {
-    same(member(answer, "view"), QString::fromLatin1(kind.view), "view");
-    same(member(answer, kind.scopeKey), std::nullopt, kind.scopeWord);
+    same(valueAt(answer, "view"), QString::fromLatin1(kind.view), "view");
+    same(valueAt(answer, kind.scopeKey), std::nullopt, kind.scopeWord);
   }
-  const Json* list = member(answer, "rows");
+  const Json* list = valueAt(answer, "rows");
   if (!list || !list->is_array()) refuse("stock rows are missing");
   QList<ComposeRow> rows;
   rows.reserve(qsizetype(list->size()));
   QSet<QString> seen;
   seen.reserve(qsizetype(list->size()));
   for (const Json& row : *list) {
-    const std::optional<QString> key = row.is_object() ? textOf(member(row, kind.rowKey)) : std::nullopt;
+    const std::optional<QString> key = row.is_object() ? nonBlank(valueAt(row, kind.rowKey)) : std::nullopt;
     if (!key) refuse("stock row unreadable");
     if (seen.contains(*key)) refuse("stock row repeated");
     seen.insert(*key);
     std::optional<double> value;
-    if (!isFalse(member(row, "value_available"))) value = amount(member(row, "value"), "row value");
-    rows.append(ComposeRow({*key, textOf(member(row, "name")).value_or(*key), value}));
+    if (!isFalse(valueAt(row, "value_available"))) value = amount(valueAt(row, "value"), "row value");
+    rows.append(ComposeRow({*key, nonBlank(valueAt(row, "name")).value_or(*key), value}));
   }
-  const QString note = textOf(member(answer, "value_note")).value_or(QString());
+  const QString note = nonBlank(valueAt(answer, "value_note")).value_or(QString());
   if (!note.isEmpty()) f.basisLine += QStringLiteral(" · ") + note;
   const QString reason = note.isEmpty() ? QStringLiteral("Stock value is not available") : note;
-  const Json* state = member(answer, "value_state");
+  const Json* state = valueAt(answer, "value_state");
   if (isText(state, "unavailable")) return unavailable(std::move(f), reason, std::move(rows));
   if (isText(state, "partial")) {
     const std::optional<double> known = amountOrExact(answer, kind.knownKey, "known value");
@@ -507,14 +507,14 @@ ComposeRead composeReadFromMarginTotal(const ComposeRequest& r, const Json& repl
 ComposeRead composeReadFromMarginItems(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.traded_margin_items");
   checkMarginScope(r, reply, id);
-  QList<ComposeRow> rows = marginRows(member(reply, "items"), "item_guid", "item_name");
+  QList<ComposeRow> rows = marginRows(valueAt(reply, "items"), "item_guid", "item_name");
   return marginSummaryRead(r, reply, id, QStringLiteral("Traded margin by item"), std::move(rows));
 }
 
 ComposeRead composeReadFromMarginCustomers(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.traded_margin_customers");
   checkMarginScope(r, reply, id);
-  QList<ComposeRow> rows = marginRows(member(reply, "customers"), "ledger_guid", "customer_name");
+  QList<ComposeRow> rows = marginRows(valueAt(reply, "customers"), "ledger_guid", "customer_name");
   return marginSummaryRead(r, reply, id, QStringLiteral("Traded margin by customer"), std::move(rows));
 }
 
@@ -527,7 +527,7 @@ ComposeRead composeReadFromCustomerMargin(const ComposeRequest& r, const Json& r
 ComposeRead composeReadFromItemCustomerMargin(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.traded_item_customer_margin");
   checkMarginScope(r, reply, id, std::nullopt, entity(r, "item")->guid);
-  QList<ComposeRow> rows = marginRows(member(reply, "customers"), "ledger_guid", "customer_name");
+  QList<ComposeRow> rows = marginRows(valueAt(reply, "customers"), "ledger_guid", "customer_name");
   return marginSummaryRead(r, reply, id, QStringLiteral("Traded margin by customer"), std::move(rows));
 }
 
@@ -538,45 +538,45 @@ ComposeRead composeReadFromMarginRanking(const ComposeRequest& r, const Json& re
   if (!which) refuse(QLatin1Char('"') + id + QStringLiteral("\" is not a margin ranking"));
   ComposeReadFields f = composeReadFields(r, id, QString::fromUtf8(which->label), kMarginBasis);
   checkMarginScope(r, reply, id);
-  same(member(reply, "dimension"), QStringLiteral("items"), "ranking");
+  same(valueAt(reply, "dimension"), QStringLiteral("items"), "ranking");
   if (const auto refusal = marginHistoryRefusal(reply)) return unavailable(std::move(f), *refusal);
-  QList<ComposeRow> rows = marginRows(member(reply, "rows"), "item_guid", "item_name");
+  QList<ComposeRow> rows = marginRows(valueAt(reply, "rows"), "item_guid", "item_name");
   for (const ComposeRow& row : rows)
     if (!row->value) refuse("a ranked row has no margin");
-  const Json* shown = member(reply, "shown_count");
-  const Json* ranked = member(reply, "ranked_count");
+  const Json* shown = valueAt(reply, "shown_count");
+  const Json* ranked = valueAt(reply, "ranked_count");
   const bool whole = shown && ranked && shown->is_number() && ranked->is_number() && *shown == *ranked &&
                      *ranked == Json(rows.size());
-  const std::optional<double> full = amount(member(reply, "full_view_margin"), "ranked margin");
+  const std::optional<double> full = amount(valueAt(reply, "full_view_margin"), "ranked margin");
   if (!full) return unavailable(std::move(f), QStringLiteral("No margin ranking is available for this period"));
   bool fullCoverage = false;
   if (id == QLatin1String("stock.margin_losses")) {
-    const Json* coverage = member(reply, "loss_coverage");
+    const Json* coverage = valueAt(reply, "loss_coverage");
     if (!isText(coverage, "complete") && !isText(coverage, "known_losses_only"))
       return unavailable(std::move(f), QStringLiteral("Losses are not available for this period"));
     fullCoverage = isText(coverage, "complete");
   } else {
-    fullCoverage = isText(member(reply, "state"), "available");
+    fullCoverage = isText(valueAt(reply, "state"), "available");
   }
   const ComposeState state = whole && fullCoverage ? (rows.isEmpty() ? ComposeState::zero : ComposeState::ready) : ComposeState::partial;
   f.basisLine = fullCoverage ? kMarginBasis : kNotRankedBasis;
   return finish(std::move(f), state, whole ? full : std::nullopt, std::move(rows), std::nullopt,
-                marginEstimateNotes(mapOf(member(reply, "summary"))));
+                marginEstimateNotes(mapOf(valueAt(reply, "summary"))));
 }
 
 ComposeRead composeReadFromItemMargin(const ComposeRequest& r, const Json& reply) {
   const ComposeEntity& item = entity(r, "item");
   ComposeReadFields f = composeReadFields(r, QStringLiteral("stock.traded_margin"), QStringLiteral("Traded margin"), kItemMarginBasis);
-  same(member(reply, "company_guid"), r->companyGuid, "company");
-  same(member(reply, "item_guid"), item->guid, "item");
-  same(member(reply, "from_date"), r->from, "period");
-  same(member(reply, "to_date"), r->to, "period");
-  const Json* state = member(reply, "state");
+  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  same(valueAt(reply, "item_guid"), item->guid, "item");
+  same(valueAt(reply, "from_date"), r->from, "period");
+  same(valueAt(reply, "to_date"), r->to, "period");
+  const Json* state = valueAt(reply, "state");
   if (!state || !state->is_string()) refuse("reply has no state");
   const QString fallback = QStringLiteral("Margin is not available for this item and period");
   if (!isText(state, "available"))
-    return unavailable(std::move(f), textOf(member(reply, "reason")).value_or(textOf(member(reply, "state_explanation")).value_or(fallback)));
-  const std::optional<double> margin = amount(member(reply, "margin"), "margin");
+    return unavailable(std::move(f), nonBlank(valueAt(reply, "reason")).value_or(nonBlank(valueAt(reply, "state_explanation")).value_or(fallback)));
+  const std::optional<double> margin = amount(valueAt(reply, "margin"), "margin");
   if (!margin) return unavailable(std::move(f), fallback);
   return finish(std::move(f), *margin == 0 ? ComposeState::zero : ComposeState::ready, margin);
 }
@@ -585,24 +585,24 @@ ComposeRead composeReadFromItemMarginTrend(const ComposeRequest& r, const Json& 
   const ComposeEntity& item = entity(r, "item");
   ComposeReadFields f = composeReadFields(r, QStringLiteral("stock.traded_margin_trend"), QStringLiteral("Traded margin by month"),
                                           kItemMarginBasis);
-  same(member(reply, "company_guid"), r->companyGuid, "company");
-  same(member(reply, "item_guid"), item->guid, "item");
-  same(member(reply, "from_date"), r->from, "period");
-  same(member(reply, "to_date"), r->to, "period");
-  same(member(reply, "grain"), QStringLiteral("calendar_month"), "grain");
-  const Json* periods = member(reply, "periods");
+  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  same(valueAt(reply, "item_guid"), item->guid, "item");
+  same(valueAt(reply, "from_date"), r->from, "period");
+  same(valueAt(reply, "to_date"), r->to, "period");
+  same(valueAt(reply, "grain"), QStringLiteral("calendar_month"), "grain");
+  const Json* periods = valueAt(reply, "periods");
   if (!periods || !periods->is_array()) refuse("monthly margin is missing");
   QList<ComposeRow> rows;
   QSet<QString> seen;
   bool gap = false, anyAmount = false;
   for (const Json& p : *periods) {
     if (!p.is_object()) refuse("month unreadable");
-    if (!isText(member(p, "company_guid"), r->companyGuid.toUtf8().constData())) refuse("reply is for a different company");
-    if (!isText(member(p, "item_guid"), item->guid.toUtf8().constData())) refuse("reply is for a different item");
+    if (!isText(valueAt(p, "company_guid"), r->companyGuid.toUtf8().constData())) refuse("reply is for a different company");
+    if (!isText(valueAt(p, "item_guid"), item->guid.toUtf8().constData())) refuse("reply is for a different item");
     const QString key = monthKey(r, p, seen);
-    const Json* state = member(p, "state");
+    const Json* state = valueAt(p, "state");
     if (!state || !state->is_string()) refuse("month has no state");
-    const std::optional<double> value = isText(state, "available") ? amount(member(p, "margin"), "month margin") : std::nullopt;
+    const std::optional<double> value = isText(state, "available") ? amount(valueAt(p, "margin"), "month margin") : std::nullopt;
     (value ? anyAmount : gap) = true;
     rows.append(ComposeRow({key, composeMonthLabel(key), value}));
   }
@@ -614,14 +614,14 @@ ComposeRead composeReadFromItemMarginTrend(const ComposeRequest& r, const Json& 
 ComposeRead composeReadFromMarginMonthlyTrend(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.margin_monthly_trend");
   const QString label = QStringLiteral("Traded margin by month");
-  same(member(reply, "company_guid"), r->companyGuid, "company");
-  same(member(reply, "from_date"), r->from, "period");
-  same(member(reply, "to_date"), r->to, "period");
-  same(member(reply, "question_id"), id, "question");
-  same(member(reply, "customer_guid"), std::nullopt, "customer");
-  same(member(reply, "item_guid"), std::nullopt, "item");
-  const Json* selectedIn = mapOf(member(reply, "selected"));
-  const Json* periods = member(reply, "periods");
+  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  same(valueAt(reply, "from_date"), r->from, "period");
+  same(valueAt(reply, "to_date"), r->to, "period");
+  same(valueAt(reply, "question_id"), id, "question");
+  same(valueAt(reply, "customer_guid"), std::nullopt, "customer");
+  same(valueAt(reply, "item_guid"), std::nullopt, "item");
+  const Json* selectedIn = mapOf(valueAt(reply, "selected"));
+  const Json* periods = valueAt(reply, "periods");
   if (!selectedIn || !periods || !periods->is_array()) refuse("monthly margin is missing");
   Json selected = *selectedIn;
   selected["question_id"] = json::toStd(id);
@@ -633,9 +633,9 @@ ComposeRead composeReadFromMarginMonthlyTrend(const ComposeRequest& r, const Jso
   QSet<QString> seen;
   for (const Json& p : *periods) {
     if (!p.is_object()) refuse("month unreadable");
-    if (!isText(member(p, "company_guid"), r->companyGuid.toUtf8().constData())) refuse("reply is for a different company");
-    if (member(p, "customer_guid")) refuse("reply is for a different customer");
-    if (member(p, "item_guid")) refuse("reply is for a different item");
+    if (!isText(valueAt(p, "company_guid"), r->companyGuid.toUtf8().constData())) refuse("reply is for a different company");
+    if (valueAt(p, "customer_guid")) refuse("reply is for a different customer");
+    if (valueAt(p, "item_guid")) refuse("reply is for a different item");
     const QString key = monthKey(r, p, seen);
     const ComposeRead month = marginSummaryRead(r, p, id, label);
     for (const QString& n : month->notes)
