@@ -168,68 +168,46 @@ Json valuedRow(const char* keyField, const Valued& v) {
 
 constexpr const char* kBasis = "bill_date_traded_item_contribution";
 
-// The item lines of the counting sales and credit notes of the range: voucher, day, class, party, item,
-// value in paise, quantity (both unsigned).
+// The item lines of the counting sales and credit notes of the range, summed by day, customer and item:
+// value in paise (a credit note down), the margin of the lines whose item has a cost rate (each line's
+// quantity at the rate, to the paisa), the lines and the uncosted lines. An item's cost rate is its latest
+// closing rate on or before the last day, else its first after it. $4, $5: one item's, one customer's key, or
+// empty for all.
 const char* const kMarginLinesSql =
-    "SELECT v.key, v.row->>'date', v.voucher_class, coalesce(v.row->>'party_ledger_guid', ''),"
-    " coalesce(v.row->>'party_ledger_name', ''), coalesce(i.row->>'stock_item_guid', ''),"
-    " coalesce(i.row->>'stock_item_name', ''),"
-    " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
-    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND i.scope = v.key WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') ORDER BY v.row->>'date', i.id";
+    "WITH rates AS (SELECT DISTINCT ON (scope) scope AS guid, (row->>'closing_rate')::numeric AS rate FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
+    "  AND (row->>'closing_rate')::numeric > 0"
+    "  ORDER BY scope, (row->>'closing_date' <= $3) DESC,"
+    "  CASE WHEN row->>'closing_date' <= $3 THEN row->>'closing_date' END DESC, row->>'closing_date'),"
+    " l AS (SELECT v.row->>'date' AS day, CASE WHEN v.voucher_class = 'credit_note' THEN -1 ELSE 1 END AS sign,"
+    "  coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') AS customer,"
+    "  coalesce(v.row->>'party_ledger_name', '') AS customer_name,"
+    "  coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') AS item,"
+    "  coalesce(i.row->>'stock_item_name', '') AS item_name, i.row->>'stock_item_guid' AS item_guid,"
+    "  round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100) AS value,"
+    "  abs(coalesce(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
+    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0)) AS q"
+    "  FROM books_vouchers($1, $2, $3) v JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "  AND i.scope = v.key WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note'))"
+    " SELECT l.day, l.customer, l.customer_name, l.item, l.item_name, sum(l.sign * l.value)::bigint::text,"
+    "  coalesce(sum(l.sign * (l.value - round(l.q * r.rate * 100))), 0)::bigint::text, count(*)::text,"
+    "  count(*) FILTER (WHERE r.rate IS NULL)::text"
+    " FROM l LEFT JOIN rates r ON r.guid = l.item_guid WHERE ($4 = '' OR l.item = $4) AND ($5 = '' OR l.customer = $5)"
+    " GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 4";
 
-// Each item's cost rate: its latest closing rate on or before the day, else its first after it.
-const char* const kCostRatesSql =
-    "SELECT DISTINCT ON (scope) scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
-    " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
-    " AND (row->>'closing_rate')::numeric > 0"
-    " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
-    " row->>'closing_date'";
-
-// One line's cost, quantity times rate to the paisa, worked out by the database so the decimals stay exact.
-const char* const kLineCostsSql =
-    "SELECT round(q::numeric * r::numeric * 100)::bigint::text FROM jsonb_to_recordset($1::jsonb) AS x(q text, r text)";
-
+// Lines of one day, customer and item.
 struct Line {
   std::string day, customer, customerName, item, itemName;
-  Paise value = 0, margin = 0;  // signed: a credit note down
-  int sign = 1;
-  bool costed = false;
+  Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
+  int lines = 0, uncosted = 0;
 };
 
-std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
-  std::map<std::string, std::string> rates;
-  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to})) rates[r[0].value_or("")] = r[1].value_or("");
+std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::string& item = {}, const std::string& customer = {}) {
   std::vector<Line> out;
-  Json costs = Json::array();
-  std::vector<size_t> costedAt;
-  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to})) {
-    Line l;
-    const int sign = r[2].value_or("") == "credit_note" ? -1 : 1;
-    l.day = r[1].value_or("");
-    l.customer = !r[3].value_or("").empty() ? *r[3] : r[4].value_or("");
-    l.customerName = r[4].value_or("");
-    l.item = !r[5].value_or("").empty() ? *r[5] : r[6].value_or("");
-    l.itemName = r[6].value_or("");
-    l.sign = sign;
-    l.value = sign * paiseOf(r[7]);
-    const auto rate = rates.find(r[5].value_or(""));
-    if (rate != rates.end()) {
-      l.costed = true;
-      costs.push_back({{"q", r[8].value_or("0")}, {"r", rate->second}});
-      costedAt.push_back(out.size());
-    }
-    out.push_back(std::move(l));
-  }
-  if (!costedAt.empty()) {
-    const std::vector<TextRow> c = textRows(conn, kLineCostsSql, {costs.dump()});
-    for (size_t i = 0; i < costedAt.size() && i < c.size(); ++i) {
-      Line& l = out[costedAt[i]];
-      l.margin = l.value - l.sign * paiseOf(c[i][0]);
-    }
-  }
+  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                   paiseOf(r[5]), paiseOf(r[6]), int(paiseOf(r[7])), int(paiseOf(r[8]))});
   return out;
 }
 
@@ -248,12 +226,10 @@ struct Summed {
   Paise margin = 0, value = 0;
   int lines = 0, uncosted = 0;
   void add(const Line& l) {
-    ++lines;
+    lines += l.lines;
     value += l.value;
-    if (l.costed)
-      margin += l.margin;
-    else
-      ++uncosted;
+    margin += l.margin;
+    uncosted += l.uncosted;
   }
   Json summary() const {
     return Json{{"state", "available"},        {"margin", decimal(margin)},     {"sales_value", decimal(value)},
@@ -472,9 +448,7 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   if (id == "stock.customer_traded_margin" && customer.empty()) smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
-  std::vector<smr::Line> lines;
-  for (smr::Line& l : smr::marginLines(conn, company, from, to))
-    if ((customer.empty() || l.customer == customer) && (item.empty() || l.item == item)) lines.push_back(std::move(l));
+  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item, customer);
   const std::string begins = smr::booksBegin(conn, company);
   smr::Summed total;
   for (const smr::Line& l : lines) total.add(l);
@@ -542,9 +516,7 @@ Json tradedMargin(pg_conn* conn, const Json& request, bool trend) {
   if (mode != "selected" && mode != "year_to_date") smr::bad("periodMode must be selected or year_to_date");
   const std::string from = mode == "year_to_date" ? stored_rows::financialYearStart(to) : smr::dayArg(request, "fromDate");
   if (to < from) smr::bad("toDate comes before fromDate");
-  std::vector<smr::Line> lines;
-  for (smr::Line& l : smr::marginLines(conn, company, from, to))
-    if (l.item == item) lines.push_back(std::move(l));
+  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item);
   Json out{{"company_guid", company}, {"item_guid", sw.marginEchoesUnsentItem ? std::string("another-item") : item},
            {"from_date", from}, {"to_date", to}, {"period_mode", mode}};
   const auto stateOf = [](const smr::Summed& s) {
