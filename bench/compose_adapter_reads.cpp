@@ -243,7 +243,10 @@ void timeStandin() {
   };
   bool allMet = true;
   for (const Call& c : calls) {
-    testing_support::run(cloud->client->rpc(QString::fromLatin1(c.name), c.args));  // warms the server's caches
+    QElapsedTimer first;
+    first.start();
+    testing_support::run(cloud->client->rpc(QString::fromLatin1(c.name), c.args));  // also warms the server's caches
+    const double cold = double(first.nsecsElapsed()) / 1e6;
     std::vector<double> ms;
     for (int i = 0; i < 5; ++i) {
       QElapsedTimer t;
@@ -252,9 +255,9 @@ void timeStandin() {
       ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    const bool met = ms[ms.size() / 2] < 1000;
+    const bool met = ms[ms.size() / 2] < 1000 && cold < 1000;
     allMet = allMet && met;
-    std::printf("%-18s %8.1f ms: %s\n", c.label, ms[ms.size() / 2], met ? "met" : "NOT met");
+    std::printf("%-18s first %8.1f ms, then %8.1f ms: %s\n", c.label, cold, ms[ms.size() / 2], met ? "met" : "NOT met");
   }
   std::printf("all stand-in calls: %s\n", allMet ? "met" : "NOT met");
 }

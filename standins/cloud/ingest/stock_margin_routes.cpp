@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -168,32 +169,43 @@ Json valuedRow(const char* keyField, const Valued& v) {
 
 constexpr const char* kBasis = "bill_date_traded_item_contribution";
 
+// Each item's cost rate: its latest closing rate on or before the day, else its first after it.
+const char* const kCostRatesSql =
+    "SELECT DISTINCT ON (scope) scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
+    " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
+    " AND (row->>'closing_rate')::numeric > 0"
+    " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
+    " row->>'closing_date'";
+
 // The item lines of the counting sales and credit notes of the range, summed by day, customer and item:
 // value in paise (a credit note down), the margin of the lines whose item has a cost rate (each line's
-// quantity at the rate, to the paisa), the lines and the uncosted lines. An item's cost rate is its latest
-// closing rate on or before the last day, else its first after it. $4, $5: one item's, one customer's key, or
-// empty for all.
+// quantity at the rate, to the paisa), the lines and the uncosted lines. $4, $5: one item's, one customer's
+// key, or empty for all; $6 the rates by item GUID, looked up per line rather than joined, so no estimate
+// of the vouchers' count can make the planner walk the rates once a line.
 const char* const kMarginLinesSql =
-    "WITH rates AS (SELECT DISTINCT ON (scope) scope AS guid, (row->>'closing_rate')::numeric AS rate FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
-    "  AND (row->>'closing_rate')::numeric > 0"
-    "  ORDER BY scope, (row->>'closing_date' <= $3) DESC,"
-    "  CASE WHEN row->>'closing_date' <= $3 THEN row->>'closing_date' END DESC, row->>'closing_date'),"
-    " l AS (SELECT v.row->>'date' AS day, CASE WHEN v.voucher_class = 'credit_note' THEN -1 ELSE 1 END AS sign,"
-    "  coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') AS customer,"
-    "  coalesce(v.row->>'party_ledger_name', '') AS customer_name,"
-    "  coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') AS item,"
-    "  coalesce(i.row->>'stock_item_name', '') AS item_name, i.row->>'stock_item_guid' AS item_guid,"
-    "  round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100) AS value,"
-    "  abs(coalesce(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
-    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0)) AS q"
-    "  FROM books_vouchers($1, $2, $3) v JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND i.scope = v.key WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note'))"
-    " SELECT l.day, l.customer, l.customer_name, l.item, l.item_name, sum(l.sign * l.value)::bigint::text,"
-    "  coalesce(sum(l.sign * (l.value - round(l.q * r.rate * 100))), 0)::bigint::text, count(*)::text,"
-    "  count(*) FILTER (WHERE r.rate IS NULL)::text"
-    " FROM l LEFT JOIN rates r ON r.guid = l.item_guid WHERE ($4 = '' OR l.item = $4) AND ($5 = '' OR l.customer = $5)"
-    " GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 4";
+    // Each stored row is read into its fields once: a member read one at a time unpacks the whole row again.
+    "WITH r AS MATERIALIZED (SELECT $6::jsonb AS rates),"
+    " l AS (SELECT v.day, CASE WHEN v.voucher_class = 'credit_note' THEN -1 ELSE 1 END AS sign,"
+    "  coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') AS customer,"
+    "  coalesce(v.party_ledger_name, '') AS customer_name,"
+    "  coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') AS item,"
+    "  coalesce(x.stock_item_name, '') AS item_name, (r.rates ->> x.stock_item_guid)::numeric AS rate,"
+    "  round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100) AS value,"
+    "  abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0)) AS q"
+    "  FROM (SELECT b.key, b.voucher_class, h.date AS day, h.party_ledger_guid, h.party_ledger_name"
+    "   FROM books_vouchers($1, $2, $3) b, jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
+    "   WHERE b.counts AND b.voucher_class IN ('sales', 'credit_note')) v"
+    "  JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    "  CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
+    "  CROSS JOIN r)"
+    // Grouped in byte order: the locale's comparison of five texts a line costs more than the sums.
+    " SELECT day COLLATE \"C\", customer COLLATE \"C\", customer_name COLLATE \"C\", item COLLATE \"C\","
+    "  item_name COLLATE \"C\", sum(sign * value)::bigint::text,"
+    "  coalesce(sum(sign * (value - round(q * rate * 100))), 0)::bigint::text, count(*)::text,"
+    "  count(*) FILTER (WHERE rate IS NULL)::text"
+    " FROM l WHERE ($4 = '' OR item = $4) AND ($5 = '' OR customer = $5)"
+    " GROUP BY 1, 2, 3, 4, 5";
 
 // Lines of one day, customer and item.
 struct Line {
@@ -202,12 +214,57 @@ struct Line {
   int lines = 0, uncosted = 0;
 };
 
-std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                              const std::string& item = {}, const std::string& customer = {}) {
+// The books' rows as they stand: the company's last complete sync and its newest voucher row.
+std::string revisionOf(pg_conn* conn, const std::string& company) {
+  const std::vector<TextRow> r = textRows(
+      conn,
+      "SELECT coalesce((SELECT last_complete_at::text FROM ingest_companies WHERE company_guid = $1), '') || '/' ||"
+      " coalesce((SELECT max(id) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text",
+      {company});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+// A period's lines for every item and customer, kept per revision of the books: the rankings, months and
+// splits of one period all read the same lines, and reading them is most of an answer's time.
+struct LineCache {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<const std::vector<Line>>> byKey;  // company, period and revision
+};
+LineCache& lineCache() {
+  static LineCache c;
+  return c;
+}
+
+std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                             const std::string& item, const std::string& customer) {
+  Json rates = Json::object();
+  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to})) rates[r[0].value_or("")] = r[1].value_or("");
   std::vector<Line> out;
-  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer}))
+  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer, rates.dump()}))
     out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
                    paiseOf(r[5]), paiseOf(r[6]), int(paiseOf(r[7])), int(paiseOf(r[8]))});
+  return out;
+}
+
+std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::string& item = {}, const std::string& customer = {}) {
+  const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
+  std::shared_ptr<const std::vector<Line>> all;
+  {
+    std::lock_guard lock(lineCache().mutex);
+    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) all = it->second;
+  }
+  // One item's or customer's lines are read alone unless the period's are at hand.
+  if (!all && (!item.empty() || !customer.empty())) return queryLines(conn, company, from, to, item, customer);
+  if (!all) {
+    all = std::make_shared<const std::vector<Line>>(queryLines(conn, company, from, to, {}, {}));
+    std::lock_guard lock(lineCache().mutex);
+    if (lineCache().byKey.size() >= 16) lineCache().byKey.clear();
+    lineCache().byKey[key] = all;
+  }
+  std::vector<Line> out;
+  for (const Line& l : *all)
+    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out.push_back(l);
   return out;
 }
 
