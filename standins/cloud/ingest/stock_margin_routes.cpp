@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace stock_margin_rows {
@@ -177,35 +178,53 @@ const char* const kCostRatesSql =
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date'";
 
-// The item lines of the counting sales and credit notes of the range, summed by day, customer and item:
-// value in paise (a credit note down), the margin of the lines whose item has a cost rate (each line's
-// quantity at the rate, to the paisa), the lines and the uncosted lines. $4, $5: one item's, one customer's
-// key, or empty for all; $6 the rates by item GUID, looked up per line rather than joined, so no estimate
-// of the vouchers' count can make the planner walk the rates once a line.
+// The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
+// sign, value in paise and quantity, unsigned. Each stored row is read into its fields once: a member read
+// one at a time unpacks the whole row again. $4, $5: one item's, one customer's key, or empty for all.
 const char* const kMarginLinesSql =
-    // Each stored row is read into its fields once: a member read one at a time unpacks the whole row again.
-    "WITH r AS MATERIALIZED (SELECT $6::jsonb AS rates),"
-    " l AS (SELECT v.day, CASE WHEN v.voucher_class = 'credit_note' THEN -1 ELSE 1 END AS sign,"
-    "  coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') AS customer,"
-    "  coalesce(v.party_ledger_name, '') AS customer_name,"
-    "  coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') AS item,"
-    "  coalesce(x.stock_item_name, '') AS item_name, (r.rates ->> x.stock_item_guid)::numeric AS rate,"
-    "  round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100) AS value,"
-    "  abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0)) AS q"
-    "  FROM (SELECT b.key, b.voucher_class, h.date AS day, h.party_ledger_guid, h.party_ledger_name"
-    "   FROM books_vouchers($1, $2, $3) b, jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
-    "   WHERE b.counts AND b.voucher_class IN ('sales', 'credit_note')) v"
-    "  JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    "  CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    "  CROSS JOIN r)"
-    // Grouped in byte order: the locale's comparison of five texts a line costs more than the sums.
-    " SELECT day COLLATE \"C\", customer COLLATE \"C\", customer_name COLLATE \"C\", item COLLATE \"C\","
-    "  item_name COLLATE \"C\", sum(sign * value)::bigint::text,"
-    "  coalesce(sum(sign * (value - round(q * rate * 100))), 0)::bigint::text, count(*)::text,"
-    "  count(*) FILTER (WHERE rate IS NULL)::text"
-    " FROM l WHERE ($4 = '' OR item = $4) AND ($5 = '' OR customer = $5)"
-    " GROUP BY 1, 2, 3, 4, 5";
+    "SELECT v.day, coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, ''), coalesce(v.party_ledger_name, ''),"
+    " coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), coalesce(x.stock_item_name, ''),"
+    " coalesce(x.stock_item_guid, ''), CASE WHEN v.voucher_class = 'credit_note' THEN '-1' ELSE '1' END,"
+    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM (SELECT b.key, b.voucher_class, h.date AS day, h.party_ledger_guid, h.party_ledger_name"
+    "  FROM books_vouchers($1, $2, $3) b, jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
+    "  WHERE b.counts AND b.voucher_class IN ('sales', 'credit_note')) v"
+    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
+    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
+    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
+
+// A plain decimal text as digits and places; none for anything else.
+struct Decimal {
+  __int128 digits = 0;
+  int places = 0;
+};
+std::optional<Decimal> decimalOf(const std::string& t) {
+  Decimal d;
+  bool point = false, any = false;
+  for (const char c : t) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9' && d.places < 18 && d.digits < (__int128(1) << 100)) {
+      d.digits = d.digits * 10 + (c - '0');
+      if (point) ++d.places;
+      any = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return any ? std::optional<Decimal>(d) : std::nullopt;
+}
+
+// Quantity times rate, in paise, rounded half away from zero: exact, as the database's numeric would be.
+Paise costOf(const Decimal& q, const Decimal& rate) {
+  __int128 scale = 1;
+  for (int i = 0; i < q.places + rate.places; ++i) scale *= 10;
+  const __int128 hundredths = q.digits * rate.digits * 100;
+  return Paise((hundredths + scale / 2) / scale);
+}
 
 // Lines of one day, customer and item.
 struct Line {
@@ -237,12 +256,26 @@ LineCache& lineCache() {
 
 std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                              const std::string& item, const std::string& customer) {
-  Json rates = Json::object();
-  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to})) rates[r[0].value_or("")] = r[1].value_or("");
+  std::map<std::string, Decimal> rates;
+  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+  // Summed by day, customer and item, in the order first met.
+  std::map<std::tuple<std::string, std::string, std::string>, size_t> at;
   std::vector<Line> out;
-  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer, rates.dump()}))
-    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-                   paiseOf(r[5]), paiseOf(r[6]), int(paiseOf(r[7])), int(paiseOf(r[8]))});
+  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer})) {
+    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[1].value_or(""), r[3].value_or("")}, out.size());
+    if (fresh) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
+    Line& l = out[it->second];
+    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    ++l.lines;
+    l.value += sign * value;
+    const auto rate = rates.find(r[5].value_or(""));
+    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    if (rate == rates.end() || !q)
+      ++l.uncosted;
+    else
+      l.margin += sign * (value - costOf(*q, rate->second));
+  }
   return out;
 }
 
