@@ -5,7 +5,15 @@
 // most 60 times one. With VELMORA_BENCH_STANDIN set the large books are then synced into the cloud
 // stand-in and each of the stock and margin calls is timed there; goal: under 1 s a call.
 //
-// Last run (15 cores shared with other builds): see the report in the commit that last changed this file.
+// Runs (15 cores shared with other builds). At load 5.7: income 50 pages 12.2 ms for 5,000 rows, 2.4 µs a row
+// (NOT met; its decimal reader matches two patterns a row), 57 times one page (met); purchases 20 pages 18.9 ms
+// for 10,000 rows, 1.9 µs a row, 27 times one page (met); one godown's 40 pages 0.86 ms for 2,000 rows, 0.43 µs a
+// row, 52 times one page (met); stock value by item 0.32 µs a row, margin by item 0.43 µs a row (met). At load
+// 9 to 12 every figure about doubles (income 4.2, purchases 3.3 µs a row).
+// The stand-in on the large books (100,000 vouchers, 400 items, its year's sales): the stock calls 2 to 26 ms
+// (met); a period's first traded-margin read 1.5 to 1.7 s (NOT met: the scan of the year's sales vouchers and
+// their item lines as stored, about 0.5 s for one item alone), later reads of the same period from its lines
+// kept per revision of the books 80 to 140 ms, one item's 7 ms (met).
 //
 //   bench_compose_adapter_reads   (VELMORA_BENCH_STANDIN=1: also the stand-in's answers)
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
