@@ -9,7 +9,7 @@
 // (NOT met; its decimal reader matches two patterns a row), 57 times one page (met); purchases 20 pages 18.9 ms
 // for 10,000 rows, 1.9 µs a row, 27 times one page (met); one godown's 40 pages 0.86 ms for 2,000 rows, 0.43 µs a
 // row, 52 times one page (met); stock value by item 0.32 µs a row, margin by item 0.43 µs a row (met). At load
-// 9 to 12 every figure about doubles (income 4.2, purchases 3.3 µs a row).
+// 12 to 20 every figure about doubles (income 4.2, purchases 3.3 µs a row).
 // The stand-in on the large books (100,000 vouchers, 400 items, its year's sales): the stock calls 2 to 26 ms
 // (met); a period's first traded-margin read 1.5 to 1.7 s (NOT met: the scan of the year's sales vouchers and
 // their item lines as stored, about 0.5 s for one item alone), later reads of the same period from its lines
