@@ -114,6 +114,8 @@ class AiAskScreenState : public ScreenState {
   const std::vector<AiAskTurnRow>& turnRows() const { return turns_->rows(); }
   const std::vector<AiAskListRow>& introRows() const { return intro_->rows(); }
   const std::vector<AiAskListRow>& stripRows() const { return strip_->rows(); }
+  // The typing suggestions the strip shows now (none while hidden), what a question asked goes with.
+  QList<ai_ask::AiAskSuggestion> visibleSuggestions() const;
   const std::vector<AiAskListRow>& sheetRows() const { return sheet_->rows(); }
   bool engineBuilt() const { return engine_ != nullptr; }
   const ai_ask::AiAskEngine* engine() const { return engine_.get(); }
@@ -200,7 +202,6 @@ class AiAskScreenState : public ScreenState {
   qint64 nowMs() const;
   TurnPtr addTurn(const QString& wording);
   TurnPtr turnByKey(int key) const;
-  QList<ai_ask::AiAskSuggestion> visibleSuggestions() const;
   bool isFavourite(const ai_ask::AiAskSavedQuestion& question) const;
   ai_ask::AiAskSavedQuestion here(const ai_ask::AiAskSavedQuestion& question) const;
   void redrawTurns();

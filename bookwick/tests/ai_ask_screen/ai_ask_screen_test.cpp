@@ -419,6 +419,46 @@ TEST(AskFlowCases, ShownSuggestionsGoOnlyWithTheFieldsOwnText) {
   EXPECT_EQ(chat.shownCounts, (QList<int>{visible, 0, 0}));
 }
 
+// A refusal is answered by the closing stock's own question only when exactly one shown suggestion scores
+// exactly 1.0 and it is that question; suggestions the user hid go along with nothing.
+TEST(AskFlowCases, TheClosingStockRescueNeedsExactlyOneExactScore) {
+  struct Case {
+    const char* what;
+    const char* stockId;
+    const char* typed;
+    bool hidden;
+    const char* opened;  // "" when the refusal stands
+  };
+  const std::vector<Case> cases = {
+      {"the closing stock", "stock.headline.v1", "What is my closing stock?", false, "stock.headline.v1"},
+      {"an item's closing", "stock.item_closing.v1", "What is my closing stock?", false, "stock.item_closing.v1"},
+      {"hidden by Escape", "stock.headline.v1", "What is my closing stock?", true, ""},
+      {"the exact one is not stock", "stock.headline.v1", "Sales by month", false, ""},
+  };
+  for (const Case& c : cases) {
+    Chat chat;
+    chat.menus[0] = {{"directory",
+                      {{"title", "Root"},
+                       {"questions", Json::array()},
+                       {"sections", Json::array({{{"title", "Stock"},
+                                                  {"questions", Json::array({question(c.stockId, "What is my closing stock?"),
+                                                                             question("sales.month", "Sales by month")})},
+                                                  {"sections", Json::array()}}})}}},
+                     {"ai_askable", {c.stockId, "sales.month"}}};
+    chat.outcomes.push_back(outcome(AiAskTurnKind::declined, std::nullopt, QStringLiteral("No ready answer.")));
+    chat.start();
+    ASSERT_TRUE(chat.ready()) << c.what;
+    chat.state.setInputText(QString::fromUtf8(c.typed));
+    const QList<AiAskSuggestion> shown = chat.state.visibleSuggestions();
+    ASSERT_EQ(std::count_if(shown.begin(), shown.end(), [](const AiAskSuggestion& sg) { return sg.score == 1.0; }), 1)
+        << c.what;
+    if (c.hidden) chat.state.key(Qt::Key_Escape);
+    chat.askAndSettle(QString::fromUtf8(c.typed));
+    EXPECT_EQ(chat.opened, std::string(c.opened).empty() ? QStringList() : QStringList{QString::fromUtf8(c.opened)}) << c.what;
+    EXPECT_EQ(chat.card().value("kind").toString() == u"open", !std::string(c.opened).empty()) << c.what;
+  }
+}
+
 // ---- opening a ready answer ----
 
 TEST(PlansAndNames, NamesOfOtherKindsBecomeNotes) {
