@@ -66,8 +66,9 @@ QCoro::Task<CustomerSnapshotData> CustomerSnapshotApi::load(CustomerSnapshotScop
                                                             std::optional<QString> focusQuestion) const {
   scope.validate();
   if (activityLimit < 1 || itemLimit < 1) throw ArgumentError(QStringLiteral("Choose a valid number of rows."));
-  const Json body = request(scope, activityLimit, itemLimit, loadBalanceMovement, summaryOnly, focusQuestion);
-  const Json reply = co_await orCloud(rpc_)->call(kCallName, body);
+  const CallRoutePtr route = orCloud(rpc_);
+  Json body = request(scope, activityLimit, itemLimit, loadBalanceMovement, summaryOnly, focusQuestion);
+  const Json reply = co_await route->call(kCallName, std::move(body));
   validate(reply, scope);
   co_return CustomerSnapshotData{std::move(scope), std::make_shared<const Json>(reply)};
 }

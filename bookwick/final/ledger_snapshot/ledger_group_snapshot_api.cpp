@@ -104,7 +104,9 @@ void CreditorsGroupApi::validate(const Json& reply, const CreditorsGroupScope& s
 
 QCoro::Task<Json> CreditorsGroupApi::load(CreditorsGroupScope scope) const {
   scope.validate();
-  const Json reply = co_await orCloud(rpc_)->call(kCallName, scope.selections());
+  const CallRoutePtr route = orCloud(rpc_);
+  Json body = scope.selections();
+  const Json reply = co_await route->call(kCallName, std::move(body));
   validate(reply, scope);
   co_return reply;
 }
@@ -160,7 +162,9 @@ void DutiesTaxGroupApi::validate(const Json& reply, const DutiesTaxGroupScope& s
 
 QCoro::Task<Json> DutiesTaxGroupApi::load(DutiesTaxGroupScope scope) const {
   scope.validate();
-  const Json reply = co_await orCloud(rpc_)->call(kCallName, scope.selections());
+  const CallRoutePtr route = orCloud(rpc_);
+  Json body = scope.selections();
+  const Json reply = co_await route->call(kCallName, std::move(body));
   validate(reply, scope);
   co_return reply;
 }

@@ -16,14 +16,16 @@ void DebtorsGroupApi::validate(const Json& reply, const CustomerSnapshotScope& s
   Json expected = scope.selections();
   expected["ledger_guid"] = "directory";
   const Json* selections = json::find(reply, "selections");
-  if (!selections || *selections != expected) throw FormatError(QStringLiteral("Customer scope differs"));
+  if (!selections || !json::equals(*selections, expected)) throw FormatError(QStringLiteral("Customer scope differs"));
   if (!json::oneOf(json::member(reply, "state"), {"available", "zero", "unavailable"}))
     throw FormatError(QStringLiteral("Customer balances unavailable"));
 }
 
 QCoro::Task<Json> DebtorsGroupApi::load(CustomerSnapshotScope scope) const {
   scope.validate();
-  const Json reply = co_await orCloud(rpc_)->call(kCallName, request(scope));
+  const CallRoutePtr route = orCloud(rpc_);
+  Json body = request(scope);
+  const Json reply = co_await route->call(kCallName, std::move(body));
   validate(reply, scope);
   co_return reply;
 }

@@ -121,8 +121,11 @@ const QString kOverdueBasis = QStringLiteral("Overdue by collection timing");
 
 QCoro::Task<ComposeRead> readOne(CallRoutePtr call, QString focus, ComposeRead (*reader)(const ComposeRequest&, const Json&),
                                  ComposeRequest r) {
+  // Named, not temporaries: what a co_await holds across its suspension lives in the frame.
   CustomerSnapshotScope scope{r->companyGuid, customerOf(r), r->from, r->to};
-  const CustomerSnapshotData data = co_await CustomerSnapshotApi(call).load(scope, 2, 2, false, false, focus);
+  const CustomerSnapshotApi api(call);
+  std::optional<QString> focusQuestion = focus;
+  const CustomerSnapshotData data = co_await api.load(std::move(scope), 2, 2, false, false, std::move(focusQuestion));
   co_return reader(r, *data.reply);
 }
 

@@ -248,8 +248,10 @@ namespace {
 
 // Coroutines of their own, so a read's frame holds its copies whatever becomes of the adapter.
 QCoro::Task<ComposeRead> readDebtors(CallRoutePtr call, ComposeRequest r) {
-  const Json reply = co_await DebtorsGroupApi(call).load(
-      CustomerSnapshotScope{r->companyGuid, QStringLiteral("directory"), r->from, r->to});
+  // Named, not temporaries: what a co_await holds across its suspension lives in the frame.
+  const DebtorsGroupApi api(call);
+  CustomerSnapshotScope scope{r->companyGuid, QStringLiteral("directory"), r->from, r->to};
+  const Json reply = co_await api.load(std::move(scope));
   co_return composeReadFromDebtorsGroup(r, reply);
 }
 
@@ -259,7 +261,8 @@ QCoro::Task<ComposeRead> readGroup(CallRoutePtr call, ComposeRequest r, ComposeR
   scope.companyGuid = r->companyGuid;
   scope.fromDate = r->from;
   scope.toDate = r->to;
-  const Json reply = co_await Api(call).load(scope);
+  const Api api(call);
+  const Json reply = co_await api.load(std::move(scope));
   co_return reader(r, reply);
 }
 
