@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -23,31 +24,88 @@ const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
 const Json* at(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
 bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 
-// An amount and the exact decimal it was written as: a text by its digits, a number by its shortest text.
+// An amount, with the values it was read from so that its exact decimal (a text by its digits, a number by
+// its shortest text) can be made when a sum lands near the 0.01 allowed: at most two values, each signed.
 struct Amount {
+  struct Term {
+    const Json* from;
+    int sign;
+  };
   double value = 0;
-  LedgerMovementDecimal exact = LedgerMovementDecimal::zero();
-  Amount magnitude() const { return value < 0 ? Amount{-value, -exact} : *this; }
-  Amount operator-(const Amount& o) const { return Amount{value - o.value, exact - o.exact}; }
+  Term terms[2] = {{nullptr, 0}, {nullptr, 0}};
+
+  Amount magnitude() const { return value < 0 ? negated() : *this; }
+  Amount negated() const {
+    Amount out = *this;
+    out.value = -value;
+    for (Term& t : out.terms) t.sign = -t.sign;
+    return out;
+  }
+  // Of two single amounts only.
+  Amount operator-(const Amount& o) const {
+    Amount out{value - o.value, {terms[0], {o.terms[0].from, -o.terms[0].sign}}};
+    return out;
+  }
 };
+
+// "^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$", checked by hand: it is met once a row.
+bool isNumberText(std::string_view t) {
+  const auto digits = [&](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t whole = digits(i);
+  std::size_t fraction = 0;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    fraction = digits(i);
+  }
+  if (whole == 0 && fraction == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  return i == t.size();
+}
+
+LedgerMovementDecimal exactOf(const Json& v) {
+  if (v.is_number()) return LedgerMovementDecimal(v.get<double>());
+  static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  QString t = json::toQString(v.get_ref<const std::string&>()).trimmed();
+  if (t.startsWith(QLatin1Char('+'))) t = t.mid(1);
+  return plain.match(t).hasMatch() ? LedgerMovementDecimal(t) : LedgerMovementDecimal(t.toDouble());
+}
+
+LedgerMovementDecimal exactOf(const Amount& a) {
+  LedgerMovementDecimal sum = LedgerMovementDecimal::zero();
+  for (const Amount::Term& t : a.terms)
+    if (t.from) sum = t.sign < 0 ? sum - exactOf(*t.from) : sum + exactOf(*t.from);
+  return sum;
+}
 
 // A finite number; or a trimmed text that reads as a number, a sign and an exponent allowed.
 std::optional<Amount> money(const Json* v) {
   if (!v) return std::nullopt;
+  double d = 0;
   if (v->is_number()) {
-    const double d = v->get<double>();
-    if (!std::isfinite(d)) return std::nullopt;
-    return Amount{d == 0 ? 0.0 : d, LedgerMovementDecimal(d)};
+    d = v->get<double>();
+  } else if (v->is_string()) {
+    const std::string& raw = v->get_ref<const std::string&>();
+    std::size_t from = raw.find_first_not_of(" \t\n\r\f\v"), to = raw.find_last_not_of(" \t\n\r\f\v");
+    if (from == std::string::npos) return std::nullopt;
+    std::size_t start = from + (raw[from] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(raw.data() + start, raw.data() + to + 1, d);
+    // from_chars reads what the pattern allows, and more ("inf", "0x1"): the pattern settles the rest.
+    if (ec != std::errc() || end != raw.data() + to + 1 || !isNumberText(std::string_view(raw).substr(from, to - from + 1))) return std::nullopt;
+  } else {
+    return std::nullopt;
   }
-  if (!v->is_string()) return std::nullopt;
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-  QString t = json::toQString(v->get_ref<const std::string&>()).trimmed();
-  if (!number.match(t).hasMatch()) return std::nullopt;
-  const double d = t.toDouble();
   if (!std::isfinite(d)) return std::nullopt;
-  if (t.startsWith(QLatin1Char('+'))) t = t.mid(1);
-  return Amount{d == 0 ? 0.0 : d, plain.match(t).hasMatch() ? LedgerMovementDecimal(t) : LedgerMovementDecimal(d)};
+  return Amount{d == 0 ? 0.0 : d, {{v, 1}, {nullptr, 0}}};
 }
 
 // Cr plus, Dr minus; no side only for a balance that is zero by the usual test.
@@ -58,7 +116,7 @@ std::optional<Amount> creditPlus(const Json* balance) {
   const Amount size = shown->magnitude();
   const Json* side = at(b, "direction");
   if (echoes(side, QStringLiteral("Cr"))) return size;
-  if (echoes(side, QStringLiteral("Dr"))) return Amount{-size.value, -size.exact};
+  if (echoes(side, QStringLiteral("Dr"))) return size.negated();
   if ((!side || side->is_null()) && composeIsZero(size.value)) return Amount{};
   return std::nullopt;
 }
@@ -91,15 +149,23 @@ void checkRows(const QList<Row>& rows, const Amount& headline) {
     if (keys.contains(r.key)) refuse("two rows share one key");
     keys.insert(r.key);
   }
-  LedgerMovementDecimal sum = LedgerMovementDecimal::zero();
+  double sum = 0;
   for (const Row& r : rows) {
     if (!r.amount) refuse("row figure unreadable");
-    sum = sum + r.amount->exact;
+    sum += r.amount->value;
   }
-  LedgerMovementDecimal gap = sum - headline.exact;
-  if (gap.sign() < 0) gap = -gap;
-  static const LedgerMovementDecimal cent("0.01");
-  if (gap.compareTo(cent) > 0) refuse("rows do not add up to the headline");
+  // Doubles settle all but a gap near the cent allowed; that one is settled on the decimals as written.
+  const double near = std::abs(sum - headline.value);
+  if (near < 0.0099) return;
+  if (near <= 0.0101) {
+    LedgerMovementDecimal exact = LedgerMovementDecimal::zero();
+    for (const Row& r : rows) exact = exact + exactOf(*r.amount);
+    LedgerMovementDecimal gap = exact - exactOf(headline);
+    if (gap.sign() < 0) gap = -gap;
+    static const LedgerMovementDecimal cent("0.01");
+    if (gap.compareTo(cent) <= 0) return;
+  }
+  refuse("rows do not add up to the headline");
 }
 
 ComposeRead ready(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,

@@ -24,7 +24,7 @@ const Json& need(const Json* v, const char* word) {
 }
 
 // The text form trimmed; none is empty.
-QString textOf(const Json* v) { return v && !v->is_null() ? json::valueText(*v).trimmed() : QString(); }
+QString trimmedText(const Json* v) { return v && !v->is_null() ? json::valueText(*v).trimmed() : QString(); }
 
 double must(const Json* v, const QString& word) {
   const std::optional<double> d = composeMoneyReader(v);
@@ -38,7 +38,7 @@ bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, w
 bool echoesOrAbsent(const Json* v, const std::optional<QString>& want) { return want ? echoes(v, *want) : !v; }
 
 void checkCompany(const ComposeRequest& r, const Json* v) {
-  if (textOf(v) != r->companyGuid) refuse("reply is for a different company");
+  if (trimmedText(v) != r->companyGuid) refuse("reply is for a different company");
 }
 
 QString customerGuid(const ComposeRequest& r) {
@@ -86,7 +86,7 @@ struct CustomerRows {
   QSet<QString> seen;
   QList<ComposeRow> rows;
   std::pair<QString, QString> identity(const Json& row, const char* labelKey) const {
-    const QString key = textOf(json::find(row, "ledger_guid")), label = textOf(json::find(row, labelKey));
+    const QString key = trimmedText(json::find(row, "ledger_guid")), label = trimmedText(json::find(row, labelKey));
     if (key.isEmpty() || label.isEmpty()) refuse("customer row has no identity");
     return {key, label};
   }
@@ -135,7 +135,7 @@ ComposeRead fromR1(const ComposeRequest& r, const Json& reply, bool credit) {
   for (const Json& row : *list) {
     if (!row.is_object()) refuse("customer row unreadable");
     const auto [key, name] = rows.identity(row, "customer");
-    if (textOf(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row is for another company");
+    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row is for another company");
     rows.once(key);
     const double amount = rows.amount(json::find(row, credit ? "credit_amount" : "amount"));
     if (!(amount > 0)) refuse("customer amount is not positive");
@@ -269,7 +269,7 @@ ComposeRead composeReadFromCollections(const ComposeRequest& r, const Json& repl
   for (const Json& row : *list) {
     if (!row.is_object()) refuse("customer row unreadable");
     const auto [key, name] = rows.identity(row, "customer_name");
-    if (textOf(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row is for another company");
+    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row is for another company");
     const Json* period = mapOf(json::find(row, "current"));
     if (!period || !echoes(at(period, "from"), r->from) || !echoes(at(period, "to"), r->to))
       refuse("customer row period does not match");
@@ -306,12 +306,12 @@ ComposeRead composeReadFromCustomerDues(const ComposeRequest& r, const Json& rep
   QList<ComposeRow> rows;
   for (const Json& bill : *list) {
     if (!bill.is_object()) refuse("due bill unreadable");
-    const QString guid = textOf(json::find(bill, "voucher_guid")), ref = textOf(json::find(bill, "reference"));
+    const QString guid = trimmedText(json::find(bill, "voucher_guid")), ref = trimmedText(json::find(bill, "reference"));
     if (guid.isEmpty() && ref.isEmpty()) refuse("due bill has no identity");
     const QString key = guid + QLatin1Char('|') + ref;
     if (seen.contains(key)) refuse("a due bill appears twice");
     seen.insert(key);
-    const QString number = textOf(json::find(bill, "voucher_number"));
+    const QString number = trimmedText(json::find(bill, "voucher_number"));
     const std::optional<double> amount = composeMoneyReader(json::find(bill, "amount"));
     if (!amount) refuse("bill amount is not a readable amount");
     rows.append(ComposeRow({key, !ref.isEmpty() ? ref : !number.isEmpty() ? number : guid, *amount}));
@@ -325,7 +325,7 @@ ComposeRead composeReadFromCollectionPriority(const ComposeRequest& r, const Jso
   if (!echoes(json::find(reply, "question_id"), id) || !echoes(json::find(sel, "company_guid"), r->companyGuid) ||
       !echoes(json::find(sel, "as_on"), r->to) || !echoes(json::find(sel, "order"), QStringLiteral("mostMoney")))
     refuse("priority reply is for a different selection");
-  const QString basis = textOf(json::find(reply, "basis_line")).isEmpty() ? kPriorityBasis : textOf(json::find(reply, "basis_line"));
+  const QString basis = trimmedText(json::find(reply, "basis_line")).isEmpty() ? kPriorityBasis : trimmedText(json::find(reply, "basis_line"));
   const QString state = word(json::find(reply, "state"));
   if (state != QLatin1String("available") && state != QLatin1String("zero")) refuse("priority state is missing");
   const Json* list = json::find(reply, "export_rows");
@@ -336,7 +336,7 @@ ComposeRead composeReadFromCollectionPriority(const ComposeRequest& r, const Jso
   for (const Json& row : *list) {
     if (!row.is_object()) refuse("customer row unreadable");
     const auto [key, name] = rows.identity(row, "customer");
-    if (textOf(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row has no identity");
+    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row has no identity");
     rows.once(key);
     rows.rows.append(ComposeRow({key, name, rows.amount(json::find(row, "amount"))}));
   }
