@@ -101,8 +101,8 @@ TEST(GroupReceivablesCustomerCases, DebtorsGroup) {
                 }},
                {"1,500.005 is within 0.01", [](Json& j) { j["totals"]["total_owed"] = "1500.005"; }, "read"},
                {"exactly 0.01 apart, which doubles make more", [](Json& j) {
-                  j["debit_rows"][0]["amount"] = "1000.10";
-                  j["debit_rows"][1]["amount"] = "500.20";
+                  j["debit_rows"][0]["amount"] = "1000.20";
+                  j["debit_rows"][1]["amount"] = "500.10";
                   j["totals"]["total_owed"] = "1500.29";
                 }, "read"},
                {"1,500.02 is not", [](Json& j) { j["totals"]["total_owed"] = "1500.02"; }, "rows do not add up to the headline"},
