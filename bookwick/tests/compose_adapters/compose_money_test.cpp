@@ -622,11 +622,10 @@ TEST(AdapterTables, MoneyGroupInOrderWithItsFlags) {
                                   {"to_date", "20250630"}, {"side", "out"}, {"money_scope", "all"}, {"counter_scope", "all"},
                                   {"group_view", false}, {"movement", "external"}}));
 
-  // In the registry the money group's sixteen stand together, after the groups before it and before the
-  // sales group.
+  // In the registry the money group's sixteen stand together, after the receivables and before the sales group.
   const QList<QString> ids = composeAppRegistry(nullptr).ids();
   const qsizetype at = ids.indexOf(QStringLiteral("expenses.money_went"));
-  ASSERT_GE(at, 2);
+  ASSERT_GT(at, ids.indexOf(QStringLiteral("receivables.collection_priority")));
   ASSERT_GE(ids.size(), at + 17);
   EXPECT_EQ(ids[at + 15], QStringLiteral("cash_bank.receipt_sources.v1"));
   EXPECT_EQ(ids[at + 16], QStringLiteral("sales.dashboard.items"));

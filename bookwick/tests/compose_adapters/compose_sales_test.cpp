@@ -343,9 +343,9 @@ TEST(SalesReaderCases, OneCustomersWholeMonths) {
 TEST(SalesReaderCases, TheGroupInTheRegistry) {
   const ComposeRegistry registry = composeAppRegistry(nullptr);
   const QList<QString> ids = registry.ids();
-  // This group comes straight after the money group.
-  const qsizetype at = ids.indexOf(QStringLiteral("cash_bank.receipt_sources.v1")) + 1;
-  ASSERT_GE(at, 18);
+  // After the money group, this group's twelve together.
+  const qsizetype at = ids.indexOf(QStringLiteral("sales.dashboard.items"));
+  ASSERT_GT(at, ids.indexOf(QStringLiteral("cash_bank.receipt_sources.v1")));
   EXPECT_EQ(ids.mid(at, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
                                              "sales.items.returns", "sales.items.average_selling_rate", "sales.items.over_time",
                                              "sales.items.by_state", "sales.items.top_for_customer", "S1", "S6", "S8", "S9"}));
