@@ -1,23 +1,27 @@
 // The area adapters' readers at scale, one thread, over replies made from the large books' masters: the
 // income list (50 pages of 100), the purchase list (20 pages of 500), one godown's items (40 pages of 50),
-// stock value by item (the export in one reply) and traded margin by item. Each paged reader is also run
-// over one page, so that a merge's growth shows: goals, under 2 µs a row for each reader, and 50 pages at
-// most 60 times one. With VELMORA_BENCH_STANDIN set the large books are then synced into the cloud
+// stock value by item (the export in one reply), traded margin by item, R1 over the 1,200 customers'
+// closings at the year end (a row for each one owing) and the creditors snapshot over the 300 suppliers'.
+// Each paged reader is also run over one page, so that a merge's growth shows: goals, under 2 µs a row for
+// each reader, and 50 pages at most 60 times one. With VELMORA_BENCH_STANDIN set the large books are then synced into the cloud
 // stand-in and each of the stock and margin calls is timed there; goal: under 1 s a call.
 //
 // Runs (15 cores shared with other builds). At load 5.7: income 50 pages 12.2 ms for 5,000 rows, 2.4 µs a row
 // (NOT met; its decimal reader matches two patterns a row), 57 times one page (met); purchases 20 pages 18.9 ms
 // for 10,000 rows, 1.9 µs a row, 27 times one page (met); one godown's 40 pages 0.86 ms for 2,000 rows, 0.43 µs a
 // row, 52 times one page (met); stock value by item 0.32 µs a row, margin by item 0.43 µs a row (met). At load
-// 12 to 20 every figure about doubles (income 4.2, purchases 3.3 µs a row).
+// 12 to 20 every figure about doubles (income 4.2, purchases 3.3 µs a row). At load 15.7: R1 0.73 ms for
+// 1,187 customers owing, 0.61 µs a row; creditors 0.18 ms for 300 suppliers, 0.59 µs a row (met).
 // The stand-in on the large books (100,000 vouchers, 400 items, its year's sales): the stock calls 2 to 26 ms
 // (met); a period's first traded-margin read 1.5 to 1.7 s (NOT met: the scan of the year's sales vouchers and
 // their item lines as stored, about 0.5 s for one item alone), later reads of the same period from its lines
 // kept per revision of the books 80 to 140 ms, one item's 7 ms (met).
 //
 //   bench_compose_adapter_reads   (VELMORA_BENCH_STANDIN=1: also the stand-in's answers)
+#include "final/ai_ask/compose/adapters/compose_ledger_group_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_receivables_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -179,7 +183,90 @@ void MarginByItem(benchmark::State& state) {
 }
 BENCHMARK(MarginByItem)->Unit(benchmark::kMicrosecond);
 
-// R1 and the creditors snapshot readers go here, each over its reply made from the large books.
+// --- R1 and the creditors snapshot: the large books' parties at their year end ----------------------
+
+// Every ledger's closing at the end of the books' first year, debit negative.
+const std::vector<sb::Paise>& yearEndClosings() {
+  static const std::vector<sb::Paise> c = [] {
+    const QDate start = QDate::fromString(QString::fromStdString(largeBooks().company.startingFrom), QStringLiteral("yyyyMMdd"));
+    return sb::ledgerClosings(largeBooks(), start.addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString());
+  }();
+  return c;
+}
+
+// The ledgers under one of the groups, with their closings.
+std::vector<std::pair<const sb::Ledger*, sb::Paise>> partiesUnder(std::initializer_list<std::string_view> groups) {
+  std::vector<std::pair<const sb::Ledger*, sb::Paise>> out;
+  for (std::size_t i = 0; i < largeBooks().ledgers.size(); ++i)
+    if (std::find(groups.begin(), groups.end(), largeBooks().ledgers[i].parent) != groups.end())
+      out.emplace_back(&largeBooks().ledgers[i], yearEndClosings()[i]);
+  return out;
+}
+
+std::string rupeesOf(sb::Paise p) {
+  const sb::Paise a = p < 0 ? -p : p;
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+
+void ReceivablesR1(benchmark::State& state) {
+  const auto customers = partiesUnder({"Sundry Debtors", "Debtors - Pune", "Debtors - Outstation"});
+  Json owing = Json::array(), credit = Json::array();
+  sb::Paise owed = 0, credits = 0;
+  for (const auto& [l, p] : customers) {
+    if (p < 0) {
+      owed -= p;
+      owing.push_back({{"company_guid", "C1"}, {"ledger_guid", l->guid}, {"customer", l->name}, {"amount", rupeesOf(-p)},
+                       {"oldest_bill_date", "20250512"}});
+    } else if (p > 0) {
+      credits += p;
+      credit.push_back({{"company_guid", "C1"}, {"ledger_guid", l->guid}, {"customer", l->name}, {"credit_amount", rupeesOf(p)}});
+    }
+  }
+  const std::size_t rows = owing.size(), inCredit = credit.size();
+  const Json reply{{"answer",
+                    {{"report_id", "R1"}, {"state", "available"},
+                     {"scope", {{"company_guid", "C1"}, {"as_on", "20260331"}, {"report_id", "R1"}}},
+                     {"export_rows", std::move(owing)},
+                     {"company_totals", {{"customer_credit_rows", std::move(credit)}, {"customers_owing", rows},
+                                         {"customers_in_credit", inCredit}, {"total_owed", rupeesOf(owed)},
+                                         {"customer_credit_total", rupeesOf(credits)}, {"net_receivable", rupeesOf(owed - credits)}}}}}};
+  const ComposeRequest r = request("R1");
+  for (auto _ : state) benchmark::DoNotOptimize(composeReadFromReceivablesOwing(r, reply));
+  state.SetItemsProcessed(state.iterations() * qint64(rows));
+  state.counters["customers"] = double(customers.size());
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(ReceivablesR1)->Unit(benchmark::kMicrosecond);
+
+void CreditorsSnapshot(benchmark::State& state) {
+  const auto suppliers = partiesUnder({"Sundry Creditors", "Creditors - Local"});
+  Json sections = Json::array();
+  sb::Paise credit = 0, debit = 0;
+  for (const char* key : {"credit", "debit", "nil"}) {
+    Json rows = Json::array();
+    for (const auto& [l, p] : suppliers) {
+      if ((p > 0) != (std::string_view(key) == "credit") || (p < 0) != (std::string_view(key) == "debit")) continue;
+      (p > 0 ? credit : debit) += p > 0 ? p : -p;
+      Json closing{{"amount", rupeesOf(p)}, {"display_amount", rupeesOf(p < 0 ? -p : p)}};
+      if (p != 0) closing["direction"] = p < 0 ? "Dr" : "Cr";
+      rows.push_back({{"ledger_guid", l->guid}, {"company_guid", "C1"}, {"ledger_name", l->name}, {"closing", std::move(closing)}});
+    }
+    const std::size_t n = rows.size();
+    sections.push_back({{"key", key}, {"ledger_count", n}, {"rows", std::move(rows)}});
+  }
+  const Json reply{{"page_id", "group.creditors.snapshot"}, {"state", "available"},
+                   {"selections", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20260331"}}},
+                   {"identity", {{"company_guid", "C1"}, {"root_group", "Sundry Creditors"}}},
+                   {"credit_balances", rupeesOf(credit)}, {"debit_balances", rupeesOf(debit)},
+                   {"ledger_count", suppliers.size()}, {"sections", std::move(sections)}};
+  const ComposeRequest r = request("group.creditors.snapshot");
+  for (auto _ : state) benchmark::DoNotOptimize(composeReadFromCreditorsGroup(r, reply));
+  state.SetItemsProcessed(state.iterations() * qint64(suppliers.size()));
+  state.counters["rows"] = double(suppliers.size());
+}
+BENCHMARK(CreditorsSnapshot)->Unit(benchmark::kMicrosecond);
 
 // --- The stand-in's answers -----------------------------------------------------------------------
 
