@@ -6,21 +6,22 @@ import Velmora.Final.VoucherSnapshots
 
 // `_Amount`: one amount, prominent or plain; "Not recorded" for none. A prominent amount wider than its room
 // breaks into its signs, digits and paise, the whole text its accessible name.
-//   frame; amount (the shown text); noAmount; prominent; lineHeight (of "Not recorded"); screenWidth.
+//   frame; amount (the shown text); noAmount; prominent; whole (never in pieces); lineHeight (of "Not recorded"); screenWidth.
 Item {
     id: root
     property var frame
     property string amount
     property bool noAmount: false
     property bool prominent: false
+    property bool whole: false
     property real lineHeight: 1
     property real screenWidth: 390
     readonly property var ctx: OnbPalette.lightContext
     readonly property var amountStyle: prominent ? OnbPalette.reportHero(ctx, frame.prominentSize(screenWidth))
                                                  : OnbPalette.reportMetric(ctx)
-    readonly property var pieces: prominent && !noAmount ? frame.amountPieces(amount, metrics.advanceWidth, width) : ({})
+    readonly property var pieces: prominent && !whole && !noAmount ? frame.amountPieces(amount, metrics.advanceWidth, width) : ({})
     readonly property bool split: pieces.digits !== undefined
-    implicitHeight: noAmount ? none.implicitHeight : split ? flow.implicitHeight : whole.implicitHeight
+    implicitHeight: noAmount ? none.implicitHeight : split ? flow.implicitHeight : wholeText.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: noAmount ? "Not recorded" : amount
 
@@ -38,7 +39,7 @@ Item {
         text: "Not recorded"
     }
     QbExactAmount {
-        id: whole
+        id: wholeText
         visible: !root.noAmount && !root.split
         width: root.width
         text: root.amount

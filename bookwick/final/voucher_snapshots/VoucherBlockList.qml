@@ -35,6 +35,7 @@ ListView {
         required property string amount
         required property bool noAmount
         required property bool prominent
+        required property bool whole
         required property bool stacked
         required property real lineHeight
         required property int card
@@ -44,6 +45,7 @@ ListView {
         required property bool open
         required property bool drawRule
         required property string action
+        required property int family
         readonly property bool inCard: card >= 0
         readonly property real topPad: inCard ? (cardFirst ? list.inner : 8) : 0
         readonly property real bottomPad: inCard ? (cardLast ? list.inner : 0) : 0
@@ -110,7 +112,7 @@ ListView {
                     height: 8
                     radius: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    color: list.frame.dotColor
+                    color: list.frame.familyColor(slot.family)
                 }
                 StyledText {
                     objectName: slot.blockKey + "-text"
@@ -136,6 +138,7 @@ ListView {
                 amount: slot.amount
                 noAmount: slot.noAmount
                 prominent: slot.prominent
+                whole: slot.whole
                 lineHeight: slot.lineHeight
                 screenWidth: list.width
             }

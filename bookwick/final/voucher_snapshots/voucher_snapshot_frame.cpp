@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -104,6 +105,19 @@ bool isExactDecimal(const Json& value) {
 
 void refuse(const QString& sentence) { throw FormatError(sentence); }
 
+bool realYmd(const Json& value) {
+  if (value.is_null() || value.is_structured()) return false;
+  const QString t = json::textForm(value);
+  if (t.size() != 8) return false;
+  for (QChar c : t)
+    if (c < u'0' || c > u'9') return false;
+  return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt()).isValid();
+}
+
+bool flagSet(const Json& value) {
+  return (value.is_boolean() && value.get<bool>()) || (value.is_number() && value.get<double>() == 1) || value == "1";
+}
+
 void money(const Json& value, const QString& sentence) {
   if (!value.is_null() && !isExactDecimal(value)) refuse(sentence);
 }
@@ -194,13 +208,14 @@ bool wholeCountIs(const Json& reply, const char* key, std::size_t length) {
 
 // ---- blocks ----
 
-void Blocks::company(const QString& name) {
+Block& Blocks::company(const QString& name) {
   Block b;
   b.key = u"company"_s;
   b.kind = BlockKind::Company;
   b.role = u"reportBody"_s;
   b.text = name;
   blocks_.push_back(std::move(b));
+  return blocks_.back();
 }
 
 void Blocks::beginCard() {
@@ -232,8 +247,9 @@ Block& Blocks::text(const QString& key, const QString& role, const QString& t, d
   return add(std::move(b));
 }
 
-Block& Blocks::dot(const QString& key, const QString& t) {
+Block& Blocks::dot(const QString& key, const QString& t, int family) {
   Block b;
+  b.family = family;
   b.key = key;
   b.kind = BlockKind::Dot;
   b.role = u"reportKicker"_s;

@@ -90,6 +90,10 @@ bool countIs(const Json& reply, const char* key, std::size_t length);
 bool wholeCountIs(const Json& reply, const char* key, std::size_t length);
 
 [[noreturn]] void refuse(const QString& sentence);
+// The text form of the value is eight digits naming a real day (30 February does not).
+bool realYmd(const Json& value);
+// An admission flag that is set: true, the number 1 or the text "1".
+bool flagSet(const Json& value);
 
 // ---- blocks ------------------------------------------------------------------------------------------
 
@@ -116,6 +120,7 @@ struct Block {
   QString amount;          // the exact text of an amount, or empty with `noAmount`
   bool noAmount = false;   // the amount is none: "Not recorded"
   bool prominent = false;
+  bool whole = false;      // a prominent amount never broken into pieces
   bool stacked = false;    // an entry row shows its amount in its column (else at its end)
   double lineHeight = 1.0; // 1.0: the style's own
   int card = -1;           // the card it belongs to; -1 outside a card
@@ -124,6 +129,7 @@ struct Block {
   bool open = false;       // a disclosure's flag
   bool drawRule = true;    // a disclosure's rule above its header
   QString action;          // a tap: an entry's reference, or a disclosure's key
+  int family = 3;          // a dot's colour family (OnbFamily: income, expense, stock, neutral)
   bool operator==(const Block&) const = default;
 };
 
@@ -131,12 +137,12 @@ struct Block {
 class Blocks {
  public:
   explicit Blocks(const QStringList* openDisclosures = nullptr) : open_(openDisclosures) {}
-  void company(const QString& name);
+  Block& company(const QString& name);
   void beginCard();
   void endCard();
   Block& add(Block b);
   Block& text(const QString& key, const QString& role, const QString& text, double lineHeight = 1.0);
-  Block& dot(const QString& key, const QString& text);
+  Block& dot(const QString& key, const QString& text, int family = 3);
   Block& heading(const QString& key, const QString& text);
   Block& note(const QString& key, const QString& text, double lineHeight = 1.5);
   Block& amount(const QString& key, const Json* amount, bool prominent, double notRecordedHeight = 1.0);

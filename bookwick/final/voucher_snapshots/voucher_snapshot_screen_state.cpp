@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using voucher_snapshot::Block;
 
@@ -35,6 +37,7 @@ VoucherFrameState::VoucherFrameState(QObject* parent)
            {"amount", &Block::amount},
            {"noAmount", &Block::noAmount},
            {"prominent", &Block::prominent},
+           {"whole", &Block::whole},
            {"stacked", &Block::stacked},
            {"lineHeight", &Block::lineHeight},
            {"card", &Block::card},
@@ -43,7 +46,8 @@ VoucherFrameState::VoucherFrameState(QObject* parent)
            {"ruleAbove", &Block::ruleAbove},
            {"open", &Block::open},
            {"drawRule", &Block::drawRule},
-           {"action", &Block::action}},
+           {"action", &Block::action},
+           {"family", &Block::family}},
           [](const Block& b) { return b.key; }, this)) {
   setLogPrefix(u"[VOUCHER PAGE] "_s);
 }
@@ -58,7 +62,9 @@ QColor VoucherFrameState::pageColor() const { return argb(OnbTheme::light().page
 QColor VoucherFrameState::cardColor() const { return argb(OnbTheme::light().card); }
 QColor VoucherFrameState::borderColor() const { return argb(OnbTheme::light().border); }
 QColor VoucherFrameState::accentColor() const { return argb(OnbTheme::light().accent); }
-QColor VoucherFrameState::dotColor() const { return argb(OnbTheme::base(OnbFamily::neutral)); }
+QColor VoucherFrameState::familyColor(int family) const {
+  return argb(OnbTheme::base(OnbFamily(std::clamp(family, 0, 3))));
+}
 
 QVariantMap VoucherFrameState::amountPieces(const QString& shown, double measured, double available) const {
   const auto p = voucher_snapshot::splitAmount(shown, measured, available);

@@ -36,7 +36,6 @@ class VoucherFrameState : public ScreenState {
   Q_PROPERTY(QColor cardColor READ cardColor CONSTANT)
   Q_PROPERTY(QColor borderColor READ borderColor CONSTANT)
   Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
-  Q_PROPERTY(QColor dotColor READ dotColor CONSTANT)
 
  public:
   explicit VoucherFrameState(QObject* parent = nullptr);
@@ -51,7 +50,7 @@ class VoucherFrameState : public ScreenState {
   QColor cardColor() const;
   QColor borderColor() const;
   QColor accentColor() const;
-  QColor dotColor() const;
+  Q_INVOKABLE QColor familyColor(int family) const;
 
   // The views' decisions.
   Q_INVOKABLE bool backIsIcon(double textScale) const { return voucher_snapshot::backIsIcon(textScale); }

@@ -1,6 +1,9 @@
 #include "final/voucher_snapshots/voucher_snapshot_screens.h"
 
 #include "final/voucher_snapshots/contra_voucher_screen.h"
+#include "final/voucher_snapshots/journal_voucher_screen.h"
+#include "final/voucher_snapshots/payment_voucher_screen.h"
+#include "final/voucher_snapshots/receipt_voucher_screen.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_ids.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_state.h"
 #include "kits/base/screen_registry.h"
@@ -16,6 +19,9 @@ namespace {
 const std::vector<std::pair<QString, const VoucherSnapshotKind*>>& kinds() {
   static const std::vector<std::pair<QString, const VoucherSnapshotKind*>> table{
       {ScreenIds::contraVoucherSnapshot, &ContraVoucherScreen::kind()},
+      {ScreenIds::journalVoucherSnapshot, &JournalVoucherScreen::kind()},
+      {ScreenIds::paymentVoucherSnapshot, &PaymentVoucherScreen::kind()},
+      {ScreenIds::receiptVoucherSnapshot, &ReceiptVoucherScreen::kind()},
   };
   return table;
 }
