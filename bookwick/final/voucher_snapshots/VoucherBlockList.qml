@@ -32,12 +32,18 @@ ListView {
         required property string detail
         required property string after
         required property string afterRole
+        required property string detailRole
+        required property real detailSize
+        required property string place
+        required property string amountLabel
         required property string amount
         required property bool noAmount
         required property bool prominent
         required property bool whole
         required property bool stacked
+        required property bool showAmount
         required property real lineHeight
+        required property real size
         required property int card
         required property bool cardFirst
         required property bool cardLast
@@ -87,6 +93,8 @@ ListView {
                            : slot.kind === 8 ? disclosureView
                            : slot.kind === 9 ? entryView
                            : slot.kind === 1 ? dotView
+                           : slot.kind === 10 ? textRowView
+                           : slot.kind === 11 ? actionView
                            : textView
         }
 
@@ -96,6 +104,7 @@ ListView {
                 objectName: slot.blockKey + "-text"
                 role: slot.role
                 context: list.ctx
+                size: slot.size > 0 ? slot.size : undefined
                 lineHeight: slot.lineHeight
                 wrapMode: Text.Wrap
                 text: slot.text
@@ -121,6 +130,64 @@ ListView {
                     width: loader.width - 16
                     wrapMode: Text.Wrap
                     text: slot.text
+                }
+            }
+        }
+        Component {
+            id: textRowView
+            Item {
+                id: textRow
+                readonly property bool inline: list.frame.textRowInline(rowLabel.implicitWidth, rowValue.implicitWidth, width)
+                implicitHeight: inline ? Math.max(rowLabel.implicitHeight, rowValue.implicitHeight)
+                                       : rowLabel.implicitHeight + 4 + rowValue.implicitHeight
+                StyledText {
+                    id: rowLabel
+                    width: Math.min(implicitWidth, parent.width)
+                    role: "reportBody"
+                    context: list.ctx
+                    wrapMode: Text.Wrap
+                    text: slot.text
+                }
+                StyledText {
+                    id: rowValue
+                    objectName: slot.blockKey + "-value"
+                    x: textRow.inline ? rowLabel.width + 12 : 0
+                    y: textRow.inline ? 0 : rowLabel.implicitHeight + 4
+                    width: textRow.inline ? implicitWidth : parent.width
+                    role: "reportBody"
+                    context: list.ctx
+                    wrapMode: Text.Wrap
+                    text: slot.detail
+                }
+            }
+        }
+        Component {
+            id: actionView
+            Item {
+                implicitHeight: Math.max(44, actionLabel.implicitHeight + 12)
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: slot.text
+                Keys.onReturnPressed: list.frame.tap(slot.action)
+                StyledText {
+                    id: actionLabel
+                    objectName: slot.blockKey + "-text"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    role: "reportAction"
+                    context: list.ctx
+                    tint: list.frame.accentColor
+                    wrapMode: Text.Wrap
+                    text: slot.text
+                }
+                TapHandler { onTapped: list.frame.tap(slot.action) }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: parent.activeFocus
+                    color: "transparent"
+                    border.color: list.frame.accentColor
+                    border.width: 2
+                    radius: 6
                 }
             }
         }
@@ -271,22 +338,44 @@ ListView {
                         text: slot.text
                     }
                     StyledText {
+                        objectName: slot.blockKey + "-detail"
                         visible: slot.detail !== ""
                         width: parent.width
-                        role: "reportBody"
+                        role: slot.detailRole
+                        size: slot.detailSize > 0 ? slot.detailSize : undefined
                         context: list.ctx
                         lineHeight: slot.lineHeight
                         wrapMode: Text.Wrap
                         text: slot.detail
                     }
-                    VoucherAmount {
-                        visible: slot.stacked
+                    StyledText {
+                        visible: slot.place !== ""
                         width: parent.width
-                        frame: list.frame
-                        amount: slot.amount
-                        noAmount: slot.noAmount
-                        lineHeight: slot.lineHeight
-                        screenWidth: list.width
+                        role: "reportBody"
+                        context: list.ctx
+                        wrapMode: Text.Wrap
+                        text: slot.place
+                    }
+                    Row {
+                        visible: slot.stacked && slot.showAmount
+                        width: parent.width
+                        spacing: 4
+                        StyledText {
+                            id: amountLabelText
+                            visible: slot.amountLabel !== ""
+                            role: "reportBody"
+                            context: list.ctx
+                            text: slot.amountLabel
+                        }
+                        VoucherAmount {
+                            objectName: slot.blockKey + "-amount"
+                            width: parent.width - (amountLabelText.visible ? amountLabelText.width + 4 : 0)
+                            frame: list.frame
+                            amount: slot.amount
+                            noAmount: slot.noAmount
+                            lineHeight: slot.lineHeight
+                            screenWidth: list.width
+                        }
                     }
                     StyledText {
                         visible: slot.after !== ""
@@ -299,7 +388,7 @@ ListView {
                 }
                 VoucherAmount {
                     id: endAmount
-                    visible: !slot.stacked
+                    visible: !slot.stacked && slot.showAmount
                     width: visible ? Math.min(entry.width * 0.45, implicitWidthHint.advanceWidth + 2) : 0
                     anchors.right: chevron.left
                     anchors.rightMargin: 8

@@ -306,6 +306,26 @@ Block& Blocks::rule(const QString& key) {
   return add(std::move(b));
 }
 
+Block& Blocks::textRow(const QString& key, const QString& label, const QString& value) {
+  Block b;
+  b.key = key;
+  b.kind = BlockKind::TextRow;
+  b.role = u"reportBody"_s;
+  b.text = label;
+  b.detail = value;
+  return add(std::move(b));
+}
+
+Block& Blocks::action(const QString& key, const QString& label, const QString& act) {
+  Block b;
+  b.key = key;
+  b.kind = BlockKind::Action;
+  b.role = u"reportAction"_s;
+  b.text = label;
+  b.action = act;
+  return add(std::move(b));
+}
+
 bool Blocks::disclosure(const QString& key, const QString& title, bool drawRule, double titleHeight) {
   Block b;
   b.key = key;

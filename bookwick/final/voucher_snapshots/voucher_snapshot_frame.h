@@ -108,6 +108,8 @@ enum class BlockKind {
   Rule,       // a thin line in the border colour
   Disclosure, // `_Disclosure`'s header row; its children follow while open
   Entry,      // a tappable row: kicker, name, detail, amount, after
+  TextRow,    // a label and a value side by side, the value wrapping under the label when they do not fit
+  Action,     // a text button that runs `action`
 };
 
 struct Block {
@@ -117,12 +119,18 @@ struct Block {
   QString text;
   QString kicker, detail, after;  // an entry row's other lines ("" hides)
   QString afterRole = QStringLiteral("reportChart");
+  QString detailRole = QStringLiteral("reportBody");
+  double detailSize = 0;
+  QString place;        // an entry row's line under its detail ("" hides)
+  QString amountLabel;  // words before an entry row's amount
   QString amount;          // the exact text of an amount, or empty with `noAmount`
   bool noAmount = false;   // the amount is none: "Not recorded"
   bool prominent = false;
   bool whole = false;      // a prominent amount never broken into pieces
   bool stacked = false;    // an entry row shows its amount in its column (else at its end)
+  bool showAmount = true;  // an entry row without an amount line
   double lineHeight = 1.0; // 1.0: the style's own
+  double size = 0;         // a text's size in its style; 0: the style's own
   int card = -1;           // the card it belongs to; -1 outside a card
   bool cardFirst = false, cardLast = false;
   bool ruleAbove = false;  // an entry row's thin line along its top
@@ -148,6 +156,8 @@ class Blocks {
   Block& amount(const QString& key, const Json* amount, bool prominent, double notRecordedHeight = 1.0);
   Block& moneyRow(const QString& key, const QString& label, const Json* amount, double labelHeight = 1.0);
   Block& rule(const QString& key);
+  Block& textRow(const QString& key, const QString& label, const QString& value);
+  Block& action(const QString& key, const QString& label, const QString& action);
   // True when the disclosure is open: its children are to be added.
   bool disclosure(const QString& key, const QString& title, bool drawRule = true, double titleHeight = 1.0);
   Block& entry(Block row);

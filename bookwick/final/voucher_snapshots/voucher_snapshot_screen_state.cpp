@@ -34,12 +34,18 @@ VoucherFrameState::VoucherFrameState(QObject* parent)
            {"detail", &Block::detail},
            {"after", &Block::after},
            {"afterRole", &Block::afterRole},
+           {"detailRole", &Block::detailRole},
+           {"detailSize", &Block::detailSize},
+           {"place", &Block::place},
+           {"amountLabel", &Block::amountLabel},
            {"amount", &Block::amount},
            {"noAmount", &Block::noAmount},
            {"prominent", &Block::prominent},
            {"whole", &Block::whole},
            {"stacked", &Block::stacked},
+           {"showAmount", &Block::showAmount},
            {"lineHeight", &Block::lineHeight},
+           {"size", &Block::size},
            {"card", &Block::card},
            {"cardFirst", &Block::cardFirst},
            {"cardLast", &Block::cardLast},
@@ -232,8 +238,8 @@ void VoucherSubPageState::rebuild() {
 }
 
 std::optional<VoucherSubPageInputs> VoucherSubPageState::subPage(const QString& action) const {
-  // An entry page opens only the About page of the same reply.
-  if (action != u"about"_s || !page_.about) return std::nullopt;
+  // A sub-page opens the About page when it offers it, and whatever its rows name (an item of a list).
+  if (!inputs_.kind || action.isEmpty() || (action == u"about"_s && !page_.about)) return std::nullopt;
   VoucherSubPageInputs next = inputs_;
   next.action = action;
   return next;

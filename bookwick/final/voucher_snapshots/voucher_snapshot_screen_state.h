@@ -61,6 +61,8 @@ class VoucherFrameState : public ScreenState {
   }
   // {lead, digits, paise} when the amount breaks into pieces; empty when it is drawn whole.
   Q_INVOKABLE QVariantMap amountPieces(const QString& shown, double measured, double available) const;
+  // A text row keeps label and value on one line when both fit, 12 apart.
+  Q_INVOKABLE bool textRowInline(double label, double value, double width) const { return label + 12 + value <= width; }
 
   // A row or disclosure header tapped; About pressed.
   Q_INVOKABLE void tap(const QString& action);

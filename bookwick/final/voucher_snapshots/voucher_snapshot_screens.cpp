@@ -2,8 +2,11 @@
 
 #include "final/voucher_snapshots/contra_voucher_screen.h"
 #include "final/voucher_snapshots/journal_voucher_screen.h"
+#include "final/voucher_snapshots/note_voucher_screen.h"
 #include "final/voucher_snapshots/payment_voucher_screen.h"
+#include "final/voucher_snapshots/purchase_voucher_screen.h"
 #include "final/voucher_snapshots/receipt_voucher_screen.h"
+#include "final/voucher_snapshots/stock_journal_voucher_screen.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_ids.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_state.h"
 #include "kits/base/screen_registry.h"
@@ -15,13 +18,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The types by the drill-down's screen id; a type not built yet keeps its "not built yet" page.
+// The types by the drill-down's screen id.
 const std::vector<std::pair<QString, const VoucherSnapshotKind*>>& kinds() {
   static const std::vector<std::pair<QString, const VoucherSnapshotKind*>> table{
       {ScreenIds::contraVoucherSnapshot, &ContraVoucherScreen::kind()},
       {ScreenIds::journalVoucherSnapshot, &JournalVoucherScreen::kind()},
       {ScreenIds::paymentVoucherSnapshot, &PaymentVoucherScreen::kind()},
       {ScreenIds::receiptVoucherSnapshot, &ReceiptVoucherScreen::kind()},
+      {ScreenIds::purchaseVoucherSnapshot, &PurchaseVoucherScreen::kind()},
+      {ScreenIds::noteVoucherSnapshot, &OriginalNoteVoucherScreen::kind()},
+      {ScreenIds::stockJournalVoucherSnapshot, &StockJournalVoucherScreen::kind()},
   };
   return table;
 }
