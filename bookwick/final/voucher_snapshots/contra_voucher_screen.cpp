@@ -26,14 +26,14 @@ namespace {
 Block entryRow(const Json& line, bool bill, std::size_t index) {
   Block b;
   b.key = u"contra-"_s + (bill ? u"bill"_s : u"entry"_s) + u"-"_s + idOf(line);
-  b.kicker = bill ? textAt(line, "bill_type", u"Bill reference"_s) : json::textOf(line, "direction");
-  b.text = textAt(line, bill ? "bill_name" : "ledger_name", u"Name not recorded"_s);
+  b.kicker = bill ? fieldText(line, "bill_type", u"Bill reference"_s) : json::textOf(line, "direction");
+  b.text = fieldText(line, bill ? "bill_name" : "ledger_name", u"Name not recorded"_s);
   const Json& amount = member(line, "absolute_amount");
   b.noAmount = amount.is_null();
   b.amount = amountText(&amount);
   b.stacked = true;
   b.after = json::textOf(line, "side") + u" · "_s +
-            textAt(line, bill ? "ledger_name" : "root_name", u"Group not resolved"_s);
+            fieldText(line, bill ? "ledger_name" : "root_name", u"Group not resolved"_s);
   b.action = (bill ? u"bill:"_s : u"entry:"_s) + QString::number(index);
   return b;
 }
@@ -46,10 +46,10 @@ std::vector<Block> ContraVoucherScreen::body(const Json& reply, const QString& c
   b.company(company);
 
   b.beginCard();
-  b.dot(u"contra-kicker"_s, textAt(header, "voucher_type", u"Contra"_s));
+  b.dot(u"contra-kicker"_s, fieldText(header, "voucher_type", u"Contra"_s));
   b.text(u"contra-voucher-title"_s, u"reportName"_s, json::textOf(reply, "title"));
   b.text(u"contra-number"_s, u"reportBody"_s,
-         textAt(header, "voucher_number", u"Number not recorded"_s) + u" · "_s + voucherDateAt(header));
+         fieldText(header, "voucher_number", u"Number not recorded"_s) + u" · "_s + voucherDateAt(header));
   b.text(u"contra-amount-label"_s, u"reportBody"_s, json::textOf(reply, "amount_label"));
   const Json& amount = member(reply, "transfer_amount");
   if (amount.is_null())
@@ -75,7 +75,7 @@ std::vector<Block> ContraVoucherScreen::body(const Json& reply, const QString& c
       b.disclosure(u"contra-bills"_s, u"Bill references · "_s + json::textForm(member(reply, "bill_count"))))
     for (std::size_t i = 0; i < bills.size(); ++i) b.entry(entryRow(bills[i], true, i));
   if (b.disclosure(u"contra-narration"_s, u"Narration"_s))
-    b.note(u"contra-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    b.note(u"contra-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();
 }
 
@@ -93,19 +93,19 @@ VoucherSubPage ContraVoucherScreen::entry(const Json& reply, const QString& comp
   b.beginCard();
   const QString side = json::textOf(line, "side");
   b.text(u"contra-entry-kicker"_s, u"reportChart"_s,
-         bill ? textAt(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side
+         bill ? fieldText(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side
               : json::textOf(line, "direction") + u" · "_s + side + u" entry"_s);
   b.text(u"contra-entry-name"_s, u"reportName"_s,
-         textAt(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
+         fieldText(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
   const Json& amount = member(line, "absolute_amount");
   b.amount(u"contra-entry-amount"_s, &amount, true);
   b.text(u"contra-entry-context"_s, u"reportBody"_s,
-         bill ? textAt(line, "ledger_name", u"Ledger name not recorded"_s)
-              : textAt(line, "root_name", u"Group not resolved"_s) + u" · current ledger group"_s);
+         bill ? fieldText(line, "ledger_name", u"Ledger name not recorded"_s)
+              : fieldText(line, "root_name", u"Group not resolved"_s) + u" · current ledger group"_s);
   b.rule(u"contra-entry-rule-1"_s);
   b.text(u"contra-entry-voucher"_s, u"reportBody"_s,
-         textAt(header, "voucher_type", u"Contra"_s) + u" "_s +
-             textAt(header, "voucher_number", u"Number not recorded"_s));
+         fieldText(header, "voucher_type", u"Contra"_s) + u" "_s +
+             fieldText(header, "voucher_number", u"Number not recorded"_s));
   b.text(u"contra-entry-date"_s, u"reportBody"_s, voucherDateAt(header));
   b.rule(u"contra-entry-rule-2"_s);
   b.note(u"contra-entry-info"_s, json::textOf(reply, bill ? "bill_info" : "entry_info"));

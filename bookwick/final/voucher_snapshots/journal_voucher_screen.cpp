@@ -26,17 +26,17 @@ namespace {
 const char* const kLists[] = {"debits", "credits", "other_entries", "bills"};
 const char* const kPrefixes[] = {"debit:", "credit:", "other:", "bill:"};
 
-QString numberOf(const Json& header) { return textAt(header, "voucher_number", u"Number not recorded"_s); }
+QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
 
 Block entryRow(const Json& line, bool bill, const QString& action) {
   Block b;
   b.key = u"journal-"_s + (bill ? u"bill"_s : u"entry"_s) + u"-"_s + idOf(line);
   const QString side = json::textOf(line, "side");
   if (bill) {
-    b.text = textAt(line, "bill_name", u"Reference not recorded"_s);
-    b.detail = textAt(line, "ledger_name", u"Ledger not recorded"_s) + u" · "_s + side;
+    b.text = fieldText(line, "bill_name", u"Reference not recorded"_s);
+    b.detail = fieldText(line, "ledger_name", u"Ledger not recorded"_s) + u" · "_s + side;
   } else {
-    b.text = textAt(line, "ledger_name", u"Ledger name not recorded"_s);
+    b.text = fieldText(line, "ledger_name", u"Ledger name not recorded"_s);
     if (side == u"Zero"_s || side == u"Not recorded"_s) b.detail = side;
   }
   const Json& amount = member(line, "absolute_amount");
@@ -55,7 +55,7 @@ std::vector<Block> JournalVoucherScreen::body(const Json& reply, const QString& 
   b.company(company);
 
   b.beginCard();
-  b.dot(u"journal-kicker"_s, textAt(header, "voucher_type", u"Journal"_s));
+  b.dot(u"journal-kicker"_s, fieldText(header, "voucher_type", u"Journal"_s));
   b.text(u"journal-voucher-title"_s, u"reportName"_s, json::textOf(reply, "title"));
   b.text(u"journal-number"_s, u"reportBody"_s, numberOf(header) + u" · "_s + voucherDateAt(header));
   b.text(u"journal-debit-label"_s, u"reportBody"_s, u"Total debits"_s);
@@ -94,7 +94,7 @@ std::vector<Block> JournalVoucherScreen::body(const Json& reply, const QString& 
       b.disclosure(u"journal-bills"_s, u"Bill references · "_s + json::textForm(member(reply, "bill_count"))))
     for (std::size_t i = 0; i < bills.size(); ++i) b.entry(entryRow(bills[i], true, u"bill:"_s + QString::number(i)));
   if (b.disclosure(u"journal-narration"_s, u"Narration"_s))
-    b.note(u"journal-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    b.note(u"journal-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();
 }
 
@@ -113,20 +113,20 @@ VoucherSubPage JournalVoucherScreen::entry(const Json& reply, const QString& com
     b.text(u"journal-entry-line"_s, u"reportBody"_s,
            company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
     b.beginCard();
-    b.heading(u"journal-entry-name"_s, textAt(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
+    b.heading(u"journal-entry-name"_s, fieldText(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
     if (bill)
-      b.text(u"journal-entry-type"_s, u"reportBody"_s, textAt(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side);
+      b.text(u"journal-entry-type"_s, u"reportBody"_s, fieldText(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side);
     b.text(u"journal-entry-recorded"_s, u"reportBody"_s,
            bill ? u"Allocation in this journal"_s : u"Recorded "_s + side.toLower());
     b.amount(u"journal-entry-amount"_s, &member(line, "absolute_amount"), true);
     if (bill) {
-      b.note(u"journal-entry-ledger"_s, textAt(line, "ledger_name", u"Ledger name not recorded"_s));
+      b.note(u"journal-entry-ledger"_s, fieldText(line, "ledger_name", u"Ledger name not recorded"_s));
       b.note(u"journal-entry-info"_s, json::textOf(reply, "bill_info"));
     } else {
       b.rule(u"journal-entry-rule"_s);
       b.text(u"journal-entry-caption"_s, u"reportChart"_s, u"Ledger group in synced masters"_s);
       b.text(u"journal-entry-group"_s, u"reportName"_s,
-             textAt(line, "root_name", u"Not resolved"_s) + u" · current ledger group"_s);
+             fieldText(line, "root_name", u"Not resolved"_s) + u" · current ledger group"_s);
       b.note(u"journal-entry-info"_s, json::textOf(reply, "entry_info"));
     }
     return {bill ? u"Bill reference"_s : u"Ledger entry"_s, false, b.take()};

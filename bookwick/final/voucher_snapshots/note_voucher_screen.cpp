@@ -14,22 +14,22 @@ constexpr double kBody = 1.5;
 constexpr double kName = 1.4;
 
 NoteVoucherScope noteScope(const VoucherScope& s) { return {s.companyGuid, s.voucherGuid, s.noteType}; }
-QString numberOf(const Json& header) { return textAt(header, "voucher_number", u"Number not recorded"_s); }
+QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
 QString typeOf(const Json& reply, const Json& header) {
-  return textAt(header, "voucher_type", json::textOf(reply, "family"));
+  return fieldText(header, "voucher_type", json::textOf(reply, "family"));
 }
 
 QString nameOf(const Json& line, const QString& kind) {
   const char* key = kind == u"item"_s ? "stock_item_name" : kind == u"bill"_s ? "bill_name" : "ledger_name";
-  return textAt(line, key, u"Name not recorded"_s);
+  return fieldText(line, key, u"Name not recorded"_s);
 }
 
 Block entryRow(const Json& line, const QString& kind, const QString& key, const QString& action, bool ruleAbove) {
   Block b;
   b.key = key + idOf(line);
   b.text = nameOf(line, kind);
-  if (kind == u"item"_s) b.detail = textAt(line, "quantity", u"Quantity not recorded"_s);
-  if (kind == u"ledger"_s) b.detail = textAt(line, "reserved_group", u"Reserved parent not resolved"_s);
+  if (kind == u"item"_s) b.detail = fieldText(line, "quantity", u"Quantity not recorded"_s);
+  if (kind == u"ledger"_s) b.detail = fieldText(line, "reserved_group", u"Reserved parent not resolved"_s);
   const Json& amount = member(line, "absolute_amount");
   b.noAmount = amount.is_null();
   b.amount = amountText(&amount);
@@ -134,7 +134,7 @@ std::vector<Block> OriginalNoteVoucherScreen::body(const Json& reply, const QStr
     for (std::size_t i = 0; i < bills.size(); ++i)
       b.entry(entryRow(bills[i], u"bill"_s, u"note-bill-"_s, u"bill:"_s + QString::number(i), i > 0));
   if (b.disclosure(u"note-narration"_s, u"Narration"_s, !bills.empty(), kName))
-    b.note(u"note-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    b.note(u"note-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();
 }
 
@@ -164,24 +164,24 @@ VoucherSubPage OriginalNoteVoucherScreen::entry(const Json& reply, const QString
   b.company(company).lineHeight = kBody;
   b.beginCard();
   if (kind == u"ledger"_s) b.text(u"note-entry-kicker"_s, u"reportKicker"_s, side + u" entry"_s);
-  if (kind == u"bill"_s) b.text(u"note-entry-kicker"_s, u"reportKicker"_s, textAt(line, "bill_type", u"Type not recorded"_s));
+  if (kind == u"bill"_s) b.text(u"note-entry-kicker"_s, u"reportKicker"_s, fieldText(line, "bill_type", u"Type not recorded"_s));
   b.text(u"note-entry-name"_s, u"reportName"_s, nameOf(line, kind), kName);
   b.amount(u"note-entry-amount"_s, &member(line, "absolute_amount"), true, kBody);
   if (kind == u"bill"_s) {
-    b.note(u"note-entry-side"_s, side + u" · "_s + textAt(line, "ledger_name", u"Ledger not recorded"_s));
+    b.note(u"note-entry-side"_s, side + u" · "_s + fieldText(line, "ledger_name", u"Ledger not recorded"_s));
     b.rule(u"note-entry-rule"_s);
     b.note(u"note-entry-fixed"_s, u"Original bill allocation in this voucher, not its current outstanding."_s);
   } else if (kind == u"item"_s) {
     b.note(u"note-entry-recorded"_s, u"Recorded item amount"_s);
     b.rule(u"note-entry-rule-1"_s);
-    detail(b, u"note-entry-quantity"_s, u"Recorded quantity"_s, textAt(line, "quantity", u"Quantity not recorded"_s), true);
+    detail(b, u"note-entry-quantity"_s, u"Recorded quantity"_s, fieldText(line, "quantity", u"Quantity not recorded"_s), true);
     b.rule(u"note-entry-rule-2"_s);
-    detail(b, u"note-entry-rate"_s, u"Recorded rate"_s, textAt(line, "rate", u"Rate not recorded"_s), true);
+    detail(b, u"note-entry-rate"_s, u"Recorded rate"_s, fieldText(line, "rate", u"Rate not recorded"_s), true);
   } else {
     b.rule(u"note-entry-rule-1"_s);
-    detail(b, u"note-entry-reserved"_s, u"Reserved parent group"_s, textAt(line, "reserved_group", u"Not resolved"_s), false);
+    detail(b, u"note-entry-reserved"_s, u"Reserved parent group"_s, fieldText(line, "reserved_group", u"Not resolved"_s), false);
     b.rule(u"note-entry-rule-2"_s);
-    detail(b, u"note-entry-path"_s, u"Current group path"_s, textAt(line, "group_path", u"Not resolved"_s), false);
+    detail(b, u"note-entry-path"_s, u"Current group path"_s, fieldText(line, "group_path", u"Not resolved"_s), false);
   }
   if (kind != u"bill"_s) {
     b.rule(u"note-entry-rule-3"_s);

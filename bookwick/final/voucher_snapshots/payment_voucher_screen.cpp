@@ -24,15 +24,15 @@ void PaymentVoucherScreen::validate(const Json& reply, const VoucherScope& scope
 
 namespace {
 
-QString numberOf(const Json& header) { return textAt(header, "voucher_number", u"number not recorded"_s); }
+QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
 
 Block entryRow(const Json& line, bool bill, std::size_t index) {
   Block b;
   b.key = u"payment-"_s + (bill ? u"bill"_s : u"entry"_s) + u"-"_s + idOf(line);
   const QString side = json::textOf(line, "side");
-  b.text = bill ? textAt(line, "bill_name", u"Reference not recorded"_s)
-                : textAt(line, "ledger_name", u"Ledger name not recorded"_s);
-  b.detail = bill ? textAt(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side : side;
+  b.text = bill ? fieldText(line, "bill_name", u"Reference not recorded"_s)
+                : fieldText(line, "ledger_name", u"Ledger name not recorded"_s);
+  b.detail = bill ? fieldText(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side : side;
   const Json& amount = member(line, "absolute_amount");
   b.noAmount = amount.is_null();
   b.amount = amountText(&amount);
@@ -49,7 +49,7 @@ std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& 
   b.company(company);
 
   b.beginCard();
-  b.dot(u"payment-kicker"_s, textAt(header, "voucher_type", u"Payment"_s), int(OnbFamily::expense));
+  b.dot(u"payment-kicker"_s, fieldText(header, "voucher_type", u"Payment"_s), int(OnbFamily::expense));
   b.text(u"payment-voucher-title"_s, u"reportName"_s, json::textOf(reply, "title"));
   b.text(u"payment-number"_s, u"reportBody"_s, u"Voucher "_s + numberOf(header));
   b.text(u"payment-date"_s, u"reportBody"_s, voucherDateAt(header));
@@ -60,7 +60,7 @@ std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& 
   const bool oneSource = countIs(reply, "source_count", 1);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const QString key = u"payment-source-"_s + idOf(sources[i]);
-    b.text(key, u"reportName"_s, textAt(sources[i], "ledger_name", u"Account name not recorded"_s));
+    b.text(key, u"reportName"_s, fieldText(sources[i], "ledger_name", u"Account name not recorded"_s));
     if (!oneSource) b.amount(key + u"-amount"_s, &member(sources[i], "absolute_amount"), false);
   }
   if (reply.contains("amount_reason") && !member(reply, "amount_reason").is_null())
@@ -90,13 +90,13 @@ std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& 
     const std::vector<Json> ledger = rows(reply, "ledger");
     for (const Json& l : ledger) {
       const QString key = u"payment-ledger-"_s + idOf(l);
-      b.text(key, u"reportName"_s, textAt(l, "ledger_name", u"Ledger name not recorded"_s));
+      b.text(key, u"reportName"_s, fieldText(l, "ledger_name", u"Ledger name not recorded"_s));
       b.moneyRow(key + u"-amount"_s, json::textOf(l, "side"), &member(l, "absolute_amount"));
       b.rule(key + u"-rule"_s);
     }
   }
   if (b.disclosure(u"payment-narration"_s, u"Narration"_s))
-    b.note(u"payment-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    b.note(u"payment-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();
 }
 
@@ -113,9 +113,9 @@ VoucherSubPage PaymentVoucherScreen::entry(const Json& reply, const QString& com
   b.text(u"payment-entry-line"_s, u"reportBody"_s,
          company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
   b.beginCard();
-  b.heading(u"payment-entry-name"_s, textAt(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
+  b.heading(u"payment-entry-name"_s, fieldText(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
   if (bill)
-    b.text(u"payment-entry-type"_s, u"reportBody"_s, textAt(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side);
+    b.text(u"payment-entry-type"_s, u"reportBody"_s, fieldText(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side);
   b.text(u"payment-entry-recorded"_s, u"reportBody"_s,
          bill ? u"Allocation in this payment"_s : u"Recorded "_s + side.toLower());
   b.amount(u"payment-entry-amount"_s, &member(line, "absolute_amount"), true);
@@ -125,7 +125,7 @@ VoucherSubPage PaymentVoucherScreen::entry(const Json& reply, const QString& com
   } else {
     b.rule(u"payment-entry-rule"_s);
     b.text(u"payment-entry-caption"_s, u"reportChart"_s, u"Ledger group in synced masters"_s);
-    b.text(u"payment-entry-group"_s, u"reportName"_s, textAt(line, "root_name", u"Not resolved"_s));
+    b.text(u"payment-entry-group"_s, u"reportName"_s, fieldText(line, "root_name", u"Not resolved"_s));
   }
   return {bill ? u"Bill reference"_s : u"Entry in this voucher"_s, false, b.take()};
 }

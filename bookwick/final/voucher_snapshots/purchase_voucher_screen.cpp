@@ -24,7 +24,7 @@ void PurchaseVoucherScreen::validate(const Json& reply, const VoucherScope& scop
 
 namespace {
 
-QString numberOf(const Json& header) { return textAt(header, "voucher_number", u"number not recorded"_s); }
+QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
 bool present(const Json& reply, const char* key) { return reply.contains(key) && !member(reply, key).is_null(); }
 
 // The quantity an item row shows: its billed quantity, its actual one only when none was billed.
@@ -36,8 +36,8 @@ QString quantityOf(const Json& item) {
 Block itemRow(const Json& item, const QString& list, std::size_t index) {
   Block b;
   b.key = u"purchase-item-"_s + list + u"-"_s + idOf(item);
-  b.text = textAt(item, "stock_item_name", u"Item name not recorded"_s);
-  b.detail = quantityOf(item) + u" · "_s + textAt(item, "rate", u"Rate not recorded"_s);
+  b.text = fieldText(item, "stock_item_name", u"Item name not recorded"_s);
+  b.detail = quantityOf(item) + u" · "_s + fieldText(item, "rate", u"Rate not recorded"_s);
   const Json& amount = member(item, "display_amount");
   b.noAmount = amount.is_null();
   b.amount = amountText(&amount);
@@ -61,8 +61,8 @@ std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString&
   b.company(company);
 
   b.beginCard();
-  b.dot(u"purchase-kicker"_s, textAt(header, "voucher_type", u"Purchase"_s), int(OnbFamily::expense));
-  b.text(u"purchase-party"_s, u"reportName"_s, textAt(reply, "party_name", u"Party not recorded"_s));
+  b.dot(u"purchase-kicker"_s, fieldText(header, "voucher_type", u"Purchase"_s), int(OnbFamily::expense));
+  b.text(u"purchase-party"_s, u"reportName"_s, fieldText(reply, "party_name", u"Party not recorded"_s));
   b.text(u"purchase-number"_s, u"reportBody"_s, u"Voucher "_s + numberOf(header));
   b.text(u"purchase-date"_s, u"reportBody"_s, voucherDateAt(header));
   b.text(u"purchase-amount-label"_s, u"reportBody"_s, json::textOf(reply, "amount_label"));
@@ -87,7 +87,7 @@ std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString&
   } else {
     b.heading(u"purchase-detail-heading"_s, json::textOf(reply, "detail_label"));
     for (const Json& e : expenses)
-      b.moneyRow(u"purchase-expense-"_s + idOf(e), textAt(e, "ledger_name", u"Not recorded"_s), &member(e, "display_amount"));
+      b.moneyRow(u"purchase-expense-"_s + idOf(e), fieldText(e, "ledger_name", u"Not recorded"_s), &member(e, "display_amount"));
     if (expenses.empty())
       b.note(u"purchase-no-details"_s, u"No item or expense details could be identified. See original ledger entries."_s);
   }
@@ -96,14 +96,14 @@ std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString&
   b.beginCard();
   b.heading(u"purchase-breakup-heading"_s, u"How the amount is made up"_s);
   for (const Json& r : rows(reply, "breakup"))
-    b.moneyRow(u"purchase-breakup-"_s + idOf(r), textAt(r, "ledger_name", u"Not recorded"_s), &member(r, "display_amount"));
+    b.moneyRow(u"purchase-breakup-"_s + idOf(r), fieldText(r, "ledger_name", u"Not recorded"_s), &member(r, "display_amount"));
   b.rule(u"purchase-breakup-rule"_s);
   b.moneyRow(u"purchase-party-line"_s, partyLabel(member(reply, "party_kind")), &member(reply, "party_amount"));
   if (b.disclosure(u"purchase-ledger"_s, u"Original ledger entries"_s, true)) {
     b.note(u"purchase-ledger-note"_s, u"Debit / Credit exactly as recorded"_s);
     for (const Json& l : rows(reply, "ledger")) {
       const QString key = u"purchase-ledger-"_s + idOf(l);
-      b.text(key, u"reportName"_s, textAt(l, "ledger_name", u"Not recorded"_s));
+      b.text(key, u"reportName"_s, fieldText(l, "ledger_name", u"Not recorded"_s));
       b.moneyRow(key + u"-amount"_s, json::textOf(l, "side"), &member(l, "absolute_amount"));
       b.rule(key + u"-rule"_s);
     }
@@ -116,13 +116,13 @@ std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString&
     if (bills.empty()) b.note(u"purchase-no-bills"_s, u"No bill references recorded in this voucher."_s);
     for (const Json& bill : bills) {
       const QString key = u"purchase-bill-"_s + idOf(bill);
-      b.text(key, u"reportName"_s, textAt(bill, "bill_name", u"Reference not recorded"_s));
-      b.text(key + u"-type"_s, u"reportBody"_s, textAt(bill, "bill_type", u"Type not recorded"_s));
+      b.text(key, u"reportName"_s, fieldText(bill, "bill_name", u"Reference not recorded"_s));
+      b.text(key + u"-type"_s, u"reportBody"_s, fieldText(bill, "bill_type", u"Type not recorded"_s));
       b.moneyRow(key + u"-amount"_s, u"Recorded allocation"_s, &member(bill, "display_amount"));
     }
   }
   if (b.disclosure(u"purchase-narration"_s, u"Narration"_s, true))
-    b.note(u"purchase-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    b.note(u"purchase-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();
 }
 
@@ -144,12 +144,12 @@ VoucherSubPage PurchaseVoucherScreen::entry(const Json& reply, const QString& co
     if (*index >= list.size()) return {};
     const Json& item = list[*index];
     b.beginCard();
-    b.heading(u"purchase-item-name"_s, textAt(item, "stock_item_name", u"Item name not recorded"_s));
+    b.heading(u"purchase-item-name"_s, fieldText(item, "stock_item_name", u"Item name not recorded"_s));
     b.text(u"purchase-item-amount-label"_s, u"reportBody"_s, u"Recorded item amount"_s);
     b.amount(u"purchase-item-amount"_s, &member(item, "display_amount"), true);
-    b.textRow(u"purchase-item-billed"_s, u"Billed quantity"_s, textAt(item, "billed_qty", u"Not recorded"_s));
-    b.textRow(u"purchase-item-actual"_s, u"Actual quantity"_s, textAt(item, "actual_qty", u"Not recorded"_s));
-    b.textRow(u"purchase-item-rate"_s, u"Recorded rate"_s, textAt(item, "rate", u"Not recorded"_s));
+    b.textRow(u"purchase-item-billed"_s, u"Billed quantity"_s, fieldText(item, "billed_qty", u"Not recorded"_s));
+    b.textRow(u"purchase-item-actual"_s, u"Actual quantity"_s, fieldText(item, "actual_qty", u"Not recorded"_s));
+    b.textRow(u"purchase-item-rate"_s, u"Recorded rate"_s, fieldText(item, "rate", u"Not recorded"_s));
     b.note(u"purchase-item-note"_s, voucherDateAt(header) + u" · Before voucher-level tax and adjustments."_s);
     return {u"Item in this voucher"_s, false, b.take()};
   }

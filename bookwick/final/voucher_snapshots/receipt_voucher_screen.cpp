@@ -28,7 +28,7 @@ namespace {
 // This page sets its body texts at line height 1.5 throughout.
 constexpr double kBody = 1.5;
 
-QString numberOf(const Json& header) { return textAt(header, "voucher_number", u"number not recorded"_s); }
+QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
 
 bool present(const Json& reply, const char* key) { return reply.contains(key) && !member(reply, key).is_null(); }
 
@@ -36,8 +36,8 @@ Block entryRow(const Json& line, const QString& keyPrefix, const QString& action
   Block b;
   b.key = keyPrefix + idOf(line);
   const QString side = json::textOf(line, "side");
-  b.text = bill ? textAt(line, "bill_name", u"Reference not recorded"_s) : textAt(line, "ledger_name", u"Ledger not recorded"_s);
-  if (sideLine) b.detail = bill ? textAt(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side : side;
+  b.text = bill ? fieldText(line, "bill_name", u"Reference not recorded"_s) : fieldText(line, "ledger_name", u"Ledger not recorded"_s);
+  if (sideLine) b.detail = bill ? fieldText(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side : side;
   const Json& amount = member(line, "display_amount");
   b.noAmount = amount.is_null();
   b.amount = amountText(&amount);
@@ -55,8 +55,8 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
   page.company(company).lineHeight = kBody;
 
   page.beginCard();
-  page.dot(u"receipt-kicker"_s, textAt(header, "voucher_type", u"Receipt"_s), int(OnbFamily::income));
-  page.text(u"receipt-party"_s, u"reportName"_s, textAt(reply, "party_name", u"Payer not identified"_s));
+  page.dot(u"receipt-kicker"_s, fieldText(header, "voucher_type", u"Receipt"_s), int(OnbFamily::income));
+  page.text(u"receipt-party"_s, u"reportName"_s, fieldText(reply, "party_name", u"Payer not identified"_s));
   page.text(u"receipt-number"_s, u"reportBody"_s, u"Voucher "_s + numberOf(header), kBody);
   page.text(u"receipt-date"_s, u"reportBody"_s, voucherDateAt(header), kBody);
   page.text(u"receipt-amount-label"_s, u"reportBody"_s, json::textOf(reply, "amount_label"), kBody);
@@ -66,7 +66,7 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
   const bool several = member(reply, "multiple_sources") == true;
   for (const Json& s : rows(reply, "sources")) {
     const QString key = u"receipt-source-"_s + idOf(s);
-    page.text(key, u"reportName"_s, textAt(s, "ledger_name", u"Account not recorded"_s));
+    page.text(key, u"reportName"_s, fieldText(s, "ledger_name", u"Account not recorded"_s));
     if (several) page.moneyRow(key + u"-amount"_s, json::textOf(s, "side"), &member(s, "display_amount"), kBody);
   }
   page.rule(u"receipt-rule"_s);
@@ -114,13 +114,13 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
   if (page.disclosure(u"receipt-ledger"_s, u"Debit / Credit as recorded"_s, false, 1.4)) {
     for (const Json& l : rows(reply, "ledger")) {
       const QString key = u"receipt-ledger-"_s + idOf(l);
-      page.text(key, u"reportName"_s, textAt(l, "ledger_name", u"Ledger not recorded"_s));
+      page.text(key, u"reportName"_s, fieldText(l, "ledger_name", u"Ledger not recorded"_s));
       page.moneyRow(key + u"-amount"_s, json::textOf(l, "side"), &member(l, "absolute_amount"), kBody);
       page.rule(key + u"-rule"_s);
     }
   }
   if (page.disclosure(u"receipt-narration"_s, u"Narration"_s, true, 1.4))
-    page.note(u"receipt-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    page.note(u"receipt-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return page.take();
 }
 
@@ -140,10 +140,10 @@ VoucherSubPage ReceiptVoucherScreen::entry(const Json& reply, const QString& com
     b.text(u"receipt-entry-line"_s, u"reportBody"_s,
            company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header), kBody);
     b.beginCard();
-    b.heading(u"receipt-entry-name"_s, bill ? textAt(line, "bill_name", u"Reference not recorded"_s)
-                                            : textAt(line, "ledger_name", u"Ledger not recorded"_s));
+    b.heading(u"receipt-entry-name"_s, bill ? fieldText(line, "bill_name", u"Reference not recorded"_s)
+                                            : fieldText(line, "ledger_name", u"Ledger not recorded"_s));
     if (bill)
-      b.text(u"receipt-entry-type"_s, u"reportBody"_s, textAt(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side,
+      b.text(u"receipt-entry-type"_s, u"reportBody"_s, fieldText(line, "bill_type", u"Type not recorded"_s) + u" · "_s + side,
              kBody);
     b.text(u"receipt-entry-recorded"_s, u"reportBody"_s,
            bill ? u"Allocation in this receipt"_s : u"Recorded "_s + side.toLower(), kBody);
@@ -154,7 +154,7 @@ VoucherSubPage ReceiptVoucherScreen::entry(const Json& reply, const QString& com
     } else {
       b.rule(u"receipt-entry-rule"_s);
       b.text(u"receipt-entry-caption"_s, u"reportChart"_s, u"Ledger group in synced masters"_s);
-      b.text(u"receipt-entry-group"_s, u"reportName"_s, textAt(line, "root_name", u"Not resolved"_s));
+      b.text(u"receipt-entry-group"_s, u"reportName"_s, fieldText(line, "root_name", u"Not resolved"_s));
     }
     return {bill ? u"Bill reference"_s : u"Entry in this voucher"_s, false, b.take()};
   }

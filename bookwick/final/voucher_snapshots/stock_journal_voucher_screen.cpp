@@ -23,7 +23,7 @@ void StockJournalVoucherScreen::validate(const Json& reply, const VoucherScope& 
 
 namespace {
 
-QString numberOf(const Json& header) { return textAt(header, "voucher_number", u"Number not recorded"_s); }
+QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
 
 QString placesOf(const Json& line) {
   QStringList parts;
@@ -35,11 +35,11 @@ QString placesOf(const Json& line) {
 Block movementRow(const Json& line, bool batch, const QString& action, bool ruleAbove) {
   Block b;
   b.key = u"stock-journal-"_s + (batch ? u"batch"_s : u"item"_s) + u"-"_s + idOf(line);
-  b.text = batch ? textAt(line, "batch_name", u"Batch not recorded"_s) : textAt(line, "stock_item_name", u"Item not recorded"_s);
+  b.text = batch ? fieldText(line, "batch_name", u"Batch not recorded"_s) : fieldText(line, "stock_item_name", u"Item not recorded"_s);
   b.detail = json::textOf(line, "quantity");
   b.detailRole = u"reportMetric"_s;
   b.detailSize = 20;
-  b.place = batch ? textAt(line, "godown_name", u"Godown not recorded"_s) : placesOf(line);
+  b.place = batch ? fieldText(line, "godown_name", u"Godown not recorded"_s) : placesOf(line);
   const Json& amount = member(line, "absolute_amount");
   b.noAmount = amount.is_null();
   b.amount = amountText(&amount);
@@ -59,7 +59,7 @@ std::vector<Block> StockJournalVoucherScreen::body(const Json& reply, const QStr
   b.company(company);
 
   b.beginCard();
-  b.dot(u"stock-journal-kicker"_s, textAt(header, "voucher_type", u"Stock Journal"_s));
+  b.dot(u"stock-journal-kicker"_s, fieldText(header, "voucher_type", u"Stock Journal"_s));
   b.text(u"stock-journal-title"_s, u"reportName"_s, json::textOf(reply, "title"));
   b.text(u"stock-journal-number"_s, u"reportBody"_s, numberOf(header) + u" · "_s + voucherDateAt(header));
   b.rule(u"stock-journal-rule"_s);
@@ -95,13 +95,13 @@ std::vector<Block> StockJournalVoucherScreen::body(const Json& reply, const QStr
     b.note(u"stock-journal-about-amount"_s, json::textOf(reply, "about_amount"));
   }
   if (b.disclosure(u"stock-journal-narration"_s, u"Narration"_s))
-    b.note(u"stock-journal-narration-text"_s, textAt(header, "narration", u"No narration recorded."_s));
+    b.note(u"stock-journal-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   const std::vector<Json> ledger = rows(reply, "ledger");
   if (ledger.empty()) {
     b.note(u"stock-journal-no-ledger"_s, u"No ledger entries recorded."_s);
   } else if (b.disclosure(u"stock-journal-ledger"_s, u"Ledger entries"_s)) {
     for (const Json& l : ledger)
-      b.moneyRow(u"stock-journal-ledger-"_s + idOf(l), textAt(l, "ledger_name", u"Ledger not recorded"_s),
+      b.moneyRow(u"stock-journal-ledger-"_s + idOf(l), fieldText(l, "ledger_name", u"Ledger not recorded"_s),
                  &member(l, "amount"));
   }
   const std::vector<Json> unlinked = rows(reply, "unlinked_batches");
@@ -139,13 +139,13 @@ VoucherSubPage StockJournalVoucherScreen::entry(const Json& reply, const QString
          company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
   b.beginCard();
   b.text(u"stock-journal-entry-side"_s, u"reportKicker"_s, json::textOf(line, "side"));
-  b.heading(u"stock-journal-entry-name"_s, textAt(line, "stock_item_name", u"Item name not recorded"_s));
+  b.heading(u"stock-journal-entry-name"_s, fieldText(line, "stock_item_name", u"Item name not recorded"_s));
   b.text(u"stock-journal-entry-quantity"_s, u"reportHero"_s, json::textOf(line, "quantity")).size = 28;
   if (batch) {
-    b.note(u"stock-journal-entry-godown"_s, u"Godown: "_s + textAt(line, "godown_name", u"Not recorded"_s));
-    b.note(u"stock-journal-entry-batch"_s, u"Batch: "_s + textAt(line, "batch_name", u"Not recorded"_s));
+    b.note(u"stock-journal-entry-godown"_s, u"Godown: "_s + fieldText(line, "godown_name", u"Not recorded"_s));
+    b.note(u"stock-journal-entry-batch"_s, u"Batch: "_s + fieldText(line, "batch_name", u"Not recorded"_s));
   } else {
-    b.note(u"stock-journal-entry-rate"_s, u"Recorded rate: "_s + textAt(line, "rate", u"Not recorded"_s));
+    b.note(u"stock-journal-entry-rate"_s, u"Recorded rate: "_s + fieldText(line, "rate", u"Not recorded"_s));
   }
   b.moneyRow(u"stock-journal-entry-value"_s, u"Recorded value"_s, &member(line, "absolute_amount"));
   b.note(u"stock-journal-entry-date"_s, u"Voucher date: "_s + voucherDateAt(header));

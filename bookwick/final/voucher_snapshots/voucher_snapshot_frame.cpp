@@ -36,20 +36,13 @@ std::optional<AmountPieces> splitAmount(const QString& shown, double measured, d
   return amountPieces(shown);
 }
 
-const Json& member(const Json& obj, const char* key) {
-  static const Json none;
-  if (!obj.is_object()) return none;
-  const auto it = obj.find(key);
-  return it == obj.end() ? none : *it;
-}
-
 QString text(const Json& value, const QString& fallback) {
   if (value.is_null()) return fallback;
   const QString t = json::textForm(value);
   return t.trimmed().isEmpty() ? fallback : t;
 }
 
-QString textAt(const Json& obj, const char* key, const QString& fallback) { return text(member(obj, key), fallback); }
+QString fieldText(const Json& obj, const char* key, const QString& fallback) { return text(member(obj, key), fallback); }
 
 std::vector<Json> rows(const Json& reply, const char* key) {
   std::vector<Json> out;

@@ -4,6 +4,7 @@
 // pieces every reply check is built from, and the blocks a page is drawn from. A page is one list of
 // blocks; each voucher type only says which blocks, in which order.
 #include "core/json.h"
+#include "core/reply_check.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ std::optional<AmountPieces> splitAmount(const QString& shown, double measured, d
 // `_text`: the value's text form when present and not blank after trimming (returned untrimmed), else the
 // fallback. A missing key reads as none.
 QString text(const Json& value, const QString& fallback);
-QString textAt(const Json& obj, const char* key, const QString& fallback);
+QString fieldText(const Json& obj, const char* key, const QString& fallback);
 // `_rows`: the list under the key as copies of maps; an element that is not a map is an empty map.
 std::vector<Json> rows(const Json& reply, const char* key);
 // `_voucherDate`: eight digits read as "1 Apr 2025"; other texts split at hyphens into spaced parts;
@@ -50,7 +51,7 @@ QString amountText(const Json* amount);
 
 // A copy of the value when it is a map, else an empty map (each type's `...VoucherMap`).
 Json mapOf(const Json& value);
-const Json& member(const Json& obj, const char* key);  // null when missing
+using json::member;  // null when missing
 bool isExactDecimal(const Json& value);
 // `_money`: null or an exact decimal text; else throws a FormatError with the sentence.
 void money(const Json& value, const QString& sentence);

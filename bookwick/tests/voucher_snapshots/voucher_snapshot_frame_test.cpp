@@ -74,7 +74,7 @@ TEST(VoucherSnapshotFrame, VoucherDateTextTextAndRows) {
   EXPECT_EQ(text(Json(" a "), QStringLiteral("fallback")), QStringLiteral(" a "));
   EXPECT_EQ(text(Json(7), QStringLiteral("fallback")), QStringLiteral("7"));
   EXPECT_EQ(text(Json(nullptr), QStringLiteral("fallback")), QStringLiteral("fallback"));
-  EXPECT_EQ(textAt(Json::object(), "missing", QStringLiteral("fallback")), QStringLiteral("fallback"));
+  EXPECT_EQ(fieldText(Json::object(), "missing", QStringLiteral("fallback")), QStringLiteral("fallback"));
 
   EXPECT_TRUE(rows(Json::object(), "ledger").empty());
   const std::vector<Json> mixed = rows(Json{{"ledger", Json::array({5, Json{{"id", "1"}}})}}, "ledger");
