@@ -57,11 +57,35 @@ Item {
                 context: OnbPalette.lightContext
                 text: viewState.messageText
             }
-            QbFooterButton {
+            // The kit's footer button follows the app's theme; this page stays light.
+            Item {
+                id: retry
                 objectName: "voucherRetry"
                 visible: viewState.content === VoucherSnapshotScreenState.Failed
-                label: "Retry"
-                onPressed: () => viewState.retry()
+                width: parent.width
+                height: Math.max(44, retryLabel.implicitHeight + 16)
+                activeFocusOnTab: visible
+                Accessible.role: Accessible.Button
+                Accessible.name: "Retry"
+                Keys.onReturnPressed: viewState.retry()
+                Keys.onSpacePressed: viewState.retry()
+                StyledText {
+                    id: retryLabel
+                    anchors.centerIn: parent
+                    role: "reportAction"
+                    context: OnbPalette.lightContext
+                    tint: viewState.accentColor
+                    text: "Retry"
+                }
+                TapHandler { onTapped: viewState.retry() }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: retry.activeFocus
+                    color: "transparent"
+                    border.color: viewState.accentColor
+                    border.width: 2
+                    radius: 6
+                }
             }
         }
         VoucherBlockList {
