@@ -2,6 +2,7 @@
 // through the universal drill-down, and the page's debit and credit totals, its line, bill and batch counts
 // and a stock journal's quantities are the books' own; a cancelled voucher shows why it is unavailable, and a
 // company of another workspace is refused.
+#include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/voucher_snapshots/voucher_snapshot_frame.h"
 #include "kits/qb/qb_widgets.h"
@@ -215,6 +216,110 @@ TEST_F(VoucherPages, ACancelledVoucherShowsItsReasonAndAnotherWorkspaceIsRefused
     EXPECT_EQ(e.statusCode(), 403);
     EXPECT_EQ(e.code(), "company_not_in_workspace");
   }
+}
+
+}  // namespace voucher_snapshot_books_test
+
+namespace voucher_snapshot_books_test {
+
+// The stand-in's switches bend a reply as a faulty server could; each page's check refuses what it tests
+// and lets through what it does not look at.
+TEST_F(VoucherPages, TheStandinsBentRepliesAreRefusedByThePagesThatCheckThem) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  struct Type {
+    sb::VoucherKind kind;
+    const char* root;
+    QString screenId;
+    QString noteType;
+  };
+  const Type types[] = {{sb::VoucherKind::Contra, "Contra", ScreenIds::contraVoucherSnapshot, {}},
+                        {sb::VoucherKind::Journal, "Journal", ScreenIds::journalVoucherSnapshot, {}},
+                        {sb::VoucherKind::CreditNote, "Credit Note", ScreenIds::noteVoucherSnapshot, QStringLiteral("Credit Note")},
+                        {sb::VoucherKind::Payment, "Payment", ScreenIds::paymentVoucherSnapshot, {}},
+                        {sb::VoucherKind::Purchase, "Purchase", ScreenIds::purchaseVoucherSnapshot, {}},
+                        {sb::VoucherKind::Receipt, "Receipt", ScreenIds::receiptVoucherSnapshot, {}},
+                        {sb::VoucherKind::StockJournal, "Stock Journal", ScreenIds::stockJournalVoucherSnapshot, {}}};
+  using Want = std::map<std::string, std::string>;  // by root; "" passes
+  struct Bend {
+    const char* name;
+    bool cloud_standin::VoucherSnapshotSwitches::*flag;
+    Want want;
+  };
+  const std::vector<Bend> bends = {
+      {"another voucher's echo", &cloud_standin::VoucherSnapshotSwitches::otherVoucherEcho,
+       {{"Contra", "Contra voucher selection changed."}, {"Journal", "Journal voucher selection changed."},
+        {"Credit Note", "Note selection changed."}, {"Payment", "Payment voucher selection changed."},
+        {"Purchase", "Purchase voucher selection changed."}, {"Receipt", "Receipt voucher selection changed."},
+        {"Stock Journal", "Stock Journal voucher evidence changed."}}},
+      {"a copied line changed", &cloud_standin::VoucherSnapshotSwitches::copiedLineChanged,
+       {{"Contra", "Contra evidence changed."}, {"Journal", "Journal evidence changed."},
+        {"Credit Note", "Party detail changed."}, {"Payment", "Payment evidence changed."}, {"Purchase", ""},
+        {"Receipt", "Receipt detail no longer matches the original entry."},
+        {"Stock Journal", "Stock Journal voucher evidence changed."}}},
+      {"a count off by one", &cloud_standin::VoucherSnapshotSwitches::countOffByOne,
+       {{"Contra", "Incomplete contra rows."}, {"Journal", "Incomplete journal rows."},
+        {"Credit Note", "Bill references are incomplete."}, {"Payment", "Incomplete payment rows."}, {"Purchase", ""},
+        {"Receipt", ""}, {"Stock Journal", "Stock Journal voucher evidence changed."}}},
+      {"keys reordered", &cloud_standin::VoucherSnapshotSwitches::keysReordered,
+       {{"Contra", ""}, {"Journal", ""}, {"Credit Note", ""}, {"Payment", ""}, {"Purchase", ""}, {"Receipt", ""},
+        {"Stock Journal", "Stock Journal voucher evidence changed."}}},
+  };
+  for (const Type& t : types) {
+    SCOPED_TRACE(t.root);
+    const sb::Voucher* pick = nullptr;
+    for (const sb::Voucher& v : books.vouchers)
+      if (v.kind == t.kind && counts(v) && !v.ledgerLines.empty() && (!pick || v.ledgerLines.size() > pick->ledgerLines.size()))
+        pick = &v;
+    if (t.kind == sb::VoucherKind::StockJournal)
+      for (const sb::Voucher& v : books.vouchers)
+        if (v.kind == t.kind && counts(v) && !v.stockLines.empty()) pick = &v;
+    ASSERT_TRUE(pick);
+    const VoucherSnapshotKind* kind = voucherSnapshotKindFor(t.screenId);
+    ASSERT_TRUE(kind);
+    const VoucherScope scope{company, qs(pick->guid), t.noteType};
+    const auto outcome = [&]() -> std::string {
+      try {
+        const Json reply = run(kind->load(nullptr, scope));
+        kind->validate(reply, scope);
+      } catch (const FormatError& e) {
+        return e.userMessage().toStdString();
+      }
+      return {};
+    };
+    EXPECT_EQ(outcome(), "") << "the straight reply";
+    for (const Bend& b : bends) {
+      *switches = {};
+      (*switches).*(b.flag) = true;
+      EXPECT_EQ(outcome(), b.want.at(t.root)) << b.name;
+    }
+    *switches = {};
+  }
+}
+
+// A slow answer keeps the page loading; it shows once the answer comes.
+TEST_F(VoucherPages, ASlowAnswerKeepsThePageLoadingUntilItComes) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  loadHost();
+  const sb::Voucher* pick = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::Receipt && counts(v) && !pick) pick = &v;
+  ASSERT_TRUE(pick);
+  standin.queueFault(QStringLiteral("getFinalReceiptVoucherSnapshot"), {cloud_standin::Fault::Slow, 800});
+  Navigator::instance().open(ScreenIds::receiptVoucherSnapshot, {{QStringLiteral("companyGuid"), company},
+                                                                  {QStringLiteral("voucherGuid"), qs(pick->guid)},
+                                                                  {QStringLiteral("companyName"), QStringLiteral("Sahyadri")}});
+  h.settle(200);
+  QObject* page = Navigator::instance().currentPage();
+  auto* s = page ? qobject_cast<VoucherSnapshotScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->content(), VoucherSnapshotScreenState::Content::Loading);
+  EXPECT_TRUE(visual(QStringLiteral("voucherLoading")));
+  s = topPage();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->content(), VoucherSnapshotScreenState::Content::Available);
+  EXPECT_FALSE(visual(QStringLiteral("voucherLoading")));
 }
 
 }  // namespace voucher_snapshot_books_test
