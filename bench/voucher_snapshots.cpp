@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
   cloud.company = qs(books.company.guid);
   cloud.uploadMasters(books);
   cloud.uploadVouchers(books);
+  // Statistics as a finished sync leaves them, so the first call is not timed on a cold plan.
+  PgCluster::shared().exec(QStringLiteral("ANALYZE ingest_rows"));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", medium ? "medium" : "large",
               total.nsecsElapsed() / 1e9, books.vouchers.size());
 

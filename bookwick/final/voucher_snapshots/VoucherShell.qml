@@ -18,6 +18,14 @@ Rectangle {
     readonly property var ctx: OnbPalette.lightContext
     color: frame.pageColor
 
+    // Leaving on the desktop: Escape, Alt+Left and the mouse's back button, only on the page on top.
+    Shortcut { sequences: ["Escape", "Alt+Left"]; enabled: shell.visible; onActivated: Navigator.back() }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: Navigator.back()
+    }
+
     Rectangle {
         id: bar
         objectName: "voucherBar"

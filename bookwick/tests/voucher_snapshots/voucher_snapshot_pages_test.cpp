@@ -15,6 +15,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace voucher_snapshot_pages_test {
@@ -152,6 +153,12 @@ TEST_F(VoucherSnapshotPages, ContraCardsEntryPageAndAbout) {
   h.settle(60);
   EXPECT_EQ(state<VoucherSubPageState>(), entry);
   tapItem(visual(QStringLiteral("voucherBack")));
+  h.settle(60);
+  EXPECT_EQ(state<VoucherSnapshotScreenState>(), s);
+  // Escape leaves an entry page on the desktop.
+  tap(QStringLiteral("contra-entry-1"));
+  ASSERT_TRUE(state<VoucherSubPageState>());
+  QTest::keyClick(h.window(), Qt::Key_Escape);
   h.settle(60);
   EXPECT_EQ(state<VoucherSnapshotScreenState>(), s);
 
