@@ -13,6 +13,8 @@
 #include "tests/voucher_snapshots/voucher_replies.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
+#include <QAccessible>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -174,6 +176,38 @@ TEST_F(VoucherSnapshotPages, ContraCardsEntryPageAndAbout) {
   EXPECT_EQ(textOf(s, "contra-no-accounts"), QStringLiteral("No original account entries are available."));
   EXPECT_EQ(textOf(s, "contra-not-established"), QStringLiteral("Not established"));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(VoucherSnapshotPages, TwelveCroreOnANarrowScreenWrapsInPiecesNamedByTheWholeText) {
+  Json reply = contra();
+  for (const char* k : {"ledger", "accounts"})
+    for (Json& l : reply[k]) l["absolute_amount"] = "120000000.00";
+  reply["transfer_amount"] = "120000000.00";
+  for (const QSize size : {QSize(250, 700), QSize(390, 844)}) {
+    SCOPED_TRACE(size.width());
+    VoucherSnapshotScreenState* s = open(ScreenIds::contraVoucherSnapshot, reply, size);
+    ASSERT_TRUE(s);
+    QQuickItem* holder = visual(QStringLiteral("contra-transfer-amount"));
+    ASSERT_TRUE(holder);
+    QQuickItem* amount = holder->childItems().isEmpty() ? nullptr : holder->childItems().first();
+    ASSERT_TRUE(amount);
+    // The whole text names the amount either way.
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(amount);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("₹12,00,00,000.00"));
+    QQuickItem* pieces = nullptr;
+    for (QQuickItem* c : amount->childItems())
+      if (c->objectName() == QStringLiteral("amountPieces")) pieces = c;
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->isVisible(), size.width() < 300) << "in pieces only when it does not fit";
+    if (size.width() < 300) {
+      QStringList texts;
+      for (QQuickItem* c : pieces->childItems()) texts << c->property("text").toString();
+      EXPECT_EQ(texts, (QStringList{QStringLiteral("₹"), QStringLiteral("12,00,00,000"), QStringLiteral(".00")}));
+      EXPECT_LT(pieces->childItems().last()->property("font").value<QFont>().pixelSize(),
+                pieces->childItems().first()->property("font").value<QFont>().pixelSize());
+    }
+  }
 }
 
 TEST_F(VoucherSnapshotPages, AFailedReadOffersRetryWhichReadsAgain) {
