@@ -25,7 +25,9 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: noAmount ? "Not recorded" : amount
 
-    TextMetrics { id: metrics; font: root.amountStyle.font; text: root.amount }
+    // Each text is laid out once: the measure only where a prominent amount may break, the drawn amount
+    // only in the form shown.
+    TextMetrics { id: metrics; font: root.amountStyle.font; text: root.prominent && !root.whole && !root.noAmount ? root.amount : "" }
 
     StyledText {
         id: none
@@ -36,13 +38,13 @@ Item {
         context: root.ctx
         lineHeight: root.lineHeight
         wrapMode: Text.Wrap
-        text: "Not recorded"
+        text: root.noAmount ? "Not recorded" : ""
     }
     QbExactAmount {
         id: wholeText
         visible: !root.noAmount && !root.split
         width: root.width
-        text: root.amount
+        text: !root.noAmount && !root.split ? root.amount : ""
         style: root.amountStyle
         wrap: true
     }

@@ -371,10 +371,10 @@ ListView {
                             objectName: slot.blockKey + "-amount"
                             width: parent.width - (amountLabelText.visible ? amountLabelText.width + 4 : 0)
                             frame: list.frame
-                            amount: slot.amount
                             noAmount: slot.noAmount
                             lineHeight: slot.lineHeight
                             screenWidth: list.width
+                            amount: slot.stacked && slot.showAmount ? slot.amount : ""
                         }
                     }
                     StyledText {
@@ -394,14 +394,15 @@ ListView {
                     anchors.rightMargin: 8
                     y: column.y
                     frame: list.frame
-                    amount: slot.amount
+                    // the row's amount is drawn at its end or in its column, never both
+                    amount: !slot.stacked && slot.showAmount ? slot.amount : ""
                     noAmount: slot.noAmount
                     lineHeight: slot.lineHeight
                     screenWidth: list.width
                     TextMetrics {
                         id: implicitWidthHint
                         font: OnbPalette.reportMetric(list.ctx).font
-                        text: slot.noAmount ? "Not recorded" : slot.amount
+                        text: !slot.stacked && slot.showAmount ? (slot.noAmount ? "Not recorded" : slot.amount) : ""
                     }
                 }
                 VText {

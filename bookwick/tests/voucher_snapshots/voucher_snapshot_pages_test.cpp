@@ -1,6 +1,7 @@
 // The seven pages drawn offscreen over scripted replies: each page's cards and empty-list texts, the rows
 // that open entry pages and the About page, Retry after a failed read, and screenshots of every page in
 // both app themes (the pages stay light), on a phone and a desktop, at two text scales.
+#include "final/voucher_snapshots/journal_voucher_screen.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_state.h"
 #include "final/voucher_snapshots/voucher_snapshot_screens.h"
 #include "kits/base/app_brightness.h"
@@ -225,6 +226,66 @@ TEST_F(VoucherSnapshotPages, AFailedReadOffersRetryWhichReadsAgain) {
   EXPECT_EQ(reads, 2);
   EXPECT_TRUE(visual(QStringLiteral("voucherAbout")));
   EXPECT_FALSE(visual(QStringLiteral("voucherRetry")));
+}
+
+// A type that counts the bodies the page builds from its reply.
+class CountingKind final : public VoucherSnapshotKind {
+ public:
+  explicit CountingKind(const VoucherSnapshotKind& k) : k_(k) {}
+  mutable int bodies = 0;
+  QString shellTitle(const VoucherScope& s) const override { return k_.shellTitle(s); }
+  QString failureText(const VoucherScope& s) const override { return k_.failureText(s); }
+  QString unavailableText() const override { return k_.unavailableText(); }
+  QString scrollKey(const Json& r) const override { return k_.scrollKey(r); }
+  QCoro::Task<Json> load(CallRoutePtr route, VoucherScope scope) const override { return k_.load(std::move(route), std::move(scope)); }
+  void validate(const Json& r, const VoucherScope& s) const override { k_.validate(r, s); }
+  std::vector<Block> body(const Json& r, const QString& c, const QStringList& o) const override {
+    ++bodies;
+    return k_.body(r, c, o);
+  }
+  VoucherSubPage entry(const Json& r, const QString& c, const QString& a, const VoucherScope& s) const override {
+    return k_.entry(r, c, a, s);
+  }
+  VoucherSubPage about(const Json& r, const QString& c, const VoucherScope& s) const override { return k_.about(r, c, s); }
+
+ private:
+  const VoucherSnapshotKind& k_;
+};
+
+// Frames drawn again and the page given the same inputs again build no body and tell the list of no
+// change; a new company name does both.
+TEST_F(VoucherSnapshotPages, ARedrawWithoutChangeWalksNoList) {
+  VoucherSnapshotScreenState* s = open(ScreenIds::journalVoucherSnapshot, journal());
+  ASSERT_TRUE(s);
+  const CountingKind counting(*s->kind());
+  s->setKind(&counting);
+  int told = 0;
+  QAbstractItemModel* model = s->blocks();
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++told; });
+  QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++told; });
+  QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++told; });
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++told; });
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++told; });
+  QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { ++told; });
+  QObject* page = Navigator::instance().currentPage();
+  ASSERT_TRUE(page);
+  const VoucherScope scope = s->scope();
+  const VoucherSnapshotLoader loader = page->property("loader").value<VoucherSnapshotLoader>();
+  ASSERT_TRUE(loader);
+  for (int i = 0; i < 3; ++i) {
+    h.window()->contentItem()->update();
+    (void)h.window()->grabWindow();
+    QMetaObject::invokeMethod(page, "reopen");
+    s->setInputs(scope, QStringLiteral("Sahyadri Trading & Co."), loader);
+    h.settle(10);
+  }
+  EXPECT_EQ(counting.bodies, 0);
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(reads, 1);
+  s->setInputs(scope, QStringLiteral("Sahyadri Traders"), loader);
+  EXPECT_EQ(counting.bodies, 1) << "a change builds the body again";
+  EXPECT_GT(told, 0);
+  s->setKind(&JournalVoucherScreen::kind());
 }
 
 TEST_F(VoucherSnapshotPages, JournalSidesNotesAndEntries) {
