@@ -83,14 +83,15 @@ const QStringList kTabPages = {ScreenIds::syncProcess,     ScreenIds::desktopPro
 // decks, the drill-downs, the search layer and the books-vs-portal screen.
 const QStringList kBackControls = {"backButton",       "wsBackChip",        "gstHubBack",       "gstReconBack",
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
-                                   "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back"};
+                                   "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
+                                   "voucherBack"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "bankBalancePosition", "bankGroupBalances",
       "bankMonthlyMovement", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
-      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
+      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDetailedLedger", "customerDues",
       "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
@@ -100,20 +101,20 @@ const QStringList kNotBuiltPages = {
       "expenseMonthly", "expenseMovement", "expenseSalesGrowth", "expenseSettlement", "expensesDashboard",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
-      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
+      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
       "mobileVoucherPrompt", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
-      "noteVoucherSnapshot", "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
+      "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
-      "paymentPurpose", "paymentVoucherSnapshot", "paymentsDue", "phoneSalesDashboard", "profitCash",
+      "paymentPurpose", "paymentsDue", "phoneSalesDashboard", "profitCash",
       "profitChangeReasons", "profitComparison", "profitDashboard", "profitExpenses", "profitGrowth",
       "profitGrowthTogether", "profitLoss", "profitMargin", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
-      "purchaseVoucherSnapshot", "receiptSources", "receiptVoucherSnapshot", "receivablesAgeing",
+      "receiptSources", "receivablesAgeing",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "reportView", "salesDashboard", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesIncomeQuestion", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
-      "stockDashboard", "stockItemClosing", "stockJournalVoucherSnapshot", "stockMoneyGodowns", "stockMoneyGroups",
+      "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockMovement", "stockSnapshot", "stockSummary", "stockUsage", "supplierBilling",
       "supplierClosing", "supplierDueNow", "supplierLaneQuestion", "supplierPicker", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",

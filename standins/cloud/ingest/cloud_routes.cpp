@@ -71,6 +71,8 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"voucher_snapshots", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerVoucherSnapshotRoutes(s, r.ingest, r.voucherSnapshots); }},
     {"voucher_queue", true,
      [](CloudStandin& s, CloudRoutes& r) {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
