@@ -66,6 +66,11 @@ QCoro::Task<Json> callRpc(const char* name, Json args) {
   co_return co_await ApiClient::instance().rpc(QString::fromLatin1(name), std::move(args));
 }
 
+// Keeps the route in the frame: the front may go while the call runs.
+QCoro::Task<Json> callVia(CallRoutePtr route, const char* name, Json args) {
+  co_return co_await route->call(QString::fromLatin1(name), std::move(args));
+}
+
 QString metaText(const Json& reply, const char* key) {
   if (json::field(reply, key) != json::Field::Present) return QString();
   return json::textForm(reply[key]).trimmed();
@@ -146,6 +151,8 @@ QCoro::Task<Json> PnlApi::getProfitLossDetailed(QString companyGuid, QString fro
   co_return reply;
 }
 
+LedgerApi::LedgerApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
+
 LedgerApi& LedgerApi::instance() {
   static LedgerApi api;
   return api;
@@ -157,16 +164,18 @@ QCoro::Task<QList<Json>> LedgerApi::getLedgerVouchers(QString companyGuid, QStri
                             {"ledgerName", str(ledgerName)},
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)}});
-  const Json reply = co_await callRpc("getLedgerVouchers", std::move(request));
+  const Json reply = co_await callVia(route_, "getLedgerVouchers", std::move(request));
   co_return listOf(reply, "getLedgerVouchers", "vouchers");
 }
 
 QCoro::Task<double> LedgerApi::getOpeningBalance(QString companyGuid, QString ledgerName, QString fromDate) {
   Json request =
       requestOf({{"companyGuid", str(companyGuid)}, {"ledgerName", str(ledgerName)}, {"fromDate", str(fromDate)}});
-  const Json reply = co_await callRpc("getLedgerOpeningBalance", std::move(request));
+  const Json reply = co_await callVia(route_, "getLedgerOpeningBalance", std::move(request));
   co_return strictNumber(reply, "getLedgerOpeningBalance", "opening");
 }
+
+MetricsApi::MetricsApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 MetricsApi& MetricsApi::instance() {
   static MetricsApi api;
@@ -179,9 +188,11 @@ QCoro::Task<QList<Json>> MetricsApi::getLedgersForGroup(QString companyGuid, QSt
                             {"groupName", str(groupName)},
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)}});
-  const Json reply = co_await callRpc("getLedgersForGroup", std::move(request));
+  const Json reply = co_await callVia(route_, "getLedgersForGroup", std::move(request));
   co_return listOf(reply, "getLedgersForGroup", "ledgers");
 }
+
+ReportsApi::ReportsApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 ReportsApi& ReportsApi::instance() {
   static ReportsApi api;
@@ -194,7 +205,7 @@ QCoro::Task<QList<Report>> ReportsApi::getReportLines(QString companyGuid, QStri
                             {"type", str(type)},
                             {"startDate", str(startDate)},
                             {"endDate", str(endDate)}});
-  const Json reply = co_await callRpc("getReportLines", std::move(request));
+  const Json reply = co_await callVia(route_, "getReportLines", std::move(request));
   QList<Report> out;
   for (const Json& row : listOf(reply, "getReportLines", "lines")) out.append(Report::fromMap(row));
   co_return out;
@@ -202,7 +213,7 @@ QCoro::Task<QList<Report>> ReportsApi::getReportLines(QString companyGuid, QStri
 
 QCoro::Task<QList<Json>> ReportsApi::getReportPeriods(QString companyGuid, QString type) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}, {"type", str(type)}});
-  const Json reply = co_await callRpc("getReportPeriods", std::move(request));
+  const Json reply = co_await callVia(route_, "getReportPeriods", std::move(request));
   co_return listOf(reply, "getReportPeriods", "periods");
 }
 

@@ -70,6 +70,7 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"analysis_reports", true, [](CloudStandin& s, CloudRoutes& r) { registerAnalysisRoutes(s, r.ingest); }},
     {"voucher_queue", true,
      [](CloudStandin& s, CloudRoutes& r) {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
