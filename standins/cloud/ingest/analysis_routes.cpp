@@ -54,13 +54,11 @@ double rupees(std::int64_t paise) { return double(paise) / 100.0; }
 
 namespace cloud_standin {
 
-using namespace analysis_rows;
-
 Json reportPeriods(pg_conn* conn, const Json& request) {
-  const std::string company = required(request, "companyGuid");
-  const std::string type = reportType(request);
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string type = analysis_rows::reportType(request);
   // yyyyMMdd texts sort as their days do.
-  const std::vector<TextRow> rows = textRows(
+  const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
       conn,
       "SELECT DISTINCT row->>'start_date' AS s, row->>'end_date' AS e FROM ingest_rows"
       " WHERE company_guid = $1 AND tbl = 'reports' AND row->>'type' = $2"
@@ -68,14 +66,14 @@ Json reportPeriods(pg_conn* conn, const Json& request) {
       " ORDER BY e DESC, s ASC",
       {company, type});
   Json periods = Json::array();
-  for (const TextRow& r : rows) periods.push_back(Json{{"start_date", r[0].value_or("")}, {"end_date", r[1].value_or("")}});
+  for (const stored_rows::TextRow& r : rows) periods.push_back(Json{{"start_date", r[0].value_or("")}, {"end_date", r[1].value_or("")}});
   return Json{{"periods", std::move(periods)}};
 }
 
 Json reportLines(pg_conn* conn, const Json& request) {
-  const std::string company = required(request, "companyGuid");
-  const std::string type = reportType(request);
-  const std::string start = required(request, "startDate"), end = required(request, "endDate");
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string type = analysis_rows::reportType(request);
+  const std::string start = analysis_rows::required(request, "startDate"), end = analysis_rows::required(request, "endDate");
   std::vector<Json> rows = stored_rows::jsonRows(
       conn,
       "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'reports' AND row->>'type' = $2"
@@ -87,12 +85,12 @@ Json reportLines(pg_conn* conn, const Json& request) {
 }
 
 Json ledgersForGroup(pg_conn* conn, const Json& request) {
-  const std::string company = required(request, "companyGuid");
-  const std::string group = required(request, "groupName");
-  const std::string from = ymdOf(request, "fromDate"), to = ymdOf(request, "toDate");
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string group = analysis_rows::required(request, "groupName");
+  const std::string from = analysis_rows::ymdOf(request, "fromDate"), to = analysis_rows::ymdOf(request, "toDate");
   const books_model::Books books(conn, company);
   std::vector<std::string> names;
-  for (const TextRow& r : textRows(conn,
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn,
                                    "SELECT DISTINCT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows"
                                    " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' IS NOT NULL",
                                    {company}))
@@ -101,7 +99,7 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
   names.erase(std::unique(names.begin(), names.end()), names.end());
   // The window's debits and credits of every ledger of the company, in one pass.
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> moved;
-  for (const TextRow& r : textRows(
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
            "SELECT l.row->>'ledger_name',"
            "   coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric < 0"
@@ -124,10 +122,10 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
     const std::int64_t opening = stored_rows::ledgerOpeningPaise(conn, company, name, from);
     const auto [debit, credit] = moved[name];
     ledgers.push_back(Json{{"ledger_name", name},
-                           {"opening_balance", rupees(opening)},
-                           {"debit_total", rupees(debit)},
-                           {"credit_total", rupees(credit)},
-                           {"closing_balance", rupees(opening - debit + credit)}});
+                           {"opening_balance", analysis_rows::rupees(opening)},
+                           {"debit_total", analysis_rows::rupees(debit)},
+                           {"credit_total", analysis_rows::rupees(credit)},
+                           {"closing_balance", analysis_rows::rupees(opening - debit + credit)}});
   }
   return Json{{"ledgers", std::move(ledgers)}};
 }
