@@ -19,6 +19,8 @@ Item {
 
     GroupDetailScreenState { id: viewState }
 
+    // A line's cells: name and four figures side by side when wide; on a phone the name on its own line
+    // over the four figures, so no figure is cut.
     component Cells: Item {
         id: cells
         property string name
@@ -32,13 +34,18 @@ Item {
         property color creditInk: AnalysisLook.green
         property color ink: AppColors.text
         property string prefix: ""
+        readonly property bool stacked: screen.width < 600
+        readonly property real figureX: stacked ? 12 : 12 + screen.share * 3
+        readonly property real figureW: stacked ? (screen.width - 24) / 4 : screen.share
+        readonly property real figureY: stacked ? nameText.y + nameText.implicitHeight + 4 : 7
+        readonly property real figureH: Math.max(openingText.implicitHeight, debitText.implicitHeight, creditText.implicitHeight, closingText.implicitHeight)
         width: screen.width
-        implicitHeight: Math.max(40, nameText.implicitHeight + 14)
-        VText { id: nameText; objectName: cells.prefix + "Name"; x: 12; width: screen.share * 3 - 8; anchors.verticalCenter: parent.verticalCenter; text: cells.name + (cells.chevron ? "  ›" : ""); color: cells.ink; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
-        VText { objectName: cells.prefix + "Opening"; x: 12 + screen.share * 3; width: screen.share - 4; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: cells.opening; color: cells.ink; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
-        VText { objectName: cells.prefix + "Debit"; x: 12 + screen.share * 4; width: screen.share - 4; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: cells.debit; color: cells.debitInk; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
-        VText { objectName: cells.prefix + "Credit"; x: 12 + screen.share * 5; width: screen.share - 4; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: cells.credit; color: cells.creditInk; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
-        VText { objectName: cells.prefix + "Closing"; x: 12 + screen.share * 6; width: screen.share - 4; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: cells.closing; color: cells.ink; font.weight: Font.Bold; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
+        implicitHeight: stacked ? figureY + figureH + 7 : Math.max(40, Math.max(nameText.implicitHeight, figureH) + 14)
+        VText { id: nameText; objectName: cells.prefix + "Name"; x: 12; y: 7; width: cells.stacked ? screen.width - 24 : screen.share * 3 - 8; text: cells.name + (cells.chevron ? "  ›" : ""); color: cells.ink; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
+        VText { id: openingText; objectName: cells.prefix + "Opening"; x: cells.figureX; y: cells.figureY; width: cells.figureW - 4; horizontalAlignment: Text.AlignRight; text: cells.opening; color: cells.ink; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
+        VText { id: debitText; objectName: cells.prefix + "Debit"; x: cells.figureX + cells.figureW; y: cells.figureY; width: cells.figureW - 4; horizontalAlignment: Text.AlignRight; text: cells.debit; color: cells.debitInk; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
+        VText { id: creditText; objectName: cells.prefix + "Credit"; x: cells.figureX + cells.figureW * 2; y: cells.figureY; width: cells.figureW - 4; horizontalAlignment: Text.AlignRight; text: cells.credit; color: cells.creditInk; font.weight: cells.bold ? Font.Bold : Font.Normal; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
+        VText { id: closingText; objectName: cells.prefix + "Closing"; x: cells.figureX + cells.figureW * 3; y: cells.figureY; width: cells.figureW - 4; horizontalAlignment: Text.AlignRight; text: cells.closing; color: cells.ink; font.weight: Font.Bold; font.pixelSize: 12 * screen.s; wrapMode: Text.Wrap }
     }
 
     ReportPage {

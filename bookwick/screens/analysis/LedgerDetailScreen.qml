@@ -120,15 +120,17 @@ Item {
                     x: 12
                     width: parent.width - 24
                     anchors.verticalCenter: parent.verticalCenter
-                    weights: viewState.monthOpen ? [2, 3, 2, 2, 2, 2, 2] : [4, 2, 3, 3, 4]
+                    readonly property bool stacked: screen.width < 600
+                    weights: viewState.monthOpen ? (stacked ? [3, 1] : [2, 3, 2, 2, 2, 2, 2]) : [4, 2, 3, 3, 4]
                     Repeater {
-                        model: viewState.monthOpen ? ["Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"]
+                        model: viewState.monthOpen ? (headCells.stacked ? ["Date · Particulars", "Balance"]
+                                                                        : ["Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"])
                                                    : ["Month", "Txns", "Debit", "Credit", "Closing"]
                         delegate: VText {
                             required property int index
                             required property string modelData
                             width: headCells.at(index)
-                            horizontalAlignment: (viewState.monthOpen ? index >= 4 : index >= 1) ? Text.AlignRight : Text.AlignLeft
+                            horizontalAlignment: (viewState.monthOpen ? index >= (headCells.stacked ? 1 : 4) : index >= 1) ? Text.AlignRight : Text.AlignLeft
                             text: modelData
                             font.pixelSize: 11 * screen.s
                             font.weight: Font.Bold
@@ -206,11 +208,13 @@ Item {
                     required property string balance
                     required property color balanceColor
                     required property bool tinted
+                    readonly property bool stacked: screen.width < 600
                     width: vouchers.width
-                    height: Math.max(40, 20 * screen.s + 18)
+                    height: stacked ? lineTwo.y + lineTwo.implicitHeight + 8 : Math.max(40, 20 * screen.s + 18)
                     color: tinted ? AppColors.background : AppColors.surface
                     WeightedRow {
                         id: vcells
+                        visible: !vRow.stacked
                         x: 12
                         width: parent.width - 24
                         anchors.verticalCenter: parent.verticalCenter
@@ -227,6 +231,15 @@ Item {
                         VText { width: vcells.at(4); horizontalAlignment: Text.AlignRight; text: vRow.debit; color: vRow.debitColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
                         VText { width: vcells.at(5); horizontalAlignment: Text.AlignRight; text: vRow.credit; color: vRow.creditColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
                         VText { objectName: "ledgerVoucherBalance"; width: vcells.at(6); horizontalAlignment: Text.AlignRight; text: vRow.balance; color: vRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
+                    }
+                    // On a phone: the date and particulars over the type, number and amount, the balance at the right.
+                    Item {
+                        visible: vRow.stacked
+                        anchors.fill: parent
+                        VText { id: lineOne; objectName: "ledgerVoucherParticulars"; x: 12; y: 8; width: parent.width - 24 - stackedBalance.implicitWidth - 8; text: vRow.date + "  " + vRow.particulars + (vRow.badge !== "" ? "  " + vRow.badge : ""); font.pixelSize: 12 * screen.s; elide: Text.ElideRight; maximumLineCount: 1 }
+                        VText { id: stackedBalance; anchors.right: parent.right; anchors.rightMargin: 12; y: 8; text: vRow.balance; color: vRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 12 * screen.s }
+                        VText { id: lineTwo; x: 12; y: lineOne.y + lineOne.implicitHeight + 2; width: parent.width - 24 - stackedAmount.implicitWidth - 8; text: vRow.voucherType + " · " + vRow.voucherNumber; color: AppColors.mutedText; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
+                        VText { id: stackedAmount; anchors.right: parent.right; anchors.rightMargin: 12; y: lineTwo.y; text: vRow.debit !== "-" ? vRow.debit : vRow.credit; color: vRow.debit !== "-" ? vRow.debitColor : vRow.creditColor; font.pixelSize: 11 * screen.s }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                     VTapArea { Accessible.name: vRow.particulars; onTapped: viewState.openVoucher(vRow.position) }

@@ -114,6 +114,7 @@ Item {
                         width: Math.min(parent.width, 320)
                         model: viewState.periodLabels
                         currentIndex: viewState.selectedIndex
+                        font.pixelSize: 14 * screen.s
                         onActivated: (index) => viewState.choosePeriod(index)
                     }
                 }

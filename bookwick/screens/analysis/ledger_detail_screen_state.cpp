@@ -65,7 +65,10 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
   setLogPrefix(QStringLiteral("[ANALYSIS] "));
   services_ = AnalysisServices::defaults();
   connect(this, &ScreenState::statusChanged, this, &LedgerDetailScreenState::headerChanged);
-  connect(&AnalysisLook::instance(), &AnalysisLook::changed, this, [this] { refreshRows(); });
+  connect(&AnalysisLook::instance(), &AnalysisLook::changed, this, [this] {
+    refreshRows();
+    Q_EMIT headerChanged();
+  });
 }
 
 void LedgerDetailScreenState::open(const QVariantMap& p) {

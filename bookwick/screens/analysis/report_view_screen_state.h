@@ -8,7 +8,7 @@
 #include "models/report_model.h"
 #include "screens/analysis/analysis_services.h"
 #include "screens/analysis/report_period.h"
-#include "widgets/statement_sheet/statement_sections.h"
+#include "kits/statement_sheet/statement_sections.h"
 
 #include <QColor>
 #include <QList>

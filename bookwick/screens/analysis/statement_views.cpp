@@ -1,7 +1,7 @@
 #include "screens/analysis/statement_views.h"
 
 #include "utils/amount_formatter.h"
-#include "widgets/statement_sheet/statement_sheet.h"
+#include "kits/statement_sheet/statement_sheet.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // balance's table and statement, the balance sheet's panels and statement, and the profit and loss account's
 // two sides and panels. Plain functions: the screen turns their results into its lists.
 #include "models/report_model.h"
-#include "widgets/statement_sheet/statement_model.h"
+#include "kits/statement_sheet/statement_model.h"
 
 #include <QColor>
 #include <QList>
