@@ -67,7 +67,7 @@ BottomSheet {
                                 text: entry.text
                                 font.pixelSize: 13 * sheet.s
                                 font.weight: Font.DemiBold
-                                color: entry.selected ? "white" : AppColors.text
+                                color: entry.selected ? AppColors.surface : AppColors.text
                             }
                             VTapArea {
                                 enabled: !entry.heading

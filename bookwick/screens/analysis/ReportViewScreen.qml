@@ -257,7 +257,7 @@ Item {
                             height: Math.max(40, segText.implicitHeight + 16)
                             radius: 10
                             color: current ? AppColors.brandInk : AppColors.pillBg
-                            VText { id: segText; anchors.centerIn: parent; width: parent.width - 12; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: segment.modelData.label; color: segment.current ? "white" : AppColors.text; font.pixelSize: 13 * screen.s; font.weight: Font.DemiBold }
+                            VText { id: segText; anchors.centerIn: parent; width: parent.width - 12; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: segment.modelData.label; color: segment.current ? AppColors.surface : AppColors.text; font.pixelSize: 13 * screen.s; font.weight: Font.DemiBold }
                             VTapArea { Accessible.name: segment.modelData.label; onTapped: viewState.setShowTurnover(segment.modelData.turnover) }
                         }
                     }
