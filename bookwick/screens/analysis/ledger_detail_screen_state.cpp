@@ -54,12 +54,19 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
            {"tinted", &LedgerMonthRow::tinted}},
           [](const LedgerMonthRow& r) { return r.key; }, this)),
       voucherRows_(new KeyedListModel<LedgerVoucherRow>(
-          {{"rowKey", &LedgerVoucherRow::key}, {"position", &LedgerVoucherRow::position}, {"date", &LedgerVoucherRow::date},
-           {"particulars", &LedgerVoucherRow::particulars}, {"badge", &LedgerVoucherRow::badge},
-           {"voucherType", &LedgerVoucherRow::voucherType}, {"voucherNumber", &LedgerVoucherRow::voucherNumber},
-           {"debit", &LedgerVoucherRow::debit}, {"debitColor", &LedgerVoucherRow::debitColor},
-           {"credit", &LedgerVoucherRow::credit}, {"creditColor", &LedgerVoucherRow::creditColor},
-           {"balance", &LedgerVoucherRow::balance}, {"balanceColor", &LedgerVoucherRow::balanceColor},
+          {{"rowKey", &LedgerVoucherRow::key},
+           {"position", &LedgerVoucherRow::position},
+           {"date", [](const LedgerVoucherRow& r) { return PeriodLabel::formatPeriodLabel(r.voucher().date.value_or(QString())); }},
+           {"particulars", [](const LedgerVoucherRow& r) { return particularsText(r.voucher()); }},
+           {"badge", [](const LedgerVoucherRow& r) { return particularsBadge(r.voucher()); }},
+           {"voucherType", [](const LedgerVoucherRow& r) { return r.voucher().voucherType.value_or(QStringLiteral("-")); }},
+           {"voucherNumber", [](const LedgerVoucherRow& r) { return r.voucher().voucherNumber.value_or(QStringLiteral("-")); }},
+           {"debit", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? formatAmount(r.voucher().debit) : QStringLiteral("-"); }},
+           {"debitColor", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? AnalysisLook::instance().ledgerRed() : AnalysisLook::muted(); }},
+           {"credit", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? formatAmount(r.voucher().credit) : QStringLiteral("-"); }},
+           {"creditColor", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? AnalysisLook::instance().ledgerGreen() : AnalysisLook::muted(); }},
+           {"balance", [](const LedgerVoucherRow& r) { return formatBalance(r.voucher().balance); }},
+           {"balanceColor", [](const LedgerVoucherRow& r) { return balanceColor(r.voucher().balance); }},
            {"tinted", &LedgerVoucherRow::tinted}},
           [](const LedgerVoucherRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[ANALYSIS] "));
@@ -97,7 +104,7 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
     auto reading = api.getLedgerVouchers(guid, ledger, from, to);
     const QList<Json> reply = co_await std::move(reading);
     if (!ScreenState::stillShown(self, token)) co_return;
-    std::vector<LedgerVoucher> vouchers = withBalances(balance, reply);
+    auto vouchers = std::make_shared<const std::vector<LedgerVoucher>>(withBalances(balance, reply));
     me->opening_ = balance;
     me->vouchers_ = std::move(vouchers);
     me->month_.reset();
@@ -119,7 +126,7 @@ void LedgerDetailScreenState::refreshRows() {
   const QColor grey = AnalysisLook::muted();
   std::vector<LedgerMonthRow> months;
   int i = 0;
-  for (const MonthRow& m : monthSummary(vouchers_)) {
+  for (const MonthRow& m : monthSummary(*vouchers_)) {
     months.push_back({m.key, monthName(m.key), QString::number(m.count), m.debit > 0 ? formatAmount(m.debit) : QStringLiteral("-"),
                       m.debit > 0 ? red : grey, m.credit > 0 ? formatAmount(m.credit) : QStringLiteral("-"),
                       m.credit > 0 ? green : grey, formatBalance(m.closing), balanceColor(m.closing), i % 2 == 1});
@@ -129,18 +136,11 @@ void LedgerDetailScreenState::refreshRows() {
   std::vector<LedgerVoucherRow> rows;
   if (month_) {
     i = 0;
-    for (int p : visible(vouchers_, month_)) {
-      const LedgerVoucher& v = vouchers_[size_t(p)];
-      rows.push_back({QString::number(p), p, PeriodLabel::formatPeriodLabel(v.date.value_or(QString())), particularsText(v),
-                      particularsBadge(v), v.voucherType.value_or(QStringLiteral("-")),
-                      v.voucherNumber.value_or(QStringLiteral("-")), v.debit > 0 ? formatAmount(v.debit) : QStringLiteral("-"),
-                      v.debit > 0 ? red : grey, v.credit > 0 ? formatAmount(v.credit) : QStringLiteral("-"),
-                      v.credit > 0 ? green : grey, formatBalance(v.balance), balanceColor(v.balance), i % 2 == 1});
-      ++i;
-    }
+    const bool dark = AnalysisLook::dark();
+    for (int p : visible(*vouchers_, month_)) rows.push_back({QString::number(p), p, vouchers_, i++ % 2 == 1, dark});
   }
   voucherRows_->setRows(std::move(rows));
-  footer_ = ledger_figures::footer(vouchers_, month_, opening_);
+  footer_ = ledger_figures::footer(*vouchers_, month_, opening_);
   Q_EMIT listChanged();
   Q_EMIT exportChanged();
 }
@@ -168,15 +168,15 @@ QString LedgerDetailScreenState::periodText() const {
 
 QString LedgerDetailScreenState::openingText() const { return formatBalance(opening_); }
 QColor LedgerDetailScreenState::openingColor() const { return balanceColor(opening_); }
-QString LedgerDetailScreenState::closingText() const { return formatBalance(closing(vouchers_, opening_)); }
-QColor LedgerDetailScreenState::closingColor() const { return balanceColor(closing(vouchers_, opening_)); }
+QString LedgerDetailScreenState::closingText() const { return formatBalance(closing(*vouchers_, opening_)); }
+QColor LedgerDetailScreenState::closingColor() const { return balanceColor(closing(*vouchers_, opening_)); }
 QString LedgerDetailScreenState::monthCrumb() const { return month_ ? QStringLiteral("• ") + monthName(*month_) : QString(); }
 QString LedgerDetailScreenState::footerCount() const { return QStringLiteral("%1 txns").arg(footer_.count); }
 QString LedgerDetailScreenState::footerDebit() const { return formatAmount(footer_.debit); }
 QString LedgerDetailScreenState::footerCredit() const { return formatAmount(footer_.credit); }
 QString LedgerDetailScreenState::footerBalance() const { return formatBalance(footer_.balance); }
 QColor LedgerDetailScreenState::footerBalanceColor() const { return balanceColor(footer_.balance); }
-QString LedgerDetailScreenState::exportCount() const { return QStringLiteral("%1 txns").arg(vouchers_.size()); }
+QString LedgerDetailScreenState::exportCount() const { return QStringLiteral("%1 txns").arg(vouchers_->size()); }
 
 void LedgerDetailScreenState::changePeriod() { launchAndLog(pickDateRange(), QStringLiteral("[ANALYSIS] ")); }
 
@@ -200,8 +200,8 @@ QCoro::Task<void> LedgerDetailScreenState::pickDateRange() {
 }
 
 void LedgerDetailScreenState::openVoucher(int position) {
-  if (position < 0 || size_t(position) >= vouchers_.size() || !services_.openVoucher) return;
-  const LedgerVoucher& v = vouchers_[size_t(position)];
+  if (position < 0 || size_t(position) >= vouchers_->size() || !services_.openVoucher) return;
+  const LedgerVoucher& v = (*vouchers_)[size_t(position)];
   if (!v.voucherGuid || v.voucherGuid->isEmpty()) return;
   QPointer<LedgerDetailScreenState> self(this);
   const QString guid = companyGuid_, from = fromDate_, to = toDate_;
@@ -214,7 +214,7 @@ void LedgerDetailScreenState::openVoucher(int position) {
 }
 
 LedgerExportInput LedgerDetailScreenState::exportInput() const {
-  return {companyName_, ledgerName_, fromDate_, toDate_, opening_, vouchers_};
+  return {companyName_, ledgerName_, fromDate_, toDate_, opening_, *vouchers_};
 }
 
 void LedgerDetailScreenState::notify(const QString& text) {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,21 +31,15 @@ struct LedgerMonthRow {
   bool operator==(const LedgerMonthRow&) const = default;
 };
 
+// A voucher row: its texts are worked out when the list asks for them, so opening a month of thousands of
+// vouchers formats only the rows in sight.
 struct LedgerVoucherRow {
   QString key;
   int position = -1;  // in the whole range's vouchers
-  QString date;
-  QString particulars;
-  QString badge;
-  QString voucherType;
-  QString voucherNumber;
-  QString debit;
-  QColor debitColor;
-  QString credit;
-  QColor creditColor;
-  QString balance;
-  QColor balanceColor;
+  std::shared_ptr<const std::vector<LedgerVoucher>> vouchers;
   bool tinted = false;
+  bool dark = false;  // the theme the colours are for
+  const LedgerVoucher& voucher() const { return (*vouchers)[size_t(position)]; }
   bool operator==(const LedgerVoucherRow&) const = default;
 };
 
@@ -112,8 +107,8 @@ class LedgerDetailScreenState : public ScreenState {
   bool monthOpen() const { return month_.has_value(); }
   std::optional<QString> month() const { return month_; }
   QString monthCrumb() const;
-  bool noTransactions() const { return vouchers_.empty(); }
-  const std::vector<LedgerVoucher>& vouchers() const { return vouchers_; }
+  bool noTransactions() const { return vouchers_->empty(); }
+  const std::vector<LedgerVoucher>& vouchers() const { return *vouchers_; }
   ledger_figures::Footer footer() const { return footer_; }
   QString footerCount() const;
   QString footerDebit() const;
@@ -144,7 +139,7 @@ class LedgerDetailScreenState : public ScreenState {
   AnalysisServices services_;
   QString companyGuid_, companyName_, ledgerName_, fromDate_, toDate_;
   double opening_ = 0;
-  std::vector<LedgerVoucher> vouchers_;
+  std::shared_ptr<const std::vector<LedgerVoucher>> vouchers_ = std::make_shared<const std::vector<LedgerVoucher>>();
   std::optional<QString> month_;
   ledger_figures::Footer footer_;
   KeyedListModel<LedgerMonthRow>* monthRows_;

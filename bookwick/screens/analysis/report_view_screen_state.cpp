@@ -154,7 +154,7 @@ void ReportViewScreenState::setWidth(double width) {
   const bool wide = statement_views::isWide(width);
   if (wide == wide_) return;
   wide_ = wide;
-  if (type_ == ReportType::profitLoss) rebuild();
+  rebuild();  // only the form in use is worked out
   Q_EMIT frameChanged();
 }
 
@@ -261,6 +261,10 @@ void ReportViewScreenState::rebuild() {
   const auto key = [](int i, const QString& name) { return QString::number(i) + u'|' + name; };
   switch (type_) {
     case ReportType::trialBalance: {
+      if (!wide_) {
+        sheet = sv::trialBalanceStatement(lines, showTurnover_);
+        break;
+      }
       const sv::TbTable t = sv::trialBalanceTable(lines);
       for (size_t i = 0; i < t.rows.size(); ++i) {
         const sv::TbRow& r = t.rows[i];
@@ -269,10 +273,13 @@ void ReportViewScreenState::rebuild() {
       tbDebitTotal_ = t.debitTotal;
       tbCreditTotal_ = t.creditTotal;
       banner_ = t.banner;
-      sheet = sv::trialBalanceStatement(lines, showTurnover_);
       break;
     }
     case ReportType::balanceSheet: {
+      if (!wide_) {
+        sheet = sv::balanceSheetStatement(lines);
+        break;
+      }
       const sv::BsPanels p = sv::balanceSheetPanels(lines);
       const auto rowOf = [&](int i, const sv::BsRow& r) {
         const bool pl = r.highlight == sv::BsHighlight::ProfitLoss, first = r.highlight == sv::BsHighlight::First;
@@ -285,7 +292,6 @@ void ReportViewScreenState::rebuild() {
       leftTotal_ = p.liabilitiesTotal;
       rightTotal_ = p.assetsTotal;
       banner_ = p.banner;
-      sheet = sv::balanceSheetStatement(lines);
       break;
     }
     case ReportType::profitLoss: {

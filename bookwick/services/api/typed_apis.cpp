@@ -35,6 +35,20 @@ QList<Json> listOf(const Json& reply, const char* call, const char* key) {
   return out;
 }
 
+// The same, taking the reply's elements rather than copying them: a ledger's year of vouchers is large.
+QList<Json> takeListOf(Json&& reply, const char* call, const char* key) {
+  QList<Json> out;
+  if (json::field(reply, key) != json::Field::Present) return out;
+  Json& v = reply[key];
+  if (!v.is_array()) badShape(call, key);
+  out.reserve(qsizetype(v.size()));
+  for (Json& item : v) {
+    if (!item.is_object()) badShape(call, key);
+    out.append(std::move(item));
+  }
+  return out;
+}
+
 QString textOr(const Json& obj, const char* key, const QString& fallback = QString()) {
   if (json::field(obj, key) != json::Field::Present) return fallback;
   return json::textForm(obj[key]);
@@ -164,8 +178,8 @@ QCoro::Task<QList<Json>> LedgerApi::getLedgerVouchers(QString companyGuid, QStri
                             {"ledgerName", str(ledgerName)},
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)}});
-  const Json reply = co_await callVia(route_, "getLedgerVouchers", std::move(request));
-  co_return listOf(reply, "getLedgerVouchers", "vouchers");
+  Json reply = co_await callVia(route_, "getLedgerVouchers", std::move(request));
+  co_return takeListOf(std::move(reply), "getLedgerVouchers", "vouchers");
 }
 
 QCoro::Task<double> LedgerApi::getOpeningBalance(QString companyGuid, QString ledgerName, QString fromDate) {

@@ -118,22 +118,26 @@ TEST_F(StatementsTieToBooks, StatementsGroupAndLedgerAgreeWithTheBooks) {
 
   auto trial = std::make_unique<ReportViewScreenState>();
   trial->setServices(services());
+  trial->setWidth(1280);
   trial->openWith(ReportType::trialBalance);
   ASSERT_TRUE(QTest::qWaitFor([&] { return trial->status() == ScreenState::Status::Loaded; }, 30000)) << trial->errorText().toStdString();
   EXPECT_EQ(linesOf(*trial), tb);
   EXPECT_EQ(trial->banner(), QString());
   const statement_views::TbTable table = statement_views::trialBalanceTable(statement_views::visibleLines(trial->lines()));
   EXPECT_EQ(table.debitTotal, table.creditTotal);
-  EXPECT_TRUE(trial->tieIssues().isEmpty());
+  EXPECT_TRUE(statement_views::trialBalanceStatement(statement_views::visibleLines(trial->lines()), false).issues.isEmpty());
 
   auto sheet = std::make_unique<ReportViewScreenState>();
   sheet->setServices(services());
+  sheet->setWidth(1280);
   sheet->openWith(ReportType::balanceSheet);
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status() == ScreenState::Status::Loaded; }, 30000));
   EXPECT_EQ(linesOf(*sheet), bs);
   const statement_views::BsPanels panels = statement_views::balanceSheetPanels(statement_views::visibleLines(sheet->lines()));
   EXPECT_EQ(panels.liabilitiesTotal, panels.assetsTotal);
   EXPECT_EQ(panels.banner, QString());
+  EXPECT_EQ(sheet->banner(), QString());
+  EXPECT_EQ(sheet->leftTotal(), sheet->rightTotal());
   EXPECT_EQ(sheet->periodText(), u"As at 31 Mar 2025"_s);
 
   auto account = std::make_unique<ReportViewScreenState>();

@@ -215,8 +215,13 @@ TEST_F(AnalysisPages, StatementViewCasesToggleMakesNoCallAndAFailedReadRetries) 
   state.setShowTurnover(true);
   EXPECT_EQ(int(cloud.calls.size()), calls);
   EXPECT_EQ(state.footnote().toString(), u"Turnover is the gross movement in the period; the closing balance is the net of the two."_s);
-  EXPECT_EQ(state.tableModel().rows().size(), 2u);
+  EXPECT_TRUE(state.tableModel().rows().empty());  // only the form in use is worked out
+  state.setWidth(600);
+  EXPECT_EQ(int(cloud.calls.size()), calls);
+  ASSERT_EQ(state.tableModel().rows().size(), 2u);
   EXPECT_EQ(state.tableModel().rows()[1].debit, u"1,000.00"_s);
+  state.setWidth(599);
+  EXPECT_TRUE(state.tableModel().rows().empty());
 
   // A failed read shows its sentence, no spinner for ever; "Try again" loads.
   periods = Json{{"periods", Json::array({Json{{"start_date", 20240401}, {"end_date", "20250331"}}})}};
