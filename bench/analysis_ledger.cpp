@@ -9,7 +9,7 @@
 // - the trial balance page with one line per ledger of the books against 10 lines (goal: at most twice).
 //
 // Last runs (large books, shared cores under load, 5 runs): the busiest ledger (26,013 vouchers) 129 to 151 ms
-// against 59 to 65 ms for 50 (ratio 2.2 to 2.3: not met); a month opened 35 to 57 ms (not met), back 9 to
+// against 59 to 65 ms for 50 (ratio 2.2 to 2.4: not met); a month opened 35 to 57 ms (not met), back 6 to
 // 15 ms; XML 185 to 305 ms and workbook 314 to 440 ms (met); the trial balance as saved (10 lines) against
 // 10 lines: ratio 1.0 (met); drawn wide with one line per ledger (1,527): ratio 10 to 13.
 //

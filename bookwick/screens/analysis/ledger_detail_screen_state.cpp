@@ -121,18 +121,20 @@ QColor LedgerDetailScreenState::balanceColor(double value) {
 }
 
 // The month summary, the open month's vouchers and the footer: worked out once per load and month change.
-void LedgerDetailScreenState::refreshRows() {
+void LedgerDetailScreenState::refreshRows(bool months) {
   const QColor red = AnalysisLook::instance().ledgerRed(), green = AnalysisLook::instance().ledgerGreen();
   const QColor grey = AnalysisLook::muted();
-  std::vector<LedgerMonthRow> months;
   int i = 0;
-  for (const MonthRow& m : monthSummary(*vouchers_)) {
-    months.push_back({m.key, monthName(m.key), QString::number(m.count), m.debit > 0 ? formatAmount(m.debit) : QStringLiteral("-"),
-                      m.debit > 0 ? red : grey, m.credit > 0 ? formatAmount(m.credit) : QStringLiteral("-"),
-                      m.credit > 0 ? green : grey, formatBalance(m.closing), balanceColor(m.closing), i % 2 == 1});
-    ++i;
+  if (months) {
+    std::vector<LedgerMonthRow> summary;
+    for (const MonthRow& m : monthSummary(*vouchers_)) {
+      summary.push_back({m.key, monthName(m.key), QString::number(m.count), m.debit > 0 ? formatAmount(m.debit) : QStringLiteral("-"),
+                         m.debit > 0 ? red : grey, m.credit > 0 ? formatAmount(m.credit) : QStringLiteral("-"),
+                         m.credit > 0 ? green : grey, formatBalance(m.closing), balanceColor(m.closing), i % 2 == 1});
+      ++i;
+    }
+    monthRows_->setRows(std::move(summary));
   }
-  monthRows_->setRows(std::move(months));
   std::vector<LedgerVoucherRow> rows;
   if (month_) {
     i = 0;
@@ -147,13 +149,13 @@ void LedgerDetailScreenState::refreshRows() {
 
 void LedgerDetailScreenState::openMonth(const QString& key) {
   month_ = key;
-  refreshRows();
+  refreshRows(false);
 }
 
 void LedgerDetailScreenState::closeMonth() {
   if (!month_) return;
   month_.reset();
-  refreshRows();
+  refreshRows(false);
 }
 
 bool LedgerDetailScreenState::back() {

@@ -132,7 +132,8 @@ class LedgerDetailScreenState : public ScreenState {
   void statusSettled() override { Q_EMIT headerChanged(); }
 
  private:
-  void refreshRows();
+  // The month summary (again only after a load or a theme change), the open month's rows and the footer.
+  void refreshRows(bool months = true);
   void notify(const QString& text);
   static QColor balanceColor(double value);
 
