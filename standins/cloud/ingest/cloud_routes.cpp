@@ -73,6 +73,7 @@ const RouteFile kFiles[] = {
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
     {"voucher_snapshots", true,
      [](CloudStandin& s, CloudRoutes& r) { registerVoucherSnapshotRoutes(s, r.ingest, r.voucherSnapshots); }},
+    {"analysis_reports", true, [](CloudStandin& s, CloudRoutes& r) { registerAnalysisRoutes(s, r.ingest); }},
     {"voucher_queue", true,
      [](CloudStandin& s, CloudRoutes& r) {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;

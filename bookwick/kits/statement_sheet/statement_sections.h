@@ -3,7 +3,7 @@
 // columns' width measured once per text scale and kept with the sections, so a sheet built again over the
 // same sections (or a copy of them) measures nothing.
 #include "kits/base/keyed_list_model.h"
-#include "widgets/statement_sheet/statement_sheet.h"
+#include "kits/statement_sheet/statement_sheet.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

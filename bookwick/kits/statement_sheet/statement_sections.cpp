@@ -1,4 +1,4 @@
-#include "widgets/statement_sheet/statement_sections.h"
+#include "kits/statement_sheet/statement_sections.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "widgets/statement_sheet/statement_sheet.h"
+#include "kits/statement_sheet/statement_sheet.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

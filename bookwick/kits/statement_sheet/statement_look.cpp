@@ -1,10 +1,10 @@
-#include "widgets/statement_sheet/statement_look.h"
+#include "kits/statement_sheet/statement_look.h"
 
 #include "kits/base/app_brightness.h"
 #include "kits/base/app_colors.h"
 #include "kits/base/app_typography.h"
 #include "kits/base/font_scale_notifier.h"
-#include "widgets/statement_sheet/statement_sheet.h"
+#include "kits/statement_sheet/statement_sheet.h"
 
 namespace {
 bool dark() { return AppBrightness::instance().dark(); }

@@ -1,4 +1,4 @@
-#include "widgets/statement_sheet/statement_mark.h"
+#include "kits/statement_sheet/statement_mark.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 // The statement sheet's texts and its one money-column width: plain functions the views bind through
 // StatementLook and StatementSections, and tests call directly.
-#include "widgets/statement_sheet/statement_model.h"
+#include "kits/statement_sheet/statement_model.h"
 
 #include <QFont>
 #include <QString>
