@@ -1,16 +1,10 @@
 #pragma once
 // What the sales-bill page hands to the pages it opens: the customer snapshot's scope and the voucher the
 // universal drill-down opens.
+#include "final/customer_snapshot/customer_snapshot_scope.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>
-
-struct CustomerSnapshotScope {
-  QString companyGuid;
-  QString ledgerGuid;
-  QString fromDate;  // yyyyMMdd
-  QString toDate;    // yyyyMMdd
-};
 
 // Throws FormatError for blank or space-padded GUIDs, or dates that are not real yyyyMMdd days in order.
 void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope);
