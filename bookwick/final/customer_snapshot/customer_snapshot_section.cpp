@@ -61,14 +61,15 @@ std::vector<CustomerSnapshotSection> CustomerSnapshotSection::rows(const QString
   out.reserve(v->size());
   for (const Json& item : *v) {
     if (!item.is_object()) throw FormatError(QStringLiteral("The report rows could not be read."));
-    out.emplace_back(item);
+    // A row shares the reply it is part of.
+    out.emplace_back(std::shared_ptr<const Json>(map_, &item));
   }
   return out;
 }
 
 CustomerSnapshotSection CustomerSnapshotSection::section(const QString& path) const {
   const Json* v = at(path);
-  return v && v->is_object() ? CustomerSnapshotSection(*v) : CustomerSnapshotSection();
+  return v && v->is_object() ? CustomerSnapshotSection(std::shared_ptr<const Json>(map_, v)) : CustomerSnapshotSection();
 }
 
 bool CustomerSnapshotSection::available() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A read-only view over one map of a customer reply: values by dotted path, texts, numbers, row lists and
-// nested sections, and whether the section's state says it can be shown. Copies share the map.
+// nested sections, and whether the section's state says it can be shown. Copies, nested sections and rows
+// share the map they come from, so a value read from one stays valid while any of them is held.
 #include "core/json.h"
 
 #include <QString>

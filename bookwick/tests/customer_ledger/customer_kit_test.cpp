@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using testing_support::run;
+namespace customer_kit_test {
 
-namespace {
+using testing_support::run;
 
 struct MoneyCase {
   const char* name;
@@ -165,6 +165,12 @@ TEST(CustomerVoucherOpeningCases, ACallerThatMovedOnGetsNothingAndNoError) {
   EXPECT_EQ(opened, 0);
 }
 
+// A coroutine's arguments live in its frame (a lambda's captures would not outlive the lambda).
+QCoro::Task<void> openAndMark(ScreenState* caller, CallRoutePtr route, CustomerVoucherPages pages, bool* done) {
+  co_await openCustomerVoucher(caller, kScope, {}, u"v-1"_qs, Json::object(), route, [] { return true; }, pages);
+  *done = true;
+}
+
 TEST(CustomerVoucherOpeningCases, TheOpeningCompletesOnlyWhenThePageCloses) {
   const CallRoutePtr route = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return confirmed(); });
   auto closed = std::make_shared<Latch>();
@@ -175,10 +181,7 @@ TEST(CustomerVoucherOpeningCases, TheOpeningCompletesOnlyWhenThePageCloses) {
   ScreenState caller;
   caller.setShown(true);
   bool done = false;
-  auto task = [&]() -> QCoro::Task<void> {
-    co_await openCustomerVoucher(&caller, kScope, {}, u"v-1"_qs, Json::object(), route, [] { return true; }, pages);
-    done = true;
-  }();
+  auto task = openAndMark(&caller, route, pages, &done);
   QCoreApplication::processEvents();
   EXPECT_FALSE(done) << "the caller's opening mark stays while the page is open";
   closed->fire();
@@ -208,4 +211,4 @@ TEST(CustomerVoucherOpeningCases, TheDetailLoaderRefusesAVoucherOfAnotherCompany
   EXPECT_NO_THROW(run((*load)(UniversalVoucherRequest{u"co-1"_qs, u"Apex"_qs, u"v-1"_qs})));
 }
 
-}  // namespace
+}  // namespace customer_kit_test

@@ -19,10 +19,8 @@ bool contextShown(const QPointer<QObject>& context) {
   return true;
 }
 
-QString textAt(const Json& reply, const char* key) {
-  const auto it = reply.find(key);
-  return it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
+// A value that is not text counts as the empty text.
+QString textIn(const Json& map, const char* key) { return json::string(map, key).value_or(QString()); }
 
 }  // namespace
 
@@ -50,7 +48,7 @@ VoucherDetailLoader customerVoucherDetailLoader(CallRoutePtr rpc) {
         const Json* voucher = reply.is_object() ? json::object(reply, "voucher") : nullptr;
         const Json empty = Json::object();
         const Json& v = voucher ? *voucher : empty;
-        if (textAt(v, "company_guid") != request.companyGuid || textAt(v, "voucher_guid") != request.voucherGuid)
+        if (textIn(v, "company_guid") != request.companyGuid || textIn(v, "voucher_guid") != request.voucherGuid)
           throw FormatError(kVoucherIdentityMismatch);
         co_return VoucherDetailService::fromPayload(reply, request);
       });
@@ -66,11 +64,11 @@ QCoro::Task<void> openCustomerVoucher(QPointer<QObject> context, CustomerSnapsho
 
   const Json map = reply.is_object() ? reply : Json::object();
   const CustomerSnapshotSection section(map);
-  if (!section.available() || textAt(map, "company_guid") != scope.companyGuid ||
-      textAt(map, "ledger_guid") != scope.ledgerGuid || textAt(map, "voucher_guid") != voucherGuid)
+  if (!section.available() || textIn(map, "company_guid") != scope.companyGuid ||
+      textIn(map, "ledger_guid") != scope.ledgerGuid || textIn(map, "voucher_guid") != voucherGuid)
     throw FormatError(kVoucherNotVerified);
 
-  if (textAt(map, "destination") == u"sales.bill_snapshot") {
+  if (textIn(map, "destination") == u"sales.bill_snapshot") {
     const SalesBillSnapshotScope bill{scope.companyGuid, voucherGuid,
                                       QDate::fromString(scope.fromDate, QStringLiteral("yyyyMMdd")),
                                       QDate::fromString(scope.toDate, QStringLiteral("yyyyMMdd"))};

@@ -1,0 +1,13 @@
+#include "final/customer_analysis/ledger/customer_ledger_screens.h"
+
+#include "final/customer_analysis/ledger/customer_ledger_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+void registerCustomerLedgerScreens(CustomerLedgerAreaServices services) {
+  declareCustomerLedgerScreenIds();
+  const QUrl ledger(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/CustomerLedgerScreen.qml"));
+  for (const QString& id : {ScreenIds::customerLedger, ScreenIds::customerDetailedLedger})
+    ScreenRegistry::registerScreen(id, ledger, QStringLiteral("Customer ledger"),
+                                   ScreenRegistry::givingServices<CustomerLedgerScreenState>(services.ledger));
+}
