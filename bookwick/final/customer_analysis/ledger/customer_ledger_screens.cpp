@@ -10,4 +10,7 @@ void registerCustomerLedgerScreens(CustomerLedgerAreaServices services) {
   for (const QString& id : {ScreenIds::customerLedger, ScreenIds::customerDetailedLedger})
     ScreenRegistry::registerScreen(id, ledger, QStringLiteral("Customer ledger"),
                                    ScreenRegistry::givingServices<CustomerLedgerScreenState>(services.ledger));
+  ScreenRegistry::registerScreen(ScreenIds::customerPicker,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/CustomerPicker.qml")),
+                                 QStringLiteral("Change customer"));
 }
