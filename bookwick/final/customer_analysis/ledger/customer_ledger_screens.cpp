@@ -13,4 +13,8 @@ void registerCustomerLedgerScreens(CustomerLedgerAreaServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerPicker,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/CustomerPicker.qml")),
                                  QStringLiteral("Change customer"));
+  ScreenRegistry::registerScreen(ScreenIds::customerVouchers,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/CustomerVouchersScreen.qml")),
+                                 QStringLiteral("Customer vouchers"),
+                                 ScreenRegistry::givingServices<CustomerVouchersScreenState>(services.vouchers));
 }
