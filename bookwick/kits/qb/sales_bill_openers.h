@@ -1,7 +1,7 @@
 #pragma once
 // What the sales-bill page hands to the pages it opens: the customer snapshot's scope and the voucher the
 // universal drill-down opens.
-#include "final/customer_snapshot/customer_snapshot_scope.h"
+#include "final_records/customer_snapshot_scope.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>

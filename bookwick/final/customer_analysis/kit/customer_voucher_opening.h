@@ -4,8 +4,8 @@
 // the sales-bill page, any other voucher in the universal drilldown, each reading through the caller's route.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/customer_snapshot/customer_snapshot_scope.h"
-#include "final/customer_snapshot/customer_snapshot_section.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "final_records/customer_snapshot_section.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QObject>

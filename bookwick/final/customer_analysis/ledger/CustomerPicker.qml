@@ -35,6 +35,11 @@ Rectangle {
         anchors.topMargin: bar.height
         clip: true
         reuseItems: true
+        // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
         model: viewState.failed ? null : viewState.rows
         header: Column {
             x: (screen.width - screen.bodyWidth) / 2
@@ -57,6 +62,12 @@ Rectangle {
                 placeholderText: "Search customer"
                 placeholderTextColor: OnbPalette.muted
                 color: OnbPalette.ink
+                background: Rectangle {
+                    radius: 10
+                    color: OnbPalette.card
+                    border.width: parent.activeFocus ? 2 : 1
+                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                }
                 font.pixelSize: 14.5 * AppTypography.scale
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 onTextEdited: viewState.searchEdited(text)

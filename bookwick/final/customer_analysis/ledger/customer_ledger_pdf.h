@@ -1,8 +1,8 @@
 #pragma once
 // The customer's whole statement for its period as an A4 PDF: the company, the customer and the period over
 // one table from the opening balance through every voucher to the closing balance with the period's totals.
-#include "final/customer_snapshot/customer_snapshot_scope.h"
-#include "final/customer_snapshot/customer_snapshot_section.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "final_records/customer_snapshot_section.h"
 
 #include <QByteArray>
 #include <QString>

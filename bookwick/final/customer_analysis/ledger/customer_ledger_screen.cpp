@@ -5,7 +5,7 @@
 #include "final/customer_analysis/kit/customer_route.h"
 #include "final/customer_analysis/kit/customer_voucher_opening.h"
 #include "final/customer_analysis/ledger/customer_ledger_pdf.h"
-#include "final/stories/ledger_story_sheet.h"
+#include "kits/story_door/story_door.h"
 #include "kits/base/message_helper.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/qb/qb_sheets.h"
@@ -62,33 +62,35 @@ CustomerLedgerServices CustomerLedgerServices::defaults() {
   CustomerLedgerServices s;
   s.periods = FinalDatePickerOpener::defaults();
   s.openMovement = [](CustomerLedgerMovement m) -> QCoro::Task<void> {
-    LedgerStorySheetInputs in;
+    LedgerStoryDoorRequest in;
     in.kicker = m.companyName;
     in.title = m.customerName;
     in.fromDate = m.scope.fromDate;
     in.toDate = m.scope.toDate;
     if (m.movement.available()) {
-      LedgerStoryInputs story;
+      LedgerStoryDoorStory story;
       story.storyId = QStringList{m.scope.companyGuid, m.scope.ledgerGuid, m.scope.fromDate, m.scope.toDate}.join(u'/');
       const Json* views = m.movement.at(QStringLiteral("story_views"));
       if (!views || !views->is_object()) views = m.movement.at(QStringLiteral("snapshot_views"));
-      story.groupings = LedgerStoryGroupings::fromJson(views && views->is_object() ? *views : Json::object());
-      if (const Json* o = m.movement.at(QStringLiteral("opening_raw"))) story.openingBalance = std::make_shared<const Json>(*o);
-      if (const Json* c = m.movement.at(QStringLiteral("closing_raw"))) story.closingBalance = std::make_shared<const Json>(*c);
+      story.views = views && views->is_object() ? *views : Json::object();
+      if (const Json* o = m.movement.at(QStringLiteral("opening_raw"))) story.opening = *o;
+      if (const Json* c = m.movement.at(QStringLiteral("closing_raw"))) story.closing = *c;
       story.aboveZeroLabel = QStringLiteral("Cr · We owe the customer");
       story.belowZeroLabel = QStringLiteral("Dr · Customer owes us");
       story.signNote = QStringLiteral("+ adds to receivable · − reduces receivable");
       story.initialView = QStringLiteral("voucher");
       const auto onVoucher = m.onVoucher;
       story.onVoucher = [onVoucher](const Json& row) {
-        if (onVoucher) onVoucher(json::string(row, "voucher_guid").value_or(QString()));
+        if (!onVoucher) return;
+        const auto g = row.is_object() ? row.find("voucher_guid") : row.end();
+        onVoucher(g != row.end() ? (g->is_string() ? json::toQString(g->get<std::string>()) : json::textForm(*g)) : QString());
       };
       in.story = std::move(story);
     } else {
       const QString reason = m.movement.text(QStringLiteral("reason"));
       in.message = reason.isEmpty() ? QStringLiteral("This breakdown is unavailable.") : reason;
     }
-    auto job = openLedgerStorySheet(std::move(in));
+    auto job = openLedgerStoryThroughDoor(std::move(in));
     co_await std::move(job);
   };
   s.information = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {

@@ -6,8 +6,8 @@
 // Every figure comes from getFinalCustomerVouchersLedger, checked against its request before it is shown.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/customer_snapshot/customer_snapshot_scope.h"
-#include "final/customer_snapshot/customer_snapshot_section.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "final_records/customer_snapshot_section.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
@@ -87,17 +87,17 @@ class CustomerLedgerScreenState : public ScreenState {
   Q_PROPERTY(bool exporting READ exporting NOTIFY flagsChanged)
   Q_PROPERTY(bool movementEnabled READ movementEnabled NOTIFY flagsChanged)
   Q_PROPERTY(QString movementLabel READ movementLabel NOTIFY flagsChanged)
-  Q_PROPERTY(bool loadMoreShown READ loadMoreShown NOTIFY frameChanged)
+  Q_PROPERTY(bool loadMoreShown READ loadMoreShown NOTIFY cardChanged)
   Q_PROPERTY(bool loadMoreEnabled READ loadMoreEnabled NOTIFY flagsChanged)
-  Q_PROPERTY(QString loadMoreLabel READ loadMoreLabel NOTIFY frameChanged)
-  Q_PROPERTY(QString countLine READ countLine NOTIFY frameChanged)
-  Q_PROPERTY(QString reason READ reason NOTIFY frameChanged)
-  Q_PROPERTY(QString openingDate READ openingDate NOTIFY frameChanged)
-  Q_PROPERTY(QVariant openingAmount READ openingAmount NOTIFY frameChanged)
-  Q_PROPERTY(QString openingSide READ openingSide NOTIFY frameChanged)
-  Q_PROPERTY(QString closingDate READ closingDate NOTIFY frameChanged)
-  Q_PROPERTY(QVariant closingAmount READ closingAmount NOTIFY frameChanged)
-  Q_PROPERTY(QString closingSide READ closingSide NOTIFY frameChanged)
+  Q_PROPERTY(QString loadMoreLabel READ loadMoreLabel NOTIFY cardChanged)
+  Q_PROPERTY(QString countLine READ countLine NOTIFY cardChanged)
+  Q_PROPERTY(QString reason READ reason NOTIFY cardChanged)
+  Q_PROPERTY(QString openingDate READ openingDate NOTIFY cardChanged)
+  Q_PROPERTY(QVariant openingAmount READ openingAmount NOTIFY cardChanged)
+  Q_PROPERTY(QString openingSide READ openingSide NOTIFY cardChanged)
+  Q_PROPERTY(QString closingDate READ closingDate NOTIFY cardChanged)
+  Q_PROPERTY(QVariant closingAmount READ closingAmount NOTIFY cardChanged)
+  Q_PROPERTY(QString closingSide READ closingSide NOTIFY cardChanged)
   Q_PROPERTY(bool showRunning READ showRunning NOTIFY choicesChanged)
   Q_PROPERTY(QString runningLabel READ runningLabel NOTIFY choicesChanged)
   Q_PROPERTY(QString search READ search NOTIFY choicesChanged)
@@ -214,6 +214,8 @@ class CustomerLedgerScreenState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  // The ledger card: the opening and closing lines, the paging button and the count.
+  void cardChanged();
   void flagsChanged();
   void choicesChanged();
 
@@ -251,6 +253,7 @@ class CustomerLedgerScreenState : public ScreenState {
   KeyedListModel<CustomerLedgerRow>* rows_;
   KeyedListModel<QbBarAction>* barActions_;
   double layoutWidth_ = 390;
-  NotifyGroups groups_{&CustomerLedgerScreenState::frameChanged, &CustomerLedgerScreenState::flagsChanged,
+  NotifyGroups groups_{&CustomerLedgerScreenState::frameChanged, &CustomerLedgerScreenState::cardChanged,
+                       &CustomerLedgerScreenState::flagsChanged,
                        &CustomerLedgerScreenState::choicesChanged};
 };

@@ -1,4 +1,4 @@
-#include "final/customer_snapshot/customer_snapshot_section.h"
+#include "final_records/customer_snapshot_section.h"
 
 #include "core/errors.h"
 

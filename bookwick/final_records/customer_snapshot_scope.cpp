@@ -1,4 +1,4 @@
-#include "final/customer_snapshot/customer_snapshot_scope.h"
+#include "final_records/customer_snapshot_scope.h"
 
 #include "core/errors.h"
 
