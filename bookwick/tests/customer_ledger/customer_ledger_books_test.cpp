@@ -1,13 +1,19 @@
 // End to end over the medium sample books uploaded as a sync sends them: the busiest customer's ledger opens
 // on the books' opening before the period and closes on the books' closing, paging to the end gives exactly
 // its counting vouchers with the books' debits and credits, and the statement's totals are the same.
+#include "core/errors.h"
+#include "final/customer_analysis/kit/customer_voucher_opening.h"
 #include "final/customer_analysis/ledger/customer_ledger_screen.h"
+#include "final/customer_analysis/ledger/customer_vouchers_screen.h"
+#include "kits/base/screen_state.h"
+#include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace customer_ledger_books_test {
 
@@ -107,6 +113,67 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   EXPECT_EQ(statement["sections"]["entries"]["rows"].size(), expected.size());
   EXPECT_FALSE(statement["sections"]["entries"].contains("continuation"));
   EXPECT_EQ(opening + credit - debit, closing);
+
+  // The vouchers screen lists the same vouchers.
+  CustomerVouchersScreenState vouchers;
+  vouchers.setServices(CustomerVouchersServices{});
+  vouchers.setInputs(ledger.scope(), qs(books.company.name), qs(customer.name), nullptr);
+  waitWhile([&] { return vouchers.loadingFirst(); });
+  while (vouchers.loadMoreShown() && !vouchers.failed()) run(vouchers.loadPage(true));
+  ASSERT_FALSE(vouchers.failed());
+  std::set<std::string> listed, wanted;
+  for (const CustomerVoucherRow& r : vouchers.rowList()) listed.insert(r.voucherGuid.toStdString());
+  for (const auto& [guid, _] : expected) wanted.insert(guid);
+  EXPECT_EQ(listed, wanted);
+
+  // A sales voucher of the customer opens the sales-bill page, whose total is the books' own.
+  const sb::Voucher* sale = nullptr;
+  const sb::Voucher* foreign = nullptr;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || v.date < fromYmd || v.date > toYmd || v.kind != sb::VoucherKind::Sales) continue;
+    if (!sale && expected.count(v.guid)) sale = &v;
+    if (!foreign && !expected.count(v.guid)) foreign = &v;
+  }
+  ASSERT_TRUE(sale && foreign);
+  Json probe = ledger.scope().selections();
+  probe["query"] = "";
+  probe["kind"] = "all";
+  probe["sort"] = "newest";
+  Json request = probe;
+  probe["activity_limit"] = 1;
+  const Json first = run(client->rpc(QStringLiteral("getFinalCustomerVouchers"), probe));
+  request["parent_data_fingerprint"] = first["sections"]["entries"]["data_fingerprint"];
+  std::vector<SalesBillLoader> loaders;
+  CustomerVoucherPages pages;
+  pages.salesBill = [&](SalesBillSnapshotScope, QString, SalesBillLoader loader) -> QCoro::Task<void> {
+    loaders.push_back(loader);
+    co_return;
+  };
+  pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+    ADD_FAILURE() << "a sales bill opens on its own page";
+    co_return;
+  };
+  ScreenState caller;
+  caller.setShown(true);
+  Json saleRequest = request;
+  saleRequest["voucher_guid"] = sale->guid;
+  run(openCustomerVoucher(&caller, ledger.scope(), qs(books.company.name), qs(sale->guid), saleRequest, cloudRoute(),
+                          [] { return true; }, pages));
+  ASSERT_EQ(loaders.size(), 1u);
+  const QDate day = QDate::fromString(qs(sale->date), QStringLiteral("yyyyMMdd"));
+  const Json bill = run((*loaders[0])({company, qs(sale->guid), day, day}, 3));
+  sb::Paise party = 0;
+  for (const sb::LedgerLine& l : sale->ledgerLines)
+    if (l.isPartyLedger) party = -l.amount;
+  EXPECT_EQ(paise(bill["sections"]["bill"]["bill_summary"]["final_total"].get<double>()), party);
+
+  // Another customer's voucher is refused before any page.
+  Json foreignRequest = request;
+  foreignRequest["voucher_guid"] = foreign->guid;
+  EXPECT_THROW(run(openCustomerVoucher(&caller, ledger.scope(), qs(books.company.name), qs(foreign->guid), foreignRequest,
+                                       cloudRoute(), [] { return true; }, pages)),
+               FormatError);
+  EXPECT_EQ(loaders.size(), 1u);
 }
 
 }  // namespace customer_ledger_books_test
