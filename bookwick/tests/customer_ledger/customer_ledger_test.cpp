@@ -435,7 +435,12 @@ TEST_F(CustomerLedgerTest, TheStatementPrintsOpeningToClosingInTheRepliesOrder) 
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].second, u"Apex  Co Pune ledger.pdf"_qs);
   EXPECT_EQ(notices.back(), u"Saved · "_qs + path);
-  const QString text = pdf_probe::Probe(saved[0].first).text(0, true);
+  const pdf_probe::Probe probe(saved[0].first);
+  const QString text = probe.text(0, true);
+  // The first page as a picture, for a person to look at.
+  const QImage page = probe.image(1, 100);
+  EXPECT_FALSE(page.isNull());
+  page.save(testing_support::outputDir(u"screens"_qs) + u"/customer_ledger_pdf_page1.png"_qs);
   for (const QString& h : CustomerLedgerPdf::kHeaders) EXPECT_TRUE(text.contains(h)) << h.toStdString();
   const qsizetype opening = text.indexOf(u"Opening"_qs), r7 = text.indexOf(u"R/7"_qs),
                   s1 = text.indexOf(u"S/1"_qs), closing = text.indexOf(u"Closing"_qs);
