@@ -184,6 +184,18 @@ TEST_F(CustomerLedgerTest, BeforeTheFirstReplyTheHeroIsADashAndNothingActs) {
   EXPECT_EQ(q["activity_limit"], 5);
 }
 
+TEST_F(CustomerLedgerTest, AnOpenerWithoutAValidPeriodReadsNothing) {
+  CustomerLedgerScreenState s;
+  s.setServices(services);
+  s.open({{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {u"fromYmd"_qs, u"20250401"_qs},
+          {u"toYmd"_qs, u"20250331"_qs}, {u"rpc"_qs, QVariant::fromValue(server.route())}});
+  EXPECT_TRUE(s.failed());
+  EXPECT_FALSE(s.progress());
+  EXPECT_EQ(s.errorText(), u"Select a customer and a valid period."_qs);
+  s.retry();
+  EXPECT_TRUE(server.calls.empty());
+}
+
 TEST_F(CustomerLedgerTest, BothSidedAndZeroRowsShowTheirFigures) {
   server.rows = {row("v-1", "20240410", 1200.0, "300.50", -900.0), row("v-2", "20240411", 0, 0, -900.0),
                  row("v-3", "20240412", 0, 1500.0, 600.0)};

@@ -254,4 +254,15 @@ TEST_F(CustomerVouchersTest, AVoucherThatCannotOpenIsAShortNotice) {
   EXPECT_FALSE(s.failed());
 }
 
+TEST_F(CustomerVouchersTest, AnOpenerWithoutACustomerReadsNothing) {
+  CustomerVouchersScreenState s;
+  s.setServices(services);
+  s.open({{u"companyGuid"_qs, u"co-1"_qs}, {u"companyName"_qs, u"Sahyadri"_qs}});
+  EXPECT_TRUE(s.failed());
+  EXPECT_FALSE(s.progress());
+  s.retry();
+  s.refreshList();
+  EXPECT_TRUE(server.calls.empty());
+}
+
 }  // namespace customer_vouchers_test

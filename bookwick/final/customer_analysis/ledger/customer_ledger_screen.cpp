@@ -164,7 +164,13 @@ void CustomerLedgerScreenState::open(const QVariantMap& p) {
   try {
     setInputs(scope, text("companyName"), text("customerName", "customer"), customerChainRoute(p), opener);
   } catch (const FormatError& e) {
+    // An opener that gave no customer or period: the page says it cannot read, and reads nothing.
     vlog::print(QStringLiteral("[CUSTOMER LEDGER] not read: ") + e.userMessage());
+    setShown(true);
+    loading_ = false;
+    failed_ = true;
+    failRequest(beginRequest(), e.userMessage());
+    groups_.tell(this);
   }
 }
 
@@ -321,7 +327,9 @@ QCoro::Task<void> CustomerLedgerScreenState::loadPage(bool more) {
   }
 }
 
-void CustomerLedgerScreenState::retry() { startFirstPage(); }
+void CustomerLedgerScreenState::retry() {
+  if (opened_) startFirstPage();
+}
 
 void CustomerLedgerScreenState::loadMore() {
   if (loadingMore_ || failed_ || !loadMoreShown()) return;

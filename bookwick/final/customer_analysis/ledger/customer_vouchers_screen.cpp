@@ -112,7 +112,13 @@ void CustomerVouchersScreenState::open(const QVariantMap& p) {
                std::nullopt, std::nullopt},
               text("companyName"), text("customerName", "customer"), customerChainRoute(p));
   } catch (const FormatError& e) {
+    // An opener that gave no customer or period: the page says it cannot read, and reads nothing.
     vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] not read: ") + e.userMessage());
+    setShown(true);
+    loading_ = false;
+    failed_ = true;
+    failRequest(beginRequest(), e.userMessage());
+    groups_.tell(this);
   }
 }
 
@@ -227,9 +233,12 @@ QCoro::Task<void> CustomerVouchersScreenState::loadPage(bool more) {
 }
 
 void CustomerVouchersScreenState::retry() {
+  if (!opened_) return;
   launchAndLog(loadPage(!held_.empty() && loadMoreShown()), QStringLiteral("[CUSTOMER VOUCHERS] "));
 }
-void CustomerVouchersScreenState::refreshList() { startFirstPage(); }
+void CustomerVouchersScreenState::refreshList() {
+  if (opened_) startFirstPage();
+}
 void CustomerVouchersScreenState::loadMore() {
   if (!loadMoreEnabled()) return;
   launchAndLog(loadPage(true), QStringLiteral("[CUSTOMER VOUCHERS] "));
