@@ -56,6 +56,21 @@ Json vouchersReply(const Json& q) {
                              {"data_fingerprint", "fp"}}}}}};
 }
 
+Json ordersReply() {
+  Json rows = Json::array();
+  for (int i = 0; i < 7; ++i)
+    rows.push_back({{"order_voucher_guid", i < 3 ? "o-1" : "o-2"}, {"voucher_number", i < 3 ? "SO/24-25/0007" : "SO/24-25/0011"},
+                    {"customer_name", "Apex & Co. (Pune) Wholesale Distributors"}, {"voucher_date", "20240410"},
+                    {"order_item_line_count", 3}, {"order_due_uniform", i < 3}, {"due_date", "20240430"},
+                    {"source_line_key", "k" + std::to_string(i)}, {"stock_item_name", "Stainless steel sheet 2 mm grade 304"},
+                    {"pending_value", 123456.5 * (i + 1)}, {"pending_quantity", "40"}, {"unit", "Nos"},
+                    {"ordered_quantity", "100"}, {"delivered_quantity", "60"},
+                    {"unlinked_sale_warning", i == 4 ? "A later Sales bill for this item names no order." : ""},
+                    {"possible_unlinked_sale", i == 4 ? Json::array({"Sales", "s-1"}) : Json()}});
+  return Json{{"rows", rows}, {"pending_value", "3456789.50"},
+              {"unavailable_order_lines", {{{"voucher_number", "SO/24-25/0003"}, {"reason", "No rate recorded"}, {"voucher_guid", "o-3"}}}}};
+}
+
 Json pickerReply() {
   Json rows = Json::array();
   for (const char* n : {"Apex Traders", "Bharat Steel Company Private Limited of Greater Mumbai", "Metro Apex", "Cash"})
@@ -113,6 +128,8 @@ class CustomerLedgerViews : public ::testing::Test {
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     if (name == u"getFinalCustomerVouchersLedger") co_return ledgerReply(q, failing);
     if (name == u"getFinalCustomerVouchers") co_return vouchersReply(q);
+    if (name == u"getFinalBusinessQuestion") co_return ordersReply();
+    if (name == u"getFinalBusinessQuestionDrill") co_return ordersReply();
     co_return pickerReply();
   });
 };
@@ -178,6 +195,18 @@ TEST_F(CustomerLedgerViews, Screenshots) {
             list->setProperty("contentY", 420);
           }
           shoot(h, u"customer_vouchers"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, "CustomerSalesOrdersScreen.qml", size));
+          shoot(h, u"customer_sales_orders"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, "SalesOrderLinesScreen.qml", size));
+          shoot(h, u"customer_sales_order_lines"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         {

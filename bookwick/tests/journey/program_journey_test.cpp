@@ -94,7 +94,7 @@ const QStringList kNotBuiltPages = {
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDues",
       "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
-      "customerSalesOrders", "customerSalesQuestion", "customerSnapshot", "customerSummary",
+       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseHeadList", "expenseHeadMonths", "expenseLedger", "expenseMoneyWent",
       "expenseMonthly", "expenseMovement", "expenseSalesGrowth", "expenseSettlement", "expensesDashboard",

@@ -5,6 +5,7 @@
 #include "kits/base/screen_ids.h"
 
 #define VELMORA_CUSTOMER_LEDGER_SCREEN_IDS(X) \
-  X(customerLedger, "Customer ledger")
+  X(customerLedger, "Customer ledger") \
+  X(customerSalesOrderLines, "Order item lines")
 
 VELMORA_DECLARE_SCREEN_IDS(declareCustomerLedgerScreenIds, VELMORA_CUSTOMER_LEDGER_SCREEN_IDS)

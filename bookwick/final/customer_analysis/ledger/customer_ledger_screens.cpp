@@ -17,4 +17,12 @@ void registerCustomerLedgerScreens(CustomerLedgerAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/CustomerVouchersScreen.qml")),
                                  QStringLiteral("Customer vouchers"),
                                  ScreenRegistry::givingServices<CustomerVouchersScreenState>(services.vouchers));
+  ScreenRegistry::registerScreen(ScreenIds::customerSalesOrders,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/CustomerSalesOrdersScreen.qml")),
+                                 QStringLiteral("Pending Sales Orders"),
+                                 ScreenRegistry::givingServices<CustomerSalesOrdersState>(services.orders));
+  ScreenRegistry::registerScreen(ScreenIds::customerSalesOrderLines,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerLedger/SalesOrderLinesScreen.qml")),
+                                 QStringLiteral("Order item lines"),
+                                 ScreenRegistry::givingServices<SalesOrderLinesState>(services.orders));
 }
