@@ -38,7 +38,7 @@ class CustomerBooksCloud : public api_test::ApiFixture {
     routes.ingest->store = store.get();
     cloud_standin::wireRoutes(standin, routes,
                               {"workspaces", "ingest", "sales_bill_snapshot", "drilldown", "customer_vouchers",
-                               "question_answers"});
+                               "cash_bank", "question_answers"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();

@@ -4,7 +4,9 @@
 #include "core/errors.h"
 #include "final/customer_analysis/kit/customer_voucher_opening.h"
 #include "final/customer_analysis/ledger/customer_ledger_screen.h"
+#include "final/customer_analysis/ledger/customer_sales_orders_screen.h"
 #include "final/customer_analysis/ledger/customer_vouchers_screen.h"
+#include "models/data_model.h"
 #include "kits/base/screen_state.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -174,6 +176,80 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
                                        cloudRoute(), [] { return true; }, pages)),
                FormatError);
   EXPECT_EQ(loaders.size(), 1u);
+}
+
+// Orders the sample books do not hold, ingested as a sync sends them: an order of 10 and one of 5, a sale
+// supplying 4 of the first under its number, and a later sale of the same item naming no order.
+TEST_F(CustomerLedgerBooks, IngestedOrdersLessTheirSuppliedSalesGiveThePendingValue) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const sb::Ledger& customer = busiestCustomer(books);
+  const QString item = qs(books.stockItems.front().name);
+  const auto stock = [&](const QString& qty, const QString& rate) {
+    InventoryEntry e;
+    e.stockItemName = item;
+    e.actualQty = qty;
+    e.billedQty = qty;
+    e.rate = rate;
+    e.amount = 100;
+    return e;
+  };
+  const auto batch = [](const QString& qty, std::optional<QString> order, std::optional<QString> due) {
+    BatchAllocation b;
+    b.godownName = QStringLiteral("Main Location");
+    b.batchName = QStringLiteral("Primary Batch");
+    b.actualQty = qty;
+    b.billedQty = qty;
+    if (order) b.orderNumber = *order;
+    if (due) b.orderDueDate = *due;
+    return b;
+  };
+  const auto voucher = [&](const char* guid, const char* type, const char* number, const char* date) {
+    Voucher v;
+    v.voucherGuid = company.left(36) + QStringLiteral("-") + QLatin1String(guid);
+    v.voucherType = QLatin1String(type);
+    v.voucherNumber = QLatin1String(number);
+    v.date = QLatin1String(date);
+    v.partyLedgerName = qs(customer.name);
+    LedgerEntry party;
+    party.ledgerName = qs(customer.name);
+    party.amount = 0;
+    party.isPartyLedger = true;
+    v.ledgerEntries << party;
+    return v;
+  };
+  Voucher first = voucher("0dd00001", "Sales Order", "SO/1", "20250310");
+  InventoryEntry a = stock(u"10 Nos"_qs, u"100.00/Nos"_qs);
+  a.batchAllocations << batch(u"10 Nos"_qs, u"SO/1"_qs, u"20250401"_qs);
+  first.inventoryEntries << a;
+  Voucher second = voucher("0dd00002", "Sales Order", "SO/2", "20250312");
+  InventoryEntry b = stock(u"5 Nos"_qs, QString());
+  b.batchAllocations << batch(u"5 Nos"_qs, u"SO/2"_qs, u"20250402"_qs);
+  second.inventoryEntries << b;
+  Voucher supply = voucher("0dd00003", "Sales", "SB/9001", "20250315");
+  InventoryEntry c = stock(u"4 Nos"_qs, u"100.00/Nos"_qs);
+  c.batchAllocations << batch(u"4 Nos"_qs, u"SO/1"_qs, std::nullopt);
+  supply.inventoryEntries << c;
+  Voucher loose = voucher("0dd00004", "Sales", "SB/9002", "20250320");
+  loose.inventoryEntries << stock(u"2 Nos"_qs, u"100.00/Nos"_qs);
+  run(service->syncVoucherModels({first, second, supply, loose}, company));
+  run(service->resolveForeignKeys(company));
+
+  CustomerSalesOrdersState orders;
+  CustomerSalesOrdersServices services;
+  services.openLines = [](QVariantMap) {};
+  orders.setServices(services);
+  orders.open(company, qs(books.company.name), qs(customer.name), qs(customer.guid), u"20250301"_qs, u"20250331"_qs,
+              cloudRoute());
+  waitWhile([&] { return orders.loading(); });
+  ASSERT_EQ(orders.status(), ScreenState::Status::Loaded) << orders.errorText().toStdString();
+  EXPECT_EQ(orders.valueHeading(), u"Pending order value"_qs);
+  EXPECT_EQ(orders.valueExact(), u"₹600.00"_qs) << "10 ordered less 4 supplied at the order's rate";
+  ASSERT_EQ(orders.itemList().size(), 2u);
+  EXPECT_EQ(orders.itemList()[0].title, u"Order SO/1 →"_qs);
+  EXPECT_EQ(orders.itemList()[1].meta, u"6 Nos still to supply"_qs);
+  EXPECT_TRUE(orders.itemList()[1].saleButton) << "the later sale naming no order";
+  EXPECT_EQ(orders.checksHeading(), u"1 order checks"_qs) << "the order line without a rate";
 }
 
 }  // namespace customer_ledger_books_test

@@ -28,6 +28,12 @@ Json customerVouchers(pg_conn* conn, const Json& request);
 Json customerVouchersVoucher(pg_conn* conn, const Json& request);
 // {"rows": [{customer, ledger_guid, company_guid, customer_kind}]}: "cash_bank" for a party under cash or bank.
 Json salesPartySubjects(pg_conn* conn, const std::string& company);
+// "sales.pending_orders" (getFinalBusinessQuestion) and its drill by order: each sales-order line's quantity
+// less the sales lines naming that order, valued at the order rate, as on `as_on`; lines without rate or due
+// date as `unavailable_order_lines`; a later same-item sale of the party naming no order as a possible
+// unlinked sale.
+Json pendingSalesOrders(pg_conn* conn, const Json& request);
+Json pendingSalesOrderLines(pg_conn* conn, const Json& request);
 
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
