@@ -11,8 +11,8 @@ struct CustomerSnapshotScope {
   QString ledgerGuid;
   QString fromDate;  // yyyyMMdd
   QString toDate;    // yyyyMMdd
-  std::optional<QString> compareFromDate;
-  std::optional<QString> compareToDate;
+  std::optional<QString> compareFromDate{};
+  std::optional<QString> compareToDate{};
 
   // Throws FormatError "Select a customer and a valid period." for blank or space-padded GUIDs or dates
   // that are not real days in order, "Choose a valid comparison period." for a half or reversed comparison.

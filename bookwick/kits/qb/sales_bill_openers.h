@@ -5,6 +5,7 @@
 #include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>
+#include <optional>
 
 // Throws FormatError for blank or space-padded GUIDs, or dates that are not real yyyyMMdd days in order.
 void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope);
