@@ -2,6 +2,7 @@
 // last day of the first year against the books' own closings.
 #include "final/question_bank/cash_bank/bank_balance_position_screen.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
+#include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
 #include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
@@ -130,6 +131,56 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
     EXPECT_EQ(r["zero_count"], zeros) << reportId;
     EXPECT_EQ(r["account_count"], accounts) << reportId;
     EXPECT_EQ(std::int64_t(r["zero_accounts"].size()), zeros) << reportId;
+  }
+
+  // The year's bank and cash months: per voucher, money into the scope's ledgers less what the other cash
+  // and bank ledgers gave is money in, that part a transfer in; the other way round for money out.
+  for (const bool cash : {false, true}) {
+    struct Month {
+      sb::Paise in = 0, out = 0, tin = 0, tout = 0;
+    };
+    std::map<std::string, Month> expected;
+    for (const sb::Voucher& v : books.vouchers) {
+      if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+      sb::Paise scope = 0, other = 0;
+      bool touches = false;
+      for (const sb::LedgerLine& l : v.ledgerLines) {
+        const auto it = roots.find(l.ledgerName);
+        if (it == roots.end()) continue;
+        const bool inScope = cash ? it->second == "Cash-in-Hand" : it->second != "Cash-in-Hand";
+        (inScope ? scope : other) += l.amount;
+        touches = touches || inScope;
+      }
+      if (!touches) continue;
+      Month& m = expected[v.date.substr(0, 6)];
+      if (scope < 0) {
+        const sb::Paise t = std::min(-scope, std::max<sb::Paise>(other, 0));
+        m.tin += t, m.in += -scope - t;
+      } else if (scope > 0) {
+        const sb::Paise t = std::min(scope, std::max<sb::Paise>(-other, 0));
+        m.tout += t, m.out += scope - t;
+      }
+    }
+    BankMonthlyMovementScreenState s;
+    s.setShown(true);
+    s.open({company, qs(books.company.name), qs(from), qs(to), nullptr, cash});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << cash << s.errorText().toStdString();
+    ASSERT_EQ(s.columnList().size(), 3u);
+    const Json reply = run(cash_bank_inputs::businessQuestion(nullptr, Json{{"report_id", cash ? "cash.monthly_movement.v1" : "bank.monthly_movement.v1"},
+                                                                            {"company_guid", json::toStd(company)}, {"from_date", from}, {"to_date", to}}));
+    ASSERT_EQ(reply["months"].size(), 12u);
+    sb::Paise totalIn = 0;
+    for (const Json& m : reply["months"]) {
+      const Month e = expected[m["month"].get<std::string>()];
+      EXPECT_EQ(paise(m["money_in"]), e.in) << cash << m["month"];
+      EXPECT_EQ(paise(m["money_out"]), e.out) << cash << m["month"];
+      EXPECT_EQ(paise(m["transfers_in"]), e.tin) << cash << m["month"];
+      EXPECT_EQ(paise(m["transfers_out"]), e.tout) << cash << m["month"];
+      totalIn += e.in;
+    }
+    EXPECT_EQ(paise(reply["money_in"]), totalIn) << cash;
+    EXPECT_GT(totalIn, 0) << cash;
   }
 
   // Before the books begin the answer is unavailable, with its scope id, and the screen says so.

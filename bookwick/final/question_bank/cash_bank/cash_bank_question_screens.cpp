@@ -14,4 +14,6 @@ void registerCashBankQuestionScreens() {
                                  QStringLiteral("Cash & bank"));
   ScreenRegistry::registerScreen(ScreenIds::bankGroupBalances, view("BankGroupBalancesScreen.qml"),
                                  QStringLiteral("Bank balances"));
+  ScreenRegistry::registerScreen(ScreenIds::bankMonthlyMovement, view("BankMonthlyMovementScreen.qml"),
+                                 QStringLiteral("Monthly movement"));
 }
