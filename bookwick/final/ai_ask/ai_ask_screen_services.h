@@ -95,11 +95,12 @@ struct AiAskScreenServices {
   std::function<QCoro::Task<compose::ComposedAnswer>(compose::ComposePlan, compose::ComposeRunArgs)> runPlan;
 
   // The sheet of candidate names (kind, typed name, candidates at 0.6 or more); none when it closed without a
-  // choice. None set: no sheet is shown, as if it were closed.
+  // choice. None set: the app's sheet over the screen's dialog host.
   std::function<QCoro::Task<std::optional<AiAskNameChoice>>(QString kind, QString name,
                                                             QList<ai_ask::AiAskNameScore> candidates)>
       askWhichName;
-  // The full-page picker of the kind's names; none when the user left it. None set: nothing is picked.
+  // The full-page picker of the kind's names; none when the user left it. None set: the question bank's
+  // picker through its door (nothing is picked in a program without the bank).
   std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(AiAskPickRequest)> pick;
   // The period picker; none: the app's picker through the screen's dialog host.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> pickPeriod;
