@@ -77,7 +77,7 @@ BankBalancePositionScreenState::BankBalancePositionScreenState(QObject* parent)
 void BankBalancePositionScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;
   setShown(true);
-  open(text(p, "companyGuid"), text(p, "companyName"), text(p, "asOn"), routeOf(p.value(QString::fromLatin1(kCall))),
+  open(text(p, "companyGuid"), text(p, "companyName"), dayOr(text(p, "asOn")), routeOf(p.value(QString::fromLatin1(kCall))),
        p.value(QStringLiteral("periodApi")).toBool());
 }
 

@@ -236,7 +236,9 @@ QObject* BankGroupBalancesScreenState::history() const { return history_; }
 void BankGroupBalancesScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;
   setShown(true);
-  Inputs in{text(p, "reportId"), text(p, "companyGuid"), text(p, "companyName"), text(p, "asOn"), text(p, "group"),
+  // Opened with no report (a walk through every screen): every cash, bank and OD account.
+  const QString reportId = text(p, "reportId").isEmpty() ? QStringLiteral("cash_bank.all_balances.v1") : text(p, "reportId");
+  Inputs in{reportId, text(p, "companyGuid"), text(p, "companyName"), dayOr(text(p, "asOn")), text(p, "group"),
             routeOf(p.value(QString::fromLatin1(kCall))), p.value(QStringLiteral("periodApi")).toBool(),
             p.value(QStringLiteral("initialReply")).value<StoryValue>()};
   open(std::move(in));

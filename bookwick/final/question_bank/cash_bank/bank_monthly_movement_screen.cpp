@@ -152,7 +152,7 @@ BankMonthlyMovementScreenState::BankMonthlyMovementScreenState(QObject* parent)
 void BankMonthlyMovementScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;
   setShown(true);
-  open(Inputs{text(p, "companyGuid"), text(p, "companyName"), text(p, "fromYmd"), text(p, "toYmd"),
+  open(Inputs{text(p, "companyGuid"), text(p, "companyName"), yearStartOr(text(p, "fromYmd")), dayOr(text(p, "toYmd")),
               routeOf(p.value(QString::fromLatin1(kCall))), p.value(QStringLiteral("cash")).toBool()});
 }
 

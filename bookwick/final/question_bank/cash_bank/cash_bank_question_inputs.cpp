@@ -3,6 +3,7 @@
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/final_question_api.h"
+#include "core/clock.h"
 #include "services/api/cloud_route.h"
 
 #include <memory>
@@ -23,6 +24,16 @@ CallRoutePtr routeOf(const QVariant& call) {
 }
 
 QString text(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+
+QString dayOr(const QString& ymd) {
+  return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;
+}
+
+QString yearStartOr(const QString& ymd) {
+  if (!ymd.isEmpty()) return ymd;
+  const QDate today = Clock::instance().indiaToday();
+  return QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(QStringLiteral("yyyyMMdd"));
+}
 
 QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params) {
   const CallRoutePtr r = orCloud(std::move(route));

@@ -19,6 +19,10 @@ inline constexpr const char* kCall = "call";
 // The route a `call` value holds: a CallRoutePtr, a question API's own route, or none.
 CallRoutePtr routeOf(const QVariant& call);
 QString text(const QVariantMap& p, const char* key);
+// A screen opened without its day or period (a walk through every screen) answers for today, or for the
+// financial year to today (the India day of the injectable clock).
+QString dayOr(const QString& ymd);
+QString yearStartOr(const QString& ymd);
 // The reply of "getFinalBusinessQuestion" with text parameters, through `route` or the cloud.
 QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params);
 }  // namespace cash_bank_inputs
