@@ -85,10 +85,11 @@ void figures(const Json& f, const Json& reply, const QString& asOn) {
 void snapshotScope(const Json& request) {
   const CustomerSnapshotScope scope{json::valueText(member(request, "company_guid")), json::valueText(member(request, "ledger_guid")),
                                     json::valueText(member(request, "from_date")), json::valueText(member(request, "to_date"))};
+  // The snapshot's own check, its refusal read as this reply's.
   try {
-    checkCustomerSnapshotScope(scope);
-  } catch (const FormatError&) {
-    fail("Select a customer and a valid period.");
+    scope.validate();
+  } catch (const VelmoraError& e) {
+    throw FormatError(e.userMessage());
   }
 }
 
