@@ -323,7 +323,11 @@ void Navigator::pop(const QVariant& result) {
 bool Navigator::back() {
   if (pages_.size() < 2 || !host_) return false;
   // A page in the middle of something it must finish (a save) holds the way back for that time.
-  if (QObject* page = currentPage(); page && page->property("holdsBack").toBool()) return false;
+  if (QObject* page = currentPage(); page && page->property("holdsBack").toBool()) {
+    // A page that holds the way back may still take the request as a step back inside itself.
+    if (page->metaObject()->indexOfMethod("backRefused()") >= 0) QMetaObject::invokeMethod(page, "backRefused");
+    return false;
+  }
   pop();
   return true;
 }
