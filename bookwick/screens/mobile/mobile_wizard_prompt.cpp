@@ -136,7 +136,7 @@ void MobileAddVoucherWizardScreenState::continuePromptManually(const VoucherUnde
         type = t;
         break;
       }
-  Navigator::instance().pop();
+  if (Navigator::instance().currentId() == ScreenIds::mobileVoucherPrompt) Navigator::instance().pop();
 
   vd::VoucherDraft& d = draft_;
   continuedFromPrompt_ = true;

@@ -79,7 +79,7 @@ TEST_F(VoiceInputCasesOnThePrompt, SevenCharactersNoLiveReadEightOneAfter650ms) 
   pass(649ms);
   EXPECT_TRUE(reading.requests.empty()) << "each keystroke restarts the pause";
   pass(2ms);
-  ASSERT_TRUE(waitFor([&] { return state->liveReading().has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return state->liveReading().has_value(); }));
   ASSERT_EQ(reading.reads().size(), 1u);
   EXPECT_FALSE(reading.reads().front().params.contains("remoteId"));
   EXPECT_TRUE(reading.reads().front().answerIds().isEmpty());

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 inline const QString kCompany = QStringLiteral("co-1");
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {

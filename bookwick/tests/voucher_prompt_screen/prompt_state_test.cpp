@@ -26,7 +26,7 @@ TEST_F(PromptStages, BackStepsAsTheStageSays) {
   reading.held = true;
   state->setWords(QStringLiteral("sold 20 tin oil to mehta @100"));
   state->prepareEntry();
-  ASSERT_TRUE(waitFor([&] { return state->stage() == Stage::Reading; }));
+  ASSERT_TRUE(waitUntil([&] { return state->stage() == Stage::Reading; }));
   state->back();
   EXPECT_EQ(state->stage(), Stage::Compose);
   EXPECT_EQ(state->compose()->notice(), QStringLiteral("Stopped. Your words are kept."));
@@ -74,10 +74,10 @@ TEST_F(PromptStages, BackWithAnOpenQuestionUndoesTheLastAnswer) {
   };
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil @100  ")));
   state->answer(QStringLiteral("party"), QStringLiteral("l-cust"), true, QStringLiteral("Mehta Stores"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy() && state->understanding()->question()->id == "date"; }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy() && state->understanding()->question()->id == "date"; }));
   const size_t before = reading.reads().size();
   state->back();
-  ASSERT_TRUE(waitFor([&] { return !state->busy() && reading.reads().size() == before + 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy() && reading.reads().size() == before + 1; }));
   EXPECT_FALSE(state->answers().contains("party"));
   EXPECT_TRUE(reading.reads().back().answerIds().isEmpty());
   EXPECT_EQ(state->understanding()->question()->id, QStringLiteral("party"));
@@ -150,7 +150,7 @@ TEST_F(PromptRounds, TheSameLineFreshSendsEveryAnswerWithTheKeepNote) {
   };
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta")));
   state->answer(QStringLiteral("party"), QStringLiteral("l-cust"), true, QStringLiteral("Mehta Stores"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy() && reading.reads().size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy() && reading.reads().size() == 2; }));
   ASSERT_TRUE(prepare(state->words()));
   ASSERT_EQ(reading.reads().size(), 3u);
   EXPECT_EQ(reading.reads().back().answerIds(), QStringList{"party"});
@@ -167,11 +167,11 @@ TEST_F(PromptRounds, AChangedLineIsReadBareThenWithTheAnswersThatStillHold) {
   };
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta")));
   state->answer(QStringLiteral("party"), QStringLiteral("l-cust"), true, QStringLiteral("Mehta Stores"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   state->answer(QStringLiteral("date"), QStringLiteral("2026-03-30"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   state->answer(QStringLiteral("detail.narration.text"), QStringLiteral("for the fair"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   const size_t before = reading.reads().size();
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to kiran yday")));
   const auto reads = reading.reads();
@@ -229,7 +229,7 @@ TEST_F(PromptRounds, FourLoopsAndSixRequestsAtMost) {
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta")));
   EXPECT_EQ(reading.reads().size(), 5u) << "the first read and four rounds of picks";
   state->answer(QStringLiteral("detail.narration.text"), QStringLiteral("note"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   const size_t before = reading.reads().size();
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta today")));
   EXPECT_EQ(reading.reads().size() - before, 6u);
@@ -320,7 +320,7 @@ TEST_F(PromptAnswers, AFailedRoundPutsTheAnswerBack) {
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil")));
   reading.answer = [](const Request&) -> Json { throw TimeoutError(QStringLiteral("late")); };
   state->answer(QStringLiteral("party"), QStringLiteral("l-cust"), true, QStringLiteral("Mehta Stores"));
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   EXPECT_FALSE(state->answers().contains("party"));
   EXPECT_TRUE(state->asked().isEmpty());
   EXPECT_TRUE(state->labels().isEmpty());
@@ -342,10 +342,10 @@ TEST_F(PromptAnswers, APageIsUndoneAtOnceAndAnUndoneAutoPickIsAskedNext) {
   run(state->answerMany({{"n1", "a"}, {"n2", "b"}}, {{"n1", "A"}, {"n2", "B"}}));
   ASSERT_EQ(state->answers().size(), 3);
   state->undoLastAnswer();
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   EXPECT_EQ(state->answers().keys(), QStringList{"voucherType"}) << "the page goes back in one step";
   state->undoLastAnswer();
-  ASSERT_TRUE(waitFor([&] { return !state->busy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
   EXPECT_TRUE(state->noAutoPick().contains("voucherType"));
   EXPECT_FALSE(state->answers().contains("voucherType")) << "an undone pick is not picked again";
   EXPECT_EQ(state->understanding()->question()->id, QStringLiteral("voucherType"));
@@ -438,7 +438,7 @@ TEST_F(PromptDraftKeeping, TheDraftCardOffersOnlyThisCompanysEntry) {
   ASSERT_EQ(reading.reads().size(), 1u);
   EXPECT_EQ(reading.reads().front().answerIds(), QStringList{"party"});
   reading.release();
-  ASSERT_TRUE(waitFor([&] { return state->stage() == Stage::Review; }));
+  ASSERT_TRUE(waitUntil([&] { return state->stage() == Stage::Review; }));
   EXPECT_EQ(state->barTotalPending(), QStringLiteral("Requested ₹2,400.00 · not accepted yet"));
   EXPECT_FALSE(state->canSend(*state->understanding()));
 
