@@ -242,3 +242,68 @@ TEST_F(PromptHandOffCases, TheHandOverFillsTheWizardAndNamesWhatItCannotKeep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PromptOnScreen, StagesLook) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  // Compose with the guide and a draft card.
+  p->discardDraft();
+  shootAll(QStringLiteral("compose_guide"));
+  expectContrast(QStringLiteral("compose"));
+
+  // Reading, held.
+  reading.held = true;
+  reading.answer = [](const Request&) {
+    return reply("ask", {{"kind", "Sales"}, {"partyText", "mehta"},
+                         {"questions", Json::array({question("party", "Who bought it?",
+                                                             Json::array({option("l-cust", "Mehta Stores", true, "Sundry Debtors · 4 recent"),
+                                                                          option("l-gst-cust", "Patel Agencies"),
+                                                                          option("a", "Anand Traders"), option("b", "Bharat Stores"),
+                                                                          option("c", "City Mart"), option("d", "Deccan Mart"),
+                                                                          option("e", "Eastern Supply")}))})}});
+  };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST, bill no DM-0417, delivered today by the evening van"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Reading; }));
+  shootAll(QStringLiteral("reading"));
+  reading.release();
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review; }));
+  EXPECT_EQ(textOf(QStringLiteral("voucher.questionText")), QStringLiteral("Who bought it?"));
+  EXPECT_EQ(textOf(QStringLiteral("voucher.questionCount")), QStringLiteral("NEEDED TO POST THIS"));
+  EXPECT_NE(item(QStringLiteral("answer.party.l-cust")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("answer.party.d")), nullptr) << "five of seven are shown";
+  shootAll(QStringLiteral("question"));
+  expectContrast(QStringLiteral("question"));
+
+  // The stop view of a line the prompt cannot prepare, with the Tally steps.
+  reading.answer = [](const Request&) {
+    return reply("unsupported", {{"notes", Json::array({"Cancelling bill 42. Change it in Tally on the office PC."})}});
+  };
+  p->stopReading();
+  typeLine(QStringLiteral("cancel bill 42"));
+  p->newEntry();
+  typeLine(QStringLiteral("cancel bill 42"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("voucher.stopReason")), QStringLiteral("Cancelling bill 42."));
+  EXPECT_NE(item(QStringLiteral("voucher.tallySteps")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.done")), nullptr);
+  shootAll(QStringLiteral("stopped"));
+
+  // The finished entry.
+  reading.answer = [](const Request&) { return readySale(); };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.totals")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("bar.total")), QStringLiteral("₹2,360.00"));
+  shootAll(QStringLiteral("entry"));
+  expectContrast(QStringLiteral("entry"));
+}
+
+}  // namespace

@@ -88,25 +88,22 @@ Flickable {
                         font.pixelSize: 14 * view.s
                         color: AppColors.brandInk
                     }
-                    Button {
+                    PromptLink {
                         objectName: "voucher.clear"
                         visible: view.c.showClear
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Clear"
-                        flat: true
-                        font.pixelSize: 14 * view.s
                         onClicked: { view.viewState.clearWords(); field.forceActiveFocus() }
                     }
                 }
             }
         }
-        Button {
+        PromptLink {
             objectName: "voucher.voice.language"
             text: view.c.languageLabel
             enabled: !view.c.listening
-            flat: true
-            font.pixelSize: 13.5 * view.s
+            size: 13.5
         }
         VText {
             objectName: "voucher.liveLine"

@@ -156,7 +156,7 @@ Flickable {
             }
         }
         Repeater {
-            model: view.e.notes
+            model: view.e.stopShown ? [] : view.e.notes
             delegate: VText {
                 required property string modelData
                 objectName: "voucher.notes"

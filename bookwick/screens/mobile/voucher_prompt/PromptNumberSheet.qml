@@ -35,6 +35,14 @@ Rectangle {
             leftPadding: 28
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             onTextEdited: sheet.n.numberText = text
+            color: AppColors.textPrimary
+            background: Rectangle {
+                implicitHeight: 52
+                radius: 10
+                color: AppColors.surface
+                border.width: 1
+                border.color: AppColors.line
+            }
             VText {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter

@@ -173,12 +173,10 @@ Flickable {
                 }
             }
         }
-        Button {
+        PromptLink {
             objectName: "answer.none"
             visible: view.q.notInListShown
-            flat: true
             text: "Not in this list"
-            font.pixelSize: 14 * view.s
             onClicked: view.q.notInList()
         }
         VText {
@@ -197,10 +195,19 @@ Flickable {
             font.family: "Inter"
             font.pixelSize: 16 * view.s
             placeholderText: view.q.typedHint
+            placeholderTextColor: AppColors.textSecondary
+            color: AppColors.textPrimary
             text: view.q.freeText
             inputMethodHints: view.q.numberKeyboard ? Qt.ImhFormattedNumbersOnly : Qt.ImhNoPredictiveText
             onTextEdited: view.q.freeText = text
             onAccepted: view.q.submitFree()
+            background: Rectangle {
+                implicitHeight: 48
+                radius: 10
+                color: AppColors.surface
+                border.width: parent.activeFocus ? 1.6 : 1
+                border.color: parent.activeFocus ? AppColors.brand : AppColors.line
+            }
         }
         VText {
             objectName: "voucher.findNone"
@@ -264,7 +271,7 @@ Flickable {
                     font.weight: Font.DemiBold
                     color: AppColors.dangerFg
                 }
-                Button {
+                PromptLink {
                     objectName: "voucher.retry"
                     text: "Try again"
                     onClicked: view.viewState.tryAgain()

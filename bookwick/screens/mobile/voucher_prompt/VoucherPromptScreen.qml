@@ -47,10 +47,22 @@ Item {
                 objectName: "voucher.back"
                 x: 6
                 anchors.verticalCenter: parent.verticalCenter
-                flat: true
                 text: viewState.backIsClose ? "✕" : "‹"
-                font.family: "DejaVu Sans"
-                font.pixelSize: 22 * screen.s
+                contentItem: VText {
+                    text: backButton.text
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 22 * screen.s
+                    color: AppColors.textPrimary
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                background: Rectangle {
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    radius: 22
+                    color: backButton.down ? AppColors.line : "transparent"
+                    border.width: backButton.visualFocus ? 2 : 0
+                    border.color: AppColors.focusRing
+                }
                 Accessible.name: viewState.backIsClose ? "Close" : "Back"
                 VToolTip { text: viewState.backIsClose ? "Close" : "Back"; visible: backButton.hovered; delay: 500 }
                 onClicked: viewState.back()
@@ -164,11 +176,15 @@ Item {
                 objectName: viewState.toastHasAction ? "voucher.undo" : "voucher.toastClose"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                flat: true
                 text: viewState.toastHasAction ? "Undo" : "✕"
-                font.pixelSize: 15 * screen.s
-                font.weight: Font.ExtraBold
-                palette.buttonText: viewState.toastWarning ? AppColors.warningInk : AppColors.background
+                contentItem: VText {
+                    text: toastAction.text
+                    font.family: viewState.toastHasAction ? "Inter" : "DejaVu Sans"
+                    font.pixelSize: 15 * screen.s
+                    font.weight: Font.ExtraBold
+                    color: viewState.toastWarning ? AppColors.warningInk : AppColors.background
+                }
+                background: Item { implicitWidth: 64; implicitHeight: 44 }
                 onClicked: viewState.toastHasAction ? viewState.toastUndo() : viewState.hideToast()
             }
         }
