@@ -225,6 +225,8 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   // the prompt closes. The prompt's queue callback and its hand-over to manual entry.
   Q_INVOKABLE void sayIt();
   QCoro::Task<void> openPrompt();
+  // What the prompt is given: none without a company and a resolver; queue callbacks only with a user.
+  std::shared_ptr<const struct VoucherPromptOpening> promptOpening();
   static QCoro::Task<PromptQueueAcknowledgement> sendPromptEntries(QPointer<MobileAddVoucherWizardScreenState> wizard,
                                                                    std::optional<std::int64_t> userAtOpen,
                                                                    QString guidAtOpen,

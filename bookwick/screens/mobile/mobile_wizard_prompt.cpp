@@ -61,10 +61,10 @@ std::optional<QString> guidOf(const std::optional<Json>& entity) {
 
 void MobileAddVoucherWizardScreenState::sayIt() { launchAndLog(openPrompt(), kPromptPrefix); }
 
-QCoro::Task<void> MobileAddVoucherWizardScreenState::openPrompt() {
+VoucherPromptOpeningPtr MobileAddVoucherWizardScreenState::promptOpening() {
   const std::optional<QString> companyGuid = companyGuid_;
   const std::shared_ptr<const VoucherPromptMasterResolver> resolver = resolver_;
-  if (!companyGuid || companyGuid->isEmpty() || !resolver) co_return;
+  if (!companyGuid || companyGuid->isEmpty() || !resolver) return {};
   const std::optional<std::int64_t> userAtOpen = user_ ? std::optional<std::int64_t>(user_->userId) : std::nullopt;
 
   auto opening = std::make_shared<VoucherPromptOpening>();
@@ -87,11 +87,14 @@ QCoro::Task<void> MobileAddVoucherWizardScreenState::openPrompt() {
     if (wizard) wizard->continuePromptManually(reading, text);
   };
   opening->openPendingList = [] { Navigator::instance().open(ScreenIds::pendingVouchers); };
+  return opening;
+}
 
-  QPointer<ScreenState> self(this);
-  auto prompt = Navigator::instance().push(
-      ScreenIds::mobileVoucherPrompt,
-      {{QStringLiteral("opening"), QVariant::fromValue(VoucherPromptOpeningPtr(std::move(opening)))}});
+QCoro::Task<void> MobileAddVoucherWizardScreenState::openPrompt() {
+  VoucherPromptOpeningPtr opening = promptOpening();
+  if (!opening) co_return;
+  auto prompt = Navigator::instance().push(ScreenIds::mobileVoucherPrompt,
+                                           {{QStringLiteral("opening"), QVariant::fromValue(std::move(opening))}});
   co_await std::move(prompt);
 }
 
