@@ -76,8 +76,8 @@ QString alsoPart(const VoucherUnderstanding& r) {
 }  // namespace
 
 PromptCompose::PromptCompose(VoucherPromptScreenState* state) : QObject(state), state_(state) {
-  connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptCompose::changed);
-  connect(state, &VoucherPromptScreenState::wordsChanged, this, &PromptCompose::changed);
+  connect(state, &VoucherPromptScreenState::viewChanged, this, [this] { groups_.tell(this); });
+  connect(state, &VoucherPromptScreenState::wordsChanged, this, [this] { groups_.tell(this); });
 }
 
 QString PromptCompose::readLine(const VoucherUnderstanding& r) {

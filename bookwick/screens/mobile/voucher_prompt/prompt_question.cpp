@@ -316,6 +316,7 @@ void PromptQuestion::rebuild() {
   options_->setRows(optionRows());
   foundModel_->setRows(found_);
   Q_EMIT changed();
+  Q_EMIT typingChanged();
 }
 
 void PromptQuestion::tapOption(const QString& value) {

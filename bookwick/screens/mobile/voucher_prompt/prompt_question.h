@@ -45,14 +45,14 @@ class PromptQuestion : public QObject {
   Q_PROPERTY(QString detail READ detail NOTIFY changed)
   Q_PROPERTY(QString caption READ caption NOTIFY changed)
   Q_PROPERTY(QString moreText READ moreText NOTIFY changed)
-  Q_PROPERTY(bool takesTyped READ takesTyped NOTIFY changed)
-  Q_PROPERTY(bool searches READ searches NOTIFY changed)
-  Q_PROPERTY(QString typedHint READ typedHint NOTIFY changed)
-  Q_PROPERTY(bool numberKeyboard READ numberKeyboard NOTIFY changed)
-  Q_PROPERTY(bool notInListShown READ notInListShown NOTIFY changed)
-  Q_PROPERTY(QString notInListNote READ notInListNote NOTIFY changed)
-  Q_PROPERTY(QString foundLine READ foundLine NOTIFY changed)
-  Q_PROPERTY(bool anotherDate READ anotherDate NOTIFY changed)
+  Q_PROPERTY(bool takesTyped READ takesTyped NOTIFY typingChanged)
+  Q_PROPERTY(bool searches READ searches NOTIFY typingChanged)
+  Q_PROPERTY(QString typedHint READ typedHint NOTIFY typingChanged)
+  Q_PROPERTY(bool numberKeyboard READ numberKeyboard NOTIFY typingChanged)
+  Q_PROPERTY(bool notInListShown READ notInListShown NOTIFY typingChanged)
+  Q_PROPERTY(QString notInListNote READ notInListNote NOTIFY typingChanged)
+  Q_PROPERTY(QString foundLine READ foundLine NOTIFY typingChanged)
+  Q_PROPERTY(bool anotherDate READ anotherDate NOTIFY typingChanged)
   Q_PROPERTY(QString freeText READ freeText WRITE setFreeText NOTIFY freeTextChanged)
   Q_PROPERTY(KeyedListModelBase* options READ options CONSTANT)
   Q_PROPERTY(KeyedListModelBase* found READ found CONSTANT)
@@ -104,6 +104,7 @@ class PromptQuestion : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void typingChanged();
   void freeTextChanged();
 
  private:
