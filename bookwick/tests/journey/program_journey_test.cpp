@@ -102,7 +102,7 @@ const QStringList kNotBuiltPages = {
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
-      "mobileVoucherPrompt", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "moneyComingIn", "monthlyProfit", "mostReturnedItems",
       "noteVoucherSnapshot", "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
       "paymentPurpose", "paymentVoucherSnapshot", "paymentsDue", "phoneSalesDashboard", "profitCash",

@@ -44,7 +44,7 @@ Item {
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
             Button {
                 id: backButton
-                objectName: "voucher.back"
+                objectName: "backButton"
                 x: 6
                 anchors.verticalCenter: parent.verticalCenter
                 text: viewState.backIsClose ? "✕" : "‹"
