@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ const RouteFile kFiles[] = {
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest); }},
+    {"stock_margin", true, [](CloudStandin& s, CloudRoutes& r) { registerStockMarginRoutes(s, r.ingest); }},
     {"receivables_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},
