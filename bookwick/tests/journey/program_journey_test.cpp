@@ -104,7 +104,7 @@ const QStringList kNotBuiltPages = {
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
-      "mobileVoucherPrompt", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "moneyComingIn", "monthlyProfit", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
       "paymentPurpose", "paymentsDue", "phoneSalesDashboard", "profitCash",
