@@ -247,15 +247,20 @@ TEST(EndToEnd, ClosingsAndReportsMatchTheBooksAsAtTheirDates) {
   EXPECT_EQ(gotGodownRows, wantGodownRows);
   EXPECT_EQ(gotGodownAmount, wantGodownAmount);
 
-  // Trial balance: credits minus debits over all lines is the sum of the ledgers' closings.
+  // Trial balance: credits minus debits over the groups' lines is the sum of the ledgers' closings, and with
+  // the opening stock and the results carried forward beside them it balances.
   const QList<ReportLine> tb =
       TallyXmlParser::parseReport(runTask(service.getTrialBalance(name, from, to)), QStringLiteral("TrialBalance"));
   ASSERT_FALSE(tb.isEmpty());
-  qint64 tbSum = 0;
-  for (const ReportLine& l : tb) tbSum += paise(l.amount);
+  qint64 tbSum = 0, groupsSum = 0;
+  for (const ReportLine& l : tb) {
+    tbSum += paise(l.amount);
+    if (l.name != u"Opening Stock" && l.name != u"Profit & Loss A/c") groupsSum += paise(l.amount);
+  }
   qint64 closingSum = 0;
   for (const auto p : sample_books::ledgerClosings(c.books, c.books.company.endingAt)) closingSum += p;
-  EXPECT_EQ(tbSum, closingSum);
+  EXPECT_EQ(groupsSum, closingSum);
+  EXPECT_EQ(tbSum, 0);
   EXPECT_FALSE(
       TallyXmlParser::parseReport(runTask(service.getProfitAndLoss(name, from, to)), QStringLiteral("ProfitLoss"))
           .isEmpty());
