@@ -3,19 +3,20 @@
 // stock value by item (the export in one reply), traded margin by item, R1 over the 1,200 customers'
 // closings at the year end (a row for each one owing) and the creditors snapshot over the 300 suppliers'.
 // Each paged reader is also run over one page, so that a merge's growth shows: goals, under 2 µs a row for
-// each reader, and 50 pages at most 60 times one. With VELMORA_BENCH_STANDIN set the large books are then synced into the cloud
-// stand-in and each of the stock and margin calls is timed there; goal: under 1 s a call.
+// each reader, and 50 pages at most 60 times one. With VELMORA_BENCH_STANDIN set the large books are then
+// synced into the cloud stand-in and each of the stock and margin calls is timed there; goal: under 1 s a call.
 //
-// Runs (15 cores shared with other builds). At load 5.7: income 50 pages 12.2 ms for 5,000 rows, 2.4 µs a row
-// (NOT met; its decimal reader matches two patterns a row), 57 times one page (met); purchases 20 pages 18.9 ms
-// for 10,000 rows, 1.9 µs a row, 27 times one page (met); one godown's 40 pages 0.86 ms for 2,000 rows, 0.43 µs a
-// row, 52 times one page (met); stock value by item 0.32 µs a row, margin by item 0.43 µs a row (met). At load
-// 12 to 20 every figure about doubles (income 4.2, purchases 3.3 µs a row). At load 15.7: R1 0.73 ms for
-// 1,187 customers owing, 0.61 µs a row; creditors 0.18 ms for 300 suppliers, 0.59 µs a row (met).
-// The stand-in on the large books (100,000 vouchers, 400 items, its year's sales): the stock calls 2 to 26 ms
-// (met); a period's first traded-margin read 1.5 to 1.7 s (NOT met: the scan of the year's sales vouchers and
-// their item lines as stored, about 0.5 s for one item alone), later reads of the same period from its lines
-// kept per revision of the books 80 to 140 ms, one item's 7 ms (met).
+// Runs (15 cores shared with other builds). Before: at load 5.7 income 2.4 µs a row (NOT met: its decimal
+// reader matched two patterns a row and made each row's exact decimal), and on the stand-in a period's first
+// traded-margin read 1.5 to 1.7 s (NOT met: each voucher's type was unpacked from its row once for every voucher
+// type it was matched against). Last, at load 15 to 20: income 50 pages 4.1 ms for 5,000 rows, 0.82 µs a row,
+// 51 times one page; purchases 20 pages 5.3 ms for 10,000 rows, 0.53 µs a row, 22 times one page; one godown's
+// 40 pages 1.5 ms for 2,000 rows, 0.73 µs a row, 87 times one page of 17 µs (NOT met in that run; over three
+// runs after, median 49 times); stock value by item 0.33, margin by item 0.48 µs a row; R1 1.07 ms for the 1,187
+// customers owing, 0.90 µs a row; creditors 0.17 ms for 300 suppliers, 0.58 µs a row.
+// The stand-in on the large books (100,000 vouchers, 400 items, its first year's sales): the stock calls 11 to
+// 53 ms first, 2 to 15 ms after; a period's first traded-margin read 882 ms (met, narrowly at that load), later
+// reads of the period from its lines kept per revision of the books 60 to 85 ms, one item's 7 ms.
 //
 //   bench_compose_adapter_reads   (VELMORA_BENCH_STANDIN=1: also the stand-in's answers)
 #include "final/ai_ask/compose/adapters/compose_ledger_group_adapters.h"

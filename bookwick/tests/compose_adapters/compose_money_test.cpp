@@ -162,6 +162,36 @@ TEST(MoneyReaderCases, IncomeReplies) {
   }
 }
 
+// Each text as a row's amount: what the income reader makes of it, none where it is unreadable.
+TEST(MoneyReaderCases, IncomeAmountTexts) {
+  const struct {
+    const char* text;
+    V value;
+  } cases[] = {
+      {"600.00", 600},          {"-0.00", 0},         {"+5", 5},
+      {" 1e3 ", 1000},          {"1E+3", 1000},       {"2.5e-1", 0.25},
+      {"5.", 5},                {".5", 0.5},          {"\t-.5\n", -0.5},
+      {"\u00a0700\u3000", 700}, {"1e308", 1e308},     {"1e-400", 0},
+      {"1e309", std::nullopt},  {"-1e309", std::nullopt}, {"1,234", std::nullopt},
+      {".", std::nullopt},      {"e5", std::nullopt},  {"1e", std::nullopt},
+      {"1e+", std::nullopt},    {"--5", std::nullopt}, {"+-5", std::nullopt},
+      {"1.2.3", std::nullopt},  {"0x10", std::nullopt}, {"inf", std::nullopt},
+      {"nan", std::nullopt},    {"", std::nullopt},    {"  ", std::nullopt},
+      {"5 0", std::nullopt},    {"\u0661\u0662", std::nullopt}, {"\u00a0", std::nullopt},
+      {"5\u00a0x", std::nullopt}, {"\u20b9500", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Json page = incomePage();
+    page["rows"][0]["amount"] = c.text;
+    const ComposeRead got = composeReadFromIncomeHeads(request("income.heads"), page);
+    EXPECT_EQ(got->rows[0]->value, c.value);
+  }
+  Json page = incomePage();
+  page["rows"][0]["amount"] = 600.0;  // a number is not a text the reader takes
+  EXPECT_EQ(composeReadFromIncomeHeads(request("income.heads"), page)->rows[0]->value, std::nullopt);
+}
+
 TEST(MoneyReaderCases, IncomePagesMerge) {
   const auto page = [](const char* key, qint64 count, bool more, std::optional<qint64> next, const char* hero = "1000.00") {
     Json p = incomePage(Json::array({Json{{"key", key}, {"label", key}, {"amount", "1"}}}));
@@ -402,6 +432,21 @@ TEST(MoneyReaderCases, BankBalances) {
              a["money_in_bank"] = "0.29";
            },
            QStringLiteral("read")},
+          // A signed plain text is exact as its digits, an exponent as its double's shortest text.
+          {"+1000.005 and 5e2 against 1500.015",
+           [](Json& a) {
+             a["accounts"][0]["display_amount"] = "+1000.005";
+             a["accounts"][1]["display_amount"] = " 5e2 ";
+             a["money_in_bank"] = "1500.015";
+           },
+           QStringLiteral("read")},
+          {"+1000.005 and 5e2 against 1500.0151",
+           [](Json& a) {
+             a["accounts"][0]["display_amount"] = "+1000.005";
+             a["accounts"][1]["display_amount"] = " 5e2 ";
+             a["money_in_bank"] = "1500.0151";
+           },
+           QStringLiteral("accounts do not add up to the balance")},
           {"no accounts, a balance", [](Json& a) { a["accounts"] = Json::array(); }, QStringLiteral("read"),
            reason("No bank account was found in the books")},
           {"no accounts, no balance",

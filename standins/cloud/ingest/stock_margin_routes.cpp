@@ -180,7 +180,9 @@ const char* const kCostRatesSql =
 
 // The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
 // sign, value in paise and quantity, unsigned. Each stored row is read into its fields once: a member read
-// one at a time unpacks the whole row again. $4, $5: one item's, one customer's key, or empty for all.
+// one at a time unpacks the whole row again. The vouchers are those books_vouchers counts, each one's type read
+// out once: matched against every voucher type in turn, it was unpacked once a type. $4, $5: one item's, one
+// customer's key, or empty for all.
 const char* const kMarginLinesSql =
     "SELECT v.day, coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, ''), coalesce(v.party_ledger_name, ''),"
     " coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), coalesce(x.stock_item_name, ''),"
@@ -188,9 +190,15 @@ const char* const kMarginLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
     "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM (SELECT b.key, b.voucher_class, h.date AS day, h.party_ledger_guid, h.party_ledger_name"
-    "  FROM books_vouchers($1, $2, $3) b, jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
-    "  WHERE b.counts AND b.voucher_class IN ('sales', 'credit_note')) v"
+    " FROM (SELECT b.key, books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) AS voucher_class, h.date AS day,"
+    "  h.party_ledger_guid, h.party_ledger_name"
+    "  FROM (SELECT v.key, v.row, v.row->>'voucher_type' AS voucher_type FROM ingest_rows v"
+    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "    AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "   OFFSET 0) b"
+    "  LEFT JOIN books_voucher_types($1) t ON t.name = b.voucher_type,"
+    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
+    "  WHERE books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) IN ('sales', 'credit_note')) v"
     " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
     " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -41,19 +42,75 @@ std::optional<QString> textOf(const Json* v) {
 // Exactly this text, as sent.
 bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 
-// Text only: a sign, digits with an optional point, an optional exponent. A JSON number gives none.
-std::optional<Amount> decimalOf(const Json* v) {
-  static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  if (!v || !v->is_string()) return std::nullopt;
-  const QString t = json::toQString(v->get_ref<const std::string&>()).trimmed();
-  if (!form.match(t).hasMatch()) return std::nullopt;
-  const double d = t.toDouble();
-  if (!std::isfinite(d)) return std::nullopt;
-  static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-  const QString unsigned_ = t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
-  if (plain.match(unsigned_).hasMatch()) return Amount{d, LedgerMovementDecimal(unsigned_)};
-  return Amount{d, exactOfDouble(d)};
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$", checked by hand: a list's reader meets it once a row. Plain when
+// the text past a '+' is also "^-?\d+(\.\d+)?$": no exponent, and a point only between digits.
+bool isDecimalText(std::string_view t, bool& plain) {
+  const auto digits = [&](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t whole = digits(i);
+  bool point = false;
+  std::size_t fraction = 0;
+  if (i < t.size() && t[i] == '.') {
+    point = true;
+    ++i;
+    fraction = digits(i);
+  }
+  if (whole == 0 && fraction == 0) return false;
+  bool exponent = false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    exponent = true;
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  plain = !exponent && whole > 0 && (!point || fraction > 0);
+  return i == t.size();
 }
+
+// Text only: a sign, digits with an optional point, an optional exponent, trimmed as a QString trims. A JSON
+// number gives none. Its digits without a '+' go to `plainDigits` (when asked) if it is plain.
+std::optional<double> readDecimal(const Json* v, std::optional<QString>* plainDigits) {
+  if (!v || !v->is_string()) return std::nullopt;
+  const std::string& raw = v->get_ref<const std::string&>();
+  std::string_view t(raw);
+  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
+  // A blank past ASCII (a no-break space) trims too: such ends are trimmed as text.
+  std::string wide;
+  if (!t.empty() && (static_cast<unsigned char>(t.front()) >= 0x80 || static_cast<unsigned char>(t.back()) >= 0x80)) {
+    wide = json::toQString(raw).trimmed().toStdString();
+    t = wide;
+  }
+  bool plain = false;
+  if (!isDecimalText(t, plain)) return std::nullopt;
+  const std::string_view unsigned_ = t.front() == '+' ? t.substr(1) : t;
+  double d = 0;
+  const auto [end, ec] = std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), d);
+  // Past a double's range the value is QString's, as it always was: an infinity above, 0 below.
+  if (ec != std::errc() || end != unsigned_.data() + unsigned_.size())
+    d = QString::fromLatin1(t.data(), qsizetype(t.size())).toDouble();
+  if (!std::isfinite(d)) return std::nullopt;
+  if (plainDigits && plain) *plainDigits = QString::fromLatin1(unsigned_.data(), qsizetype(unsigned_.size()));
+  return d;
+}
+
+std::optional<Amount> decimalOf(const Json* v) {
+  std::optional<QString> plain;
+  const std::optional<double> d = readDecimal(v, &plain);
+  if (!d) return std::nullopt;
+  return Amount{*d, plain ? LedgerMovementDecimal(*plain) : exactOfDouble(*d)};
+}
+
+// A row's value alone, read as decimalOf reads it: its exact decimal is not made.
+std::optional<double> decimalValueOf(const Json* v) { return readDecimal(v, nullptr); }
 
 // A finite JSON number, exact as its shortest text; texts give none.
 std::optional<Amount> numberOf(const Json* v) {
@@ -107,12 +164,13 @@ ComposeRead filled(ComposeReadFields f, ComposeState state, std::optional<double
   return ComposeRead(std::move(f));
 }
 
-// Keys seen so far in one read; a second one fails.
+// Keys seen so far in one read; a second one fails. One look-up a key.
 struct KeySet {
   QSet<QString> seen;
   void add(const QString& key) {
-    if (seen.contains(key)) refuse("two rows share one key");
+    const qsizetype before = seen.size();
     seen.insert(key);
+    if (seen.size() == before) refuse("two rows share one key");
   }
 };
 
@@ -159,7 +217,7 @@ ComposeRead income(const ComposeRequest& r, const Json& reply, const QString& id
     std::optional<QString> key = months ? monthKeyOf(json::find(row, "key")) : textOf(json::find(row, "key"));
     if (!key) refuse("row has no identity");
     const QString rowLabel = months ? composeMonthLabel(*key) : textOf(json::find(row, "label")).value_or(*key);
-    out.append(ComposeRow({*key, rowLabel, valueOf(decimalOf(json::find(row, "amount")))}));
+    out.append(ComposeRow({*key, rowLabel, decimalValueOf(json::find(row, "amount"))}));
   }
   for (const ComposeRow& row : out) keys.add(row->key);
   const bool more = isTrue(json::find(reply, "has_more"));
@@ -598,7 +656,7 @@ ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json&
               toName.value_or(QStringLiteral("Accounts"));
     }
     if (!key) refuse("row has no identity");
-    out.append(ComposeRow({*key, label, valueOf(decimalOf(json::find(row, "amount")))}));
+    out.append(ComposeRow({*key, label, decimalValueOf(json::find(row, "amount"))}));
   }
   const std::optional<Amount> unplaced = decimalOf(json::find(reply, "unallocated"));
   if (!unplaced) refuse("unplaced money is not stated");
