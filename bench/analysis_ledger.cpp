@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   s.buildWorkbook = &ledger_exports::buildWorkbook;
   registerAnalysisScreensWith(s);
 
-  std::vector<double> bigFrames, smallFrames, openMonth, backMonth, xml, workbook;
+  std::vector<double> bigFrames, smallFrames, openMonth, backMonth, openState, backState, xml, workbook;
   for (int run = 0; run < runs; ++run)
     for (const LedgerReplies* r : {&big, &small}) {
       answering = r;
@@ -169,9 +169,11 @@ int main(int argc, char** argv) {
       QElapsedTimer t;
       t.start();
       state->openMonth(month);
+      openState.push_back(double(t.nsecsElapsed()) / 1e6);
       openMonth.push_back(toFirstFrame(h.window(), t, [] { return true; }));
       t.restart();
       state->back();
+      backState.push_back(double(t.nsecsElapsed()) / 1e6);
       backMonth.push_back(toFirstFrame(h.window(), t, [] { return true; }));
       t.restart();
       const QString doc = ledger_exports::buildXml(state->exportInput());
@@ -237,8 +239,9 @@ int main(int argc, char** argv) {
   const double b = median(bigFrames), m = median(smallFrames);
   std::printf("ledger page, reply to first frame: %zu vouchers %.2f ms, %zu vouchers %.2f ms (ratio %.2f, goal <= 2): %s\n",
               big.count, b, small.count, m, b / m, b <= 2 * m ? "met" : "NOT met");
-  std::printf("open a month %.2f ms, back %.2f ms (goal < 16 each): %s\n", median(openMonth), median(backMonth),
-              median(openMonth) < 16 && median(backMonth) < 16 ? "met" : "NOT met");
+  std::printf("open a month %.2f ms, back %.2f ms (goal < 16 each): %s; of which the state's work %.2f ms and %.2f ms\n",
+              median(openMonth), median(backMonth), median(openMonth) < 16 && median(backMonth) < 16 ? "met" : "NOT met",
+              median(openState), median(backState));
   std::printf("XML %.1f ms, workbook %.1f ms (goal < 3000 each): %s\n", median(xml), median(workbook),
               median(xml) < 3000 && median(workbook) < 3000 ? "met" : "NOT met");
   const double all = median(allLines), ten = median(tenLines);
