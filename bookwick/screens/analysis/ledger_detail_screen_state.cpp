@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <nlohmann/json.hpp>
 
 using namespace ledger_figures;
@@ -119,7 +120,7 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
     const double balance = co_await std::move(opening);
     if (!ScreenState::stillShown(self, token)) co_return;
     auto reading = api.getLedgerVouchers(guid, ledger, from, to);
-    const QList<Json> reply = co_await std::move(reading);
+    QList<Json> reply = co_await std::move(reading);
     if (!ScreenState::stillShown(self, token)) co_return;
     auto vouchers = std::make_shared<const std::vector<LedgerVoucher>>(withBalances(balance, reply));
     me->opening_ = balance;
@@ -128,6 +129,9 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
     me->refreshRows();
     me->finishRequest(token, false);
     Q_EMIT me->headerChanged();
+    // A year of a busy ledger is tens of thousands of objects: they are freed off the screen's thread, so
+    // the page draws without waiting for them.
+    QThreadPool::globalInstance()->start([spent = std::move(reply)]() mutable { spent.clear(); });
   } catch (const std::exception& e) {
     if (ScreenState::stillShown(self, token)) me->failRequest(token, UserMessages::friendly(&e, QStringLiteral("load this ledger")));
   }
