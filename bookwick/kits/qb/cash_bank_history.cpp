@@ -1,4 +1,4 @@
-#include "final/home/cash_bank/cash_bank_history.h"
+#include "kits/qb/cash_bank_history.h"
 
 #include "kits/report/onb_fmt.h"
 #include "kits/base/font_scale_notifier.h"

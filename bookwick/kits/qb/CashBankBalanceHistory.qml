@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.Final.Home.CashBank
+import Velmora.QbKit
 
 // Cash and bank balances by date: money held rising above the middle line, credit hanging below; a tap on
 // a pair opens its two exact amounts.
