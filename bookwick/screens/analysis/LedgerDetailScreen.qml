@@ -115,22 +115,21 @@ Item {
                 width: parent.width
                 height: Math.max(32, 20 * screen.s + 12)
                 color: AppColors.pillBg
-                WeightedRow {
-                    id: headCells
+                // Both heads are made with the page; opening a month only swaps which one shows.
+                component HeadCells: WeightedRow {
+                    id: cells
+                    property var labels: []
+                    property int rightFrom: 1
                     x: 12
                     width: parent.width - 24
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property bool stacked: screen.width < 600
-                    weights: viewState.monthOpen ? (stacked ? [3, 1] : [2, 3, 2, 2, 2, 2, 2]) : [4, 2, 3, 3, 4]
                     Repeater {
-                        model: viewState.monthOpen ? (headCells.stacked ? ["Date · Particulars", "Balance"]
-                                                                        : ["Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"])
-                                                   : ["Month", "Txns", "Debit", "Credit", "Closing"]
+                        model: cells.labels
                         delegate: VText {
                             required property int index
                             required property string modelData
-                            width: headCells.at(index)
-                            horizontalAlignment: (viewState.monthOpen ? index >= (headCells.stacked ? 1 : 4) : index >= 1) ? Text.AlignRight : Text.AlignLeft
+                            width: cells.at(index)
+                            horizontalAlignment: index >= cells.rightFrom ? Text.AlignRight : Text.AlignLeft
                             text: modelData
                             font.pixelSize: 11 * screen.s
                             font.weight: Font.Bold
@@ -138,6 +137,18 @@ Item {
                             elide: Text.ElideRight
                         }
                     }
+                }
+                HeadCells {
+                    visible: !viewState.monthOpen
+                    weights: [4, 2, 3, 3, 4]
+                    labels: ["Month", "Txns", "Debit", "Credit", "Closing"]
+                }
+                HeadCells {
+                    readonly property bool stacked: screen.width < 600
+                    visible: viewState.monthOpen
+                    weights: stacked ? [3, 1] : [2, 3, 2, 2, 2, 2, 2]
+                    labels: stacked ? ["Date · Particulars", "Balance"] : ["Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"]
+                    rightFrom: stacked ? 1 : 4
                 }
             }
 
