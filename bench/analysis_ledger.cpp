@@ -8,10 +8,11 @@
 // - the XML document and the workbook of the busiest ledger (goal: under 3 s each);
 // - the trial balance page with one line per ledger of the books against 10 lines (goal: at most twice).
 //
-// Last runs (large books, shared cores under load, 5 runs): the busiest ledger (26,013 vouchers) 129 to 151 ms
-// against 59 to 65 ms for 50 (ratio 2.2 to 2.4: not met); a month opened 35 to 57 ms (not met), back 6 to
-// 15 ms; XML 185 to 305 ms and workbook 314 to 440 ms (met); the trial balance as saved (10 lines) against
-// 10 lines: ratio 1.0 (met); drawn wide with one line per ledger (1,527): ratio 10 to 13.
+// Last run (large books, 5 runs, load average 13 to 18 on 15 shared cores): the busiest ledger (26,013
+// vouchers) 83.6 ms against 58.1 ms for 50 (ratio 1.44: met); a month opened 13.4 ms (state 3.0 ms), back
+// 3.2 ms (met; under a load of 22 to 25 the month took 16.5 ms, so the margin is thin); XML 188 ms and
+// workbook 300 ms (met); the trial balance as saved (10 lines) against 10 lines: ratio 0.99 (met); drawn
+// wide with one line per ledger (1,527): ratio 9.9.
 //
 //   bench_analysis_ledger   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include "core/clock.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
   s.buildWorkbook = &ledger_exports::buildWorkbook;
   registerAnalysisScreensWith(s);
 
-  std::vector<double> bigFrames, smallFrames, openMonth, backMonth, xml, workbook;
+  std::vector<double> bigFrames, smallFrames, openMonth, backMonth, openState, backState, xml, workbook;
   for (int run = 0; run < runs; ++run)
     for (const LedgerReplies* r : {&big, &small}) {
       answering = r;
@@ -169,9 +170,11 @@ int main(int argc, char** argv) {
       QElapsedTimer t;
       t.start();
       state->openMonth(month);
+      openState.push_back(double(t.nsecsElapsed()) / 1e6);
       openMonth.push_back(toFirstFrame(h.window(), t, [] { return true; }));
       t.restart();
       state->back();
+      backState.push_back(double(t.nsecsElapsed()) / 1e6);
       backMonth.push_back(toFirstFrame(h.window(), t, [] { return true; }));
       t.restart();
       const QString doc = ledger_exports::buildXml(state->exportInput());
@@ -237,8 +240,9 @@ int main(int argc, char** argv) {
   const double b = median(bigFrames), m = median(smallFrames);
   std::printf("ledger page, reply to first frame: %zu vouchers %.2f ms, %zu vouchers %.2f ms (ratio %.2f, goal <= 2): %s\n",
               big.count, b, small.count, m, b / m, b <= 2 * m ? "met" : "NOT met");
-  std::printf("open a month %.2f ms, back %.2f ms (goal < 16 each): %s\n", median(openMonth), median(backMonth),
-              median(openMonth) < 16 && median(backMonth) < 16 ? "met" : "NOT met");
+  std::printf("open a month %.2f ms, back %.2f ms (goal < 16 each): %s; of which the state's work %.2f ms and %.2f ms\n",
+              median(openMonth), median(backMonth), median(openMonth) < 16 && median(backMonth) < 16 ? "met" : "NOT met",
+              median(openState), median(backState));
   std::printf("XML %.1f ms, workbook %.1f ms (goal < 3000 each): %s\n", median(xml), median(workbook),
               median(xml) < 3000 && median(workbook) < 3000 ? "met" : "NOT met");
   const double all = median(allLines), ten = median(tenLines);

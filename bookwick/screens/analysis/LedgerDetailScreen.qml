@@ -115,22 +115,21 @@ Item {
                 width: parent.width
                 height: Math.max(32, 20 * screen.s + 12)
                 color: AppColors.pillBg
-                WeightedRow {
-                    id: headCells
+                // Both heads are made with the page; opening a month only swaps which one shows.
+                component HeadCells: WeightedRow {
+                    id: cells
+                    property var labels: []
+                    property int rightFrom: 1
                     x: 12
                     width: parent.width - 24
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property bool stacked: screen.width < 600
-                    weights: viewState.monthOpen ? (stacked ? [3, 1] : [2, 3, 2, 2, 2, 2, 2]) : [4, 2, 3, 3, 4]
                     Repeater {
-                        model: viewState.monthOpen ? (headCells.stacked ? ["Date · Particulars", "Balance"]
-                                                                        : ["Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"])
-                                                   : ["Month", "Txns", "Debit", "Credit", "Closing"]
+                        model: cells.labels
                         delegate: VText {
                             required property int index
                             required property string modelData
-                            width: headCells.at(index)
-                            horizontalAlignment: (viewState.monthOpen ? index >= (headCells.stacked ? 1 : 4) : index >= 1) ? Text.AlignRight : Text.AlignLeft
+                            width: cells.at(index)
+                            horizontalAlignment: index >= cells.rightFrom ? Text.AlignRight : Text.AlignLeft
                             text: modelData
                             font.pixelSize: 11 * screen.s
                             font.weight: Font.Bold
@@ -138,6 +137,18 @@ Item {
                             elide: Text.ElideRight
                         }
                     }
+                }
+                HeadCells {
+                    visible: !viewState.monthOpen
+                    weights: [4, 2, 3, 3, 4]
+                    labels: ["Month", "Txns", "Debit", "Credit", "Closing"]
+                }
+                HeadCells {
+                    readonly property bool stacked: screen.width < 600
+                    visible: viewState.monthOpen
+                    weights: stacked ? [3, 1] : [2, 3, 2, 2, 2, 2, 2]
+                    labels: stacked ? ["Date · Particulars", "Balance"] : ["Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"]
+                    rightFrom: stacked ? 1 : 4
                 }
             }
 
@@ -192,7 +203,40 @@ Item {
                 height: footer.y - y
                 clip: true
                 model: viewState.voucherRows
-                delegate: Rectangle {
+                // Row heights once for the page rather than from each row's texts.
+                readonly property real wideRowHeight: Math.max(40, 20 * screen.s + 18)
+                readonly property real phoneLineTwo: 8 + lineMetrics.height + 2
+                readonly property real phoneRowHeight: phoneLineTwo + smallMetrics.height + 8
+                FontMetrics { id: lineMetrics; font.family: "Inter"; font.pixelSize: 12 * screen.s }
+                FontMetrics { id: smallMetrics; font.family: "Inter"; font.pixelSize: 11 * screen.s }
+                // One tap handler, key handler and focus ring for the list rather than a pressable area in
+                // every row: a month can be thousands of vouchers, and each row is made as it scrolls in.
+                function openAt(row) { if (row) viewState.openVoucher(row.position) }
+                TapHandler { onTapped: (point) => vouchers.openAt(vouchers.itemAt(point.position.x + vouchers.contentX, point.position.y + vouchers.contentY)) }
+                activeFocusOnTab: count > 0
+                keyNavigationEnabled: true
+                highlightMoveDuration: 0
+                highlight: Rectangle {
+                    z: 2
+                    width: vouchers.width
+                    visible: AppFocus.fromKeyboard && vouchers.activeFocus
+                    color: "transparent"
+                    border.width: 2
+                    border.color: AppColors.focusRing
+                }
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        vouchers.openAt(vouchers.currentItem)
+                    }
+                }
+                // A row holds only the layout in use: the view changes its delegate when the page crosses 600.
+                delegate: screen.width < 600 ? phoneVoucher : wideVoucher
+            }
+
+            Component {
+                id: wideVoucher
+                Rectangle {
                     id: vRow
                     objectName: "ledgerVoucherRow"
                     required property int position
@@ -208,41 +252,52 @@ Item {
                     required property string balance
                     required property color balanceColor
                     required property bool tinted
-                    readonly property bool stacked: screen.width < 600
                     width: vouchers.width
-                    height: stacked ? lineTwo.y + lineTwo.implicitHeight + 8 : Math.max(40, 20 * screen.s + 18)
+                    height: vouchers.wideRowHeight
                     color: tinted ? AppColors.background : AppColors.surface
-                    WeightedRow {
-                        id: vcells
-                        visible: !vRow.stacked
-                        x: 12
-                        width: parent.width - 24
-                        anchors.verticalCenter: parent.verticalCenter
-                        weights: [2, 3, 2, 2, 2, 2, 2]
-                        VText { width: vcells.at(0); text: vRow.date; color: AppColors.mutedText; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
-                        Row {
-                            width: vcells.at(1)
-                            spacing: 4
-                            VText { objectName: "ledgerVoucherParticulars"; width: parent.width - (badgeText.visible ? badgeText.implicitWidth + 4 : 0); text: vRow.particulars; font.pixelSize: 12 * screen.s; elide: Text.ElideRight; maximumLineCount: 1 }
-                            VText { id: badgeText; objectName: "ledgerVoucherBadge"; visible: vRow.badge !== ""; text: vRow.badge; color: AppColors.mutedText; font.pixelSize: 11 * screen.s }
-                        }
-                        VText { width: vcells.at(2); horizontalAlignment: Text.AlignHCenter; text: vRow.voucherType; color: AppColors.infoFg; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
-                        VText { width: vcells.at(3); horizontalAlignment: Text.AlignHCenter; text: vRow.voucherNumber; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
-                        VText { width: vcells.at(4); horizontalAlignment: Text.AlignRight; text: vRow.debit; color: vRow.debitColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
-                        VText { width: vcells.at(5); horizontalAlignment: Text.AlignRight; text: vRow.credit; color: vRow.creditColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
-                        VText { objectName: "ledgerVoucherBalance"; width: vcells.at(6); horizontalAlignment: Text.AlignRight; text: vRow.balance; color: vRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
-                    }
-                    // On a phone: the date and particulars over the type, number and amount, the balance at the right.
-                    Item {
-                        visible: vRow.stacked
-                        anchors.fill: parent
-                        VText { id: lineOne; objectName: "ledgerVoucherParticulars"; x: 12; y: 8; width: parent.width - 24 - stackedBalance.implicitWidth - 8; text: vRow.date + "  " + vRow.particulars + (vRow.badge !== "" ? "  " + vRow.badge : ""); font.pixelSize: 12 * screen.s; elide: Text.ElideRight; maximumLineCount: 1 }
-                        VText { id: stackedBalance; anchors.right: parent.right; anchors.rightMargin: 12; y: 8; text: vRow.balance; color: vRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 12 * screen.s }
-                        VText { id: lineTwo; x: 12; y: lineOne.y + lineOne.implicitHeight + 2; width: parent.width - 24 - stackedAmount.implicitWidth - 8; text: vRow.voucherType + " · " + vRow.voucherNumber; color: AppColors.mutedText; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
-                        VText { id: stackedAmount; anchors.right: parent.right; anchors.rightMargin: 12; y: lineTwo.y; text: vRow.debit !== "-" ? vRow.debit : vRow.credit; color: vRow.debit !== "-" ? vRow.debitColor : vRow.creditColor; font.pixelSize: 11 * screen.s }
-                    }
+                    // Cells by the weights 2, 3, 2, 2, 2, 2, 2 of the head.
+                    readonly property real unit: (width - 24) / 15
+                    VText { x: 12; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; text: vRow.date; color: AppColors.mutedText; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
+                    VText { objectName: "ledgerVoucherParticulars"; x: 12 + vRow.unit * 2; width: vRow.unit * 3 - (badgeText.visible ? badgeText.implicitWidth + 4 : 0); anchors.verticalCenter: parent.verticalCenter; text: vRow.particulars; font.pixelSize: 12 * screen.s; elide: Text.ElideRight; maximumLineCount: 1 }
+                    VText { id: badgeText; objectName: "ledgerVoucherBadge"; visible: vRow.badge !== ""; x: 12 + vRow.unit * 5 - implicitWidth; anchors.verticalCenter: parent.verticalCenter; text: vRow.badge; color: AppColors.mutedText; font.pixelSize: 11 * screen.s }
+                    VText { x: 12 + vRow.unit * 5; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignHCenter; text: vRow.voucherType; color: AppColors.infoFg; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
+                    VText { x: 12 + vRow.unit * 7; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignHCenter; text: vRow.voucherNumber; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
+                    VText { x: 12 + vRow.unit * 9; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: vRow.debit; color: vRow.debitColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
+                    VText { x: 12 + vRow.unit * 11; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: vRow.credit; color: vRow.creditColor; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
+                    VText { objectName: "ledgerVoucherBalance"; x: 12 + vRow.unit * 13; width: vRow.unit * 2; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: vRow.balance; color: vRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 11 * screen.s; elide: Text.ElideLeft }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
-                    VTapArea { Accessible.name: vRow.particulars; onTapped: viewState.openVoucher(vRow.position) }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: particulars
+                    Accessible.onPressAction: viewState.openVoucher(position)
+                }
+            }
+
+            // On a phone: the date and particulars over the type, number and amount, the balance at the right.
+            Component {
+                id: phoneVoucher
+                Rectangle {
+                    id: pRow
+                    objectName: "ledgerVoucherRow"
+                    required property int position
+                    required property string particulars
+                    required property string headline
+                    required property string typeLine
+                    required property string amount
+                    required property color amountColor
+                    required property string balance
+                    required property color balanceColor
+                    required property bool tinted
+                    width: vouchers.width
+                    height: vouchers.phoneRowHeight
+                    color: tinted ? AppColors.background : AppColors.surface
+                    VText { objectName: "ledgerVoucherParticulars"; x: 12; y: 8; width: parent.width - 32 - stackedBalance.implicitWidth; text: pRow.headline; font.pixelSize: 12 * screen.s; elide: Text.ElideRight; maximumLineCount: 1 }
+                    VText { id: stackedBalance; objectName: "ledgerVoucherBalance"; x: parent.width - 12 - implicitWidth; y: 8; text: pRow.balance; color: pRow.balanceColor; font.weight: Font.Bold; font.pixelSize: 12 * screen.s }
+                    VText { x: 12; y: vouchers.phoneLineTwo; width: parent.width - 32 - stackedAmount.implicitWidth; text: pRow.typeLine; color: AppColors.mutedText; font.pixelSize: 11 * screen.s; elide: Text.ElideRight }
+                    VText { id: stackedAmount; x: parent.width - 12 - implicitWidth; y: vouchers.phoneLineTwo; text: pRow.amount; color: pRow.amountColor; font.pixelSize: 11 * screen.s }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: particulars
+                    Accessible.onPressAction: viewState.openVoucher(position)
                 }
             }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <nlohmann/json.hpp>
 
 using namespace ledger_figures;
@@ -67,6 +68,23 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
            {"creditColor", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? AnalysisLook::instance().ledgerGreen() : AnalysisLook::muted(); }},
            {"balance", [](const LedgerVoucherRow& r) { return formatBalance(r.voucher().balance); }},
            {"balanceColor", [](const LedgerVoucherRow& r) { return balanceColor(r.voucher().balance); }},
+           // The phone's two lines, put together here rather than by a binding in each row.
+           {"headline", [](const LedgerVoucherRow& r) {
+              const QString badge = particularsBadge(r.voucher());
+              return PeriodLabel::formatPeriodLabel(r.voucher().date.value_or(QString())) + QStringLiteral("  ") + particularsText(r.voucher()) +
+                     (badge.isEmpty() ? QString() : QStringLiteral("  ") + badge);
+            }},
+           {"typeLine", [](const LedgerVoucherRow& r) {
+              return r.voucher().voucherType.value_or(QStringLiteral("-")) + QStringLiteral(" · ") + r.voucher().voucherNumber.value_or(QStringLiteral("-"));
+            }},
+           {"amount", [](const LedgerVoucherRow& r) {
+              const LedgerVoucher& v = r.voucher();
+              return v.debit > 0 ? formatAmount(v.debit) : v.credit > 0 ? formatAmount(v.credit) : QStringLiteral("-");
+            }},
+           {"amountColor", [](const LedgerVoucherRow& r) {
+              const LedgerVoucher& v = r.voucher();
+              return v.debit > 0 ? AnalysisLook::instance().ledgerRed() : v.credit > 0 ? AnalysisLook::instance().ledgerGreen() : AnalysisLook::muted();
+            }},
            {"tinted", &LedgerVoucherRow::tinted}},
           [](const LedgerVoucherRow& r) { return r.key; }, this)) {
   setLogPrefix(QStringLiteral("[ANALYSIS] "));
@@ -102,7 +120,7 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
     const double balance = co_await std::move(opening);
     if (!ScreenState::stillShown(self, token)) co_return;
     auto reading = api.getLedgerVouchers(guid, ledger, from, to);
-    const QList<Json> reply = co_await std::move(reading);
+    QList<Json> reply = co_await std::move(reading);
     if (!ScreenState::stillShown(self, token)) co_return;
     auto vouchers = std::make_shared<const std::vector<LedgerVoucher>>(withBalances(balance, reply));
     me->opening_ = balance;
@@ -111,6 +129,9 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
     me->refreshRows();
     me->finishRequest(token, false);
     Q_EMIT me->headerChanged();
+    // A year of a busy ledger is tens of thousands of objects: they are freed off the screen's thread, so
+    // the page draws without waiting for them.
+    QThreadPool::globalInstance()->start([spent = std::move(reply)]() mutable { spent.clear(); });
   } catch (const std::exception& e) {
     if (ScreenState::stillShown(self, token)) me->failRequest(token, UserMessages::friendly(&e, QStringLiteral("load this ledger")));
   }
@@ -136,13 +157,15 @@ void LedgerDetailScreenState::refreshRows(bool months) {
     monthRows_->setRows(std::move(summary));
   }
   std::vector<LedgerVoucherRow> rows;
+  const std::vector<int> shown = visible(*vouchers_, month_);
   if (month_) {
     i = 0;
     const bool dark = AnalysisLook::dark();
-    for (int p : visible(*vouchers_, month_)) rows.push_back({QString::number(p), p, vouchers_, i++ % 2 == 1, dark});
+    rows.reserve(shown.size());
+    for (int p : shown) rows.push_back({QString::number(p), p, vouchers_, i++ % 2 == 1, dark});
   }
   voucherRows_->setRows(std::move(rows));
-  footer_ = ledger_figures::footer(*vouchers_, month_, opening_);
+  footer_ = ledger_figures::footer(*vouchers_, shown, month_.has_value(), opening_);
   Q_EMIT listChanged();
   Q_EMIT exportChanged();
 }

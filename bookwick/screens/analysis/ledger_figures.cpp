@@ -96,14 +96,17 @@ double closing(const std::vector<LedgerVoucher>& vouchers, double opening) {
 }
 
 Footer footer(const std::vector<LedgerVoucher>& vouchers, const std::optional<QString>& month, double opening) {
+  return footer(vouchers, visible(vouchers, month), month.has_value(), opening);
+}
+
+Footer footer(const std::vector<LedgerVoucher>& vouchers, const std::vector<int>& shown, bool monthOpen, double opening) {
   Footer f;
-  const std::vector<int> shown = visible(vouchers, month);
   for (int i : shown) {
     f.debit += vouchers[size_t(i)].debit;
     f.credit += vouchers[size_t(i)].credit;
   }
   f.balance = !shown.empty() ? vouchers[size_t(shown.back())].balance : closing(vouchers, opening);
-  f.count = month ? int(shown.size()) : int(vouchers.size());
+  f.count = monthOpen ? int(shown.size()) : int(vouchers.size());
   return f;
 }
 

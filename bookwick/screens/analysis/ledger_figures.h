@@ -54,6 +54,8 @@ struct Footer {
   bool operator==(const Footer&) const = default;
 };
 Footer footer(const std::vector<LedgerVoucher>& vouchers, const std::optional<QString>& month, double opening);
+// The same over the positions `visible` gave, so a month's vouchers are looked for once.
+Footer footer(const std::vector<LedgerVoucher>& vouchers, const std::vector<int>& shown, bool monthOpen, double opening);
 // After the last voucher, else the opening.
 double closing(const std::vector<LedgerVoucher>& vouchers, double opening);
 

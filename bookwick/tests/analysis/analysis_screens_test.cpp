@@ -542,6 +542,42 @@ TEST_F(AnalysisViews, GroupDetailCasesAndLedgerDetailCasesDrawn) {
   }
 }
 
+// The user's back goes through the navigator: with a month open it closes the month and the page stays;
+// the next back leaves the page for the one below.
+TEST_F(AnalysisViews, LedgerDetailCasesBackClosesTheMonthThroughTheNavigator) {
+  vouchers = Json::array({v("20240405", 300, 0, "g-1"), v("20240512", 20, 0, "g-2")});
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_ANALYSIS_TEST_DIR "/PageHost.qml")), {}, QSize(390, 844)));
+  Navigator& nav = Navigator::instance();
+  const QVariantMap range{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Trading & Co."_s},
+                          {u"fromDate"_s, u"20240401"_s}, {u"toDate"_s, u"20250331"_s}};
+  QVariantMap group = range, ledger = range;
+  group.insert(u"groupName"_s, u"Cash-in-Hand"_s);
+  ledger.insert(u"ledgerName"_s, u"Cash"_s);
+  nav.replaceAll(ScreenIds::groupDetail, group);
+  ASSERT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::groupDetail; }));
+  nav.open(ScreenIds::ledgerDetail, ledger);
+  ASSERT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::ledgerDetail; }));
+  auto* state = qobject_cast<LedgerDetailScreenState*>(nav.currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state && settled(*state));
+  state->openMonth(u"202404"_s);
+  ASSERT_TRUE(h.settleUntil([&] { return texts(h, u"ledgerVoucherParticulars"_s).size() == 1; }));
+  // A tap on the row opens its voucher.
+  QQuickItem* row = shown(h, u"ledgerVoucherParticulars"_s).front();
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(4, row->height() / 2)).toPoint());
+  EXPECT_TRUE(h.settleUntil([&] { return opened == QStringList{u"g-1"_s}; }));
+
+  EXPECT_TRUE(nav.back());
+  h.settleLayout();
+  EXPECT_EQ(nav.currentId(), ScreenIds::ledgerDetail);
+  EXPECT_FALSE(state->monthOpen());
+  EXPECT_EQ(texts(h, u"ledgerMonthName"_s).size(), 2);
+
+  EXPECT_TRUE(nav.back());
+  EXPECT_TRUE(h.settleUntil([&] { return nav.currentId() == ScreenIds::groupDetail; }));
+  EXPECT_EQ(nav.depth(), 1);
+}
+
 }  // namespace analysis_screens_test
 
 #include "analysis_screens_test.moc"
