@@ -46,7 +46,9 @@ Rectangle {
                     text: "PARTICULARS"
                     font: StatementLook.caps.font
                     color: StatementLook.blue
-                    elide: Text.ElideRight
+                    // Whole but smaller when the money columns leave it little room (a phone at a large text).
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 6
                 }
                 VText {
                     objectName: "statement-left-heading"
