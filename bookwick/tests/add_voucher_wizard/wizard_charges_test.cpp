@@ -318,7 +318,17 @@ TEST(ChargesTaxesCases, ChargeRowTextsFitAtEachSizeScaleAndTheme) {
     });
   };
   atEachLook(fill, QStringLiteral("wizardChargeRow"), QStringLiteral("add_voucher_wizard_charges"),
-             [](QmlHarness& h) { expectRowsFit(h, QStringLiteral("wizardChargeRow"), 2); });
+             [](QmlHarness& h) {
+               expectRowsFit(h, QStringLiteral("wizardChargeRow"), 2);
+               // The table's title and its caption side by side or one under the other, never on each other.
+               const auto heading = itemsNamed(h.window()->contentItem(), QStringLiteral("wizardChargesHeading"));
+               ASSERT_EQ(heading.size(), 1);
+               const auto texts = heading[0]->childItems();
+               ASSERT_EQ(texts.size(), 2);
+               const auto box = [](QQuickItem* t) { return t->mapRectToScene(QRectF(0, 0, t->implicitWidth(), t->implicitHeight())); };
+               EXPECT_FALSE(box(texts[0]).intersects(box(texts[1])));
+               EXPECT_TRUE(cutInRow(heading[0]).isEmpty()) << cutInRow(heading[0]).join(QLatin1Char('\n')).toStdString();
+             });
 }
 
 // The GST table's heading, rate rows and total keep every figure whole, within and across states, with

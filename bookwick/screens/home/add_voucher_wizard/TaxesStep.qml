@@ -144,10 +144,18 @@ Column {
                 width: left.width
                 spacing: 8
                 Item {
+                    objectName: "wizardChargesHeading"
+                    // The caption sits at the right of the title, or under it when both do not fit.
+                    readonly property bool oneLine: chargesTitle.implicitWidth + chargesCaption.implicitWidth + 16 <= width
                     width: parent.width
-                    height: chargesTitle.implicitHeight
+                    height: oneLine ? chargesTitle.implicitHeight : chargesCaption.y + chargesCaption.implicitHeight
                     VText { id: chargesTitle; text: "Additional charges & deductions"; font.pixelSize: 13 * taxes.s; font.weight: Font.DemiBold }
-                    VText { anchors.right: parent.right; text: "Freight, insurance, discount, TDS withheld"; color: AppColors.textSecondary; font.pixelSize: 11 * taxes.s }
+                    VText {
+                        id: chargesCaption
+                        x: parent.oneLine ? parent.width - implicitWidth : 0
+                        y: parent.oneLine ? 0 : chargesTitle.implicitHeight + 2
+                        text: "Freight, insurance, discount, TDS withheld"; color: AppColors.textSecondary; font.pixelSize: 11 * taxes.s
+                    }
                 }
                 Rectangle {
                     objectName: "wizardChargesTable"
