@@ -9,6 +9,7 @@
 #include "tests/support/qml_harness.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace wizard_charges_test {
@@ -241,7 +242,11 @@ QStringList cutInRow(QQuickItem* row) {
   return out;
 }
 
-TEST(ChargesTaxesCases, ChargeRowTextsFitAtEachSizeScaleAndTheme) {
+// Loads the whole wizard at each size, text scale and theme, fills the draft and lands on the taxes step, then
+// hands the page to `check`; `first` names the rows to bring into view for the screenshots, saved as
+// `shot`_<size>_<theme>_<scale> (on a phone also _row, the rows' right end, and _end, the page's).
+void atEachLook(const std::function<void(AddVoucherWizardScreenState&)>& fill, const QString& first,
+                const QString& shot, const std::function<void(QmlHarness&)>& check) {
   for (bool dark : {false, true})
     for (double scale : {1.0, 1.3})
       for (QSize size : {QSize(1280, 800), QSize(390, 844)}) {
@@ -260,39 +265,90 @@ TEST(ChargesTaxesCases, ChargeRowTextsFitAtEachSizeScaleAndTheme) {
         auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
         ASSERT_NE(state, nullptr);
         ASSERT_TRUE(h.settleUntil([&] { return state->ready(); }));
-        // One charge that adds and one that reduces: both captions and a Remove each.
-        state->editDraft([&](auto& d) {
-          d.items = {line(2, 100, 9, 18)};
-          d.charges = {voucher_draft::ChargeLine{}, voucher_draft::ChargeLine{}};
-          d.charges[0].ledger = ledgerNamed(*state, "Freight Collected");
-          d.charges[0].amount = 1250;
-          d.charges[1].ledger = ledgerNamed(*state, "Freight Collected");
-          d.charges[1].amount = 75;
-          d.charges[1].isDebit = true;
-          d.step = 3;
-        });
+        fill(*state);
+        state->editDraft([](auto& d) { d.step = 3; });
         h.settle();
-        const auto rows = itemsNamed(h.window()->contentItem(), QStringLiteral("wizardChargeRow"));
-        ASSERT_EQ(rows.size(), 2);
-        for (QQuickItem* row : rows) EXPECT_TRUE(cutInRow(row).isEmpty()) << cutInRow(row).join(QLatin1Char('\n')).toStdString();
+        check(h);
         // Brought into view, and on a phone its right end too, for a person to look at.
-        if (QObject* body = h.find(QStringLiteral("wizardBodyScroll"))) {
+        const auto rows = itemsNamed(h.window()->contentItem(), first);
+        if (QObject* body = h.find(QStringLiteral("wizardBodyScroll")); body && !rows.isEmpty()) {
           if (auto* flick = body->property("contentItem").value<QQuickItem*>()) {
             const QRectF r = rows[0]->mapRectToItem(flick->property("contentItem").value<QQuickItem*>(), QRectF(0, 0, 1, 1));
             flick->setProperty("contentY", std::max(0.0, std::min(r.top() - 100, flick->property("contentHeight").toReal() - flick->height())));
             h.settle();
           }
         }
-        EXPECT_FALSE(h.savePng("add_voucher_wizard_charges_" + tag).isEmpty());
+        EXPECT_FALSE(h.savePng(shot + "_" + tag).isEmpty());
         if (QObject* scroller = h.find(QStringLiteral("wizardScroller")); scroller && size.width() < 1100) {
+          if (!rows.isEmpty()) {
+            const QRectF r = rows[0]->mapRectToItem(scroller->property("contentItem").value<QQuickItem*>(),
+                                                    QRectF(0, 0, rows[0]->width(), 1));
+            scroller->setProperty("contentX", std::max(0.0, r.right() + 8 - size.width()));
+            h.settle();
+            EXPECT_FALSE(h.savePng(shot + "_" + tag + "_row").isEmpty());
+          }
           scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
           h.settle();
-          EXPECT_FALSE(h.savePng("add_voucher_wizard_charges_" + tag + "_end").isEmpty());
+          EXPECT_FALSE(h.savePng(shot + "_" + tag + "_end").isEmpty());
         }
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+void expectRowsFit(QmlHarness& h, const QString& name, qsizetype count) {
+  const auto rows = itemsNamed(h.window()->contentItem(), name);
+  ASSERT_EQ(rows.size(), count) << name.toStdString();
+  for (QQuickItem* row : rows)
+    EXPECT_TRUE(cutInRow(row).isEmpty()) << name.toStdString() << ":\n" << cutInRow(row).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ChargesTaxesCases, ChargeRowTextsFitAtEachSizeScaleAndTheme) {
+  // One charge that adds and one that reduces: both captions and a Remove each.
+  const auto fill = [](AddVoucherWizardScreenState& state) {
+    state.editDraft([&](auto& d) {
+      d.items = {line(2, 100, 9, 18)};
+      d.charges = {voucher_draft::ChargeLine{}, voucher_draft::ChargeLine{}};
+      d.charges[0].ledger = ledgerNamed(state, "Freight Collected");
+      d.charges[0].amount = 1250;
+      d.charges[1].ledger = ledgerNamed(state, "Freight Collected");
+      d.charges[1].amount = 75;
+      d.charges[1].isDebit = true;
+    });
+  };
+  atEachLook(fill, QStringLiteral("wizardChargeRow"), QStringLiteral("add_voucher_wizard_charges"),
+             [](QmlHarness& h) {
+               expectRowsFit(h, QStringLiteral("wizardChargeRow"), 2);
+               // The table's title and its caption side by side or one under the other, never on each other.
+               const auto heading = itemsNamed(h.window()->contentItem(), QStringLiteral("wizardChargesHeading"));
+               ASSERT_EQ(heading.size(), 1);
+               const auto texts = heading[0]->childItems();
+               ASSERT_EQ(texts.size(), 2);
+               const auto box = [](QQuickItem* t) { return t->mapRectToScene(QRectF(0, 0, t->implicitWidth(), t->implicitHeight())); };
+               EXPECT_FALSE(box(texts[0]).intersects(box(texts[1])));
+               EXPECT_TRUE(cutInRow(heading[0]).isEmpty()) << cutInRow(heading[0]).join(QLatin1Char('\n')).toStdString();
+             });
+}
+
+// The GST table's heading, rate rows and total keep every figure whole, within and across states, with
+// amounts of a real invoice (lakhs, a fractional rate).
+TEST(ChargesTaxesCases, GstTableTextsFitAtEachSizeScaleAndTheme) {
+  for (bool intra : {true, false}) {
+    SCOPED_TRACE(intra ? "intra-state" : "inter-state");
+    const auto fill = [intra](AddVoucherWizardScreenState& state) {
+      state.editDraft([&](auto& d) {
+        d.items = {line(12, 10416.67, 9, 18), line(3, 41666.5, 14, 28), line(40, 112.5, 0.125, 0.25)};
+        if (!intra) d.placeOfSupply = QStringLiteral("Goa");
+      });
+    };
+    atEachLook(fill, QStringLiteral("wizardGstHead"),
+               QStringLiteral("add_voucher_wizard_gst_") + (intra ? "intra" : "inter"), [](QmlHarness& h) {
+                 expectRowsFit(h, QStringLiteral("wizardGstHead"), 1);
+                 expectRowsFit(h, QStringLiteral("wizardGstRow"), 3);
+                 expectRowsFit(h, QStringLiteral("wizardGstTotal"), 1);
+               });
+  }
 }
 
 }  // namespace wizard_charges_test

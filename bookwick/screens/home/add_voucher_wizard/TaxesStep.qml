@@ -66,20 +66,38 @@ Column {
                     x: 1
                     y: 1
                     width: parent.width - 2
-                    readonly property real flex: width - (120 + 70 + 70 + 110 + 120) * taxes.k
-                    Rectangle {
-                        width: parent.width
-                        height: 32 * taxes.s
-                        color: AppColors.pillBg
-                        Row {
-                            anchors.fill: parent
-                            Cell { text: "Rate"; w: gstColumn.flex; head: true }
-                            Cell { text: "Taxable value"; w: 120 * taxes.k; head: true; alignRight: true }
-                            Cell { text: "CGST"; w: 70 * taxes.k; head: true; alignRight: true }
-                            Cell { text: "SGST"; w: 70 * taxes.k; head: true; alignRight: true }
-                            Cell { text: "IGST"; w: 110 * taxes.k; head: true; alignRight: true }
-                            Cell { text: "Line total"; w: 120 * taxes.k; head: true; alignRight: true }
+                    // The widest text of each column: heading, rate rows and total.
+                    readonly property var need: {
+                        const lines = [gstHead.needs, gstTotal.needs]
+                        for (let i = 0; i < gstRepeater.count; ++i) {
+                            const row = gstRepeater.itemAt(i)
+                            if (row) lines.push(row.needs)
                         }
+                        return [0, 1, 2, 3, 4, 5].map(c => Math.max(...lines.map(l => l[c])))
+                    }
+                    // The amount columns keep their usual widths while the rate has room, else shrink to their
+                    // texts; when even that leaves the rate too little, each row takes two lines: rate, taxable
+                    // value and line total above, CGST, SGST and IGST below them.
+                    readonly property var usual: [0, 120, 70, 70, 110, 120].map((u, c) => Math.max(u * taxes.k, need[c]))
+                    readonly property bool roomy: usual[1] + usual[2] + usual[3] + usual[4] + usual[5] + need[0] <= width
+                    readonly property bool stacked: need[1] + need[2] + need[3] + need[4] + need[5] + need[0] > width
+                    readonly property var fixed: roomy || stacked ? usual : need
+                    readonly property real midW: Math.max(fixed[1], fixed[3])
+                    readonly property real endW: Math.max(fixed[5], fixed[4])
+                    readonly property var ws: stacked ? [width - midW - endW, midW, width - midW - endW, midW, endW, endW]
+                                                      : [width - fixed[1] - fixed[2] - fixed[3] - fixed[4] - fixed[5],
+                                                         fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]]
+                    readonly property var xs: stacked ? [0, ws[0], 0, ws[0], ws[0] + ws[1], ws[0] + ws[1]]
+                                                      : [0, ws[0], ws[0] + ws[1], ws[0] + ws[1] + ws[2],
+                                                         ws[0] + ws[1] + ws[2] + ws[3], width - ws[5]]
+                    readonly property var below: stacked ? [false, false, true, true, true, false] : [false, false, false, false, false, false]
+                    GstLine {
+                        id: gstHead
+                        objectName: "wizardGstHead"
+                        texts: ["Rate", "Taxable value", "CGST", "SGST", "IGST", "Line total"]
+                        head: true
+                        lineH: (gstColumn.stacked ? 26 : 32) * taxes.s
+                        color: AppColors.pillBg
                     }
                     Rectangle {
                         visible: taxes.wizard.gstEmpty
@@ -96,8 +114,9 @@ Column {
                         }
                     }
                     Repeater {
+                        id: gstRepeater
                         model: taxes.wizard.gstRows
-                        delegate: Rectangle {
+                        delegate: GstLine {
                             objectName: "wizardGstRow"
                             required property string rateText
                             required property string taxableText
@@ -106,35 +125,16 @@ Column {
                             required property string igstText
                             required property string lineTotalText
                             required property bool odd
-                            width: gstColumn.width
-                            height: 36 * taxes.s
+                            texts: [rateText, taxableText, cgstText, sgstText, igstText, lineTotalText]
                             color: odd ? AppColors.background : AppColors.surface
-                            Row {
-                                anchors.fill: parent
-                                Cell { text: rateText; w: gstColumn.flex }
-                                Cell { text: taxableText; w: 120 * taxes.k; alignRight: true }
-                                Cell { text: cgstText; w: 70 * taxes.k; alignRight: true }
-                                Cell { text: sgstText; w: 70 * taxes.k; alignRight: true }
-                                Cell { text: igstText; w: 110 * taxes.k; alignRight: true }
-                                Cell { text: lineTotalText; w: 120 * taxes.k; alignRight: true }
-                            }
                         }
                     }
-                    Rectangle {
+                    GstLine {
+                        id: gstTotal
                         objectName: "wizardGstTotal"
-                        property var cells: taxes.wizard.gstTotalCells
-                        width: gstColumn.width
-                        height: 36 * taxes.s
+                        texts: taxes.wizard.gstTotalCells
+                        strong: true
                         color: AppColors.infoBg
-                        Row {
-                            anchors.fill: parent
-                            Cell { text: parent.parent.cells[0]; w: gstColumn.flex; strong: true }
-                            Cell { text: parent.parent.cells[1]; w: 120 * taxes.k; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[2]; w: 70 * taxes.k; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[3]; w: 70 * taxes.k; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[4]; w: 110 * taxes.k; alignRight: true; strong: true }
-                            Cell { text: parent.parent.cells[5]; w: 120 * taxes.k; alignRight: true; strong: true }
-                        }
                     }
                 }
             }
@@ -144,10 +144,18 @@ Column {
                 width: left.width
                 spacing: 8
                 Item {
+                    objectName: "wizardChargesHeading"
+                    // The caption sits at the right of the title, or under it when both do not fit.
+                    readonly property bool oneLine: chargesTitle.implicitWidth + chargesCaption.implicitWidth + 16 <= width
                     width: parent.width
-                    height: chargesTitle.implicitHeight
+                    height: oneLine ? chargesTitle.implicitHeight : chargesCaption.y + chargesCaption.implicitHeight
                     VText { id: chargesTitle; text: "Additional charges & deductions"; font.pixelSize: 13 * taxes.s; font.weight: Font.DemiBold }
-                    VText { anchors.right: parent.right; text: "Freight, insurance, discount, TDS withheld"; color: AppColors.textSecondary; font.pixelSize: 11 * taxes.s }
+                    VText {
+                        id: chargesCaption
+                        x: parent.oneLine ? parent.width - implicitWidth : 0
+                        y: parent.oneLine ? 0 : chargesTitle.implicitHeight + 2
+                        text: "Freight, insurance, discount, TDS withheld"; color: AppColors.textSecondary; font.pixelSize: 11 * taxes.s
+                    }
                 }
                 Rectangle {
                     objectName: "wizardChargesTable"
@@ -300,6 +308,38 @@ Column {
         }
     }
 
+    // A line of the GST table, its six cells placed by the table.
+    component GstLine: Rectangle {
+        id: gstLine
+        property var texts: []
+        property bool head: false
+        property bool strong: false
+        property real lineH: (gstColumn.stacked ? 28 : 36) * taxes.s
+        readonly property var needs: [c0.need, c1.need, c2.need, c3.need, c4.need, c5.need]
+        width: gstColumn.width
+        height: gstColumn.stacked ? 2 * lineH : lineH
+        GstCell { id: c0; line: gstLine; col: 0; alignRight: false }
+        GstCell { id: c1; line: gstLine; col: 1 }
+        GstCell { id: c2; line: gstLine; col: 2 }
+        GstCell { id: c3; line: gstLine; col: 3 }
+        GstCell { id: c4; line: gstLine; col: 4 }
+        GstCell { id: c5; line: gstLine; col: 5 }
+    }
+
+    // A cell of a GstLine, placed by the table's columns.
+    component GstCell: Cell {
+        property GstLine line
+        property int col
+        text: line.texts[col] ?? ""
+        head: line.head
+        strong: line.strong
+        alignRight: true
+        x: gstColumn.xs[col]
+        y: gstColumn.below[col] ? line.lineH : 0
+        w: gstColumn.ws[col]
+        height: line.lineH
+    }
+
     component Cell: Item {
         property alias text: label.text
         property real w
@@ -308,6 +348,7 @@ Column {
         property bool strong: false
         property bool wrap: false
         readonly property real textHeight: label.implicitHeight
+        readonly property real need: Math.ceil(label.implicitWidth) + 18
         property color tone: label.text === "—" || head ? AppColors.textSecondary : AppColors.textPrimary
         width: w
         height: parent ? parent.height : 0
