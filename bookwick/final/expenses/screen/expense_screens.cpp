@@ -1,0 +1,21 @@
+#include "final/expenses/screen/expense_screens.h"
+
+#include "final/expenses/screen/expense_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+void registerExpenseScreens(ExpenseScreenServices services) {
+  declareExpenseScreenIds();
+  // Each page is the one answer frame with its own kind.
+  const struct {
+    QString id, view, title;
+  } pages[] = {{ScreenIds::expenseHeadList, QStringLiteral("ExpenseHeadListScreen"), QStringLiteral("Expense heads")},
+               {ScreenIds::expenseMoneyWent, QStringLiteral("ExpenseMoneyWentScreen"), QStringLiteral("Where did my money go?")},
+               {ScreenIds::expenseMonthly, QStringLiteral("ExpenseMonthlyScreen"), QStringLiteral("Expenses by month")},
+               {ScreenIds::expenseMonth, QStringLiteral("ExpenseMonthPage"), QStringLiteral("Expense month")},
+               {ScreenIds::expenseHeadMonths, QStringLiteral("ExpenseHeadMonthsScreen"), QStringLiteral("One expense head")},
+               {ScreenIds::expenseHeadSeries, QStringLiteral("ExpenseHeadSeriesPage"), QStringLiteral("Expense head months")}};
+  for (const auto& p : pages)
+    ScreenRegistry::registerScreen(p.id, QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/") + p.view + QStringLiteral(".qml")),
+                                   p.title, ScreenRegistry::givingServices<ExpenseAnswerScreenState>(services));
+}
