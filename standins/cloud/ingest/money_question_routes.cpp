@@ -237,7 +237,41 @@ Json expenseQuestion(const std::string& id, const char* wording, const char* val
   q["basis_line"] = "Debit less credit on the ledgers under Direct and Indirect Expenses, cancelled and optional vouchers left out.";
   q["hero"]["value_field"] = valueField;
   q["list"]["title"] = "Heads";
+  q["states"]["no_entries"] = "No entries on this head in this period.";
   return q;
+}
+
+// Each named ledger's net line on each counting voucher of the range (a credit up), with the voucher's day.
+const char* const kByVoucherSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY 1, 2, 3";
+
+struct VoucherLine {
+  std::string ledger, voucher, day;
+  Paise paise = 0;  // a credit up
+};
+
+std::vector<VoucherLine> voucherLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                      const std::vector<Ledger>& ledgers) {
+  std::vector<VoucherLine> out;
+  if (ledgers.empty()) return out;
+  Json names = Json::array();
+  for (const Ledger& l : ledgers) names.push_back(l.name);
+  for (const TextRow& r : textRows(conn, kByVoucherSql, {company, from, to, names.dump()}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), std::strtoll(r[3].value_or("0").c_str(), nullptr, 10)});
+  return out;
+}
+
+// One month of the range: its own first and last day inside the range.
+std::pair<std::string, std::string> monthWindow(const std::string& month, const std::string& from, const std::string& to) {
+  const QDate first(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4, 2)), 1);
+  const std::string a = first.toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::string b = first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  return {std::max(a, from), std::min(b, to)};
 }
 
 // Each head's debit less credit over the range (a head with no line left out).
@@ -249,22 +283,6 @@ std::vector<Head> heads(const std::vector<Ledger>& ledgers, const std::map<std::
   std::vector<Head> out;
   for (const Ledger& l : ledgers)
     if (const auto it = lines.find(l.name); it != lines.end()) out.push_back({&l, -sumOf(it->second)});
-  return out;
-}
-
-Json monthsList(const std::map<std::string, Paise>& debitsUp, const std::string& from, const std::string& to,
-                std::int64_t& withEntries) {
-  Json out = Json::array();
-  withEntries = 0;
-  for (const std::string& m : monthsOf(from, to)) {
-    const auto it = debitsUp.find(m);
-    if (it == debitsUp.end()) {
-      out.push_back({{"month", m}, {"has_entries", false}});
-    } else {
-      ++withEntries;
-      out.push_back({{"month", m}, {"has_entries", true}, {"value", rupees(it->second)}});
-    }
-  }
   return out;
 }
 
@@ -574,35 +592,97 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
                   : mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
   if (variant == "expenses.monthly" || variant == "expenses.head_by_month") {
     std::vector<mr::Ledger> chosen = ledgers;
-    if (variant == "expenses.head_by_month") {
+    const bool one = variant == "expenses.head_by_month";
+    if (one) {
       const std::string guid = mr::textAt(selections, "ledger_guid");
       std::erase_if(chosen, [&](const mr::Ledger& l) { return l.guid != guid; });
       if (chosen.empty()) throw IngestRefusalError(400, "invalid_request", "ledger_guid names no expense head of this company");
       answer["expense_ledger_guid"] = guid;
+      answer["ledger_guid"] = guid;
       answer["name"] = chosen.front().name;
+      // The head's groups, from its primary group down to its own.
+      const books_model::Books books(conn, company);
+      Json path = Json::array();
+      for (const books_model::Link& g : books.chain(chosen.front().group))
+        if (g.inBooks) path.insert(path.begin(), g.name);
+      answer["group_path"] = std::move(path);
     }
-    std::map<std::string, mr::Paise> debits;
-    for (const auto& [name, months] : mr::byMonth(conn, company, from, to, chosen))
-      for (const auto& [m, p] : months) debits[m] -= p;
+    std::map<std::string, const mr::Ledger*> byName;
+    for (const mr::Ledger& l : chosen) byName[l.name] = &l;
+    struct MonthHead {
+      mr::Paise debit = 0;
+      std::set<std::string> vouchers;
+    };
+    std::map<std::string, std::map<std::string, MonthHead>> months;  // yyyyMM -> ledger -> net debit, vouchers
+    std::map<std::string, std::set<std::string>> monthVouchers;
+    std::map<std::string, mr::Paise> perVoucher;
+    std::set<std::string> vouchers;
+    mr::Paise yearEnd = 0;
+    for (const mr::VoucherLine& l : mr::voucherLines(conn, company, from, to, chosen)) {
+      const std::string m = l.day.substr(0, 6);
+      MonthHead& h = months[m][l.ledger];
+      h.debit -= l.paise;
+      h.vouchers.insert(l.voucher);
+      monthVouchers[m].insert(l.voucher);
+      perVoucher[l.voucher] -= l.paise;
+      vouchers.insert(l.voucher);
+      if (l.day.substr(4, 4) == "0331") yearEnd -= l.paise;
+    }
+    Json list = Json::array(), rows = Json::array();
     std::int64_t withEntries = 0;
-    answer["months"] = mr::monthsList(debits, from, to, withEntries);
-    // The same months as the screens list them.
-    Json rows = Json::array();
-    for (const Json& m : answer["months"])
-      if (m["has_entries"] == true)
-        rows.push_back({{"month", m["month"]}, {"name", mr::monthLabel(m["month"].get<std::string>())}, {"value", m["value"]},
-                        {"share_pct", 0.0}, {"drill_available", false}});
+    mr::Paise total = 0, highest = 0;
+    std::string highestMonth;
+    for (const std::string& m : mr::monthsOf(from, to)) {
+      const auto [mFrom, mTo] = mr::monthWindow(m, from, to);
+      const auto it = months.find(m);
+      mr::Paise value = 0;
+      Json heads = Json::array();
+      if (it != months.end()) {
+        std::vector<std::pair<std::string, const MonthHead*>> sorted;
+        for (const auto& [name, h] : it->second) sorted.emplace_back(name, &h);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second->debit > b.second->debit; });
+        for (const auto& [name, h] : sorted) {
+          value += h->debit;
+          heads.push_back({{"expense_ledger_guid", byName[name]->guid}, {"name", name}, {"value", mr::rupees(h->debit)},
+                           {"voucher_count", std::int64_t(h->vouchers.size())}});
+        }
+      }
+      const bool entries = it != months.end();
+      if (entries) {
+        ++withEntries;
+        if (highestMonth.empty() || value > highest) highest = value, highestMonth = m;
+        rows.push_back({{"month", m}, {"name", mr::monthLabel(m)}, {"value", mr::rupees(value)}, {"share_pct", 0.0},
+                        {"drill_available", false}});
+      }
+      total += value;
+      list.push_back({{"month", m}, {"has_entries", entries}, {"from_date", mFrom}, {"to_date", mTo}, {"value", mr::rupees(value)},
+                      {"head_count", std::int64_t(heads.size())},
+                      {"voucher_count", entries ? std::int64_t(monthVouchers[m].size()) : 0}, {"heads", std::move(heads)}});
+    }
+    answer["months"] = std::move(list);
     answer["rows"] = std::move(rows);
     answer["months_in_window"] = answer["months"].size();
     answer["months_with_entries"] = withEntries;
-    answer["total_value"] = mr::rupees(mr::sumOf(debits));
-    answer["data_state"] = withEntries > 0 ? "ready" : (variant == "expenses.head_by_month" ? "no_entries" : "zero");
+    answer["total_value"] = mr::rupees(total);
+    if (!highestMonth.empty()) answer["highest_month"] = {{"month", highestMonth}, {"value", mr::rupees(highest)}};
+    if (one) {
+      answer["voucher_count"] = std::int64_t(vouchers.size());
+      if (!perVoucher.empty()) {
+        mr::Paise largest = perVoucher.begin()->second;
+        for (const auto& [k, p] : perVoucher) largest = std::max(largest, p);
+        answer["largest_voucher_net_debit"] = mr::rupees(largest);
+      }
+      answer["year_end_net_debit"] = mr::rupees(yearEnd);
+    }
+    answer["data_state"] = withEntries > 0 ? "ready" : (one ? "no_entries" : "zero");
     return answer;
   }
   // The head lists: booked heads (a debit), heads in minus (a credit), income heads with a debit.
   const char* totalField = variant == "expenses.heads.top"        ? "total_heads_value"
                            : variant == "expenses.heads.in_minus" ? "total_minus_value"
                                                                   : "total_income_heads_in_debit_value";
+  std::map<std::string, std::set<std::string>> headVouchers;
+  for (const mr::VoucherLine& l : mr::voucherLines(conn, company, from, to, ledgers)) headVouchers[l.ledger].insert(l.voucher);
   std::vector<mr::Head> kept;
   for (const mr::Head& h : mr::heads(ledgers, mr::byMonth(conn, company, from, to, ledgers))) {
     const bool debit = h.value > 0;
@@ -616,11 +696,13 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
   Json rows = Json::array();
   for (const mr::Head& h : kept)
     rows.push_back({{"expense_ledger_guid", h.ledger->guid}, {"name", h.ledger->name}, {"group_name", h.ledger->group},
-                    {"value", mr::rupees(h.value)},
+                    {"value", mr::rupees(h.value)}, {"rank", std::int64_t(rows.size() + 1)},
+                    {"voucher_count", std::int64_t(headVouchers[h.ledger->name].size())},
                     {"share_pct", total != 0 ? std::round(double(h.value) / double(total) * 10000.0) / 100.0 : 0.0},
                     {"drill_available", false}});
   answer["data_state"] = kept.empty() ? "zero" : "ready";
   answer[totalField] = mr::rupees(total);
+  answer["head_count"] = std::int64_t(kept.size());
   answer["rows"] = std::move(rows);
   return answer;
 }
