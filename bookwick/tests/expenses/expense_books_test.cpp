@@ -4,10 +4,12 @@
 #include "final/expenses/expense_answer_loader.h"
 #include "final/expenses/expense_rules.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
+#include "final/expenses/screen/expense_drill_screen_state.h"
 #include "kits/qb/final_question_api.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace expense_books_test {
@@ -107,6 +109,58 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooks) {
   sb::Paise oneMonths = 0;
   for (const Json& m : one["months"]) oneMonths += paise(m["value"]);
   EXPECT_EQ(oneMonths, expense[head]);
+
+  // The head's counter-ledgers: they add up to the head's year; one tied row's vouchers are exactly those
+  // whose other side is that ledger alone.
+  const auto drill = [&](Json selections) {
+    FinalQuestionDrillRequest r;
+    r.companyGuid = company;
+    r.fromYmd = qs(from);
+    r.toYmd = qs(to);
+    r.questionId = u"expenses.heads.top"_s;
+    r.identity = qs(guidOf[head]);
+    r.selections = std::make_shared<const Json>(std::move(selections));
+    r.drillKind = u"row"_s;
+    return run(FinalQuestionApi::shared()->drill(std::move(r)));
+  };
+  const FinalQuestionDrillResult against = drill(Json{{"expense_view", "booked_against"}});
+  ASSERT_TRUE(against.answer());
+  EXPECT_NO_THROW(expenseCheckDrill(*against.answer(), false, company, qs(guidOf[head])));
+  sb::Paise againstSum = 0;
+  const Json* tied = nullptr;
+  for (const Json& r : (*against.answer())["rows"]) {
+    againstSum += paise(r["value"]);
+    if (!tied && r["tied"] == true) tied = &r;
+  }
+  EXPECT_EQ(againstSum, expense[head]);
+  EXPECT_EQ(paise((*against.answer())["hero"]["value"]), expense[head]);
+  ASSERT_TRUE(tied);
+  std::set<std::string> expectedVouchers;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    sb::Paise onHead = 0;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName == head) onHead += l.amount;
+    const sb::Paise debit = -onHead;
+    if (debit == 0) continue;
+    std::set<std::string> other;
+    std::map<std::string, sb::Paise> per;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName != head) per[l.ledgerName] += l.amount;
+    for (const auto& [name, p] : per)
+      if ((debit > 0 && p > 0) || (debit < 0 && p < 0)) other.insert(name);
+    if (other.size() == 1 && *other.begin() == (*tied)["name"].get<std::string>()) expectedVouchers.insert(v.guid);
+  }
+  const FinalQuestionDrillResult vouchers =
+      drill(Json{{"booked_against", (*tied)["booked_against_key"]}});
+  std::set<std::string> listed_;
+  sb::Paise voucherSum = 0;
+  for (const auto& r : vouchers.rows()) {
+    listed_.insert((*r)["voucher_guid"].get<std::string>());
+    voucherSum += paise((*r)["value"]);
+  }
+  EXPECT_EQ(listed_, expectedVouchers);
+  EXPECT_EQ(voucherSum, paise((*tied)["value"]));
 
   // Where the money went, and the dashboard's hero over the same call: the year's total.
   const Json went = answer("expenses.money_went", &expenseCheckMoneyWent, from, to);

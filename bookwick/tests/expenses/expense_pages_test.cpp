@@ -73,12 +73,14 @@ Json monthly() {
 // Answers each question with what the test put under its id; records every call.
 struct Script {
   std::map<std::string, Json> answers;  // by question id: the answer map (null: no map)
+  Json drill;                           // the reply of every drill call
   std::vector<Json> calls;
   bool failing = false;
   std::shared_ptr<FinalQuestionApi> api() {
-    return std::make_shared<FinalQuestionApi>(makeCallRoute([this](QString, Json params) -> QCoro::Task<Json> {
+    return std::make_shared<FinalQuestionApi>(makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       calls.push_back(params);
       if (failing) throw FormatError(u"bad"_s);
+      if (name == u"getFinalQuestionDrill") co_return Json(drill);
       const std::string id = params["questionId"];
       const auto it = answers.find(id);
       co_return Json{{"question", presentation(id)}, {"answer", it == answers.end() ? Json(nullptr) : it->second}};
@@ -431,6 +433,28 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                {"picker", ScreenIds::expenseHeadMonths, {}},
                {"head_series", ScreenIds::expenseHeadSeries, {{u"ledgerGuid"_s, u"rent"_s}, {u"headName"_s, u"SHOP RENT"_s}}},
                {"unavailable", ScreenIds::expenseHeadList, {{u"listId"_s, u"expenses.income_heads.in_debit"_s}}}};
+  const Json block{{"row_grain", "voucher"}, {"parent_identity_field", "booked_against_key"}, {"identity_bind", "identity"},
+                   {"voucher_value_field", "value"}, {"metadata_fields", {"voucher_type"}}, {"hero_value_field", "total"},
+                   {"hero_share_field", "share_pct"}, {"voucher_count_field", "voucher_count"},
+                   {"voucher_tap", "exact_voucher"}, {"exact_lines", true}};
+  const auto againstRow = [](const char* key, const char* name, double value, bool tied) {
+    Json r{{"booked_against_key", key}, {"name", name}, {"value", value}, {"tied", tied}, {"voucher_count", 2}};
+    if (tied) r["rank"] = 1, r["group_name"] = "Sundry Creditors";
+    else r["reasons"] = Json::array({Json{{"words", "Several counter-ledgers on one voucher"}}});
+    return r;
+  };
+  const Json headDrill{{"drill", block}, {"rows", Json::array()},
+                       {"answer", {{"company_guid", "co"}, {"expense_ledger_guid", "rent"}, {"data_state", "partial"}, {"ledger_count", 1},
+                                   {"hero", {{"value", 2500}, {"voucher_count", 3}, {"not_tied_value", 1500}}},
+                                   {"rows", Json::array({againstRow("l1", "SHARMA ESTATES PRIVATE LIMITED, ANDHERI EAST", 1000, true),
+                                                         againstRow("not_tied", "Not tied to one ledger", 1500, false)})}}}};
+  const Json groupDrill{{"drill", block}, {"rows", Json::array()},
+                        {"answer", {{"company_guid", "co"}, {"group_guid", "g1"}, {"data_state", "ready"},
+                                    {"hero", {{"value", 3000}, {"voucher_count", 4}}},
+                                    {"sections", Json::array({Json{{"section", "parties"}, {"title", "Parties"}, {"value", 1000},
+                                                                   {"rows", Json::array({againstRow("p1", "Sharma Estates", 1000, true)})}},
+                                                              Json{{"section", "cash_bank"}, {"title", "Cash and bank"}, {"value", 2000},
+                                                                   {"rows", Json::array({againstRow("c1", "Cash", 2000, true)})}}})}}}};
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
@@ -446,6 +470,26 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                      .arg(size.width())
                                      .arg(scale > 1 ? u"_x1.3"_s : QString()))
                            .isEmpty());
+        }
+        for (const bool group : {false, true}) {
+          script.drill = group ? groupDrill : headDrill;
+          root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, size);
+          Navigator::instance().open(group ? ScreenIds::expenseGroupParties : ScreenIds::expenseBookedAgainst,
+                                     {{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s},
+                                      {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
+                                      {u"api"_s, QVariant::fromValue(api)}, {u"questionId"_s, u"expenses.heads.top"_s},
+                                      {u"ledgerGuid"_s, u"rent"_s}, {u"groupGuid"_s, u"g1"_s},
+                                      {u"subjectName"_s, group ? u"INDIRECT EXPENSES"_s : u"SHOP RENT"_s},
+                                      {u"basisLine"_s, u"Net debit"_s}});
+          h.settleLayout();
+          h.settle(150);
+          EXPECT_TRUE(item(group ? u"expense-party-c1"_s : u"expense-against-l1"_s));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          h.savePng(QStringLiteral("expenses_%1_%2_%3%4")
+                        .arg(group ? u"group_parties"_s : u"booked_against"_s, dark ? u"dark"_s : u"light"_s)
+                        .arg(size.width())
+                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
         }
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }

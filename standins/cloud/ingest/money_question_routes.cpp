@@ -563,9 +563,251 @@ Json receiptSources(pg_conn* conn, const Json& request) {
 
 }  // namespace money_rows
 
+namespace mr = money_rows;
+
+namespace {
+
+// Every line of the counting vouchers of the range that touch one of the named ledgers (a credit up), with
+// the voucher's number, type and guid.
+const char* const kTouchingSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text, coalesce(v.row->>'voucher_number', ''),"
+    "  coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_guid', v.key)"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "  AND v.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
+    "   AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
+    " GROUP BY 1, 2, 3, 5, 6, 7";
+
+struct Touched {
+  std::string day, number, type, guid;
+  std::map<std::string, mr::Paise> lines;  // ledger -> net, a credit up
+};
+
+// One expense line's counter-ledger: tied when the other side of its voucher is one ledger.
+struct Against {
+  std::string key, name;
+  bool tied = false;
+  std::vector<std::string> reasons;
+};
+
+Json voucherBlock() {
+  return Json{{"row_grain", "voucher"},
+              {"parent_identity_field", "booked_against_key"},
+              {"identity_bind", "identity"},
+              {"parent_child_rule", "The vouchers add up to the row's figure."},
+              {"voucher_value_field", "value"},
+              {"metadata_fields", {"voucher_type"}},
+              {"hero_value_field", "total"},
+              {"hero_share_field", "share_pct"},
+              {"voucher_count_field", "voucher_count"},
+              {"voucher_tap", "exact_voucher"},
+              {"exact_lines", true}};
+}
+
+struct AgainstRow {
+  Against who;
+  mr::Paise value = 0;
+  std::set<std::string> vouchers;
+  std::string group, root;
+};
+
+// The rows a set of expense ledgers was booked against over the range, tied ones by counter-ledger and the
+// rest under one "not tied" row; also the vouchers behind each row.
+struct AgainstTally {
+  std::map<std::string, AgainstRow> rows;
+  std::map<std::string, std::vector<std::pair<const Touched*, mr::Paise>>> vouchersOf;
+  std::map<std::string, Touched> touched;
+  mr::Paise total = 0;
+  std::set<std::string> vouchers;
+};
+
+AgainstTally againstTally(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                          const std::vector<mr::Ledger>& heads) {
+  AgainstTally t;
+  std::set<std::string> names;
+  Json list = Json::array();
+  for (const mr::Ledger& l : heads) names.insert(l.name), list.push_back(l.name);
+  if (heads.empty()) return t;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kTouchingSql, {company, from, to, list.dump()})) {
+    Touched& v = t.touched[r[1].value_or("")];
+    v.day = r[2].value_or("");
+    v.number = r[4].value_or("");
+    v.type = r[5].value_or("");
+    v.guid = r[6].value_or("");
+    v.lines[r[0].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+  }
+  std::map<std::string, std::string> guidOf, parentOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                                             " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+    guidOf[r[0].value_or("")] = r[1].value_or(""), parentOf[r[0].value_or("")] = r[2].value_or("");
+  const books_model::Books books(conn, company);
+  for (const auto& [key, v] : t.touched) {
+    mr::Paise debit = 0;
+    for (const auto& [ledger, p] : v.lines)
+      if (names.count(ledger)) debit -= p;
+    if (debit == 0) continue;
+    // The other side: lines of the opposite sign on ledgers that are not among the heads.
+    std::vector<std::string> other;
+    for (const auto& [ledger, p] : v.lines)
+      if (!names.count(ledger) && ((debit > 0 && p > 0) || (debit < 0 && p < 0))) other.push_back(ledger);
+    Against a;
+    if (other.size() == 1) {
+      a.tied = true;
+      a.name = other.front();
+      a.key = guidOf[a.name].empty() ? a.name : guidOf[a.name];
+    } else {
+      a.key = "not_tied";
+      a.name = "Not tied to one ledger";
+      a.reasons.push_back(other.empty() ? "No counter-ledger on the voucher" : "Several counter-ledgers on one voucher");
+    }
+    AgainstRow& row = t.rows[a.key];
+    if (row.who.key.empty()) {
+      row.who = a;
+      if (a.tied) {
+        row.group = parentOf[a.name];
+        row.root = books.primaryGroup(parentOf[a.name]);
+      }
+    }
+    row.value += debit;
+    row.vouchers.insert(key);
+    t.vouchersOf[a.key].push_back({&v, debit});
+    t.total += debit;
+    t.vouchers.insert(key);
+  }
+  return t;
+}
+
+Json againstRowJson(const AgainstRow& r, std::int64_t rank) {
+  Json reasons = Json::array();
+  for (const std::string& w : r.who.reasons) reasons.push_back({{"words", w}});
+  Json row{{"booked_against_key", r.who.key}, {"name", r.who.name}, {"value", mr::rupees(r.value)}, {"tied", r.who.tied},
+           {"voucher_count", std::int64_t(r.vouchers.size())}, {"reasons", std::move(reasons)}};
+  if (r.who.tied) {
+    row["rank"] = rank;
+    row["group_name"] = r.group;
+    row["root_group"] = r.root;
+  }
+  return row;
+}
+
+std::vector<const AgainstRow*> sortedRows(const AgainstTally& t) {
+  std::vector<const AgainstRow*> out;
+  for (const auto& [k, r] : t.rows) out.push_back(&r);
+  std::stable_sort(out.begin(), out.end(), [](const AgainstRow* a, const AgainstRow* b) {
+    if (a->who.tied != b->who.tied) return a->who.tied;
+    return a->value > b->value;
+  });
+  return out;
+}
+
+// The vouchers behind one row, as the generic drill lists them.
+Json voucherRows(const AgainstTally& t, const std::string& key, mr::Paise& total) {
+  Json rows = Json::array();
+  total = 0;
+  const auto it = t.vouchersOf.find(key);
+  if (it == t.vouchersOf.end()) return rows;
+  std::vector<std::pair<const Touched*, mr::Paise>> vs = it->second;
+  std::stable_sort(vs.begin(), vs.end(), [](const auto& a, const auto& b) { return a.first->day < b.first->day; });
+  for (const auto& [v, p] : vs) {
+    rows.push_back({{"voucher_guid", v->guid}, {"voucher_number", v->number}, {"date", v->day}, {"voucher_type", v->type},
+                    {"booked_against_key", key}, {"value", mr::rupees(p)}});
+    total += p;
+  }
+  return rows;
+}
+
+}  // namespace
+
 namespace cloud_standin {
 
-namespace mr = money_rows;
+Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
+                  const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections) {
+  mr::checkPeriod(company, from, to);
+  std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const std::string group = mr::textAt(selections, "expense_group"), view = mr::textAt(selections, "expense_view");
+  const std::string against = mr::textAt(selections, "booked_against");
+  Json echo = selections;
+  echo["company_guid"] = company;
+  echo["from_date"] = from;
+  echo["to_date"] = to;
+  Json answer{{"company_guid", company}, {"data_state", "ready"}, {"selections", echo}};
+  if (question == "expenses.money_went" && drillKind == "hero" && !group.empty()) {
+    // The heads of the group: those whose own group is the group asked for.
+    std::map<std::string, std::string> groupGuid;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
+                                                               " WHERE company_guid = $1 AND tbl = 'groups'", {company}))
+      groupGuid[r[0].value_or("")] = r[1].value_or("");
+    std::erase_if(heads, [&](const mr::Ledger& l) { return (groupGuid[l.group].empty() ? l.group : groupGuid[l.group]) != group; });
+    answer["group_guid"] = group;
+  } else if (drillKind == "row" && (view == "booked_against" || !against.empty())) {
+    std::erase_if(heads, [&](const mr::Ledger& l) { return l.guid != identity; });
+    if (heads.empty()) throw IngestRefusalError(400, "invalid_request", "identity names no expense head of this company");
+    answer["expense_ledger_guid"] = identity;
+  } else {
+    return Json{{"drill", voucherBlock()}, {"unavailable_reason", "This answer offers no drill."}};
+  }
+  const AgainstTally t = againstTally(conn, company, from, to, heads);
+  Json reply{{"drill", voucherBlock()}, {"hero", {{"measure", "value"}}}};
+  if (!against.empty()) {
+    // The vouchers behind one row.
+    mr::Paise total = 0;
+    reply["rows"] = voucherRows(t, against, total);
+    answer["total"] = mr::rupees(total);
+    answer["share_pct"] = t.total ? std::round(10000.0 * double(total) / double(t.total)) / 100.0 : 0.0;
+    answer["voucher_count"] = reply["rows"].size();
+    answer["hero"] = {{"value", mr::rupees(total)}, {"voucher_count", reply["rows"].size()}};
+    reply["answer"] = std::move(answer);
+    return reply;
+  }
+  mr::Paise notTied = 0;
+  std::int64_t tiedCount = 0;
+  Json rows = Json::array();
+  std::map<std::string, Json> sections;
+  std::map<std::string, mr::Paise> sectionValue;
+  for (const AgainstRow* r : sortedRows(t)) {
+    if (r->who.tied) ++tiedCount;
+    else notTied += r->value;
+    Json row = againstRowJson(*r, tiedCount);
+    const std::string section = !r->who.tied ? "not_tied"
+                                : (r->root == "Sundry Creditors" || r->root == "Sundry Debtors" ||
+                                   r->group == "Sundry Creditors" || r->group == "Sundry Debtors")
+                                    ? "parties"
+                                : (r->root == "Cash-in-Hand" || r->root == "Bank Accounts" || r->root == "Bank OD A/c" ||
+                                   r->group == "Cash-in-Hand" || r->group == "Bank Accounts" || r->group == "Bank OD A/c")
+                                    ? "cash_bank"
+                                    : "other";
+    sectionValue[section] += r->value;
+    if (!sections.count(section)) sections[section] = Json::array();
+    sections[section].push_back(row);
+    rows.push_back(std::move(row));
+  }
+  answer["hero"] = {{"value", mr::rupees(t.total)}, {"voucher_count", std::int64_t(t.vouchers.size())},
+                    {"not_tied_value", mr::rupees(notTied)}};
+  answer["total"] = mr::rupees(t.total);
+  answer["voucher_count"] = std::int64_t(t.vouchers.size());
+  if (answer.contains("group_guid")) {
+    Json list = Json::array();
+    const std::pair<const char*, const char*> order[] = {
+        {"parties", "Parties"}, {"cash_bank", "Cash and bank"}, {"other", "Other ledgers"}, {"not_tied", "Not tied to one ledger"}};
+    for (const auto& [key, title] : order)
+      if (sections.count(key))
+        list.push_back({{"section", key}, {"title", title}, {"value", mr::rupees(sectionValue[key])}, {"rows", sections[key]}});
+    answer["sections"] = std::move(list);
+  } else {
+    answer["rows"] = std::move(rows);
+    answer["ledger_count"] = tiedCount;
+  }
+  reply["answer"] = std::move(answer);
+  reply["rows"] = Json::array();
+  return reply;
+}
+
+}  // namespace cloud_standin
+
+namespace cloud_standin {
+
 
 Json incomeQuestion(pg_conn* conn, const Json& request) { return mr::incomeAnswer(conn, request); }
 

@@ -2,6 +2,7 @@
 
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/expenses/screen/expense_drill_screen_state.h"
 #include "kits/base/screen_registry.h"
 
 void registerExpenseScreens(ExpenseScreenServices services) {
@@ -18,4 +19,12 @@ void registerExpenseScreens(ExpenseScreenServices services) {
   for (const auto& p : pages)
     ScreenRegistry::registerScreen(p.id, QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/") + p.view + QStringLiteral(".qml")),
                                    p.title, ScreenRegistry::givingServices<ExpenseAnswerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expenseBookedAgainst,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseBookedAgainstPage.qml")),
+                                 QStringLiteral("Booked against"),
+                                 ScreenRegistry::givingServices<ExpenseDrillScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expenseGroupParties,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseGroupPartiesPage.qml")),
+                                 QStringLiteral("Expense group parties"),
+                                 ScreenRegistry::givingServices<ExpenseDrillScreenState>(services));
 }
