@@ -4,6 +4,7 @@
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "final/expenses/screen/expense_screens.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
@@ -74,6 +75,7 @@ Json monthly() {
 struct Script {
   std::map<std::string, Json> answers;  // by question id: the answer map (null: no map)
   Json drill;                           // the reply of every drill call
+  Json directory;                       // the question list
   std::vector<Json> calls;
   bool failing = false;
   std::shared_ptr<FinalQuestionApi> api() {
@@ -81,6 +83,7 @@ struct Script {
       calls.push_back(params);
       if (failing) throw FormatError(u"bad"_s);
       if (name == u"getFinalQuestionDrill") co_return Json(drill);
+      if (name == u"getFinalQuestions") co_return Json{{"directory", directory}};
       const std::string id = params["questionId"];
       const auto it = answers.find(id);
       co_return Json{{"question", presentation(id)}, {"answer", it == answers.end() ? Json(nullptr) : it->second}};
@@ -470,6 +473,33 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                      .arg(size.width())
                                      .arg(scale > 1 ? u"_x1.3"_s : QString()))
                            .isEmpty());
+        }
+        script.directory = Json{{"title", "All"}, {"sections", Json::array()},
+                                {"questions", Json::array({Json{{"id", "expenses.money_went"}, {"wording", "Where did my money go?"},
+                                                                {"family", "Expenses"}, {"basis_line", "b"}},
+                                                           Json{{"id", "expenses.movement"}, {"wording", "How did expenses move?"},
+                                                                {"family", "Expenses"}, {"basis_line", "b"}},
+                                                           Json{{"id", "expenses.monthly"}, {"wording", "How much was spent each month?"},
+                                                                {"family", "Expenses"}, {"basis_line", "b"}},
+                                                           Json{{"id", "ledger.expense.snapshot"}, {"wording", "One expense ledger"},
+                                                                {"family", "Expenses"}, {"basis_line", "b"},
+                                                                {"state", "built_not_verified"}}})}};
+        for (const char* company : {"co", ""}) {
+          root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, size);
+          Navigator::instance().open(ScreenIds::expensesDashboard,
+                                     {{u"companyGuid"_s, QString::fromLatin1(company)}, {u"companyName"_s, u"Acme Traders"_s},
+                                      {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
+                                      {u"api"_s, QVariant::fromValue(api)}});
+          h.settleLayout();
+          h.settle(150);
+          EXPECT_TRUE(item(u"expense-door-expenses.money_went"_s));
+          EXPECT_TRUE(item(u"expense-door-ledger.expense.snapshot"_s));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          h.savePng(QStringLiteral("expenses_dashboard%1_%2_%3%4")
+                        .arg(*company ? QString() : u"_other"_s, dark ? u"dark"_s : u"light"_s)
+                        .arg(size.width())
+                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
         }
         for (const bool group : {false, true}) {
           script.drill = group ? groupDrill : headDrill;

@@ -7,6 +7,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/final_question_open.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -60,6 +61,9 @@ QString countOrDash(const Json* v) { return v && v->is_number() ? OnbFmt::count(
 ExpenseScreenServices ExpenseScreenServices::defaults() {
   ExpenseScreenServices s;
   s.open = [](QString id, QVariantMap properties) { Navigator::instance().open(id, properties); };
+  s.openQuestion = [](FinalQuestionOpen open) {
+    launchAndLog(openFinalQuestionThroughDoor(std::move(open)), u"[EXPENSES] "_s);
+  };
   return s;
 }
 

@@ -14,9 +14,13 @@
 #include <functional>
 #include <memory>
 
+struct FinalQuestionOpen;
+
 struct ExpenseScreenServices {
   // Opens a page by screen id with its properties.
   std::function<void(QString screenId, QVariantMap properties)> open;
+  // Opens one question of the directory through the question router.
+  std::function<void(FinalQuestionOpen open)> openQuestion;
   static ExpenseScreenServices defaults();
 };
 

@@ -3,6 +3,8 @@
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/expenses/screen/expense_drill_screen_state.h"
+#include "final/expenses/screen/expenses_dashboard_screen_state.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
 void registerExpenseScreens(ExpenseScreenServices services) {
@@ -23,6 +25,10 @@ void registerExpenseScreens(ExpenseScreenServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseBookedAgainstPage.qml")),
                                  QStringLiteral("Booked against"),
                                  ScreenRegistry::givingServices<ExpenseDrillScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expensesDashboard,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/FinalExpensesDashboardScreen.qml")),
+                                 QStringLiteral("Expenses"),
+                                 ScreenRegistry::givingServices<FinalExpensesDashboardScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::expenseGroupParties,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseGroupPartiesPage.qml")),
                                  QStringLiteral("Expense group parties"),
