@@ -4,6 +4,8 @@
 #include "core/errors.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
 #include "final/expenses/screen/expenses_dashboard_screen_state.h"
+#include "final/expenses/screen/home_expenses_card_state.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/final_question_open.h"
 #include "tests/support/qt_print.h"
@@ -205,3 +207,124 @@ TEST(DashboardAndCardCases, ASlowFirstListNeverOverwritesARetry) {
 }
 
 }  // namespace expense_dashboard_test
+
+namespace expense_card_test {
+
+using expense_dashboard_test::question;
+
+Json cardAnswer(int n, Json values = Json()) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back({{"expense_ledger_guid", "h" + std::to_string(i)}, {"name", "HEAD " + std::to_string(i)},
+                    {"value", values.is_array() ? values[i] : Json(1000 - i)}, {"drill_available", false}});
+  return Json{{"company_guid", "co"}, {"data_state", "ready"}, {"total_heads_value", 1}, {"rows", rows}};
+}
+
+struct Card {
+  Json answer = cardAnswer(7);
+  std::vector<Json> calls;
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  std::shared_ptr<const FinalQuestionApi> api = std::make_shared<FinalQuestionApi>(makeCallRoute([this](QString, Json p) -> QCoro::Task<Json> {
+    calls.push_back(p);
+    co_return Json{{"question", question()}, {"answer", answer}};
+  }));
+  std::unique_ptr<HomeExpensesCardState> make() {
+    auto s = std::make_unique<HomeExpensesCardState>();
+    s->setQuestions(api);
+    s->setServices({[this](QString id, QVariantMap p) { opened.push_back({id, p}); }, {}});
+    return s;
+  }
+  static void settle(HomeExpensesCardState* s) {
+    QElapsedTimer t;
+    t.start();
+    do QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (s->body() == HomeExpensesCardState::Body::Loading && t.elapsed() < 5000);
+  }
+};
+
+TEST(DashboardAndCardCases, TheCardShowsThreeMoreATap) {
+  Card c;
+  auto s = c.make();
+  s->setInputs(u"co"_s, u"Acme"_s, u"20240401"_s, u"20250331"_s);
+  EXPECT_EQ(s->subtitle(), u"01-Apr-2024 to 31-Mar-2025 · As booked"_s) << "also while loading";
+  Card::settle(s.get());
+  EXPECT_EQ(c.calls.back()["questionId"], "expenses.heads.top");
+  ASSERT_EQ(s->rowList().size(), 3u);
+  EXPECT_TRUE(s->moreShown() && !s->lessShown());
+  s->loadMore();
+  EXPECT_EQ(s->rowList().size(), 6u);
+  EXPECT_TRUE(s->moreShown() && s->lessShown());
+  s->loadMore();
+  EXPECT_EQ(s->rowList().size(), 7u);
+  EXPECT_TRUE(!s->moreShown() && s->lessShown());
+  s->showTopThree();
+  EXPECT_EQ(s->rowList().size(), 3u);
+  EXPECT_EQ(s->rowList()[0].name, u"Head 0"_s);
+  EXPECT_EQ(s->rowList()[0].key, u"home-expense-h0"_s);
+  EXPECT_EQ(s->rowList()[0].barKey, u"home-expense-bar-h0"_s);
+
+  // The same inputs read nothing; a new period reads again from three.
+  s->loadMore();
+  const size_t calls = c.calls.size();
+  s->setInputs(u"co"_s, u"Acme"_s, u"20240401"_s, u"20250331"_s);
+  EXPECT_EQ(c.calls.size(), calls);
+  EXPECT_EQ(s->rowList().size(), 6u);
+  s->setInputs(u"co"_s, u"Acme"_s, u"20240701"_s, u"20250331"_s);
+  Card::settle(s.get());
+  EXPECT_EQ(c.calls.size(), calls + 1);
+  EXPECT_EQ(s->shownCount(), 3);
+  s->explore();
+  ASSERT_EQ(c.opened.size(), 1u);
+  EXPECT_EQ(c.opened[0].second.value(u"fromYmd"_s), u"20240701"_s);
+}
+
+TEST(DashboardAndCardCases, TheCardsAmountsButtonsAndStates) {
+  const struct {
+    int rows;
+    bool more;
+  } counts[] = {{3, false}, {4, true}};
+  for (const auto& n : counts) {
+    Card c;
+    c.answer = cardAnswer(n.rows);
+    auto s = c.make();
+    s->setInputs(u"co"_s, u"Acme"_s, u"20240401"_s, u"20250331"_s);
+    Card::settle(s.get());
+    EXPECT_EQ(s->moreShown(), n.more) << n.rows;
+    EXPECT_FALSE(s->lessShown()) << n.rows;
+  }
+  Card c;
+  c.answer = cardAnswer(3, Json::array({0.4, -1500, 0}));
+  auto s = c.make();
+  s->setInputs(u"co"_s, u"Acme"_s, u"20240401"_s, u"20250331"_s);
+  Card::settle(s.get());
+  ASSERT_EQ(s->rowList().size(), 3u);
+  EXPECT_EQ(s->rowList()[0].amount, homeExpenseAmount(0.4));
+  EXPECT_TRUE(s->rowList()[0].amount.contains(u"0.40"_s)) << s->rowList()[0].amount.toStdString();
+  EXPECT_TRUE(s->rowList()[1].amount.startsWith(u'-')) << s->rowList()[1].amount.toStdString();
+  EXPECT_TRUE(s->rowList()[1].negative);
+  EXPECT_DOUBLE_EQ(s->rowList()[1].fraction, 1) << "the bar on 1500";
+  EXPECT_EQ(s->rowList()[2].amount, OnbFmt::compact(0.0));
+
+  Json partial = cardAnswer(3);
+  partial["data_state"] = "partial";
+  c.answer = partial;
+  s->retry();
+  Card::settle(s.get());
+  EXPECT_EQ(s->body(), HomeExpensesCardState::Body::Partial);
+  EXPECT_TRUE(s->rowList().empty());
+  EXPECT_EQ(s->message(), u"Some entries could not be read."_s);
+
+  Json bad = cardAnswer(3);
+  bad["rows"][1]["expense_ledger_guid"] = "";
+  c.answer = bad;
+  s->retry();
+  Card::settle(s.get());
+  EXPECT_EQ(s->body(), HomeExpensesCardState::Body::Failed);
+  EXPECT_EQ(s->message(), u"Expenses could not be read."_s);
+  c.answer = nullptr;
+  s->retry();
+  Card::settle(s.get());
+  EXPECT_EQ(s->message(), u"Expenses are unavailable for this period."_s);
+}
+
+}  // namespace expense_card_test

@@ -4,6 +4,7 @@
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "final/expenses/screen/expense_screens.h"
+#include "final/expenses/screen/home_expenses_card_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
@@ -498,6 +499,30 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           h.savePng(QStringLiteral("expenses_dashboard%1_%2_%3%4")
                         .arg(*company ? QString() : u"_other"_s, dark ? u"dark"_s : u"light"_s)
+                        .arg(size.width())
+                        .arg(scale > 1 ? u"_x1.3"_s : QString()));
+        }
+        // The home card: rows with both buttons, then one in minus, then partial.
+        for (const char* what : {"rows", "minus", "partial"}) {
+          root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/CardHost.qml")), {}, size);
+          ASSERT_TRUE(root);
+          QObject* card = h.find(u"home-expenses-co-0"_s);
+          ASSERT_TRUE(card);
+          auto* cs = qobject_cast<HomeExpensesCardState*>(card->property("cardState").value<QObject*>());
+          ASSERT_TRUE(cs);
+          Json top = headList(7);
+          if (std::string(what) == "minus") top["rows"][1]["value"] = -1500, top["rows"][2]["value"] = 0.4;
+          if (std::string(what) == "partial") top["data_state"] = "partial";
+          script.answers["expenses.heads.top"] = top;
+          cs->setQuestions(api);
+          cs->setInputs(u"co"_s, u"Acme Traders"_s, u"20240401"_s, u"20250330"_s);
+          if (std::string(what) == "rows") cs->loadMore();
+          h.settleLayout();
+          h.settle(150);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+          h.savePng(QStringLiteral("expenses_card_%1_%2_%3%4")
+                        .arg(QLatin1String(what), dark ? u"dark"_s : u"light"_s)
                         .arg(size.width())
                         .arg(scale > 1 ? u"_x1.3"_s : QString()));
         }
