@@ -48,7 +48,7 @@ Json sampleQuestionRegistry() {
                                      "Taxable value of the customer's item lines, net of credit notes.",
                                      {{"state", "built_verified"},
                                       {"subject",
-                                       {{"kind", "customer"}, {"identity_bind", "customer_guid"}, {"identity_field", "ledger_guid"},
+                                       {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
                                         {"label_field", "name"}, {"selection_required", true}}}});
   const Json itemSales = listing("sales.items.top", "Which items sold the most?", "Sales by item",
                                  "Item lines of sales vouchers in the period.",

@@ -24,6 +24,7 @@ Rectangle {
     focus: true
 
     AiAskScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
 
     function reopen() { viewState.open(companyGuid, companyName, fromYmd || fromDate, toYmd || toDate, scopeId) }
     onCompanyGuidChanged: if (completed) reopen()

@@ -82,6 +82,9 @@ struct AiAskScreenServices {
   // The model call the engine gets; none: the server's model over the question client. An empty function
   // is a device without a model key.
   std::optional<ai_ask::AiAskModelSend> modelSend;
+  // The translation call the cards' texts go through when a question was asked in another language; none:
+  // the server's over the question client.
+  std::optional<ai_ask::AiAskTranslateSend> translateSend;
   // The engine's ask; none: the engine's own (a test scripts the outcomes here).
   std::function<QCoro::Task<ai_ask::AiAskTurn>(ai_ask::AiAskEngine& engine, QString text,
                                                std::optional<QString> alreadyAsked,
@@ -95,11 +98,12 @@ struct AiAskScreenServices {
   std::function<QCoro::Task<compose::ComposedAnswer>(compose::ComposePlan, compose::ComposeRunArgs)> runPlan;
 
   // The sheet of candidate names (kind, typed name, candidates at 0.6 or more); none when it closed without a
-  // choice. None set: no sheet is shown, as if it were closed.
+  // choice. None set: the app's sheet over the screen's dialog host.
   std::function<QCoro::Task<std::optional<AiAskNameChoice>>(QString kind, QString name,
                                                             QList<ai_ask::AiAskNameScore> candidates)>
       askWhichName;
-  // The full-page picker of the kind's names; none when the user left it. None set: nothing is picked.
+  // The full-page picker of the kind's names; none when the user left it. None set: the question bank's
+  // picker through its door (nothing is picked in a program without the bank).
   std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(AiAskPickRequest)> pick;
   // The period picker; none: the app's picker through the screen's dialog host.
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> pickPeriod;

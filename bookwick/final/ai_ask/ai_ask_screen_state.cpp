@@ -1,5 +1,8 @@
 #include "final/ai_ask/ai_ask_screen_state.h"
 
+#include "final/ai_ask/ai_ask_name_sheet.h"
+#include "kits/qb/question_entity_pick.h"
+
 #include "ai_ask/ai_ask_decoder.h"
 #include "ai_ask/ai_ask_doors.h"
 #include "ai_ask/ai_ask_language.h"
@@ -9,6 +12,7 @@
 #include "ai_ask/ai_ask_saved.h"
 #include "ai_ask/ai_ask_scopes.h"
 #include "ai_ask/ai_ask_starters.h"
+#include "ai_ask/ai_ask_translate.h"
 #include "ai_ask/ai_ask_why.h"
 #include "ai_ask/compose/compose_name_kind.h"
 #include "ai_ask/compose/compose_period.h"
@@ -291,6 +295,14 @@ bool AiAskScreenState::current(const QPointer<AiAskScreenState>& self, int epoch
 CallRoutePtr AiAskScreenState::rpc() const {
   auto api = services_.api ? services_.api : FinalQuestionApi::shared();
   return api->customerRoute();
+}
+
+QObject* AiAskScreenState::translator() {
+  if (!translator_)
+    translator_ = new AiAskTranslator(services_.translateSend ? *services_.translateSend
+                                                              : aiAskServerTranslateSend(namedCall()),
+                                      this);
+  return translator_;
 }
 
 AiAskNamedCall AiAskScreenState::namedCall() const {
@@ -1007,10 +1019,9 @@ QCoro::Task<void> AiAskScreenState::open(TurnPtr turn, AiAskOpen decision, QStri
     const QString section = QString::fromLatin1(k->section);
     std::optional<FinalHomeSearchRow> row;
     const auto pickRow = [&](bool nothingClose) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
-      if (!services_.pick) co_return std::nullopt;
       AiAskPickRequest request{neededKind, neededName, nothingClose, std::nullopt};
       if (nothingClose) request.notice = aiAskNothingCloseNotice(kindWord(neededKind), neededName);
-      auto job = services_.pick(request);
+      auto job = pickName(request);
       co_return co_await std::move(job);
     };
     const auto pickedLine = [&](const std::optional<FinalHomeSearchRow>& r) {
@@ -1051,10 +1062,8 @@ QCoro::Task<void> AiAskScreenState::open(TurnPtr turn, AiAskOpen decision, QStri
           for (int i = 0; i < candidates.size() && i < 6; ++i)
             shown << QStringLiteral("%1 %2 (%3)").arg(candidates[i].row.label)
                          .arg(candidates[i].score, 0, 'f', 2).arg(candidates[i].reason);
-          if (services_.askWhichName) {
-            auto sheet = services_.askWhichName(neededKind, neededName, candidates);
-            choice = co_await std::move(sheet);
-          }
+          auto sheet = askWhichName(neededKind, neededName, candidates);
+          choice = co_await std::move(sheet);
           trace->add(QStringLiteral("options"), shown.join(QStringLiteral(" | ")));
           if (!isCurrent()) co_return;
         }
@@ -1266,8 +1275,10 @@ QCoro::Task<void> AiAskScreenState::runPlan(TurnPtr turn, ComposePlan planIn, bo
     auto job = aiAskResolveName(search, kind, name, guid, wording);
     AiAskName resolved = co_await std::move(job);
     if (!self2 || self2->epoch_ != epoch || !self2->isShown()) co_return R{};
-    if (resolved.needsChoice || !resolved.chosen || resolved.chosen->companyGuid != guid) co_return R{};
-    co_return R{compose::ComposeEntity(compose::ComposeEntityFields{kind, resolved.chosen->entityGuid, resolved.chosen->label})};
+    auto settle = self2->settleName(std::move(resolved), kind, name, epoch);
+    const std::optional<FinalHomeSearchRow> row = co_await std::move(settle);
+    if (!self2 || self2->epoch_ != epoch || !self2->isShown() || !row || row->companyGuid != guid) co_return R{};
+    co_return R{compose::ComposeEntity(compose::ComposeEntityFields{kind, row->entityGuid, row->label})};
   };
   ComposedAnswer answer = ComposedAnswer::refused(plan, QStringLiteral("it could not be worked out just now"));
   try {
@@ -1295,6 +1306,57 @@ QCoro::Task<void> AiAskScreenState::runPlan(TurnPtr turn, ComposePlan planIn, bo
     co_await std::move(r);
     if (self) toBottom();
   }
+}
+
+QCoro::Task<std::optional<AiAskNameChoice>> AiAskScreenState::askWhichName(QString kind, QString name,
+                                                                           QList<AiAskNameScore> candidates) {
+  if (services_.askWhichName) {
+    auto sheet = services_.askWhichName(kind, name, candidates);
+    co_return co_await std::move(sheet);
+  }
+  auto sheet = showAiAskNameSheet(dialogs(), kindWord(kind), name, candidates);
+  co_return co_await std::move(sheet);
+}
+
+QCoro::Task<std::optional<FinalHomeSearchRow>> AiAskScreenState::pickName(AiAskPickRequest request) {
+  if (services_.pick) {
+    auto job = services_.pick(request);
+    co_return co_await std::move(job);
+  }
+  const KindInfo* k = kindInfo(request.kind);
+  if (!k) co_return std::nullopt;
+  QuestionEntityPickerInputs in;
+  in.kind = QString::fromLatin1(k->section);
+  in.notice = request.notice.value_or(QString());
+  in.api = services_.api ? services_.api : FinalQuestionApi::shared();
+  in.scope = searchScope();
+  in.initialQuery = request.name;
+  in.flags.customersOnly = k->customersOnly;
+  auto job = openQuestionEntityPickerThroughDoor(std::move(in));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<FinalHomeSearchRow>> AiAskScreenState::settleName(AiAskName resolved, QString kind,
+                                                                            QString name, int epoch) {
+  if (!resolved.needsChoice) co_return resolved.chosen;
+  QPointer<AiAskScreenState> self(this);
+  QList<AiAskNameScore> candidates;
+  for (const AiAskNameScore& sc : resolved.scores)
+    if (sc.score >= 0.6) candidates << sc;
+  std::optional<AiAskNameChoice> choice;
+  if (!candidates.isEmpty()) {
+    auto sheet = askWhichName(kind, name, candidates);
+    choice = co_await std::move(sheet);
+    if (!current(self, epoch)) co_return std::nullopt;
+  }
+  if (choice && choice->row) co_return choice->row;
+  if (!candidates.isEmpty() && !(choice && choice->search)) co_return std::nullopt;
+  AiAskPickRequest request{kind, name, candidates.isEmpty(), std::nullopt};
+  if (request.nothingClose) request.notice = aiAskNothingCloseNotice(kindWord(kind), name);
+  auto job = pickName(request);
+  std::optional<FinalHomeSearchRow> row = co_await std::move(job);
+  if (!current(self, epoch)) co_return std::nullopt;
+  co_return row;
 }
 
 QCoro::Task<void> AiAskScreenState::openSource(compose::ComposeStepRun run) {
@@ -1823,6 +1885,17 @@ QVariantMap AiAskScreenState::cardOf(const Turn& t) const {
   if (!t.outcome) return {{QStringLiteral("kind"), QStringLiteral("bubble")}};
   QVariantMap card = replyCard(t);
   card.insert(QStringLiteral("language"), t.language.value_or(QString()));
+  // The names the translator leaves as they are: the decision's, the chosen ones, those read as others.
+  QStringList names;
+  const AiAskOpen* o = t.opened ? &*t.opened : (t.outcome->open ? &*t.outcome->open : nullptr);
+  if (o)
+    for (const auto& [k, v] : o->names) names << v;
+  for (const std::optional<QString>* n : {&t.preselect.ledgerName, &t.preselect.groupName, &t.preselect.customerName,
+                                          &t.preselect.itemName, &t.preselect.godownName, &t.preselect.voucherLabel})
+    if (*n && !(*n)->isEmpty()) names << **n;
+  names << t.readAsNames;
+  names.removeDuplicates();
+  card.insert(QStringLiteral("names"), names);
   return card;
 }
 

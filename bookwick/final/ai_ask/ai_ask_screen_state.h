@@ -65,6 +65,8 @@ class AiAskScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* intro READ introModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* sheet READ sheetModel CONSTANT)
   Q_PROPERTY(int scrollRequests READ scrollRequests NOTIFY scrollRequested)
+  // The screen's one translator, made at first use: what the turn cards' language scopes translate with.
+  Q_PROPERTY(QObject* translator READ translator CONSTANT)
 
  public:
   enum class Body { Loading, Failed, NeedsUpdate, ScreenMissing, Intro, Turns, Unavailable };
@@ -114,6 +116,9 @@ class AiAskScreenState : public ScreenState {
   const std::vector<AiAskTurnRow>& turnRows() const { return turns_->rows(); }
   const std::vector<AiAskListRow>& introRows() const { return intro_->rows(); }
   const std::vector<AiAskListRow>& stripRows() const { return strip_->rows(); }
+  QObject* translator();
+  // The typing suggestions the strip shows now (none while hidden), what a question asked goes with.
+  QList<ai_ask::AiAskSuggestion> visibleSuggestions() const;
   const std::vector<AiAskListRow>& sheetRows() const { return sheet_->rows(); }
   bool engineBuilt() const { return engine_ != nullptr; }
   const ai_ask::AiAskEngine* engine() const { return engine_.get(); }
@@ -175,6 +180,14 @@ class AiAskScreenState : public ScreenState {
   QCoro::Task<std::optional<ai_ask::AiAskClarifyOption>> onlyKindThatHolds(ai_ask::AiAskClarify clarify);
   QCoro::Task<double> bestNameScore(QString kind, QString name);
   QCoro::Task<ai_ask::AiAskSearchReply> defaultSearch(QString section, QString text);
+  // The name sheet and the full picker: the services' when set, else the app's.
+  QCoro::Task<std::optional<AiAskNameChoice>> askWhichName(QString kind, QString name,
+                                                           QList<ai_ask::AiAskNameScore> candidates);
+  QCoro::Task<std::optional<FinalHomeSearchRow>> pickName(AiAskPickRequest request);
+  // A typed name of the table's kind as the user settles it: the one match, else the sheet's or the
+  // picker's row; none when nothing was chosen or the screen moved on.
+  QCoro::Task<std::optional<FinalHomeSearchRow>> settleName(ai_ask::AiAskName resolved, QString kind, QString name,
+                                                            int epoch);
   QCoro::Task<void> remember(ai_ask::AiAskSavedQuestion question);
   QCoro::Task<void> choose(QString question, ai_ask::AiAskClarifyOption option);
   QCoro::Task<void> openSource(compose::ComposeStepRun run);
@@ -192,7 +205,6 @@ class AiAskScreenState : public ScreenState {
   qint64 nowMs() const;
   TurnPtr addTurn(const QString& wording);
   TurnPtr turnByKey(int key) const;
-  QList<ai_ask::AiAskSuggestion> visibleSuggestions() const;
   bool isFavourite(const ai_ask::AiAskSavedQuestion& question) const;
   ai_ask::AiAskSavedQuestion here(const ai_ask::AiAskSavedQuestion& question) const;
   void redrawTurns();
@@ -215,6 +227,7 @@ class AiAskScreenState : public ScreenState {
   std::unique_ptr<ai_ask::AiAskSuggester> suggester_;
   std::unique_ptr<ai_ask::AiAskSuggester> allSuggester_;
   std::unique_ptr<ai_ask::AiAskSavedStore> ownStore_;
+  QPointer<QObject> translator_;
   std::unique_ptr<struct AiAskScreenData> d_;
   int epoch_ = 0;
   quint64 loadSerial_ = 0;

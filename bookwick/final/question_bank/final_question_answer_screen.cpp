@@ -355,7 +355,11 @@ QCoro::Task<FinalQuestionAnswerScreenState::SubjectLabelOutcome> FinalQuestionAn
   if (!value || (value->is_string() && value->get_ref<const std::string&>().empty())) co_return SubjectLabelOutcome{};
   const QString keyText = json::textForm(*value);
   if (key == keyText && label) co_return SubjectLabelOutcome{label, key};
-  const Json wanted = *value;
+  Json wanted = *value;
+  // An opener's preselected customer comes as "customer:<guid>"; the rows know him by the bare GUID.
+  if (kind == u"customer" && bind == u"counterparty_key" && value->is_string() &&
+      value->get_ref<const std::string&>().rfind("customer:", 0) == 0)
+    wanted = value->get_ref<const std::string&>().substr(9);
   try {
     auto fetch = subjectRows();
     const std::vector<Json> rows = co_await std::move(fetch);

@@ -12,6 +12,7 @@ void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestion
                                  FinalQuestionBankServices bank) {
   declareQuestionBankScreenIds();
   setFinalQuestionDoor([](FinalQuestionOpen open) { return openFinalQuestion(std::move(open)); });
+  setQuestionEntityPickerDoor([](QuestionEntityPickerInputs in) { return openQuestionEntityPicker(std::move(in)); });
   ScreenRegistry::registerScreen(ScreenIds::finalQuestionAnswer,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml")),
                                  QStringLiteral("Answer"),

@@ -9,6 +9,7 @@
 #include "final_records/final_home_search.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/qb/question_entity_pick.h"
 
 #include <QMetaType>
 #include <QString>
@@ -22,34 +23,6 @@
 
 class FinalQuestionApi;
 class QTimer;
-
-struct QuestionEntityPickerFlags {
-  bool customersOnly = false;
-  bool suppliersOnly = false;
-  bool loansOnly = false;
-  bool dutiesTaxOnly = false;
-  bool advancesOnly = false;
-  bool investmentsOnly = false;
-  bool depositsOnly = false;
-  bool fixedAssetsOnly = false;
-  bool capitalOnly = false;
-  bool expensesOnly = false;
-  bool salesOnly = false;
-  bool purchaseOnly = false;
-  bool incomeOnly = false;
-};
-
-struct QuestionEntityPickerInputs {
-  QString kind;  // "ledger", "group", "stock_group", "godown", "item" or "voucher"
-  QString notice;
-  bool dividedRows = false;
-  std::shared_ptr<const FinalQuestionApi> api;  // its customer call carries both server calls
-  HomeSearchScope scope;
-  QString initialQuery;
-  QuestionEntityPickerFlags flags;
-};
-Q_DECLARE_METATYPE(QuestionEntityPickerInputs)
-Q_DECLARE_METATYPE(FinalHomeSearchRow)
 
 namespace question_entity_picker {
 inline constexpr int kDebounceMs = 300;

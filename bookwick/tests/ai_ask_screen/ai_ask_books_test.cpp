@@ -14,6 +14,10 @@
 #include "final/ai_ask/ai_ask_screens.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/search/ai_ask_search_screen_ids.h"
+#include "final/question_bank/final_question_answer_screen.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/question_bank_screens.h"
+#include "kits/qb/qb_widgets.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "screens/shell/shell_screen_ids.h"
@@ -60,7 +64,7 @@ class ChatOverBooks : public api_test::ApiFixture {
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
     routes.ingest->store = store.get();
     cloud_standin::wireRoutes(standin, routes,
-                              {"workspaces", "ingest", "sales_dashboard", "question_answers", "llm_vevoru"});
+                              {"workspaces", "ingest", "final_masters", "sales_dashboard", "question_answers", "llm_vevoru"});
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();
@@ -333,6 +337,72 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooksWhenTheMenuDeclines) {
   ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::aiAskSearch; }, 30000));
   EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("question")).toString(), words);
   EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("companyGuid")).toString(), company);
+}
+
+// A ready answer that needs a customer, the customer typed by name: the name is found by the stand-in's search
+// over the synced masters and the answer page opens for him, its hero his item sales in the books.
+TEST_F(ChatOverBooks, AskedQuestionsMatchBooksForACustomerTypedByName) {
+  syncFromTally();
+  const sb::Books& b = books();
+  std::string first = "99999999", last;
+  std::map<std::string, std::int64_t> itemSales;  // by party name: sales item lines less credit notes
+  for (const auto& v : b.vouchers) {
+    first = std::min(first, v.date);
+    last = std::max(last, v.date);
+    if (v.isCancelled || v.isOptional || v.isDeleted) continue;
+    const std::string root = sales_books_figures::rootOf(b, v.voucherType);
+    if (root != "Sales" && root != "Credit Note") continue;
+    for (const auto& line : v.stockLines)
+      itemSales[v.partyLedgerName] += root == "Credit Note" ? -std::llabs(line.amount) : std::llabs(line.amount);
+  }
+  // The busiest customer whose name is plain letters and is no part of another ledger's name, so one row
+  // matches it.
+  std::string customer;
+  for (const auto& [name, paise] : itemSales) {
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) { return c > 0 && c < 127; });
+    const bool alone = std::none_of(b.ledgers.begin(), b.ledgers.end(), [&](const sb::Ledger& l) {
+      return l.name != name && QString::fromStdString(l.name).contains(QString::fromStdString(name), Qt::CaseInsensitive);
+    });
+    if (plain && alone && paise > 0 && (customer.empty() || paise > itemSales[customer])) customer = name;
+  }
+  ASSERT_FALSE(customer.empty());
+  std::string customerGuid;
+  for (const auto& l : b.ledgers)
+    if (l.name == customer) customerGuid = l.guid;
+
+  registerQuestionBankScreens();
+  AiAskScreenServices services;
+  services.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
+  services.prefs = &prefs;
+  const QString from = qs(first), to = qs(last), typed = qs(customer).toLower();
+  services.ask = [from, to, typed](AiAskEngine& engine, QString, std::optional<QString>,
+                                   QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
+    AiAskTurn t;
+    for (const FinalQuestionListing& l : engine.fields().menu)
+      if (l.id() == u"sales.customer.items") {
+        t.kind = AiAskTurnKind::open;
+        t.open = AiAskOpen{l, from, to, false, {{QStringLiteral("customer"), typed}}, {}, {}, {}, {}, {}, {}};
+      }
+    co_return t;
+  };
+  registerAiAskScreens(services);
+  AiAskScreenState* chat = openChat(from, to);
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(chat->engineBuilt()) << chat->bodyText().toStdString();
+  chat->setInputText(QStringLiteral("What did %1 buy?").arg(typed));
+  chat->send();
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::finalQuestionAnswer; }, 30000));
+  QObject* page = Navigator::instance().currentPage();
+  auto* answer = page ? qobject_cast<FinalQuestionAnswerScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  ASSERT_TRUE(answer);
+  ASSERT_TRUE(h.settleUntil([&] { return answer->hero().value(QStringLiteral("exact")).isValid(); }, 30000))
+      << answer->hero().value(QStringLiteral("figure")).toString().toStdString() << " body " << int(answer->body());
+  EXPECT_EQ(answer->hero().value(QStringLiteral("exact")).toString(), QbMoney::exact(double(itemSales[customer]) / 100.0));
+  EXPECT_EQ(answer->selections().value("counterparty_key", std::string()), "customer:" + customerGuid);
+  EXPECT_EQ(answer->subjectButtonText(), qs(customer)) << "the answer is labelled with his name";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+  Navigator::instance().back();
+  EXPECT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::assistant; }));
 }
 
 }  // namespace ai_ask_books_test

@@ -3,7 +3,10 @@
 #include "core/async.h"
 #include "ai_ask/compose/compose_answer.h"
 #include "core/errors.h"
+#include "final/ai_ask/ai_ask_name_sheet.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
+#include "kits/qb/question_entity_pick.h"
+#include "tests/support/scripted_dialogs.h"
 #include "final/ai_ask/ai_ask_screens.h"
 #include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
 #include "kits/base/navigator.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -30,6 +34,7 @@
 #include <qcoro/qcorosignal.h>
 
 using namespace ai_ask;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -415,6 +420,46 @@ TEST(AskFlowCases, ShownSuggestionsGoOnlyWithTheFieldsOwnText) {
   EXPECT_EQ(chat.shownCounts, (QList<int>{visible, 0, 0}));
 }
 
+// A refusal is answered by the closing stock's own question only when exactly one shown suggestion scores
+// exactly 1.0 and it is that question; suggestions the user hid go along with nothing.
+TEST(AskFlowCases, TheClosingStockRescueNeedsExactlyOneExactScore) {
+  struct Case {
+    const char* what;
+    const char* stockId;
+    const char* typed;
+    bool hidden;
+    const char* opened;  // "" when the refusal stands
+  };
+  const std::vector<Case> cases = {
+      {"the closing stock", "stock.headline.v1", "What is my closing stock?", false, "stock.headline.v1"},
+      {"an item's closing", "stock.item_closing.v1", "What is my closing stock?", false, "stock.item_closing.v1"},
+      {"hidden by Escape", "stock.headline.v1", "What is my closing stock?", true, ""},
+      {"the exact one is not stock", "stock.headline.v1", "Sales by month", false, ""},
+  };
+  for (const Case& c : cases) {
+    Chat chat;
+    chat.menus[0] = {{"directory",
+                      {{"title", "Root"},
+                       {"questions", Json::array()},
+                       {"sections", Json::array({{{"title", "Stock"},
+                                                  {"questions", Json::array({question(c.stockId, "What is my closing stock?"),
+                                                                             question("sales.month", "Sales by month")})},
+                                                  {"sections", Json::array()}}})}}},
+                     {"ai_askable", {c.stockId, "sales.month"}}};
+    chat.outcomes.push_back(outcome(AiAskTurnKind::declined, std::nullopt, QStringLiteral("No ready answer.")));
+    chat.start();
+    ASSERT_TRUE(chat.ready()) << c.what;
+    chat.state.setInputText(QString::fromUtf8(c.typed));
+    const QList<AiAskSuggestion> shown = chat.state.visibleSuggestions();
+    ASSERT_EQ(std::count_if(shown.begin(), shown.end(), [](const AiAskSuggestion& sg) { return sg.score == 1.0; }), 1)
+        << c.what;
+    if (c.hidden) chat.state.key(Qt::Key_Escape);
+    chat.askAndSettle(QString::fromUtf8(c.typed));
+    EXPECT_EQ(chat.opened, std::string(c.opened).empty() ? QStringList() : QStringList{QString::fromUtf8(c.opened)}) << c.what;
+    EXPECT_EQ(chat.card().value("kind").toString() == u"open", !std::string(c.opened).empty()) << c.what;
+  }
+}
+
 // ---- opening a ready answer ----
 
 TEST(PlansAndNames, NamesOfOtherKindsBecomeNotes) {
@@ -494,6 +539,111 @@ TEST(PlansAndNames, ANameIsChosenFromTheSheetOrThePicker) {
       EXPECT_EQ(chat.lastOpen->pre.customerGuid, sheets.first().first().row.entityGuid);
     }
   }
+}
+
+// Without a sheet or picker of its own, the chat asks through the page's dialog host and the bank's picker
+// door: a tapped candidate, "None of these, search" opening the picker, a sheet closed without a choice.
+TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
+  struct Case {
+    const char* name;
+    std::optional<int> sheetAnswer;  // none: no sheet is expected
+    bool pickerAsked;
+    const char* chosen;  // the customer guid the answer page gets, "" for none
+  };
+  const std::vector<Case> cases = {
+      {"Vardo", 1, false, "g2"},
+      {"Vardo", AiAskNameSheetState::kSearch, true, "picked"},
+      {"Vardo", AiAskNameSheetState::kClosed, false, ""},
+      {"Zzyzx", std::nullopt, true, "picked"},
+  };
+  QList<QuestionEntityPickerInputs> picks;
+  setQuestionEntityPickerDoor([&](QuestionEntityPickerInputs in) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+    picks << in;
+    FinalHomeSearchRow row;
+    row.companyGuid = in.scope.companyGuid;
+    row.kind = QStringLiteral("ledger");
+    row.entityGuid = QStringLiteral("picked");
+    row.label = QStringLiteral("Picked Customer");
+    row.isCustomer = true;
+    co_return row;
+  });
+  for (const Case& c : cases) {
+    picks.clear();
+    Chat chat;
+    chat.found = {{"ledger", "g1", "Vardo Traders", true}, {"ledger", "g2", "Vardo Traders Pune", true}};
+    ScriptedDialogs dialogs;
+    QStringList titles, captions, keys;
+    dialogs.answerDialog = [&](const ModalRequest& r) -> std::optional<QVariant> {
+      QObject dialog;
+      r.prepare(&dialog);
+      auto* sheet = dialog.property("sheetState").value<AiAskNameSheetState*>();
+      if (!sheet) return std::nullopt;
+      titles << sheet->title();
+      captions << sheet->caption();
+      for (const AiAskNameSheetRow& row : sheet->rowList()) keys << row.rowKey;
+      return c.sheetAnswer ? std::optional<QVariant>(*c.sheetAnswer) : std::nullopt;
+    };
+    chat.state.setDialogs(&dialogs);
+    chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                        {{QStringLiteral("customer"), QString::fromLatin1(c.name)}}));
+    chat.start();
+    ASSERT_TRUE(chat.ready());
+    chat.askAndSettle(QStringLiteral("dues of ") + QString::fromLatin1(c.name));
+    ASSERT_EQ(chat.opened.size(), 1) << c.name;
+    ASSERT_EQ(dialogs.opened.size(), c.sheetAnswer ? 1 : 0) << c.name;
+    if (c.sheetAnswer) {
+      EXPECT_TRUE(dialogs.opened[0].view.toString().endsWith(u"AiAskNameSheet.qml"));
+      EXPECT_EQ(titles, QStringList{u"Which customer did you mean?"_s});
+      EXPECT_EQ(captions, QStringList{u"You typed \"Vardo\"."_s});
+      EXPECT_EQ(keys, (QStringList{u"ai-ask-name-g1"_s, u"ai-ask-name-g2"_s}));
+    }
+    ASSERT_EQ(picks.size(), c.pickerAsked ? 1 : 0) << c.name << " " << c.sheetAnswer.value_or(99);
+    if (c.pickerAsked) {
+      const QuestionEntityPickerInputs& in = picks.first();
+      EXPECT_EQ(in.kind, u"ledger");
+      EXPECT_TRUE(in.flags.customersOnly);
+      EXPECT_EQ(in.initialQuery, QString::fromLatin1(c.name));
+      EXPECT_EQ(in.scope.companyGuid, u"c1");
+      EXPECT_EQ(in.notice.isEmpty(), c.sheetAnswer.has_value()) << "the notice says nothing close was found";
+      EXPECT_TRUE(in.api);
+    }
+    EXPECT_EQ(chat.lastOpen->pre.customerGuid.value_or(QString()), QString::fromLatin1(c.chosen)) << c.name;
+  }
+  // A program without the bank has no picker: nothing is picked and nothing breaks.
+  setQuestionEntityPickerDoor({});
+  Chat chat;
+  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                      {{QStringLiteral("customer"), QStringLiteral("Zzyzx")}}));
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  chat.askAndSettle(QStringLiteral("dues of Zzyzx"));
+  ASSERT_EQ(chat.opened.size(), 1);
+  EXPECT_FALSE(chat.lastOpen->pre.customerGuid);
+}
+
+TEST(PlansAndNames, TheNameSheetsRowsAndAnswers) {
+  QList<AiAskNameScore> candidates;
+  for (int i = 0; i < 8; ++i) {
+    FinalHomeSearchRow row;
+    row.entityGuid = QStringLiteral("g%1").arg(i);
+    row.label = QStringLiteral("Vardo %1").arg(i);
+    row.subtitle = i == 0 ? QStringLiteral("Pune") : QString();
+    candidates << AiAskNameScore{row, 0.9 - i * 0.01, i == 1 ? QString() : QStringLiteral("starts alike")};
+  }
+  AiAskNameSheetState sheet(QStringLiteral("stock group"), QStringLiteral("Vardo"), candidates);
+  EXPECT_EQ(sheet.title(), u"Which stock group did you mean?");
+  ASSERT_EQ(sheet.rowList().size(), 6u) << "the first six candidates";
+  EXPECT_EQ(sheet.rowList()[0].subtitle, u"Pune · starts alike");
+  EXPECT_EQ(sheet.rowList()[1].subtitle, u"");
+  EXPECT_EQ(sheet.rowList()[2].subtitle, u"starts alike");
+  const auto choice = [&](const QVariant& v) { return AiAskNameSheetState::choiceOf(v, candidates); };
+  EXPECT_EQ(choice(5)->row->entityGuid, u"g5");
+  EXPECT_TRUE(choice(-1)->search);
+  EXPECT_FALSE(choice(-1)->row);
+  EXPECT_FALSE(choice(-2));
+  EXPECT_FALSE(choice(6)) << "a row the sheet did not show";
+  EXPECT_FALSE(choice(QVariant()));
+  EXPECT_FALSE(choice(u"x"_s));
 }
 
 TEST(PlansAndNames, AnotherCompanysRowIsNeverUsed) {
@@ -609,6 +759,49 @@ TEST(PlansAndNames, AComparisonReadsNoNeighboursAndARefusedAnswerHasNoStar) {
     const auto recent = QCoro::waitFor(chat.saved.recent(QStringLiteral("c1")));
     EXPECT_EQ(recent.size(), refused ? 0 : 1);
   }
+}
+
+// A plan's step that names someone settles the name as an answer's does: the sheet, then the picker.
+TEST(PlansAndNames, APlanStepsNameIsAskedForToo) {
+  Chat chat;
+  chat.found = {{"ledger", "g1", "Vardo Traders", true}, {"ledger", "g2", "Vardo Traders Pune", true}};
+  int sheets = 0;
+  chat.services.askWhichName = [&](QString, QString, QList<AiAskNameScore> candidates)
+      -> QCoro::Task<std::optional<AiAskNameChoice>> {
+    ++sheets;
+    co_return AiAskNameChoice{false, candidates.last().row};
+  };
+  QList<AiAskPickRequest> picks;
+  chat.services.pick = [&](AiAskPickRequest r) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+    picks << r;
+    co_return std::nullopt;
+  };
+  std::vector<std::optional<compose::ComposeEntity>> resolved;
+  std::vector<int> searches;
+  chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs args) -> QCoro::Task<compose::ComposedAnswer> {
+    for (const auto& [kind, name] : std::vector<std::pair<QString, QString>>{
+             {u"customer"_s, u"Vardo"_s}, {u"customer"_s, u"Zzyzx"_s}, {u"cost_centre"_s, u"Vardo"_s}}) {
+      const int before = int(chat.calls.count(u"searchFinalHome"_s));
+      auto job = args.resolver(kind, name);
+      resolved.push_back(co_await std::move(job));
+      searches.push_back(int(chat.calls.count(u"searchFinalHome"_s)) - before);
+    }
+    co_return answerOf(plan, false);
+  };
+  chat.outcomes.push_back(planOutcome(compose::ComposeShape::comparePeriods));
+  chat.start();
+  ASSERT_TRUE(chat.ready());
+  chat.askAndSettle(QStringLiteral("sales to Vardo this month against last"));
+  ASSERT_EQ(resolved.size(), 3u);
+  ASSERT_TRUE(resolved[0]);
+  EXPECT_EQ((*resolved[0])->guid, u"g2");
+  EXPECT_EQ(sheets, 1);
+  EXPECT_FALSE(resolved[1]) << "the picker was left";
+  ASSERT_EQ(picks.size(), 1);
+  EXPECT_TRUE(picks[0].nothingClose);
+  EXPECT_FALSE(resolved[2]) << "a kind outside the table";
+  EXPECT_GT(searches[0], 0);
+  EXPECT_EQ(searches[2], 0) << "no search for the unknown kind";
 }
 
 TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
@@ -1017,6 +1210,105 @@ TEST(AiAskScreenView, TheDoorOpensItAndItIsLeftByEscape) {
   EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
   QTest::keyClick(shown.h.window(), Qt::Key_Escape);
   ASSERT_TRUE(shown.h.settleUntil([] { return Navigator::instance().depth() == 1; }));
+}
+
+// The name sheet opens over the chat's own page: its title and candidates drawn at both sizes, light and
+// dark, text scale 1.0 and 1.3, nothing cut; a tap on a candidate opens the answer with that customer, and
+// Escape closes it without a choice. With AI_ASK_SHOTS set the pictures are written there.
+TEST(AiAskScreenView, TheNameSheetOpensOverThePage) {
+  const QString shots = qEnvironmentVariable("AI_ASK_SHOTS");
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        const bool tapIt = !dark;  // light taps a candidate, dark leaves by Escape
+        Chat chat;
+        chat.found = {{"ledger", "g1", "Vardo Traders", true},
+                      {"ledger", "g2", "Vardo Traders Pune, a name long enough to wrap on a phone", true}};
+        chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                            {{QStringLiteral("customer"), QStringLiteral("Vardo")}}));
+        Shown shown(chat, size);
+        ASSERT_TRUE(shown.state);
+        ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
+        shown.state->setInputText(QStringLiteral("dues of Vardo"));
+        shown.state->send();
+        ASSERT_TRUE(shown.h.settleUntil([&] { return shown.item(QStringLiteral("ai-ask-name-g2")) != nullptr; }));
+        shown.h.settleLayout();
+        EXPECT_EQ(shown.text(QStringLiteral("ai-ask-name-title")), u"Which customer did you mean?");
+        EXPECT_EQ(shown.text(QStringLiteral("ai-ask-name-caption")), u"You typed \"Vardo\".");
+        EXPECT_TRUE(shown.item(QStringLiteral("ai-ask-name-search")));
+        EXPECT_TRUE(shown.cut().isEmpty()) << shown.cut().join(QStringLiteral(" | ")).toStdString();
+        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale);
+        if (!shots.isEmpty()) shown.h.window()->grabWindow().save(shots + QStringLiteral("/name_sheet_") + tag + QStringLiteral(".png"));
+        if (tapIt) {
+          QQuickItem* tap = shown.item(QStringLiteral("ai-ask-name-g2-tap"));
+          ASSERT_TRUE(tap);
+          QTest::mouseClick(shown.h.window(), Qt::LeftButton, {},
+                            tap->mapToScene(QPointF(tap->width() / 2, tap->height() / 2)).toPoint());
+        } else {
+          QTest::keyClick(shown.h.window(), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(shown.h.settleUntil([&] { return chat.opened.size() == 1; })) << tag.toStdString();
+        EXPECT_EQ(chat.lastOpen->pre.customerGuid.value_or(QString()), tapIt ? u"g2"_s : QString()) << tag.toStdString();
+        EXPECT_TRUE(shown.h.settleUntil([&] { return !shown.item(QStringLiteral("aiAskNameSheet")); }));
+        EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A question asked in Hindi gets its card's texts through the translator, the names it holds kept out of
+// what is sent; a question asked in English sends nothing.
+TEST(AiAskScreenView, TheCardsSpeakTheQuestionsLanguage) {
+  Chat chat;
+  QStringList sent;
+  chat.services.translateSend = [&](QString lang, QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
+    QList<std::optional<QString>> out;
+    for (const QString& t : texts) {
+      sent << t;
+      // Every English word becomes a Hindi one; the markers of names and numbers stay.
+      QString hindi = t;
+      hindi.replace(QRegularExpression(u"(?<!⟦)[A-Za-z]+"_s), u"शब्द"_s);
+      out << std::optional<QString>(lang == u"hi" ? hindi : t);
+    }
+    co_return out;
+  };
+  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                      {{QStringLiteral("ledger"), QStringLiteral("Vardo Cash")}}));
+  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                      {{QStringLiteral("ledger"), QStringLiteral("Vardo Cash")}}));
+  Shown shown(chat);
+  ASSERT_TRUE(shown.state);
+  ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
+  const auto card = [&] { return shown.state->turnRows().back().card; };
+  QCoro::waitFor(shown.state->ask(u"Vardo Cash का बकाया कितना है?"_s));
+  ASSERT_EQ(card().value("language").toString(), u"hi");
+  const QString note = u"\"Vardo Cash\": this question works on one customer, not a ledger."_s;
+  ASSERT_TRUE(card().value("notes").toStringList().contains(note));
+  const auto shownNote = [&](const QString& wanted) {
+    QList<QQuickItem*> todo{shown.h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeLast();
+      if (i->isVisible() && i->property("text").toString() == wanted) return true;
+      todo << i->childItems();
+    }
+    return false;
+  };
+  ASSERT_TRUE(shown.h.settleUntil([&] {
+    return shownNote(u"\"Vardo Cash\": शब्द शब्द शब्द शब्द one शब्द, शब्द शब्द शब्द."_s);
+  })) << sent.join(u" | "_s).toStdString();
+  EXPECT_FALSE(sent.isEmpty());
+  for (const QString& t : sent) EXPECT_FALSE(t.contains(u"Vardo Cash"_s)) << t.toStdString();
+
+  const qsizetype before = sent.size();
+  QCoro::waitFor(shown.state->ask(u"How much does Vardo Cash owe us?"_s));
+  shown.h.settleLayout();
+  EXPECT_EQ(card().value("language").toString(), u"en");
+  EXPECT_EQ(sent.size(), before);
+  EXPECT_TRUE(shownNote(note));
+  EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
 }
 
 // Every state and card at both sizes, light and dark, text scale 1.0 and 1.3: nothing cut at the right

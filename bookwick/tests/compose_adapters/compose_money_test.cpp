@@ -622,12 +622,13 @@ TEST(AdapterTables, MoneyGroupInOrderWithItsFlags) {
                                   {"to_date", "20250630"}, {"side", "out"}, {"money_scope", "all"}, {"counter_scope", "all"},
                                   {"group_view", false}, {"movement", "external"}}));
 
-  // In the registry the money group stands after the default pair and before the sales group.
+  // In the registry the money group's sixteen stand together, after the receivables and before the sales group.
   const QList<QString> ids = composeAppRegistry(nullptr).ids();
-  ASSERT_GE(ids.size(), 19);
-  EXPECT_EQ(ids.mid(2, 16).first(), QStringLiteral("expenses.money_went"));
-  EXPECT_EQ(ids[17], QStringLiteral("cash_bank.receipt_sources.v1"));
-  EXPECT_EQ(ids[18], QStringLiteral("sales.dashboard.items"));
+  const qsizetype at = ids.indexOf(QStringLiteral("expenses.money_went"));
+  ASSERT_GT(at, ids.indexOf(QStringLiteral("receivables.collection_priority")));
+  ASSERT_GE(ids.size(), at + 17);
+  EXPECT_EQ(ids[at + 15], QStringLiteral("cash_bank.receipt_sources.v1"));
+  EXPECT_EQ(ids[at + 16], QStringLiteral("sales.dashboard.items"));
 }
 
 TEST(AdapterTables, IncomeReadStopsAtFiftyPagesWithAPartialRead) {

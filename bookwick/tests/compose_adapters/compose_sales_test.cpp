@@ -343,9 +343,10 @@ TEST(SalesReaderCases, OneCustomersWholeMonths) {
 TEST(SalesReaderCases, TheGroupInTheRegistry) {
   const ComposeRegistry registry = composeAppRegistry(nullptr);
   const QList<QString> ids = registry.ids();
-  // The default pair, then the money group, then this group.
-  ASSERT_GE(ids.size(), 30);
-  EXPECT_EQ(ids.mid(18, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
+  // After the money group, this group's twelve together.
+  const qsizetype at = ids.indexOf(QStringLiteral("sales.dashboard.items"));
+  ASSERT_GT(at, ids.indexOf(QStringLiteral("cash_bank.receipt_sources.v1")));
+  EXPECT_EQ(ids.mid(at, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
                                              "sales.items.returns", "sales.items.average_selling_rate", "sales.items.over_time",
                                              "sales.items.by_state", "sales.items.top_for_customer", "S1", "S6", "S8", "S9"}));
   EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"expenses.monthly", "expenses.head_by_month", "income.trend",

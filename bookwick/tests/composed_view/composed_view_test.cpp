@@ -738,6 +738,38 @@ TEST(ComposedViewCases, FigureColumnsStackAtLargeTextWithTheSameKeys) {
 
 namespace composed_view_test {
 
+// Sales over three months: the row one block with a line a month, its change drawn in its own tile.
+ComposePlan threeMonthGrid() {
+  return plan(ComposeShape::grid, {step(kCustomers)}, [](auto& f) {
+    f.periods = {*period("20250101", "20250131"), *period("20250201", "20250228"), *period("20250301", "20250331")};
+  });
+}
+
+TEST(ComposedViewCases, AGridOfThreeMonthsDrawsEachRowWithItsValuesAndChange) {
+  World w;
+  scriptTwoMonths(w);
+  const ComposedAnswer a = w.run(threeMonthGrid());
+  ASSERT_FALSE(a->refusal) << a->refusal->toStdString();
+  ASSERT_TRUE(a->table);
+  ASSERT_EQ((*a->table)->columns.size(), 3);
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    Drawn d(a, {}, size);
+    ASSERT_TRUE(d.ok());
+    EXPECT_TRUE(d.has(QStringLiteral("composed-legend")));
+    // One step over three months: one row of the step's totals, a value a month.
+    const QStringList columns = (*a->table)->columns;
+    EXPECT_FALSE(d.text(QStringLiteral("composed-row-__all__-name")).startsWith(u"<none"));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(d.text(QStringLiteral("composed-row-__all__-v%1").arg(i)),
+                columns[i] + QStringLiteral(": ") + composeViewMoney(columns[i].startsWith(u"01-01-2025") ? 650 : 1000.004))
+          << i;
+    EXPECT_TRUE(d.has(QStringLiteral("composed-row-change-tile-__all__")));
+    EXPECT_FALSE(d.text(QStringLiteral("composed-row-change-__all__")).startsWith(u"<none"));
+    EXPECT_TRUE(d.has(QStringLiteral("composed-row-change-pct-__all__")));
+    EXPECT_NO_QML_WARNINGS(d);
+  }
+}
+
 // Every shape in both sizes, both text scales and both brightnesses, saved for a person to look at; no text
 // runs past the page's right edge and none is drawn narrower than its own first word.
 TEST(ComposedViewCases, GalleryOfEveryShapeInEveryLook) {
@@ -765,6 +797,7 @@ TEST(ComposedViewCases, GalleryOfEveryShapeInEveryLook) {
   const QList<QPair<QString, ComposedAnswer>> shapes = {
       {QStringLiteral("rank"), ranks.run(plan(ComposeShape::rank, {step(kCustomers)}, [](auto& f) { f.rows = 10; }))},
       {QStringLiteral("grid"), w.run(februaryAgainstJanuary(kCustomers))},
+      {QStringLiteral("grid_three_months"), w.run(threeMonthGrid())},
       {QStringLiteral("two_periods"), w.run(februaryAgainstJanuary(kSummary))},
       {QStringLiteral("explain"), w.run(februaryAgainstJanuary(kCustomers, ComposeShape::explain, QStringLiteral("bridge")))},
       {QStringLiteral("trend"), ranks.run(plan(ComposeShape::trend, {step(kMonthly, period("20250101", "20250630"))}))},

@@ -99,7 +99,7 @@ TEST_F(AnswerScreenState, OnlyTheLastPeriodsReplyIsShownWhateverOrderTheyArriveI
 
 TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndSendsNothingBefore) {
   FinalQuestionAnswerInputs in = inputs("sales.customer.items");
-  in.subject = std::make_shared<const Json>(Json{{"kind", "customer"}, {"identity_bind", "customer_guid"},
+  in.subject = std::make_shared<const Json>(Json{{"kind", "customer"}, {"identity_bind", "counterparty_key"},
                                                  {"identity_field", "ledger_guid"}, {"label_field", "name"},
                                                  {"selection_required", true}});
   auto s = openState(in);
@@ -124,7 +124,7 @@ TEST_F(AnswerScreenState, AnEntityQuestionAsksForItsEntityAfterTheFirstFrameAndS
   const std::vector<Json> asked = calls("getFinalQuestionAnswer");
   ASSERT_EQ(asked.size(), 1u);
   const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items"));
-  EXPECT_EQ(asked.front()["selections"]["customer_guid"], rows[2]["ledger_guid"]);
+  EXPECT_EQ(asked.front()["selections"]["counterparty_key"], rows[2]["ledger_guid"]);
   EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(s->subjectButtonText(), qs(rows[2]["name"].get<std::string>()));
   EXPECT_TRUE(s->hasSubject());
@@ -161,7 +161,7 @@ TEST_F(AnswerScreenState, PickingACounterpartyCustomerDropsTheCustomerKey) {
 
 TEST_F(AnswerScreenState, ChoicesOfAnotherCompanyOpenNoSheet) {
   FinalQuestionAnswerInputs in = inputs("sales.customer.items.foreign");
-  in.subject = std::make_shared<const Json>(Json{{"kind", "customer"}, {"identity_bind", "customer_guid"},
+  in.subject = std::make_shared<const Json>(Json{{"kind", "customer"}, {"identity_bind", "counterparty_key"},
                                                  {"identity_field", "ledger_guid"}, {"label_field", "name"},
                                                  {"selection_required", true}});
   auto s = openState(in);
@@ -173,7 +173,7 @@ TEST_F(AnswerScreenState, ChoicesOfAnotherCompanyOpenNoSheet) {
 
   // Labelling a chosen customer through those rows falls back and asks again next time.
   const std::vector<Json> rows = run(api->subjects(company, "sales.customer.items.foreign"));
-  auto labelled = openState(inputs("sales.customer.items.foreign", {{"customer_guid", rows.front()["ledger_guid"]}}));
+  auto labelled = openState(inputs("sales.customer.items.foreign", {{"counterparty_key", rows.front()["ledger_guid"]}}));
   EXPECT_EQ(labelled->body(), FinalQuestionAnswerScreenState::Body::Answer);
   EXPECT_EQ(labelled->subjectButtonText(), "Selected customer name unavailable");
   EXPECT_FALSE(labelled->subjectKey());

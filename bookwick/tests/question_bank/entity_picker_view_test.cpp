@@ -4,7 +4,9 @@
 #include "final/question_bank/question_entity_picker.h"
 #include "final/question_bank/question_bank_screens.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
+#include "kits/qb/question_entity_pick.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "standins/cloud/ingest/final_master_routes.h"
@@ -114,6 +116,47 @@ TEST_F(PickerPictures, ListLocalMatchesAndServerRowsInEveryLook) {
         EXPECT_TRUE(pageWarnings(h).isEmpty()) << pageWarnings(h).join('\n').toStdString();
         h.clearWarnings();
       }
+}
+
+// Areas that ask for a name without linking the bank open the picker through its door: the bank's page is
+// pushed with what they asked, a tapped row comes back, and leaving the page gives nothing.
+TEST_F(PickerPictures, TheDoorOpensThePickerAndGivesTheTappedRow) {
+  ASSERT_FALSE(name.isEmpty());
+  ScreenRegistry::registerPlaceholder(u"pickerDoorBase"_s, u"Home"_s);
+  ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_QUESTION_BANK_TEST_DIR "/DrillHost.qml")), {},
+                     QSize(390, 844)));
+  for (const bool tapRow : {true, false}) {
+    Navigator::instance().replaceAll(u"pickerDoorBase"_s);
+    ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == u"pickerDoorBase"; }));
+    QuestionEntityPickerInputs in;
+    in.kind = u"ledger"_s;
+    in.api = std::make_shared<FinalQuestionApi>();
+    in.scope = scope;
+    in.initialQuery = name.left(5);
+    in.flags.customersOnly = true;
+    std::optional<std::optional<FinalHomeSearchRow>> picked;
+    auto job = [](QuestionEntityPickerInputs in, std::optional<std::optional<FinalHomeSearchRow>>* out) -> QCoro::Task<void> {
+      *out = co_await openQuestionEntityPickerThroughDoor(std::move(in));
+    }(in, &picked);
+    ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == ScreenIds::questionEntityPicker; }));
+    QObject* page = Navigator::instance().currentPage();
+    auto* state = page ? qobject_cast<QuestionEntityPickerState*>(page->property("screenState").value<QObject*>()) : nullptr;
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(h.settleUntil([&] { return !state->progress() && !state->shown().empty(); }, 20000));
+    EXPECT_EQ(state->shown().front().label, name) << "the typed name narrows the list";
+    for (const auto& row : state->shown()) EXPECT_TRUE(row.isCustomer) << row.label.toStdString();
+    if (tapRow) state->choose(0);
+    else Navigator::instance().back();
+    ASSERT_TRUE(h.settleUntil([&] { return picked.has_value(); }));
+    if (tapRow) {
+      ASSERT_TRUE(*picked);
+      EXPECT_EQ((*picked)->label, name);
+      EXPECT_EQ((*picked)->companyGuid, company);
+    } else {
+      EXPECT_FALSE(*picked);
+    }
+    QCoro::waitFor(std::move(job));
+  }
 }
 
 }  // namespace entity_picker_view_test

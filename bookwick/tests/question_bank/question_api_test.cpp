@@ -286,7 +286,7 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   const Json* subject = findListing(root, QStringLiteral("sales.customer.items"))->subject();
   ASSERT_NE(subject, nullptr);
   EXPECT_EQ((*subject)["selection_required"], true);
-  EXPECT_EQ((*subject)["identity_bind"], "customer_guid");
+  EXPECT_EQ((*subject)["identity_bind"], "counterparty_key");
   EXPECT_EQ(findListing(root, QStringLiteral("receivables.overdue"))->unavailableReason(),
             u"This answer is being checked against the books.");
   EXPECT_EQ(findListing(root, QStringLiteral("receivables.chase_rule"))->unavailableReason(),

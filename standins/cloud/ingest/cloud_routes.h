@@ -13,6 +13,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/receivables_question_routes.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 #include "standins/cloud/ingest/voucher_queue.h"
 #include "standins/cloud/ingest/voucher_prompt_routes.h"
@@ -62,6 +63,7 @@ struct CloudRoutes {
   std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
+  std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
   AiAskCloudState aiAsk;

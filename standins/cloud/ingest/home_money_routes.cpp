@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "core/reply_check.h"
 
 #include <nlohmann/json.hpp>
 
@@ -166,12 +167,12 @@ Json receivablesDashboard(pg_conn* conn, const Json& request) {
       credits += it->paise;
       credit.push_back({{"company_guid", c}, {"ledger_guid", it->guid}, {"customer", it->name}, {"credit_amount", hm::rupees(it->paise)}});
     }
-  const std::int64_t inCredit = std::int64_t(credit.size());
+  const std::int64_t inCredit = std::int64_t(credit.size()), owingCount = std::int64_t(owing.size());
   return Json{{"answer",
-               {{"report_id", "R1"}, {"state", "ready"},
+               {{"report_id", "R1"}, {"state", owed == 0 ? "zero" : "available"},
                 {"scope", {{"company_guid", c}, {"as_on", asOn}, {"report_id", "R1"}}},
                 {"export_rows", std::move(owing)},
-                {"company_totals", {{"customer_credit_rows", std::move(credit)}, {"customers_owing", std::int64_t(0)},
+                {"company_totals", {{"customer_credit_rows", std::move(credit)}, {"customers_owing", owingCount},
                                     {"customers_in_credit", inCredit}, {"total_owed", hm::rupees(owed)},
                                     {"customer_credit_total", hm::rupees(credits)}, {"net_receivable", hm::rupees(owed - credits)}}}}}};
 }
@@ -182,13 +183,30 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   if (method != "fifo_adjusted" && method != "tally_references")
     throw IngestRefusalError(400, "invalid_request", "method must be fifo_adjusted or tally_references");
   if (clock != "due_date" && clock != "bill_date") throw IngestRefusalError(400, "invalid_request", "clock must be due_date or bill_date");
-  const BillBook book = BillBook::read(conn, c, to);
+  // One customer's bills when a ledger is asked about; the whole company's otherwise.
+  const Json* ledger = json::present(request, "ledger_guid");
+  std::string ledgerName;
+  if (ledger) {
+    const auto named = stored_rows::textRows(
+        conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+              " AND coalesce(row->>'ledger_guid', key) = $2 LIMIT 1", {c, hm::textOf(request, "ledger_guid")});
+    if (named.empty() || !named[0][0]) throw IngestRefusalError(404, "not_found", "No ledger of this company has that GUID.");
+    ledgerName = *named[0][0];
+  }
+  const BillBook book = BillBook::read(conn, c, to, ledgerName);
   Json totals = hm::bandTotals(book, true, to, clock == "due_date");
-  return Json{{"page_id", "receivables.ageing"}, {"company_guid", c}, {"from_date", hm::textOf(request, "from_date")},
-              {"to_date", to}, {"method", method}, {"clock", clock},
-              {"method_explanation", method == "fifo_adjusted" ? "Receipts are set against the oldest open bills first."
-                                                               : "Bills as Tally records them against their own references."},
-              {"answer", {{"totals", std::move(totals)}}}};
+  Json scope{{"company_guid", c}, {"as_on", to}, {"method", method == "fifo_adjusted" ? "fifoAdjusted" : "tallyReferences"},
+             {"clock", clock == "due_date" ? "dueDate" : "billDate"}};
+  if (ledger) scope["selected_ledger_guid"] = *ledger;
+  const bool none = totals["gross_open_bills"].get<double>() == 0;
+  Json reply{{"page_id", "receivables.ageing"}, {"company_guid", c}, {"from_date", hm::textOf(request, "from_date")},
+             {"to_date", to}, {"method", method}, {"clock", clock},
+             {"method_explanation", method == "fifo_adjusted" ? "Receipts are set against the oldest open bills first."
+                                                              : "Bills as Tally records them against their own references."},
+             {"answer", {{"report_id", "R2"}, {"scope", std::move(scope)}, {"state", none ? "zero" : "available"},
+                         {"totals", std::move(totals)}}}};
+  if (ledger) reply["ledger_guid"] = *ledger;
+  return reply;
 }
 
 Json payablesDashboard(pg_conn* conn, const Json& request) {

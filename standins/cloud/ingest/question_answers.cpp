@@ -251,6 +251,14 @@ std::string selected(const Ask& ask, const char* key) {
   return it != ask.selections.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The customer a customer's-items question is about: the bound "counterparty_key" ("customer:<guid>" from an
+// opener's preselection, the bare GUID from the question screen's subject), else the older "customer_guid".
+std::string chosenCustomer(const Ask& ask) {
+  const std::string counterparty = selected(ask, "counterparty_key");
+  if (!counterparty.empty()) return counterparty.rfind("customer:", 0) == 0 ? counterparty.substr(9) : counterparty;
+  return selected(ask, "customer_guid");
+}
+
 // The request's selections with the period answered.
 Json echo(const Ask& ask) {
   Json s = ask.selections;
@@ -404,7 +412,7 @@ Json customerItemsQuestion() {
   q["family"] = "Customers";
   q["wording"] = "What did this customer buy?";
   q["basis_line"] = "Taxable value of the customer's item lines, net of credit notes.";
-  q["subject"] = {{"kind", "customer"}, {"identity_bind", "customer_guid"}, {"identity_field", "ledger_guid"},
+  q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
                   {"label_field", "name"}, {"selection_required", true}};
   q["list"] = {{"row_fields", {"name", "value", "contribution_pct", "rank", "bills"}},
                {"row_value_field", "value"},
@@ -503,7 +511,7 @@ Json customersAnswer(Books& books, const Ask& ask) {
 }
 
 Json customerItemsAnswer(Books& books, const Ask& ask, std::string& unavailable) {
-  const std::string customer = selected(ask, "customer_guid");
+  const std::string customer = chosenCustomer(ask);
   if (customer.empty()) {
     unavailable = "Choose a customer first.";
     return nullptr;
@@ -1106,7 +1114,7 @@ Json voucherRow(const SaleVoucher& v, std::int64_t value) {
 std::int64_t shareBase(Books& books, const std::string& kind, const Ask& ask, const std::vector<SaleVoucher>& vs) {
   std::int64_t base = 0;
   if (kind == "customer_items") {
-    const std::string customer = selected(ask, "customer_guid");
+    const std::string customer = chosenCustomer(ask);
     std::vector<SaleVoucher> own;
     for (const SaleVoucher& v : vs)
       if (v.partyGuid == customer) own.push_back(v);
@@ -1338,7 +1346,7 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
   std::int64_t total = 0;
   const bool byCustomer = kind == "customers" || (kind == "customer_items" && ask.drillKind == "hero");
   if (byCustomer || ask.drillKind == "hero") {
-    const std::string party = kind == "customer_items" ? selected(ask, "customer_guid") : ask.identity;
+    const std::string party = kind == "customer_items" ? chosenCustomer(ask) : ask.identity;
     for (const SaleVoucher& v : vs) {
       if (ask.drillKind == "row" || kind == "customer_items")
         if (v.partyGuid != party) continue;
@@ -1347,7 +1355,7 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
     }
   } else {
     // An item's drill: the vouchers that sold it, each with the value and quantity of its lines of the item.
-    const std::string customer = kind == "customer_items" ? selected(ask, "customer_guid") : std::string();
+    const std::string customer = kind == "customer_items" ? chosenCustomer(ask) : std::string();
     const std::string unit = selected(ask, "unit");
     std::map<std::string, const SaleVoucher*> byGuid;
     for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;

@@ -1,8 +1,11 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 
+#include "final/ai_ask/compose/adapters/compose_customer_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_default_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_ledger_group_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_money_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_receivables_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
 
 namespace compose {
@@ -11,8 +14,11 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
   // The default pair reads over the default cloud client; the families after it read through rpc, each at
   // its place: customer, receivables, stock and margin, money, sales, ledger groups, purchases.
   QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  adapters += composeCustomerAdapters(rpc);
+  adapters += composeReceivablesAdapters(rpc);
   adapters += composeMoneyAdapters(rpc);
   adapters += composeSalesAdapters(rpc);
+  adapters += composeLedgerGroupAdapters(rpc);
   adapters += composePurchaseAdapters(rpc);
   return adapters;
 }

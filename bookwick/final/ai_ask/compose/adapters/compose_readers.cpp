@@ -1,6 +1,7 @@
 #include "final/ai_ask/compose/adapters/compose_readers.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -16,13 +17,38 @@ std::optional<double> finiteNumber(const Json* v) {
 
 }  // namespace
 
-std::optional<double> composeMoneyReader(const Json* v) {
-  static const QRegularExpression decimal(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-  std::optional<double> out = finiteNumber(v);
-  if (!out && v && v->is_string()) {
-    const QString t = json::toQString(v->get_ref<const std::string&>()).trimmed();
-    if (decimal.match(t).hasMatch()) out = t.toDouble();
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "^-?\d+(\.\d+)?$" over the trimmed text, checked by hand: readers meet it once a row.
+std::optional<double> plainDecimal(const std::string& text) {
+  std::size_t from = 0, to = text.size();
+  while (from < to && isBlank(text[from])) ++from;
+  while (to > from && isBlank(text[to - 1])) --to;
+  std::size_t i = from;
+  if (i < to && text[i] == '-') ++i;
+  const std::size_t digits = i;
+  while (i < to && isDigit(text[i])) ++i;
+  if (i == digits) return std::nullopt;
+  if (i < to && text[i] == '.') {
+    const std::size_t fraction = ++i;
+    while (i < to && isDigit(text[i])) ++i;
+    if (i == fraction) return std::nullopt;
   }
+  if (i != to) return std::nullopt;
+  double d = 0;
+  const auto [end, ec] = std::from_chars(text.data() + from, text.data() + to, d);
+  if (ec != std::errc() || end != text.data() + to || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+std::optional<double> composeMoneyReader(const Json* v) {
+  std::optional<double> out = finiteNumber(v);
+  if (!out && v && v->is_string()) out = plainDecimal(v->get_ref<const std::string&>());
   if (out && *out == 0) out = 0.0;  // -0 is 0
   return out;
 }

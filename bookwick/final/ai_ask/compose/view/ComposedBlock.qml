@@ -31,6 +31,8 @@ Loader {
         case "periodLine": return periodPart
         case "figure": return figurePart
         case "changeRow": return changeRowPart
+        case "changeTile": return changeTilePart
+        case "valueRow": return valueRowPart
         case "bar": return barPart
         case "barLine": return barLinePart
         case "abBar": return abBarPart
@@ -110,6 +112,91 @@ Loader {
             role: "reportKicker"
             tint: OnbPalette.ink
             text: parent.look ? parent.look.text : ""
+        }
+    }
+
+    // The signed figure of a change with its pill beside it.
+    component ChangeRowItem: Item {
+        id: changeRow
+        property var look: ({})
+        implicitHeight: Math.max(figure.implicitHeight, changePill.height)
+        StyledText {
+            id: figure
+            objectName: changeRow.look.key || ""
+            role: "reportMetric"
+            size: changeRow.look.size
+            width: Math.min(implicitWidth, parent.width - changePill.width - 8)
+            elide: Text.ElideRight
+            text: changeRow.look.text || ""
+        }
+        Pill {
+            id: changePill
+            look: changeRow.look.pill !== undefined ? changeRow.look.pill : null
+            anchors.left: figure.right
+            anchors.leftMargin: 8
+            anchors.verticalCenter: figure.verticalCenter
+        }
+    }
+
+    // A tile of a change: its kicker, the signed figure with its pill, and its bar, with no nested blocks.
+    component ChangeTileItem: Rectangle {
+        id: tile
+        property var look: ({})
+        objectName: look.key || ""
+        color: OnbPalette.fill
+        border.width: 1
+        border.color: OnbPalette.border
+        radius: 12
+        implicitHeight: tileColumn.implicitHeight + 24
+        Column {
+            id: tileColumn
+            x: 12
+            y: 12
+            width: parent.width - 24
+            Styled { visible: !!tile.look.kicker; width: parent.width; wrapMode: Text.Wrap; look: tile.look.kicker || ({}) }
+            ChangeRowItem { width: parent.width; look: tile.look.row || ({}) }
+            Loader {
+                width: parent.width
+                active: !!tile.look.bar
+                visible: active
+                sourceComponent: DivergingItem { look: tile.look.bar }
+            }
+        }
+    }
+
+    // A bar from a centre axis: left for a fall, right for a rise.
+    component DivergingItem: ComposedDivergingPaint {
+        id: div
+        property var look: ({})
+        objectName: "composed-change-bar-" + look.id
+        implicitHeight: 14
+        difference: look.difference
+        range: look.scale
+        fill: look.fill
+        track: look.cardTrack ? OnbPalette.card : OnbPalette.track
+        axisColor: OnbPalette.reportSupport
+        Accessible.role: Accessible.Indicator
+        Accessible.name: look.label
+        StyledText {
+            objectName: "composed-change-minus-" + div.look.id
+            width: div.endWidth; height: div.height
+            horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+            role: "reportKicker"; text: "\u2212"
+        }
+        StyledText {
+            objectName: "composed-change-plus-" + div.look.id
+            x: div.width - div.endWidth; width: div.endWidth; height: div.height
+            horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+            role: "reportKicker"; text: "+"
+        }
+        Item {
+            objectName: "composed-change-axis-" + div.look.id
+            x: div.axisRect.x; width: div.axisRect.width; height: div.height
+        }
+        Item {
+            objectName: "composed-change-fill-" + div.look.id
+            visible: div.side !== 0
+            x: div.fillRect.x; width: div.fillRect.width; height: div.height
         }
     }
 
@@ -257,25 +344,49 @@ Loader {
             StyledText { objectName: block.key + "-money"; role: "reportExact"; text: block.money }
         }
     }
+    Component { id: changeRowPart; ChangeRowItem { look: block } }
+    Component { id: changeTilePart; ChangeTileItem { look: block } }
+    // A table's row of several values in one block: the name, a bar and a line per value, the row's lines
+    // and its change.
     Component {
-        id: changeRowPart
-        Item {
-            implicitHeight: Math.max(figure.implicitHeight, changePill.height)
-            StyledText {
-                id: figure
-                objectName: block.key
-                role: "reportMetric"
-                size: block.size
-                width: Math.min(implicitWidth, parent.width - changePill.width - 8)
-                elide: Text.ElideRight
-                text: block.text
+        id: valueRowPart
+        Column {
+            id: valueRow
+            objectName: block.key
+            topPadding: block.pad || 0
+            Styled { width: valueRow.width; wrapMode: Text.Wrap; look: block.name }
+            Repeater {
+                model: block.cells
+                delegate: Column {
+                    required property var modelData
+                    width: valueRow.width
+                    ComposedBarPaint {
+                        visible: !!modelData.bar
+                        width: parent.width
+                        height: modelData.bar ? modelData.bar.height : 0
+                        fraction: modelData.bar ? modelData.bar.fraction : 0
+                        color: modelData.bar ? modelData.bar.color : "transparent"
+                        track: modelData.bar && modelData.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                        Accessible.role: Accessible.Indicator
+                        Accessible.name: modelData.bar ? modelData.bar.label : ""
+                    }
+                    Styled { width: parent.width; wrapMode: Text.Wrap; look: modelData.line }
+                }
             }
-            Pill {
-                id: changePill
-                look: block.pill !== undefined ? block.pill : null
-                anchors.left: figure.right
-                anchors.leftMargin: 8
-                anchors.verticalCenter: figure.verticalCenter
+            Repeater {
+                model: block.lines
+                delegate: Styled {
+                    required property var modelData
+                    width: valueRow.width
+                    wrapMode: Text.Wrap
+                    look: modelData
+                }
+            }
+            Loader {
+                width: valueRow.width
+                active: !!block.change
+                visible: active
+                sourceComponent: ChangeTileItem { look: root.block.change }
             }
         }
     }
@@ -326,42 +437,7 @@ Loader {
             StyledText { id: amount; anchors.right: parent.right; role: "reportExact"; text: block.money }
         }
     }
-    Component {
-        id: divergingPart
-        ComposedDivergingPaint {
-            id: div
-            objectName: "composed-change-bar-" + block.id
-            implicitHeight: 14
-            difference: block.difference
-            range: block.scale
-            fill: block.fill
-            track: block.cardTrack ? OnbPalette.card : OnbPalette.track
-            axisColor: OnbPalette.reportSupport
-            Accessible.role: Accessible.Indicator
-            Accessible.name: block.label
-            StyledText {
-                objectName: "composed-change-minus-" + block.id
-                width: div.endWidth; height: div.height
-                horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                role: "reportKicker"; text: "\u2212"
-            }
-            StyledText {
-                objectName: "composed-change-plus-" + block.id
-                x: div.width - div.endWidth; width: div.endWidth; height: div.height
-                horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                role: "reportKicker"; text: "+"
-            }
-            Item {
-                objectName: "composed-change-axis-" + block.id
-                x: div.axisRect.x; width: div.axisRect.width; height: div.height
-            }
-            Item {
-                objectName: "composed-change-fill-" + block.id
-                visible: div.side !== 0
-                x: div.fillRect.x; width: div.fillRect.width; height: div.height
-            }
-        }
-    }
+    Component { id: divergingPart; DivergingItem { look: block } }
     Component {
         id: nameAmountPart
         Item {

@@ -307,6 +307,13 @@ class Builder {
     col << lead;
     B row{{"t", "changeRow"}, {"key", figureKey}, {"text", composeViewSigned(difference)}, {"size", size}};
     if (difference && percent) row.insert("pill", pctPill(pillKey, *difference, *percent));
+    // The usual tile is drawn as one block: a grid draws one per row.
+    if (lead.isEmpty()) {
+      B tile{{"t", "changeTile"}, {"key", tileKey}, {"row", row}};
+      if (!kicker.isEmpty()) tile.insert("kicker", text(tileKey + QStringLiteral("-kicker"), kicker, QStringLiteral("reportKicker")));
+      if (barBlock) tile.insert("bar", *barBlock);
+      return tile;
+    }
     col << row;
     if (barBlock) col << *barBlock;
     return container("tile", tileKey, col);
@@ -689,7 +696,10 @@ class Builder {
 
   B valueRow(const ComposedTable& t, const ComposedRow& row, const QStringList& columns, std::optional<double> barScale,
              bool cards, double changeScale, const QString& label, const QString& rowKey) const {
-    Blocks col{text(rowKey + QStringLiteral("-name"), label, QStringLiteral("reportName"))};
+    const B name = text(rowKey + QStringLiteral("-name"), label, QStringLiteral("reportName"));
+    Blocks col{name};
+    // Without cards a row is drawn as one block: its name, a bar and line per value, its lines and its change.
+    QVariantList cells;
     const qsizetype n = row->values.size();
     for (qsizetype i = 0; i < n; ++i) {
       const Num v = row->values[i];
@@ -710,22 +720,33 @@ class Builder {
                         QStringLiteral(": ") + line;
       B l = text(rowKey + QStringLiteral("-v%1").arg(i), line, QStringLiteral("reportBody"));
       l.insert("weight", 500);
-      if (valueBar && !cards)
-        col << B{{"t", "barLine"}, {"bar", *valueBar}, {"line", l}};
-      else
+      if (!cards) {
+        B cell{{"line", l}};
+        if (valueBar) cell.insert("bar", *valueBar);
+        cells << cell;
+      } else {
         col << l;
+      }
     }
-    col << pairLine(t, row) << shareLine(t, row);
+    const Blocks lines = pairLine(t, row) + shareLine(t, row);
+    col << lines;
+    std::optional<B> changeBlock;
     const auto change = rowChangeOf(t, row);
     if (change && change.value()->difference) {
       std::optional<B> div;
       if (changeScale > 0)
         div = diverging(row->key, *change.value()->difference, changeScale,
                         QStringLiteral("Change ") + composeViewSigned(change.value()->difference), true);
-      col << changeTile(QStringLiteral("composed-row-change-tile-") + row->key, QStringLiteral("composed-row-change-") + row->key,
-                        15, change.value()->difference, QStringLiteral("composed-row-change-pct-") + row->key,
-                        change.value()->percent, div);
+      changeBlock = changeTile(QStringLiteral("composed-row-change-tile-") + row->key,
+                               QStringLiteral("composed-row-change-") + row->key, 15, change.value()->difference,
+                               QStringLiteral("composed-row-change-pct-") + row->key, change.value()->percent, div);
     }
+    if (!cards) {
+      B b{{"t", "valueRow"}, {"key", rowKey}, {"pad", 8}, {"name", name}, {"cells", cells}, {"lines", lines}};
+      if (changeBlock) b.insert("change", *changeBlock);
+      return b;
+    }
+    if (changeBlock) col << *changeBlock;
     return container("column", rowKey, col, 8);
   }
 

@@ -1,0 +1,365 @@
+#include "final/ai_ask/compose/adapters/compose_ledger_group_adapters.h"
+
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "final/ai_ask/compose/adapters/compose_readers.h"
+#include "final/ledger_snapshot/ledger_group_snapshot_api.h"
+#include "final/receivables/debtors_group_api.h"
+#include "services/api/cloud_route.h"
+#include "velmora_exact_decimal/exact_decimal.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace compose {
+
+namespace {
+
+[[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
+
+const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
+const Json* at(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
+bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
+
+// An amount, with the values it was read from so that its exact decimal (a text by its digits, a number by
+// its shortest text) can be made when a sum lands near the 0.01 allowed: at most two values, each signed.
+struct Amount {
+  struct Term {
+    const Json* from;
+    int sign;
+  };
+  double value = 0;
+  Term terms[2] = {{nullptr, 0}, {nullptr, 0}};
+
+  Amount magnitude() const { return value < 0 ? negated() : *this; }
+  Amount negated() const {
+    Amount out = *this;
+    out.value = -value;
+    for (Term& t : out.terms) t.sign = -t.sign;
+    return out;
+  }
+  // Of two single amounts only.
+  Amount operator-(const Amount& o) const {
+    Amount out{value - o.value, {terms[0], {o.terms[0].from, -o.terms[0].sign}}};
+    return out;
+  }
+};
+
+// "^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$", checked by hand: it is met once a row.
+bool isNumberText(std::string_view t) {
+  const auto digits = [&](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t whole = digits(i);
+  std::size_t fraction = 0;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    fraction = digits(i);
+  }
+  if (whole == 0 && fraction == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  return i == t.size();
+}
+
+LedgerMovementDecimal exactOf(const Json& v) {
+  if (v.is_number()) return LedgerMovementDecimal(v.get<double>());
+  static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  QString t = json::toQString(v.get_ref<const std::string&>()).trimmed();
+  if (t.startsWith(QLatin1Char('+'))) t = t.mid(1);
+  return plain.match(t).hasMatch() ? LedgerMovementDecimal(t) : LedgerMovementDecimal(t.toDouble());
+}
+
+LedgerMovementDecimal exactOf(const Amount& a) {
+  LedgerMovementDecimal sum = LedgerMovementDecimal::zero();
+  for (const Amount::Term& t : a.terms)
+    if (t.from) sum = t.sign < 0 ? sum - exactOf(*t.from) : sum + exactOf(*t.from);
+  return sum;
+}
+
+// A finite number; or a trimmed text that reads as a number, a sign and an exponent allowed.
+std::optional<Amount> money(const Json* v) {
+  if (!v) return std::nullopt;
+  double d = 0;
+  if (v->is_number()) {
+    d = v->get<double>();
+  } else if (v->is_string()) {
+    const std::string& raw = v->get_ref<const std::string&>();
+    std::size_t from = raw.find_first_not_of(" \t\n\r\f\v"), to = raw.find_last_not_of(" \t\n\r\f\v");
+    if (from == std::string::npos) return std::nullopt;
+    std::size_t start = from + (raw[from] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(raw.data() + start, raw.data() + to + 1, d);
+    // from_chars reads what the pattern allows, and more ("inf", "0x1"): the pattern settles the rest.
+    if (ec != std::errc() || end != raw.data() + to + 1 || !isNumberText(std::string_view(raw).substr(from, to - from + 1))) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(d)) return std::nullopt;
+  return Amount{d == 0 ? 0.0 : d, {{v, 1}, {nullptr, 0}}};
+}
+
+// Cr plus, Dr minus; no side only for a balance that is zero by the usual test.
+std::optional<Amount> creditPlus(const Json* balance) {
+  const Json* b = mapOf(balance);
+  const std::optional<Amount> shown = money(at(b, "display_amount"));
+  if (!shown) return std::nullopt;
+  const Amount size = shown->magnitude();
+  const Json* side = at(b, "direction");
+  if (echoes(side, QStringLiteral("Cr"))) return size;
+  if (echoes(side, QStringLiteral("Dr"))) return size.negated();
+  if ((!side || side->is_null()) && composeIsZero(size.value)) return Amount{};
+  return std::nullopt;
+}
+
+// A text that is not blank, as it stands.
+std::optional<QString> text(const Json* v) {
+  if (!v || !v->is_string()) return std::nullopt;
+  const QString t = json::toQString(v->get_ref<const std::string&>());
+  return t.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+// The maps of a list in order; anything else none.
+std::vector<const Json*> rowsOf(const Json* v) {
+  std::vector<const Json*> out;
+  if (v && v->is_array())
+    for (const Json& e : *v)
+      if (e.is_object()) out.push_back(&e);
+  return out;
+}
+
+struct Row {
+  QString key, label;
+  std::optional<Amount> amount;
+};
+
+// No key twice; every row read; the rows within 0.01 of the headline, exactly.
+void checkRows(const QList<Row>& rows, const Amount& headline) {
+  QSet<QString> keys;
+  for (const Row& r : rows) {
+    if (keys.contains(r.key)) refuse("two rows share one key");
+    keys.insert(r.key);
+  }
+  double sum = 0;
+  for (const Row& r : rows) {
+    if (!r.amount) refuse("row figure unreadable");
+    sum += r.amount->value;
+  }
+  // Doubles settle all but a gap near the cent allowed; that one is settled on the decimals as written.
+  const double near = std::abs(sum - headline.value);
+  if (near < 0.0099) return;
+  if (near <= 0.0101) {
+    LedgerMovementDecimal exact = LedgerMovementDecimal::zero();
+    for (const Row& r : rows) exact = exact + exactOf(*r.amount);
+    LedgerMovementDecimal gap = exact - exactOf(headline);
+    if (gap.sign() < 0) gap = -gap;
+    static const LedgerMovementDecimal cent("0.01");
+    if (gap.compareTo(cent) <= 0) return;
+  }
+  refuse("rows do not add up to the headline");
+}
+
+ComposeRead ready(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
+                  const QList<Row>& rows, const Amount& headline, bool asOn) {
+  checkRows(rows, headline);
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
+  f.figure = headline.value;
+  f.state = composeIsZero(headline.value) ? ComposeState::zero : ComposeState::ready;
+  for (const Row& row : rows) f.rows.append(ComposeRow({row.key, row.label, row.amount->value}));
+  f.asOn = asOn;
+  return ComposeRead(std::move(f));
+}
+
+ComposeRead unavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
+                        const QString& reason, bool asOn) {
+  ComposeReadFields f = composeReadFields(r, id, label, basis);
+  f.state = ComposeState::unavailable;
+  f.unavailableReason = reason;
+  f.asOn = asOn;
+  return ComposeRead(std::move(f));
+}
+
+void checkSelections(const ComposeRequest& r, const Json& reply) {
+  const Json* sel = mapOf(json::find(reply, "selections"));
+  if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
+      !echoes(at(sel, "to_date"), r->to))
+    refuse("reply is for a different company or date");
+}
+
+QString reasonOr(const Json& reply, const char* fallback) {
+  return text(json::find(reply, "reason")).value_or(QString::fromUtf8(fallback));
+}
+
+const QString kDebtorsId = QStringLiteral("customer.debtors.group_snapshot");
+const QString kDebtorsLabel = QStringLiteral("To receive from customers");
+const QString kDebtorsBasis = QStringLiteral("Sundry Debtors in debit · including GST · customer credit balances kept apart");
+const QString kCreditorsId = QStringLiteral("group.creditors.snapshot");
+const QString kCreditorsLabel = QStringLiteral("Owed to suppliers (net)");
+const QString kCreditorsBasis = QStringLiteral("Sundry Creditors · credit balances less debit balances · as on the date");
+const QString kDutiesId = QStringLiteral("group.duties_tax.snapshot");
+const QString kDutiesLabel = QStringLiteral("Duties & Taxes net balance");
+const QString kDutiesBasis = QStringLiteral("Duties & Taxes group · credit (payable) plus, debit (input/refundable) minus");
+
+struct PurposeSpec {
+  const char* id;
+  const char* label;
+  const char* basis;
+};
+const PurposeSpec kPurposes[] = {
+    {"cash_bank.payment_purpose.v1", "Money paid, by purpose", "All cash, bank and OD · internal transfers excluded"},
+    {"cash_bank.cash_spent.v1", "Money spent, by purpose", "All cash, bank and OD · internal transfers excluded"},
+};
+
+ComposeAdapter adapter(const QString& id, const QString& label, bool asOn, ComposeReadFn read) {
+  ComposeAdapter a;
+  a.id = id;
+  a.label = label;
+  a.read = std::move(read);
+  a.acrossPeriods = a.listsRows = true;
+  a.asOn = asOn;
+  return a;
+}
+
+}  // namespace
+
+ComposeRead composeReadFromDebtorsGroup(const ComposeRequest& r, const Json& reply) {
+  checkSelections(r, reply);
+  if (json::textIs(reply, "state", QStringLiteral("unavailable")))
+    return unavailable(r, kDebtorsBasis, kDebtorsId, kDebtorsLabel, reasonOr(reply, "Customer balances are not available"), true);
+  const std::optional<Amount> owed = money(at(mapOf(json::find(reply, "totals")), "total_owed"));
+  if (!owed) refuse("no total owed");
+  QList<Row> rows;
+  for (const Json* row : rowsOf(json::find(reply, "debit_rows"))) {
+    const std::optional<QString> key = text(json::find(*row, "ledger_guid"));
+    if (!key) refuse("customer has no identity");
+    const std::optional<QString> name = text(json::find(*row, "customer"));
+    if (!name) refuse("customer has no name");
+    rows.append({*key, *name, money(json::find(*row, "amount"))});
+  }
+  return ready(r, kDebtorsBasis, kDebtorsId, kDebtorsLabel, rows, *owed, true);
+}
+
+ComposeRead composeReadFromCreditorsGroup(const ComposeRequest& r, const Json& reply) {
+  if (!echoes(json::find(reply, "page_id"), kCreditorsId)) refuse("reply is for a different company or date");
+  checkSelections(r, reply);
+  const std::optional<Amount> credit = money(json::find(reply, "credit_balances"));
+  const std::optional<Amount> debit = money(json::find(reply, "debit_balances"));
+  if (!credit || !debit)
+    return unavailable(r, kCreditorsBasis, kCreditorsId, kCreditorsLabel, QStringLiteral("Creditor balances are not available"), true);
+  const Amount headline = credit->magnitude() - debit->magnitude();
+  QList<Row> rows;
+  for (const Json* section : rowsOf(json::find(reply, "sections")))
+    for (const Json* row : rowsOf(json::find(*section, "rows"))) {
+      const std::optional<QString> key = text(json::find(*row, "ledger_guid"));
+      if (!key) refuse("creditor has no identity");
+      const std::optional<QString> name = text(json::find(*row, "ledger_name"));
+      if (!name) refuse("creditor has no name");
+      rows.append({*key, *name, creditPlus(json::find(*row, "closing"))});
+    }
+  return ready(r, kCreditorsBasis, kCreditorsId, kCreditorsLabel, rows, headline, true);
+}
+
+ComposeRead composeReadFromDutiesTaxGroup(const ComposeRequest& r, const Json& reply) {
+  checkSelections(r, reply);
+  if (json::textIs(reply, "state", QStringLiteral("unavailable")))
+    return unavailable(r, kDutiesBasis, kDutiesId, kDutiesLabel, reasonOr(reply, "Duties & Taxes is not available"), true);
+  if (!echoes(json::find(reply, "page_id"), kDutiesId)) refuse("not this question");
+  const std::optional<Amount> closing = creditPlus(at(mapOf(json::find(reply, "balances")), "closing"));
+  if (!closing) refuse("closing balance unreadable");
+  QList<Row> rows;
+  for (const Json* category : rowsOf(json::find(reply, "categories"))) {
+    const std::optional<QString> name = text(json::find(*category, "name"));
+    if (!name) refuse("category has no name");
+    const std::optional<Amount> credit = money(json::find(*category, "gross_credit_balances"));
+    const std::optional<Amount> debit = money(json::find(*category, "gross_debit_balances"));
+    rows.append({*name, *name, credit && debit ? std::optional<Amount>(credit->magnitude() - debit->magnitude()) : std::nullopt});
+  }
+  return ready(r, kDutiesBasis, kDutiesId, kDutiesLabel, rows, *closing, true);
+}
+
+ComposeRead composeReadFromPaymentPurpose(const ComposeRequest& r, const Json& reply) {
+  const PurposeSpec* spec = nullptr;
+  for (const PurposeSpec& p : kPurposes)
+    if (r->id == QLatin1String(p.id)) spec = &p;
+  if (!spec) refuse("not a payment question");
+  const QString id = QString::fromLatin1(spec->id), label = QString::fromUtf8(spec->label), basis = QString::fromUtf8(spec->basis);
+  const Json* sel = mapOf(json::find(reply, "selections"));
+  if (!echoes(json::find(reply, "question_id"), id) || !sel || !echoes(at(sel, "company_guid"), r->companyGuid) ||
+      !echoes(at(sel, "from_date"), r->from) || !echoes(at(sel, "to_date"), r->to) ||
+      !echoes(at(sel, "money_scope"), QStringLiteral("all")) || at(sel, "money_ledger_guid"))
+    refuse("reply is for a different selection");
+  if (json::textIs(reply, "state", QStringLiteral("unavailable")))
+    return unavailable(r, basis, id, label, reasonOr(reply, "Some vouchers are incomplete"), false);
+  const std::optional<Amount> total = money(json::find(reply, "total"));
+  if (!total) refuse("no total");
+  QList<Row> rows;
+  for (const Json* row : rowsOf(json::find(reply, "purpose_rows"))) {
+    const std::optional<QString> key = text(json::find(*row, "category"));
+    if (!key) refuse("purpose has no identity");
+    rows.append({*key, text(json::find(*row, "label")).value_or(*key), money(json::find(*row, "amount"))});
+  }
+  return ready(r, basis, id, label, rows, *total, false);
+}
+
+namespace {
+
+// Coroutines of their own, so a read's frame holds its copies whatever becomes of the adapter.
+QCoro::Task<ComposeRead> readDebtors(CallRoutePtr call, ComposeRequest r) {
+  // Named, not temporaries: what a co_await holds across its suspension lives in the frame.
+  const DebtorsGroupApi api(call);
+  CustomerSnapshotScope scope{r->companyGuid, QStringLiteral("directory"), r->from, r->to};
+  const Json reply = co_await api.load(std::move(scope));
+  co_return composeReadFromDebtorsGroup(r, reply);
+}
+
+template <typename Api, typename Scope>
+QCoro::Task<ComposeRead> readGroup(CallRoutePtr call, ComposeRequest r, ComposeRead (*reader)(const ComposeRequest&, const Json&)) {
+  Scope scope;
+  scope.companyGuid = r->companyGuid;
+  scope.fromDate = r->from;
+  scope.toDate = r->to;
+  const Api api(call);
+  const Json reply = co_await api.load(std::move(scope));
+  co_return reader(r, reply);
+}
+
+QCoro::Task<ComposeRead> readPurpose(CallRoutePtr call, QString id, ComposeRequest r) {
+  Json body = Json::object();
+  body["report_id"] = json::toStd(id);
+  body["company_guid"] = json::toStd(r->companyGuid);
+  body["from_date"] = json::toStd(r->from);
+  body["to_date"] = json::toStd(r->to);
+  body["money_scope"] = "all";
+  const Json reply = co_await call->call(QStringLiteral("getFinalBusinessQuestion"), std::move(body));
+  co_return composeReadFromPaymentPurpose(r, reply);
+}
+
+}  // namespace
+
+QList<ComposeAdapter> composeLedgerGroupAdapters(CallRoutePtr rpc) {
+  const CallRoutePtr call = orCloud(std::move(rpc));
+  QList<ComposeAdapter> out;
+  out << adapter(kDebtorsId, kDebtorsLabel, true, [call](ComposeRequest r) { return readDebtors(call, std::move(r)); });
+  out << adapter(kCreditorsId, kCreditorsLabel, true, [call](ComposeRequest r) {
+    return readGroup<CreditorsGroupApi, CreditorsGroupScope>(call, std::move(r), &composeReadFromCreditorsGroup);
+  });
+  out << adapter(kDutiesId, kDutiesLabel, true, [call](ComposeRequest r) {
+    return readGroup<DutiesTaxGroupApi, DutiesTaxGroupScope>(call, std::move(r), &composeReadFromDutiesTaxGroup);
+  });
+  for (const PurposeSpec& p : kPurposes) {
+    const QString id = QString::fromLatin1(p.id);
+    out << adapter(id, QString::fromUtf8(p.label), false, [call, id](ComposeRequest r) { return readPurpose(call, id, std::move(r)); });
+  }
+  return out;
+}
+
+}  // namespace compose

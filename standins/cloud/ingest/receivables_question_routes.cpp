@@ -1,0 +1,458 @@
+#include "standins/cloud/ingest/receivables_question_routes.h"
+
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "core/reply_check.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace receivables_rows {
+
+using cloud_standin::IngestRefusalError;
+using Paise = std::int64_t;
+
+std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
+
+std::string ymd(const Json& request, const char* key) {
+  const std::string v = textOf(request, key);
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      cloud_standin::addDays(v, 0) != v)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+std::string company(const Json& request) {
+  const std::string c = textOf(request, "company_guid");
+  if (c.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  return c;
+}
+
+std::string money(Paise p) {
+  const Paise a = p < 0 ? -p : p;
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (p < 0 ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+
+// A balance as the group answers carry it: the books' sign (debit negative), its size and side.
+Json balance(Paise p) {
+  Json b{{"amount", money(p)}, {"display_amount", money(p < 0 ? -p : p)}};
+  if (p != 0) b["direction"] = p < 0 ? "Dr" : "Cr";
+  return b;
+}
+
+struct Ledger {
+  std::string name, guid, parent, taxType, dutyHead, creditPeriod;
+  Paise opening = 0;
+};
+struct Line {
+  std::string ledger;
+  Paise paise = 0;  // debit negative
+};
+struct Voucher {
+  std::string key, day, type, party;
+  std::vector<Line> lines;
+};
+
+const char* const kLedgersSql =
+    "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key), coalesce(row->>'parent', ''),"
+    " coalesce(row->>'tax_type', ''), coalesce(row->>'gst_duty_head', ''), coalesce(row->>'bill_credit_period', ''),"
+    " (CASE WHEN jsonb_typeof(row->'opening_balance') = 'number' THEN round((row->>'opening_balance')::numeric * 100)"
+    "  ELSE 0 END)::bigint::text"
+    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
+
+// Every line of the counting vouchers up to the day, in day order.
+const char* const kLinesSql =
+    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'party_ledger_name', ''),"
+    " l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
+    " ORDER BY v.voucher_day, v.key, l.id";
+
+// The company's ledgers and its counting vouchers to the day.
+struct Books {
+  books_model::Books model;
+  std::vector<Ledger> ledgers;
+  std::map<std::string, size_t> byName, byGuid;
+  std::vector<Voucher> vouchers;
+
+  Books(pg_conn* conn, const std::string& company, const std::string& to) : model(conn, company) {
+    books_model::refuseGroupLoop(conn, company);
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {company})) {
+      ledgers.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                         r[5].value_or(""), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10)});
+      byName[ledgers.back().name] = ledgers.size() - 1;
+      byGuid[ledgers.back().guid] = ledgers.size() - 1;
+    }
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, to})) {
+      const std::string key = r[0].value_or("");
+      if (vouchers.empty() || vouchers.back().key != key)
+        vouchers.push_back({key, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), {}});
+      vouchers.back().lines.push_back({r[4].value_or(""), std::strtoll(r[5].value_or("0").c_str(), nullptr, 10)});
+    }
+  }
+
+  bool under(const Ledger& l, const char* group) const { return l.parent == group || model.under(l.parent, group); }
+  bool ledgerUnder(const std::string& name, const char* group) const {
+    const auto it = byName.find(name);
+    return it != byName.end() && under(ledgers[it->second], group);
+  }
+  std::vector<const Ledger*> ledgersUnder(const char* group) const {
+    std::vector<const Ledger*> out;
+    for (const Ledger& l : ledgers)
+      if (under(l, group)) out.push_back(&l);
+    return out;
+  }
+  // Opening plus every line to the day (inclusive), debit negative.
+  std::map<std::string, Paise> closings(const std::vector<const Ledger*>& of, const std::string& day) const {
+    std::map<std::string, Paise> out;
+    for (const Ledger* l : of) out[l->name] = l->opening;
+    for (const Voucher& v : vouchers) {
+      if (v.day > day) break;
+      for (const Line& line : v.lines)
+        if (auto it = out.find(line.ledger); it != out.end()) it->second += line.paise;
+    }
+    return out;
+  }
+  bool moneyLedger(const std::string& name) const {
+    return ledgerUnder(name, "Cash-in-Hand") || ledgerUnder(name, "Bank Accounts") || ledgerUnder(name, "Bank OD A/c");
+  }
+  // Each customer's receipts in the window: credit to its ledger on vouchers with a cash, bank or OD line,
+  // contra and vouchers of only own money ledgers left out.
+  std::map<std::string, Paise> receipts(const std::string& from, const std::string& to) const {
+    std::map<std::string, Paise> out;
+    for (const Voucher& v : vouchers) {
+      if (v.day < from || v.day > to) continue;
+      bool money = false, onlyMoney = true;
+      for (const Line& l : v.lines) {
+        const bool m = moneyLedger(l.ledger);
+        money = money || m;
+        onlyMoney = onlyMoney && m;
+      }
+      if (!money || onlyMoney || model.baseType(v.type) == "Contra") continue;
+      for (const Line& l : v.lines)
+        if (ledgerUnder(l.ledger, "Sundry Debtors")) out[l.ledger] += l.paise;
+    }
+    return out;
+  }
+  // Sales Accounts lines on the customer's vouchers in the window, credit up.
+  Paise netSales(const std::string& customer, const std::string& from, const std::string& to) const {
+    Paise sum = 0;
+    for (const Voucher& v : vouchers)
+      if (v.day >= from && v.day <= to && v.party == customer)
+        for (const Line& l : v.lines)
+          if (ledgerUnder(l.ledger, "Sales Accounts")) sum += l.paise;
+    return sum;
+  }
+};
+
+struct Owing {
+  const Ledger* ledger;
+  Paise paise;  // positive: what the customer owes
+};
+
+// Customers in debit on the day, most money first.
+std::vector<Owing> owing(const Books& b, const std::string& asOn) {
+  const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
+  const std::map<std::string, Paise> closing = b.closings(debtors, asOn);
+  std::vector<Owing> out;
+  for (const Ledger* l : debtors)
+    if (closing.at(l->name) < 0) out.push_back({l, -closing.at(l->name)});
+  std::stable_sort(out.begin(), out.end(), [](const Owing& a, const Owing& c) {
+    return a.paise != c.paise ? a.paise > c.paise : a.ledger->name < c.ledger->name;
+  });
+  return out;
+}
+
+Json debtorsGroup(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const Books b(conn, c, to);
+  Json rows = Json::array(), credit = Json::array();
+  Paise owed = 0, credits = 0;
+  for (const Owing& o : owing(b, to)) {
+    owed += o.paise;
+    rows.push_back({{"ledger_guid", o.ledger->guid}, {"customer", o.ledger->name}, {"company_guid", c}, {"amount", money(o.paise)}});
+  }
+  const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
+  const std::map<std::string, Paise> closing = b.closings(debtors, to);
+  for (const Ledger* l : debtors)
+    if (closing.at(l->name) > 0) {
+      credits += closing.at(l->name);
+      credit.push_back({{"ledger_guid", l->guid}, {"customer", l->name}, {"company_guid", c}, {"amount", money(closing.at(l->name))}});
+    }
+  return Json{{"page_id", "customer.debtors.group_snapshot"},
+              {"selections", {{"company_guid", c}, {"ledger_guid", "directory"}, {"from_date", from}, {"to_date", to}}},
+              {"state", owed == 0 ? "zero" : "available"},
+              {"totals", {{"total_owed", money(owed)}, {"customer_credit_total", money(credits)}}},
+              {"debit_rows", std::move(rows)},
+              {"credit_rows", std::move(credit)}};
+}
+
+Json creditorsGroup(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const Books b(conn, c, to);
+  const std::vector<const Ledger*> creditors = b.ledgersUnder("Sundry Creditors");
+  const std::map<std::string, Paise> closing = b.closings(creditors, to);
+  Json sections = Json::array();
+  Paise credit = 0, debit = 0;
+  for (const char* key : {"credit", "debit", "nil"}) {
+    Json rows = Json::array();
+    for (const Ledger* l : creditors) {
+      const Paise p = closing.at(l->name);
+      if ((p > 0) != (std::string_view(key) == "credit") || (p < 0) != (std::string_view(key) == "debit")) continue;
+      (p > 0 ? credit : debit) += p > 0 ? p : -p;
+      rows.push_back({{"ledger_guid", l->guid}, {"company_guid", c}, {"ledger_name", l->name}, {"closing", balance(p)}});
+    }
+    const std::size_t n = rows.size();
+    sections.push_back({{"key", key}, {"ledger_count", n}, {"rows", std::move(rows)}});
+  }
+  const Paise net = credit - debit;
+  return Json{{"page_id", "group.creditors.snapshot"},
+              {"state", "available"},
+              {"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
+              {"identity", {{"company_guid", c}, {"root_group", "Sundry Creditors"}}},
+              {"closing", balance(net)},
+              {"credit_balances", money(credit)},
+              {"debit_balances", money(debit)},
+              {"headline_label", net > 0 ? "To pay" : net < 0 ? "Debit balance" : "No balance"},
+              {"ledger_count", creditors.size()},
+              {"sections", std::move(sections)}};
+}
+
+std::string taxCategory(const Ledger& l) {
+  const QString type = QString::fromStdString(l.taxType).trimmed().toUpper();
+  const QString name = QString::fromStdString(l.name).toUpper();
+  if (type == QLatin1String("TDS") || (type.isEmpty() && name.contains(QLatin1String("TDS")))) return "TDS";
+  if (type == QLatin1String("TCS") || (type.isEmpty() && name.contains(QLatin1String("TCS")))) return "TCS";
+  if (type == QLatin1String("GST") || !l.dutyHead.empty()) return "GST";
+  return "Others";
+}
+
+Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const Books b(conn, c, to);
+  const std::vector<const Ledger*> duties = b.ledgersUnder("Duties & Taxes");
+  const std::map<std::string, Paise> closing = b.closings(duties, to);
+  const std::map<std::string, Paise> opening = b.closings(duties, cloud_standin::addDays(from, -1));
+  Paise credits = 0, debits = 0;
+  for (const Voucher& v : b.vouchers)
+    if (v.day >= from && v.day <= to)
+      for (const Line& l : v.lines)
+        if (closing.count(l.ledger)) (l.paise > 0 ? credits : debits) += l.paise > 0 ? l.paise : -l.paise;
+  Json categories = Json::array();
+  Paise grossDebit = 0, grossCredit = 0, open = 0, close = 0;
+  for (const char* name : {"GST", "TDS", "TCS", "Others"}) {
+    Json ledgers = Json::array();
+    Paise dr = 0, cr = 0;
+    for (const Ledger* l : duties) {
+      if (taxCategory(*l) != name) continue;
+      const Paise p = closing.at(l->name);
+      (p < 0 ? dr : cr) += p < 0 ? -p : p;
+      open += opening.at(l->name);
+      close += p;
+      ledgers.push_back({{"ledger_guid", l->guid}, {"company_guid", c}, {"ledger_name", l->name}, {"category", name},
+                         {"closing", balance(p)}, {"is_nil_closing", p == 0}});
+    }
+    grossDebit += dr;
+    grossCredit += cr;
+    const std::size_t n = ledgers.size();
+    categories.push_back({{"name", name}, {"gross_debit_balances", money(dr)}, {"gross_credit_balances", money(cr)},
+                          {"ledger_count", n}, {"ledgers", std::move(ledgers)}});
+  }
+  return Json{{"page_id", "group.duties_tax.snapshot"},
+              {"state", "available"},
+              {"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
+              {"identity", {{"company_guid", c}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"},
+                            {"data_fingerprint", "dt-" + std::to_string(duties.size()) + "-" + money(close)}}},
+              {"balances", {{"opening", balance(open)}, {"closing", balance(close)}}},
+              {"gross_debit_balances", money(grossDebit)},
+              {"gross_credit_balances", money(grossCredit)},
+              {"movement", {{"credits", money(credits)}, {"debits", money(debits)}}},
+              {"ledger_count", duties.size()},
+              {"categories", std::move(categories)}};
+}
+
+const char* const kCashMeaning =
+    "Money received from customers into cash or bank during the period. Credit notes, discounts, TDS and other "
+    "non-cash adjustments are excluded.";
+
+Json customerCollections(pg_conn* conn, const Json& request, bool echoUnsentMonth) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const Books b(conn, c, to);
+  std::vector<std::pair<const Ledger*, Paise>> got;
+  Paise total = 0;
+  for (const auto& [name, p] : b.receipts(from, to))
+    if (p != 0) {
+      got.push_back({&b.ledgers[b.byName.at(name)], p});
+      total += p;
+    }
+  std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& x) { return a.second > x.second; });
+  Json rows = Json::array();
+  for (const auto& [l, p] : got)
+    rows.push_back({{"ledger_guid", l->guid}, {"customer_name", l->name}, {"company_guid", c},
+                    {"current", {{"from", from}, {"to", to}}}, {"state", "available"}, {"amount", money(p)}});
+  const std::size_t n = rows.size();
+  Json reply{{"page_id", "receivables.customer_collections"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
+             {"answer", {{"selections", {{"company_guid", c}}}, {"current", {{"from", from}, {"to", to}}},
+                         {"export_rows", std::move(rows)}, {"metadata", {{"cash_meaning", kCashMeaning}}},
+                         {"state", "available"}, {"amount", money(total)}, {"customer_count", n}}}};
+  if (const Json* month = json::present(request, "selected_month")) reply["selected_month"] = *month;
+  else if (echoUnsentMonth) reply["selected_month"] = from.substr(0, 6);
+  return reply;
+}
+
+const Ledger& customerLedger(const Books& b, const Json& request) {
+  const auto it = b.byGuid.find(textOf(request, "ledger_guid"));
+  if (it == b.byGuid.end()) throw IngestRefusalError(404, "not_found", "No ledger of this company has that GUID.");
+  return b.ledgers[it->second];
+}
+
+std::string dueDay(const cloud_standin::BookBill& bill) {
+  const int days = cloud_standin::creditDays(bill.creditPeriod);
+  return days > 0 ? cloud_standin::addDays(bill.date, days) : bill.date;
+}
+
+Json customerDues(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), asOn = ymd(request, "as_on");
+  const std::optional<qint64> window = json::integer(request, "window_days");
+  if (!window || *window < 0) throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number");
+  const Books b(conn, c, asOn);
+  const Ledger& customer = customerLedger(b, request);
+  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, asOn, customer.name);
+  const std::string until = cloud_standin::addDays(asOn, *window);
+  Json rows = Json::array();
+  Paise due = 0;
+  for (const cloud_standin::BookBill* bill : book.billsOf(customer.name)) {
+    if (!bill->debit || bill->remaining() <= 0 || dueDay(*bill) > until) continue;
+    due += bill->remaining();
+    rows.push_back({{"voucher_guid", bill->voucherGuid}, {"reference", bill->name}, {"voucher_number", bill->voucherNumber},
+                    {"due_date", dueDay(*bill)}, {"amount", money(bill->remaining())}});
+  }
+  return Json{{"page_id", "customer.dues"},
+              {"selections", {{"company_guid", c}, {"ledger_guid", customer.guid}, {"as_on", asOn}, {"window_days", *window}}},
+              {"due_now", {{"state", due == 0 ? "zero" : "available"}, {"due_now_amount", money(due)}, {"rows", std::move(rows)}}}};
+}
+
+Json collectionPriority(pg_conn* conn, const Json& request) {
+  if (textOf(request, "report_id") != "receivables.collection_priority")
+    throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
+  const std::string c = company(request), asOn = ymd(request, "as_on"), order = textOf(request, "order");
+  if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
+  const qint64 offset = json::integer(request, "offset").value_or(0), limit = json::integer(request, "limit").value_or(50);
+  const QString search = json::textOf(request, "search").trimmed();
+  const Books b(conn, c, asOn);
+  Json rows = Json::array(), page = Json::array();
+  for (const Owing& o : owing(b, asOn)) {
+    if (!search.isEmpty() && !QString::fromStdString(o.ledger->name).contains(search, Qt::CaseInsensitive)) continue;
+    Json row{{"ledger_guid", o.ledger->guid}, {"customer", o.ledger->name}, {"company_guid", c}, {"amount", money(o.paise)}};
+    const qint64 at = qint64(rows.size());
+    if (at >= offset && at < offset + limit) page.push_back(row);
+    rows.push_back(std::move(row));
+  }
+  const std::size_t n = rows.size();
+  return Json{{"question_id", "receivables.collection_priority"},
+              {"selections", {{"company_guid", c}, {"as_on", asOn}, {"order", order}}},
+              {"basis_line", "Customers owing on the day, most money first."},
+              {"state", n == 0 ? "zero" : "available"},
+              {"rows", std::move(page)},
+              {"export_rows", std::move(rows)},
+              {"match_count", n}};
+}
+
+Json customerSnapshot(pg_conn* conn, const Json& request) {
+  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
+  const std::string guid = textOf(request, "ledger_guid");
+  Json selections{{"company_guid", c}, {"ledger_guid", guid}, {"from_date", from}, {"to_date", to}};
+  Json reply{{"page_id", "customer.snapshot"}, {"selections", selections}};
+  const Books b(conn, c, to);
+  const auto it = b.byGuid.find(guid);
+  if (it == b.byGuid.end()) {
+    reply["sections"] = {{"identity", {{"state", "unavailable"}, {"reason", "This customer is not in the synced books."}}}};
+    return reply;
+  }
+  const Ledger& l = b.ledgers[it->second];
+  const auto section = [&](const char* basis, const char* state) {
+    return Json{{"selections", selections}, {"company_guid", c}, {"ledger_guid", guid}, {"state", state}, {"basis", basis}};
+  };
+  Json netSales = section("net_sales_excluding_gst", "available");
+  netSales["amount"] = money(b.netSales(l.name, from, to));
+  Json receipts = section("cash_bank_received_excluding_internal_transfers", "available");
+  const std::map<std::string, Paise> received = b.receipts(from, to);
+  receipts["amount"] = money(received.count(l.name) ? received.at(l.name) : 0);
+  const Paise closingPaise = b.closings({&l}, to).at(l.name);
+  Json closing = section("ledger_closing_as_on", "available");
+  closing.update(balance(closingPaise));
+  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, to, l.name);
+  Paise overdue = 0;
+  for (const cloud_standin::BookBill* bill : book.billsOf(l.name))
+    if (bill->debit && bill->remaining() > 0 && dueDay(*bill) < to) overdue += bill->remaining();
+  const Json scope{{"company_guid", c}, {"ledger_guid", guid}, {"as_on", to}};
+  Json receivables{{"company_guid", c}, {"ledger_guid", guid}, {"state", "available"}, {"scope", scope}};
+  Json overdueMap = scope;
+  overdueMap["state"] = "available";
+  overdueMap["basis_label"] = "open bills past their due date";
+  overdueMap["amount"] = money(overdue);
+  receivables["overdue"] = std::move(overdueMap);
+  reply["sections"] = {{"identity", {{"state", "available"}, {"company_guid", c}, {"ledger_guid", guid}, {"name", l.name}}},
+                       {"net_sales", std::move(netSales)},
+                       {"receipts", std::move(receipts)},
+                       {"closing", std::move(closing)},
+                       {"receivables", std::move(receivables)}};
+  reply["presentation"] = {{"sections",
+                            {{"net_sales", {{"simple_answer", {{"basis", "Excluding GST · net of Credit Notes"}}}}},
+                             {"receipts", {{"simple_answer", {{"basis", "Cash/bank received · excludes TDS and non-cash settlements"}}}}},
+                             {"closing", {{"simple_answer", {{"basis", "Ledger closing balance"}}}}}}}};
+  return reply;
+}
+
+}  // namespace receivables_rows
+
+namespace cloud_standin {
+
+namespace rr = receivables_rows;
+
+void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                       std::shared_ptr<ReceivablesQuestionSwitches> switches) {
+  auto mutex = std::make_shared<std::mutex>();
+  // The prepared receivables answers' fault: the books changed while the answer loaded.
+  const auto booksChanged = [switches, mutex] {
+    std::lock_guard lock(*mutex);
+    if (switches->booksChanged <= 0) return;
+    --switches->booksChanged;
+    throw IngestRefusalError(409, "receivables_changed", "The books changed while loading. Please try again.");
+  };
+  const auto add = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
+  };
+  add("getFinalDebtorsGroup", &rr::debtorsGroup);
+  add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
+  add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
+  add("getFinalCustomerDues", &rr::customerDues);
+  add("getFinalCustomerSnapshot", &rr::customerSnapshot);
+  add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
+    booksChanged();
+    bool unsent = false;
+    {
+      std::lock_guard lock(*mutex);
+      unsent = switches->echoUnsentMonth;
+    }
+    return rr::customerCollections(c, q, unsent);
+  });
+  add("getFinalBusinessQuestionExport", [booksChanged](pg_conn* c, const Json& q) {
+    booksChanged();
+    return rr::collectionPriority(c, q);
+  });
+}
+
+}  // namespace cloud_standin

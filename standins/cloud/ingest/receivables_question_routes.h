@@ -1,0 +1,37 @@
+#pragma once
+// The group snapshots and customer answers, each computed by read-only SQL with bound parameters over the
+// synced rows (counting vouchers only: cancelled, deleted and optional ones left out), echoing the request
+// as sent; a company another workspace holds is refused:
+// - "getFinalDebtorsGroup": Sundry Debtors in debit as on to_date, customers in credit apart;
+// - "getFinalCreditorsGroupSnapshot": Sundry Creditors as on to_date in credit, debit and nil sections;
+// - "getFinalDutiesTaxGroupSnapshot": Duties & Taxes by tax type (GST, TDS, TCS, Others), opening, closing
+//   and the period's movement;
+// - "getFinalCustomerCollections": each customer's receipts into cash, bank or OD in the period (contra
+//   and own-account moves left out);
+// - "getFinalCustomerDues": one customer's open bills due within the window from the bill book;
+// - "getFinalBusinessQuestionExport" for "receivables.collection_priority": customers owing, most money
+//   first, every one whatever the limit;
+// - "getFinalCustomerSnapshot": identity, net sales (Sales Accounts lines on the customer's vouchers),
+//   receipts, closing in the books' sign (debit negative) with its size and side, and overdue open bills.
+// Amounts are decimal texts of rupees.
+#include "core/json.h"
+
+#include <memory>
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// Faults only a server shows.
+struct ReceivablesQuestionSwitches {
+  // The next this many collections or collection-priority calls answer 409 "receivables_changed".
+  int booksChanged = 0;
+  // The collections page echoes a `selected_month` that was never sent.
+  bool echoUnsentMonth = false;
+};
+
+void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                       std::shared_ptr<ReceivablesQuestionSwitches> switches);
+
+}  // namespace cloud_standin
