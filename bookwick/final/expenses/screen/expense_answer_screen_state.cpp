@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "kits/final_shared/final_date_control.h"
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -25,10 +26,6 @@ const Json* at(const Json& map, const char* key) {
   const auto it = map.find(key);
   return it == map.end() || it->is_null() ? nullptr : &*it;
 }
-QString textAt(const Json& map, const char* key) {
-  const Json* v = at(map, key);
-  return v && v->is_string() ? json::toQString(v->get<std::string>()) : QString();
-}
 QString exactOf(const Json* v) { return QbMoney::exact(expenseNumber(v)); }
 
 std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
@@ -51,7 +48,7 @@ ExpenseAnswerScreenState::Kind kindOf(const QString& k) {
 // The query matches a head's name or its group name, both lower-cased.
 bool matches(const Json& head, const QString& query) {
   if (query.isEmpty()) return true;
-  return textAt(head, "name").toLower().contains(query) || textAt(head, "group_name").toLower().contains(query);
+  return json::string(head, "name").value_or(QString()).toLower().contains(query) || json::string(head, "group_name").value_or(QString()).toLower().contains(query);
 }
 
 QString countOrDash(const Json* v) { return v && v->is_number() ? OnbFmt::count(v->get<double>()) : u"—"_s; }
@@ -109,7 +106,13 @@ void ExpenseAnswerScreenState::close() {
 void ExpenseAnswerScreenState::open(const QVariantMap& p) {
   ExpenseAnswerLoader* borrowed = nullptr;
   if (QObject* o = p.value(u"loader"_s).value<QObject*>()) borrowed = qobject_cast<ExpenseAnswerLoader*>(o);
-  openWith(p, borrowed);
+  try {
+    openWith(p, borrowed);
+  } catch (const ArgumentError& e) {
+    // Opened for no head list: the page shows its failure rather than throwing into the view.
+    vlog::print(u"[EXPENSES] not opened: "_s + e.userMessage());
+    Q_EMIT frameChanged();
+  }
 }
 
 void ExpenseAnswerScreenState::openWith(const QVariantMap& p, ExpenseAnswerLoader* borrowed) {
@@ -223,7 +226,7 @@ QString ExpenseAnswerScreenState::companyName() const { return loader_ ? loader_
 
 QString ExpenseAnswerScreenState::periodText() const {
   if (kind_ == Kind::Month)
-    if (const Json* m = monthOfAnswer()) return OnbFmt::window(textAt(*m, "from_date"), textAt(*m, "to_date"));
+    if (const Json* m = monthOfAnswer()) return OnbFmt::window(json::string(*m, "from_date").value_or(QString()), json::string(*m, "to_date").value_or(QString()));
   return loader_ ? OnbFmt::window(loader_->fromYmd(), loader_->toYmd()) : QString();
 }
 
@@ -265,7 +268,7 @@ const Json* ExpenseAnswerScreenState::monthOfAnswer() const {
   const Json* months = at(*loader_->answer()->answer(), "months");
   if (!months || !months->is_array()) return nullptr;
   for (const Json& m : *months)
-    if (m.is_object() && textAt(m, "month") == month_) return &m;
+    if (m.is_object() && json::string(m, "month").value_or(QString()) == month_) return &m;
   return nullptr;
 }
 
@@ -349,14 +352,14 @@ void ExpenseAnswerScreenState::buildHeads(const Json& answer, const FinalQuestio
     const Json& h = *heads[i];
     if (!matches(h, query)) continue;
     if (++matching > shown_) continue;
-    const QString guid = textAt(h, "expense_ledger_guid"), name = expenseName(at(h, "name"));
+    const QString guid = json::string(h, "expense_ledger_guid").value_or(QString()), name = expenseName(at(h, "name"));
     QStringList sub;
     if (const Json* g = at(h, "group_name"); g && g->is_string()) sub << QbFields::text(g);
     if (!picker) sub << expenseVoucherCount(at(h, "voucher_count"));
     const QString key = (picker ? u"expense-pick-"_s : u"expense-list-"_s) + guid;
     rows.push_back(expenseRow(values, key, name, sub.join(u" · "_s), true, picker ? std::nullopt : expenseRank(at(h, "rank")),
                               values[i]));
-    taps_.insert(key, {guid, textAt(h, "name"), {}, {}});
+    taps_.insert(key, {guid, json::string(h, "name").value_or(QString()), {}, {}});
   }
   if (!picker) {
     const double total = expenseRequire(answer, spec_->totalKey);
@@ -378,7 +381,7 @@ void ExpenseAnswerScreenState::buildMoneyWent(const Json& answer, const FinalQue
   for (const Json* g : groups) values.push_back(expenseNumber(at(*g, "value")));
   QStringList lines;
   if (const Json* largest = at(answer, "largest_entry"); largest && largest->is_object()) {
-    lines << OnbLedgerName::displayCase(textAt(*largest, "name")) + u": largest single entry "_s + exactOf(at(*largest, "value"));
+    lines << OnbLedgerName::displayCase(json::string(*largest, "name").value_or(QString())) + u": largest single entry "_s + exactOf(at(*largest, "value"));
     lines << expenseVoucherCount(at(*largest, "head_voucher_count")) + u" on that head"_s;
   }
   lines << expenseCountOf(at(answer, "group_count"), u"group"_s, u"groups"_s) + u" · "_s +
@@ -413,7 +416,7 @@ void ExpenseAnswerScreenState::buildMonthly(const Json& answer, const FinalQuest
     const Json* has = at(*m, "has_entries");
     const bool entries = has && has->is_boolean() && has->get<bool>();
     ExpenseRow r = expenseMonthRow(*m, values, expenseCountOf(at(*m, "head_count"), u"head"_s, u"heads"_s), entries);
-    taps_.insert(r.key, {QString(), textAt(*m, "month"), {}, {}});
+    taps_.insert(r.key, {QString(), json::string(*m, "month").value_or(QString()), {}, {}});
     rows.push_back(std::move(r));
   }
   listShown_ = true;
@@ -433,10 +436,10 @@ void ExpenseAnswerScreenState::buildMonth(const FinalQuestionAnswer& reply) {
   std::vector<ExpenseRow> rows;
   for (size_t i = 0; i < heads.size(); ++i) {
     const Json& h = *heads[i];
-    const QString guid = textAt(h, "expense_ledger_guid"), key = u"expense-month-head-"_s + guid;
+    const QString guid = json::string(h, "expense_ledger_guid").value_or(QString()), key = u"expense-month-head-"_s + guid;
     rows.push_back(expenseRow(values, key, expenseName(at(h, "name")), expenseVoucherCount(at(h, "voucher_count")), true,
                               qint64(i + 1), values[i]));
-    taps_.insert(key, {guid, textAt(h, "name"), textAt(*month, "from_date"), textAt(*month, "to_date")});
+    taps_.insert(key, {guid, json::string(h, "name").value_or(QString()), json::string(*month, "from_date").value_or(QString()), json::string(*month, "to_date").value_or(QString())});
   }
   listShown_ = true;
   if (rows.empty()) listNote_ = u"No expense head has an entry this month."_s;
@@ -444,7 +447,7 @@ void ExpenseAnswerScreenState::buildMonth(const FinalQuestionAnswer& reply) {
 }
 
 void ExpenseAnswerScreenState::buildSeries(const Json& answer, const FinalQuestionAnswer& reply) {
-  if (textAt(answer, "data_state") == u"no_entries") {
+  if (json::string(answer, "data_state").value_or(QString()) == u"no_entries") {
     nameCardTitle_ = OnbLedgerName::displayCase(headName_);
     nameCardText_ = zeroWords(reply);
     return;
@@ -470,7 +473,7 @@ void ExpenseAnswerScreenState::buildSeries(const Json& answer, const FinalQuesti
     const bool entries = has && has->is_boolean() && has->get<bool>();
     ExpenseRow r =
         expenseMonthRow(*m, values, expenseCountOf(at(*m, "voucher_count"), u"voucher"_s, u"vouchers"_s), entries);
-    taps_.insert(r.key, {ledgerGuid_, headName_, textAt(*m, "from_date"), textAt(*m, "to_date")});
+    taps_.insert(r.key, {ledgerGuid_, headName_, json::string(*m, "from_date").value_or(QString()), json::string(*m, "to_date").value_or(QString())});
     rows.push_back(std::move(r));
   }
   listShown_ = true;

@@ -21,10 +21,6 @@ const Json* at(const Json& map, const char* key) {
 }
 bool isText(const Json* v) { return v && v->is_string(); }
 bool isNumber(const Json* v) { return v && v->is_number(); }
-QString textAt(const Json& map, const char* key) {
-  const Json* v = at(map, key);
-  return isText(v) ? json::toQString(v->get<std::string>()) : QString();
-}
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 void checkRows(const Json& rows) {
@@ -59,11 +55,11 @@ void expenseCheckDrill(const Json& answer, bool groupParties, const QString& com
     checkRows(*rows);
   }
   const Json* company = at(answer, "company_guid");
-  if (groupParties ? (!isText(company) || textAt(answer, "company_guid") != companyGuid)
-                   : (company && (!isText(company) || textAt(answer, "company_guid") != companyGuid)))
+  if (groupParties ? (!isText(company) || json::string(answer, "company_guid").value_or(QString()) != companyGuid)
+                   : (company && (!isText(company) || json::string(answer, "company_guid").value_or(QString()) != companyGuid)))
     refuse("Answer belongs to another company");
   const char* subjectKey = groupParties ? "group_guid" : "expense_ledger_guid";
-  if (!isText(at(answer, subjectKey)) || textAt(answer, subjectKey) != subjectGuid)
+  if (!isText(at(answer, subjectKey)) || json::string(answer, subjectKey).value_or(QString()) != subjectGuid)
     refuse(groupParties ? "Answer belongs to another group" : "Answer belongs to another head");
 }
 
@@ -166,7 +162,7 @@ void ExpenseDrillScreenState::rebuild() {
   std::vector<ExpenseDrillRow> rows;
   if (phase_ == Phase::Ready) {
     const Json& a = *result_->answer();
-    if (textAt(a, "data_state") == u"partial") partialText_ = u"Some voucher lines have no ledger, so they are counted apart."_s;
+    if (json::string(a, "data_state").value_or(QString()) == u"partial") partialText_ = u"Some voucher lines have no ledger, so they are counted apart."_s;
     const Json& hero = *at(a, "hero");
     const auto value = expenseNumber(at(hero, "value"));
     QStringList lines;
@@ -197,7 +193,7 @@ void ExpenseDrillScreenState::rebuild() {
     if (groupParties_) {
       for (const Json& s : *at(a, "sections"))
         for (const Json& r : *at(s, "rows"))
-          sources.push_back({&r, textAt(s, "section"), textAt(s, "title"), QbMoney::exact(expenseNumber(at(s, "value")))});
+          sources.push_back({&r, json::string(s, "section").value_or(QString()), json::string(s, "title").value_or(QString()), QbMoney::exact(expenseNumber(at(s, "value")))});
     } else {
       for (const Json& r : *at(a, "rows")) sources.push_back({&r, {}, {}, {}});
     }
@@ -208,26 +204,26 @@ void ExpenseDrillScreenState::rebuild() {
       const Json& r = *sources[i].row;
       const Json* tiedV = at(r, "tied");
       const bool tied = tiedV && tiedV->is_boolean() && tiedV->get<bool>();
-      const QString sent = textAt(r, "name");
+      const QString sent = json::string(r, "name").value_or(QString());
       const QString name = tied ? OnbLedgerName::displayCase(sent) : sent;
       QStringList sub;
       if (tied) {
-        QString group = textAt(r, "group_name");
-        if (group.isEmpty() && !groupParties_) group = textAt(r, "root_group");
+        QString group = json::string(r, "group_name").value_or(QString());
+        if (group.isEmpty() && !groupParties_) group = json::string(r, "root_group").value_or(QString());
         if (!group.isEmpty()) sub << group;
       } else {
         if (const Json* reasons = at(r, "reasons"); reasons && reasons->is_array())
           for (const Json& w : *reasons)
-            if (isText(at(w, "words"))) sub << textAt(w, "words");
+            if (isText(at(w, "words"))) sub << json::string(w, "words").value_or(QString());
         if (groupParties_ && isNumber(at(r, "ledger_count")))
           sub << expenseCountOf(at(r, "ledger_count"), u"ledger"_s, u"ledgers"_s);
       }
       sub << expenseVoucherCount(at(r, "voucher_count"));
-      const QString key = (groupParties_ ? u"expense-party-"_s : u"expense-against-"_s) + textAt(r, "booked_against_key");
+      const QString key = (groupParties_ ? u"expense-party-"_s : u"expense-against-"_s) + json::string(r, "booked_against_key").value_or(QString());
       ExpenseDrillRow row;
       row.row = expenseRow(values, key, name, sub.join(u" · "_s), true, tied ? expenseRank(at(r, "rank")) : std::nullopt,
                            values[i], groupParties_ ? std::optional<QString>(QbMoney::exact(values[i])) : std::nullopt);
-      row.againstKey = textAt(r, "booked_against_key");
+      row.againstKey = json::string(r, "booked_against_key").value_or(QString());
       row.drillName = name;
       row.value = values[i];
       row.section = sources[i].section;
