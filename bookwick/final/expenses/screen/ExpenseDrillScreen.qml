@@ -46,7 +46,7 @@ Rectangle {
         id: bar
         title: viewState.title
         titleName: "expense-drill-title"
-        titleLines: viewState.tallBar ? 2 : 1
+        titleLines: 2
         z: 1
     }
 
