@@ -1,23 +1,31 @@
-// The expense answer states at scale, over scripted replies (no stand-in, no view):
+// The expense answer states at scale, over scripted replies (no stand-in; the view only in (c)):
 //   (a) a keystroke over 60 heads on the head-list page: the search applied and the rows rebuilt;
 //       goal: under 16 ms;
 //   (b) the booked-against page's reply applied (checked, hero and rows worded) with a row per customer
-//       (1,200 rows) against a 10-row answer, compared per row; goal: at most twice.
-// The view's first frame, the whole-reply comparison and the stand-in's answers over the large books are not
-// measured here.
+//       (1,200 rows) against a 10-row answer, compared per row; goal: at most twice;
+//   (c) the booked-against page opened offscreen at 390x844 with that reply in hand, to its first frame drawn,
+//       1,200 rows against 10; goal: at most twice.
+// The replies are scripted in the shape the stand-in gives for the large books; the stand-in's own answers
+// over the large books are not timed here.
 //
-// Last run (15 cores shared with other builds): (a) 0.13 ms, met; (b) 10 rows 0.08 ms, 1,200 rows 9.9 ms,
-// x1.08 per row, met.
+// Last run (15 cores shared with other builds, 5 runs): (a) 0.10 ms, met; (b) 10 rows
+// 0.06 ms, 1,200 rows 5.8 ms, x0.86 per row, met; (c) 10 rows 74 ms, 1,200 rows 1,178 ms, x16: NOT met (the
+// page's list makes a row item for every ledger of the answer, not only those in view).
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/screen/expense_drill_screen_state.h"
+#include "final/expenses/screen/expense_screen_ids.h"
+#include "final/expenses/screen/expense_screens.h"
+#include "kits/base/screen_registry.h"
 #include "kits/qb/final_question_api.h"
+#include "tests/support/qml_harness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -76,7 +84,7 @@ double keystroke() {
   return median(ms);
 }
 
-double bookedAgainst(int n) {
+Json bookedAgainstReply(int n) {
   Json rows = Json::array();
   for (int i = 0; i < n; ++i)
     rows.push_back({{"booked_against_key", "c" + std::to_string(i)}, {"name", "CUSTOMER " + std::to_string(i)},
@@ -90,6 +98,21 @@ double bookedAgainst(int n) {
                    {"rows", Json::array()},
                    {"answer", {{"company_guid", "co"}, {"expense_ledger_guid", "disc"}, {"data_state", "ready"},
                                {"ledger_count", n}, {"hero", {{"value", 1}, {"voucher_count", 3 * n}}}, {"rows", rows}}}};
+  return reply;
+}
+
+QVariantMap bookedAgainstProps(const Json& reply) {
+  const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> {
+    co_return Json(reply);
+  }));
+  return {{u"kind"_s, u"bookedAgainst"_s}, {u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))},
+          {u"questionId"_s, u"expenses.heads.top"_s}, {u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s},
+          {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"ledgerGuid"_s, u"disc"_s},
+          {u"subjectName"_s, u"Discount Allowed"_s}, {u"basisLine"_s, u"Net debit"_s}};
+}
+
+double bookedAgainst(int n) {
+  const Json reply = bookedAgainstReply(n);
   const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> {
     co_return Json(reply);
   }));
@@ -108,6 +131,37 @@ double bookedAgainst(int n) {
   return median(ms);
 }
 
+// The page opened with the reply in hand, to the first frame swapped with its rows drawn, at 390x844.
+double bookedAgainstFrame(int n) {
+  const QVariantMap props = bookedAgainstProps(bookedAgainstReply(n));
+  const QUrl view = *ScreenRegistry::viewFor(ScreenIds::expenseBookedAgainst);
+  std::vector<double> ms;
+  for (int r = 0; r < runs(); ++r) {
+    QmlHarness h;
+    ExpenseDrillScreenState* state = nullptr;
+    QElapsedTimer t;
+    h.load(view, props, QSize(390, 844), [&](QObject* st) {
+      state = qobject_cast<ExpenseDrillScreenState*>(st);
+      t.start();
+    });
+    if (!state || !h.window()) return -1;
+    bool swapped = false;
+    QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
+      if (state->phase() != ExpenseDrillScreenState::Phase::Loading) swapped = true;
+    });
+    h.window()->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!swapped && limit.elapsed() < 20000) {
+      if (state->phase() != ExpenseDrillScreenState::Phase::Loading) h.window()->update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    if (!swapped) return -1;
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  return median(ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,5 +173,11 @@ int main(int argc, char** argv) {
   const double perRow = (large / 1200) / (small / 10);
   std::printf("(b) booked against: 10 rows %.3f ms, 1,200 rows %.3f ms, x%.2f per row (goal at most x2) %s\n", small, large,
               perRow, perRow <= 2 ? "met" : "NOT met");
+  registerExpenseScreens({});
+  const double frameSmall = bookedAgainstFrame(10), frameLarge = bookedAgainstFrame(1200);
+  if (frameSmall < 0 || frameLarge < 0) return std::fprintf(stderr, "the booked-against page did not draw\n"), 1;
+  const double ratio = frameLarge / frameSmall;
+  std::printf("(c) booked against, opened to first frame: 10 rows %.1f ms, 1,200 rows %.1f ms, x%.2f (goal at most x2) %s\n",
+              frameSmall, frameLarge, ratio, ratio <= 2 ? "met" : "NOT met");
   return 0;
 }
