@@ -10,6 +10,7 @@ import Velmora.NotificationBell
 import Velmora.Final.Shared
 import Velmora.Final.HomeActivity
 import Velmora.Final.Home.CashBank
+import Velmora.Final.Expenses
 
 // The phone's Home tab: a pinned header (title, company, last sync, date bar) over one scrolling page of the
 // home search, the boxes, recent activity, the money reports, the key metrics, your money, the trend, the
@@ -207,12 +208,14 @@ Rectangle {
                 }
                 Repeater {
                     model: viewState.boxesReady ? ["home-expenses-" + screen.guid + "-" + screen.gen] : []
-                    DashboardPlaceholderCard {
+                    HomeExpensesCard {
                         required property string modelData
                         objectName: modelData
                         width: screen.pageWidth
-                        title: "Expenses"
-                        note: "Where the money went shows here soon."
+                        companyGuid: screen.guid
+                        companyName: viewState.companyName
+                        fromYmd: viewState.homeFromYmd
+                        toYmd: viewState.homeToYmd
                     }
                 }
             }

@@ -65,6 +65,14 @@ const char* const kFlowByDaySql = VELMORA_HF_FLOW("v.voucher_day", "1, 2");
 // Per ledger only, for the answers that draw no days: a handful of groups instead of one per ledger and day.
 const char* const kFlowSql = VELMORA_HF_FLOW("''", "1");
 #undef VELMORA_HF_FLOW
+// The largest net debit one counting voucher booked on one of the named ledgers.
+const char* const kLargestEntrySql =
+    "SELECT l.line_ledger, (-sum(l.line_paise))::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY l.line_ledger, v.key ORDER BY sum(l.line_paise), l.line_ledger LIMIT 1";
 
 // A text array literal of the names, each quoted, so that no name's commas, braces or quotes split it.
 std::string textArray(const std::vector<std::string>& names) {
@@ -656,7 +664,7 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
                     {"drill_available", false}});
     groupRows.push_back({{"name", name}, {"value", hf::rupees(vc.first)}});
   }
-  return Json{{"company_guid", hf::echoedCompany(company, sw)},
+  Json answer{{"company_guid", hf::echoedCompany(company, sw)},
               {"data_state", flow.booked ? "ready" : "zero"},
               {"total_booked_value", hf::rupees(total)},
               {"rows", std::move(rows)},
@@ -666,6 +674,17 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
               {"head_count", headCount},
               {"from_date", from},
               {"to_date", hf::echoedTo(to, sw)}};
+  std::vector<std::string> names;
+  for (const hf::Flow::PerLedger& l : flow.ledgers)
+    if (l.vouchers > 0) names.push_back(l.ledger->name);
+  if (!names.empty())
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, hf::kLargestEntrySql, {company, from, to, hf::textArray(names)}))
+      for (const hf::Flow::PerLedger& l : flow.ledgers)
+        if (l.ledger->name == r[0].value_or(""))
+          answer["largest_entry"] = {{"name", l.ledger->name},
+                                     {"value", hf::rupees(std::strtoll(r[1].value_or("0").c_str(), nullptr, 10))},
+                                     {"head_voucher_count", l.vouchers}};
+  return answer;
 }
 
 HomeFiguresSwitches homeFiguresSwitches() {

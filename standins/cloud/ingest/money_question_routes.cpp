@@ -237,7 +237,41 @@ Json expenseQuestion(const std::string& id, const char* wording, const char* val
   q["basis_line"] = "Debit less credit on the ledgers under Direct and Indirect Expenses, cancelled and optional vouchers left out.";
   q["hero"]["value_field"] = valueField;
   q["list"]["title"] = "Heads";
+  q["states"]["no_entries"] = "No entries on this head in this period.";
   return q;
+}
+
+// Each named ledger's net line on each counting voucher of the range (a credit up), with the voucher's day.
+const char* const kByVoucherSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY 1, 2, 3";
+
+struct VoucherLine {
+  std::string ledger, voucher, day;
+  Paise paise = 0;  // a credit up
+};
+
+std::vector<VoucherLine> voucherLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                      const std::vector<Ledger>& ledgers) {
+  std::vector<VoucherLine> out;
+  if (ledgers.empty()) return out;
+  Json names = Json::array();
+  for (const Ledger& l : ledgers) names.push_back(l.name);
+  for (const TextRow& r : textRows(conn, kByVoucherSql, {company, from, to, names.dump()}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), std::strtoll(r[3].value_or("0").c_str(), nullptr, 10)});
+  return out;
+}
+
+// One month of the range: its own first and last day inside the range.
+std::pair<std::string, std::string> monthWindow(const std::string& month, const std::string& from, const std::string& to) {
+  const QDate first(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4, 2)), 1);
+  const std::string a = first.toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::string b = first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+  return {std::max(a, from), std::min(b, to)};
 }
 
 // Each head's debit less credit over the range (a head with no line left out).
@@ -249,22 +283,6 @@ std::vector<Head> heads(const std::vector<Ledger>& ledgers, const std::map<std::
   std::vector<Head> out;
   for (const Ledger& l : ledgers)
     if (const auto it = lines.find(l.name); it != lines.end()) out.push_back({&l, -sumOf(it->second)});
-  return out;
-}
-
-Json monthsList(const std::map<std::string, Paise>& debitsUp, const std::string& from, const std::string& to,
-                std::int64_t& withEntries) {
-  Json out = Json::array();
-  withEntries = 0;
-  for (const std::string& m : monthsOf(from, to)) {
-    const auto it = debitsUp.find(m);
-    if (it == debitsUp.end()) {
-      out.push_back({{"month", m}, {"has_entries", false}});
-    } else {
-      ++withEntries;
-      out.push_back({{"month", m}, {"has_entries", true}, {"value", rupees(it->second)}});
-    }
-  }
   return out;
 }
 
@@ -528,9 +546,251 @@ Json receiptSources(pg_conn* conn, const Json& request) {
 
 }  // namespace money_rows
 
+namespace mr = money_rows;
+
+namespace {
+
+// Every line of the counting vouchers of the range that touch one of the named ledgers (a credit up), with
+// the voucher's number, type and guid.
+const char* const kTouchingSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text, coalesce(v.row->>'voucher_number', ''),"
+    "  coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_guid', v.key)"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "  AND v.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
+    "   AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
+    " GROUP BY 1, 2, 3, 5, 6, 7";
+
+struct Touched {
+  std::string day, number, type, guid;
+  std::map<std::string, mr::Paise> lines;  // ledger -> net, a credit up
+};
+
+// One expense line's counter-ledger: tied when the other side of its voucher is one ledger.
+struct Against {
+  std::string key, name;
+  bool tied = false;
+  std::vector<std::string> reasons;
+};
+
+Json voucherBlock() {
+  return Json{{"row_grain", "voucher"},
+              {"parent_identity_field", "booked_against_key"},
+              {"identity_bind", "identity"},
+              {"parent_child_rule", "The vouchers add up to the row's figure."},
+              {"voucher_value_field", "value"},
+              {"metadata_fields", {"voucher_type"}},
+              {"hero_value_field", "total"},
+              {"hero_share_field", "share_pct"},
+              {"voucher_count_field", "voucher_count"},
+              {"voucher_tap", "exact_voucher"},
+              {"exact_lines", true}};
+}
+
+struct AgainstRow {
+  Against who;
+  mr::Paise value = 0;
+  std::set<std::string> vouchers;
+  std::string group, root;
+};
+
+// The rows a set of expense ledgers was booked against over the range, tied ones by counter-ledger and the
+// rest under one "not tied" row; also the vouchers behind each row.
+struct AgainstTally {
+  std::map<std::string, AgainstRow> rows;
+  std::map<std::string, std::vector<std::pair<const Touched*, mr::Paise>>> vouchersOf;
+  std::map<std::string, Touched> touched;
+  mr::Paise total = 0;
+  std::set<std::string> vouchers;
+};
+
+AgainstTally againstTally(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                          const std::vector<mr::Ledger>& heads) {
+  AgainstTally t;
+  std::set<std::string> names;
+  Json list = Json::array();
+  for (const mr::Ledger& l : heads) names.insert(l.name), list.push_back(l.name);
+  if (heads.empty()) return t;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kTouchingSql, {company, from, to, list.dump()})) {
+    Touched& v = t.touched[r[1].value_or("")];
+    v.day = r[2].value_or("");
+    v.number = r[4].value_or("");
+    v.type = r[5].value_or("");
+    v.guid = r[6].value_or("");
+    v.lines[r[0].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+  }
+  std::map<std::string, std::string> guidOf, parentOf;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                                             " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+    guidOf[r[0].value_or("")] = r[1].value_or(""), parentOf[r[0].value_or("")] = r[2].value_or("");
+  const books_model::Books books(conn, company);
+  for (const auto& [key, v] : t.touched) {
+    mr::Paise debit = 0;
+    for (const auto& [ledger, p] : v.lines)
+      if (names.count(ledger)) debit -= p;
+    if (debit == 0) continue;
+    // The other side: lines of the opposite sign on ledgers that are not among the heads.
+    std::vector<std::string> other;
+    for (const auto& [ledger, p] : v.lines)
+      if (!names.count(ledger) && ((debit > 0 && p > 0) || (debit < 0 && p < 0))) other.push_back(ledger);
+    Against a;
+    if (other.size() == 1) {
+      a.tied = true;
+      a.name = other.front();
+      a.key = guidOf[a.name].empty() ? a.name : guidOf[a.name];
+    } else {
+      a.key = "not_tied";
+      a.name = "Not tied to one ledger";
+      a.reasons.push_back(other.empty() ? "No counter-ledger on the voucher" : "Several counter-ledgers on one voucher");
+    }
+    AgainstRow& row = t.rows[a.key];
+    if (row.who.key.empty()) {
+      row.who = a;
+      if (a.tied) {
+        row.group = parentOf[a.name];
+        row.root = books.primaryGroup(parentOf[a.name]);
+      }
+    }
+    row.value += debit;
+    row.vouchers.insert(key);
+    t.vouchersOf[a.key].push_back({&v, debit});
+    t.total += debit;
+    t.vouchers.insert(key);
+  }
+  return t;
+}
+
+Json againstRowJson(const AgainstRow& r, std::int64_t rank) {
+  Json reasons = Json::array();
+  for (const std::string& w : r.who.reasons) reasons.push_back({{"words", w}});
+  Json row{{"booked_against_key", r.who.key}, {"name", r.who.name}, {"value", mr::rupees(r.value)}, {"tied", r.who.tied},
+           {"voucher_count", std::int64_t(r.vouchers.size())}, {"reasons", std::move(reasons)}};
+  if (r.who.tied) {
+    row["rank"] = rank;
+    row["group_name"] = r.group;
+    row["root_group"] = r.root;
+  }
+  return row;
+}
+
+std::vector<const AgainstRow*> sortedRows(const AgainstTally& t) {
+  std::vector<const AgainstRow*> out;
+  for (const auto& [k, r] : t.rows) out.push_back(&r);
+  std::stable_sort(out.begin(), out.end(), [](const AgainstRow* a, const AgainstRow* b) {
+    if (a->who.tied != b->who.tied) return a->who.tied;
+    return a->value > b->value;
+  });
+  return out;
+}
+
+// The vouchers behind one row, as the generic drill lists them.
+Json voucherRows(const AgainstTally& t, const std::string& key, mr::Paise& total) {
+  Json rows = Json::array();
+  total = 0;
+  const auto it = t.vouchersOf.find(key);
+  if (it == t.vouchersOf.end()) return rows;
+  std::vector<std::pair<const Touched*, mr::Paise>> vs = it->second;
+  std::stable_sort(vs.begin(), vs.end(), [](const auto& a, const auto& b) { return a.first->day < b.first->day; });
+  for (const auto& [v, p] : vs) {
+    rows.push_back({{"voucher_guid", v->guid}, {"voucher_number", v->number}, {"date", v->day}, {"voucher_type", v->type},
+                    {"booked_against_key", key}, {"value", mr::rupees(p)}});
+    total += p;
+  }
+  return rows;
+}
+
+}  // namespace
+
 namespace cloud_standin {
 
-namespace mr = money_rows;
+Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
+                  const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections) {
+  mr::checkPeriod(company, from, to);
+  std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const std::string group = mr::textAt(selections, "expense_group"), view = mr::textAt(selections, "expense_view");
+  const std::string against = mr::textAt(selections, "booked_against");
+  Json echo = selections;
+  echo["company_guid"] = company;
+  echo["from_date"] = from;
+  echo["to_date"] = to;
+  Json answer{{"company_guid", company}, {"data_state", "ready"}, {"selections", echo}};
+  if (question == "expenses.money_went" && drillKind == "hero" && !group.empty()) {
+    // The heads of the group: those whose own group is the group asked for.
+    std::map<std::string, std::string> groupGuid;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
+                                                               " WHERE company_guid = $1 AND tbl = 'groups'", {company}))
+      groupGuid[r[0].value_or("")] = r[1].value_or("");
+    std::erase_if(heads, [&](const mr::Ledger& l) { return (groupGuid[l.group].empty() ? l.group : groupGuid[l.group]) != group; });
+    answer["group_guid"] = group;
+  } else if (drillKind == "row" && (view == "booked_against" || !against.empty())) {
+    std::erase_if(heads, [&](const mr::Ledger& l) { return l.guid != identity; });
+    if (heads.empty()) throw IngestRefusalError(400, "invalid_request", "identity names no expense head of this company");
+    answer["expense_ledger_guid"] = identity;
+  } else {
+    return Json{{"drill", voucherBlock()}, {"unavailable_reason", "This answer offers no drill."}};
+  }
+  const AgainstTally t = againstTally(conn, company, from, to, heads);
+  Json reply{{"drill", voucherBlock()}, {"hero", {{"measure", "value"}}}};
+  if (!against.empty()) {
+    // The vouchers behind one row.
+    mr::Paise total = 0;
+    reply["rows"] = voucherRows(t, against, total);
+    answer["total"] = mr::rupees(total);
+    answer["share_pct"] = t.total ? std::round(10000.0 * double(total) / double(t.total)) / 100.0 : 0.0;
+    answer["voucher_count"] = reply["rows"].size();
+    answer["hero"] = {{"value", mr::rupees(total)}, {"voucher_count", reply["rows"].size()}};
+    reply["answer"] = std::move(answer);
+    return reply;
+  }
+  mr::Paise notTied = 0;
+  std::int64_t tiedCount = 0;
+  Json rows = Json::array();
+  std::map<std::string, Json> sections;
+  std::map<std::string, mr::Paise> sectionValue;
+  for (const AgainstRow* r : sortedRows(t)) {
+    if (r->who.tied) ++tiedCount;
+    else notTied += r->value;
+    Json row = againstRowJson(*r, tiedCount);
+    const std::string section = !r->who.tied ? "not_tied"
+                                : (r->root == "Sundry Creditors" || r->root == "Sundry Debtors" ||
+                                   r->group == "Sundry Creditors" || r->group == "Sundry Debtors")
+                                    ? "parties"
+                                : (r->root == "Cash-in-Hand" || r->root == "Bank Accounts" || r->root == "Bank OD A/c" ||
+                                   r->group == "Cash-in-Hand" || r->group == "Bank Accounts" || r->group == "Bank OD A/c")
+                                    ? "cash_bank"
+                                    : "other";
+    sectionValue[section] += r->value;
+    if (!sections.count(section)) sections[section] = Json::array();
+    sections[section].push_back(row);
+    rows.push_back(std::move(row));
+  }
+  answer["hero"] = {{"value", mr::rupees(t.total)}, {"voucher_count", std::int64_t(t.vouchers.size())},
+                    {"not_tied_value", mr::rupees(notTied)}};
+  answer["total"] = mr::rupees(t.total);
+  answer["voucher_count"] = std::int64_t(t.vouchers.size());
+  if (answer.contains("group_guid")) {
+    Json list = Json::array();
+    const std::pair<const char*, const char*> order[] = {
+        {"parties", "Parties"}, {"cash_bank", "Cash and bank"}, {"other", "Other ledgers"}, {"not_tied", "Not tied to one ledger"}};
+    for (const auto& [key, title] : order)
+      if (sections.count(key))
+        list.push_back({{"section", key}, {"title", title}, {"value", mr::rupees(sectionValue[key])}, {"rows", sections[key]}});
+    answer["sections"] = std::move(list);
+  } else {
+    answer["rows"] = std::move(rows);
+    answer["ledger_count"] = tiedCount;
+  }
+  reply["answer"] = std::move(answer);
+  reply["rows"] = Json::array();
+  return reply;
+}
+
+}  // namespace cloud_standin
+
+namespace cloud_standin {
+
 
 Json incomeQuestion(pg_conn* conn, const Json& request) { return mr::incomeAnswer(conn, request); }
 
@@ -557,35 +817,97 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
                   : mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
   if (variant == "expenses.monthly" || variant == "expenses.head_by_month") {
     std::vector<mr::Ledger> chosen = ledgers;
-    if (variant == "expenses.head_by_month") {
+    const bool one = variant == "expenses.head_by_month";
+    if (one) {
       const std::string guid = mr::textAt(selections, "ledger_guid");
       std::erase_if(chosen, [&](const mr::Ledger& l) { return l.guid != guid; });
       if (chosen.empty()) throw IngestRefusalError(400, "invalid_request", "ledger_guid names no expense head of this company");
       answer["expense_ledger_guid"] = guid;
+      answer["ledger_guid"] = guid;
       answer["name"] = chosen.front().name;
+      // The head's groups, from its primary group down to its own.
+      const books_model::Books books(conn, company);
+      Json path = Json::array();
+      for (const books_model::Link& g : books.chain(chosen.front().group))
+        if (g.inBooks) path.insert(path.begin(), g.name);
+      answer["group_path"] = std::move(path);
     }
-    std::map<std::string, mr::Paise> debits;
-    for (const auto& [name, months] : mr::byMonth(conn, company, from, to, chosen))
-      for (const auto& [m, p] : months) debits[m] -= p;
+    std::map<std::string, const mr::Ledger*> byName;
+    for (const mr::Ledger& l : chosen) byName[l.name] = &l;
+    struct MonthHead {
+      mr::Paise debit = 0;
+      std::set<std::string> vouchers;
+    };
+    std::map<std::string, std::map<std::string, MonthHead>> months;  // yyyyMM -> ledger -> net debit, vouchers
+    std::map<std::string, std::set<std::string>> monthVouchers;
+    std::map<std::string, mr::Paise> perVoucher;
+    std::set<std::string> vouchers;
+    mr::Paise yearEnd = 0;
+    for (const mr::VoucherLine& l : mr::voucherLines(conn, company, from, to, chosen)) {
+      const std::string m = l.day.substr(0, 6);
+      MonthHead& h = months[m][l.ledger];
+      h.debit -= l.paise;
+      h.vouchers.insert(l.voucher);
+      monthVouchers[m].insert(l.voucher);
+      perVoucher[l.voucher] -= l.paise;
+      vouchers.insert(l.voucher);
+      if (l.day.substr(4, 4) == "0331") yearEnd -= l.paise;
+    }
+    Json list = Json::array(), rows = Json::array();
     std::int64_t withEntries = 0;
-    answer["months"] = mr::monthsList(debits, from, to, withEntries);
-    // The same months as the screens list them.
-    Json rows = Json::array();
-    for (const Json& m : answer["months"])
-      if (m["has_entries"] == true)
-        rows.push_back({{"month", m["month"]}, {"name", mr::monthLabel(m["month"].get<std::string>())}, {"value", m["value"]},
-                        {"share_pct", 0.0}, {"drill_available", false}});
+    mr::Paise total = 0, highest = 0;
+    std::string highestMonth;
+    for (const std::string& m : mr::monthsOf(from, to)) {
+      const auto [mFrom, mTo] = mr::monthWindow(m, from, to);
+      const auto it = months.find(m);
+      mr::Paise value = 0;
+      Json heads = Json::array();
+      if (it != months.end()) {
+        std::vector<std::pair<std::string, const MonthHead*>> sorted;
+        for (const auto& [name, h] : it->second) sorted.emplace_back(name, &h);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second->debit > b.second->debit; });
+        for (const auto& [name, h] : sorted) {
+          value += h->debit;
+          heads.push_back({{"expense_ledger_guid", byName[name]->guid}, {"name", name}, {"value", mr::rupees(h->debit)},
+                           {"voucher_count", std::int64_t(h->vouchers.size())}});
+        }
+      }
+      const bool entries = it != months.end();
+      if (entries) {
+        ++withEntries;
+        if (highestMonth.empty() || value > highest) highest = value, highestMonth = m;
+        rows.push_back({{"month", m}, {"name", mr::monthLabel(m)}, {"value", mr::rupees(value)}, {"share_pct", 0.0},
+                        {"drill_available", false}});
+      }
+      total += value;
+      list.push_back({{"month", m}, {"has_entries", entries}, {"from_date", mFrom}, {"to_date", mTo}, {"value", mr::rupees(value)},
+                      {"head_count", std::int64_t(heads.size())},
+                      {"voucher_count", entries ? std::int64_t(monthVouchers[m].size()) : 0}, {"heads", std::move(heads)}});
+    }
+    answer["months"] = std::move(list);
     answer["rows"] = std::move(rows);
     answer["months_in_window"] = answer["months"].size();
     answer["months_with_entries"] = withEntries;
-    answer["total_value"] = mr::rupees(mr::sumOf(debits));
-    answer["data_state"] = withEntries > 0 ? "ready" : (variant == "expenses.head_by_month" ? "no_entries" : "zero");
+    answer["total_value"] = mr::rupees(total);
+    if (!highestMonth.empty()) answer["highest_month"] = {{"month", highestMonth}, {"value", mr::rupees(highest)}};
+    if (one) {
+      answer["voucher_count"] = std::int64_t(vouchers.size());
+      if (!perVoucher.empty()) {
+        mr::Paise largest = perVoucher.begin()->second;
+        for (const auto& [k, p] : perVoucher) largest = std::max(largest, p);
+        answer["largest_voucher_net_debit"] = mr::rupees(largest);
+      }
+      answer["year_end_net_debit"] = mr::rupees(yearEnd);
+    }
+    answer["data_state"] = withEntries > 0 ? "ready" : (one ? "no_entries" : "zero");
     return answer;
   }
   // The head lists: booked heads (a debit), heads in minus (a credit), income heads with a debit.
   const char* totalField = variant == "expenses.heads.top"        ? "total_heads_value"
                            : variant == "expenses.heads.in_minus" ? "total_minus_value"
                                                                   : "total_income_heads_in_debit_value";
+  std::map<std::string, std::set<std::string>> headVouchers;
+  for (const mr::VoucherLine& l : mr::voucherLines(conn, company, from, to, ledgers)) headVouchers[l.ledger].insert(l.voucher);
   std::vector<mr::Head> kept;
   for (const mr::Head& h : mr::heads(ledgers, mr::byMonth(conn, company, from, to, ledgers))) {
     const bool debit = h.value > 0;
@@ -599,11 +921,13 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
   Json rows = Json::array();
   for (const mr::Head& h : kept)
     rows.push_back({{"expense_ledger_guid", h.ledger->guid}, {"name", h.ledger->name}, {"group_name", h.ledger->group},
-                    {"value", mr::rupees(h.value)},
+                    {"value", mr::rupees(h.value)}, {"rank", std::int64_t(rows.size() + 1)},
+                    {"voucher_count", std::int64_t(headVouchers[h.ledger->name].size())},
                     {"share_pct", total != 0 ? std::round(double(h.value) / double(total) * 10000.0) / 100.0 : 0.0},
                     {"drill_available", false}});
   answer["data_state"] = kept.empty() ? "zero" : "ready";
   answer[totalField] = mr::rupees(total);
+  answer["head_count"] = std::int64_t(kept.size());
   answer["rows"] = std::move(rows);
   return answer;
 }

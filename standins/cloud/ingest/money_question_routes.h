@@ -34,6 +34,13 @@ void addMoneyCatalogueQuestions(QuestionCatalogue& catalogue);
 Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std::string& company, const std::string& from,
                            const std::string& to, const Json& selections);
 
+// The expense drills of "getFinalQuestionDrill": a money-went group's parties in sections (kind "hero",
+// selections "expense_group"), a head's counter-ledgers (kind "row", the head's guid as identity, "expense_view"
+// "booked_against"); with "booked_against" a row's vouchers. A line is tied when its voucher's other side is one
+// ledger.
+Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
+                  const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections);
+
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

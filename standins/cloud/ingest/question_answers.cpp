@@ -1329,6 +1329,9 @@ Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reques
   const Ask ask = readAsk(catalogue, request, true);
   const std::string kind = compute(ask);
   const Json& question = (*ask.entry)["question"];
+  if (kind == "money_expenses" || kind == "expenses_money_went")
+    return cloud_standin::expenseDrill(conn, ask.question, ask.company, ask.from, ask.to, ask.identity, ask.drillKind,
+                                       ask.selections);
   if (kind == "none" || !question.contains("drill"))
     return Json{{"drill", lineDrill()}, {"unavailable_reason", "This answer offers no drill."}};
   Books books(conn, ask.company, ask.from, ask.to);

@@ -1,0 +1,184 @@
+// The expense answer states at scale, over scripted replies (no stand-in; the view only in (c)):
+//   (a) a keystroke over 60 heads on the head-list page: the search applied and the rows rebuilt;
+//       goal: under 16 ms;
+//   (b) the booked-against page's reply applied (checked, hero and rows worded) with a row per customer
+//       (1,200 rows) against a 10-row answer, compared per row; goal: at most twice;
+//   (c) the booked-against page opened offscreen at 390x844 with that reply in hand, to its first frame drawn,
+//       1,200 rows against 10; goal: at most twice.
+// The replies are scripted in the shape the stand-in gives for the large books; the stand-in's own answers
+// over the large books are not timed here.
+//
+// Last runs (15 cores shared with other builds, 5 runs each): (a) 0.10 to 0.17 ms, met; (b) 10 rows 0.06 to
+// 0.10 ms, 1,200 rows 5.8 to 11.7 ms, x0.86 to x0.95 per row, met; (c) 10 rows 74 to 75 ms, 1,200 rows 1,178 to
+// 1,409 ms, x16 to x19: NOT met (the page's list makes a row item for every ledger of the answer, not only
+// those in view).
+//
+//   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
+#include "core/call_route.h"
+#include "final/expenses/screen/expense_answer_screen_state.h"
+#include "final/expenses/screen/expense_drill_screen_state.h"
+#include "final/expenses/screen/expense_screen_ids.h"
+#include "final/expenses/screen/expense_screens.h"
+#include "kits/base/screen_registry.h"
+#include "kits/qb/final_question_api.h"
+#include "tests/support/qml_harness.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int runs() { return std::max(1, qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") ?: 7); }
+
+Json presentation() {
+  return Json{{"id", "expenses.heads.top"}, {"family", "Expenses"}, {"wording", "Which heads?"}, {"basis_line", "Net debit"},
+              {"answer_state_field", "data_state"},
+              {"states", {{"unavailable", "Not now"}, {"partial", "Some"}, {"zero", "None"}}}, {"caveats", Json::array()},
+              {"list", {{"row_fields", {"name", "value"}}, {"title", "Heads"}, {"initial_rows", 10}, {"row_choices", {10, 20}},
+                        {"visible_value_field", "value"}, {"visible_share_field", "share_pct"}}},
+              {"hero", {{"value_field", "figure"}, {"metadata_templates", Json::array()}, {"exact_value_metadata", true}}},
+              {"search", {{"returned_rows_search", true}, {"all_master_items_search", false}}}};
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double keystroke() {
+  Json rows = Json::array();
+  for (int i = 0; i < 60; ++i)
+    rows.push_back({{"expense_ledger_guid", "h" + std::to_string(i)}, {"name", "Expense head " + std::to_string(i)},
+                    {"group_name", "Indirect Expenses"}, {"value", 1000 - i}, {"voucher_count", i}, {"drill_available", false}});
+  const Json answer{{"company_guid", "co"}, {"data_state", "ready"}, {"total_heads_value", 60000}, {"head_count", 60}, {"rows", rows}};
+  const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([answer](QString, Json) -> QCoro::Task<Json> {
+    co_return Json{{"question", presentation()}, {"answer", answer}};
+  }));
+  ExpenseAnswerScreenState s;
+  s.setServices({});
+  s.openWith({{u"kind"_s, u"headList"_s}, {u"listId"_s, u"expenses.heads.top"_s}, {u"companyGuid"_s, u"co"_s},
+              {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
+              {u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))}},
+             nullptr);
+  settle();
+  std::vector<double> ms;
+  const QString typed = u"expense head 1"_s;
+  for (int r = 0; r < runs(); ++r)
+    for (qsizetype n = 1; n <= typed.size(); ++n) {
+      QElapsedTimer t;
+      t.start();
+      s.setSearchText(typed.left(n));
+      ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+  return median(ms);
+}
+
+Json bookedAgainstReply(int n) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back({{"booked_against_key", "c" + std::to_string(i)}, {"name", "CUSTOMER " + std::to_string(i)},
+                    {"value", 10000 - i}, {"tied", true}, {"rank", i + 1}, {"group_name", "Sundry Debtors"},
+                    {"voucher_count", 3}});
+  const Json reply{{"drill", {{"row_grain", "voucher"}, {"parent_identity_field", "booked_against_key"},
+                              {"identity_bind", "identity"}, {"voucher_value_field", "value"},
+                              {"metadata_fields", {"voucher_type"}}, {"hero_value_field", "total"},
+                              {"hero_share_field", "share_pct"}, {"voucher_count_field", "voucher_count"},
+                              {"voucher_tap", "exact_voucher"}, {"exact_lines", true}}},
+                   {"rows", Json::array()},
+                   {"answer", {{"company_guid", "co"}, {"expense_ledger_guid", "disc"}, {"data_state", "ready"},
+                               {"ledger_count", n}, {"hero", {{"value", 1}, {"voucher_count", 3 * n}}}, {"rows", rows}}}};
+  return reply;
+}
+
+QVariantMap bookedAgainstProps(const Json& reply) {
+  const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> {
+    co_return Json(reply);
+  }));
+  return {{u"kind"_s, u"bookedAgainst"_s}, {u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))},
+          {u"questionId"_s, u"expenses.heads.top"_s}, {u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s},
+          {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"ledgerGuid"_s, u"disc"_s},
+          {u"subjectName"_s, u"Discount Allowed"_s}, {u"basisLine"_s, u"Net debit"_s}};
+}
+
+double bookedAgainst(int n) {
+  const Json reply = bookedAgainstReply(n);
+  const auto api = std::make_shared<FinalQuestionApi>(makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> {
+    co_return Json(reply);
+  }));
+  std::vector<double> ms;
+  for (int r = 0; r < runs(); ++r) {
+    ExpenseDrillScreenState s;
+    s.setServices({});
+    QElapsedTimer t;
+    t.start();
+    s.open({{u"kind"_s, u"bookedAgainst"_s}, {u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))},
+            {u"questionId"_s, u"expenses.heads.top"_s}, {u"companyGuid"_s, u"co"_s}, {u"fromYmd"_s, u"20240401"_s},
+            {u"toYmd"_s, u"20250331"_s}, {u"ledgerGuid"_s, u"disc"_s}, {u"subjectName"_s, u"Discount Allowed"_s}});
+    while (s.phase() == ExpenseDrillScreenState::Phase::Loading) QCoreApplication::processEvents();
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  return median(ms);
+}
+
+// The page opened with the reply in hand, to the first frame swapped with its rows drawn, at 390x844.
+double bookedAgainstFrame(int n) {
+  const QVariantMap props = bookedAgainstProps(bookedAgainstReply(n));
+  const QUrl view = *ScreenRegistry::viewFor(ScreenIds::expenseBookedAgainst);
+  std::vector<double> ms;
+  for (int r = 0; r < runs(); ++r) {
+    QmlHarness h;
+    ExpenseDrillScreenState* state = nullptr;
+    QElapsedTimer t;
+    h.load(view, props, QSize(390, 844), [&](QObject* st) {
+      state = qobject_cast<ExpenseDrillScreenState*>(st);
+      t.start();
+    });
+    if (!state || !h.window()) return -1;
+    bool swapped = false;
+    QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
+      if (state->phase() != ExpenseDrillScreenState::Phase::Loading) swapped = true;
+    });
+    h.window()->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!swapped && limit.elapsed() < 20000) {
+      if (state->phase() != ExpenseDrillScreenState::Phase::Loading) h.window()->update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    if (!swapped) return -1;
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  return median(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const double key = keystroke();
+  std::printf("(a) keystroke over 60 heads: %.3f ms (goal under 16 ms) %s\n", key, key < 16 ? "met" : "NOT met");
+  const double small = bookedAgainst(10), large = bookedAgainst(1200);
+  const double perRow = (large / 1200) / (small / 10);
+  std::printf("(b) booked against: 10 rows %.3f ms, 1,200 rows %.3f ms, x%.2f per row (goal at most x2) %s\n", small, large,
+              perRow, perRow <= 2 ? "met" : "NOT met");
+  registerExpenseScreens({});
+  const double frameSmall = bookedAgainstFrame(10), frameLarge = bookedAgainstFrame(1200);
+  if (frameSmall < 0 || frameLarge < 0) return std::fprintf(stderr, "the booked-against page did not draw\n"), 1;
+  const double ratio = frameLarge / frameSmall;
+  std::printf("(c) booked against, opened to first frame: 10 rows %.1f ms, 1,200 rows %.1f ms, x%.2f (goal at most x2) %s\n",
+              frameSmall, frameLarge, ratio, ratio <= 2 ? "met" : "NOT met");
+  return 0;
+}

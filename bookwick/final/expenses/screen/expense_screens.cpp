@@ -1,0 +1,36 @@
+#include "final/expenses/screen/expense_screens.h"
+
+#include "final/expenses/screen/expense_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/expenses/screen/expense_drill_screen_state.h"
+#include "final/expenses/screen/expenses_dashboard_screen_state.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+void registerExpenseScreens(ExpenseScreenServices services) {
+  declareExpenseScreenIds();
+  // Each page is the one answer frame with its own kind.
+  const struct {
+    QString id, view, title;
+  } pages[] = {{ScreenIds::expenseHeadList, QStringLiteral("ExpenseHeadListScreen"), QStringLiteral("Expense heads")},
+               {ScreenIds::expenseMoneyWent, QStringLiteral("ExpenseMoneyWentScreen"), QStringLiteral("Where did my money go?")},
+               {ScreenIds::expenseMonthly, QStringLiteral("ExpenseMonthlyScreen"), QStringLiteral("Expenses by month")},
+               {ScreenIds::expenseMonth, QStringLiteral("ExpenseMonthPage"), QStringLiteral("Expense month")},
+               {ScreenIds::expenseHeadMonths, QStringLiteral("ExpenseHeadMonthsScreen"), QStringLiteral("One expense head")},
+               {ScreenIds::expenseHeadSeries, QStringLiteral("ExpenseHeadSeriesPage"), QStringLiteral("Expense head months")}};
+  for (const auto& p : pages)
+    ScreenRegistry::registerScreen(p.id, QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/") + p.view + QStringLiteral(".qml")),
+                                   p.title, ScreenRegistry::givingServices<ExpenseAnswerScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expenseBookedAgainst,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseBookedAgainstPage.qml")),
+                                 QStringLiteral("Booked against"),
+                                 ScreenRegistry::givingServices<ExpenseDrillScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expensesDashboard,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/FinalExpensesDashboardScreen.qml")),
+                                 QStringLiteral("Expenses"),
+                                 ScreenRegistry::givingServices<FinalExpensesDashboardScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::expenseGroupParties,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseGroupPartiesPage.qml")),
+                                 QStringLiteral("Expense group parties"),
+                                 ScreenRegistry::givingServices<ExpenseDrillScreenState>(services));
+}

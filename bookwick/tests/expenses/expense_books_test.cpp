@@ -1,0 +1,180 @@
+// The expense answers over the medium books synced into the cloud stand-in, each figure against the books'
+// own sums worked out from the generator: the head lists, the months, one head by month, where the money
+// went and the dashboard's total, read through the pages' own loader and checks.
+#include "final/expenses/expense_answer_loader.h"
+#include "final/expenses/expense_rules.h"
+#include "final/expenses/final_expenses_dashboard_api.h"
+#include "final/expenses/screen/expense_drill_screen_state.h"
+#include "kits/qb/final_question_api.h"
+#include "tests/home_figures/home_books_cloud.h"
+
+#include <cmath>
+#include <set>
+#include <gtest/gtest.h>
+
+namespace expense_books_test {
+
+using namespace home_books_cloud;
+using namespace Qt::StringLiterals;
+
+sb::Paise paise(const Json& v) { return std::llround(v.get<double>() * 100); }
+
+class ExpenseBooks : public HomeBooksCloud {
+ protected:
+  // One answer through the loader and the page's own check; fails the test unless it is ready.
+  Json answer(const char* question, ExpenseAnswerLoader::ReplyCheck check, const std::string& from, const std::string& to,
+              Json selections = Json::object()) {
+    ExpenseAnswerLoader loader(nullptr, company, u"Books"_s, qs(from), QString::fromLatin1(question), qs(to), std::move(check),
+                               std::make_shared<const Json>(std::move(selections)));
+    run(loader.load());
+    EXPECT_EQ(loader.state(), ExpenseAnswerLoader::State::Ready) << question;
+    return loader.answer() && loader.answer()->answer() ? *loader.answer()->answer() : Json::object();
+  }
+};
+
+TEST_F(ExpenseBooks, ExpenseAnswersMatchBooks) {
+  sync();
+  const std::string from = "20240401", to = "20250331";
+  const Expected e = expected(from, to);
+  static const std::map<std::string, std::string> roots = rootsOf(books());
+  std::map<std::string, sb::Paise> expense;  // net debit of each expense ledger booked on in the year
+  sb::Paise total = 0;
+  for (const auto& [ledger, p] : e.ledger) {
+    const std::string& root = roots.at(ledger);
+    if (root != "Direct Expenses" && root != "Indirect Expenses") continue;
+    expense[ledger] = -p;
+    total += -p;
+  }
+  ASSERT_GT(expense.size(), 3u);
+  ASSERT_GT(total, 0);
+
+  // The biggest heads: every head with a debit, each the books' own, largest first; the total theirs.
+  const Json top = answer("expenses.heads.top", [](const Json& a) { expenseCheckHeadList(a, u"total_heads_value"_s); }, from, to);
+  sb::Paise listed = 0, debits = 0, previous = INT64_MAX;
+  std::map<std::string, std::string> guidOf;
+  for (const Json& row : top["rows"]) {
+    const std::string name = row["name"];
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(expense.count(name));
+    EXPECT_EQ(paise(row["value"]), expense[name]);
+    EXPECT_LE(paise(row["value"]), previous);
+    previous = paise(row["value"]);
+    listed += paise(row["value"]);
+    guidOf[name] = row["expense_ledger_guid"];
+  }
+  for (const auto& [name, p] : expense)
+    if (p > 0) {
+      debits += p;
+      EXPECT_TRUE(guidOf.count(name)) << name;
+    }
+  EXPECT_EQ(paise(top["total_heads_value"]), listed);
+  EXPECT_EQ(listed, debits);
+  EXPECT_EQ(top["head_count"], top["rows"].size());
+
+  // The home card's stricter check takes the same answer; its first rows are the largest heads.
+  EXPECT_NO_THROW(expenseCheckHomeCard(top));
+  ASSERT_GE(top["rows"].size(), 3u);
+  const sb::Paise third = paise(top["rows"][2]["value"]);
+  for (const auto& [name, p] : expense)
+    if (p > third) EXPECT_TRUE(name == top["rows"][0]["name"] || name == top["rows"][1]["name"]) << name;
+
+  // Heads in minus: each a head whose credits pass its debits.
+  const Json minus = answer("expenses.heads.in_minus", [](const Json& a) { expenseCheckHeadList(a, u"total_minus_value"_s); }, from, to);
+  for (const Json& row : minus["rows"]) EXPECT_EQ(paise(row["value"]), expense[row["name"].get<std::string>()]);
+
+  // The months: every month of the year, each its own window; together the year's total.
+  const Json monthly = answer("expenses.monthly", &expenseRequireMonths, from, to);
+  ASSERT_EQ(monthly["months"].size(), 12u);
+  sb::Paise months = 0;
+  for (const Json& m : monthly["months"]) {
+    const std::string ym = m["month"];
+    EXPECT_EQ(m["from_date"], ym + "01");
+    EXPECT_EQ(m["to_date"].get<std::string>().substr(0, 6), ym);
+    months += paise(m["value"]);
+    sb::Paise heads = 0;
+    for (const Json& h : m["heads"]) heads += paise(h["value"]);
+    EXPECT_EQ(heads, paise(m["value"])) << ym;
+  }
+  EXPECT_EQ(months, total);
+  EXPECT_EQ(paise(monthly["total_value"]), total);
+
+  // One head by month: its year is the books' figure for that ledger, its months add to it.
+  const std::string head = top["rows"][0]["name"];
+  const Json one = answer("expenses.head_by_month", &expenseCheckOneHeadByMonth, from, to,
+                          Json{{"ledger_guid", guidOf[head]}});
+  EXPECT_EQ(paise(one["total_value"]), expense[head]);
+  EXPECT_EQ(one["ledger_guid"], guidOf[head]);
+  EXPECT_FALSE(one["group_path"].empty());
+  EXPECT_GT(one["voucher_count"].get<std::int64_t>(), 0);
+  sb::Paise oneMonths = 0;
+  for (const Json& m : one["months"]) oneMonths += paise(m["value"]);
+  EXPECT_EQ(oneMonths, expense[head]);
+
+  // The head's counter-ledgers: they add up to the head's year; one tied row's vouchers are exactly those
+  // whose other side is that ledger alone.
+  const auto drill = [&](Json selections) {
+    FinalQuestionDrillRequest r;
+    r.companyGuid = company;
+    r.fromYmd = qs(from);
+    r.toYmd = qs(to);
+    r.questionId = u"expenses.heads.top"_s;
+    r.identity = qs(guidOf[head]);
+    r.selections = std::make_shared<const Json>(std::move(selections));
+    r.drillKind = u"row"_s;
+    return run(FinalQuestionApi::shared()->drill(std::move(r)));
+  };
+  const FinalQuestionDrillResult against = drill(Json{{"expense_view", "booked_against"}});
+  ASSERT_TRUE(against.answer());
+  EXPECT_NO_THROW(expenseCheckDrill(*against.answer(), false, company, qs(guidOf[head])));
+  sb::Paise againstSum = 0;
+  const Json* tied = nullptr;
+  for (const Json& r : (*against.answer())["rows"]) {
+    againstSum += paise(r["value"]);
+    if (!tied && r["tied"] == true) tied = &r;
+  }
+  EXPECT_EQ(againstSum, expense[head]);
+  EXPECT_EQ(paise((*against.answer())["hero"]["value"]), expense[head]);
+  ASSERT_TRUE(tied);
+  std::set<std::string> expectedVouchers;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    sb::Paise onHead = 0;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName == head) onHead += l.amount;
+    const sb::Paise debit = -onHead;
+    if (debit == 0) continue;
+    std::set<std::string> other;
+    std::map<std::string, sb::Paise> per;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (l.ledgerName != head) per[l.ledgerName] += l.amount;
+    for (const auto& [name, p] : per)
+      if ((debit > 0 && p > 0) || (debit < 0 && p < 0)) other.insert(name);
+    if (other.size() == 1 && *other.begin() == (*tied)["name"].get<std::string>()) expectedVouchers.insert(v.guid);
+  }
+  const FinalQuestionDrillResult vouchers =
+      drill(Json{{"booked_against", (*tied)["booked_against_key"]}});
+  std::set<std::string> listed_;
+  sb::Paise voucherSum = 0;
+  for (const auto& r : vouchers.rows()) {
+    listed_.insert((*r)["voucher_guid"].get<std::string>());
+    voucherSum += paise((*r)["value"]);
+  }
+  EXPECT_EQ(listed_, expectedVouchers);
+  EXPECT_EQ(voucherSum, paise((*tied)["value"]));
+
+  // Where the money went, and the dashboard's hero over the same call: the year's total.
+  const Json went = answer("expenses.money_went", &expenseCheckMoneyWent, from, to);
+  EXPECT_EQ(paise(went["total_booked_value"]), total);
+  sb::Paise groups = 0;
+  for (const Json& g : went["rows"]) groups += paise(g["value"]);
+  EXPECT_EQ(groups, total);
+  ASSERT_TRUE(went["largest_entry"].is_object());
+  EXPECT_TRUE(expense.count(went["largest_entry"]["name"].get<std::string>()));
+  const FinalExpensesDashboardApi dashboard;
+  const FinalQuestionAnswer summary = run(dashboard.summary(company, qs(from), qs(to)));
+  const auto hero = FinalExpensesDashboardApi::completeTotal(&summary, company);
+  ASSERT_TRUE(hero.has_value());
+  EXPECT_EQ(std::llround(*hero * 100), total);
+}
+
+}  // namespace expense_books_test
