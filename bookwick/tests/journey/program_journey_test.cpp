@@ -89,7 +89,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
-      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
+      "cashBankLedgerSnapshot", "chaseList", "companySwitcher", "contraVoucherSnapshot",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDetailedLedger", "customerDues",
       "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
