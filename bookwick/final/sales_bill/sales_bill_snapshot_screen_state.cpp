@@ -356,7 +356,7 @@ void SalesBillSnapshotScreenState::openCustomer() {
   if (!partyCard_.value(QStringLiteral("billed")).toMap().value(QStringLiteral("tappable")).toBool() || busy()) return;
   const Json& billing = mapAt(mapAt(mapAt(*reply_, "sections"), "bill"), "billing");
   const CustomerSnapshotScope scope{scope_->companyGuid, json::textOf(billing, "ledger_guid"), salesBillYmd(scope_->fromDate),
-                                    salesBillYmd(scope_->toDate)};
+                                    salesBillYmd(scope_->toDate), std::nullopt, std::nullopt};
   if (services_.openCustomerSnapshot) services_.openCustomerSnapshot(companyName_, json::textOf(billing, "name"), scope);
 }
 

@@ -3,6 +3,8 @@
 #include "kits/base/navigator.h"
 #include "final/stories/stories_screen_ids.h"
 #include "kits/base/screen_registry.h"
+#include "final/stories/ledger_story_sheet.h"
+#include "kits/story_door/story_door.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -20,6 +22,25 @@ void registerStoriesScreens() {
                                  QStringLiteral("Ledger drill"));
   ScreenRegistry::registerScreen(ScreenIds::ledgerStorySheet, QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerStorySheet.qml")),
                                  QStringLiteral("Ledger Story"));
+  // Other areas show a story page through the door, without linking this area.
+  setLedgerStoryDoor([](LedgerStoryDoorRequest r) -> QCoro::Task<void> {
+    LedgerStorySheetInputs in{r.kicker, r.title, r.fromDate, r.toDate, std::nullopt, r.message};
+    if (r.story) {
+      LedgerStoryInputs story;
+      story.storyId = r.story->storyId;
+      story.groupings = LedgerStoryGroupings::fromJson(r.story->views);
+      if (r.story->opening) story.openingBalance = std::make_shared<const Json>(*r.story->opening);
+      if (r.story->closing) story.closingBalance = std::make_shared<const Json>(*r.story->closing);
+      story.aboveZeroLabel = r.story->aboveZeroLabel;
+      story.belowZeroLabel = r.story->belowZeroLabel;
+      story.signNote = r.story->signNote;
+      story.initialView = r.story->initialView;
+      story.onVoucher = r.story->onVoucher;
+      in.story = std::move(story);
+    }
+    auto job = openLedgerStorySheet(std::move(in));
+    co_await std::move(job);
+  });
 }
 
 void BillJourneyLinks::open(const QVariantMap& properties) const {

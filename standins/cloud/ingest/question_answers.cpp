@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/customer_vouchers_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -1403,6 +1404,9 @@ Json subjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& req
   body["fromDate"] = "19000101";
   body["toDate"] = "29991231";
   const Ask ask = readAsk(catalogue, body, false);
+  // The customer picker's list: every sales party, cash and bank marked.
+  if (json::textOf(body, "questionId") == u"sales.items.top_for_customer" && !flagged(*ask.entry, "foreign_subject"))
+    return cloud_standin::salesPartySubjects(conn, ask.company);
   const Json& question = (*ask.entry)["question"];
   if (!question.contains("subject")) return Json{{"unavailable_reason", "This question has no subject to choose."}};
   Books books(conn, ask.company, ask.from, ask.to);

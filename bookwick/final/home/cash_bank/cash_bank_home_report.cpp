@@ -75,7 +75,7 @@ std::vector<const Json*> homeAccounts(const Json& group) {
 CustomerSnapshotScope ledgerScope(const Json& account) {
   const Json& r = member(account, "drill_request");
   return {json::textOf(r, "company_guid"), json::textOf(r, "ledger_guid"), json::textOf(r, "from_date"),
-          json::textOf(r, "to_date")};
+          json::textOf(r, "to_date"), std::nullopt, std::nullopt};
 }
 
 QString ymdText(const QString& ymd) { return OnbFmt::date(ymd); }

@@ -1,0 +1,19 @@
+#pragma once
+// The lenient readers the customer screens read loosely typed reply values with. A value they cannot read
+// is none (shown as "—" or unavailable), never zero.
+#include "core/json.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace customer_readers {
+// None for an absent value; else its text, trimmed; none when that is empty.
+std::optional<QString> clean(const Json* value);
+// A number as it is; else the number read from its text; none when it is none.
+std::optional<double> number(const Json* value);
+// A copy of the value when it is a map, else an empty map.
+Json map(const Json* value);
+// When the value is a list, its items that are maps, in order (the rest skipped); else an empty list.
+std::vector<Json> maps(const Json* value);
+}  // namespace customer_readers

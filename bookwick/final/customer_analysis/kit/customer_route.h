@@ -1,0 +1,16 @@
+#pragma once
+// One call route per chain of customer screens: the opener's call, else its question API's customerRpc,
+// else the cloud client; the same route is handed to every screen, picker and voucher opening it starts.
+#include "core/call_route.h"
+
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+class FinalQuestionApi;
+
+CallRoutePtr customerChainRoute(CallRoutePtr rpc, const std::shared_ptr<const FinalQuestionApi>& api);
+// From a page's properties: "rpc" or "call" (a call route or a question API), else "api" (a question API).
+CallRoutePtr customerChainRoute(const QVariantMap& properties);
+// The value a page's properties carry the route in ("rpc").
+QVariant customerRouteValue(const CallRoutePtr& route);

@@ -1,0 +1,435 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerKit
+import Velmora.Final.CustomerLedger
+
+// One customer's ledger for a period: the hero closing balance, the period, the choices and search, the
+// ledger card (opening, the vouchers page by page, closing), the count and the statement's two buttons.
+//   companyGuid, ledgerGuid, fromYmd, toYmd, companyName, customerName, rpc, openVoucher: as the opener gives.
+Rectangle {
+    id: screen
+    objectName: "customerLedgerScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string ledgerGuid
+    property string fromYmd
+    property string toYmd
+    property string customer
+    property string customerName
+    property var call
+    property var api
+    property var rpc
+    property var openVoucher
+    readonly property var ctx: OnbPalette.context
+    readonly property real bodyWidth: Math.min(screen.width, 600) - 32
+    readonly property real bodyX: (screen.width - bodyWidth) / 2
+    color: OnbPalette.page
+
+    CustomerLedgerScreenState { id: viewState; layoutWidth: screen.bodyWidth }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid,
+                                            fromYmd: fromYmd, toYmd: toYmd, customer: customer,
+                                            customerName: customerName, call: call, api: api, rpc: rpc,
+                                            openVoucher: openVoucher })
+    Component.onDestruction: viewState.close()
+
+    QbPageBar {
+        id: bar
+        title: "Customer ledger"
+        titleName: "customerLedgerTitle"
+        actions: viewState.barActions
+        onTriggered: viewState.showInformation()
+    }
+    Rectangle {
+        objectName: "ledger-progress"
+        visible: viewState.progress
+        y: bar.height
+        width: screen.width
+        height: 2
+        color: OnbPalette.accent
+    }
+
+    ListView {
+        id: list
+        objectName: "ledger-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height + 2
+        clip: true
+        reuseItems: true
+        // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+        model: viewState.hasReply ? viewState.rows : null
+        header: Column {
+            id: head
+            x: screen.bodyX
+            width: screen.bodyWidth
+            spacing: 10
+            topPadding: 16
+            bottomPadding: 8
+            VText {
+                width: parent.width
+                text: viewState.companyName
+                objectName: "ledger-company"
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+            VText {
+                objectName: "ledger-customer"
+                width: parent.width
+                text: viewState.customerTitle
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.title(screen.ctx, 27)
+                font: style.font; color: style.color
+            }
+            VText {
+                text: "Sundry Debtors"
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+            CustomerLedgerMoney {
+                objectName: "ledger-hero"
+                width: parent.width
+                large: true
+                amount: viewState.heroAmount
+            }
+            VText {
+                objectName: "ledger-status"
+                width: parent.width
+                text: viewState.statusLine
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+            OnbCard {
+                objectName: "ledger-period"
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    Item {
+                        width: parent.width
+                        implicitHeight: Math.max(periodText.implicitHeight, change.implicitHeight)
+                        Column {
+                            id: periodText
+                            width: parent.width - change.width - 8
+                            VText {
+                                text: "Period"
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                width: parent.width
+                                text: viewState.periodLine
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                        }
+                        Button {
+                            id: change
+                            objectName: "ledger-change-period"
+                            anchors.right: parent.right
+                            text: "Change ⌄"
+                            onClicked: viewState.choosePeriod()
+                        }
+                    }
+                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    Item {
+                        width: parent.width
+                        implicitHeight: Math.max(viewLabel.implicitHeight, monthBox.height)
+                        VText {
+                            id: viewLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "View entries"
+                            readonly property var style: OnbPalette.label(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        ComboBox {
+                            id: monthBox
+                            objectName: "Ledger month"
+                            anchors.right: parent.right
+                            width: Math.min(200 * AppTypography.scale, parent.width - viewLabel.implicitWidth - 12)
+                            height: Math.max(40, 16 * AppTypography.scale + 20)
+                            model: viewState.monthChoices
+                            textRole: "label"
+                            valueRole: "value"
+                            currentIndex: viewState.monthIndex
+                            onActivated: (index) => viewState.chooseMonth(index)
+                            Accessible.name: "Ledger month"
+                        }
+                    }
+                }
+            }
+            Button {
+                objectName: "ledger-movement"
+                text: viewState.movementLabel
+                enabled: viewState.movementEnabled
+                onClicked: viewState.readMovement()
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                ComboBox {
+                    objectName: "Ledger voucher type"
+                    width: Math.min(parent.width, 190 * AppTypography.scale)
+                    height: Math.max(40, 16 * AppTypography.scale + 20)
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    model: viewState.kindChoices
+                    textRole: "label"
+                    valueRole: "value"
+                    currentIndex: viewState.kindIndex
+                    onActivated: (index) => viewState.chooseKind(index)
+                    Accessible.name: "Ledger voucher type"
+                }
+                ComboBox {
+                    objectName: "Ledger sort"
+                    width: Math.min(parent.width, 170 * AppTypography.scale)
+                    height: Math.max(40, 16 * AppTypography.scale + 20)
+                    font.pixelSize: 12.5 * AppTypography.scale
+                    model: viewState.sortChoices
+                    textRole: "label"
+                    valueRole: "value"
+                    currentIndex: viewState.sortIndex
+                    onActivated: (index) => viewState.chooseSort(index)
+                    Accessible.name: "Ledger sort"
+                }
+            }
+            TextField {
+                objectName: "ledger-search"
+                width: parent.width
+                height: Math.max(44, contentHeight + 20)
+                leftPadding: 12
+                text: viewState.search
+                placeholderText: "Search anything in this customer"
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                background: Rectangle {
+                    radius: 10
+                    color: OnbPalette.card
+                    border.width: parent.activeFocus ? 2 : 1
+                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                }
+                font.pixelSize: 14.5 * AppTypography.scale
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                onTextEdited: viewState.searchEdited(text)
+                Accessible.name: "Search anything in this customer"
+            }
+            VText {
+                width: parent.width
+                text: "+ Dr adds to receivable     − Cr reduces receivable"
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+            Button {
+                objectName: "ledger-retry"
+                visible: viewState.failed
+                width: Math.min(implicitWidth, parent.width)
+                text: "Could not read the ledger. Refresh and try again."
+                onClicked: viewState.retry()
+            }
+            Column {
+                visible: viewState.hasReply
+                width: parent.width
+                spacing: 8
+                CustomerLedgerMoneyRow {
+                    objectName: "ledger-opening"
+                    width: parent.width
+                    label: "Opening balance"
+                    dateLine: viewState.openingDate
+                    amount: viewState.openingAmount
+                    side: viewState.openingSide
+                    stacked: viewState.endpointsStacked
+                }
+                VText {
+                    visible: viewState.reason !== ""
+                    width: parent.width
+                    text: viewState.reason
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    objectName: "ledger-empty"
+                    visible: list.count === 0
+                    text: "No vouchers in this selection."
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+            }
+        }
+        delegate: Item {
+            id: row
+            required property string voucherGuid
+            required property string dateText
+            required property string number
+            required property string voucherType
+            required property var debit
+            required property var credit
+            required property bool zero
+            required property var running
+            required property string runningSide
+            objectName: "ledger-voucher-" + voucherGuid
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: rowBody.implicitHeight + 20
+            ListView.onPooled: row.visible = false
+            ListView.onReused: row.visible = true
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Column {
+                id: rowBody
+                y: 10
+                width: parent.width
+                spacing: 4
+                Item {
+                    width: parent.width
+                    implicitHeight: Math.max(words.implicitHeight, figures.implicitHeight)
+                    Column {
+                        id: words
+                        width: parent.width - figures.width - 12
+                        VText {
+                            width: parent.width
+                            text: row.dateText
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        VText {
+                            width: parent.width
+                            text: row.number
+                            elide: Text.ElideRight
+                            readonly property var style: OnbPalette.rowName(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        VText {
+                            width: parent.width
+                            text: row.voucherType
+                            elide: Text.ElideRight
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                    }
+                    Column {
+                        id: figures
+                        anchors.right: parent.right
+                        width: Math.max(debitMoney.implicitWidth, creditMoney.implicitWidth, zeroMoney.implicitWidth)
+                        CustomerLedgerMoney {
+                            id: debitMoney
+                            objectName: "ledger-debit"
+                            visible: row.debit !== undefined
+                            anchors.right: parent.right
+                            amount: row.debit
+                            prefix: "+ "
+                            suffix: "Dr"
+                        }
+                        CustomerLedgerMoney {
+                            id: creditMoney
+                            objectName: "ledger-credit"
+                            visible: row.credit !== undefined
+                            anchors.right: parent.right
+                            amount: row.credit
+                            prefix: "− "
+                            suffix: "Cr"
+                        }
+                        CustomerLedgerMoney {
+                            id: zeroMoney
+                            visible: row.zero
+                            anchors.right: parent.right
+                            amount: 0
+                        }
+                    }
+                }
+                Row {
+                    visible: viewState.showRunning
+                    anchors.right: parent.right
+                    spacing: 4
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Balance"
+                        readonly property var style: OnbPalette.caption(screen.ctx)
+                        font: style.font; color: style.color
+                    }
+                    CustomerLedgerMoney {
+                        objectName: "ledger-running"
+                        amount: row.running
+                        suffix: row.runningSide
+                    }
+                }
+            }
+            VTapArea {
+                Accessible.name: row.voucherType + " " + row.number
+                onTapped: viewState.openRow(row.voucherGuid)
+            }
+        }
+        footer: Column {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            spacing: 10
+            topPadding: 8
+            bottomPadding: 24
+            visible: viewState.hasReply
+            Button {
+                objectName: "ledger-load-more"
+                visible: viewState.loadMoreShown
+                enabled: viewState.loadMoreEnabled
+                text: viewState.loadMoreLabel
+                onClicked: viewState.loadMore()
+            }
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            CustomerLedgerMoneyRow {
+                objectName: "ledger-closing"
+                width: parent.width
+                label: "Closing balance"
+                dateLine: viewState.closingDate
+                amount: viewState.closingAmount
+                side: viewState.closingSide
+                stacked: viewState.endpointsStacked
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                VText {
+                    objectName: "ledger-count"
+                    text: viewState.countLine
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                Button {
+                    objectName: "ledger-running-toggle"
+                    text: viewState.runningLabel
+                    onClicked: viewState.toggleRunning()
+                }
+            }
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Flow {
+                width: parent.width
+                spacing: 8
+                Button {
+                    objectName: "ledger-share"
+                    text: "Share statement"
+                    enabled: viewState.hasReply && !viewState.exporting
+                    onClicked: viewState.exportStatement(true)
+                }
+                Button {
+                    objectName: "ledger-pdf"
+                    text: "PDF"
+                    enabled: viewState.hasReply && !viewState.exporting
+                    onClicked: viewState.exportStatement(false)
+                }
+            }
+            VText {
+                visible: text !== ""
+                text: viewState.syncedLine
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+        }
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerLedger
+
+// One order's item lines: ordered, linked supply and still to supply, each line's pending value, and the
+// order itself in the drilldown.
+//   companyGuid, companyName, ledgerGuid, fromYmd, toYmd, orderGuid, orderNumber, rpc.
+Rectangle {
+    id: screen
+    objectName: "salesOrderLinesScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string ledgerGuid
+    property string fromYmd
+    property string toYmd
+    property string orderGuid
+    property string orderNumber
+    property var rpc
+    readonly property var ctx: OnbPalette.context
+    readonly property real bodyWidth: Math.min(screen.width, 720) - 32
+    color: OnbPalette.page
+
+    SalesOrderLinesState { id: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid,
+                                            fromYmd: fromYmd, toYmd: toYmd, orderGuid: orderGuid,
+                                            orderNumber: orderNumber, rpc: rpc })
+    Component.onDestruction: viewState.setShown(false)
+
+    QbPageBar { id: bar; title: viewState.title; titleName: "salesOrderLinesTitle" }
+    BusyIndicator { anchors.centerIn: parent; running: viewState.loading; visible: running }
+    Button {
+        objectName: "sales-order-lines-retry"
+        anchors.centerIn: parent
+        visible: viewState.status === ScreenState.Failed
+        text: "Try again"
+        onClicked: viewState.retry()
+    }
+    ListView {
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        reuseItems: true
+        // The head grows when the reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+        visible: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+        model: viewState.lines
+        header: VText {
+            x: (screen.width - screen.bodyWidth) / 2
+            width: screen.bodyWidth
+            topPadding: 16
+            bottomPadding: 8
+            text: viewState.heading
+            wrapMode: Text.Wrap
+            readonly property var style: OnbPalette.labelStrong(screen.ctx)
+            font: style.font; color: style.color
+        }
+        delegate: Column {
+            id: line
+            required property string item
+            required property string quantities
+            required property string value
+            required property string warning
+            required property bool saleButton
+            required property int row
+            x: (screen.width - screen.bodyWidth) / 2
+            width: screen.bodyWidth
+            spacing: 3
+            bottomPadding: 10
+            ListView.onPooled: line.visible = false
+            ListView.onReused: line.visible = true
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            VText {
+                width: parent.width
+                text: line.item
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.rowName(screen.ctx)
+                font: style.font; color: style.color
+            }
+            VText {
+                width: parent.width
+                text: line.quantities
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+            VText {
+                text: line.value
+                readonly property var style: OnbPalette.metric(screen.ctx)
+                font: style.font; color: style.color
+            }
+            VText {
+                visible: line.warning !== ""
+                width: parent.width
+                text: line.warning
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(screen.ctx)
+                font: style.font; color: style.color
+            }
+            Button {
+                visible: line.saleButton
+                text: "View same-item Sales bill"
+                onClicked: viewState.openPossibleSale(line.row)
+            }
+        }
+        footer: Button {
+            x: (screen.width - screen.bodyWidth) / 2
+            objectName: "sales-order-open"
+            text: "Open exact Tally order"
+            onClicked: viewState.openOrder()
+        }
+    }
+}

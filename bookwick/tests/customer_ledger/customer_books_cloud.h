@@ -1,0 +1,72 @@
+#pragma once
+// The cloud stand-in on a private PostgreSQL with the customer ledger and voucher calls, owner@example.com
+// signed in on ws-1, the process's cloud client pointed at it, and the medium sample books uploaded as a sync
+// sends them (the Tally stand-in's XML read back by the program's parser).
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_parse_render.h"
+#include "tests/api/api_test_support.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace customer_books_cloud {
+
+namespace sb = sample_books;
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+inline const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+class CustomerBooksCloud : public api_test::ApiFixture {
+ public:
+  CustomerBooksCloud() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    routes.ingest->store = store.get();
+    cloud_standin::wireRoutes(standin, routes,
+                              {"workspaces", "ingest", "sales_bill_snapshot", "drilldown", "customer_vouchers",
+                               "cash_bank", "question_answers"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    service = std::make_unique<AwsSyncService>(api.get());
+  }
+  ~CustomerBooksCloud() override { ApiClient::setInstance(nullptr); }
+
+  void upload(const sb::Books& books) {
+    const QString co = qs(books.company.guid);
+    company = co;
+    run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
+    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
+    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
+    for (const std::string& batch : tally_render::voucherBatches(books, 150))
+      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
+    run(service->resolveForeignKeys(co));
+  }
+
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> service;
+  QString company;
+};
+
+}  // namespace customer_books_cloud

@@ -1,0 +1,512 @@
+#include "standins/cloud/ingest/customer_vouchers_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/ledger_story.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace customer_vouchers_rows {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+
+// Each counting voucher with a line on the ledger in the period: its debit (negative lines) and credit
+// (positive lines) in paise, in date then voucher order.
+const char* const kVoucherLinesSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    " v.base_type, coalesce(v.row->>'narration', ''),"
+    " sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric < 0"
+    "  THEN round(-(l.row->>'amount')::numeric * 100) ELSE 0 END)::bigint::text,"
+    " sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
+    "  THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END)::bigint::text"
+    " FROM books_vouchers($1, $3, $4) v JOIN ingest_rows l ON l.company_guid = $1"
+    "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = $2"
+    " WHERE v.counts GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
+
+// The books version: any sync that adds or alters a voucher changes it.
+const char* const kFingerprintSql =
+    "SELECT count(*)::text, coalesce(max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number'"
+    " THEN (row->>'alter_id')::numeric END), 0)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+
+const char* const kLedgerSql =
+    "SELECT name, primary_group, coalesce(row->>'parent', '') FROM books_ledgers($1) WHERE ledger_guid = $2"
+    " ORDER BY id DESC LIMIT 1";
+
+struct Row {
+  std::string guid, date, number, type, base, narration;
+  std::int64_t debit = 0, credit = 0, running = 0;
+};
+
+Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+std::string ymdOf(const Json& request, const char* key) {
+  const std::string v = json::toStd(json::textOf(request, key));
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      cloud_standin::addDays(v, 0) != v)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string amountText(std::int64_t paise) {
+  const std::int64_t a = std::llabs(paise);
+  std::string s = std::to_string(a / 100) + "." + (a % 100 < 10 ? "0" : "") + std::to_string(a % 100);
+  return s;
+}
+
+const char* kindOf(const std::string& base) {
+  if (base == "Sales") return "sales";
+  if (base == "Receipt") return "receipt";
+  if (base == "Credit Note") return "creditNote";
+  if (base == "Debit Note") return "debitNote";
+  if (base == "Payment") return "payment";
+  if (base == "Journal") return "journal";
+  return "others";
+}
+
+std::string monthLabel(const std::string& yyyymm) {
+  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int m = std::atoi(yyyymm.substr(4, 2).c_str());
+  return (m >= 1 && m <= 12 ? std::string(names[m - 1]) : yyyymm.substr(4, 2)) + " " + yyyymm.substr(0, 4);
+}
+
+// What one request asks, checked; the ledger's name from the books model.
+struct Ask {
+  std::string company, ledgerGuid, ledgerName, primaryGroup, from, to;
+  Json selections = Json::object();
+  std::string query, kind = "all", sort = "newest", month = "all";
+  std::int64_t limit = 5;
+  std::int64_t offset = 0;
+  bool exportAll = false, movement = false;
+  std::string fingerprint;
+};
+
+std::string fingerprintOf(pg_conn* conn, const std::string& company) {
+  const std::vector<TextRow> r = stored_rows::textRows(conn, kFingerprintSql, {company});
+  return "v" + r.at(0)[0].value_or("0") + "-a" + r.at(0)[1].value_or("0");
+}
+
+std::string continuationOf(std::int64_t offset, const std::string& fingerprint) {
+  return QByteArray(("o=" + std::to_string(offset) + ";f=" + fingerprint).c_str()).toBase64().toStdString();
+}
+
+Ask readAsk(pg_conn* conn, const Json& request, bool withMonth) {
+  Ask a;
+  a.company = json::toStd(json::textOf(request, "company_guid"));
+  a.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
+  if (a.company.empty() || a.ledgerGuid.empty())
+    throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
+  a.from = ymdOf(request, "from_date");
+  a.to = ymdOf(request, "to_date");
+  if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date", "compare_to_date"})
+    if (request.contains(key)) a.selections[key] = request[key];
+  const std::vector<TextRow> ledger = stored_rows::textRows(conn, kLedgerSql, {a.company, a.ledgerGuid});
+  if (ledger.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  a.ledgerName = ledger[0][0].value_or("");
+  a.primaryGroup = ledger[0][1].value_or("");
+  a.query = json::toStd(json::textOf(request, "query"));
+  if (json::has(request, "kind")) a.kind = json::toStd(json::textOf(request, "kind"));
+  if (json::has(request, "sort")) a.sort = json::toStd(json::textOf(request, "sort"));
+  if (withMonth && json::has(request, "month")) a.month = json::toStd(json::textOf(request, "month"));
+  a.limit = std::clamp<std::int64_t>(json::integer(request, "activity_limit").value_or(5), 1, 500);
+  a.exportAll = json::boolean(request, "export_all").value_or(false);
+  a.movement = json::boolean(request, "load_balance_movement").value_or(false);
+  a.fingerprint = fingerprintOf(conn, a.company);
+  const std::string cont = json::toStd(json::textOf(request, "activity_continuation"));
+  if (!cont.empty()) {
+    const std::string plain = QByteArray::fromBase64(QByteArray::fromStdString(cont)).toStdString();
+    const auto f = plain.find(";f=");
+    if (plain.rfind("o=", 0) != 0 || f == std::string::npos)
+      throw IngestRefusalError(400, "invalid_continuation", "The continuation could not be read.");
+    if (plain.substr(f + 3) != a.fingerprint)
+      throw IngestRefusalError(409, "books_changed", "The books changed since this list was read.");
+    a.offset = std::max<std::int64_t>(0, std::strtoll(plain.substr(2, f - 2).c_str(), nullptr, 10));
+  }
+  return a;
+}
+
+// Every row of the period with its running balance from the opening.
+std::vector<Row> periodRows(pg_conn* conn, const Ask& a, std::int64_t opening) {
+  std::vector<Row> rows;
+  std::int64_t balance = opening;
+  for (const TextRow& r : stored_rows::textRows(conn, kVoucherLinesSql, {a.company, a.ledgerName, a.from, a.to})) {
+    Row row{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+            r[5].value_or(""), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10),
+            std::strtoll(r[7].value_or("0").c_str(), nullptr, 10), 0};
+    balance += row.credit - row.debit;
+    row.running = balance;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool matches(const Row& r, const Ask& a, const std::string& needle) {
+  if (a.kind != "all" && a.kind != kindOf(r.base)) return false;
+  if (a.month != "all" && r.date.substr(0, 6) != a.month) return false;
+  if (needle.empty()) return true;
+  for (const std::string* t : {&r.number, &r.type, &r.narration})
+    if (lower(*t).find(needle) != std::string::npos) return true;
+  return amountText(r.debit + r.credit).find(needle) != std::string::npos;
+}
+
+std::vector<const Row*> chosen(const std::vector<Row>& rows, const Ask& a, const std::string& sort) {
+  const std::string needle = lower(trimmed(a.query));
+  std::vector<const Row*> out;
+  for (const Row& r : rows)
+    if (matches(r, a, needle)) out.push_back(&r);
+  // The rows arrive oldest first; the other orders keep it among equals.
+  if (sort == "newest") std::reverse(out.begin(), out.end());
+  if (sort == "biggest" || sort == "smallest")
+    std::stable_sort(out.begin(), out.end(), [&sort](const Row* x, const Row* y) {
+      const std::int64_t ax = x->debit + x->credit, ay = y->debit + y->credit;
+      return sort == "biggest" ? ax > ay : ax < ay;
+    });
+  return out;
+}
+
+Json rowJson(const Row& r, const Ask& a, bool balances) {
+  Json row{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"voucher_guid", r.guid},
+           {"date", r.date},           {"debit", rupees(r.debit)},    {"credit", rupees(r.credit)},
+           {"voucher_details", {{"voucher_number", r.number}, {"voucher_type", r.type}, {"narration", r.narration}}}};
+  if (balances) row["running_balance_raw"] = rupees(r.running);
+  return row;
+}
+
+Json controlsOf(const Ask& a, bool withMonth) {
+  Json c{{"query", a.query}, {"kind", a.kind}, {"sort", a.sort}};
+  if (withMonth) c["month"] = a.month;
+  return c;
+}
+
+Json voucherRequest(const Ask& a) {
+  Json r = a.selections;
+  r["query"] = trimmed(a.query);
+  r["kind"] = a.kind;
+  r["sort"] = a.sort;
+  r["parent_data_fingerprint"] = a.fingerprint;
+  return r;
+}
+
+// One page of `list` from the ask's offset, with its continuation while rows remain.
+Json entries(const std::vector<const Row*>& list, const Ask& a, bool balances, bool whole) {
+  Json rows = Json::array();
+  const std::int64_t start = whole ? 0 : std::min<std::int64_t>(a.offset, std::int64_t(list.size()));
+  const std::int64_t end = whole ? std::int64_t(list.size()) : std::min<std::int64_t>(start + a.limit, list.size());
+  for (std::int64_t i = start; i < end; ++i) rows.push_back(rowJson(*list[size_t(i)], a, balances));
+  Json e{{"state", list.empty() ? "no_activity" : "available"},
+         {"rows", std::move(rows)},
+         {"loaded_count", end},
+         {"total_vouchers", std::int64_t(list.size())},
+         {"data_fingerprint", a.fingerprint},
+         {"voucher_request", voucherRequest(a)},
+         {"info",
+          {{"basis", "Every counting voucher with a line on this ledger in the period; cancelled, optional and "
+                     "deleted vouchers are left out."},
+           {"exceptions", ""}}}};
+  if (end < std::int64_t(list.size())) {
+    e["continuation"] = continuationOf(end, a.fingerprint);
+    e["next_page_count"] = std::min<std::int64_t>(10, std::int64_t(list.size()) - end);
+  }
+  return e;
+}
+
+}  // namespace customer_vouchers_rows
+
+namespace cloud_standin {
+
+using namespace customer_vouchers_rows;
+
+Json customerVouchersLedger(pg_conn* conn, const Json& request) {
+  const Ask a = readAsk(conn, request, true);
+  const std::int64_t opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, a.from);
+  const std::vector<Row> rows = periodRows(conn, a, opening);
+  std::int64_t debit = 0, credit = 0;
+  std::vector<std::string> months;
+  for (const Row& r : rows) {
+    debit += r.debit;
+    credit += r.credit;
+    if (months.empty() || months.back() != r.date.substr(0, 6)) months.push_back(r.date.substr(0, 6));
+  }
+  const std::int64_t closing = opening + credit - debit;
+  Json monthList = Json::array();
+  for (const std::string& m : months) monthList.push_back({{"value", m}, {"label", monthLabel(m)}});
+  Json ledger{{"state", "available"},       {"opening_raw", rupees(opening)},   {"closing_raw", rupees(closing)},
+              {"reason", ""},               {"months", std::move(monthList)},   {"synced_at", a.to},
+              {"voucher_request", voucherRequest(a)}, {"debit_total", rupees(debit)}, {"credit_total", rupees(credit)}};
+  // The statement reads every row oldest first, whatever the list shows.
+  const std::vector<const Row*> list = chosen(rows, a, a.exportAll ? std::string("oldest") : a.sort);
+  Json sections{{"identity", {{"state", "available"}, {"customer", a.ledgerName}}},
+                {"ledger", std::move(ledger)},
+                {"entries", entries(list, a, true, a.exportAll)}};
+  if (a.movement) {
+    Json story = ledgerStory(conn, a.company, a.ledgerName, a.from, a.to);
+    sections["balance_movement"] = {{"state", "available"},
+                                    {"story_views", story["story_views"]},
+                                    {"opening_raw", rupees(opening)},
+                                    {"closing_raw", rupees(closing)},
+                                    {"reason", ""}};
+  }
+  return Json{{"page_id", "customer.vouchers.ledger"},
+              {"selections", a.selections},
+              {"controls", controlsOf(a, true)},
+              {"sections", std::move(sections)}};
+}
+
+Json customerVouchers(pg_conn* conn, const Json& request) {
+  const Ask a = readAsk(conn, request, false);
+  const std::vector<Row> rows = periodRows(conn, a, 0);
+  const std::vector<const Row*> list = chosen(rows, a, a.sort);
+  return Json{{"page_id", "customer.vouchers"},
+              {"selections", a.selections},
+              {"controls", controlsOf(a, false)},
+              {"sections",
+               {{"identity", {{"state", "available"}, {"customer", a.ledgerName}}},
+                {"entries", entries(list, a, false, false)}}}};
+}
+
+Json customerVouchersVoucher(pg_conn* conn, const Json& request) {
+  const Ask a = readAsk(conn, request, false);
+  const std::string voucher = json::toStd(json::textOf(request, "voucher_guid"));
+  Json reply{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"voucher_guid", voucher}};
+  if (json::toStd(json::textOf(request, "parent_data_fingerprint")) != a.fingerprint) {
+    reply["state"] = "stale";
+    return reply;
+  }
+  for (const Row& r : periodRows(conn, a, 0))
+    if (r.guid == voucher) {
+      reply["state"] = "available";
+      reply["voucher_type"] = r.type;
+      if (r.base == "Sales") reply["destination"] = "sales.bill_snapshot";
+      return reply;
+    }
+  reply["state"] = "not_in_selection";
+  return reply;
+}
+
+Json salesPartySubjects(pg_conn* conn, const std::string& company) {
+  // Every party named on a counting sales voucher, once, by name; its ledger's place in the books model says
+  // whether it is cash or bank.
+  const char* const sql =
+      "WITH p AS (SELECT DISTINCT v.row->>'party_ledger_name' AS name FROM books_vouchers($1, '00000000', '99999999') v"
+      "  WHERE v.counts AND v.voucher_class = 'sales' AND coalesce(v.row->>'party_ledger_name', '') <> '')"
+      " SELECT p.name, coalesce(l.ledger_guid, ''), coalesce(l.parent, '') FROM p"
+      " LEFT JOIN books_ledgers($1) l ON l.name = p.name ORDER BY p.name";
+  books_model::Books books(conn, company);
+  Json rows = Json::array();
+  for (const TextRow& r : stored_rows::textRows(conn, sql, {company})) {
+    const std::string parent = r[2].value_or("");
+    const bool cashBank = books.under(parent, "Cash-in-Hand") || books.under(parent, "Bank Accounts") ||
+                          books.under(parent, "Bank OD A/c");
+    rows.push_back({{"customer", r[0].value_or("")},
+                    {"ledger_guid", r[1].value_or("")},
+                    {"company_guid", company},
+                    {"customer_kind", cashBank ? "cash_bank" : "customer"}});
+  }
+  return Json{{"rows", std::move(rows)}};
+}
+
+}  // namespace cloud_standin
+
+// ---- pending sales orders --------------------------------------------------------------------------------------
+
+namespace pending_orders_rows {
+
+using stored_rows::TextRow;
+
+// Every inventory line of the counting sales orders (and, for the sales that supply them, of the sales) up to
+// the day, with the batch lines' order references and due dates.
+const char* const kOrderLinesSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'party_ledger_name', ''),"
+    " l.id::text, coalesce(l.row->>'stock_item_name', ''), coalesce(l.row->>'billed_qty', l.row->>'actual_qty', ''),"
+    " coalesce(l.row->>'rate', ''),"
+    " (SELECT b.row->>'order_due_date' FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations'"
+    "   AND b.scope = v.key AND b.row->>'stock_item_name' = l.row->>'stock_item_name'"
+    "   AND coalesce(b.row->>'order_due_date', '') <> '' ORDER BY b.id LIMIT 1)"
+    " FROM books_vouchers($1, '00000000', $2) v JOIN ingest_rows l ON l.company_guid = $1"
+    "  AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+    " WHERE v.counts AND v.base_type = 'Sales Order' ORDER BY v.row->>'date', v.id, l.id";
+
+// What the sales up to the day supplied against each order number and item, and every sale by party and item.
+const char* const kSalesLinesSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_name', ''), coalesce(l.row->>'stock_item_name', ''),"
+    " coalesce(l.row->>'billed_qty', l.row->>'actual_qty', ''), coalesce(l.row->>'order_number', ''), l.tbl"
+    " FROM books_vouchers($1, '00000000', $2) v JOIN ingest_rows l ON l.company_guid = $1"
+    "  AND l.tbl IN ('voucher_inventory_entries', 'voucher_batch_allocations') AND l.scope = v.key"
+    " WHERE v.counts AND v.voucher_class = 'sales' ORDER BY v.row->>'date', v.id, l.id";
+
+double leadingNumber(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.' || (c == '-' && digits.empty())) digits += c;
+    else if (c == ',' ) continue;
+    else if (!digits.empty()) break;
+  }
+  return digits.empty() ? 0 : std::atof(digits.c_str());
+}
+
+std::string unitOf(const std::string& qty) {
+  const auto space = qty.find_last_of(' ');
+  return space == std::string::npos ? std::string() : qty.substr(space + 1);
+}
+
+std::string qtyText(double q) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", q);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+struct OrderLine {
+  std::string order, date, number, party, key, item, qty, rate, due;
+  double ordered = 0, supplied = 0;
+  std::string sale;  // a later same-item sale of the party naming no order
+};
+
+std::vector<OrderLine> orderLines(pg_conn* conn, const Json& request, std::string* ledgerName) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string asOn = json::toStd(json::textOf(request, "as_on"));
+  if (company.empty() || asOn.size() != 8)
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", "company_guid and as_on are required");
+  const std::string ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
+  std::string party;
+  if (!ledgerGuid.empty()) {
+    const std::vector<TextRow> l = stored_rows::textRows(conn, customer_vouchers_rows::kLedgerSql, {company, ledgerGuid});
+    if (l.empty()) throw cloud_standin::IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+    party = l[0][0].value_or("");
+  }
+  if (ledgerName) *ledgerName = party;
+  std::vector<OrderLine> lines;
+  for (const TextRow& r : stored_rows::textRows(conn, kOrderLinesSql, {company, asOn})) {
+    OrderLine o{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
+                r[5].value_or(""), r[6].value_or(""), r[7].value_or(""), r[8].value_or(""), 0, 0, ""};
+    if (!party.empty() && o.party != party) continue;
+    o.ordered = leadingNumber(o.qty);
+    lines.push_back(std::move(o));
+  }
+  for (const TextRow& r : stored_rows::textRows(conn, kSalesLinesSql, {company, asOn})) {
+    const std::string sale = r[0].value_or(""), date = r[1].value_or(""), buyer = r[2].value_or(""),
+                      item = r[3].value_or(""), number = r[5].value_or(""), table = r[6].value_or("");
+    const double qty = leadingNumber(r[4].value_or(""));
+    for (OrderLine& o : lines) {
+      if (o.item != item) continue;
+      if (!number.empty() && number == o.number && table == "voucher_batch_allocations") o.supplied += qty;
+      if (number.empty() && table == "voucher_inventory_entries" && buyer == o.party && date >= o.date && o.sale.empty())
+        o.sale = sale;
+    }
+  }
+  return lines;
+}
+
+Json lineValue(const OrderLine& o, double pending) {
+  const double rate = leadingNumber(o.rate);
+  return Json(std::round(pending * rate * 100.0) / 100.0);
+}
+
+}  // namespace pending_orders_rows
+
+namespace cloud_standin {
+
+Json pendingSalesOrders(pg_conn* conn, const Json& request) {
+  using namespace pending_orders_rows;
+  const std::vector<OrderLine> lines = orderLines(conn, request, nullptr);
+  std::map<std::string, int> perOrder;
+  std::map<std::string, bool> uniform;
+  std::map<std::string, std::string> firstDue;
+  for (const OrderLine& o : lines) {
+    ++perOrder[o.order];
+    if (!firstDue.count(o.order)) firstDue[o.order] = o.due, uniform[o.order] = true;
+    else if (firstDue[o.order] != o.due) uniform[o.order] = false;
+  }
+  Json rows = Json::array(), unavailable = Json::array();
+  double total = 0;
+  for (const OrderLine& o : lines) {
+    const double pending = o.ordered - o.supplied;
+    if (o.rate.empty() || o.due.empty()) {
+      unavailable.push_back({{"voucher_number", o.number}, {"order_voucher_guid", o.order},
+                             {"reason", o.rate.empty() ? "No rate recorded on the order line" : "No due date recorded"}});
+      continue;
+    }
+    if (pending <= 0) continue;
+    Json v = lineValue(o, pending);
+    total += v.get<double>();
+    Json row{{"order_voucher_guid", o.order}, {"voucher_number", o.number}, {"customer_name", o.party},
+             {"voucher_date", o.date}, {"order_item_line_count", perOrder[o.order]}, {"order_due_uniform", uniform[o.order]},
+             {"due_date", o.due}, {"source_line_key", o.order + ":" + o.key}, {"stock_item_name", o.item},
+             {"pending_value", v}, {"pending_quantity", qtyText(pending)}, {"unit", unitOf(o.qty)}};
+    if (!o.sale.empty()) {
+      row["possible_unlinked_sale"] = Json::array({"Sales", o.sale});
+      row["unlinked_sale_warning"] = "A same-day or later Sales bill for this item names no order.";
+    }
+    rows.push_back(std::move(row));
+  }
+  Json selections{{"company_guid", request.value("company_guid", Json())}, {"from_date", request.value("from_date", Json())},
+                  {"to_date", request.value("to_date", Json())}};
+  if (request.contains("ledger_guid")) selections["ledger_guid"] = request["ledger_guid"];
+  return Json{{"report_id", "sales.pending_orders"}, {"selections", selections}, {"state", "available"},
+              {"rows", std::move(rows)}, {"unavailable_order_lines", std::move(unavailable)},
+              {"pending_value", std::round(total * 100.0) / 100.0}};
+}
+
+Json pendingSalesOrderLines(pg_conn* conn, const Json& request) {
+  using namespace pending_orders_rows;
+  const std::string order = json::toStd(json::textOf(request, "voucher_guid"));
+  Json rows = Json::array();
+  for (const OrderLine& o : orderLines(conn, request, nullptr)) {
+    if (o.order != order) continue;
+    const double pending = std::max(0.0, o.ordered - o.supplied);
+    Json row{{"stock_item_name", o.item},           {"ordered_quantity", qtyText(o.ordered)},
+             {"delivered_quantity", qtyText(o.supplied)}, {"pending_quantity", qtyText(pending)},
+             {"unit", unitOf(o.qty)},               {"pending_value", lineValue(o, pending)}};
+    if (!o.sale.empty()) row["possible_unlinked_sale"] = Json::array({"Sales", o.sale});
+    rows.push_back(std::move(row));
+  }
+  return Json{{"report_id", "sales.pending_orders"}, {"voucher_guid", order}, {"rows", std::move(rows)}};
+}
+
+}  // namespace cloud_standin
+
+namespace cloud_standin {
+
+void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersLedger", "company_guid", true}, &customerVouchersLedger);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchers", "company_guid", true}, &customerVouchers);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersVoucher", "company_guid", true}, &customerVouchersVoucher);
+  // The pending sales orders, on the business question route and its drill.
+  addBusinessQuestion(*cloud, "sales.pending_orders", &pendingSalesOrders);
+  addCompanyReadRoute(standin, cloud, {"getFinalBusinessQuestionDrill", "company_guid", true},
+                      [](pg_conn* c, const Json& q) -> Json {
+                        if (json::textOf(q, "report_id") != u"sales.pending_orders")
+                          throw IngestRefusalError(400, "unknown_report", "No drill is answered under this report_id.");
+                        return pendingSalesOrderLines(c, q);
+                      });
+}
+
+}  // namespace cloud_standin
