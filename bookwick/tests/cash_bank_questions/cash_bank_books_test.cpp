@@ -3,6 +3,7 @@
 #include "final/question_bank/cash_bank/bank_balance_position_screen.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
+#include "final/question_bank/cash_bank/cash_bank_period_summary_screen.h"
 #include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
@@ -181,6 +182,65 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
     }
     EXPECT_EQ(paise(reply["money_in"]), totalIn) << cash;
     EXPECT_GT(totalIn, 0) << cash;
+  }
+
+  // The year's summary over all money and over the bank: money in and out and the transfers worked out
+  // from the vouchers as above, and the check from the books' closings the day before the year to its last.
+  const std::string dayBefore = json::toStd(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+  const std::vector<sb::Paise> openings = sb::ledgerClosings(books, dayBefore);
+  for (const char* scopeKey : {"all", "bank"}) {
+    const bool all = std::string(scopeKey) == "all";
+    const auto inScope = [&](const std::string& root) { return all || root != "Cash-in-Hand"; };
+    sb::Paise in = 0, out = 0, tin = 0, tout = 0;
+    for (const sb::Voucher& v : books.vouchers) {
+      if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+      sb::Paise scope = 0, other = 0;
+      for (const sb::LedgerLine& l : v.ledgerLines) {
+        const auto it = roots.find(l.ledgerName);
+        if (it != roots.end()) (inScope(it->second) ? scope : other) += l.amount;
+      }
+      if (scope < 0) {
+        const sb::Paise t = std::min(-scope, std::max<sb::Paise>(other, 0));
+        tin += t, in += -scope - t;
+      } else if (scope > 0) {
+        const sb::Paise t = std::min(scope, std::max<sb::Paise>(-other, 0));
+        tout += t, out += scope - t;
+      }
+    }
+    sb::Paise opening = 0, closing = 0;
+    for (size_t i = 0; i < books.ledgers.size(); ++i)
+      if (const auto it = roots.find(books.ledgers[i].name); it != roots.end() && inScope(it->second))
+        opening -= openings[i], closing -= closings[i];
+    ASSERT_EQ(opening + in + tin - out - tout, closing) << scopeKey;
+
+    CashBankPeriodSummaryScreenState s;
+    s.setServices({});
+    s.setShown(true);
+    s.open({company, qs(books.company.name), qs(from), qs(to), nullptr});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    if (!all) {
+      s.chooseScope(QStringLiteral("bank"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    }
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << scopeKey << s.errorText().toStdString();
+    EXPECT_EQ(s.balance().value("verdict").toString(), "Matches") << scopeKey;
+    EXPECT_EQ(s.columnList().size(), 3u) << scopeKey;
+    const Json reply = run(cash_bank_inputs::businessQuestion(nullptr, s.request()));
+    EXPECT_EQ(paise(reply["money_in"]), in) << scopeKey;
+    EXPECT_EQ(paise(reply["money_out"]), out) << scopeKey;
+    EXPECT_EQ(paise(reply["net"]), in - out) << scopeKey;
+    EXPECT_EQ(paise(reply["transfers_in"]), tin) << scopeKey;
+    EXPECT_EQ(paise(reply["transfers_out"]), tout) << scopeKey;
+    EXPECT_GT(in, 0) << scopeKey;
+    EXPECT_EQ(all, tin == 0 && tout == 0) << scopeKey;
+    const Json& c = reply["reconciliation"];
+    EXPECT_EQ(c["matches"], true) << scopeKey;
+    EXPECT_EQ(paise(c["opening"]), opening) << scopeKey;
+    EXPECT_EQ(paise(c["closing"]), closing) << scopeKey;
+    EXPECT_EQ(paise(c["money_in"]), in + tin) << scopeKey;
+    EXPECT_EQ(paise(c["money_out"]), out + tout) << scopeKey;
+    EXPECT_EQ(paise(c["difference"]), 0) << scopeKey;
+    EXPECT_EQ(reply["months"].size(), 12u) << scopeKey;
   }
 
   // Before the books begin the answer is unavailable, with its scope id, and the screen says so.

@@ -3,6 +3,7 @@
 #include "final/question_bank/cash_bank/bank_balance_position_screen.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
+#include "final/question_bank/cash_bank/cash_bank_period_summary_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
@@ -36,7 +37,10 @@ TEST(OpenerCases, EveryOpenerReachesTheInputsItMeans) {
                       QVariantMap{{"companyGuid", kCompany}, {"companyName", "Sahyadri"}, {"call", call}, {"asOn", "20250331"}});
   opened.emplace_back(ScreenIds::bankMonthlyMovement, QVariantMap{{"companyGuid", kCompany}, {"companyName", "Sahyadri"}, {"call", call},
                                                                   {"fromYmd", "20240401"}, {"toYmd", "20250331"}, {"cash", true}});
-  ASSERT_EQ(opened.size(), 4u);
+  // The summary from the router for its period (the home report's month tap sends the same names: its own test).
+  opened.emplace_back(ScreenIds::cashBankPeriodSummary, QVariantMap{{"companyGuid", kCompany}, {"companyName", "Sahyadri"}, {"call", call},
+                                                                    {"fromYmd", "20240401"}, {"toYmd", "20250331"}});
+  ASSERT_EQ(opened.size(), 5u);
   EXPECT_EQ(opened[0].first, ScreenIds::bankGroupBalances);
 
   for (const auto& [id, p] : opened) {
@@ -59,6 +63,14 @@ TEST(OpenerCases, EveryOpenerReachesTheInputsItMeans) {
       s.open(p);
       ASSERT_EQ(rpc.calls.size(), 1u);
       EXPECT_EQ(json::textOf(rpc.calls[0].second, "as_on"), "20250331");
+    } else if (id == ScreenIds::cashBankPeriodSummary) {
+      CashBankPeriodSummaryScreenState s;
+      s.setServices({});
+      s.open(p);
+      ASSERT_EQ(rpc.calls.size(), 1u);
+      EXPECT_EQ(json::textOf(rpc.calls[0].second, "report_id"), "cash_bank.period_summary.v1");
+      EXPECT_EQ(json::textOf(rpc.calls[0].second, "from_date"), "20240401");
+      EXPECT_EQ(json::textOf(rpc.calls[0].second, "to_date"), "20250331");
     } else {
       BankMonthlyMovementScreenState s;
       s.open(p);

@@ -265,8 +265,8 @@ TEST_F(HomeCard, OpensTheLedgerTheMonthAndThePage) {
   EXPECT_EQ(opened[0].properties.value("toDate"), kTo);
   EXPECT_EQ(opened[0].properties.value("ledgerName"), "HDFC BANK A/C 50100012345");
   EXPECT_EQ(opened[1].id, ScreenIds::cashBankPeriodSummary);
-  EXPECT_EQ(opened[1].properties.value("fromDate"), "20240501");
-  EXPECT_EQ(opened[1].properties.value("toDate"), "20240528");
+  EXPECT_EQ(opened[1].properties.value("fromYmd"), "20240501");
+  EXPECT_EQ(opened[1].properties.value("toYmd"), "20240528");
   EXPECT_EQ(opened[2].id, ScreenIds::cashBankDashboard);
   EXPECT_EQ(opened[2].properties.value("moneyScope"), "all");
   EXPECT_EQ(opened[2].properties.value("fromYmd"), kFrom);

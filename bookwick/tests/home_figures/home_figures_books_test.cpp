@@ -230,8 +230,8 @@ TEST_F(HomeFiguresBooks, EveryHomeFigureIsTheBooksOverEachYearAndAQuarter) {
     // The cash period carries the period's money in and out.
     const Json cash = ask("getFinalBusinessQuestion", {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", company.toStdString()},
                                                        {"from_date", w.from}, {"to_date", w.to}, {"money_scope", "all"}});
-    EXPECT_TRUE(cash["money_in"].is_number() && cash["money_out"].is_number());
-    EXPECT_GT(cash["money_in"].get<double>(), 0);
+    EXPECT_TRUE(cash["money_in"].is_string() && cash["money_out"].is_string());
+    EXPECT_GT(std::stod(cash["money_in"].get<std::string>()), 0);
   }
 
   // A period with nothing booked.

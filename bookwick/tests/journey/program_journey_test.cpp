@@ -92,7 +92,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
-      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher",
+      "cashBankLedgerSnapshot", "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDues",
       "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",

@@ -87,6 +87,42 @@ Json presentation(bool cash) {
 
 }  // namespace cash_bank_movement
 
+namespace cash_bank_rows {
+
+using stored_rows::TextRow;
+using stored_rows::textRows;
+
+std::vector<VoucherMoney> voucherMoney(pg_conn* conn, const std::string& company, const std::vector<MoneyLedger>& scope,
+                                       const std::vector<MoneyLedger>& money, const std::string& from, const std::string& to) {
+  std::vector<VoucherMoney> out;
+  if (scope.empty()) return out;
+  std::string voucher, date;
+  std::int64_t scopeNet = 0, other = 0;
+  const auto flush = [&] {
+    if (voucher.empty()) return;
+    const cash_bank_movement::Figures f = cash_bank_movement::voucherFigures(scopeNet, other);
+    out.push_back({date, f.in, f.out, f.transfersIn, f.transfersOut});
+  };
+  for (const TextRow& r : textRows(conn, cash_bank_movement::kLinesSql,
+                                   {company, json::toStd(QString::fromUtf8(json::dump(namesJson(scope)))), from, to,
+                                    json::toStd(QString::fromUtf8(json::dump(namesJson(money))))})) {
+    if (r[0].value_or("") != voucher) {
+      flush();
+      voucher = r[0].value_or("");
+      date = r[1].value_or("");
+      scopeNet = other = 0;
+    }
+    const std::int64_t paise = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    const std::string kind = r[3].value_or("");
+    if (kind == "s") scopeNet += paise;
+    else if (kind == "m") other += paise;
+  }
+  flush();
+  return out;
+}
+
+}  // namespace cash_bank_rows
+
 namespace cloud_standin {
 
 Json cashBankMonthlyMovement(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {

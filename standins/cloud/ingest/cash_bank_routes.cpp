@@ -134,6 +134,8 @@ Scope scopeOf(const std::string& key) {
   if (key == "bank") return {key, "bank.accounts_od_balances.v1", "bank_accounts_od", {"Bank Accounts", "Bank OD A/c"}};
   if (key == "cash") return {key, "cash.balances.v1", "cash", {"Cash-in-Hand"}};
   if (key == "all") return {key, "cash_bank.all_balances.v1", "all", {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}};
+  // One account of any of the three groups; the request names it by ledger_guid.
+  if (key == "account") return {key, "cash_bank.all_balances.v1", "all", {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}};
   throw IngestRefusalError(400, "invalid_request", "money_scope must be bank, cash or all");
 }
 
@@ -389,13 +391,18 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
     months.push_back({first.toString(QStringLiteral("yyyy-MM")).toStdString(), std::max(p.from, cbr::ymdOf(first)),
                       std::min(p.to, cbr::ymdOf(last)), 0, 0});
   }
-  std::int64_t in = 0, out = 0;
-  if (!ledgers.empty())
+  const auto monthOf = [&](const std::string& date) {
+    return std::find_if(months.begin(), months.end(), [&](const Month& x) { return date >= x.from && date <= x.to; });
+  };
+  std::int64_t in = 0, out = 0, transfersIn = 0, transfersOut = 0;
+  const std::vector<cbr::MoneyLedger> money = cbr::moneyLedgers(conn, p.company, {std::begin(cbr::kRoots), std::end(cbr::kRoots)});
+  if (ledgers.empty()) {
+  } else if (ledgers.size() == money.size()) {
+    // Every cash and bank ledger: a transfer between them nets to nothing, so the per-day sums suffice.
     for (const stored_rows::TextRow& r : stored_rows::textRows(
              conn, cbr::kPeriodByDaySql,
              {p.company, json::toStd(QString::fromUtf8(json::dump(cbr::namesJson(ledgers)))), p.from, p.to})) {
-      const std::string date = r[0].value_or("");
-      auto it = std::find_if(months.begin(), months.end(), [&](const Month& x) { return date >= x.from && date <= x.to; });
+      auto it = monthOf(r[0].value_or(""));
       if (it == months.end()) continue;
       // A debit to the money ledgers is money received.
       const std::int64_t received = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
@@ -403,12 +410,23 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
       it->in += received, in += received;
       it->out += paid, out += paid;
     }
+  } else {
+    for (const cbr::VoucherMoney& v : cbr::voucherMoney(conn, p.company, ledgers, money, p.from, p.to)) {
+      auto it = monthOf(v.date);
+      if (it == months.end()) continue;
+      it->in += v.in, in += v.in;
+      it->out += v.out, out += v.out;
+      transfersIn += v.transfersIn, transfersOut += v.transfersOut;
+    }
+  }
   std::int64_t chartMax = 0;
   for (const Month& m : months)
     if (!switches.unavailableMonths.count(m.key)) chartMax = std::max({chartMax, m.in, m.out});
   Json rows = Json::array();
   for (const Month& m : months) {
-    Json row{{"month", m.key}, {"from_date", m.from}, {"to_date", m.to}};
+    const QDate first = cbr::dayOf(m.from);
+    Json row{{"month", first.toString(QStringLiteral("yyyyMM")).toStdString()}, {"from_date", m.from}, {"to_date", m.to},
+             {"label", first.toString(QStringLiteral("MMMM yyyy")).toStdString()}, {"key", "month"}, {"description", ""}};
     if (const auto off = switches.unavailableMonths.find(m.key); off != switches.unavailableMonths.end()) {
       row["state"] = "unavailable";
       row["reason"] = off->second;
@@ -422,19 +440,56 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
     }
     rows.push_back(std::move(row));
   }
+  // The check: the scope's balances the day before the period and on its last day (money held positive),
+  // against the opening plus everything in less everything out.
+  const std::string dayBefore = cbr::ymdOf(cbr::dayOf(p.from).addDays(-1));
+  std::int64_t opening = 0, closing = 0;
+  for (const auto& [name, days] : cbr::closings(conn, p.company, ledgers, {dayBefore, p.to})) opening -= days[0], closing -= days[1];
+  const std::int64_t grossIn = in + transfersIn, grossOut = out + transfersOut;
+  const std::int64_t calculated = opening + grossIn - grossOut;
+  Json accounts = Json::array();
+  for (const cbr::MoneyLedger& l : money) accounts.push_back({{"ledger_guid", l.guid}, {"ledger_name", l.name}});
+  const auto question = [](const char* id, const char* wording, const char* family, const char* basis, const char* destination) {
+    return Json{{"id", id}, {"wording", wording}, {"family", family}, {"basis_line", basis}, {"destination", destination}};
+  };
   return Json{{"question_id", "cash_bank.period_summary.v1"},
               {"selections", cbr::selectionsOf(p, switches)},
               {"tags", {{"basis", "external_money_movement"}}},
               {"field_info",
-               {{"money_in", "Money received into the accounts included, own-account transfers left out."},
-                {"money_out", "Money paid from the accounts included, own-account transfers left out."}}},
+               {{"money_in", "Money received into the accounts included from outside the company's cash and bank."},
+                {"money_out", "Money paid from the accounts included to outside the company's cash and bank."},
+                {"net", "Money received less money paid."},
+                {"transfers_in", "Money the accounts included received from the company's other cash and bank accounts."},
+                {"transfers_out", "Money the accounts included sent to the company's other cash and bank accounts."}}},
               {"state", "available"},
-              {"money_in", cbr::cbRupees(in)},
-              {"money_out", cbr::cbRupees(out)},
-              {"net", cbr::cbRupees(in - out)},
+              {"money_in", cbr::cbRupeesText(in)},
+              {"money_out", cbr::cbRupeesText(out)},
+              {"net", cbr::cbRupeesText(in - out)},
+              {"transfers_in", cbr::cbRupeesText(transfersIn)},
+              {"transfers_out", cbr::cbRupeesText(transfersOut)},
+              {"net_label", in >= out ? "Net money in" : "Net money out"},
               {"no_movement", in == 0 && out == 0},
-              {"chart_max", cbr::cbRupees(chartMax)},
-              {"months", std::move(rows)}};
+              {"chart_max", cbr::cbRupeesText(chartMax)},
+              {"months", std::move(rows)},
+              {"money_accounts", std::move(accounts)},
+              {"reconciliation",
+               {{"matches", calculated == closing},
+                {"opening", cbr::cbRupeesText(opening)},
+                {"money_in", cbr::cbRupeesText(grossIn)},
+                {"money_out", cbr::cbRupeesText(grossOut)},
+                {"closing", cbr::cbRupeesText(closing)},
+                {"calculated_closing", cbr::cbRupeesText(calculated)},
+                {"difference", cbr::cbRupeesText(closing - calculated)},
+                {"external_in", cbr::cbRupeesText(in)},
+                {"transfers_in", cbr::cbRupeesText(transfersIn)},
+                {"external_out", cbr::cbRupeesText(out)},
+                {"transfers_out", cbr::cbRupeesText(transfersOut)},
+                {"information", "Balances are the closing balances of the accounts included the day before the period and on its "
+                                "last day; money in and out include transfers with the company's other accounts."}}},
+              {"receipt_question", question("cash_bank.received.all.v1", "Who paid us?", "Receipts",
+                                            "Money received, by the paying party.", "cash_bank_counterparties")},
+              {"payment_question", question("cash_bank.payment_purpose.v1", "What did we pay for?", "Payments",
+                                            "Money paid, by what it paid for.", "payment_purpose")}};
 }
 
 Json cashBankShelf(const CashBankSwitches& switches) {

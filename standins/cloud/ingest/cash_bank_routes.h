@@ -6,7 +6,9 @@
 //   report's groups of Cash-in-Hand, Bank Accounts and Bank OD A/c, opening plus counting lines to the day,
 //   by group with each group's figures, counts and history of the five days up to it, the combined
 //   reports' common scale, and "unavailable" with the scope id before the books begin) and "cash_bank.period_summary.v1" (money in and
-//   out of those ledgers in the period and each month, transfers between them left out); other report ids
+//   out of the scope's ledgers, or one account's, in the period and each month, what the company's other cash
+//   and bank ledgers met counted as transfers; the offered accounts, the balance check from the day before
+//   the period to its last day, and the receipt and payment questions); other report ids
 //   are added by their areas with addBusinessQuestion, each stand-in's to its own IngestCloud;
 // - "getFinalCashBankDashboard": the scope's balance answer, where cash went, who paid, and the cash and
 //   bank question shelf.

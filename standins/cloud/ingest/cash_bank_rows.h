@@ -28,4 +28,14 @@ std::string ymdOf(const QDate& d);
 // The company's starting day, else its first voucher's; "" for books with neither.
 std::string booksBegin(pg_conn* conn, const std::string& company);
 
+// One counting voucher's money on a set of ledgers: received and paid from outside the company's cash and
+// bank, and the parts its other cash and bank ledgers met (transfers).
+struct VoucherMoney {
+  std::string date;
+  std::int64_t in = 0, out = 0, transfersIn = 0, transfersOut = 0;
+};
+// The period's vouchers that touch `scope`, in date order; `money` is every cash and bank ledger.
+std::vector<VoucherMoney> voucherMoney(pg_conn* conn, const std::string& company, const std::vector<MoneyLedger>& scope,
+                                       const std::vector<MoneyLedger>& money, const std::string& from, const std::string& to);
+
 }  // namespace cash_bank_rows

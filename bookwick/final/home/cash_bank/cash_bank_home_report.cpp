@@ -530,9 +530,9 @@ void CashBankHomeReportState::openMonth(int index) {
   const Json& m = months[size_t(index)];
   open_(ScreenIds::cashBankPeriodSummary, {{QStringLiteral("companyGuid"), companyGuid_},
                                            {QStringLiteral("companyName"), companyName_},
-                                           {QStringLiteral("fromDate"), json::textOf(m, "from_date")},
-                                           {QStringLiteral("toDate"), json::textOf(m, "to_date")},
-                                           {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}});
+                                           {QStringLiteral("fromYmd"), json::textOf(m, "from_date")},
+                                           {QStringLiteral("toYmd"), json::textOf(m, "to_date")},
+                                           {QStringLiteral("call"), QVariant::fromValue(rpc_)}});
 }
 
 void CashBankHomeReportState::openDashboard() {

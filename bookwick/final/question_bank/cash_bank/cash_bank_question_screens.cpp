@@ -16,4 +16,6 @@ void registerCashBankQuestionScreens() {
                                  QStringLiteral("Bank balances"));
   ScreenRegistry::registerScreen(ScreenIds::bankMonthlyMovement, view("BankMonthlyMovementScreen.qml"),
                                  QStringLiteral("Monthly movement"));
+  ScreenRegistry::registerScreen(ScreenIds::cashBankPeriodSummary, view("CashBankPeriodSummaryScreen.qml"),
+                                 QStringLiteral("Cash & bank summary"));
 }

@@ -1,0 +1,180 @@
+#pragma once
+// Money received and paid through the company's cash, bank and overdraft accounts (or one of them) over a
+// period: the net, the transfers between its own accounts apart, the months on one scale and the balance
+// check from opening to closing. One read of "cash_bank.period_summary.v1", checked against the request;
+// every figure, bar and verdict is the reply's.
+#include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace cash_bank_summary {
+
+// A trimmed plain decimal text ("-", digits, an optional point and digits) of a finite number.
+bool amountText(const Json& v);
+// Throws FormatError with the first broken rule's sentence. `account` empty: none chosen.
+void validate(const Json& reply, const Json& request, const QString& scope, const QString& account);
+struct Window {
+  int start = 0, end = 0;
+  bool operator==(const Window&) const = default;
+};
+// The chart's months [start, end) for `count` months and an offset back from the last.
+Window window(int count, int offset);
+// The offsets the "Previous months" and "Next months" buttons move to.
+int previousOffset(int count, int offset);
+int nextOffset(int count, int offset);
+
+}  // namespace cash_bank_summary
+
+// One month's column of the chart.
+struct SummaryMonthColumn {
+  QString key;  // "summary-month-yyyyMM"
+  int index = 0;
+  QString axisLabel;
+  bool unavailable = false;
+  double inFraction = 0, outFraction = 0;
+  bool operator==(const SummaryMonthColumn&) const = default;
+};
+
+// An entry of the scope dropdown.
+struct SummaryScopeChoice {
+  QString value, label;
+  bool account = false;
+  bool operator==(const SummaryScopeChoice&) const = default;
+};
+
+// A label and its exact amount text.
+struct SummaryExactRow {
+  QString key, label, amount;
+  bool divider = false;  // a rule drawn above the row
+  bool operator==(const SummaryExactRow&) const = default;
+};
+
+struct CashBankSummaryServices {
+  // Opens a screen by id with its properties (the navigator in the program).
+  std::function<void(const QString& id, const QVariantMap& properties)> open;
+  static CashBankSummaryServices defaults();
+};
+
+class CashBankPeriodSummaryScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
+  Q_PROPERTY(bool balanceView READ balanceView NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+  Q_PROPERTY(QString scopeValue READ scopeValue NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* scopeChoices READ scopeChoices CONSTANT)
+  // The money card: unavailable, unavailableText, inCompact, inExact, outCompact, outExact, coverage.
+  Q_PROPERTY(QVariantMap money READ money NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* moneyRows READ moneyRows CONSTANT)
+  // The chart: shown, scale, paged, previousEnabled, nextEnabled.
+  Q_PROPERTY(QVariantMap chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(KeyedListModelBase* columns READ columns CONSTANT)
+  // The balance check: shown, verdict, information.
+  Q_PROPERTY(QVariantMap balance READ balance NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* balanceRows READ balanceRows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* balanceDetail READ balanceDetail CONSTANT)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  // Rows and the two money blocks side by side.
+  Q_PROPERTY(bool rowsInline READ rowsInline NOTIFY layoutChanged)
+
+ public:
+  explicit CashBankPeriodSummaryScreenState(QObject* parent = nullptr);
+
+  struct Inputs {
+    QString companyGuid, companyName, fromYmd, toYmd;
+    CallRoutePtr route;
+  };
+  // companyGuid, companyName, fromYmd, toYmd, call. Reads again unless company and dates are the same.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(Inputs inputs);
+  void setServices(CashBankSummaryServices services) { services_ = std::move(services); }
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  void choose(const FinalDateSelection& period);
+  Q_INVOKABLE void chooseScope(const QString& value);
+  Q_INVOKABLE void tapMonth(int index);
+  Q_INVOKABLE void previousMonths();
+  Q_INVOKABLE void nextMonths();
+  Q_INVOKABLE void openBalanceView();
+  Q_INVOKABLE void closeBalanceView();
+  Q_INVOKABLE void openMoney(bool received);
+  Q_INVOKABLE void openInformation();
+  QCoro::Task<void> informationFlow();
+
+  QString title() const;
+  QString companyName() const { return in_.companyName; }
+  QVariantMap period() const;
+  const FinalDateSelection& selection() const { return period_; }
+  bool answered() const { return reply_.has_value(); }
+  bool balanceView() const { return balanceView_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
+  QString scopeValue() const;
+  const QString& moneyScope() const { return scope_; }
+  const QString& moneyAccount() const { return account_; }
+  KeyedListModelBase* scopeChoices() const { return scopeChoices_; }
+  const std::vector<SummaryScopeChoice>& scopeChoiceList() const { return scopeChoices_->rows(); }
+  QVariantMap money() const { return money_; }
+  KeyedListModelBase* moneyRows() const { return moneyRows_; }
+  const std::vector<SummaryExactRow>& moneyRowList() const { return moneyRows_->rows(); }
+  QVariantMap chart() const { return chart_; }
+  KeyedListModelBase* columns() const { return columns_; }
+  const std::vector<SummaryMonthColumn>& columnList() const { return columns_->rows(); }
+  QVariantMap balance() const { return balance_; }
+  KeyedListModelBase* balanceRows() const { return balanceRows_; }
+  const std::vector<SummaryExactRow>& balanceRowList() const { return balanceRows_->rows(); }
+  KeyedListModelBase* balanceDetail() const { return balanceDetail_; }
+  const std::vector<SummaryExactRow>& balanceDetailList() const { return balanceDetail_->rows(); }
+  int reads() const { return reads_; }
+  double textScale() const { return scale_; }
+  void setTextScale(double s);
+  double layoutWidth() const { return width_; }
+  void setLayoutWidth(double w);
+  bool rowsInline() const { return scale_ <= 1.3 && width_ >= 285; }
+  Json request() const;
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+  void chartChanged();
+  void layoutChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override { emit frameChanged(); }
+
+ private:
+  void build();
+  void buildChart();
+
+  Inputs in_;
+  CashBankSummaryServices services_ = CashBankSummaryServices::defaults();
+  bool opened_ = false;
+  int reads_ = 0;
+  FinalDateSelection period_;
+  QString scope_ = QStringLiteral("all"), account_;
+  std::optional<Json> reply_;
+  bool balanceView_ = false;
+  int chartOffset_ = 0;
+  QVariantMap money_, chart_, balance_;
+  double scale_ = 1, width_ = 358;
+  KeyedListModel<QbBarAction>* barActions_;
+  KeyedListModel<SummaryScopeChoice>* scopeChoices_;
+  KeyedListModel<SummaryExactRow>* moneyRows_;
+  KeyedListModel<SummaryMonthColumn>* columns_;
+  KeyedListModel<SummaryExactRow>* balanceRows_;
+  KeyedListModel<SummaryExactRow>* balanceDetail_;
+};
