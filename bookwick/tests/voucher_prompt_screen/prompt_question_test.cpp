@@ -152,6 +152,34 @@ TEST_F(QuestionViewCases, TheEntryRowsAndTheStopView) {
   EXPECT_FALSE(state->entryView()->tallySteps());
 }
 
+TEST_F(QuestionViewCases, TheBillWiseRowNamesHowThePartyTakesTheBill) {
+  struct Case {
+    Json fields;
+    std::optional<QString> text;
+  };
+  const Case cases[] = {
+      {{{"billType", "Agst Ref"}, {"billName", "INV-42"}}, QStringLiteral("against INV-42")},
+      {{{"billType", "Agst Ref"}}, QStringLiteral("Agst Ref")},
+      {{{"billType", "New Ref"}, {"billName", "INV-43"}}, QStringLiteral("New bill")},
+      {{{"billType", "On Account"}}, QStringLiteral("No bill (running balance)")},
+      {{{"billType", "Advance"}}, QStringLiteral("Advance")},
+      {{{"billName", "INV-42"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Json r = readySale();
+    for (auto it = c.fields.begin(); it != c.fields.end(); ++it) r[it.key()] = it.value();
+    const VoucherUnderstanding u = VoucherUnderstanding::fromJson(r, kCompany);
+    EXPECT_EQ(PromptEntry::billWiseText(u), c.text) << c.fields.dump();
+    const auto rows = PromptEntry::rowsOf(u);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const PromptEntryRow& e) { return e.key == "billWise"; });
+    ASSERT_EQ(row != rows.end(), c.text.has_value()) << c.fields.dump();
+    if (c.text) {
+      EXPECT_EQ(row->caption, QStringLiteral("Bill-wise"));
+      EXPECT_EQ(row->text, *c.text);
+    }
+  }
+}
+
 TEST_F(QuestionViewCases, TheNumberSheetStartsFromTheTrimmedTotal) {
   struct Case {
     const char* in;

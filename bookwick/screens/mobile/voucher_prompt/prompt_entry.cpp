@@ -140,6 +140,16 @@ QString PromptEntry::role(const VoucherUnderstanding& r) {
   return roles.value(r.kind().value_or(QString()), QStringLiteral("PARTY"));
 }
 
+std::optional<QString> PromptEntry::billWiseText(const VoucherUnderstanding& r) {
+  const auto type = textAt(r.data(), "billType");
+  if (!type) return std::nullopt;
+  if (*type == QLatin1String("Agst Ref"))
+    if (const auto bill = textAt(r.data(), "billName")) return QStringLiteral("against ") + *bill;
+  if (*type == QLatin1String("New Ref")) return QStringLiteral("New bill");
+  if (*type == QLatin1String("On Account")) return QStringLiteral("No bill (running balance)");
+  return type;
+}
+
 std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r) {
   std::vector<PromptEntryRow> rows;
   rows.push_back({QStringLiteral("meta"), {}, metaLine(r), {}, false, false});
@@ -184,6 +194,8 @@ std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r) {
     rows.push_back({QStringLiteral("totals"), {}, QStringLiteral("Total"), OnbFmt::moneyText(*gross), true, false});
   else if (const auto amount = r.amount())
     rows.push_back({QStringLiteral("totals"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount), true, false});
+  if (const auto billWise = billWiseText(r))
+    rows.push_back({QStringLiteral("billWise"), QStringLiteral("Bill-wise"), *billWise, {}, false, false});
   return rows;
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class VoucherPromptScreenState;
 class VoucherUnderstanding;
 
@@ -52,6 +54,8 @@ class PromptEntry : public QObject {
   static std::vector<PromptEntryRow> rowsOf(const VoucherUnderstanding& r);
   static QString metaLine(const VoucherUnderstanding& r);
   static QString role(const VoucherUnderstanding& r);
+  // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
+  static std::optional<QString> billWiseText(const VoucherUnderstanding& r);
   // The reading's notes fit to show (not "No date said", not "The AI reading").
   static QStringList shownNotes(const VoucherUnderstanding& r);
 
