@@ -9,7 +9,13 @@
 //     tells its list of no change (goal: none);
 // and the check of a stock journal of 1,000 item lines with 2,000 batches (goal: under 20 µs a line).
 // The offscreen platform holds each redraw 5 ms unless QT_QPA_UPDATE_IDLE_TIME says otherwise; it is 0 here.
-// Last run: see the end of this comment block.
+// Last runs (the large books, 15 cores shared with other builds; the largest voucher's lines against the small
+// one's, first frames as medians of 15): contra 2 against 2 lines, 7.9 against 6.9 ms, x1.15; journal 3/2,
+// 9.1/9.1 ms, x0.99; credit note 19/5, 13.7/10.6 ms, x1.29; debit note 18/5, 13.8/11.9 ms, x1.16; payment 3/2,
+// 8.0/9.1 ms, x0.87; purchase 19/5, 16.5/10.3 ms, x1.60; receipt 3/3, 8.8/7.8 ms, x1.12; stock journal 6/4,
+// 8.3/8.9 ms, x0.93: all met. The stand-in 5.6 to 8.8 ms; the redraw built nothing; the stock journal check
+// 3.2 µs a line. Before each row's amount was laid out once (an entry row made it five times, a money row
+// three), purchase took 20.0 against 14.3 ms (x1.40) on a quiet run and x2.08 on a loaded one.
 //
 //   bench_voucher_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "final/voucher_snapshots/voucher_snapshot_kind.h"

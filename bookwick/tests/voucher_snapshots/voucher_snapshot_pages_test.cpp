@@ -288,6 +288,35 @@ TEST_F(VoucherSnapshotPages, ARedrawWithoutChangeWalksNoList) {
   s->setKind(&JournalVoucherScreen::kind());
 }
 
+// The texts a block's item lays out: its drawn exact amounts and its measures, none of them empty.
+int amountLayouts(QQuickItem* block) {
+  int n = 0;
+  QList<QObject*> todo{block};
+  while (!todo.isEmpty()) {
+    QObject* o = todo.takeFirst();
+    const bool drawn = o->objectName() == u"qbExactText";
+    const bool measure = QByteArray(o->metaObject()->className()).contains("TextMetrics");
+    if ((drawn || measure) && !o->property("text").toString().isEmpty()) ++n;
+    for (QObject* c : o->children()) todo << c;
+    if (auto* item = qobject_cast<QQuickItem*>(o))
+      for (QQuickItem* c : item->childItems())
+        if (c->parent() != o) todo << c;
+  }
+  return n;
+}
+
+// A row's amount is drawn once, in the form it is shown: an entry's in its column (not also hidden at
+// its end), a money row's measured once for its box and drawn once.
+TEST_F(VoucherSnapshotPages, EachAmountOfARowIsLaidOutOnce) {
+  VoucherSnapshotScreenState* s = open(ScreenIds::purchaseVoucherSnapshot, purchase());
+  ASSERT_TRUE(s);
+  QQuickItem* entry = visual(QStringLiteral("purchase-item-preview-i1"));
+  QQuickItem* money = visual(QStringLiteral("purchase-breakup-t1"));
+  ASSERT_TRUE(entry && money);
+  EXPECT_EQ(amountLayouts(entry), 1);
+  EXPECT_EQ(amountLayouts(money), 2);
+}
+
 TEST_F(VoucherSnapshotPages, JournalSidesNotesAndEntries) {
   Json reply = journal();
   reply["credits"] = Json::array();
