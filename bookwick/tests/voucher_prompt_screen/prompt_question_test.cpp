@@ -152,6 +152,104 @@ TEST_F(QuestionViewCases, TheEntryRowsAndTheStopView) {
   EXPECT_FALSE(state->entryView()->tallySteps());
 }
 
+TEST_F(QuestionViewCases, TheBillWiseRowNamesHowThePartyTakesTheBill) {
+  struct Case {
+    Json fields;
+    std::optional<QString> text;
+  };
+  const Case cases[] = {
+      {{{"billType", "Agst Ref"}, {"billName", "INV-42"}}, QStringLiteral("against INV-42")},
+      {{{"billType", "Agst Ref"}}, QStringLiteral("Agst Ref")},
+      {{{"billType", "New Ref"}, {"billName", "INV-43"}}, QStringLiteral("New bill")},
+      {{{"billType", "On Account"}}, QStringLiteral("No bill (running balance)")},
+      {{{"billType", "Advance"}}, QStringLiteral("Advance")},
+      {{{"billName", "INV-42"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Json r = readySale();
+    for (auto it = c.fields.begin(); it != c.fields.end(); ++it) r[it.key()] = it.value();
+    const VoucherUnderstanding u = VoucherUnderstanding::fromJson(r, kCompany);
+    EXPECT_EQ(PromptEntry::billWiseText(u), c.text) << c.fields.dump();
+    const auto rows = PromptEntry::rowsOf(u);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const PromptEntryRow& e) { return e.key == "billWise"; });
+    ASSERT_EQ(row != rows.end(), c.text.has_value()) << c.fields.dump();
+    if (c.text) {
+      EXPECT_EQ(row->caption, QStringLiteral("Bill-wise"));
+      EXPECT_EQ(row->text, *c.text);
+    }
+  }
+}
+
+// The number row and the one line under it, by books' age, clash and whether the number was answered.
+TEST_F(QuestionViewCases, TheNumberRowShowsTheClashTheNextAfterLineOrTheOldBooksStrip) {
+  const QDate today(2026, 12, 28);
+  const auto localIso = [](QDate d, QTime t) { return QDateTime(d, t, Qt::LocalTime).toUTC().toString(Qt::ISODate).toStdString(); };
+  const std::string lateYesterday = localIso(QDate(2026, 12, 27), QTime(23, 50));
+  const std::string earlyToday = localIso(today, QTime(0, 5));
+  const QString nb(QChar(0x00A0));
+  const QString tail = QStringLiteral(". If the office has made bills since, change this number.");
+  struct Case {
+    const char* name;
+    Json number;
+    std::string booksAsOf;
+    bool answered;
+    bool items;
+    QStringList shown;  // key=text=figure of each number row
+  };
+  const Json next = {{"number", " 124 "}, {"source", "next after 123 (05-03-2026)"}};
+  const Case cases[] = {
+      {"fresh books", next, earlyToday, false, true,
+       {"voucherNumber=Bill no.=124", "voucherNumber.after=Next after 123 of 5" + nb + "Mar" + nb + "2026="}},
+      {"no items, no number", {{"source", "next after 9 (01-12-2026)"}}, earlyToday, false, false,
+       {"voucherNumber=Voucher no.=Add", "voucherNumber.after=Next after 9 of 1" + nb + "Dec" + nb + "2026="}},
+      {"old books", next, lateYesterday, false, true,
+       {"voucherNumber=Bill no.=124", "voucherNumber.change=Last bill in your books (synced 27 Dec): 123" + tail + "="}},
+      {"old books, answered", next, lateYesterday, true, true, {"voucherNumber=Bill no.=124"}},
+      {"fresh books, answered", next, earlyToday, true, true, {"voucherNumber=Bill no.=124"}},
+      {"a clash", {{"number", "124"}, {"source", "next after 123 (05-03-2026)"}, {"clash", "124 is already in your books."}},
+       lateYesterday, false, true, {"voucherNumber=Bill no.=124", "voucherNumber.clash=124 is already in your books.="}},
+      {"old books, no last bill", {{"number", "7"}, {"source", "typed"}}, lateYesterday, false, true,
+       {"voucherNumber=Bill no.=7", "voucherNumber.change=Your books here are as synced on 27 Dec" + tail + "="}},
+      {"no sync time", {{"number", "7"}, {"source", "typed"}}, "", false, true, {"voucherNumber=Bill no.=7"}},
+  };
+  for (const Case& c : cases) {
+    Json r = readySale();
+    r["voucherNumber"] = c.number;
+    if (!c.booksAsOf.empty()) r["booksAsOf"] = c.booksAsOf;
+    if (!c.items) r.erase("items");
+    const VoucherUnderstanding u = VoucherUnderstanding::fromJson(r, kCompany);
+    QStringList shown;
+    for (const auto& row : PromptEntry::numberRows(u, c.answered, today))
+      shown << row.key + QLatin1Char('=') + row.text + QLatin1Char('=') + row.figure;
+    EXPECT_EQ(shown, c.shown) << c.name;
+  }
+  Json r = readySale();
+  r["booksAsOf"] = lateYesterday;
+  const VoucherUnderstanding u = VoucherUnderstanding::fromJson(r, kCompany);
+  EXPECT_TRUE(PromptEntry::booksOld(u, today));
+  EXPECT_EQ(PromptEntry::booksAsOf(u), QStringLiteral("27 Dec, 11:50 pm"));
+  EXPECT_EQ(PromptEntry::oldBooksLine(VoucherUnderstanding::fromJson(readySale(), kCompany)),
+            QStringLiteral("Your books here are as synced on an earlier day") + tail);
+  r["booksAsOf"] = earlyToday;
+  EXPECT_FALSE(PromptEntry::booksOld(VoucherUnderstanding::fromJson(r, kCompany), today));
+  EXPECT_EQ(PromptEntry::booksAsOf(VoucherUnderstanding::fromJson(r, kCompany)), QStringLiteral("28 Dec, 12:05 am"));
+  r["booksAsOf"] = "not a time";
+  EXPECT_FALSE(PromptEntry::booksOld(VoucherUnderstanding::fromJson(r, kCompany), today));
+
+  // On the page: the entry shows the strip until the number is answered, against the clock's today.
+  make();
+  clock.setNow(QDateTime(today, QTime(10, 0), Qt::LocalTime));
+  Json sale = readySale();
+  sale["voucherNumber"] = next;
+  sale["booksAsOf"] = lateYesterday;
+  reading.answer = [&](const Request&) { return sale; };
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
+  QStringList keys;
+  for (const auto& row : state->entryView()->entryRows()) keys << row.key;
+  EXPECT_TRUE(keys.contains(QStringLiteral("voucherNumber.change"))) << keys.join(' ').toStdString();
+  EXPECT_EQ(state->entryView()->rows()->rowCount(), static_cast<int>(keys.size()));
+}
+
 TEST_F(QuestionViewCases, TheNumberSheetStartsFromTheTrimmedTotal) {
   struct Case {
     const char* in;

@@ -293,8 +293,14 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("voucher.done")), nullptr);
   shootAll(QStringLiteral("stopped"));
 
-  // The finished entry.
-  reading.answer = [](const Request&) { return readySale(); };
+  // The finished entry, its number against books synced days before the clock's today, and the bill-wise row.
+  reading.answer = [](const Request&) {
+    Json sale = readySale();
+    sale["voucherNumber"] = {{"number", "DM-0418"}, {"source", "next after DM-0417 (28-03-2026)"}};
+    sale["booksAsOf"] = "2026-03-28T09:00:00Z";
+    sale["billType"] = "New Ref";
+    return sale;
+  };
   p->newEntry();
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
@@ -302,6 +308,8 @@ TEST_F(PromptOnScreen, StagesLook) {
   harness.settle(250);
   EXPECT_NE(item(QStringLiteral("entry.totals")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("bar.total")), QStringLiteral("₹2,360.00"));
+  EXPECT_NE(item(QStringLiteral("entry.voucherNumber.change")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.billWise")), nullptr);
   shootAll(QStringLiteral("entry"));
   expectContrast(QStringLiteral("entry"));
 }

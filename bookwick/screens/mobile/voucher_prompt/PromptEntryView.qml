@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The finished entry (rows read-only for now), the stop view of a reading that cannot be prepared here, and
+// The finished entry (rows read-only for now; the number's lines take a tone), the stop view of a reading that cannot be prepared here, and
 // the Tally preview and follow-up in their least form.
 Flickable {
     id: view
@@ -117,7 +117,7 @@ Flickable {
                         width: rowsCol.width
                         height: Math.max(44, rowText.implicitHeight + 14)
                         radius: 10
-                        color: model.glow ? AppColors.infoBg : "transparent"
+                        color: model.glow ? AppColors.infoBg : model.tone === "warn" ? AppColors.warningBg : "transparent"
                         Column {
                             id: rowText
                             x: 14
@@ -136,9 +136,11 @@ Flickable {
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: row.model.text
-                                font.pixelSize: (row.model.strong ? 16.5 : 15) * view.s
+                                font.pixelSize: (row.model.strong ? 16.5 : row.model.tone === "" ? 15 : 13.5) * view.s
                                 font.weight: row.model.strong ? Font.ExtraBold : Font.Normal
-                                color: AppColors.textPrimary
+                                color: row.model.tone === "danger" ? AppColors.dangerFg
+                                     : row.model.tone === "muted" ? AppColors.textSecondary
+                                     : row.model.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
                             }
                         }
                         VText {

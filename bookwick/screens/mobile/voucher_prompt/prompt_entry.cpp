@@ -1,5 +1,6 @@
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 
+#include "core/clock.h"
 #include "core/json.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/mobile/voucher_prompt/prompt_compose.h"
@@ -34,7 +35,8 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"text", &PromptEntryRow::text},
                                                 {"figure", &PromptEntryRow::figure},
                                                 {"strong", &PromptEntryRow::strong},
-                                                {"glow", &PromptEntryRow::glow}},
+                                                {"glow", &PromptEntryRow::glow},
+                                                {"tone", &PromptEntryRow::tone}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -125,8 +127,6 @@ QString PromptEntry::metaLine(const VoucherUnderstanding& r) {
   else
     parts << VoucherPromptScreenState::kindTitle(r.kind());
   if (const auto date = r.dateIso()) parts << VoucherPromptScreenState::dateText(date, false);
-  if (const auto number = r.entity("voucherNumber"))
-    if (const auto n = textAt(*number, "number")) parts << QStringLiteral("No. ") + *n;
   return parts.join(QStringLiteral(" · "));
 }
 
@@ -140,9 +140,98 @@ QString PromptEntry::role(const VoucherUnderstanding& r) {
   return roles.value(r.kind().value_or(QString()), QStringLiteral("PARTY"));
 }
 
-std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r) {
+std::optional<QString> PromptEntry::billWiseText(const VoucherUnderstanding& r) {
+  const auto type = textAt(r.data(), "billType");
+  if (!type) return std::nullopt;
+  if (*type == QLatin1String("Agst Ref"))
+    if (const auto bill = textAt(r.data(), "billName")) return QStringLiteral("against ") + *bill;
+  if (*type == QLatin1String("New Ref")) return QStringLiteral("New bill");
+  if (*type == QLatin1String("On Account")) return QStringLiteral("No bill (running balance)");
+  return type;
+}
+
+std::optional<QString> PromptEntry::booksAsOf(const VoucherUnderstanding& r) {
+  const auto at = textAt(r.data(), "booksAsOf");
+  if (!at) return std::nullopt;
+  const QDateTime when = QDateTime::fromString(*at, Qt::ISODateWithMs);
+  if (!when.isValid()) return std::nullopt;
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const QDateTime local = when.toLocalTime();
+  const int hour = local.time().hour();
+  return QStringLiteral("%1 %2, %3:%4 %5")
+      .arg(local.date().day())
+      .arg(QLatin1String(months[local.date().month() - 1]))
+      .arg(hour % 12 == 0 ? 12 : hour % 12)
+      .arg(local.time().minute(), 2, 10, QLatin1Char('0'))
+      .arg(hour < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+bool PromptEntry::booksOld(const VoucherUnderstanding& r, const QDate& today) {
+  const auto at = textAt(r.data(), "booksAsOf");
+  if (!at || !today.isValid()) return false;
+  const QDateTime when = QDateTime::fromString(*at, Qt::ISODateWithMs);
+  return when.isValid() && when.toLocalTime().date() < today;
+}
+
+QString PromptEntry::oldBooksLine(const VoucherUnderstanding& r) {
+  QString source;
+  if (const auto number = r.entity("voucherNumber")) source = textAt(*number, "source").value_or(QString());
+  static const QRegularExpression last(QStringLiteral("next after\\s*(\\S+)\\s*\\((\\d{2})-(\\d{2})-\\d{4}\\)"));
+  const auto m = last.match(source);
+  const auto asOf = booksAsOf(r);
+  const std::optional<QString> day = asOf ? std::optional<QString>(asOf->section(QLatin1Char(','), 0, 0)) : std::nullopt;
+  const QString tail = QStringLiteral(". If the office has made bills since, change this number.");
+  if (m.hasMatch())
+    return QStringLiteral("Last bill in your books") + (day ? QStringLiteral(" (synced ") + *day + QLatin1Char(')') : QString()) +
+           QStringLiteral(": ") + m.captured(1) + tail;
+  return QStringLiteral("Your books here are as synced on ") + day.value_or(QStringLiteral("an earlier day")) + tail;
+}
+
+std::vector<PromptEntryRow> PromptEntry::numberRows(const VoucherUnderstanding& r, bool numberAnswered, const QDate& today) {
+  const auto number = r.entity("voucherNumber");
+  if (!number || !number->is_object()) return {};
+  const QString caption = r.items().empty() ? QStringLiteral("Voucher no.") : QStringLiteral("Bill no.");
+  const QString value = textAt(*number, "number").value_or(QString()).trimmed();
+  std::vector<PromptEntryRow> rows{
+      {QStringLiteral("voucherNumber"), {}, caption, value.isEmpty() ? QStringLiteral("Add") : value, false, false}};
+  if (const auto clash = textAt(*number, "clash")) {
+    rows.push_back({QStringLiteral("voucherNumber.clash"), {}, *clash, {}, false, false, QStringLiteral("danger")});
+    return rows;
+  }
+  if (numberAnswered || !booksOld(r, today)) {
+    const QString source = textAt(*number, "source").value_or(QString());
+    static const QRegularExpression lead(QStringLiteral("^next after\\s*"));
+    static const QRegularExpression bracketed(QStringLiteral("\\s*\\((\\d{2})-(\\d{2})-(\\d{4})\\)"));
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QString cleaned = QString(source).remove(lead);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = bracketed.globalMatch(cleaned); it.hasNext();) {
+      const auto m = it.next();
+      const int month = m.captured(2).toInt();
+      out += cleaned.mid(at, m.capturedStart() - at);
+      out += (month >= 1 && month <= 12)
+                 ? QStringLiteral(" of %1 %2 %3").arg(m.captured(1).toInt()).arg(QLatin1String(months[month - 1]), m.captured(3))
+                 : m.captured(0);
+      at = m.capturedEnd();
+    }
+    cleaned = (out + cleaned.mid(at)).trimmed();
+    if (source.startsWith(QLatin1String("next after ")) && !cleaned.isEmpty() && !numberAnswered)
+      rows.push_back({QStringLiteral("voucherNumber.after"), {},
+                      QStringLiteral("Next after ") + VoucherPromptScreenState::keepDates(cleaned), {}, false, false,
+                      QStringLiteral("muted")});
+    return rows;
+  }
+  rows.push_back({QStringLiteral("voucherNumber.change"), {}, oldBooksLine(r), {}, false, false, QStringLiteral("warn")});
+  return rows;
+}
+
+std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r, bool numberAnswered, const QDate& today) {
   std::vector<PromptEntryRow> rows;
   rows.push_back({QStringLiteral("meta"), {}, metaLine(r), {}, false, false});
+  for (auto& row : numberRows(r, numberAnswered, today)) rows.push_back(std::move(row));
   if (const auto party = r.party())
     if (const auto name = textAt(*party, "name")) rows.push_back({QStringLiteral("party"), role(r), *name, {}, true, false});
   const std::vector<Json> items = r.items();
@@ -184,12 +273,19 @@ std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r) {
     rows.push_back({QStringLiteral("totals"), {}, QStringLiteral("Total"), OnbFmt::moneyText(*gross), true, false});
   else if (const auto amount = r.amount())
     rows.push_back({QStringLiteral("totals"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount), true, false});
+  if (const auto billWise = billWiseText(r))
+    rows.push_back({QStringLiteral("billWise"), QStringLiteral("Bill-wise"), *billWise, {}, false, false});
   return rows;
 }
 
 std::vector<PromptEntryRow> PromptEntry::entryRows() const {
   if (!shown()) return {};
-  std::vector<PromptEntryRow> rows = rowsOf(*state_->understanding());
-  for (auto& r : rows) r.glow = state_->flashKey() == r.key;
+  std::vector<PromptEntryRow> rows =
+      rowsOf(*state_->understanding(), state_->answers().contains(QStringLiteral("voucherNumber")),
+             Clock::instance().nowUtc().toLocalTime().date());
+  // The number's block glows as one under its flash key.
+  const QString flash = state_->flashKey().value_or(QString());
+  for (auto& r : rows)
+    r.glow = !flash.isEmpty() && (flash == r.key || (flash == QLatin1String("voucherNumber") && r.key.startsWith(flash)));
   return rows;
 }

@@ -4,10 +4,13 @@
 // and the stop and draft views of a reading the prompt cannot prepare.
 #include "kits/base/keyed_list_model.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 class VoucherPromptScreenState;
 class VoucherUnderstanding;
@@ -19,6 +22,7 @@ struct PromptEntryRow {
   QString figure;
   bool strong = false;
   bool glow = false;
+  QString tone;  // "danger" (red), "muted" (grey) or "warn" (the amber strip); empty for a plain row
   bool operator==(const PromptEntryRow&) const = default;
 };
 
@@ -49,9 +53,20 @@ class PromptEntry : public QObject {
   KeyedListModelBase* rows() const;
 
   std::vector<PromptEntryRow> entryRows() const;
-  static std::vector<PromptEntryRow> rowsOf(const VoucherUnderstanding& r);
+  // `numberAnswered`: the user gave the bill number; `today`: the local day the books' age is told against.
+  static std::vector<PromptEntryRow> rowsOf(const VoucherUnderstanding& r, bool numberAnswered = false,
+                                            const QDate& today = {});
+  // The number row and the one line under it: the clash, "Next after ...", or the old-books strip.
+  static std::vector<PromptEntryRow> numberRows(const VoucherUnderstanding& r, bool numberAnswered, const QDate& today);
+  // The last sync in local time ("5 Mar, 3:07 pm"), or none.
+  static std::optional<QString> booksAsOf(const VoucherUnderstanding& r);
+  // The books were last synced on a day before `today`.
+  static bool booksOld(const VoucherUnderstanding& r, const QDate& today);
+  static QString oldBooksLine(const VoucherUnderstanding& r);
   static QString metaLine(const VoucherUnderstanding& r);
   static QString role(const VoucherUnderstanding& r);
+  // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
+  static std::optional<QString> billWiseText(const VoucherUnderstanding& r);
   // The reading's notes fit to show (not "No date said", not "The AI reading").
   static QStringList shownNotes(const VoucherUnderstanding& r);
 
