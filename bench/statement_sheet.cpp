@@ -2,7 +2,7 @@
 // ledger, each closing on its side): the first measure per figure, and a rebuild handed the same sections.
 // Goals: under 5 µs per figure measured; the rebuild measures nothing.
 #include "standins/sample_books/sample_books.h"
-#include "widgets/statement_sheet/statement_sections.h"
+#include "kits/statement_sheet/statement_sections.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1230,6 +1230,37 @@ QByteArray ReplyRenderer::report(const QString& name, const ParsedRequest& r) co
       if (name == QLatin1String("Balance Sheet") && revenue) continue;
       byPrimary[primary->name] += revenue ? closing[i] - before[i] : closing[i];
     }
+    // What makes Tally's statements balance beside the ledgers: the stock (a debit, so negative) and the
+    // results carried to the capital side. Each year's result includes the stock it closed with, less the
+    // stock it opened with, so the profit and loss account to a day is the revenue ledgers' closings plus the
+    // stock on that day less the stock the books began with.
+    const auto stockAt = [&](const std::string& ymd) {
+      Paise value = 0;
+      for (const sample_books::ItemClosing& c : stockClosingsAt(ymd)) value += c.value;
+      return value;
+    };
+    const auto revenueAt = [&](const std::vector<Paise>& closings) {
+      Paise sum = 0;
+      for (size_t i = 0; i < books_.ledgers.size(); ++i)
+        if (const sample_books::Group* primary = primaryOf(books_.ledgers[i].parent); primary && primary->isRevenue)
+          sum += closings[i];
+      return sum;
+    };
+    const Paise stockBegan = stockAt("19000101");
+    if (name == QLatin1String("Trial Balance")) {
+      const Paise stockBefore = stockAt(dayBefore(from));
+      byPrimary["Opening Stock"] -= stockBefore;
+      const Paise carried = revenueAt(before) + stockBefore - stockBegan;
+      if (carried != 0) byPrimary["Profit & Loss A/c"] += carried;
+    } else if (name == QLatin1String("Balance Sheet")) {
+      const Paise stockTo = stockAt(to);
+      byPrimary["Current Assets"] -= stockTo;
+      const Paise result = revenueAt(closing) + stockTo - stockBegan;
+      if (result != 0) byPrimary["Profit & Loss A/c"] += result;
+    } else {
+      byPrimary["Opening Stock"] -= stockAt(dayBefore(from));
+      byPrimary["Closing Stock"] += stockAt(to);
+    }
     for (const auto& [groupName, amount] : byPrimary) {
       x.open("DSPACCNAME");
       x.leaf("DSPDISPNAME", groupName);

@@ -12,6 +12,7 @@
 #include "kits/base/navigator.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QHash>
 #include <stdexcept>
@@ -510,7 +511,7 @@ QCoro::Task<void> openBankGroupBalances(BuiltQuestionOpen& o) {
   BuiltQuestionArgs& a = o.args;
   QVariantMap p = o.withCall(o.company());
   p.insert(u"reportId"_s, a.listing.id());
-  p.insert(u"toYmd"_s, a.toYmd);
+  p.insert(u"asOn"_s, a.toYmd);
   p.insert(u"periodApi"_s, true);
   co_return co_await o.target(ScreenIds::bankGroupBalances, p);
 }
@@ -518,7 +519,7 @@ QCoro::Task<void> openBankGroupBalances(BuiltQuestionOpen& o) {
 QCoro::Task<void> openBankBalancePosition(BuiltQuestionOpen& o) {
   BuiltQuestionArgs& a = o.args;
   QVariantMap p = o.withCall(o.company());
-  p.insert(u"toYmd"_s, a.toYmd);
+  p.insert(u"asOn"_s, a.toYmd);
   co_return co_await o.target(ScreenIds::bankBalancePosition, p);
 }
 

@@ -30,8 +30,6 @@
   X(ledgerClosingQuestion, "Ledger balance") \
   X(latestLedgerDay, "Latest entry") \
   X(moneyComingIn, "Money coming in") \
-  X(bankBalancePosition, "Bank position") \
-  X(bankMonthlyMovement, "Monthly movement") \
   X(biggestPayments, "Biggest payments") \
   X(repeatedPayments, "Repeated payments") \
   X(expenseSettlement, "Expense settlement") \

@@ -324,6 +324,11 @@ bool Navigator::back() {
   if (pages_.size() < 2 || !host_) return false;
   // A page in the middle of something it must finish (a save) holds the way back for that time.
   if (QObject* page = currentPage(); page && page->property("holdsBack").toBool()) return false;
+  // A page may take the back itself first (a ledger closes its open month before the page closes).
+  if (QObject* page = currentPage(); page && page->metaObject()->indexOfMethod("takeBack()") >= 0) {
+    QVariant taken;
+    if (QMetaObject::invokeMethod(page, "takeBack", Q_RETURN_ARG(QVariant, taken)) && taken.toBool()) return true;
+  }
   pop();
   return true;
 }

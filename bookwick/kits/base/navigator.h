@@ -72,7 +72,8 @@ class Navigator : public QObject {
   // Closes the top page with a result for whoever awaited it.
   Q_INVOKABLE void pop(const QVariant& result = {});
   // The user's back action (a back control, Escape, Alt+Left, the mouse's back button): closes the top
-  // page unless it is the only one or its `holdsBack` property is true; gives whether a page closed.
+  // page unless it is the only one or its `holdsBack` property is true; gives whether a page closed. A page
+  // with a `takeBack()` function answering true took the back itself (and gives true).
   Q_INVOKABLE bool back();
 
   // A message over whatever is shown, with one button; completes once the user closed it.

@@ -65,6 +65,15 @@ Item {
         visible: !viewState.onlySpinner
         width: parent.width
         title: viewState.companyName.length > 0 ? "New voucher · " + viewState.companyName : "New voucher"
+        WizardLink {
+            objectName: "voucher.sayIt"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Say it"
+            enabled: viewState.canSayIt
+            onClicked: viewState.sayIt()
+        }
     }
 
     Item {

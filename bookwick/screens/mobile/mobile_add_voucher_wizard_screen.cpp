@@ -86,6 +86,9 @@ MobileVoucherWizardServices MobileVoucherWizardServices::defaults() {
   s.newRemoteId = [] { return tally_writer::TallyVoucherWriterService::generateRemoteId(); };
   s.membership = [] { return SyncAccess::resolve(); };
   s.restrictionMessage = [](QString action) { return AccountService::instance().restrictionMessage(action); };
+  s.enqueuePromptBatch = [](QString guid, std::vector<QueueApi::PromptDraft> drafts) {
+    return QueueApi::instance().enqueuePromptBatch(std::move(guid), std::move(drafts));
+  };
   s.enqueue = [](voucher_queue::PendingVoucher v) {
     return voucher_queue::CloudVoucherQueueService::instance().enqueue(std::move(v));
   };
@@ -238,7 +241,8 @@ QCoro::Task<void> MobileAddVoucherWizardScreenState::openPromptOnce() {
   // After the next frame, so the wizard is drawn under the prompt.
   co_await QCoro::sleepFor(std::chrono::milliseconds(16));
   if (!ScreenState::stillShown(self)) co_return;
-  auto prompt = Navigator::instance().push(ScreenIds::mobileVoucherPrompt, {});
+  auto* opener = static_cast<MobileAddVoucherWizardScreenState*>(self.data());
+  auto prompt = opener->openPrompt();
   co_await std::move(prompt);
   if (!ScreenState::stillShown(self)) co_return;
   auto* me = static_cast<MobileAddVoucherWizardScreenState*>(self.data());

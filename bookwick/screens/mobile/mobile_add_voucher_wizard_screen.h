@@ -8,8 +8,10 @@
 #include "screens/mobile/wizard_pick_list.h"
 #include "services/voucher_draft/draft_payload.h"
 #include "services/voucher_draft/voucher_draft.h"
+#include "services/api/queue_api.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +32,7 @@ Q_MOC_INCLUDE("screens/mobile/wizard_items_step.h")
 Q_MOC_INCLUDE("screens/mobile/wizard_taxes_step.h")
 Q_MOC_INCLUDE("screens/mobile/wizard_review_step.h")
 class VoucherPromptMasterResolver;
+class VoucherUnderstanding;
 
 struct MobileVoucherWizardServices {
   std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
@@ -40,6 +43,10 @@ struct MobileVoucherWizardServices {
   std::function<QCoro::Task<std::optional<AccountMembership>>()> membership;
   std::function<QString(QString action)> restrictionMessage;
   std::function<QCoro::Task<QString>(voucher_queue::PendingVoucher)> enqueue;
+  // The voucher prompt's reading route (none: the cloud client's) and its queue of one or two drafts.
+  CallRoutePtr understandRoute;
+  std::function<QCoro::Task<PromptQueueAcknowledgement>(QString companyGuid, std::vector<QueueApi::PromptDraft>)>
+      enqueuePromptBatch;
   // The program's own: the secure store, the cloud's getVoucherMasters, the secure random remote id.
   static MobileVoucherWizardServices defaults();
 };
@@ -76,6 +83,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(bool startWithPrompt READ startWithPrompt WRITE setStartWithPrompt NOTIFY loadChanged)
   Q_PROPERTY(bool onlySpinner READ onlySpinner NOTIFY loadChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY loadChanged)
+  Q_PROPERTY(bool canSayIt READ canSayIt NOTIFY loadChanged)
   Q_PROPERTY(int step READ step NOTIFY frameChanged)
   Q_PROPERTY(int stepCount READ stepCount NOTIFY frameChanged)
   Q_PROPERTY(QString stepCounter READ stepCounter NOTIFY frameChanged)
@@ -212,6 +220,20 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   // What the payload takes beyond the record: the head, the dispatch and e-way boxes.
   voucher_draft::QueueTexts queueTexts() const;
   voucher_draft::QueueTexts& editQueueTexts() { return queueTexts_; }
+
+  // The voucher prompt over the wizard ("Say it"): opens only with a company and a resolver, and ends when
+  // the prompt closes. The prompt's queue callback and its hand-over to manual entry.
+  Q_INVOKABLE void sayIt();
+  QCoro::Task<void> openPrompt();
+  // What the prompt is given: none without a company and a resolver; queue callbacks only with a user.
+  std::shared_ptr<const struct VoucherPromptOpening> promptOpening();
+  static QCoro::Task<PromptQueueAcknowledgement> sendPromptEntries(QPointer<MobileAddVoucherWizardScreenState> wizard,
+                                                                   std::optional<std::int64_t> userAtOpen,
+                                                                   QString guidAtOpen,
+                                                                   std::vector<VoucherUnderstanding> readings);
+  void continuePromptManually(const VoucherUnderstanding& reading, const QString& text);
+  bool continuedFromPrompt() const { return continuedFromPrompt_; }
+  bool canSayIt() const { return companyGuid_ && !companyGuid_->isEmpty(); }
 
   // A numeric field keeps its leading run of digits with one point and three decimals.
   Q_INVOKABLE static QString numericText(const QString& typed);

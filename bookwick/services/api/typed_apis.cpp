@@ -35,6 +35,20 @@ QList<Json> listOf(const Json& reply, const char* call, const char* key) {
   return out;
 }
 
+// The same, taking the reply's elements rather than copying them: a ledger's year of vouchers is large.
+QList<Json> takeListOf(Json&& reply, const char* call, const char* key) {
+  QList<Json> out;
+  if (json::field(reply, key) != json::Field::Present) return out;
+  Json& v = reply[key];
+  if (!v.is_array()) badShape(call, key);
+  out.reserve(qsizetype(v.size()));
+  for (Json& item : v) {
+    if (!item.is_object()) badShape(call, key);
+    out.append(std::move(item));
+  }
+  return out;
+}
+
 QString textOr(const Json& obj, const char* key, const QString& fallback = QString()) {
   if (json::field(obj, key) != json::Field::Present) return fallback;
   return json::textForm(obj[key]);
@@ -64,6 +78,11 @@ double lenientNumber(const Json& obj, const char* key) {
 
 QCoro::Task<Json> callRpc(const char* name, Json args) {
   co_return co_await ApiClient::instance().rpc(QString::fromLatin1(name), std::move(args));
+}
+
+// Keeps the route in the frame: the front may go while the call runs.
+QCoro::Task<Json> callVia(CallRoutePtr route, const char* name, Json args) {
+  co_return co_await route->call(QString::fromLatin1(name), std::move(args));
 }
 
 QString metaText(const Json& reply, const char* key) {
@@ -146,6 +165,8 @@ QCoro::Task<Json> PnlApi::getProfitLossDetailed(QString companyGuid, QString fro
   co_return reply;
 }
 
+LedgerApi::LedgerApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
+
 LedgerApi& LedgerApi::instance() {
   static LedgerApi api;
   return api;
@@ -157,16 +178,18 @@ QCoro::Task<QList<Json>> LedgerApi::getLedgerVouchers(QString companyGuid, QStri
                             {"ledgerName", str(ledgerName)},
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)}});
-  const Json reply = co_await callRpc("getLedgerVouchers", std::move(request));
-  co_return listOf(reply, "getLedgerVouchers", "vouchers");
+  Json reply = co_await callVia(route_, "getLedgerVouchers", std::move(request));
+  co_return takeListOf(std::move(reply), "getLedgerVouchers", "vouchers");
 }
 
 QCoro::Task<double> LedgerApi::getOpeningBalance(QString companyGuid, QString ledgerName, QString fromDate) {
   Json request =
       requestOf({{"companyGuid", str(companyGuid)}, {"ledgerName", str(ledgerName)}, {"fromDate", str(fromDate)}});
-  const Json reply = co_await callRpc("getLedgerOpeningBalance", std::move(request));
+  const Json reply = co_await callVia(route_, "getLedgerOpeningBalance", std::move(request));
   co_return strictNumber(reply, "getLedgerOpeningBalance", "opening");
 }
+
+MetricsApi::MetricsApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 MetricsApi& MetricsApi::instance() {
   static MetricsApi api;
@@ -179,9 +202,11 @@ QCoro::Task<QList<Json>> MetricsApi::getLedgersForGroup(QString companyGuid, QSt
                             {"groupName", str(groupName)},
                             {"fromDate", str(fromDate)},
                             {"toDate", str(toDate)}});
-  const Json reply = co_await callRpc("getLedgersForGroup", std::move(request));
+  const Json reply = co_await callVia(route_, "getLedgersForGroup", std::move(request));
   co_return listOf(reply, "getLedgersForGroup", "ledgers");
 }
+
+ReportsApi::ReportsApi(CallRoutePtr route) : route_(orCloud(std::move(route))) {}
 
 ReportsApi& ReportsApi::instance() {
   static ReportsApi api;
@@ -194,7 +219,7 @@ QCoro::Task<QList<Report>> ReportsApi::getReportLines(QString companyGuid, QStri
                             {"type", str(type)},
                             {"startDate", str(startDate)},
                             {"endDate", str(endDate)}});
-  const Json reply = co_await callRpc("getReportLines", std::move(request));
+  const Json reply = co_await callVia(route_, "getReportLines", std::move(request));
   QList<Report> out;
   for (const Json& row : listOf(reply, "getReportLines", "lines")) out.append(Report::fromMap(row));
   co_return out;
@@ -202,7 +227,7 @@ QCoro::Task<QList<Report>> ReportsApi::getReportLines(QString companyGuid, QStri
 
 QCoro::Task<QList<Json>> ReportsApi::getReportPeriods(QString companyGuid, QString type) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}, {"type", str(type)}});
-  const Json reply = co_await callRpc("getReportPeriods", std::move(request));
+  const Json reply = co_await callVia(route_, "getReportPeriods", std::move(request));
   co_return listOf(reply, "getReportPeriods", "periods");
 }
 

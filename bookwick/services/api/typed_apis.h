@@ -60,22 +60,37 @@ class PnlApi {
 
 class LedgerApi {
  public:
+  // Calls through `route`, the cloud client when none is given.
+  explicit LedgerApi(CallRoutePtr route = {});
   static LedgerApi& instance();
   QCoro::Task<QList<Json>> getLedgerVouchers(QString companyGuid, QString ledgerName, QString fromDate, QString toDate);
   QCoro::Task<double> getOpeningBalance(QString companyGuid, QString ledgerName, QString fromDate);
+
+ private:
+  CallRoutePtr route_;
 };
 
 class MetricsApi {
  public:
+  // Calls through `route`, the cloud client when none is given.
+  explicit MetricsApi(CallRoutePtr route = {});
   static MetricsApi& instance();
   QCoro::Task<QList<Json>> getLedgersForGroup(QString companyGuid, QString fromDate, QString groupName, QString toDate);
+
+ private:
+  CallRoutePtr route_;
 };
 
 class ReportsApi {
  public:
+  // Calls through `route`, the cloud client when none is given.
+  explicit ReportsApi(CallRoutePtr route = {});
   static ReportsApi& instance();
   QCoro::Task<QList<Report>> getReportLines(QString companyGuid, QString type, QString startDate, QString endDate);
   QCoro::Task<QList<Json>> getReportPeriods(QString companyGuid, QString type);
+
+ private:
+  CallRoutePtr route_;
 };
 
 class StockApi {

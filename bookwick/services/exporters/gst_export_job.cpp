@@ -92,8 +92,12 @@ GstExportJob::GstExportJob() : link_(std::make_shared<GstExportWorkerPort::Link>
 
 GstExportJob::~GstExportJob() {
   link_->stop = true;
-  QMutexLocker lock(&link_->mutex);
-  link_->job = nullptr;
+  {
+    QMutexLocker lock(&link_->mutex);
+    link_->job = nullptr;
+  }
+  // The worker posts without blocking and obeys the stop, so the wait is short.
+  if (worker_.joinable()) worker_.join();
 }
 
 std::shared_ptr<GstExportJob> GstExportJob::start(const std::vector<GstMatchExportRow>& rows, GstMatchExportSummary summary,
@@ -106,7 +110,7 @@ std::shared_ptr<GstExportJob> GstExportJob::start(const std::vector<GstMatchExpo
   try {
     // The thread takes its own copy of the records and flattens them itself: on 20,000 rows the flattening
     // would hold the UI thread for longer than a frame. Its entry gets the start message in the wire form.
-    std::thread([link, entry = std::move(entry), rows = rows, summary = std::move(summary)]() mutable {
+    job->worker_ = std::thread([link, entry = std::move(entry), rows = rows, summary = std::move(summary)]() mutable {
       QVariantList wires;
       wires.reserve(qsizetype(rows.size()));
       for (const auto& r : rows) wires.push_back(r.toWire());
@@ -121,7 +125,7 @@ std::shared_ptr<GstExportJob> GstExportJob::start(const std::vector<GstMatchExpo
       }
       // The thread's end is the exit notice.
       link->post([](GstExportJob& j) { j.onExit(); });
-    }).detach();
+    });
   } catch (...) {
     job->settle({}, std::current_exception());
   }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <qcoro/qcorotask.h>
 
@@ -54,6 +55,7 @@ class GstExportJob : public QObject {
   // once with the worker started on `entry`.
   static std::shared_ptr<GstExportJob> start(const std::vector<GstMatchExportRow>& rows, GstMatchExportSummary summary,
                                              GstExportWorkerEntry entry = gstExportWorker);
+  // Stops the worker and waits for its thread: nothing it uses may go before it does.
   ~GstExportJob() override;
 
   // Later progress events, in order, delivered from the event loop; onClosed once the job settles. A
@@ -83,5 +85,6 @@ class GstExportJob : public QObject {
   QByteArray bytes_;
   std::exception_ptr error_;
   std::shared_ptr<Latch> done_;
+  std::thread worker_;
   friend class GstExportWorkerPort;
 };

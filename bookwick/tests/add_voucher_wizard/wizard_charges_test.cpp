@@ -1,4 +1,9 @@
 // The taxes step: extra charges with their effect and GST base, and the GST table by rate.
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/screen_registry.h"
+#include "screens/home/add_voucher_wizard/add_voucher_wizard_screens.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/add_voucher_wizard/wizard_invoice_support.h"
 #include "tests/support/qml_harness.h"
@@ -210,6 +215,84 @@ TEST(ChargesTaxesCases, ViewIntraAndInterState) {
   h.settle();
   EXPECT_TRUE(itemsNamed(step, "wizardChargeRow").isEmpty());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The texts of a charge row that are cut, elided, wider than their box or reach past the row's own box (the
+// page's sideways scroll on a phone hides a part of the row, which is no fault of the row).
+QStringList cutInRow(QQuickItem* row) {
+  QStringList out;
+  const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+  std::vector<QQuickItem*> pending{row};
+  while (!pending.empty()) {
+    QQuickItem* i = pending.back();
+    pending.pop_back();
+    if (!i->isVisible()) continue;
+    const QString text = i->property("text").toString();
+    if (i->inherits("QQuickText") && !text.isEmpty()) {
+      const bool oneLine = i->property("wrapMode").toInt() == 0;
+      if (i->property("truncated").toBool()) out << text + ": cut";
+      else if (oneLine && i->implicitWidth() > i->width() + 1.0) out << text + ": wider than its box";
+      const QRectF r = i->mapRectToScene(QRectF(0, 0, std::min(i->width(), i->implicitWidth()),
+                                                std::max(i->height(), i->property("contentHeight").toReal())));
+      if (!box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) out << text + ": past its row";
+    }
+    for (QQuickItem* c : i->childItems()) pending.push_back(c);
+  }
+  return out;
+}
+
+TEST(ChargesTaxesCases, ChargeRowTextsFitAtEachSizeScaleAndTheme) {
+  for (bool dark : {false, true})
+    for (double scale : {1.0, 1.3})
+      for (QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        const QString tag = QStringLiteral("%1x%2_%3_x%4").arg(size.width()).arg(size.height())
+                                .arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
+        SCOPED_TRACE(tag.toStdString());
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        auto script = std::make_shared<Script>();
+        script->masters = invoiceBooks();
+        registerAddVoucherWizardScreens(scripted(script));
+        QmlHarness h;
+        QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, size,
+                               ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
+        ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+        auto* state = qobject_cast<AddVoucherWizardScreenState*>(root->property("screenState").value<QObject*>());
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(h.settleUntil([&] { return state->ready(); }));
+        // One charge that adds and one that reduces: both captions and a Remove each.
+        state->editDraft([&](auto& d) {
+          d.items = {line(2, 100, 9, 18)};
+          d.charges = {voucher_draft::ChargeLine{}, voucher_draft::ChargeLine{}};
+          d.charges[0].ledger = ledgerNamed(*state, "Freight Collected");
+          d.charges[0].amount = 1250;
+          d.charges[1].ledger = ledgerNamed(*state, "Freight Collected");
+          d.charges[1].amount = 75;
+          d.charges[1].isDebit = true;
+          d.step = 3;
+        });
+        h.settle();
+        const auto rows = itemsNamed(h.window()->contentItem(), QStringLiteral("wizardChargeRow"));
+        ASSERT_EQ(rows.size(), 2);
+        for (QQuickItem* row : rows) EXPECT_TRUE(cutInRow(row).isEmpty()) << cutInRow(row).join(QLatin1Char('\n')).toStdString();
+        // Brought into view, and on a phone its right end too, for a person to look at.
+        if (QObject* body = h.find(QStringLiteral("wizardBodyScroll"))) {
+          if (auto* flick = body->property("contentItem").value<QQuickItem*>()) {
+            const QRectF r = rows[0]->mapRectToItem(flick->property("contentItem").value<QQuickItem*>(), QRectF(0, 0, 1, 1));
+            flick->setProperty("contentY", std::max(0.0, std::min(r.top() - 100, flick->property("contentHeight").toReal() - flick->height())));
+            h.settle();
+          }
+        }
+        EXPECT_FALSE(h.savePng("add_voucher_wizard_charges_" + tag).isEmpty());
+        if (QObject* scroller = h.find(QStringLiteral("wizardScroller")); scroller && size.width() < 1100) {
+          scroller->setProperty("contentX", scroller->property("contentWidth").toReal() - size.width());
+          h.settle();
+          EXPECT_FALSE(h.savePng("add_voucher_wizard_charges_" + tag + "_end").isEmpty());
+        }
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace wizard_charges_test

@@ -349,7 +349,7 @@ TEST(SalesReaderCases, TheGroupInTheRegistry) {
   EXPECT_EQ(ids.mid(at, 12), (QList<QString>{"sales.dashboard.items", "sales.dashboard.ledgers", "sales.items.top_by_value",
                                              "sales.items.returns", "sales.items.average_selling_rate", "sales.items.over_time",
                                              "sales.items.by_state", "sales.items.top_for_customer", "S1", "S6", "S8", "S9"}));
-  EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"expenses.monthly", "expenses.head_by_month", "income.trend",
+  EXPECT_EQ(registry.monthlyIds(), (QList<QString>{"stock.margin_monthly_trend", "stock.traded_margin_trend", "expenses.monthly", "expenses.head_by_month", "income.trend",
                                                    "sales.items.over_time", "S9", "purchase.trend",
                                                    "purchase.supplier_trend"}));
   const ComposeAdapter* s9 = registry.adapter(QStringLiteral("S9"));

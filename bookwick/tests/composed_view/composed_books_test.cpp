@@ -7,6 +7,8 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/view/compose_view_kit.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "kits/report/onb_fmt.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"
@@ -419,6 +421,72 @@ TEST_F(SalesBooksCloud, SalesMisrepliesRefused) {
   sw.pageOfAnotherCount = true;
   cloud_standin::setSalesDashboardSwitches(sw);
   EXPECT_EQ(failure("S8"), QStringLiteral("directory pages do not belong together"));
+}
+
+}  // namespace composed_books_test
+
+namespace composed_books_test {
+
+// Stock by godown as on a month end and a year's traded margin by month, from the books synced in full,
+// drawn in both sizes, text scales and brightnesses: the godowns and months as the reads give them, and no
+// text past the page's right edge. With COMPOSED_STOCK_SHOTS set the pictures are saved for a person to
+// look at.
+TEST_F(SalesBooksCloud, StockAndMarginAnswersDrawn) {
+  cloud_standin::wireRoutes(standin, routes, {"stock_margin"});
+  syncFromTally();
+  const QDate start = QDate::fromString(qs(books().company.startingFrom), QStringLiteral("yyyyMMdd"));
+  const QString yearEnd = start.addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  const auto planOf = [](ComposeShape shape, const char* id, const QString& from, const QString& to) {
+    ComposePlan::Fields f;
+    f.shape = shape;
+    f.steps = {ComposeStep(QString::fromLatin1(id), composeCustomPeriod(from, to), {})};
+    return ComposePlan(std::move(f));
+  };
+  const ComposedAnswer godowns = runPlan(planOf(ComposeShape::rank, "stock.money.godowns.v1", yearEnd.left(6) + QStringLiteral("01"), yearEnd),
+                                         qs(books().company.startingFrom), yearEnd);
+  ASSERT_FALSE(godowns->refusal) << godowns->refusal->toStdString();
+  ASSERT_EQ(godowns->runs.size(), 1);
+  ASSERT_TRUE(godowns->runs[0]->read.has_value()) << godowns->runs[0]->error.value_or(QString()).toStdString();
+  EXPECT_GE(godowns->runs[0]->read.value()->rows.size(), 2);
+  EXPECT_TRUE(godowns->runs[0]->read.value()->asOn);
+  const ComposedAnswer margins = runPlan(planOf(ComposeShape::trend, "stock.margin_monthly_trend", qs(books().company.startingFrom), yearEnd),
+                                         qs(books().company.startingFrom), yearEnd);
+  ASSERT_FALSE(margins->refusal) << margins->refusal->toStdString();
+  ASSERT_TRUE(margins->runs[0]->read.has_value()) << margins->runs[0]->error.value_or(QString()).toStdString();
+  EXPECT_EQ(margins->runs[0]->read.value()->rows.size(), 12);
+
+  const QString shots = qEnvironmentVariable("COMPOSED_STOCK_SHOTS");
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      run(FontScaleNotifier::instance().setScale(scale));
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+        for (const auto& [name, answer] : {std::pair{QStringLiteral("godowns"), godowns}, std::pair{QStringLiteral("margin"), margins}}) {
+          QmlHarness h;
+          ASSERT_TRUE(h.load(kHost, {}, size));
+          auto* state = qobject_cast<ComposedAnswerViewState*>(h.find(QStringLiteral("composedAnswerState")));
+          ASSERT_NE(state, nullptr);
+          state->setAnswer(answer);
+          h.settleStill();
+          QList<QQuickItem*> todo{h.window()->contentItem()};
+          while (!todo.isEmpty()) {
+            QQuickItem* i = todo.takeLast();
+            todo << i->childItems();
+            if (!i->isVisible() || i->metaObject()->indexOfProperty("text") < 0 || i->property("text").toString().isEmpty()) continue;
+            const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            EXPECT_LE(r.right(), size.width() - 16 + 0.5) << name.toStdString() << ": " << i->property("text").toString().toStdString();
+          }
+          if (!shots.isEmpty())
+            h.window()->grabWindow().save(shots + QStringLiteral("/stock_%1_%2_%3x%4_%5.png")
+                                                      .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(scale));
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+        }
+    }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace composed_books_test

@@ -12,6 +12,7 @@
 #include "kits/dashboard_cards/dash_card_shell.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 #include "widgets/dashboard_cards/money_flow_trend_card_state.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -233,4 +233,29 @@ TEST(GstExportJobCases, TwoJobsAtOnceDoNotTouch) {
   EXPECT_EQ(ra.events.back(), (GstExportProgress{1045, 1045, u("Writing the file")}));
 }
 
+TEST(GstExportJobCases, DestroyingARunningJobStopsItsWorkerAndWaitsForIt) {
+  // The worker's state outlives the test only if the job left its thread running.
+  struct State {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> sawStop{false};
+    std::atomic<bool> finished{false};
+  };
+  auto state = std::make_shared<State>();
+  auto job = GstExportJob::start(rows(5), passed(), [state](GstExportWorkerPort port, QVariantList) {
+    state->entered = true;
+    QDeadlineTimer deadline(30000);
+    while (!port.stopRequested() && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state->sawStop = port.stopRequested();
+    // A slow last step after the stop: the job's end must still wait for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    port.send({u("p"), 1, 1, u("Summary")});
+    state->finished = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return state->entered.load(); }));
+  job.reset();
+  EXPECT_TRUE(state->sawStop);
+  EXPECT_TRUE(state->finished) << "the job went while its worker was still running";
+  pumpAWhile();  // what the worker sent after the job went is dropped
+}
+
 }  // namespace gst_export_job_test

@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Final.Home.CashBank
+import Velmora.QbKit
 
 // The history on a page, 16 in from its edges.
 Rectangle {

@@ -2,7 +2,7 @@
 // the references list of a voucher with two, and a journey for another day; screenshots in every look.
 #include "core/errors.h"
 #include "final/stories/bill_journey_screen.h"
-#include "final/home/cash_bank/cash_bank_history.h"
+#include "kits/qb/cash_bank_history.h"
 #include "final/stories/ledger_party_month_drill.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"

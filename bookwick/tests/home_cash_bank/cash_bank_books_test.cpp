@@ -47,7 +47,8 @@ std::map<std::string, std::string> moneyRoots(const sb::Books& books) {
   return out;
 }
 
-std::int64_t paiseOf(const Json& v) { return std::llround(*json::asNumber(v) * 100); }
+// An amount sent as a number or as its decimal text.
+std::int64_t paiseOf(const Json& v) { return std::llround(*(v.is_string() ? QbFields::number(v) : json::asNumber(v)) * 100); }
 
 class CashBankBooks : public SalesBillCloud {
  protected:

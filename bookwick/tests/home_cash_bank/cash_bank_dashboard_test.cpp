@@ -7,6 +7,7 @@
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ TEST_F(Dashboard, WhereEachQuestionLeads) {
   EXPECT_EQ(opened[3].properties.value("toDate"), kTo);
   EXPECT_EQ(opened[4].id, ScreenIds::bankGroupBalances);
   EXPECT_EQ(opened[4].properties.value("reportId"), "cash_bank.all_balances.v1");
-  EXPECT_EQ(opened[4].properties.value("asOnDate"), kTo);
+  EXPECT_EQ(opened[4].properties.value("asOn"), kTo);
   EXPECT_EQ(questions, QStringList{"bank.accounts_od_balances.v1"});
   // The question opened reads through the page's own call function, an absent map as an empty one.
   ASSERT_TRUE(api);

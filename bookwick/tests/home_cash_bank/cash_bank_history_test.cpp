@@ -1,6 +1,6 @@
 // The cash and bank history's rows as the strip reads them: fractions held to 0..1 or no bar, amounts that
 // do not read, the accessible label, the dates under the strip, and when the detail's pairs stand side by side.
-#include "final/home/cash_bank/cash_bank_history.h"
+#include "kits/qb/cash_bank_history.h"
 #include "tests/support/qt_print.h"
 
 #include <cmath>

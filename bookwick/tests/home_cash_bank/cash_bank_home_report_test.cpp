@@ -8,6 +8,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

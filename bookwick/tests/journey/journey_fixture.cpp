@@ -54,6 +54,8 @@ QString StandinProcess::output() {
 
 void JourneyFixture::SetUp() {
   home = std::make_unique<testing_support::TempHome>();
+  db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{QString(), DatabaseHelper::defaultLegacyFolder()});
+  DatabaseHelper::setInstance(db.get());
   scopedPrefs = std::make_unique<ScopedPreferences>(prefs);
   scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
   clock = std::make_unique<ShiftedClock>(kToday);
@@ -97,6 +99,8 @@ void JourneyFixture::TearDown() {
   // The program ends here: it stays up until the process exits, as the program does until its window closes.
   testing_support::run(AppStartup::beforeExit());
   AppInfo::setPhone(false);
+  if (db) testing_support::run(db->close());
+  DatabaseHelper::setInstance(nullptr);
 }
 
 QString JourneyFixture::startProgram(bool phone, QSize size) {

@@ -7,6 +7,7 @@
 // Tally stand-in's own port, so a check that asks another address fails. The day is fixed inside the
 // books' last financial year, so every "this year" holds figures.
 #include "core/clock.h"
+#include "database/database_helper.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "tests/support/qml_harness.h"
@@ -96,6 +97,8 @@ class JourneyFixture : public ::testing::Test {
   inline static const QDateTime kToday = QDateTime(QDate(2025, 3, 14), QTime(6, 30), Qt::UTC);
 
   std::unique_ptr<testing_support::TempHome> home;
+  // The app database in this walk's home: the process's own would stay open on the first walk's file.
+  std::unique_ptr<DatabaseHelper> db;
   MemoryPreferencesStore prefs;
   std::unique_ptr<ScopedPreferences> scopedPrefs;
   MemorySecureStore secrets;

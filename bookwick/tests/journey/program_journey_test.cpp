@@ -20,6 +20,7 @@
 #include "kits/base/modal_await.h"
 #include "kits/base/navigator.h"
 #include "screens/account/account_screen_ids.h"
+#include "screens/analysis/analysis_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/desktop/desktop_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
@@ -62,7 +63,8 @@ const QString kPassword = QStringLiteral("Tally@2025x");
 // The voucher entry is a sheet over the page that asks, not a page; its walk is the voucher wizard's test.
 const QStringList kOpenedWithASubject = {ScreenIds::finalQuestionAnswer, ScreenIds::finalQuestionDrill,
                                          ScreenIds::salesBillSnapshot, ScreenIds::universalLedgerDrilldown,
-                                         ScreenIds::universalVoucherDrilldown, ScreenIds::mobileVoucherEntry};
+                                         ScreenIds::universalVoucherDrilldown, ScreenIds::mobileVoucherEntry,
+                                         ScreenIds::groupDetail, ScreenIds::ledgerDetail};
 
 const QStringList kNotOpenedFromTheShell = {
     ScreenIds::splash,         ScreenIds::appShell,       ScreenIds::dbCorrupt,          ScreenIds::appError,
@@ -83,14 +85,14 @@ const QStringList kTabPages = {ScreenIds::syncProcess,     ScreenIds::desktopPro
 // decks, the drill-downs, the search layer and the books-vs-portal screen.
 const QStringList kBackControls = {"backButton",       "wsBackChip",        "gstHubBack",       "gstReconBack",
                                    "presentationBack", "onb-deck-back",     "homeSearchLayerBack",
-                                   "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back"};
+                                   "ledger-story-back", "ledger-sheet-back", "mobTopBarBackTap", "bvp-back",
+                                   "voucherBack"};
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "bankBalancePosition", "bankGroupBalances",
-      "bankMonthlyMovement", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
-      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher", "contraVoucherSnapshot",
+      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
+      "cashBankLedgerSnapshot", "cashBankPeriodSummary", "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDues",
       "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
@@ -100,20 +102,20 @@ const QStringList kNotBuiltPages = {
       "expenseMonthly", "expenseMovement", "expenseSalesGrowth", "expenseSettlement", "expensesDashboard",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
-      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales", "journalVoucherSnapshot",
+      "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
-      "mobileVoucherPrompt", "moneyComingIn", "monthlyProfit", "mostReturnedItems",
-      "noteVoucherSnapshot", "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
+      "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
-      "paymentPurpose", "paymentVoucherSnapshot", "paymentsDue", "phoneSalesDashboard", "profitCash",
+      "paymentPurpose", "paymentsDue", "phoneSalesDashboard", "profitCash",
       "profitChangeReasons", "profitComparison", "profitDashboard", "profitExpenses", "profitGrowth",
       "profitGrowthTogether", "profitLoss", "profitMargin", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
-      "purchaseVoucherSnapshot", "receiptSources", "receiptVoucherSnapshot", "receivablesAgeing",
+      "receiptSources", "receivablesAgeing",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
-      "repeatedPayments", "reportView", "salesDashboard", "salesDashboardQuestion", "salesGeography",
+      "repeatedPayments", "salesDashboard", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesIncomeQuestion", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
-      "stockDashboard", "stockItemClosing", "stockJournalVoucherSnapshot", "stockMoneyGodowns", "stockMoneyGroups",
+      "stockDashboard", "stockItemClosing", "stockMoneyGodowns", "stockMoneyGroups",
       "stockMoneyItems", "stockMovement", "stockSnapshot", "stockSummary", "stockUsage", "supplierBilling",
       "supplierClosing", "supplierDueNow", "supplierLaneQuestion", "supplierPicker", "supplierSnapshot",
       "supplierTermsPaymentQuestion", "tradedMargin", "voucherList", "voucherView",

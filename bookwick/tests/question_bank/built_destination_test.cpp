@@ -12,6 +12,7 @@
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -191,8 +192,8 @@ TEST_F(BuiltDestination, AllBuiltDestinations) {
       {"built_supplier_last_payment", "", S, ScreenIds::latestLedgerDay, {{u"kind"_s, u"payment"_s}, {u"ledgerGuid"_s, u"c-9"_s}}},
       {"built_due_next", "", {}, ScreenIds::moneyComingIn, {{u"endYmd"_s, u"20260630"_s}}},
       {"expected_receipts", "", {}, ScreenIds::moneyComingIn, {{u"periodApi"_s, true}}},
-      {"bank_group_balances", "", {}, ScreenIds::bankGroupBalances, {{u"reportId"_s, u"q.1"_s}}},
-      {"bank_balance_position", "", {}, ScreenIds::bankBalancePosition, {{u"toYmd"_s, u"20260630"_s}}},
+      {"bank_group_balances", "", {}, ScreenIds::bankGroupBalances, {{u"reportId"_s, u"q.1"_s}, {u"asOn"_s, u"20260630"_s}}},
+      {"bank_balance_position", "", {}, ScreenIds::bankBalancePosition, {{u"asOn"_s, u"20260630"_s}}},
       {"cash_bank_period_summary", "", {}, ScreenIds::cashBankPeriodSummary, {{u"fromYmd"_s, u"20260401"_s}}},
       {"bank_monthly_movement", "", {}, ScreenIds::bankMonthlyMovement, {{u"cash"_s, false}}},
       {"cash_monthly_movement", "", {}, ScreenIds::bankMonthlyMovement, {{u"cash"_s, true}}},

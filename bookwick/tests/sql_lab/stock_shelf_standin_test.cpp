@@ -157,7 +157,12 @@ TEST_F(StockShelfStandinTest, FaultsComeFromTheQueueAndBadAsksAreRefused) {
     SCOPED_TRACE(bad.dump());
     EXPECT_THROW(call("getFinalStockMoneyItemsExport", bad), std::exception);
   }
-  EXPECT_THROW(call("exportFinalStockMoneyGodowns", {{"asOnDate", "20260415"}}), std::exception);
+  // Without a godown the export lists the godowns themselves; a godown named by an empty text is refused.
+  const Json listed = call("exportFinalStockMoneyGodowns", {{"asOnDate", "20260415"}})["answer"];
+  EXPECT_EQ(listed["view"], "godowns");
+  EXPECT_EQ(listed["rows"].size(), 2u);
+  EXPECT_FALSE(listed.contains("godown_guid"));
+  EXPECT_THROW(call("exportFinalStockMoneyGodowns", {{"asOnDate", "20260415"}, {"godownGuid", ""}}), std::exception);
   EXPECT_THROW(godowns("20260415", 0, 501), std::exception);
 
   // A company another workspace holds is not read for this one.

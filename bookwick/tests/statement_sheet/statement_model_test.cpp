@@ -1,5 +1,5 @@
 // The statement's figures, totals and agreement, and where statementPlace puts a signed amount.
-#include "widgets/statement_sheet/statement_model.h"
+#include "kits/statement_sheet/statement_model.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

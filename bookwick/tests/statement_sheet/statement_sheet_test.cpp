@@ -1,7 +1,7 @@
 // The sheet's money text, blank rows, the one column width (measured once per set of sections and text
 // scale), the tie sentence and the footnote.
-#include "widgets/statement_sheet/statement_sections.h"
-#include "widgets/statement_sheet/statement_sheet.h"
+#include "kits/statement_sheet/statement_sections.h"
+#include "kits/statement_sheet/statement_sheet.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
-#include "widgets/statement_sheet/statement_look.h"
-#include "widgets/statement_sheet/statement_sections.h"
+#include "kits/statement_sheet/statement_look.h"
+#include "kits/statement_sheet/statement_sections.h"
 
 #include <QQuickItem>
 #include <cstring>

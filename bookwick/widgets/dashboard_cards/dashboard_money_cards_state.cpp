@@ -12,6 +12,7 @@
 #include "services/api/cloud_route.h"
 #include "services/api/user_messages.h"
 #include "kits/dashboard_cards/dash_card_shell.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QPointer>
 #include <cmath>

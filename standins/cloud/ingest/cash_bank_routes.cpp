@@ -1,5 +1,6 @@
 // The cash and bank answers, by SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/cash_bank_rows.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -76,10 +77,6 @@ const char* const kPeriodByDaySql =
 #undef VELMORA_CB_COUNTS
 #undef VELMORA_CB_PAISE
 
-struct MoneyLedger {
-  std::string name, guid, root;
-  std::int64_t opening = 0;  // paise, debit negative
-};
 
 struct Ledger {
   std::string guid, parent;
@@ -97,11 +94,42 @@ std::string ymdField(const Json& request, const char* key) {
 QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
 std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 Json cbRupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+// The exact decimal text of an amount in paise.
+Json cbRupeesText(std::int64_t paise) {
+  const bool negative = paise < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(paise) : static_cast<unsigned long long>(paise);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
 
 struct Scope {
   std::string key, questionId, scopeId;
   std::vector<std::string> roots;
 };
+// The balance reports by id: the home scopes' three and the groups' other three.
+Scope reportScope(const std::string& reportId) {
+  if (reportId == "cash.balances.v1") return {"cash", reportId, "cash", {"Cash-in-Hand"}};
+  if (reportId == "cash_bank.all_balances.v1") return {"all", reportId, "all", {"Bank Accounts", "Cash-in-Hand", "Bank OD A/c"}};
+  if (reportId == "bank.accounts_balance.v1") return {"bank_accounts", reportId, "bank_accounts", {"Bank Accounts"}};
+  if (reportId == "cash_bank.balances.v1") return {"cash_bank", reportId, "cash_bank", {"Bank Accounts", "Cash-in-Hand"}};
+  if (reportId == "bank.od_balances.v1") return {"bank_od", reportId, "bank_od", {"Bank OD A/c"}};
+  if (reportId == "bank.accounts_od_balances.v1") return {"bank", reportId, "bank_accounts_od", {"Bank Accounts", "Bank OD A/c"}};
+  throw IngestRefusalError(400, "invalid_request", "not a balance report");
+}
+
+// The first day of the books: the company's starting day, else its first voucher's.
+std::string booksBegin(pg_conn* conn, const std::string& company) {
+  std::string begins;
+  for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1", {company}))
+    for (const char c : r[0].value_or(""))
+      if (c >= '0' && c <= '9') begins += c;
+  if (begins.size() == 8) return begins;
+  const std::vector<TextRow> first =
+      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company});
+  return first.empty() ? std::string() : first.front()[0].value_or("");
+}
+
 Scope scopeOf(const std::string& key) {
   if (key == "bank") return {key, "bank.accounts_od_balances.v1", "bank_accounts_od", {"Bank Accounts", "Bank OD A/c"}};
   if (key == "cash") return {key, "cash.balances.v1", "cash", {"Cash-in-Hand"}};
@@ -179,60 +207,105 @@ const std::string& priorDay(const std::string& ymd, std::string& keep) {
 
 Json balanceAnswer(pg_conn* conn, const std::string& company, const std::string& asOn, const Scope& scope,
                    const cloud_standin::CashBankSwitches& sw) {
+  std::string keep;
+  const std::string echoed = sw.brokenEcho ? priorDay(asOn, keep) : asOn;
+  Json answer{{"question_id", scope.questionId},
+              {"scope_id", scope.scopeId},
+              {"selections", {{"company_guid", company}, {"as_on", echoed}}},
+              {"as_on", asOn},
+              {"tags", {{"basis", "ledger_closing"}}}};
+  const std::string begins = booksBegin(conn, company);
+  if (!begins.empty() && asOn < begins) {
+    answer["state"] = "unavailable";
+    answer["reason"] = "The books begin after this date.";
+    return answer;
+  }
   const std::vector<MoneyLedger> ledgers = moneyLedgers(conn, company, scope.roots);
   const std::vector<std::string> days = historyDays(asOn);
   const auto balances = closings(conn, company, ledgers, days);
   const std::string from = financialYearStart(asOn);
 
-  std::int64_t held = 0, credit = 0;
-  std::vector<std::int64_t> dayHeld(days.size(), 0), dayCredit(days.size(), 0);
-  Json groups = Json::array();
+  struct Sums {
+    std::int64_t held = 0, credit = 0, count = 0, zeros = 0;
+    std::vector<std::int64_t> dayHeld, dayCredit;
+  };
+  const auto historyOf = [&](const Sums& f, std::int64_t largest) {
+    Json history = Json::array();
+    for (size_t i = 0; i < days.size(); ++i)
+      history.push_back({{"date", days[i]},
+                         {"balance_amount", cbRupees(f.dayHeld[i])},
+                         {"credit_amount", cbRupees(f.dayCredit[i])},
+                         {"balance_fraction", largest ? double(f.dayHeld[i]) / double(largest) : 0.0},
+                         {"credit_fraction", largest ? double(f.dayCredit[i]) / double(largest) : 0.0}});
+    return history;
+  };
+  const auto largestOf = [&](const Sums& f) {
+    std::int64_t largest = 0;
+    for (size_t i = 0; i < days.size(); ++i) largest = std::max({largest, f.dayHeld[i], f.dayCredit[i]});
+    return largest;
+  };
+  Sums all{0, 0, 0, 0, std::vector<std::int64_t>(days.size(), 0), std::vector<std::int64_t>(days.size(), 0)};
+  std::vector<Sums> perGroup;
+  Json groups = Json::array(), allZero = Json::array(), allAccounts = Json::array();
   for (const std::string& root : scope.roots) {
+    Sums g{0, 0, 0, 0, std::vector<std::int64_t>(days.size(), 0), std::vector<std::int64_t>(days.size(), 0)};
     Json accounts = Json::array(), zero = Json::array();
-    std::int64_t count = 0;
     for (const MoneyLedger& l : ledgers) {
       if (l.root != root) continue;
-      ++count;
+      ++g.count;
       const std::vector<std::int64_t>& b = balances.at(l.name);
-      for (size_t i = 0; i < days.size(); ++i) (b[i] < 0 ? dayHeld[i] : dayCredit[i]) += std::llabs(b[i]);
+      for (size_t i = 0; i < days.size(); ++i) (b[i] < 0 ? g.dayHeld[i] : g.dayCredit[i]) += std::llabs(b[i]);
       const std::int64_t closing = b.back();
-      (closing < 0 ? held : credit) += std::llabs(closing);
+      (closing < 0 ? g.held : g.credit) += std::llabs(closing);
+      if (closing == 0) ++g.zeros;
       Json a{{"ledger_guid", l.guid}, {"ledger_name", l.name}, {"root_group", root},
              {"home_visible", !sw.hiddenFromHome.count(l.guid)}};
       if (closing != 0) a["direction"] = closing < 0 ? "Dr" : "Cr";
       a["display_amount"] = cbRupees(std::llabs(closing));
       a["drill_endpoint"] = "getFinalCashBankLedger";
       a["drill_request"] = {{"company_guid", company}, {"ledger_guid", l.guid}, {"from_date", from}, {"to_date", asOn}};
+      // The flat list's amounts are exact texts, as its readers take them.
+      Json flat = a;
+      flat["display_amount"] = cbRupeesText(std::llabs(closing));
+      allAccounts.push_back(std::move(flat));
+      if (closing == 0) allZero.push_back(a);
       (closing == 0 ? zero : accounts).push_back(std::move(a));
     }
-    groups.push_back({{"root_group", root}, {"label", root}, {"account_count", count},
+    all.held += g.held, all.credit += g.credit, all.count += g.count, all.zeros += g.zeros;
+    for (size_t i = 0; i < days.size(); ++i) all.dayHeld[i] += g.dayHeld[i], all.dayCredit[i] += g.dayCredit[i];
+    groups.push_back({{"root_group", root}, {"label", root}, {"account_count", g.count},
+                      {"balance_amount", cbRupeesText(g.held)}, {"credit_amount", cbRupeesText(g.credit)},
+                      {"zero_count", g.zeros}, {"nonzero_count", g.count - g.zeros},
                       {"accounts", std::move(accounts)}, {"zero_accounts", std::move(zero)}});
+    perGroup.push_back(std::move(g));
   }
-  std::int64_t largest = 0;
-  for (size_t i = 0; i < days.size(); ++i) largest = std::max({largest, dayHeld[i], dayCredit[i]});
-  Json history = Json::array();
-  for (size_t i = 0; i < days.size(); ++i)
-    history.push_back({{"date", days[i]},
-                       {"balance_amount", cbRupees(dayHeld[i])},
-                       {"credit_amount", cbRupees(dayCredit[i])},
-                       {"balance_fraction", largest ? double(dayHeld[i]) / double(largest) : 0.0},
-                       {"credit_fraction", largest ? double(dayCredit[i]) / double(largest) : 0.0}});
-  std::string keep;
-  const std::string echoed = sw.brokenEcho ? priorDay(asOn, keep) : asOn;
-  return Json{{"question_id", scope.questionId},
-              {"scope_id", scope.scopeId},
-              {"selections", {{"company_guid", company}, {"as_on", echoed}}},
-              {"as_on", asOn},
-              {"tags", {{"basis", "ledger_closing"}}},
-              {"state", "available"},
-              {"account_count", std::int64_t(ledgers.size())},
-              {"balance_amount", cbRupees(held)},
-              {"credit_amount", cbRupees(credit)},
-              {"history", std::move(history)},
-              {"groups", std::move(groups)},
-              {"field_info",
-               {{"balance_amount", "Debit closing balances of the accounts included: money held."},
-                {"credit_amount", "Credit closing balances: overdraft or cash credit used."}}}};
+  // The combined reports' groups share one scale: the largest money held or credit of any group.
+  std::int64_t scale = 0;
+  for (const Sums& g : perGroup) scale = std::max({scale, g.held, g.credit});
+  for (size_t i = 0; i < perGroup.size(); ++i) {
+    groups[i]["history"] = historyOf(perGroup[i], largestOf(perGroup[i]));
+    groups[i]["balance_fraction"] = scale ? double(perGroup[i].held) / double(scale) : 0.0;
+    groups[i]["credit_fraction"] = scale ? double(perGroup[i].credit) / double(scale) : 0.0;
+  }
+  // The reply-level zero rows carry no side.
+  for (Json& z : allZero) z.erase("direction");
+  answer["state"] = "available";
+  answer["account_count"] = all.count;
+  answer["zero_count"] = all.zeros;
+  answer["balance_amount"] = cbRupeesText(all.held);
+  answer["credit_amount"] = cbRupeesText(all.credit);
+  answer["history_from"] = days.front();
+  answer["history_to"] = days.back();
+  answer["history"] = historyOf(all, largestOf(all));
+  answer["groups"] = std::move(groups);
+  answer["zero_accounts"] = std::move(allZero);
+  answer["accounts"] = std::move(allAccounts);
+  answer["group_chart_scale_amount"] = cbRupeesText(scale);
+  answer["presentation"] = {{"screen_title", scope.roots.size() == 1 ? scope.roots.front() : std::string("Cash and bank balances")},
+                            {"basis", "Closing balances of the ledgers under these groups, debit and credit kept apart."}};
+  answer["field_info"] = {{"balance_amount", "Debit closing balances of the accounts included: money held."},
+                          {"credit_amount", "Credit closing balances: overdraft or cash credit used."}};
+  return answer;
 }
 
 // One voucher's effect on the money ledgers: its net (debit negative) and its other lines.
@@ -299,9 +372,8 @@ namespace cbr = cash_bank_rows;
 
 Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
   const std::string reportId = json::toStd(json::textOf(request, "report_id"));
-  const std::string scope = reportId == "cash.balances.v1" ? "cash" : reportId == "cash_bank.all_balances.v1" ? "all" : "bank";
-  return cbr::balanceAnswer(conn, json::toStd(json::textOf(request, "company_guid")), cbr::ymdField(request, "as_on"), cbr::scopeOf(scope),
-                       switches);
+  return cbr::balanceAnswer(conn, json::toStd(json::textOf(request, "company_guid")), cbr::ymdField(request, "as_on"),
+                            cbr::reportScope(reportId), switches);
 }
 
 Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
@@ -453,8 +525,11 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   const auto route = [&standin, cloud](const char* name, Call call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
-  for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1"})
+  for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1",
+                         "bank.accounts_balance.v1", "cash_bank.balances.v1", "bank.od_balances.v1"})
     addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
+  for (const char* id : {"bank.monthly_movement.v1", "cash.monthly_movement.v1"})
+    addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankMonthlyMovement(c, q, *switches); });
   addBusinessQuestion(*cloud, "cash_bank.period_summary.v1",
                       [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
   // Only this stand-in's answers: another stand-in in the process keeps its own.

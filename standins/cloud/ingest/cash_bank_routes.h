@@ -1,9 +1,11 @@
 #pragma once
 // The cash and bank answers over the rows a sync stored:
-// - "getFinalBusinessQuestion", dispatching by "report_id": the three balance questions on a day
-//   ("bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1": the ledgers under
-//   Cash-in-Hand, Bank Accounts and Bank OD A/c, opening plus counting lines to the day, by group, with the
-//   balances of the same day in the four months before) and "cash_bank.period_summary.v1" (money in and
+// - "getFinalBusinessQuestion", dispatching by "report_id": the six balance reports on a day
+//   ("bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1",
+//   "bank.accounts_balance.v1", "cash_bank.balances.v1", "bank.od_balances.v1": the ledgers under the
+//   report's groups of Cash-in-Hand, Bank Accounts and Bank OD A/c, opening plus counting lines to the day,
+//   by group with each group's figures, counts and history of the five days up to it, the combined
+//   reports' common scale, and "unavailable" with the scope id before the books begin) and "cash_bank.period_summary.v1" (money in and
 //   out of those ledgers in the period and each month, transfers between them left out); other report ids
 //   are added by their areas with addBusinessQuestion, each stand-in's to its own IngestCloud;
 // - "getFinalCashBankDashboard": the scope's balance answer, where cash went, who paid, and the cash and
@@ -34,6 +36,8 @@ struct CashBankSwitches {
 
 Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
 Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
+// "bank.monthly_movement.v1" and "cash.monthly_movement.v1" (cash_bank_movement_routes.cpp).
+Json cashBankMonthlyMovement(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
 Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
 // The cash and bank shelf of the question registry.
 Json cashBankShelf(const CashBankSwitches& switches);

@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <algorithm>
@@ -71,6 +72,9 @@ const RouteFile kFiles[] = {
      [](CloudStandin& s, CloudRoutes& r) { registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill); }},
     {"final_masters", true, [](CloudStandin& s, CloudRoutes& r) { registerFinalMasterRoutes(s, r.ingest); }},
     {"drilldown", true, [](CloudStandin& s, CloudRoutes& r) { registerDrilldownRoutes(s, r.ingest, r.drilldown); }},
+    {"voucher_snapshots", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerVoucherSnapshotRoutes(s, r.ingest, r.voucherSnapshots); }},
+    {"analysis_reports", true, [](CloudStandin& s, CloudRoutes& r) { registerAnalysisRoutes(s, r.ingest); }},
     {"voucher_queue", true,
      [](CloudStandin& s, CloudRoutes& r) {
        if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
@@ -87,6 +91,7 @@ const RouteFile kFiles[] = {
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest); }},
+    {"stock_margin", true, [](CloudStandin& s, CloudRoutes& r) { registerStockMarginRoutes(s, r.ingest); }},
     {"receivables_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerReceivablesQuestionRoutes(s, r.ingest, r.receivablesQuestions); }},
     {"gst_books", true, [](CloudStandin& s, CloudRoutes& r) { registerGstBooksRoutes(s, r.ingest); }},

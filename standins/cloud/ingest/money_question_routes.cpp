@@ -310,35 +310,18 @@ Json bankBalancePosition(pg_conn* conn, const Json& request) {
   const std::vector<Ledger> ledgers = ledgersUnder(conn, company, moneyRoots(), {kBank, kOd});
   Json reply = balanceReply("bank.balance_position.v1", company, asOn);
   Json accounts = Json::array();
-  Paise inBank = 0;
+  Paise inBank = 0, odUsed = 0;
   for (const Balance& b : closings(conn, company, ledgers, asOn)) {
     const bool bank = b.ledger->root == kBank;
     if (bank) inBank -= b.closing;
+    else if (b.closing > 0) odUsed += b.closing;
     accounts.push_back({{"ledger_guid", b.ledger->guid}, {"ledger_name", b.ledger->name}, {"display_amount", moneyText(-b.closing)},
                         {"direction", b.closing <= 0 ? "Dr" : "Cr"}, {"section", bank ? "bank" : "od"}});
   }
   reply["accounts"] = std::move(accounts);
   reply["money_in_bank"] = moneyText(inBank);
-  return reply;
-}
-
-// Bank Accounts alone: debit balances as the balance, credit balances apart.
-Json bankAccountsBalance(pg_conn* conn, const Json& request) {
-  std::string company;
-  const std::string asOn = asOnOf(request, company);
-  const std::vector<Ledger> ledgers = ledgersUnder(conn, company, moneyRoots(), {kBank});
-  Json reply = balanceReply("bank.accounts_balance.v1", company, asOn);
-  Json accounts = Json::array();
-  Paise debit = 0, credit = 0;
-  for (const Balance& b : closings(conn, company, ledgers, asOn)) {
-    const bool dr = b.closing <= 0;
-    (dr ? debit : credit) += dr ? -b.closing : b.closing;
-    accounts.push_back({{"ledger_guid", b.ledger->guid}, {"ledger_name", b.ledger->name},
-                        {"display_amount", moneyText(dr ? -b.closing : b.closing)}, {"direction", dr ? "Dr" : "Cr"}});
-  }
-  reply["accounts"] = std::move(accounts);
-  reply["balance_amount"] = moneyText(debit);
-  reply["credit_amount"] = moneyText(credit);
+  reply["od_used"] = moneyText(odUsed);
+  reply["tags"] = {{"basis", "ledger_closing"}};
   return reply;
 }
 
@@ -628,7 +611,6 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, &incomeQuestion);
   // Answered by "getFinalBusinessQuestion", which the cash and bank routes put in place.
-  addBusinessQuestion(*cloud, "bank.accounts_balance.v1", &mr::bankAccountsBalance);
   addBusinessQuestion(*cloud, "bank.balance_position.v1", &mr::bankBalancePosition);
   for (const char* id : {"cash_bank.received.all.v1", "cash_bank.paid.all.v1", "cash_bank.internal_transfers.v1"})
     addBusinessQuestion(*cloud, id, &mr::cashBankMovement);

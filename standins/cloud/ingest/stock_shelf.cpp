@@ -3,11 +3,14 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/workspace_routes.h"
+#include "core/reply_check.h"
 
 #include <QDate>
 #include <libpq-fe.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -127,6 +130,22 @@ Json StockShelf::items(const StockShelfAsk& ask) {
   }
   out["has_more"] = ask.offset + std::int64_t(rows.size()) < matched;
   out["matched_item_count"] = matched;
+  // The whole list's value: known only when every row has one.
+  if (out["closing_date"].is_null()) {
+    out["value_state"] = "unavailable";
+  } else {
+    double total = 0;
+    bool unknown = false;
+    for (const Json& row : rows) {
+      if (row["value"].is_number())
+        total += row["value"].get<double>();
+      else
+        unknown = true;
+    }
+    const Json sum = std::round(total * 100) / 100;
+    out["value_state"] = unknown ? "partial" : sum == 0 ? "zero" : "ready";
+    out[unknown ? "known_value_subtotal" : "total_value"] = sum;
+  }
   out["rows"] = std::move(rows);
   return out;
 }
@@ -213,7 +232,8 @@ std::optional<std::pair<int, Json>> readAsk(const Json& body, Call call, std::in
   const std::optional<QString> day = json::string(body, "asOnDate");
   ask.asOnYmd = day ? day->toStdString() : std::string();
   if (StockShelf::monthEndOnOrBefore(ask.asOnYmd).empty()) return bad("asOnDate must be a date as yyyyMMdd.");
-  if (call == Call::GodownItems) {
+  if (call == Call::GodownItems && json::present(body, "godownGuid")) {
+    // Without a godown the export lists the godowns themselves.
     const std::optional<QString> godown = json::string(body, "godownGuid");
     if (!godown || godown->isEmpty()) return bad("godownGuid is required.");
     ask.godownGuid = godown->toStdString();
@@ -268,9 +288,18 @@ void registerStockShelfRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                        }
                        try {
                          StockShelf shelf(cloud->store->connection());
-                         Json data = call == Call::Items         ? shelf.items(ask)
-                                     : call == Call::GodownItems ? Json{{"answer", shelf.godownItems(ask)}}
-                                                                 : Json{{"answer", shelf.godowns(ask)}};
+                         const Json body = request.json();
+                         Json data = call == Call::Items ? shelf.items(ask)
+                                     : call == Call::GodownItems
+                                         ? Json{{"answer", ask.godownGuid.empty()
+                                                               ? stockMoneyGodowns(cloud->store->connection(), ask.company,
+                                                                                   ask.asOnYmd, body)
+                                                               : shelf.godownItems(ask)}}
+                                         : Json{{"answer", shelf.godowns(ask)}};
+                         // The request's own search and offset, as sent.
+                         if (call == Call::Items)
+                           for (const char* key : {"search", "offset"})
+                             if (const Json* v = json::find(body, key)) data[key] = *v;
                          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
                        } catch (const IngestRefusalError& e) {
                          r->replyJson(e.status, shelfRefusal(e.code, e.what()));

@@ -16,7 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include <QDate>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -60,6 +63,168 @@ Json ledgerObject(const VoucherMasters& m, const QString& guid) {
   for (const Json& l : m.ledgers)
     if (json::textIs(l, "ledger_guid", guid)) return {{"name", json::member(l, "name")}, {"guid", json::toStd(guid)}};
   return nullptr;
+}
+
+
+const Json* rowWith(const Json& rows, const char* key, const QString& guid) {
+  for (const Json& r : rows)
+    if (json::textIs(r, key, guid)) return &r;
+  return nullptr;
+}
+
+// The ledger whose name holds every one of `words`, among those not deleted; the first in the masters' order.
+std::optional<QString> ledgerNamed(const VoucherMasters& m, std::initializer_list<const char*> words) {
+  for (const Json& l : m.ledgers) {
+    const QString name = json::textOf(l, "name");
+    bool all = true;
+    for (const char* w : words) all = all && name.contains(QLatin1String(w), Qt::CaseInsensitive);
+    if (all) return json::textOf(l, "ledger_guid");
+  }
+  return std::nullopt;
+}
+
+std::int64_t roundedPaise(double value) { return std::llround(value); }
+
+// The voucher types whose primary type is `kind`, with how many synced vouchers each has and its last number.
+struct TypeUse {
+  QString guid, name;
+  std::int64_t count = 0;
+  std::optional<std::int64_t> lastNumber;
+  QString prefix;  // what stands before the last number's digits ("S/" in "S/0042")
+  int width = 0;
+};
+
+std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& kind) {
+  std::vector<TypeUse> out;
+  for (const Json& t : m.voucherTypes) {
+    const QString name = json::textOf(t, "name");
+    QString primary = json::textOf(t, "reserved_name");
+    if (primary.isEmpty()) primary = name;
+    if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
+      primary = json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name")
+                                                                 : json::textOf(*parent, "reserved_name");
+    if (primary != kind) continue;
+    TypeUse use{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt};
+    const auto rows = textRows(conn,
+                               "SELECT row->>'voucher_number' FROM ingest_rows WHERE company_guid = $1"
+                               " AND tbl = 'vouchers' AND row->>'voucher_type' = $2",
+                               {company, json::toStd(name)});
+    for (const auto& r : rows) {
+      ++use.count;
+      if (!r[0]) continue;
+      static const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)$"));
+      const auto m = trailing.match(QString::fromStdString(*r[0]).trimmed());
+      if (!m.hasMatch()) continue;
+      const std::int64_t n = m.captured(2).toLongLong();
+      if (!use.lastNumber || n > *use.lastNumber) {
+        use.lastNumber = n;
+        use.prefix = m.captured(1);
+        use.width = int(m.capturedLength(2));
+      }
+    }
+    out.push_back(use);
+  }
+  return out;
+}
+
+// A sale or purchase of one stock item: the item line, the quote with GST at the item's synced rates
+// (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
+// ledger lines and the payload. Adds a question instead when the rate is missing.
+void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
+              const QString& partyGuid, const QString& goodsGuid, Json& out, Json& questions) {
+  const Json* stock = rowWith(m.stockItems, "stock_item_guid", *d.stockItemGuid);
+  if (!stock) return;
+  const QString lower = text.toLower();
+  const bool inclusive = lower.contains(QLatin1String("incl"));
+  // "<qty> <unit> <item> @<rate>": the rate after "@", the quantity the first figure before it.
+  std::optional<double> rate = d.rate;
+  static const QRegularExpression at(QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)"));
+  if (const auto m = at.match(text); !rate && m.hasMatch()) rate = m.captured(1).toDouble();
+  double quantity = d.quantity;
+  static const QRegularExpression first(QStringLiteral("(?<![@\\d.])(\\d+(?:\\.\\d+)?)\\s"));
+  if (const auto m = first.match(text); m.hasMatch() && (!at.match(text).hasMatch() || m.capturedStart() < at.match(text).capturedStart()))
+    quantity = m.captured(1).toDouble();
+  Json item = {{"item", {{"guid", json::toStd(*d.stockItemGuid)}, {"name", json::member(*stock, "name")}}},
+               {"quantity", QString::number(quantity, 'g', 12).toStdString()},
+               {"unit", json::member(*stock, "base_units")},
+               {"basis", inclusive ? "inclusive" : "exclusive"},
+               {"sourceText", json::toStd(text.trimmed())}};
+  if (!rate) {
+    out["items"] = Json::array({item});
+    questions.push_back({{"id", "item.0.rate"}, {"question", "At what rate?"}, {"mandatory", true},
+                         {"free", {{"keyboard", "number"}}}});
+    return;
+  }
+  item["rate"] = money(paiseOf(*rate));
+  out["items"] = Json::array({item});
+  const double cgstRate = json::number(*stock, "latest_cgst_rate").value_or(0);
+  const double sgstRate = json::number(*stock, "latest_sgst_rate").value_or(cgstRate);
+  const double igstRate = json::number(*stock, "latest_igst_rate").value_or(cgstRate + sgstRate);
+  const Json* party = rowWith(m.ledgers, "ledger_guid", partyGuid);
+  const QString partyState = party ? json::textOf(*party, "mailing_state").trimmed() : QString();
+  const QString companyState = json::textOf(m.company, "state").trimmed();
+  const bool within = partyState.isEmpty() || partyState.compare(companyState, Qt::CaseInsensitive) == 0;
+  const double gross = *rate * quantity;
+  const double share = within ? (cgstRate + sgstRate) : igstRate;
+  const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
+  const std::int64_t cgst = within ? roundedPaise(taxable * cgstRate / 100) : 0;
+  const std::int64_t sgst = within ? roundedPaise(taxable * sgstRate / 100) : 0;
+  const std::int64_t igst = within ? 0 : roundedPaise(taxable * igstRate / 100);
+  const std::int64_t exact = taxable + cgst + sgst + igst;
+  const std::int64_t total = (exact + 50) / 100 * 100;
+  const std::int64_t round = total - exact;
+  const double netRate = double(taxable) / 100.0 / quantity;
+  out["quote"] = {{"lines", Json::array({{{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}}})},
+                  {"totals", {{"taxable", money(taxable)}, {"cgst", money(cgst)}, {"sgst", money(sgst)}, {"igst", money(igst)},
+                              {"roundOff", money(round)}, {"gross", money(total)}}},
+                  {"roundOff", true}};
+  out["amount"] = money(total);
+  out["companyState"] = json::toStd(companyState);
+  const bool sale = kind == QLatin1String("Sales");
+  struct Line {
+    std::optional<QString> guid;
+    std::int64_t paise;
+    bool debit;
+  };
+  std::vector<Line> lines = {{partyGuid, total, sale}, {goodsGuid, taxable, !sale}};
+  Json taxLedgers = Json::object();
+  const auto taxLine = [&](const char* head, double rate, std::int64_t paise) {
+    if (paise == 0) return;
+    const std::optional<QString> guid = ledgerNamed(m, {head});
+    lines.push_back({guid, paise, !sale});
+    if (guid)
+      taxLedgers[std::string(head) + "@" + QString::number(rate, 'g', 6).toStdString()] = ledgerObject(m, *guid);
+  };
+  taxLine("CGST", cgstRate, cgst);
+  taxLine("SGST", sgstRate, sgst);
+  taxLine("IGST", igstRate, igst);
+  if (round != 0) {
+    const std::optional<QString> guid = ledgerNamed(m, {"round"});
+    lines.push_back({guid, std::llabs(round), sale ? round < 0 : round > 0});
+    if (guid) out["roundOffLedger"] = ledgerObject(m, *guid);
+  }
+  out["taxLedgers"] = taxLedgers;
+  Json entries = Json::array(), reviewLines = Json::array();
+  std::int64_t debit = 0, credit = 0;
+  for (const Line& l : lines) {
+    (l.debit ? debit : credit) += l.paise;
+    const Json ledger = l.guid ? ledgerObject(m, *l.guid) : Json(nullptr);
+    entries.push_back({{"ledger_guid", l.guid ? json::toStd(*l.guid) : std::string()}, {"is_debit", l.debit},
+                       {"amount", double(l.paise) / 100.0}, {"bill_allocations", Json::array()}});
+    reviewLines.push_back({{"ledgerGuid", l.guid ? json::toStd(*l.guid) : std::string()},
+                           {"name", ledger.is_null() ? Json("") : ledger["name"]},
+                           {"side", l.debit ? "debit" : "credit"},
+                           {"amount", money(l.paise)}});
+  }
+  out["review"] = {{"ledgerLines", reviewLines}, {"debitTotal", money(debit)}, {"creditTotal", money(credit)},
+                   {"balanced", debit == credit},
+                   {"quantities", Json::array({{{"itemGuid", json::toStd(*d.stockItemGuid)}, {"cgstRate", cgstRate},
+                                                {"sgstRate", sgstRate}, {"igstRate", igstRate}}})}};
+  out["payload"]["entries"] = entries;
+  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(*d.stockItemGuid)},
+                                              {"quantity", quantity}, {"rate", netRate},
+                                              {"amount", double(taxable) / 100.0}}});
+  out["postable"] = debit == credit;
 }
 
 Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
@@ -123,6 +288,33 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
       options.push_back({{"value", json::toStd(c.guid)}, {"label", json::toStd(c.name)}, {"detail", json::toStd(c.subtitle)}});
     questions.push_back({{"id", r.id}, {"question", r.prompt}, {"mandatory", true}, {"options", options}});
   }
+  const bool withItem = d.stockItemGuid && (kind == QLatin1String("Sales") || kind == QLatin1String("Purchase"));
+  // The voucher type: asked when the books hold several of the kind, the most used flagged as the books'.
+  std::optional<QString> typeGuid = d.voucherTypeGuid;
+  std::optional<QString> nextNumber;
+  if (withItem) {
+    std::vector<TypeUse> types = typesOf(conn, company, masters, kind);
+    // A type the line names only by its kind ("sold") is no choice: with several of the kind it is asked.
+    if (typeGuid)
+      for (const TypeUse& t : types)
+        if (t.guid == *typeGuid && t.name.compare(kind, Qt::CaseInsensitive) == 0 && types.size() > 1) typeGuid.reset();
+    if (const Json& a = json::member(answers, "voucherType"); a.is_string()) typeGuid = json::toQString(a);
+    if (!typeGuid && types.size() == 1) typeGuid = types.front().guid;
+    if (!typeGuid && types.size() > 1) {
+      std::sort(types.begin(), types.end(), [](const TypeUse& a, const TypeUse& b) { return a.count > b.count; });
+      Json options = Json::array();
+      for (size_t i = 0; i < types.size(); ++i) {
+        Json o = {{"value", json::toStd(types[i].guid)}, {"label", json::toStd(types[i].name)}};
+        if (i == 0 && types[i].count > 0) o["detail"] = "last used for " + json::toStd(kind.toLower());
+        options.push_back(o);
+      }
+      questions.push_back({{"id", "voucherType"}, {"question", "Which voucher type?"}, {"mandatory", true}, {"options", options}});
+    }
+    for (const TypeUse& t : types)
+      if (typeGuid && t.guid == *typeGuid && t.lastNumber)
+        nextNumber = t.prefix + QStringLiteral("%1").arg(*t.lastNumber + 1, t.width, 10, QLatin1Char('0'));
+    if (!amount) amount = 1;  // the item line gives the amount
+  }
   if (!amount)
     questions.push_back({{"id", "amount"}, {"question", "How much?"}, {"mandatory", true}, {"free", {{"keyboard", "number"}}}});
   if (!questions.empty()) {
@@ -141,10 +333,11 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   const QDate date = d.date.value_or(today);
   out["date"] = {{"iso", json::toStd(date.toString(Qt::ISODate))}, {"source", d.date ? "words" : "today"}};
   if (d.reference) out["reference"] = json::toStd(*d.reference);
-  if (d.voucherTypeGuid)
+  if (typeGuid)
     for (const Json& t : masters.voucherTypes)
-      if (json::textIs(t, "voucher_type_guid", *d.voucherTypeGuid))
-        out["voucherType"] = {{"name", json::member(t, "name")}, {"guid", json::toStd(*d.voucherTypeGuid)}};
+      if (json::textIs(t, "voucher_type_guid", *typeGuid))
+        out["voucherType"] = {{"name", json::member(t, "name")}, {"guid", json::toStd(*typeGuid)}};
+  if (nextNumber) out["voucherNumber"] = {{"number", json::toStd(*nextNumber)}};
   Json entries = Json::array(), lines = Json::array();
   for (const Role& r : roles) {
     const Json ledger = ledgerObject(masters, *r.guid);
@@ -153,11 +346,22 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     lines.push_back({{"ledgerGuid", json::toStd(*r.guid)}, {"name", ledger["name"]}, {"side", r.debit ? "debit" : "credit"},
                      {"amount", figure}});
   }
-  out["payload"] = {{"voucher_type_guid", d.voucherTypeGuid ? json::toStd(*d.voucherTypeGuid) : std::string()},
+  out["payload"] = {{"voucher_type_guid", typeGuid ? json::toStd(*typeGuid) : std::string()},
                     {"date", ymd(date)},
                     {"entries", entries},
                     {"narration", json::toStd(text.trimmed())}};
   out["review"] = {{"ledgerLines", lines}, {"debitTotal", figure}, {"creditTotal", figure}, {"balanced", true}};
+  if (withItem) {
+    out.erase("amount");
+    Json more = Json::array();
+    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, out, more);
+    if (!more.empty()) {
+      out["status"] = "ask";
+      out["postable"] = false;
+      out["questions"] = more;
+    }
+  }
+  if (const Json& r = json::member(body, "remoteId"); r.is_string()) out["remoteIdUsed"] = r;
   return out;
 }
 

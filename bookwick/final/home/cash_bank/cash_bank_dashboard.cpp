@@ -7,11 +7,12 @@
 #include "kits/qb/final_question_open.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/final_shared/final_date_control.h"
-#include "final/home/cash_bank/cash_bank_history.h"
+#include "kits/qb/cash_bank_history.h"
 #include "kits/report/onb_fmt.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "services/api/cloud_route.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QPointer>
 #include <cmath>
@@ -334,8 +335,8 @@ void CashBankDashboardScreenState::openQuestion(const QString& id) {
     services_.open(ScreenIds::bankGroupBalances, {{QStringLiteral("reportId"), id},
                                                   {QStringLiteral("companyGuid"), companyGuid_},
                                                   {QStringLiteral("companyName"), companyName_},
-                                                  {QStringLiteral("asOnDate"), period_.toYmd},
-                                                  {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}});
+                                                  {QStringLiteral("asOn"), period_.toYmd},
+                                                  {QStringLiteral("call"), QVariant::fromValue(rpc_)}});
   } else if (id == kSpend) {
     openPaymentPurpose(period_.fromYmd, period_.toYmd);
   } else if (id == kReceipts) {

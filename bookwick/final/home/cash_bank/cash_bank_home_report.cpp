@@ -13,6 +13,7 @@
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "services/api/cloud_route.h"
 #include "utils/amount_formatter.h"
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QPainter>
 #include <QPainterPath>

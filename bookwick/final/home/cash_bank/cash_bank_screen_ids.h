@@ -5,10 +5,7 @@
 
 #define VELMORA_CASH_BANK_SCREEN_IDS(X) \
   X(cashBankLedgerSnapshot, "Cash and bank ledger") \
-  X(bankGroupBalances, "Bank balances") \
-  X(cashBankPeriodSummary, "Cash and bank") \
   X(paymentPurpose, "Payment purpose") \
-  X(cashBankCounterparty, "Parties") \
   X(cashBankDashboard, "Cash & bank")
 
 VELMORA_DECLARE_SCREEN_IDS(declareCashBankScreenIds, VELMORA_CASH_BANK_SCREEN_IDS)

@@ -162,18 +162,25 @@ Column {
                         x: 1
                         y: 1
                         width: parent.width - 2
-                        readonly property real flex: width - (150 + 120 + 130 + 70) * taxes.k
+                        // "Remove" keeps its whole word at any text scale.
+                        readonly property real removeW: Math.max(70 * taxes.k, Math.ceil(removeMetrics.advanceWidth) + 18)
+                        readonly property real flex: width - (150 + 120 + 130) * taxes.k - removeW
+                        // Too little room for the ledger beside the fixed columns: each row takes two lines, the
+                        // ledger and its Remove above, the effect, GST base and amount below.
+                        readonly property bool stacked: flex < 140 * taxes.s
+                        readonly property real effectW: stacked ? width - (120 + 130) * taxes.k : 150 * taxes.k
+                        TextMetrics { id: removeMetrics; font.family: "Inter"; font.pixelSize: 12 * taxes.s; font.weight: Font.Medium; text: "Remove" }
                         Rectangle {
                             width: parent.width
                             height: 32 * taxes.s
                             color: AppColors.pillBg
                             Row {
                                 anchors.fill: parent
-                                Cell { text: "Ledger"; w: chargesColumn.flex; head: true }
-                                Cell { text: "Effect"; w: 150 * taxes.k; head: true }
+                                Cell { text: "Ledger"; w: chargesColumn.flex; head: true; visible: !chargesColumn.stacked }
+                                Cell { text: chargesColumn.stacked ? "Ledger · effect" : "Effect"; w: chargesColumn.effectW; head: true }
                                 Cell { text: "In GST base"; w: 120 * taxes.k; head: true }
                                 Cell { text: "Amount"; w: 130 * taxes.k; head: true; alignRight: true }
-                                Cell { text: ""; w: 70 * taxes.k; head: true }
+                                Cell { text: ""; w: chargesColumn.removeW; head: true; visible: !chargesColumn.stacked }
                             }
                         }
                         Repeater {
@@ -191,62 +198,80 @@ Column {
                                 required property bool inGstBase
                                 required property bool flagged
                                 required property bool odd
+                                readonly property bool stacked: chargesColumn.stacked
+                                // The ledger and its effect wrap rather than cut; the lines grow to hold them.
+                                readonly property real topH: Math.max(38, ledgerCell.textHeight + 14, stacked ? 0 : effectCell.textHeight + 14)
+                                readonly property real bottomH: stacked ? Math.max(38, effectCell.textHeight + 14) : 0
+                                readonly property real lowY: stacked ? topH : 0
+                                readonly property real lowH: stacked ? bottomH : topH
                                 width: chargesColumn.width
-                                height: 38
+                                height: topH + bottomH
                                 color: flagged ? AppColors.dangerBg : odd ? AppColors.background : AppColors.surface
-                                Row {
-                                    anchors.fill: parent
-                                    Cell {
-                                        objectName: "wizardChargeLedger"
-                                        text: charge.ledgerText; w: chargesColumn.flex
-                                        tone: charge.ledgerBad ? AppColors.dangerFg : charge.ledgerMuted ? AppColors.textSecondary : AppColors.textPrimary
-                                        TapHandler { onTapped: taxes.wizard.openChargeLedgerPicker(charge.index) }
-                                    }
-                                    Cell {
-                                        objectName: "wizardChargeEffect"
-                                        text: charge.effectText; w: 150 * taxes.k
-                                        TapHandler { onTapped: taxes.wizard.flipChargeEffect(charge.index) }
-                                    }
-                                    Item {
-                                        width: 120 * taxes.k
-                                        height: parent.height
-                                        Rectangle {
-                                            objectName: "wizardChargeTag"
-                                            x: 8
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            radius: 4
-                                            width: tag.implicitWidth + 12
-                                            height: tag.implicitHeight + 4
-                                            color: charge.inGstBase ? AppColors.successBg : AppColors.pillBg
-                                            VText {
-                                                id: tag
-                                                anchors.centerIn: parent
-                                                text: charge.tagText
-                                                color: charge.inGstBase ? AppColors.successFg : AppColors.textSecondary
-                                                font.pixelSize: 10 * taxes.s
-                                                font.weight: Font.DemiBold
-                                            }
-                                        }
-                                        TapHandler { onTapped: taxes.wizard.flipChargeGstBase(charge.index) }
-                                    }
-                                    Item {
-                                        width: 130 * taxes.k
-                                        height: parent.height
-                                        WizardInlineNumber {
-                                            objectName: "wizardChargeAmount"
-                                            x: 8; width: parent.width - 16
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: charge.amountText
-                                            filter: function(t) { return taxes.wizard.numericFilter(t) }
-                                            onEdited: function(t) { taxes.wizard.setChargeAmount(charge.index, t) }
+                                Cell {
+                                    id: ledgerCell
+                                    objectName: "wizardChargeLedger"
+                                    height: charge.topH
+                                    text: charge.ledgerText; wrap: true
+                                    w: charge.stacked ? chargesColumn.width - chargesColumn.removeW : chargesColumn.flex
+                                    tone: charge.ledgerBad ? AppColors.dangerFg : charge.ledgerMuted ? AppColors.textSecondary : AppColors.textPrimary
+                                    TapHandler { onTapped: taxes.wizard.openChargeLedgerPicker(charge.index) }
+                                }
+                                Cell {
+                                    id: effectCell
+                                    objectName: "wizardChargeEffect"
+                                    x: charge.stacked ? 0 : chargesColumn.flex
+                                    y: charge.lowY
+                                    height: charge.lowH
+                                    text: charge.effectText; w: chargesColumn.effectW; wrap: true
+                                    TapHandler { onTapped: taxes.wizard.flipChargeEffect(charge.index) }
+                                }
+                                Item {
+                                    id: tagCell
+                                    x: effectCell.x + effectCell.width
+                                    y: charge.lowY
+                                    width: 120 * taxes.k
+                                    height: charge.lowH
+                                    Rectangle {
+                                        objectName: "wizardChargeTag"
+                                        x: 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        radius: 4
+                                        width: tag.implicitWidth + 12
+                                        height: tag.implicitHeight + 4
+                                        color: charge.inGstBase ? AppColors.successBg : AppColors.pillBg
+                                        VText {
+                                            id: tag
+                                            anchors.centerIn: parent
+                                            text: charge.tagText
+                                            color: charge.inGstBase ? AppColors.successFg : AppColors.textSecondary
+                                            font.pixelSize: 10 * taxes.s
+                                            font.weight: Font.DemiBold
                                         }
                                     }
-                                    Cell {
-                                        objectName: "wizardChargeRemove"
-                                        text: "Remove"; w: 70 * taxes.k; alignRight: true
-                                        tone: AppColors.dangerFg
-                                        TapHandler { onTapped: taxes.wizard.removeChargeLine(charge.index) }
+                                    TapHandler { onTapped: taxes.wizard.flipChargeGstBase(charge.index) }
+                                }
+                                Item {
+                                    id: amountCell
+                                    x: tagCell.x + tagCell.width
+                                    y: charge.lowY
+                                    width: 130 * taxes.k
+                                    height: charge.lowH
+                                    WizardInlineNumber {
+                                        objectName: "wizardChargeAmount"
+                                        x: 8; width: parent.width - 16
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: charge.amountText
+                                        filter: function(t) { return taxes.wizard.numericFilter(t) }
+                                        onEdited: function(t) { taxes.wizard.setChargeAmount(charge.index, t) }
                                     }
+                                }
+                                Cell {
+                                    objectName: "wizardChargeRemove"
+                                    x: chargesColumn.width - chargesColumn.removeW
+                                    height: charge.topH
+                                    text: "Remove"; w: chargesColumn.removeW; alignRight: true
+                                    tone: AppColors.dangerFg
+                                    TapHandler { onTapped: taxes.wizard.removeChargeLine(charge.index) }
                                 }
                             }
                         }
@@ -281,6 +306,8 @@ Column {
         property bool alignRight: false
         property bool head: false
         property bool strong: false
+        property bool wrap: false
+        readonly property real textHeight: label.implicitHeight
         property color tone: label.text === "—" || head ? AppColors.textSecondary : AppColors.textPrimary
         width: w
         height: parent ? parent.height : 0
@@ -290,7 +317,8 @@ Column {
             width: parent.width - 16
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: parent.alignRight ? Text.AlignRight : Text.AlignLeft
-            elide: Text.ElideRight
+            elide: parent.wrap ? Text.ElideNone : Text.ElideRight
+            wrapMode: parent.wrap ? Text.Wrap : Text.NoWrap
             color: parent.tone
             font.pixelSize: (parent.head ? 11 : 12) * taxes.s
             font.weight: parent.head || parent.strong ? Font.DemiBold : Font.Medium

@@ -7,6 +7,7 @@
 #include "final/ai_ask/compose/adapters/compose_purchase_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_receivables_adapters.h"
 #include "final/ai_ask/compose/adapters/compose_sales_adapters.h"
+#include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
 
 namespace compose {
 
@@ -16,6 +17,7 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
   QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
   adapters += composeCustomerAdapters(rpc);
   adapters += composeReceivablesAdapters(rpc);
+  adapters += composeStockAdapters(rpc);
   adapters += composeMoneyAdapters(rpc);
   adapters += composeSalesAdapters(rpc);
   adapters += composeLedgerGroupAdapters(rpc);

@@ -1,0 +1,58 @@
+#include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/final_question_api.h"
+#include "core/clock.h"
+#include "services/api/cloud_route.h"
+
+#include <memory>
+
+namespace cash_bank_inputs {
+
+CallRoutePtr routeOf(const QVariant& call) {
+  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
+    if (const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>()) return api->customerRoute();
+    return nullptr;
+  }
+  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
+    if (const auto api = call.value<std::shared_ptr<FinalQuestionApi>>()) return api->customerRoute();
+    return nullptr;
+  }
+  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
+  return nullptr;
+}
+
+QString text(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+
+QString dayOr(const QString& ymd) {
+  return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;
+}
+
+QString yearStartOr(const QString& ymd) {
+  if (!ymd.isEmpty()) return ymd;
+  const QDate today = Clock::instance().indiaToday();
+  return QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(QStringLiteral("yyyyMMdd"));
+}
+
+QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params) {
+  const CallRoutePtr r = orCloud(std::move(route));
+  auto job = r->call(QStringLiteral("getFinalBusinessQuestion"), std::move(params));
+  co_return co_await std::move(job);
+}
+
+}  // namespace cash_bank_inputs
+
+CashBankAsOnPicker cashBankAsOnPicker() {
+  return [](DialogHost* host, QString date, bool periodsThroughCall, CallRoutePtr route) -> QCoro::Task<std::optional<QString>> {
+    // The periods come through the screen's own call when its opener asked for that; else the shared service.
+    std::unique_ptr<FinalDateApi> own;
+    FinalAsOnOptions options;
+    if (periodsThroughCall) {
+      own = std::make_unique<FinalDateApi>(route);
+      options.api = own.get();
+    }
+    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
+    co_return co_await std::move(job);
+  };
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the openers of the cash and bank answers hand a screen, read in one place: every opener (the
+// question router, the home cards, the cash and bank page, the screens themselves) sends the same names.
+//   companyGuid, companyName; asOn (yyyyMMdd) for a day's answer; reportId; call (a CallRoutePtr or a
+//   FinalQuestionApi; none: the cloud); periodApi (true: the as-on picker asks the periods through the call).
+#include "core/call_route.h"
+#include "core/json.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class DialogHost;
+struct FinalAsOnOptions;
+
+namespace cash_bank_inputs {
+inline constexpr const char* kCall = "call";
+
+// The route a `call` value holds: a CallRoutePtr, a question API's own route, or none.
+CallRoutePtr routeOf(const QVariant& call);
+QString text(const QVariantMap& p, const char* key);
+// A screen opened without its day or period (a walk through every screen) answers for today, or for the
+// financial year to today (the India day of the injectable clock).
+QString dayOr(const QString& ymd);
+QString yearStartOr(const QString& ymd);
+// The reply of "getFinalBusinessQuestion" with text parameters, through `route` or the cloud.
+QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params);
+}  // namespace cash_bank_inputs
+
+// The as-on picker, as the screens open it: injectable so a test picks a day.
+using CashBankAsOnPicker =
+    std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, bool periodsThroughCall,
+                                                      CallRoutePtr route)>;
+CashBankAsOnPicker cashBankAsOnPicker();

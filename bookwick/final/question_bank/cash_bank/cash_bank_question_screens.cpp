@@ -1,0 +1,19 @@
+#include "final/question_bank/cash_bank/cash_bank_question_screens.h"
+
+#include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+#include <QUrl>
+
+void registerCashBankQuestionScreens() {
+  declareCashBankQuestionScreenIds();
+  const auto view = [](const char* file) {
+    return QUrl(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/") + QString::fromLatin1(file));
+  };
+  ScreenRegistry::registerScreen(ScreenIds::bankBalancePosition, view("BankBalancePositionScreen.qml"),
+                                 QStringLiteral("Cash & bank"));
+  ScreenRegistry::registerScreen(ScreenIds::bankGroupBalances, view("BankGroupBalancesScreen.qml"),
+                                 QStringLiteral("Bank balances"));
+  ScreenRegistry::registerScreen(ScreenIds::bankMonthlyMovement, view("BankMonthlyMovementScreen.qml"),
+                                 QStringLiteral("Monthly movement"));
+}

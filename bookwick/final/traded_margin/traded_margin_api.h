@@ -1,0 +1,67 @@
+#pragma once
+// The readers of traded margin: the customer-wise call ("getFinalCustomerTradedMargin"), which answers the
+// business's, a customer's or an item's margin, by item, customer or month and the item rankings; and one
+// item's margin for a period or month by month ("getFinalTradedMargin", "getFinalTradedMarginTrend"). Each
+// hands back the reply only when it echoes what was asked and carries the members its question needs.
+#include "core/call_route.h"
+#include "core/json.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct CustomerTradedMarginAsk {
+  QString companyGuid;
+  std::optional<QString> customerGuid;
+  QString fromDate;  // yyyyMMdd
+  std::optional<QString> itemGuid;
+  QString questionId;
+  QString toDate;
+  std::optional<QString> dimension;
+  std::optional<qint64> limit;
+  std::optional<QString> previousFromDate, previousToDate;
+
+  Json request() const;
+};
+
+class CustomerTradedMarginApi {
+ public:
+  static inline const QString kCallName = QStringLiteral("getFinalCustomerTradedMargin");
+  // Without a route the cloud client carries the call.
+  explicit CustomerTradedMarginApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+
+  QCoro::Task<Json> read(CustomerTradedMarginAsk ask) const;
+  // FormatError "Margin selection does not match." for a reply that is not the answer asked for.
+  static void validate(const Json& reply, const CustomerTradedMarginAsk& ask);
+  // The questions whose answers are a ranked list.
+  static bool isRanking(const QString& questionId);
+
+ private:
+  CallRoutePtr rpc_;
+};
+
+struct TradedMarginAsk {
+  QString companyGuid;
+  QString fromDate;
+  QString itemGuid;
+  QString toDate;
+  bool trend = false;
+  bool yearToDate = false;
+
+  QString callName() const;
+  Json request() const;
+};
+
+class TradedMarginApi {
+ public:
+  static inline const QString kCallName = QStringLiteral("getFinalTradedMargin");
+  static inline const QString kTrendCallName = QStringLiteral("getFinalTradedMarginTrend");
+  explicit TradedMarginApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+
+  QCoro::Task<Json> read(TradedMarginAsk ask) const;
+  // FormatError "Margin answer scope does not match.".
+  static void validate(const Json& reply, const TradedMarginAsk& ask);
+
+ private:
+  CallRoutePtr rpc_;
+};

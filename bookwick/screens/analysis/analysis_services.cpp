@@ -1,0 +1,51 @@
+#include "screens/analysis/analysis_services.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "database/database_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/audit_dates.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "platform/clipboard.h"
+#include "platform/share_sheet.h"
+#include "services/analytics/connector_analytics.h"
+#include "utils/export_saver/export_saver.h"
+#include "utils/secure_storage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+AnalysisServices AnalysisServices::defaults() {
+  AnalysisServices s;
+  s.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
+    co_return co_await DatabaseHelper::instance().getSelectedCompanyByGuid();
+  };
+  s.companyChanges = &SecureStorage::selectedCompanyGuidNotifier();
+  s.screenView = [](QString name) { launchAndLog(ConnectorAnalytics::screenView(std::move(name)), QStringLiteral("[ANALYSIS] ")); };
+  s.copyText = [](QString text) { Clipboard::instance().setText(text); };
+  s.shareSheet = &ShareSheet::instance();
+  s.tempFolder = analysisShareFolder();
+  s.saveBytes = [](QByteArray bytes, QString name) { return ExportSaver::saveBytes(std::move(bytes), std::move(name)); };
+  s.pickRange = [](DialogHost* host, QDateTime start, QDateTime end) {
+    return showAuditDateRangeDialog(host, std::move(start), std::move(end));
+  };
+  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, std::function<bool()> canPresent) {
+    VoucherDrilldownOptions options;
+    options.canPresent = std::move(canPresent);
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  };
+  s.buildWorkbook = &ledger_exports::buildWorkbook;
+  s.openScreen = [](QString id, QVariantMap properties) { Navigator::instance().open(id, properties); };
+  return s;
+}
+
+QString analysisShareFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("velmora-ledger-shares"));
+}
+
+void removeOldShareFolders(const QString& root, const QDateTime& now) {
+  const QDir dir(root);
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (f.lastModified() < now.addDays(-1)) QDir(f.absoluteFilePath()).removeRecursively();
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The number sheet over the screen: the title, the field, the note or the error, "Use this" and the keep
+// button.
+Rectangle {
+    id: sheet
+    objectName: "voucher.numberSheet"
+    required property var viewState
+    readonly property var n: viewState.sheets
+    readonly property real s: AppTypography.scale
+    visible: n.numberOpen
+    color: AppColors.surface
+    radius: 18
+    height: visible ? col.implicitHeight + 40 : 0
+
+    Column {
+        id: col
+        x: 20
+        y: 20
+        width: parent.width - 40
+        spacing: 12
+        VText {
+            text: sheet.n.numberTitle
+            font.pixelSize: 20 * sheet.s
+            font.weight: Font.Bold
+            color: AppColors.textPrimary
+        }
+        TextField {
+            objectName: "numberSheet.field"
+            width: parent.width
+            font.pixelSize: 20 * sheet.s
+            text: sheet.n.numberText
+            leftPadding: 28
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            onTextEdited: sheet.n.numberText = text
+            color: AppColors.textPrimary
+            background: Rectangle {
+                implicitHeight: 52
+                radius: 10
+                color: AppColors.surface
+                border.width: 1
+                border.color: AppColors.line
+            }
+            VText {
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: "₹"
+                font.pixelSize: 20 * sheet.s
+                color: AppColors.textSecondary
+            }
+        }
+        VText {
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: sheet.n.numberError !== "" ? sheet.n.numberError : sheet.n.numberNote
+            font.pixelSize: 14 * sheet.s
+            color: sheet.n.numberError !== "" ? AppColors.dangerFg : AppColors.textSecondary
+        }
+        PromptButton {
+            objectName: "numberSheet.use"
+            width: parent.width
+            text: sheet.n.numberUseLabel
+            enabled: sheet.n.numberCanUse
+            onClicked: sheet.n.useNumber()
+        }
+        PromptButton {
+            objectName: "numberSheet.keep"
+            width: parent.width
+            primary: false
+            text: sheet.n.keepLabel
+            onClicked: sheet.n.keepNumber()
+        }
+    }
+}

@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.VoucherPrompt
+
+// The voucher prompt: the top bar with back or close, the busy line, the stage view, the toast and the
+// action bar, centred and at most 520 wide. The wizard opens it with its `opening` record.
+Item {
+    id: screen
+    objectName: "voucherPromptScreen"
+    property alias screenState: viewState
+    property var opening
+    readonly property real s: AppTypography.scale
+    // Back inside reading, review and tally is a step back, not leaving the page.
+    function takeBack() {
+        if (viewState.stage === VoucherPromptScreenState.Compose || viewState.stage === VoucherPromptScreenState.After)
+            return false
+        viewState.back()
+        return true
+    }
+
+    VoucherPromptScreenState {
+        id: viewState
+        screenWidth: screen.width
+        textScale: AppTypography.scale
+        onCloseRequested: {
+            if (Navigator.depth > 1) Navigator.pop()
+            else if (viewState.stage === VoucherPromptScreenState.After) viewState.newEntry()
+        }
+    }
+    Component.onCompleted: { viewState.open(screen.opening); viewState.start() }
+
+    Rectangle { anchors.fill: parent; color: AppColors.background }
+
+    Item {
+        id: frame
+        width: Math.min(parent.width, 520)
+        height: parent.height
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        Rectangle {
+            id: topBar
+            objectName: "voucher.topBar"
+            width: parent.width
+            height: Math.max(56, titleText.implicitHeight + 16)
+            color: AppColors.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
+            Button {
+                id: backButton
+                objectName: "backButton"
+                x: 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: viewState.backIsClose ? "✕" : "‹"
+                contentItem: VText {
+                    text: backButton.text
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 22 * screen.s
+                    color: AppColors.textPrimary
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                background: Rectangle {
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    radius: 22
+                    color: backButton.down ? AppColors.line : "transparent"
+                    border.width: backButton.visualFocus ? 2 : 0
+                    border.color: AppColors.focusRing
+                }
+                Accessible.name: viewState.backIsClose ? "Close" : "Back"
+                VToolTip { text: viewState.backIsClose ? "Close" : "Back"; visible: backButton.hovered; delay: 500 }
+                onClicked: viewState.back()
+            }
+            VText {
+                id: titleText
+                objectName: "voucher.title"
+                anchors.left: backButton.right
+                anchors.leftMargin: 4
+                anchors.right: companyText.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: viewState.title
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 18 * screen.s
+                font.weight: Font.Bold
+                color: AppColors.textPrimary
+            }
+            VText {
+                id: companyText
+                objectName: "voucher.company"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 140)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                text: viewState.companyName
+                font.pixelSize: 13 * screen.s
+                color: AppColors.textSecondary
+            }
+        }
+        Item {
+            id: busyBand
+            anchors.top: topBar.bottom
+            width: parent.width
+            height: 3
+            ProgressBar {
+                anchors.fill: parent
+                visible: viewState.busyLine
+                indeterminate: true
+            }
+        }
+
+        Item {
+            id: stageArea
+            anchors.top: busyBand.bottom
+            anchors.bottom: toast.top
+            width: parent.width
+
+            VText {
+                objectName: "voucher.openingError"
+                visible: viewState.openingError !== ""
+                anchors.centerIn: parent
+                width: parent.width - 48
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.openingError
+                font.pixelSize: 15 * screen.s
+                color: AppColors.textPrimary
+            }
+            PromptComposeView {
+                anchors.fill: parent
+                viewState: viewState
+                visible: viewState.openingError === "" && viewState.stage === VoucherPromptScreenState.Compose
+            }
+            PromptReadingView {
+                anchors.fill: parent
+                viewState: viewState
+                visible: viewState.stage === VoucherPromptScreenState.Reading
+            }
+            PromptQuestionView {
+                anchors.fill: parent
+                viewState: viewState
+                visible: viewState.stage === VoucherPromptScreenState.Review && viewState.question.shown
+            }
+            PromptEntryView {
+                anchors.fill: parent
+                viewState: viewState
+                visible: viewState.stage >= VoucherPromptScreenState.Review && !viewState.question.shown
+            }
+        }
+
+        Rectangle {
+            id: toast
+            objectName: "voucher.toast"
+            anchors.bottom: actionBar.top
+            anchors.bottomMargin: visible ? 8 : 0
+            x: 16
+            width: parent.width - 32
+            visible: viewState.toastText !== ""
+            height: visible ? Math.max(48, toastText.implicitHeight + 24) : 0
+            radius: 12
+            color: viewState.toastWarning ? AppColors.warningBg : AppColors.textPrimary
+            VText {
+                id: toastText
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 28 - toastAction.width
+                wrapMode: Text.Wrap
+                text: viewState.toastText
+                font.pixelSize: 14 * screen.s
+                font.weight: Font.DemiBold
+                color: viewState.toastWarning ? AppColors.warningInk : AppColors.background
+            }
+            Button {
+                id: toastAction
+                objectName: viewState.toastHasAction ? "voucher.undo" : "voucher.toastClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: viewState.toastHasAction ? "Undo" : "✕"
+                contentItem: VText {
+                    text: toastAction.text
+                    font.family: viewState.toastHasAction ? "Inter" : "DejaVu Sans"
+                    font.pixelSize: 15 * screen.s
+                    font.weight: Font.ExtraBold
+                    color: viewState.toastWarning ? AppColors.warningInk : AppColors.background
+                }
+                background: Item { implicitWidth: 64; implicitHeight: 44 }
+                onClicked: viewState.toastHasAction ? viewState.toastUndo() : viewState.hideToast()
+            }
+        }
+
+        PromptBar {
+            id: actionBar
+            anchors.bottom: parent.bottom
+            width: parent.width
+            viewState: viewState
+        }
+
+        PromptNumberSheet {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            viewState: viewState
+        }
+    }
+}

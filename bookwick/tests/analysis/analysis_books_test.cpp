@@ -1,0 +1,211 @@
+// End to end: the medium books synced in full (reports included) from the Tally stand-in into the cloud
+// stand-in, today 20 March 2025 on the fake clock; the statements, the group detail and the ledger detail
+// read through their pages' states tie to the books to the paisa.
+#include "core/value_notifier.h"
+#include "screens/analysis/group_detail_screen_state.h"
+#include "screens/analysis/ledger_detail_screen_state.h"
+#include "screens/analysis/ledger_exports.h"
+#include "screens/analysis/report_view_screen_state.h"
+#include "screens/analysis/statement_views.h"
+#include "standins/cloud/ingest/analysis_routes.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/xlsx_read.h"
+#include "tests/voucher_inbox_screens/synced_books_fixture.h"
+#include "utils/amount_formatter.h"
+
+#include <QTest>
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+
+namespace analysis_books_test {
+
+using namespace synced_books;
+
+sb::Paise paise(double rupees) { return std::llround(rupees * 100.0); }
+
+class StatementsTieToBooks : public SyncedMediumBooks {
+ protected:
+  StatementsTieToBooks() { cloud_standin::registerAnalysisRoutes(standin, routes.ingest); }
+
+  AnalysisServices services() {
+    AnalysisServices s;
+    const sb::Company c = books().company;
+    s.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}};
+    };
+    s.companyChanges = &changes;
+    s.buildWorkbook = &ledger_exports::buildWorkbook;
+    return s;
+  }
+
+  // The primary group above a group of the books.
+  const sb::Group* primaryOf(std::string group) const {
+    for (int hops = 0; hops < 64; ++hops) {
+      const auto it = std::find_if(books().groups.begin(), books().groups.end(), [&](const sb::Group& g) { return g.name == group; });
+      if (it == books().groups.end()) return nullptr;
+      if (it->parent.empty()) return &*it;
+      group = it->parent;
+    }
+    return nullptr;
+  }
+  bool under(std::string group, const std::string& wanted) const {
+    for (int hops = 0; hops < 64 && !group.empty(); ++hops) {
+      if (group == wanted) return true;
+      const auto it = std::find_if(books().groups.begin(), books().groups.end(), [&](const sb::Group& g) { return g.name == group; });
+      if (it == books().groups.end()) return false;
+      group = it->parent;
+    }
+    return false;
+  }
+  sb::Paise stockAt(const std::string& ymd) const {
+    sb::Paise v = 0;
+    for (const sb::ItemClosing& c : sb::stockClosings(books(), ymd)) v += c.value;
+    return v;
+  }
+  sb::Paise revenueAt(const std::string& ymd) const {
+    const std::vector<sb::Paise> closing = sb::ledgerClosings(books(), ymd);
+    sb::Paise sum = 0;
+    for (size_t i = 0; i < books().ledgers.size(); ++i)
+      if (const sb::Group* p = primaryOf(books().ledgers[i].parent); p && p->isRevenue) sum += closing[i];
+    return sum;
+  }
+  std::map<QString, sb::Paise> linesOf(const ReportViewScreenState& state) const {
+    std::map<QString, sb::Paise> out;
+    for (const Report& r : statement_views::visibleLines(state.lines())) out[r.name] += paise(r.amount);
+    return out;
+  }
+
+  TextNotifier changes;
+};
+
+TEST_F(StatementsTieToBooks, StatementsGroupAndLedgerAgreeWithTheBooks) {
+  ASSERT_EQ(sync(true), std::nullopt);
+  const std::string from = "20240401", to = "20250331", before = "20240331";
+  const std::vector<sb::Paise> closing = sb::ledgerClosings(books(), to), opening = sb::ledgerClosings(books(), before);
+
+  // Each primary group's figure in the books: the closing, or the year's movement for a revenue group.
+  std::map<QString, sb::Paise> bs, tb, pl;
+  for (size_t i = 0; i < books().ledgers.size(); ++i) {
+    const sb::Group* p = primaryOf(books().ledgers[i].parent);
+    if (!p) {
+      // Tally's own "Profit & Loss A/c" ledger sits under no group and is never posted to.
+      EXPECT_EQ(closing[i], 0) << books().ledgers[i].name;
+      continue;
+    }
+    const QString g = text(p->name);
+    if (p->isRevenue) {
+      tb[g] += closing[i] - opening[i];
+      pl[g] += closing[i] - opening[i];
+    } else {
+      tb[g] += closing[i];
+      bs[g] += closing[i];
+    }
+  }
+  const sb::Paise stockBegan = stockAt("20230331"), stockBefore = stockAt(before), stockTo = stockAt(to);
+  ASSERT_GT(stockTo, 0);
+  const sb::Paise firstYear = revenueAt(before) - revenueAt("20230331") + stockBefore - stockBegan;
+  const sb::Paise thisYear = revenueAt(to) - revenueAt(before) + stockTo - stockBefore;
+  tb[u"Opening Stock"_s] = -stockBefore;
+  tb[u"Profit & Loss A/c"_s] = firstYear;
+  bs[u"Current Assets"_s] -= stockTo;
+  bs[u"Profit & Loss A/c"_s] = firstYear + thisYear;
+  pl[u"Opening Stock"_s] = -stockBefore;
+  pl[u"Closing Stock"_s] = stockTo;
+
+  auto trial = std::make_unique<ReportViewScreenState>();
+  trial->setServices(services());
+  trial->setWidth(1280);
+  trial->openWith(ReportType::trialBalance);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return trial->status() == ScreenState::Status::Loaded; }, 30000)) << trial->errorText().toStdString();
+  EXPECT_EQ(linesOf(*trial), tb);
+  EXPECT_EQ(trial->banner(), QString());
+  const statement_views::TbTable table = statement_views::trialBalanceTable(statement_views::visibleLines(trial->lines()));
+  EXPECT_EQ(table.debitTotal, table.creditTotal);
+  EXPECT_TRUE(statement_views::trialBalanceStatement(statement_views::visibleLines(trial->lines()), false).issues.isEmpty());
+
+  auto sheet = std::make_unique<ReportViewScreenState>();
+  sheet->setServices(services());
+  sheet->setWidth(1280);
+  sheet->openWith(ReportType::balanceSheet);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status() == ScreenState::Status::Loaded; }, 30000));
+  EXPECT_EQ(linesOf(*sheet), bs);
+  const statement_views::BsPanels panels = statement_views::balanceSheetPanels(statement_views::visibleLines(sheet->lines()));
+  EXPECT_EQ(panels.liabilitiesTotal, panels.assetsTotal);
+  EXPECT_EQ(panels.banner, QString());
+  EXPECT_EQ(sheet->banner(), QString());
+  EXPECT_EQ(sheet->leftTotal(), sheet->rightTotal());
+  EXPECT_EQ(sheet->periodText(), u"As at 31 Mar 2025"_s);
+
+  auto account = std::make_unique<ReportViewScreenState>();
+  account->setServices(services());
+  account->setWidth(1280);
+  account->openWith(ReportType::profitLoss);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return account->status() == ScreenState::Status::Loaded; }, 30000));
+  EXPECT_EQ(linesOf(*account), pl);
+  const statement_views::PlTwoSided sides = statement_views::profitLossTwoSided(statement_views::visibleLines(account->lines()));
+  ASSERT_FALSE(sides.expenses.empty());
+  ASSERT_NE(thisYear, 0);
+  const statement_views::PlRow& result = thisYear > 0 ? sides.expenses.back() : sides.income.back();
+  EXPECT_EQ(result.name, thisYear > 0 ? u"Nett Profit"_s : u"Nett Loss"_s);
+  EXPECT_EQ(result.amount, AmountFormatter::formatIndian(std::fabs(double(thisYear) / 100.0)));
+
+  // The debtors of the year: each ledger opens and closes as the books do.
+  GroupDetailScreenState group;
+  group.setServices(services());
+  group.open({{u"companyGuid"_s, company()}, {u"companyName"_s, text(books().company.name)},
+              {u"groupName"_s, u"Sundry Debtors"_s}, {u"fromDate"_s, text(from)}, {u"toDate"_s, text(to)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group.status() == ScreenState::Status::Loaded; }, 30000)) << group.errorText().toStdString();
+  std::map<QString, std::pair<sb::Paise, sb::Paise>> want, got;
+  for (size_t i = 0; i < books().ledgers.size(); ++i)
+    if (under(books().ledgers[i].parent, "Sundry Debtors")) want[text(books().ledgers[i].name)] = {opening[i], closing[i]};
+  ASSERT_GT(want.size(), 5u);
+  for (const GroupLedger& l : group.ledgers()) got[l.name] = {paise(l.opening), paise(l.closing)};
+  EXPECT_EQ(got, want);
+
+  // The bank: its detail, and both exports' totals.
+  const sb::Ledger* bank = nullptr;
+  for (const sb::Ledger& l : books().ledgers)
+    if (!bank && l.parent == "Bank Accounts") bank = &l;
+  ASSERT_TRUE(bank);
+  const size_t bankAt = size_t(bank - books().ledgers.data());
+  sb::Paise debit = 0, credit = 0;
+  for (const sb::Voucher& v : books().vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional && v.date >= from && v.date <= to)
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (l.ledgerName == bank->name) (l.amount < 0 ? debit : credit) += l.amount;
+  LedgerDetailScreenState ledger;
+  ledger.setServices(services());
+  ledger.open({{u"companyGuid"_s, company()}, {u"companyName"_s, text(books().company.name)}, {u"ledgerName"_s, text(bank->name)},
+               {u"fromDate"_s, text(from)}, {u"toDate"_s, text(to)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ledger.status() == ScreenState::Status::Loaded; }, 30000)) << ledger.errorText().toStdString();
+  EXPECT_EQ(paise(ledger.openingBalance()), opening[bankAt]);
+  EXPECT_EQ(paise(ledger_figures::closing(ledger.vouchers(), ledger.openingBalance())), closing[bankAt]);
+  EXPECT_EQ(paise(ledger.footer().debit), -debit);
+  EXPECT_EQ(paise(ledger.footer().credit), credit);
+  EXPECT_EQ(ledger.closingText(), ledger_figures::formatBalance(double(closing[bankAt]) / 100.0));
+
+  const QString xml = ledger_exports::buildXml(ledger.exportInput());
+  const auto element = [&](const char* name) {
+    const QRegularExpression re(u"<%1>([^<]*)</%1>"_s.arg(QLatin1String(name)));
+    return re.match(xml).captured(1);
+  };
+  EXPECT_EQ(element("OPENINGBALANCE"), QString::fromStdString(sb::rupees(opening[bankAt])));
+  EXPECT_EQ(element("CLOSINGBALANCE"), QString::fromStdString(sb::rupees(closing[bankAt])));
+  EXPECT_EQ(element("TOTALDEBIT"), QString::fromStdString(sb::rupees(-debit)));
+  EXPECT_EQ(element("TOTALCREDIT"), QString::fromStdString(sb::rupees(credit)));
+  const xlsx_read::Book book = xlsx_read::read(ledger_exports::buildWorkbook(ledger.exportInput()));
+  ASSERT_EQ(book.error, QString());
+  const xlsx_read::Sheet& s = book.sheets[0];
+  const QString last = QString::number(8 + ledger.vouchers().size());
+  EXPECT_EQ(s.textAt(u"A"_s + last), u"Total (%1 txns)"_s.arg(ledger.vouchers().size()));
+  EXPECT_EQ(paise(s.at(u"E"_s + last)->number), -debit);
+  EXPECT_EQ(paise(s.at(u"F"_s + last)->number), credit);
+  EXPECT_EQ(paise(s.at(u"G"_s + last)->number), closing[bankAt]);
+  EXPECT_EQ(paise(s.at(u"B5"_s)->number), closing[bankAt]);
+}
+
+}  // namespace analysis_books_test

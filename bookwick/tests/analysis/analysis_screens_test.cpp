@@ -1,0 +1,547 @@
+// The three pages' states over scripted calls (the loads, the period sheet, the company listener, late
+// replies, the error card and "Try again", the month summary, the range picker, the voucher door, the
+// exports and their notices) and their views drawn offscreen, looked at in both themes and text scales.
+#include "core/value_notifier.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
+#include "screens/analysis/analysis_screen_ids.h"
+#include "screens/analysis/analysis_look.h"
+#include "screens/analysis/analysis_screens.h"
+#include "services/api/api_client.h"
+#include "screens/analysis/group_detail_screen_state.h"
+#include "screens/analysis/ledger_detail_screen_state.h"
+#include "screens/analysis/report_view_screen_state.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "core/errors.h"
+#include "services/exporters/export_errors.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/recording_share_sheet.h"
+#include "tests/support/scripted_save_dialog.h"
+#include "tests/support/test_support.h"
+#include "utils/export_saver/export_saver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
+
+#include <gtest/gtest.h>
+
+namespace analysis_screens_test {
+
+using testing_support::run;
+using namespace Qt::StringLiterals;
+
+// A reply the test lets go when it chooses: calls wait on it until `release()`.
+class Gate : public QObject {
+  Q_OBJECT
+ public:
+  bool open = true;
+  void release() {
+    open = true;
+    Q_EMIT released();
+  }
+ Q_SIGNALS:
+  void released();
+};
+
+// The cloud as a script: each call is recorded, then answered by `answer`, after `gate` opens.
+struct Cloud {
+  QStringList calls;
+  std::vector<Json> params;
+  std::function<Json(const QString&, const Json&)> answer;
+  Gate gate;
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json p) -> QCoro::Task<Json> {
+      calls << name;
+      params.push_back(p);
+      if (!gate.open) co_await qCoro(&gate, &Gate::released);
+      co_return answer(name, p);
+    });
+  }
+  int count(const char* name) const { return int(calls.count(QString::fromLatin1(name))); }
+};
+
+Json periodsOf(std::initializer_list<std::pair<const char*, const char*>> ps) {
+  Json list = Json::array();
+  for (const auto& [s, e] : ps) list.push_back(Json{{"start_date", s}, {"end_date", e}});
+  return Json{{"periods", list}};
+}
+
+Json lineOf(const char* name, double amount, const char* type = "TrialBalance") {
+  return Json{{"company_guid", "co-1"}, {"start_date", "20240401"}, {"end_date", "20250331"}, {"type", type}, {"name", name},
+              {"amount", amount}, {"debit", 0}, {"credit", 0}, {"is_sub", 0}};
+}
+
+class AnalysisPages : public ::testing::Test {
+ protected:
+  AnalysisPages() {
+    company = Json{{"company_guid", "co-1"}, {"company_name", "Sahyadri Trading & Co."}};
+    cloud.answer = [this](const QString& name, const Json& p) -> Json {
+      if (name == u"getReportPeriods"_s) return periods;
+      if (name == u"getReportLines"_s) {
+        Json lines = Json::array();
+        for (const Json& l : reportLines) lines.push_back(l);
+        (void)p;
+        return Json{{"lines", lines}};
+      }
+      if (name == u"getLedgersForGroup"_s) return groupReply;
+      if (name == u"getLedgerOpeningBalance"_s) {
+        if (failOpening) throw ApiException(500, QStringLiteral("server_error"), QStringLiteral("down"));
+        return Json{{"opening", opening}};
+      }
+      if (name == u"getLedgerVouchers"_s) return Json{{"vouchers", vouchers}};
+      return Json::object();
+    };
+  }
+
+  AnalysisServices services() {
+    AnalysisServices s;
+    s.route = cloud.route();
+    s.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> { co_return std::optional<Json>(company); };
+    s.companyChanges = &changes;
+    s.screenView = [this](QString name) { views << name; };
+    s.copyText = [this](QString text) { copied = text; };
+    s.shareSheet = &shares;
+    s.tempFolder = temp.filePath(u"shares"_s);
+    s.saveBytes = [](QByteArray bytes, QString name) { return ExportSaver::saveBytes(std::move(bytes), std::move(name)); };
+    s.pickRange = [this](DialogHost*, QDateTime, QDateTime) -> QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> {
+      co_return picked;
+    };
+    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, std::function<bool()> canPresent) -> QCoro::Task<void> {
+      opened << r.voucherGuid;
+      presentChecks.push_back(std::move(canPresent));
+      co_return;
+    };
+    s.buildWorkbook = [this](const LedgerExportInput& in) {
+      if (failBuild) throw ExportStateError(u"Excel encode returned null"_s);
+      return ledger_exports::buildWorkbook(in);
+    };
+    s.openScreen = [this](QString id, QVariantMap p) { screens.push_back({id, p}); };
+    return s;
+  }
+
+  Cloud cloud;
+  Json company;
+  Json periods = periodsOf({{"20240401", "20240430"}, {"20230401", "20240331"}, {"20240401", "20250331"}});
+  std::vector<Json> reportLines{lineOf("Capital Account", 1000), lineOf("Cash-in-Hand", -1000)};
+  Json groupReply = Json{{"ledgers", Json::array()}};
+  double opening = 1000;
+  bool failOpening = false;
+  bool failBuild = false;
+  Json vouchers = Json::array();
+  TextNotifier changes;
+  QStringList views;
+  QString copied;
+  RecordingShareSheet shares;
+  QTemporaryDir temp;
+  std::optional<std::pair<QDateTime, QDateTime>> picked;
+  QStringList opened;
+  std::vector<std::function<bool()>> presentChecks;
+  std::vector<std::pair<QString, QVariantMap>> screens;
+};
+
+bool settled(ScreenState& s) {
+  return QTest::qWaitFor([&] { return !s.loading() && s.status() != ScreenState::Status::Loading; }, 10000);
+}
+
+TEST_F(AnalysisPages, ReportPeriodCasesLoadSheetAndCompanyChanges) {
+  ReportViewScreenState state;
+  state.setServices(services());
+  state.openWith(ReportType::balanceSheet);
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(views, QStringList{u"Balance Sheet"_s});
+  EXPECT_EQ(state.selectedIndex(), 1);
+  EXPECT_EQ(state.periodText(), u"As at 31 Mar 2024"_s);
+  EXPECT_EQ(cloud.params.back()["startDate"], "20230401");
+  EXPECT_EQ(cloud.params.back()["type"], "BalanceSheet");
+  QStringList sheet;
+  for (const AnalysisSheetEntry& e : state.sheetModel().rows()) sheet << (e.selected ? u"*"_s : QString()) + e.text;
+  EXPECT_EQ(sheet, (QStringList{u"FULL YEAR"_s, u"*Current FY (FY 2023-24)"_s, u"Last FY (FY 2024-25)"_s, u"FY 2024-25"_s, u"Apr 2024"_s}));
+
+  state.setShowTurnover(true);
+  const int reads = cloud.count("getReportLines");
+  state.choosePeriod(1);  // the pill already shown reads again
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(cloud.count("getReportLines"), reads + 1);
+  state.choosePeriod(2);
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.periodText(), u"As at 31 Mar 2025"_s);
+
+  // The same company does nothing; another reloads to its first full year.
+  const int loads = cloud.count("getReportPeriods");
+  changes.set(u"co-1"_s);
+  QTest::qWait(20);
+  EXPECT_EQ(cloud.count("getReportPeriods"), loads);
+  company = Json{{"company_guid", "co-2"}, {"company_name", "Konkan Mills"}};
+  changes.set(u"co-2"_s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cloud.count("getReportPeriods") == loads + 1; }, 5000));
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.selectedIndex(), 1);
+  EXPECT_EQ(state.companyName(), u"Konkan Mills"_s);
+  EXPECT_TRUE(state.showTurnover());
+
+  ReportViewScreenState trial;
+  trial.setServices(services());
+  trial.openWith(ReportType::trialBalance);
+  ASSERT_TRUE(settled(trial));
+  EXPECT_EQ(trial.periodText(), u"As on 31 Mar 2024"_s);
+  EXPECT_EQ(views.last(), u"Trial Balance"_s);
+}
+
+TEST_F(AnalysisPages, ReportPeriodCasesEmptyPeriodsReadNoLines) {
+  periods = periodsOf({});
+  ReportViewScreenState state;
+  state.setServices(services());
+  state.openWith(ReportType::trialBalance);
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.status(), ScreenState::Status::Empty);
+  EXPECT_EQ(state.emptyTitle(), u"No saved Trial Balance yet."_s);
+  EXPECT_EQ(cloud.count("getReportLines"), 0);
+}
+
+TEST_F(AnalysisPages, StatementViewCasesToggleMakesNoCallAndAFailedReadRetries) {
+  ReportViewScreenState state;
+  state.setServices(services());
+  state.openWith(ReportType::trialBalance);
+  ASSERT_TRUE(settled(state));
+  const int calls = int(cloud.calls.size());
+  state.setShowTurnover(true);
+  EXPECT_EQ(int(cloud.calls.size()), calls);
+  EXPECT_EQ(state.footnote().toString(), u"Turnover is the gross movement in the period; the closing balance is the net of the two."_s);
+  EXPECT_TRUE(state.tableModel().rows().empty());  // only the form in use is worked out
+  state.setWidth(600);
+  EXPECT_EQ(int(cloud.calls.size()), calls);
+  ASSERT_EQ(state.tableModel().rows().size(), 2u);
+  EXPECT_EQ(state.tableModel().rows()[1].debit, u"1,000.00"_s);
+  state.setWidth(599);
+  EXPECT_TRUE(state.tableModel().rows().empty());
+
+  // A failed read shows its sentence, no spinner for ever; "Try again" loads.
+  periods = Json{{"periods", Json::array({Json{{"start_date", 20240401}, {"end_date", "20250331"}}})}};
+  state.refresh();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
+  EXPECT_TRUE(state.errorText().startsWith(u"Couldn’t load the Trial Balance."_s)) << state.errorText().toStdString();
+  periods = periodsOf({{"20240401", "20250331"}});
+  state.retry();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.status(), ScreenState::Status::Loaded);
+}
+
+TEST_F(AnalysisPages, StatementViewCasesALateReplyOfAnOlderPeriodIsDropped) {
+  ReportViewScreenState state;
+  state.setServices(services());
+  state.openWith(ReportType::trialBalance);
+  ASSERT_TRUE(settled(state));
+  cloud.gate.open = false;
+  reportLines = {lineOf("Old period", 5)};
+  state.choosePeriod(0);
+  QTest::qWait(20);
+  reportLines = {lineOf("New period", 7)};
+  cloud.gate.open = true;
+  state.choosePeriod(2);  // answered at once
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.lines().isEmpty() && state.lines()[0].name == u"New period"_s; }, 5000));
+  reportLines = {lineOf("Old period", 5)};
+  cloud.gate.release();  // the first request's reply arrives last
+  QTest::qWait(50);
+  ASSERT_EQ(state.lines().size(), 1);
+  EXPECT_EQ(state.lines()[0].name, u"New period"_s);
+  EXPECT_EQ(state.selectedIndex(), 2);
+}
+
+TEST_F(AnalysisPages, GroupDetailCasesRowsTotalsTapAndFailure) {
+  groupReply = Json{{"ledgers", Json::array({Json{{"ledger_name", "Asha Stores"}, {"opening_balance", 1000}, {"debit_total", 200},
+                                                  {"credit_total", 50}, {"closing_balance", 850}},
+                                             Json{{"ledger_name", "Bharat Traders"}, {"opening_balance", -1500}}})}};
+  GroupDetailScreenState state;
+  state.setServices(services());
+  state.open({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"groupName"_s, u"Sundry Debtors"_s},
+              {u"fromDate"_s, u"20240401"_s}, {u"toDate"_s, u"20250331"_s}});
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.subtitle(), u"01-Apr-2024 to 31-Mar-2025"_s);
+  EXPECT_EQ(state.totalLabel(), u"Total (2 ledgers)"_s);
+  EXPECT_EQ(state.totalOpening(), u"500.00 Dr"_s);
+  EXPECT_EQ(state.rowModel().rows()[1].debit, u"0.00"_s);
+  state.openLedger(1);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].first, ScreenIds::ledgerDetail);
+  EXPECT_EQ(screens[0].second.value(u"ledgerName"_s).toString(), u"Bharat Traders"_s);
+  EXPECT_EQ(screens[0].second.value(u"fromDate"_s).toString(), u"20240401"_s);
+
+  groupReply = Json{{"ledgers", Json::array({Json{{"ledger_name", 7}}})}};
+  state.retry();
+  ASSERT_TRUE(settled(state));
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
+  EXPECT_TRUE(state.errorText().startsWith(u"Couldn’t load these ledgers."_s)) << state.errorText().toStdString();
+}
+
+Json v(const char* date, double debit, double credit, const char* guid) {
+  return Json{{"date", date}, {"debit", debit}, {"credit", credit}, {"voucher_guid", guid}, {"particulars", "Cash"}};
+}
+
+class LedgerPage : public AnalysisPages {
+ protected:
+  void openLedger(LedgerDetailScreenState& state) {
+    state.setServices(services());
+    state.open({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"ABC & Co."_s}, {u"ledgerName"_s, u"Cash"_s},
+                {u"fromDate"_s, u"20240401"_s}, {u"toDate"_s, u"20250331"_s}});
+    ASSERT_TRUE(settled(state));
+  }
+};
+
+TEST_F(LedgerPage, LedgerDetailCasesMonthsRangeVoucherAndBack) {
+  vouchers = Json::array({v("20240405", 300, 0, "g-1"), v("20240310", 0, 40, "g-2"), v("20240420", 0, 50, "g-3")});
+  LedgerDetailScreenState state;
+  openLedger(state);
+  EXPECT_EQ(state.openingText(), u"₹1,000.00 Cr"_s);
+  EXPECT_EQ(state.closingText(), u"₹790.00 Cr"_s);
+  EXPECT_EQ(state.closingColor(), AnalysisLook::instance().ledgerRed());
+  ASSERT_EQ(state.monthModel().rows().size(), 2u);
+  EXPECT_EQ(state.monthModel().rows()[0].month, u"Apr 2024"_s);
+  EXPECT_EQ(state.monthModel().rows()[0].count, u"2"_s);
+
+  state.openMonth(u"202404"_s);
+  EXPECT_EQ(state.voucherModel().rows().size(), 2u);
+  EXPECT_EQ(state.footerCount(), u"2 txns"_s);
+  EXPECT_EQ(state.exportCount(), u"3 txns"_s);
+  EXPECT_TRUE(state.back());  // back closes the open month first
+  EXPECT_FALSE(state.monthOpen());
+  EXPECT_FALSE(state.back());
+
+  state.openMonth(u"202404"_s);
+  state.refresh();  // a refresh returns to the summary
+  ASSERT_TRUE(settled(state));
+  EXPECT_FALSE(state.monthOpen());
+
+  // The same range again: no reload. A voucher opened before another range is not shown after it.
+  const int loads = cloud.count("getLedgerVouchers");
+  picked = std::pair{QDate(2024, 4, 1).startOfDay(), QDate(2025, 3, 31).startOfDay()};
+  run(state.pickDateRange());
+  EXPECT_EQ(cloud.count("getLedgerVouchers"), loads);
+  state.openVoucher(0);
+  ASSERT_EQ(presentChecks.size(), 1u);
+  EXPECT_TRUE(presentChecks[0]());
+  picked = std::pair{QDate(2024, 5, 1).startOfDay(), QDate(2024, 5, 31).startOfDay()};
+  run(state.pickDateRange());
+  EXPECT_EQ(cloud.count("getLedgerVouchers"), loads + 1);
+  EXPECT_EQ(state.periodText(), u"01-May-2024  →  31-May-2024"_s);
+  EXPECT_FALSE(presentChecks[0]());
+  EXPECT_EQ(opened, QStringList{u"g-1"_s});
+}
+
+TEST_F(LedgerPage, LedgerDetailCasesAFailedReadShowsItsCard) {
+  failOpening = true;
+  LedgerDetailScreenState state;
+  openLedger(state);
+  EXPECT_EQ(state.status(), ScreenState::Status::Failed);
+  EXPECT_FALSE(state.canExport());
+  EXPECT_TRUE(state.errorText().startsWith(u"Couldn’t load this ledger."_s)) << state.errorText().toStdString();
+  failOpening = false;
+  state.retry();
+  ASSERT_TRUE(settled(state));
+  EXPECT_TRUE(state.canExport());
+  EXPECT_EQ(state.footerBalance(), u"₹1,000.00 Cr"_s);
+}
+
+TEST_F(LedgerPage, LedgerExportCasesSaveShareCopyAndTheirNotices) {
+  vouchers = Json::array({v("20240405", 300, 0, "g-1"), v("20240406", 0, 50, "g-2")});
+  LedgerDetailScreenState state;
+  openLedger(state);
+  ScriptedSaveDialog dialog;
+
+  run(state.saveFlow(false));  // cancelled: nothing said
+  EXPECT_EQ(state.lastNotice(), QString());
+  ASSERT_EQ(dialog.requests.size(), 1);
+  EXPECT_EQ(dialog.requests[0].proposedName, u"Cash_20240401_20250331.xml"_s);
+
+  // A file of the same size is written again all the same.
+  const QString path = temp.filePath(u"cash.xml"_s);
+  const QByteArray xml = ledger_exports::buildXml(state.exportInput()).toUtf8();
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(xml.size(), 'x'));
+  }
+  dialog.answer = [&](const SaveFileRequest&) { return std::optional<QString>(path); };
+  run(state.saveFlow(false));
+  EXPECT_EQ(state.lastNotice(), u"Saved to "_s + path);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), xml);
+
+  failBuild = true;
+  run(state.saveFlow(true));
+  EXPECT_EQ(state.lastNotice(), u"Couldn’t save this. Please try again."_s);
+  failBuild = false;
+
+  run(state.copyXmlFlow());
+  EXPECT_EQ(state.lastNotice(), u"XML copied to clipboard"_s);
+  EXPECT_EQ(copied, QString::fromUtf8(xml));
+
+  run(state.shareFlow(true));
+  run(state.shareFlow(true));
+  ASSERT_EQ(shares.files.size(), 2u);
+  EXPECT_EQ(shares.files[0].subject, u"Cash — Ledger (01-Apr-2024 to 31-Mar-2025)"_s);
+  EXPECT_EQ(shares.files[0].mimeType, u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"_s);
+  // Each share in a folder of its own.
+  EXPECT_EQ(QDir(temp.filePath(u"shares"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// ---- the pages drawn ----
+
+class AnalysisViews : public AnalysisPages {
+ protected:
+  AnalysisViews() {
+    registerAnalysisScreensWith(services());
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  }
+  ~AnalysisViews() override { AppBrightness::instance().set(AppBrightness::Brightness::Light); }
+  QObject* load(QmlHarness& h, const QString& id, const QVariantMap& props, QSize size) {
+    QObject* root = h.load(*ScreenRegistry::viewFor(id), props, size, ScreenRegistry::setupFor(id));
+    EXPECT_TRUE(root) << h.warnings().join(u'\n').toStdString();
+    return root;
+  }
+  // The visible items named `name`, through the visual tree (delegates and sheets are no QObject children),
+  // top to bottom and left to right.
+  static QList<QQuickItem*> shown(QmlHarness& h, const QString& name) {
+    QList<QQuickItem*> out;
+    QList<QQuickItem*> stack{h.window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeLast();
+      if (!item || !item->isVisible()) continue;
+      if (item->objectName() == name) out << item;
+      stack << item->childItems();
+    }
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+      const QPointF pa = a->mapToScene({0, 0}), pb = b->mapToScene({0, 0});
+      return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return out;
+  }
+  static QStringList texts(QmlHarness& h, const QString& name, const char* property = "text") {
+    QStringList out;
+    for (QQuickItem* i : shown(h, name)) out << i->property(property).toString();
+    return out;
+  }
+  // Saves the page in the four looks at one size.
+  void shots(QmlHarness& h, const QString& name) {
+    for (bool dark : {false, true})
+      for (double scale : {1.0, 1.3}) {
+        LookScope look(dark, scale);
+        h.settleLayout();
+        h.savePng(u"analysis_%1_%2_%3"_s.arg(name, dark ? u"dark"_s : u"light"_s).arg(scale == 1.0 ? u"10"_s : u"13"_s));
+      }
+  }
+};
+
+TEST_F(AnalysisViews, StatementViewCasesEachStatementWideAndNarrow) {
+  reportLines = {lineOf("Capital Account", 1000), lineOf("Profit & Loss A/c", 200), lineOf("Current Assets", -1200.02)};
+  for (const char* type : {"ReportType.trialBalance", "ReportType.balanceSheet", "ReportType.profitLoss"})
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+      SCOPED_TRACE(std::string(type) + (size.width() > 600 ? " wide" : " narrow"));
+      QmlHarness h;
+      QObject* root = load(h, ScreenIds::reportView, {{u"reportType"_s, QString::fromLatin1(type)}}, size);
+      ASSERT_TRUE(root);
+      ASSERT_TRUE(h.settleUntil([&] { return !shown(h, u"reportHeaderBand"_s).isEmpty(); }));
+      h.settleLayout();
+      const bool wide = size.width() >= 600;
+      const QString kind = QString::fromLatin1(type).section(u'.', 1);
+      if (kind == u"trialBalance"_s && wide) {
+        EXPECT_EQ(texts(h, u"tbRowName"_s), (QStringList{u"Capital Account"_s, u"Profit & Loss A/c"_s, u"Current Assets"_s}));
+        EXPECT_EQ(texts(h, u"tbBannerText"_s), QStringList{u"⚠ Trial Balance not matching! Difference: 0.02"_s});
+      } else if (kind == u"balanceSheet"_s && wide) {
+        EXPECT_EQ(texts(h, u"bsBannerText"_s), QStringList{u"⚠ Difference: ₹0.02"_s});
+        EXPECT_EQ(texts(h, u"bsAssetRowName"_s), QStringList{u"Current Assets"_s});
+      } else if (kind == u"profitLoss"_s && !wide) {
+        EXPECT_EQ(texts(h, u"plResultLabel"_s), QStringList{u"Net Loss"_s});  // 1,200 against 1,200.02
+      } else if (!wide && kind != u"profitLoss"_s) {
+        EXPECT_EQ(texts(h, u"statement-tie-text"_s).size(), 1);
+      }
+      if (kind != u"profitLoss"_s && !wide) {
+        // The period sheet over the narrow page.
+        QMetaObject::invokeMethod(root->findChild<QObject*>(u"periodSheet"_s), "open");
+        h.settleLayout();
+      }
+      shots(h, kind + (wide ? u"_wide"_s : u"_narrow"_s));
+    }
+}
+
+TEST_F(AnalysisViews, ReportPeriodCasesTheSheetPillChoosesAndTheErrorCardRetries) {
+  QmlHarness h;
+  QObject* root = load(h, ScreenIds::reportView, {{u"reportType"_s, u"ReportType.balanceSheet"_s}}, QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<ReportViewScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state && settled(*state));
+  QMetaObject::invokeMethod(root->findChild<QObject*>(u"periodSheet"_s), "open");
+  h.settleLayout();
+  EXPECT_EQ(texts(h, u"periodPill"_s, "label"), (QStringList{u"Current FY (FY 2023-24)"_s, u"Last FY (FY 2024-25)"_s, u"Apr 2024"_s}));
+
+  periods = Json{{"periods", 5}};
+  state->refresh();
+  ASSERT_TRUE(settled(*state));
+  h.settleLayout();
+  QObject* failed = h.find(u"reportPageFailed"_s);
+  ASSERT_TRUE(failed && failed->property("visible").toBool());
+  shots(h, u"error_card"_s);
+  periods = periodsOf({{"20240401", "20250331"}});
+  state->retry();
+  ASSERT_TRUE(settled(*state));
+  EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
+}
+
+TEST_F(AnalysisViews, GroupDetailCasesAndLedgerDetailCasesDrawn) {
+  groupReply = Json{{"ledgers", Json::array({Json{{"ledger_name", "Asha Stores"}, {"opening_balance", 1000}, {"debit_total", 200},
+                                                  {"credit_total", 50}, {"closing_balance", 850}},
+                                             Json{{"ledger_name", "Bharat Traders"}, {"opening_balance", -1500}, {"closing_balance", -20}}})}};
+  vouchers = Json::array({v("20240405", 300, 0, "g-1"), v("20240410", 0, 50, "g-2"), v("20240512", 20, 0, "g-3")});
+  for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    const QString at = size.width() > 600 ? u"desktop"_s : u"phone"_s;
+    {
+      QmlHarness h;
+      QObject* root = load(h, ScreenIds::groupDetail, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Trading & Co."_s},
+                                                       {u"groupName"_s, u"Sundry Debtors"_s}, {u"fromDate"_s, u"20240401"_s},
+                                                       {u"toDate"_s, u"20250331"_s}}, size);
+      ASSERT_TRUE(root);
+      ASSERT_TRUE(h.settleUntil([&] { return texts(h, u"groupLedgerName"_s).size() == 2; }));
+      EXPECT_EQ(texts(h, u"groupTotalName"_s), QStringList{u"Total (2 ledgers)"_s});
+      EXPECT_EQ(texts(h, u"groupTotalOpening"_s), QStringList{u"500.00 Dr"_s});
+      shots(h, u"group_"_s + at);
+    }
+    {
+      QmlHarness h;
+      QObject* root = load(h, ScreenIds::ledgerDetail, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Trading & Co."_s},
+                                                        {u"ledgerName"_s, u"Cash"_s}, {u"fromDate"_s, u"20240401"_s},
+                                                        {u"toDate"_s, u"20250331"_s}}, size);
+      ASSERT_TRUE(root);
+      ASSERT_TRUE(h.settleUntil([&] { return texts(h, u"ledgerMonthName"_s).size() == 2; }));
+      EXPECT_EQ(texts(h, u"ledgerClosing"_s), QStringList{u"₹730.00 Cr"_s});
+      shots(h, u"ledger_months_"_s + at);
+      auto* state = qobject_cast<LedgerDetailScreenState*>(root->property("screenState").value<QObject*>());
+      state->openMonth(u"202404"_s);
+      ASSERT_TRUE(h.settleUntil([&] { return texts(h, u"ledgerVoucherParticulars"_s).size() == 2; }));
+      EXPECT_EQ(texts(h, u"ledgerFooterCount"_s), QStringList{u"2 txns"_s});
+      // The system back closes the month, then the page.
+      QVariant taken;
+      QMetaObject::invokeMethod(root, "takeBack", Q_RETURN_ARG(QVariant, taken));
+      EXPECT_TRUE(taken.toBool());
+      state->openMonth(u"202404"_s);
+      h.settleLayout();
+      shots(h, u"ledger_month_"_s + at);
+      QMetaObject::invokeMethod(root->findChild<QObject*>(u"ledgerExportSheet"_s), "open");
+      h.settleLayout();
+      EXPECT_EQ(texts(h, u"ledgerExportCount"_s), QStringList{u"3 txns"_s});
+      shots(h, u"ledger_export_"_s + at);
+    }
+  }
+}
+
+}  // namespace analysis_screens_test
+
+#include "analysis_screens_test.moc"

@@ -1,0 +1,385 @@
+// The older analysis reports' decisions as tables: period labels and the period sheet, the six statement
+// views, the group detail's texts and totals, the ledger's running balance, months and footer, and the two
+// export documents read back.
+#include "screens/analysis/group_detail_screen_state.h"
+#include "screens/analysis/ledger_exports.h"
+#include "screens/analysis/ledger_figures.h"
+#include "screens/analysis/report_period.h"
+#include "screens/analysis/statement_views.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/xlsx_read.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace analysis_tables_test {
+
+namespace sv = statement_views;
+using analysis_period::SheetEntry;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+TEST(ReportPeriodCases, Labels) {
+  const struct {
+    const char* start;
+    const char* end;
+    const char* label;
+    bool full;
+  } cases[] = {
+      {"20240401", "20250331", "FY 2024-25", true},
+      {"2024-04-01", "2025-03-31", "FY 2024-25", true},
+      {"2024-04-01T00:00:00", "2025-03-31T00:00:00Z", "FY 2024-25", true},
+      {"20240201", "20240229", "Feb 2024", false},
+      {"20240201", "20240228", "01-Feb-2024 – 28-Feb-2024", false},
+      {"20990401", "21000331", "FY 2099-00", true},
+      {"20240401", "20240515", "01-Apr-2024 – 15-May-2024", false},
+      {"last year", "now", "last year – now", false},
+      {"2024-13-45", "20250331", "2024-13-45 – 20250331", false},
+      // Eight digits roll over as calendar arithmetic does: month 13 is January of the next year.
+      {"20231301", "20240131", "Jan 2024", false},
+  };
+  for (const auto& c : cases) {
+    const AnalysisPeriod p{s(c.start), s(c.end)};
+    EXPECT_EQ(p.label(), s(c.label)) << c.start << " " << c.end;
+    EXPECT_EQ(p.isFullFy(), c.full) << c.start << " " << c.end;
+  }
+  EXPECT_EQ((AnalysisPeriod{s("20250315"), s("20250331")}).fyLabel(), s("FY 2024-25"));
+  EXPECT_EQ((AnalysisPeriod{s("20250401"), s("20250430")}).fyLabel(), s("FY 2025-26"));
+  EXPECT_EQ((AnalysisPeriod{s("20250110"), s("20250131")}).fyLabel(), s("FY 2024-25"));
+  EXPECT_EQ((AnalysisPeriod{s("soon"), s("20250131")}).fyLabel(), QString());
+  EXPECT_EQ(analysis_period::dayText(AnalysisPeriod::parse(s("20250331"))), s("31 Mar 2025"));
+  EXPECT_EQ(analysis_period::dayText(AnalysisPeriod::parse(s("later"))), QString());
+}
+
+TEST(ReportPeriodCases, SheetOfFullYearsThenOtherPeriodsByYear) {
+  const std::vector<AnalysisPeriod> periods{{s("20240401"), s("20240430")},
+                                            {s("20230401"), s("20240331")},
+                                            {s("20240401"), s("20250331")}};
+  EXPECT_EQ(analysis_period::initialSelection(periods), 1);
+  const std::vector<SheetEntry> want{{true, s("FULL YEAR"), -1},
+                                     {false, s("Current FY (FY 2023-24)"), 1},
+                                     {false, s("Last FY (FY 2024-25)"), 2},
+                                     {true, s("FY 2024-25"), -1},
+                                     {false, s("Apr 2024"), 0}};
+  EXPECT_EQ(analysis_period::sheetEntries(periods), want);
+
+  const std::vector<AnalysisPeriod> partial{{s("20240501"), s("20240531")}, {s("20250101"), s("20250131")},
+                                            {s("20240401"), s("20240430")}};
+  EXPECT_EQ(analysis_period::initialSelection(partial), 0);
+  const std::vector<SheetEntry> grouped{{true, s("FY 2024-25"), -1},
+                                        {false, s("May 2024"), 0},
+                                        {false, s("Jan 2025"), 1},
+                                        {false, s("Apr 2024"), 2}};
+  EXPECT_EQ(analysis_period::sheetEntries(partial), grouped);
+  EXPECT_EQ(analysis_period::initialSelection({}), std::nullopt);
+  EXPECT_TRUE(analysis_period::sheetEntries({}).empty());
+}
+
+Report line(const char* name, double amount, double debit = 0, double credit = 0, bool sub = false) {
+  Report r;
+  r.name = s(name);
+  r.amount = amount;
+  r.debit = debit;
+  r.credit = credit;
+  r.isSub = sub;
+  return r;
+}
+
+TEST(StatementViewCases, DebitAndCreditOfALineInBothModes) {
+  const struct {
+    Report line;
+    sv::DrCr drCr;
+    std::optional<double> closingLeft, closingRight, turnoverLeft, turnoverRight;
+    const char* tableDebit;
+    const char* tableCredit;
+  } cases[] = {
+      {line("Cash", -500), {500, 0}, 500, std::nullopt, 500, std::nullopt, "500.00", "–"},
+      {line("Bank", 0, 1000, 400), {1000, 400}, 600, std::nullopt, 1000, 400, "1,000.00", "400.00"},
+      {line("Suspense", 0, 250, 250), {250, 250}, std::nullopt, std::nullopt, 250, 250, "250.00", "250.00"},
+      {line("Nil", 0), {0, 0}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "–", "–"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.name.toStdString());
+    EXPECT_EQ(sv::drCr(c.line), c.drCr);
+    const sv::TbTable t = sv::trialBalanceTable({c.line});
+    EXPECT_EQ(t.rows[0].debit.text, s(c.tableDebit));
+    EXPECT_EQ(t.rows[0].credit.text, s(c.tableCredit));
+    const auto closing = sv::trialBalanceStatement({c.line}, false).section.rows()[0];
+    EXPECT_EQ(closing.leftFigure(), c.closingLeft);
+    EXPECT_EQ(closing.rightFigure(), c.closingRight);
+    const auto turnover = sv::trialBalanceStatement({c.line}, true).section.rows()[0];
+    EXPECT_EQ(turnover.leftFigure(), c.turnoverLeft);
+    EXPECT_EQ(turnover.rightFigure(), c.turnoverRight);
+  }
+  EXPECT_EQ(sv::amountCell(500, true).tone, sv::Tone::Debit);
+  EXPECT_EQ(sv::amountCell(500, false).tone, sv::Tone::Credit);
+  EXPECT_EQ(sv::amountCell(0.004, true).tone, sv::Tone::Muted);
+  EXPECT_EQ(sv::amountCell(-3, true).tone, sv::Tone::Plain);
+}
+
+TEST(StatementViewCases, TrialBalanceAgreementAndItsBanner) {
+  const sv::TbTable agree = sv::trialBalanceTable({line("A", -100.25), line("B", 100.25)});
+  EXPECT_EQ(agree.banner, QString());
+  const sv::SheetView ties = sv::trialBalanceStatement({line("A", -100.25), line("B", 100.25)}, false);
+  EXPECT_EQ(ties.tieText(), s("The trial balance agrees at ₹100.25."));
+  EXPECT_EQ(ties.footnote, s("Switch to turnover for the gross debit and credit behind each balance."));
+
+  const sv::TbTable out = sv::trialBalanceTable({line("A", -100.02), line("B", 100)});
+  EXPECT_EQ(out.banner, s("Trial Balance not matching! Difference: 0.02"));
+  EXPECT_EQ(sv::trialBalanceStatement({line("A", -100.02), line("B", 100)}, true).tieText(), s("The trial balance is out by ₹0.02."));
+  EXPECT_EQ(sv::trialBalanceStatement({}, true).footnote,
+            s("Turnover is the gross movement in the period; the closing balance is the net of the two."));
+
+  const sv::TbTable none = sv::trialBalanceTable({});
+  EXPECT_TRUE(none.rows.empty());
+  EXPECT_EQ(none.debitTotal, s("0.00"));
+  EXPECT_EQ(none.creditTotal, s("0.00"));
+  EXPECT_EQ(sv::trialBalanceStatement({}, false).tieText(), s("The trial balance agrees at ₹0.00."));
+}
+
+TEST(StatementViewCases, BalanceSheetSidesHighlightsAndDifference) {
+  const sv::BsPanels p = sv::balanceSheetPanels({line("profit & loss a/c", 50), line("Capital Account", 0),
+                                                 line("Current Assets", -50.02)});
+  ASSERT_EQ(p.liabilities.size(), 2u);
+  EXPECT_EQ(p.liabilities[0].highlight, sv::BsHighlight::ProfitLoss);  // green even as the first row
+  EXPECT_EQ(p.liabilities[1], (sv::BsRow{s("Capital Account"), s("₹0.00"), sv::BsHighlight::None}));
+  EXPECT_EQ(p.assets[0], (sv::BsRow{s("Current Assets"), s("₹50.02"), sv::BsHighlight::First}));
+  EXPECT_EQ(p.banner, s("Difference: ₹0.02"));
+  EXPECT_EQ(sv::balanceSheetStatement({line("P", 50), line("A", -50.02)}).tieText(), s("The balance sheet is out by ₹0.02."));
+
+  const sv::BsPanels positive = sv::balanceSheetPanels({line("Capital Account", 1200), line("Loans", 300)});
+  EXPECT_TRUE(positive.assets.empty());
+  EXPECT_EQ(positive.assetsTotal, s("₹0.00"));
+  EXPECT_EQ(positive.banner, s("Difference: ₹1,500.00"));
+  const auto zero = sv::balanceSheetStatement({line("Capital Account", 0)}).section.rows()[0];
+  EXPECT_TRUE(zero.isBlank());
+  EXPECT_EQ(sv::balanceSheetStatement({}).tieText(), s("Both sides balance at ₹0.00."));
+  EXPECT_EQ(sv::balanceSheetPanels({}).banner, QString());
+}
+
+TEST(StatementViewCases, ProfitAndLossBalancingLineAndResultCard) {
+  const struct {
+    std::vector<Report> lines;
+    const char* expenses;  // the side's rows, joined
+    const char* income;
+    const char* total;
+    const char* label;
+    const char* amount;
+  } cases[] = {
+      {{line("Sales", 1000), line("Purchase", -600)}, "Purchase 600.00|Nett Profit 400.00", "Sales 1,000.00", "1,000.00",
+       "Net Profit", "₹400.00"},
+      {{line("Sales", 600), line("Purchase", -1000)}, "Purchase 1,000.00", "Sales 600.00|Nett Loss 400.00", "1,000.00",
+       "Net Loss", "₹400.00"},
+      {{line("Sales", 600), line("Purchase", -600)}, "Purchase 600.00", "Sales 600.00", "600.00", "Net Profit", "₹0.00"},
+      {{line("Rent", -250)}, "Rent 250.00", "Nett Loss 250.00", "250.00", "Net Loss", "₹250.00"},
+      {{line("Nil", 0)}, "", "Nil 0.00", "0.00", "Net Profit", "₹0.00"},
+  };
+  const auto joined = [](const std::vector<sv::PlRow>& rows) {
+    QStringList out;
+    for (const auto& r : rows) out << r.name + u' ' + r.amount;
+    return out.join(u'|');
+  };
+  for (const auto& c : cases) {
+    const sv::PlTwoSided two = sv::profitLossTwoSided(c.lines);
+    EXPECT_EQ(joined(two.expenses), s(c.expenses));
+    EXPECT_EQ(joined(two.income), s(c.income));
+    EXPECT_EQ(two.expensesTotal, s(c.total));
+    EXPECT_EQ(two.incomeTotal, s(c.total));
+    const sv::PlPanels panels = sv::profitLossPanels(c.lines);
+    EXPECT_EQ(panels.resultLabel, s(c.label));
+    EXPECT_EQ(panels.resultAmount, s(c.amount));
+  }
+  // A zero line is income on the wide form and in no panel of the narrow one.
+  EXPECT_TRUE(sv::profitLossPanels({line("Nil", 0)}).income.empty());
+}
+
+TEST(StatementViewCases, SubLinesAndWidth) {
+  const std::vector<Report> shown = sv::visibleLines({line("Capital", 100), line("Inside", 40, 0, 0, true), line("Cash", -100)});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(sv::trialBalanceTable(shown).banner, QString());
+  EXPECT_FALSE(sv::isWide(599));
+  EXPECT_TRUE(sv::isWide(600));
+}
+
+QList<Json> ledgers(std::initializer_list<Json> rows) { return QList<Json>(rows); }
+
+TEST(GroupDetailCases, TextsAndTotals) {
+  using namespace group_figures;
+  const struct {
+    double value;
+    const char* balance;
+  } balances[] = {{-1500, "1,500.00 Dr"}, {2000, "2,000.00 Cr"}, {0.004, "0.00"}, {0.007, "0.01 Cr"}, {-0.004, "0.00"}};
+  for (const auto& b : balances) EXPECT_EQ(formatBalance(b.value), s(b.balance)) << b.value;
+  EXPECT_EQ(formatAmount(-20), s("-20.00"));
+  EXPECT_EQ(formatAmount(1234567.5), s("12,34,567.50"));
+
+  const GroupLedgerRow none = totalOf({});
+  EXPECT_EQ(none.name, s("Total (0 ledgers)"));
+  EXPECT_EQ(none.opening, s("0.00"));
+  EXPECT_EQ(none.closing, s("0.00"));
+  const std::vector<GroupLedger> one = ledgersOf(ledgers({Json{{"ledger_name", "Cash"}, {"credit_total", 5}}}));
+  EXPECT_EQ(totalOf(one).name, s("Total (1 ledgers)"));
+  EXPECT_EQ(rowOf(one[0], 0).debit, s("0.00"));  // a missing debit
+
+  const std::vector<GroupLedger> two = ledgersOf(ledgers({Json{{"ledger_name", "A"}, {"opening_balance", 1000}, {"debit_total", -20}},
+                                                          Json{{"ledger_name", "B"}, {"opening_balance", -1500}}}));
+  EXPECT_EQ(totalOf(two).opening, s("500.00 Dr"));
+  EXPECT_EQ(rowOf(two[0], 0).debit, s("-20.00"));
+  EXPECT_THROW(ledgersOf(ledgers({Json{{"ledger_name", "A"}, {"opening_balance", "1,000"}}})), std::exception);
+  EXPECT_THROW(ledgersOf(ledgers({Json{{"opening_balance", 5}}})), std::exception);
+}
+
+Json voucher(const char* date, double debit, double credit) {
+  return Json{{"date", date}, {"debit", debit}, {"credit", credit}, {"voucher_guid", std::string("g-") + date}};
+}
+
+TEST(LedgerDetailCases, RunningBalanceMonthsAndFooter) {
+  using namespace ledger_figures;
+  const std::vector<LedgerVoucher> two = withBalances(1000, {voucher("20240405", 300, 0), voucher("20240406", 0, 50)});
+  EXPECT_DOUBLE_EQ(two[0].balance, 700);
+  EXPECT_DOUBLE_EQ(two[1].balance, 750);
+  EXPECT_EQ(formatBalance(closing(two, 1000)), s("₹750.00 Cr"));
+  EXPECT_EQ(formatBalance(-5000), s("₹5,000.00 Dr"));
+  EXPECT_EQ(formatBalance(0.004), s("₹0.00"));
+  EXPECT_EQ(formatBalance(1234567.891), s("₹12,34,567.89 Cr"));
+  EXPECT_EQ(formatAmount(-2500.5), s("-₹2,500.50"));
+  EXPECT_EQ(formatAmount(100000), s("₹1,00,000.00"));
+
+  // April, March, April: April first with both of its vouchers; a short date in no month but in the footer.
+  const std::vector<LedgerVoucher> mixed = withBalances(0, {voucher("20240410", 100, 0), voucher("20240315", 0, 40),
+                                                            voucher("20240420", 0, 10), voucher("2024", 5, 0)});
+  const std::vector<MonthRow> months = monthSummary(mixed);
+  ASSERT_EQ(months.size(), 2u);
+  EXPECT_EQ(months[0], (MonthRow{s("202404"), 2, 100, 10, -50}));
+  EXPECT_EQ(months[1], (MonthRow{s("202403"), 1, 0, 40, -60}));
+  EXPECT_EQ(monthName(s("202404")), s("Apr 2024"));
+  EXPECT_EQ(monthName(s("202413")), s("?? 2024"));
+  EXPECT_EQ(monthName(s("2024")), s("2024"));
+  EXPECT_EQ(footer(mixed, std::nullopt, 0), (Footer{4, 105, 50, -55}));
+  EXPECT_EQ(footer(mixed, s("202404"), 0), (Footer{2, 100, 10, -50}));
+  EXPECT_EQ(footer({}, std::nullopt, 1000), (Footer{0, 0, 0, 1000}));
+  EXPECT_TRUE(monthSummary(withBalances(0, {voucher("2024", 1, 0)})).empty());
+
+  LedgerVoucher v;
+  v.particulars = s("   ");
+  v.narration = s("  paid rent  ");
+  v.particularsCount = 3;
+  EXPECT_EQ(particularsText(v), s("paid rent"));
+  EXPECT_EQ(particularsBadge(v), QString());
+  v.particulars = s("Cash");
+  EXPECT_EQ(particularsBadge(v), s("+2"));
+  EXPECT_EQ(particularsText(LedgerVoucher{}), s("-"));
+  EXPECT_THROW(withBalances(0, {Json{{"particulars", 5}}}), std::exception);
+  EXPECT_EQ(withBalances(0, {Json{{"voucher_number", 17}}})[0].voucherNumber, s("17"));
+}
+
+LedgerExportInput input(std::vector<LedgerVoucher> vouchers, double opening = 1000, const char* ledger = "ABC & Co.") {
+  return {s("ABC & Co."), s(ledger), s("20240401"), s("20250331"), opening, std::move(vouchers)};
+}
+
+TEST(LedgerExportCases, XmlByteForByte) {
+  std::vector<LedgerVoucher> vs = ledger_figures::withBalances(
+      1000, {Json{{"date", "20240405"}, {"voucher_type", "Payment"}, {"voucher_number", 12}, {"particulars", " Rent <Office> "},
+                  {"narration", "  first line\n   second line  "}, {"debit", 300}, {"voucher_guid", "g-1"}},
+             Json{{"date", "20240406"}, {"narration", "tab\there ]]> \x01\x1f bell \u0085x\u0090"}, {"credit", 50},
+                  {"voucher_guid", ""}}});
+  const QString want = s(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<LEDGER>\n"
+      "  <COMPANY>ABC &amp; Co.</COMPANY>\n"
+      "  <LEDGERNAME>ABC &amp; Co.</LEDGERNAME>\n"
+      "  <FROMDATE>20240401</FROMDATE>\n"
+      "  <TODATE>20250331</TODATE>\n"
+      "  <OPENINGBALANCE>1000.00</OPENINGBALANCE>\n"
+      "  <CLOSINGBALANCE>750.00</CLOSINGBALANCE>\n"
+      "  <TOTALDEBIT>300.00</TOTALDEBIT>\n"
+      "  <TOTALCREDIT>50.00</TOTALCREDIT>\n"
+      "  <TXNCOUNT>2</TXNCOUNT>\n"
+      "  <TRANSACTIONS>\n"
+      "    <VOUCHER>\n"
+      "      <DATE>20240405</DATE>\n"
+      "      <VOUCHERTYPE>Payment</VOUCHERTYPE>\n"
+      "      <VOUCHERNUMBER>12</VOUCHERNUMBER>\n"
+      "      <PARTICULARS>Rent &lt;Office></PARTICULARS>\n"
+      "      <NARRATION>first line second line</NARRATION>\n"
+      "      <DEBIT>300.00</DEBIT>\n"
+      "      <CREDIT>0.00</CREDIT>\n"
+      "      <BALANCE>700.00</BALANCE>\n"
+      "      <VOUCHERGUID>g-1</VOUCHERGUID>\n"
+      "    </VOUCHER>\n"
+      "    <VOUCHER>\n"
+      "      <DATE>20240406</DATE>\n"
+      "      <VOUCHERTYPE></VOUCHERTYPE>\n"
+      "      <VOUCHERNUMBER></VOUCHERNUMBER>\n"
+      "      <PARTICULARS></PARTICULARS>\n"
+      "      <NARRATION>tab here ]]&gt; bell x&#144;</NARRATION>\n"
+      "      <DEBIT>0.00</DEBIT>\n"
+      "      <CREDIT>50.00</CREDIT>\n"
+      "      <BALANCE>750.00</BALANCE>\n"
+      "    </VOUCHER>\n"
+      "  </TRANSACTIONS>\n"
+      "</LEDGER>");
+  EXPECT_EQ(ledger_exports::buildXml(input(vs)), want);
+  EXPECT_EQ(ledger_exports::xmlFileName(input(vs)), s("ABC___Co__20240401_20250331.xml"));
+
+  const QString empty = ledger_exports::buildXml(input({}, -5000, "Cash"));
+  EXPECT_TRUE(empty.contains(s("  <OPENINGBALANCE>-5000.00</OPENINGBALANCE>\n  <CLOSINGBALANCE>-5000.00</CLOSINGBALANCE>")));
+  EXPECT_TRUE(empty.contains(s("<TXNCOUNT>0</TXNCOUNT>\n  <TRANSACTIONS/>\n</LEDGER>")));
+  EXPECT_TRUE(empty.endsWith(s("</LEDGER>")));
+  EXPECT_EQ(ledger_exports::shareSubject(input({}, 0, "Cash")), s("Cash — Ledger (01-Apr-2024 to 31-Mar-2025)"));
+}
+
+TEST(LedgerExportCases, WorkbookReadBackCellByCell) {
+  std::vector<LedgerVoucher> vs = ledger_figures::withBalances(
+      1000, {Json{{"date", "20240405"}, {"voucher_type", "Payment"}, {"voucher_number", "P/1"}, {"narration", "  rent "}, {"debit", 300}},
+             Json{{"date", " soon "}, {"particulars", ""}, {"narration", "kept out"}, {"credit", 50}}});
+  const LedgerExportInput in = input(vs, 1000, "Cash");
+  EXPECT_EQ(ledger_exports::workbookFileName(in), s("Cash_20240401_20250331.xlsx"));
+  const xlsx_read::Book book = xlsx_read::read(ledger_exports::buildWorkbook(in));
+  ASSERT_EQ(book.error, QString());
+  ASSERT_EQ(book.sheets.size(), 1);
+  const xlsx_read::Sheet& sh = book.sheets[0];
+  EXPECT_EQ(sh.name, s("Ledger"));
+  EXPECT_EQ(sh.textAt(s("A1")), s("ABC & Co."));
+  EXPECT_TRUE(sh.at(s("A1"))->style.bold);
+  EXPECT_DOUBLE_EQ(sh.at(s("A1"))->style.size, 13);
+  EXPECT_DOUBLE_EQ(sh.at(s("A2"))->style.size, 11);
+  EXPECT_EQ(sh.textAt(s("A3")), s("Period: 01-Apr-2024 to 31-Mar-2025"));
+  EXPECT_EQ(sh.textAt(s("A4")), s("Opening balance"));
+  EXPECT_DOUBLE_EQ(sh.at(s("B4"))->number, 1000);
+  EXPECT_DOUBLE_EQ(sh.at(s("B5"))->number, 750);
+  const char* heads[] = {"Date", "Particulars", "Vch Type", "Vch No.", "Debit", "Credit", "Balance"};
+  for (int c = 0; c < 7; ++c) {
+    const xlsx_read::Cell* cell = sh.at(xlsx_read::columnName(c) + u'7');
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text, s(heads[c]));
+    EXPECT_TRUE(cell->style.bold);
+    EXPECT_EQ(cell->style.fill, QColor(0x1A, 0x6F, 0xD8));
+    EXPECT_EQ(cell->style.fontColor, QColor(0xFF, 0xFF, 0xFF));
+  }
+  EXPECT_EQ(sh.textAt(s("A8")), s("05-Apr-2024"));
+  EXPECT_EQ(sh.textAt(s("B8")), s("rent"));  // no particulars: the narration
+  EXPECT_EQ(sh.textAt(s("D8")), s("P/1"));
+  EXPECT_DOUBLE_EQ(sh.at(s("G8"))->number, 700);
+  EXPECT_EQ(sh.textAt(s("A9")), s("soon"));
+  EXPECT_EQ(sh.textAt(s("B9")), QString());  // empty particulars stay empty
+  EXPECT_EQ(sh.textAt(s("D9")), QString());
+  EXPECT_DOUBLE_EQ(sh.at(s("F9"))->number, 50);
+  EXPECT_EQ(sh.textAt(s("A10")), s("Total (2 txns)"));
+  EXPECT_EQ(sh.at(s("A10"))->style.fill, QColor(0xF3, 0xF4, 0xF6));
+  EXPECT_DOUBLE_EQ(sh.at(s("E10"))->number, 300);
+  EXPECT_DOUBLE_EQ(sh.at(s("F10"))->number, 50);
+  EXPECT_DOUBLE_EQ(sh.at(s("G10"))->number, 750);
+  EXPECT_EQ(sh.at(s("B10")), nullptr);
+  const double widths[] = {12, 32, 18, 16, 14, 14, 16};
+  for (int c = 0; c < 7; ++c) EXPECT_NEAR(sh.widths.value(c), widths[c], 0.01) << c;
+
+  const xlsx_read::Book none = xlsx_read::read(ledger_exports::buildWorkbook(input({}, -5000, "Cash")));
+  const xlsx_read::Sheet& e = none.sheets[0];
+  EXPECT_EQ(e.textAt(s("A8")), s("Total (0 txns)"));
+  EXPECT_DOUBLE_EQ(e.at(s("G8"))->number, -5000);
+  EXPECT_DOUBLE_EQ(e.at(s("B5"))->number, -5000);
+}
+
+}  // namespace analysis_tables_test

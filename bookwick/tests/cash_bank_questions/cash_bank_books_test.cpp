@@ -1,0 +1,196 @@
+// End to end: the medium sample books synced into the cloud stand-in; each cash and bank answer on the
+// last day of the first year against the books' own closings.
+#include "final/question_bank/cash_bank/bank_balance_position_screen.h"
+#include "final/question_bank/cash_bank/bank_group_balances_screen.h"
+#include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
+#include "kits/qb/qb_widgets.h"
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/money_question_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace cash_bank_answers_books_test {
+
+using namespace sales_bill_cloud;
+
+const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+// Each ledger's root among the three cash and bank groups.
+std::map<std::string, std::string> moneyRoots(const sb::Books& books) {
+  std::map<std::string, const sb::Group*> groups;
+  for (const sb::Group& g : books.groups) groups[g.name] = &g;
+  std::map<std::string, std::string> out;
+  for (const sb::Ledger& l : books.ledgers) {
+    std::string g = l.parent;
+    for (int step = 0; step < 64 && !g.empty(); ++step) {
+      const auto it = groups.find(g);
+      const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
+      if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") break;
+      if (reserved == "Cash-in-Hand" || reserved == "Bank Accounts" || reserved == "Bank OD A/c") {
+        g = reserved;
+        break;
+      }
+      g = it == groups.end() ? std::string() : it->second->parent;
+    }
+    if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") out[l.name] = g;
+  }
+  return out;
+}
+
+class CashBankAnswersBooks : public SalesBillCloud {
+ protected:
+  CashBankAnswersBooks() {
+    cloud_standin::registerCashBankRoutes(standin, cloud, switches);
+    cloud_standin::registerMoneyQuestionRoutes(standin, cloud);
+  }
+  std::shared_ptr<cloud_standin::CashBankSwitches> switches = std::make_shared<cloud_standin::CashBankSwitches>();
+};
+
+TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
+  const sb::Books& books = mediumBooks();
+  company = qs(books.company.guid);
+  uploadMasters(books);
+  uploadVouchers(books);
+  const std::string from = books.company.startingFrom;
+  const std::string to = json::toStd(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+  const std::map<std::string, std::string> roots = moneyRoots(books);
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, to);
+
+  // The bank position: money in bank the Bank Accounts' closings, the OD ledgers' credit their credit part.
+  sb::Paise inBank = 0, odUsed = 0;
+  int bankRows = 0, odRows = 0;
+  for (size_t i = 0; i < books.ledgers.size(); ++i) {
+    const auto it = roots.find(books.ledgers[i].name);
+    if (it == roots.end()) continue;
+    if (it->second == "Bank Accounts") inBank -= closings[i], ++bankRows;
+    if (it->second == "Bank OD A/c") odUsed += std::max<sb::Paise>(closings[i], 0), ++odRows;
+  }
+  BankBalancePositionScreenState position;
+  position.setShown(true);
+  position.open(company, qs(books.company.name), qs(to), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return position.status() == ScreenState::Status::Loaded || position.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(position.status(), ScreenState::Status::Loaded) << position.errorText().toStdString();
+  EXPECT_EQ(position.view().bank.size(), size_t(bankRows));
+  EXPECT_EQ(position.view().od.size(), size_t(odRows));
+  EXPECT_EQ(position.totalExact(), QbMoney::exact(double(inBank) / 100.0));
+  EXPECT_EQ(position.view().odShown, odRows > 0);
+  EXPECT_EQ(position.odExact(), QbMoney::exact(double(odUsed) / 100.0));
+
+  // Each balance report, checked whole by the screen: per group and account the books' closings, a debit
+  // being money held; the zero accounts those at zero.
+  std::map<std::string, sb::Paise> closingOf;
+  for (size_t i = 0; i < books.ledgers.size(); ++i) closingOf[books.ledgers[i].name] = closings[i];
+  const auto paise = [](const Json& v) { return std::llround(*(v.is_string() ? QbFields::number(v) : json::asNumber(v)) * 100); };
+  for (const char* reportId : {"cash.balances.v1", "cash_bank.all_balances.v1", "bank.accounts_balance.v1", "cash_bank.balances.v1",
+                               "bank.od_balances.v1", "bank.accounts_od_balances.v1"}) {
+    BankGroupBalancesScreenState s;
+    s.setShown(true);
+    s.open({QString::fromLatin1(reportId), company, qs(books.company.name), qs(to), {}, nullptr, false, nullptr});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << reportId;
+    const Json& r = *s.reply();
+    ASSERT_EQ(r["state"], "available") << reportId;
+    const bank_balances::Report* report = bank_balances::reportOf(QString::fromLatin1(reportId));
+    sb::Paise held = 0, credit = 0;
+    std::int64_t zeros = 0, accounts = 0;
+    for (const Json& g : r["groups"]) {
+      const std::string root = g["root_group"];
+      EXPECT_TRUE(report->groups.contains(qs(root))) << reportId;
+      sb::Paise gHeld = 0, gCredit = 0;
+      std::int64_t gZeros = 0, gCount = 0;
+      for (const auto& [name, ledgerRoot] : roots) {
+        if (ledgerRoot != root) continue;
+        const sb::Paise c = closingOf.at(name);
+        (c < 0 ? gHeld : gCredit) += std::llabs(c);
+        gZeros += c == 0;
+        ++gCount;
+      }
+      EXPECT_EQ(paise(g["balance_amount"]), gHeld) << reportId << " " << root;
+      EXPECT_EQ(paise(g["credit_amount"]), gCredit) << reportId << " " << root;
+      EXPECT_EQ(g["zero_count"], gZeros) << root;
+      EXPECT_EQ(g["account_count"], gCount) << root;
+      for (const char* list : {"accounts", "zero_accounts"})
+        for (const Json& a : g[list]) {
+          const std::string name = a["ledger_name"];
+          const sb::Paise c = closingOf.at(name);
+          EXPECT_EQ(paise(a["display_amount"]), std::llabs(c)) << name;
+          EXPECT_EQ(a.value("direction", ""), c < 0 ? "Dr" : c > 0 ? "Cr" : "") << name;
+          EXPECT_EQ(std::string(list) == "zero_accounts", c == 0) << name;
+        }
+      held += gHeld, credit += gCredit, zeros += gZeros, accounts += gCount;
+    }
+    EXPECT_EQ(paise(r["balance_amount"]), held) << reportId;
+    EXPECT_EQ(paise(r["credit_amount"]), credit) << reportId;
+    EXPECT_EQ(r["zero_count"], zeros) << reportId;
+    EXPECT_EQ(r["account_count"], accounts) << reportId;
+    EXPECT_EQ(std::int64_t(r["zero_accounts"].size()), zeros) << reportId;
+  }
+
+  // The year's bank and cash months: per voucher, money into the scope's ledgers less what the other cash
+  // and bank ledgers gave is money in, that part a transfer in; the other way round for money out.
+  for (const bool cash : {false, true}) {
+    struct Month {
+      sb::Paise in = 0, out = 0, tin = 0, tout = 0;
+    };
+    std::map<std::string, Month> expected;
+    for (const sb::Voucher& v : books.vouchers) {
+      if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+      sb::Paise scope = 0, other = 0;
+      bool touches = false;
+      for (const sb::LedgerLine& l : v.ledgerLines) {
+        const auto it = roots.find(l.ledgerName);
+        if (it == roots.end()) continue;
+        const bool inScope = cash ? it->second == "Cash-in-Hand" : it->second != "Cash-in-Hand";
+        (inScope ? scope : other) += l.amount;
+        touches = touches || inScope;
+      }
+      if (!touches) continue;
+      Month& m = expected[v.date.substr(0, 6)];
+      if (scope < 0) {
+        const sb::Paise t = std::min(-scope, std::max<sb::Paise>(other, 0));
+        m.tin += t, m.in += -scope - t;
+      } else if (scope > 0) {
+        const sb::Paise t = std::min(scope, std::max<sb::Paise>(-other, 0));
+        m.tout += t, m.out += scope - t;
+      }
+    }
+    BankMonthlyMovementScreenState s;
+    s.setShown(true);
+    s.open({company, qs(books.company.name), qs(from), qs(to), nullptr, cash});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << cash << s.errorText().toStdString();
+    ASSERT_EQ(s.columnList().size(), 3u);
+    const Json reply = run(cash_bank_inputs::businessQuestion(nullptr, Json{{"report_id", cash ? "cash.monthly_movement.v1" : "bank.monthly_movement.v1"},
+                                                                            {"company_guid", json::toStd(company)}, {"from_date", from}, {"to_date", to}}));
+    ASSERT_EQ(reply["months"].size(), 12u);
+    sb::Paise totalIn = 0;
+    for (const Json& m : reply["months"]) {
+      const Month e = expected[m["month"].get<std::string>()];
+      EXPECT_EQ(paise(m["money_in"]), e.in) << cash << m["month"];
+      EXPECT_EQ(paise(m["money_out"]), e.out) << cash << m["month"];
+      EXPECT_EQ(paise(m["transfers_in"]), e.tin) << cash << m["month"];
+      EXPECT_EQ(paise(m["transfers_out"]), e.tout) << cash << m["month"];
+      totalIn += e.in;
+    }
+    EXPECT_EQ(paise(reply["money_in"]), totalIn) << cash;
+    EXPECT_GT(totalIn, 0) << cash;
+  }
+
+  // Before the books begin the answer is unavailable, with its scope id, and the screen says so.
+  BankGroupBalancesScreenState early;
+  early.setShown(true);
+  early.open({QStringLiteral("cash_bank.all_balances.v1"), company, qs(books.company.name), QStringLiteral("20000101"), {}, nullptr, false, nullptr});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return early.status() == ScreenState::Status::Loaded || early.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(early.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(early.view(), BankGroupBalancesScreenState::View::Unavailable);
+  EXPECT_EQ(early.unavailableText(), "The books begin after this date.");
+}
+
+}  // namespace cash_bank_answers_books_test

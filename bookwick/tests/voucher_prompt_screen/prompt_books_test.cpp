@@ -1,0 +1,218 @@
+// End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, the
+// wizard loaded over the masters the cloud gives, then the prompt it opens reading a sale of a synced item
+// to a synced customer, and the hand-over back to the wizard, each figure compared with the books.
+#include "services/api/cloud_route.h"
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_service.h"
+#include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "services/voucher_understanding/voucher_understanding.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/api/api_test_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "utils/app_config.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace prompt_books_test {
+
+using namespace api_test;
+namespace sb = sample_books;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+bool waitLong(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+class PromptBooks : public ApiFixture {
+ protected:
+  PromptBooks() : books(mediumBooks()), tallyStandin(books) {
+    clock.setNow(QDateTime(QDate(2025, 3, 15), QTime(6, 0), Qt::UTC));
+    session.device = QStringLiteral("pc-test-1");
+    session.name = QStringLiteral("Office PC");
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases, voucher_queue"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    routes.ingest->store = store.get();
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "voucher_prompt", "voucher_queue"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    aws = std::make_unique<AwsSyncService>(api.get());
+    EXPECT_TRUE(tallyStandin.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
+    run(AppConfig::load());
+    TallyServiceOptions to;
+    to.stallLimit = std::chrono::milliseconds(5000);
+    tally = std::make_unique<TallyService>(to);
+    logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
+    EXPECT_TRUE(detail);
+    if (detail)
+      run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                 QStringLiteral("me@example.com")));
+  }
+  ~PromptBooks() override {
+    ApiClient::setInstance(nullptr);
+    run(AppConfig::load());
+  }
+
+  std::optional<QString> fullSync() {
+    SyncServiceDeps d;
+    d.tally = tally.get();
+    d.aws = aws.get();
+    d.logger = logger.get();
+    const sb::Company& c = books.company;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom}, {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("me@example.com")}; };
+    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("skipped (test)"); };
+    SyncService s(std::move(d));
+    try {
+      run(s.syncAllData([](double, QString) {}, false));
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return errorText(e);
+    }
+  }
+
+  const sb::Books& books;
+  QTemporaryDir dir;
+  tally_standin::TallyStandin tallyStandin;
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> aws;
+  std::unique_ptr<TallyService> tally;
+  std::unique_ptr<SyncLogger> logger;
+};
+
+TEST_F(PromptBooks, PromptReadsBooks) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+
+  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
+  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
+  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  ScriptedDialogs dialogs;
+  MobileAddVoucherWizardScreenState wizard;
+  wizard.setServices(services);
+  wizard.setDialogs(&dialogs);
+  wizard.start();
+  ASSERT_TRUE(waitLong([&] { return !wizard.loading(); }, 30000));
+  ASSERT_TRUE(wizard.ready()) << wizard.errorText().toStdString();
+
+  // A synced item with a unit and GST, and a synced customer, as the books have them.
+  const voucher_draft::StockRow* item = nullptr;
+  for (const auto& s : wizard.draft().stockItems)
+    if (!s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('('))) {
+      item = &s;
+      break;
+    }
+  ASSERT_NE(item, nullptr);
+  const voucher_draft::LedgerRow* customer = nullptr;
+  for (const auto& l : wizard.draft().ledgers)
+    if (l.rootGroup == QLatin1String("Sundry Debtors") && !l.name.contains(QLatin1Char('('))) {
+      customer = &l;
+      break;
+    }
+  ASSERT_NE(customer, nullptr);
+
+  VoucherPromptOpeningPtr opening = wizard.promptOpening();
+  ASSERT_TRUE(opening);
+  EXPECT_FALSE(opening->onPost) << "no user is signed in";
+  VoucherPromptScreenState prompt;
+  prompt.setOpening(opening);
+  prompt.start();
+  const QString line = QStringLiteral("sold 20 %1 %2 to %3 @150 + GST").arg(item->baseUnits, item->name, customer->name);
+  prompt.setWords(line);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false))) << prompt.compose()->error().toStdString();
+  for (int step = 0; step < 4 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_NE(q.baseId(), QStringLiteral("voucherType")) << "the usual type is picked by the round";
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString() << " " << prompt.understanding()->data().dump().substr(0, 900) << " line: " << line.toStdString();
+    QString value = q.options.front().value;
+    if (q.id == QLatin1String("party")) value = customer->ledgerGuid;
+    prompt.answer(q.id, value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding& r = *prompt.understanding();
+  ASSERT_EQ(r.status(), QStringLiteral("ready")) << r.data().dump().substr(0, 600);
+  EXPECT_EQ(json::textOf(*r.party(), "guid"), customer->ledgerGuid);
+
+  const Json totals = r.totals();
+  const double taxable = 20 * 150.0;
+  EXPECT_EQ(json::textOf(totals, "taxable"), QString::number(taxable, 'f', 2));
+  const bool within = !customer->mailingState || customer->mailingState->compare(*wizard.draft().companyState, Qt::CaseInsensitive) == 0;
+  const double tax = within ? std::round(taxable * item->cgstRate) / 100 + std::round(taxable * item->sgstRate) / 100
+                            : std::round(taxable * item->igstRate) / 100;
+  const double gross = std::floor(taxable + tax + 0.5);
+  EXPECT_EQ(json::textOf(totals, "gross"), QString::number(gross, 'f', 2));
+
+  // The number after the books' last bill of the type the reading took.
+  const QString typeName = r.name("voucherType").value_or(QString());
+  std::int64_t last = -1;
+  QString expected;
+  int types = 0;
+  for (const sb::VoucherType& t : books.voucherTypes)
+    if ((t.parent.empty() ? t.reservedName : t.parent) == "Sales" || t.name == "Sales") ++types;
+  static const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)$"));
+  for (const sb::Voucher& v : books.vouchers) {
+    const auto m = trailing.match(qs(v.voucherNumber));
+    if (qs(v.voucherType) != typeName || !m.hasMatch() || m.captured(2).toLongLong() <= last) continue;
+    last = m.captured(2).toLongLong();
+    expected = m.captured(1) + QStringLiteral("%1").arg(last + 1, int(m.capturedLength(2)), 10, QLatin1Char('0'));
+  }
+  ASSERT_GE(last, 0) << "the books hold bills of " << typeName.toStdString();
+  ASSERT_TRUE(r.entity("voucherNumber"));
+  EXPECT_EQ(json::textOf(*r.entity("voucherNumber"), "number"), expected);
+  if (types > 1) {
+    EXPECT_TRUE(prompt.autoPicked().contains(QStringLiteral("voucherType")));
+  }
+  EXPECT_TRUE(r.postable());
+
+  // Handed to the wizard: its review total is the prompt's gross and nothing is left to mend.
+  opening->onContinueManually(r, prompt.words());
+  EXPECT_TRUE(wizard.continuedFromPrompt());
+  EXPECT_TRUE(wizard.promptIssueText().isEmpty()) << wizard.promptIssueText().toStdString();
+  EXPECT_DOUBLE_EQ(wizard.figures().roundedTotal, gross);
+}
+
+}  // namespace prompt_books_test

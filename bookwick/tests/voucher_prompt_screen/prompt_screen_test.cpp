@@ -1,0 +1,309 @@
+// The prompt drawn offscreen and reached from the wizard's own "Say it": what the wizard hands it, its
+// queue callback's refusals, the hand-over back to manual entry, the question view's options and the
+// pictures of each stage at phone and desktop size, both text sizes and both themes.
+#include "screens/mobile/voucher_prompt/prompt_sheets.h"
+#include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
+#include "tests/voucher_prompt_screen/prompt_fixture.h"
+#include "tests/voucher_wizard/wizard_screen_fixture.h"
+
+#include "models/account_model.h"
+#include "models/user.h"
+
+namespace {
+
+using namespace wizard_screen_fixture;
+using prompt_fixture::option;
+using prompt_fixture::question;
+using prompt_fixture::readySale;
+using prompt_fixture::reply;
+using prompt_fixture::Request;
+using prompt_fixture::ScriptedReading;
+using testing_support::run;
+using Stage = VoucherPromptScreenState::Stage;
+
+QString userRecord(std::int64_t id) {
+  User u;
+  u.userId = id;
+  u.email = QStringLiteral("asha@example.in");
+  u.fullName = QStringLiteral("Asha");
+  u.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+  return QString::fromStdString(u.toJson().dump());
+}
+
+class PromptOnScreen : public WizardScreen {
+ protected:
+  ScriptedReading reading;
+  std::optional<AccountMembership> membership = AccountMembership(
+      QStringLiteral("acc-1"), QStringLiteral("Asha Books"), QStringLiteral("asha@example.in"), QStringLiteral("owner"));
+  std::vector<std::pair<QString, std::vector<QueueApi::PromptDraft>>> queued;
+
+  PromptOnScreen() {
+    registerVoucherPromptScreens();
+    masters = invoiceMasters();
+    userText = userRecord(42);
+    services.understandRoute = reading.route();
+    services.membership = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
+      std::optional<AccountMembership> copy = membership;
+      co_return copy;
+    };
+    services.restrictionMessage = [](QString action) { return QStringLiteral("No access to ") + action; };
+    services.enqueuePromptBatch = [this](QString guid,
+                                         std::vector<QueueApi::PromptDraft> drafts) -> QCoro::Task<PromptQueueAcknowledgement> {
+      queued.emplace_back(guid, drafts);
+      PromptQueueAcknowledgement ack;
+      for (const auto& d : drafts) ack.emplace_back(d.remoteId, PromptQueueStatus::queued);
+      co_return ack;
+    };
+  }
+  VoucherPromptScreenState* prompt() {
+    if (Navigator::instance().currentId() != ScreenIds::mobileVoucherPrompt) return nullptr;
+    return qobject_cast<VoucherPromptScreenState*>(
+        Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  }
+  // The wizard, then its "Say it".
+  void openPrompt() {
+    openWizard();
+    tap(QStringLiteral("voucher.sayIt"));
+    ASSERT_TRUE(waitFor([&] { return prompt() != nullptr; }));
+    harness.settle(150);
+  }
+  void typeLine(const QString& line) {
+    prompt()->setWords(line);
+    harness.settle(50);
+  }
+  void tapBar(const QString& key) {
+    harness.settle(220);  // past the tap guard
+    tap(key);
+  }
+  void shootAll(const QString& name) {
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3})
+        for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+          const QString tag = QStringLiteral("%1_%2x%3_%4_%5").arg(name).arg(size.width()).arg(size.height())
+                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
+          SCOPED_TRACE(tag.toStdString());
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          testing_support::run(FontScaleNotifier::instance().setScale(scale));
+          harness.window()->resize(size);
+          harness.settle(150);
+          harness.savePng(QStringLiteral("voucher_prompt_") + tag);
+          expectInside(tag, 2);
+        }
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+    harness.window()->resize(390, 844);
+    harness.settle(100);
+  }
+};
+
+class PromptHandOffCases : public PromptOnScreen {};
+
+TEST_F(PromptHandOffCases, SayItHandsThePromptTheCompanyAndTheQueue) {
+  openPrompt();
+  const VoucherPromptOpening* o = prompt()->opening();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->companyGuid, QStringLiteral("co-1"));
+  EXPECT_EQ(o->companyName, QStringLiteral("Asha Traders"));
+  EXPECT_TRUE(o->resolver);
+  EXPECT_TRUE(o->onPost && o->onSendEntries);
+  EXPECT_EQ(textOf(QStringLiteral("voucher.title")), QStringLiteral("New entry"));
+  EXPECT_EQ(textOf(QStringLiteral("voucher.company")), QStringLiteral("Asha Traders"));
+
+  // A postable reading of this company is queued under its remote id.
+  reading.answer = [](const Request&) { return readySale(); };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return prompt()->stage() == Stage::Review; }));
+  const PromptQueueAcknowledgement ack = run(o->onPost(*prompt()->understanding()));
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].first, QStringLiteral("co-1"));
+  ASSERT_EQ(queued[0].second.size(), 1u);
+  EXPECT_EQ(queued[0].second[0].remoteId, QStringLiteral("rid-1"));
+  EXPECT_EQ(ack.size(), 1u);
+
+  // Refusals: a reading of another company, then no right to sync data.
+  Json other = readySale();
+  other["companyGuid"] = "co-2";
+  const VoucherUnderstanding foreign = VoucherUnderstanding::fromJson(other, QStringLiteral("co-2"));
+  EXPECT_THROW(
+      {
+        try {
+          run(o->onPost(foreign));
+        } catch (const FormatError& e) {
+          EXPECT_EQ(e.userMessage(), QStringLiteral("Check the company and complete every entry."));
+          throw;
+        }
+      },
+      FormatError);
+  membership = AccountMembership(QStringLiteral("acc-1"), QStringLiteral("Asha Books"), QStringLiteral("asha@example.in"),
+                                 QStringLiteral("viewer"));
+  try {
+    run(o->onPost(*prompt()->understanding()));
+    ADD_FAILURE() << "a viewer queued";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), QStringLiteral("No access to queue vouchers"));
+  }
+  EXPECT_EQ(queued.size(), 1u);
+
+  // Back in review steps to the line; from there Back closes the prompt and leaves the wizard as it was.
+  Navigator::instance().back();
+  EXPECT_EQ(prompt()->stage(), Stage::Compose);
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
+}
+
+TEST_F(PromptHandOffCases, NoUserNoQueueAndNoResolverNoPrompt) {
+  userText.reset();
+  openPrompt();
+  EXPECT_FALSE(prompt()->opening()->onPost);
+  EXPECT_FALSE(prompt()->opening()->onSendEntries);
+  reading.answer = [](const Request&) { return readySale(); };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return prompt()->stage() == Stage::Review; }));
+  harness.settle(220);
+  ASSERT_NE(item(QStringLiteral("voucher.done")), nullptr) << "without queue callbacks the entry's button is Done";
+  Navigator::instance().back();
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
+
+  auto bare = std::make_unique<MobileAddVoucherWizardScreenState>();
+  bare->setServices(services);
+  run(bare->openPrompt());
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileAddVoucherWizard) << "no company, no resolver";
+}
+
+TEST_F(PromptHandOffCases, TheHandOverFillsTheWizardAndNamesWhatItCannotKeep) {
+  openPrompt();
+  auto* w = [&] {
+    Navigator::instance().currentPage();
+    return qobject_cast<MobileAddVoucherWizardScreenState*>(
+        Navigator::instance().pageBelow(Navigator::instance().currentPage())->property("screenState").value<QObject*>());
+  }();
+  ASSERT_NE(w, nullptr);
+  Json r = readySale();
+  r["voucherType"] = {{"guid", "vt-s"}, {"name", "Sales"}};
+  r["voucherNumber"] = {{"number", "43"}};
+  r["party"] = {{"guid", "l-cust"}, {"name", "Mehta Stores"}};
+  r["billAllocations"] = Json::array({{{"name", "INV-7"}}});
+  r["items"] = Json::array({{{"item", {{"guid", "si-pen"}}}, {"quantity", "10"}, {"rate", "100"}, {"basis", "exclusive"}}});
+  r["quote"] = {{"lines", Json::array({{{"netRate", "100"}}})},
+                {"totals", {{"taxable", "1000.00"}, {"cgst", "90.00"}, {"sgst", "90.00"}, {"igst", "0.00"}, {"gross", "1180.00"}}},
+                {"roundOff", true}};
+  r["review"]["quantities"] = Json::array({{{"itemGuid", "si-pen"}, {"cgstRate", 9}, {"sgstRate", 9}, {"igstRate", 0}}});
+  const VoucherUnderstanding sale = VoucherUnderstanding::fromJson(r, QStringLiteral("co-1"));
+
+  // Another company: nothing changes and the prompt stays.
+  Json other = r;
+  other["companyGuid"] = "co-9";
+  w->continuePromptManually(VoucherUnderstanding::fromJson(other, QStringLiteral("co-9")), QStringLiteral("x"));
+  EXPECT_TRUE(messages().contains(QStringLiteral("Choose the company again.")));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileVoucherPrompt);
+
+  w->continuePromptManually(sale, QStringLiteral("  sold 10 pens to mehta  "));
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
+  const auto& d = w->draft();
+  EXPECT_TRUE(w->continuedFromPrompt());
+  EXPECT_EQ(d.voucherNumber, QStringLiteral("43"));
+  ASSERT_TRUE(d.partyLedger);
+  EXPECT_EQ(d.partyLedger->ledgerGuid, QStringLiteral("l-cust"));
+  EXPECT_EQ(d.billType, QStringLiteral("On Account")) << "one allocation without a type";
+  EXPECT_EQ(d.billName, QStringLiteral("INV-7"));
+  EXPECT_TRUE(d.billNameEdited);
+  ASSERT_EQ(d.items.size(), 1);
+  EXPECT_EQ(d.items[0].stockItemGuid, std::optional<QString>(QStringLiteral("si-pen")));
+  EXPECT_DOUBLE_EQ(d.items[0].rate, 100);
+  EXPECT_FALSE(d.cgstLedger) << "the reading names no CGST ledger";
+  EXPECT_EQ(w->promptLineText(),
+            QStringLiteral("From your line: sold 10 pens to mehta\nCheck the details below and complete anything missing."));
+
+  // Several references, mixed lines and a paisa off each name what the form cannot keep.
+  struct Case {
+    std::function<void(Json&)> change;
+    QString issue;
+  };
+  const Case cases[] = {
+      {[](Json& j) { j["billAllocations"] = Json::array({{{"name", "A"}}, {{"name", "B"}}}); },
+       "This entry has several bill references. Return to the prompt to keep every reference."},
+      {[](Json& j) { j["items"].push_back({{"account", true}, {"ledger", {{"guid", "l-sales"}}}}); },
+       "This entry mixes stock and value-only lines. Return to the prompt to keep every line."},
+      {[](Json& j) { j["quote"]["totals"]["gross"] = "1180.01"; },
+       "The full form would change the checked GST or bill total. Return to prompt entry to keep the checked figures."},
+  };
+  EXPECT_TRUE(w->promptIssueText().isEmpty()) << w->promptIssueText().toStdString();
+  for (const Case& c : cases) {
+    Json changed = r;
+    c.change(changed);
+    w->continuePromptManually(VoucherUnderstanding::fromJson(changed, QStringLiteral("co-1")), QStringLiteral("again"));
+    EXPECT_EQ(w->promptIssueText(), c.issue);
+    EXPECT_TRUE(messages().contains(c.issue));
+  }
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileAddVoucherWizard) << "a hand-over closes only the prompt";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PromptOnScreen, StagesLook) {
+  openPrompt();
+  VoucherPromptScreenState* p = prompt();
+  // Compose with the guide and a draft card.
+  p->discardDraft();
+  shootAll(QStringLiteral("compose_guide"));
+  expectContrast(QStringLiteral("compose"));
+
+  // Reading, held.
+  reading.held = true;
+  reading.answer = [](const Request&) {
+    return reply("ask", {{"kind", "Sales"}, {"partyText", "mehta"},
+                         {"questions", Json::array({question("party", "Who bought it?",
+                                                             Json::array({option("l-cust", "Mehta Stores", true, "Sundry Debtors · 4 recent"),
+                                                                          option("l-gst-cust", "Patel Agencies"),
+                                                                          option("a", "Anand Traders"), option("b", "Bharat Stores"),
+                                                                          option("c", "City Mart"), option("d", "Deccan Mart"),
+                                                                          option("e", "Eastern Supply")}))})}});
+  };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST, bill no DM-0417, delivered today by the evening van"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Reading; }));
+  shootAll(QStringLiteral("reading"));
+  reading.release();
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review; }));
+  EXPECT_EQ(textOf(QStringLiteral("voucher.questionText")), QStringLiteral("Who bought it?"));
+  EXPECT_EQ(textOf(QStringLiteral("voucher.questionCount")), QStringLiteral("NEEDED TO POST THIS"));
+  EXPECT_NE(item(QStringLiteral("answer.party.l-cust")), nullptr);
+  EXPECT_EQ(item(QStringLiteral("answer.party.d")), nullptr) << "five of seven are shown";
+  shootAll(QStringLiteral("question"));
+  expectContrast(QStringLiteral("question"));
+
+  // The stop view of a line the prompt cannot prepare, with the Tally steps.
+  reading.answer = [](const Request&) {
+    return reply("unsupported", {{"notes", Json::array({"Cancelling bill 42. Change it in Tally on the office PC."})}});
+  };
+  p->stopReading();
+  typeLine(QStringLiteral("cancel bill 42"));
+  p->newEntry();
+  typeLine(QStringLiteral("cancel bill 42"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_EQ(textOf(QStringLiteral("voucher.stopReason")), QStringLiteral("Cancelling bill 42."));
+  EXPECT_NE(item(QStringLiteral("voucher.tallySteps")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.done")), nullptr);
+  shootAll(QStringLiteral("stopped"));
+
+  // The finished entry.
+  reading.answer = [](const Request&) { return readySale(); };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.totals")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("bar.total")), QStringLiteral("₹2,360.00"));
+  shootAll(QStringLiteral("entry"));
+  expectContrast(QStringLiteral("entry"));
+}
+
+}  // namespace

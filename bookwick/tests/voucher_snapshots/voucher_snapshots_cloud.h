@@ -1,0 +1,133 @@
+#pragma once
+// The cloud stand-in on a private PostgreSQL with the drill-down's and the voucher pages' calls,
+// owner@example.com signed in on ws-1, the process's cloud client pointed at it, and the medium sample books
+// uploaded as a sync sends them; the navigator's stack in an offscreen window with the voucher pages and the
+// drill-down registered.
+#include "every_screen_id.h"
+#include "final/voucher_snapshots/voucher_snapshot_screen_state.h"
+#include "final/voucher_snapshots/voucher_snapshot_screens.h"
+#include "kits/base/navigator.h"
+#include "kits/report/views/onb_motion.h"
+#include "models/data_model.h"
+#include "screens/shell/shell_screen_ids.h"
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_parse_render.h"
+#include "tests/api/api_test_support.h"
+#include "tests/support/qml_harness.h"
+#include "widgets/universal_drilldown/drilldown_screens.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace voucher_snapshots_cloud {
+
+namespace sb = sample_books;
+
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+inline const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+inline bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+
+class VoucherSnapshotsCloud : public api_test::ApiFixture {
+ public:
+  VoucherSnapshotsCloud() {
+    clock.setAutoAdvance(false);
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    cloud->store = store.get();
+    cloud_standin::wireRoutes(standin, routes, {"workspaces", "ingest", "drilldown", "voucher_snapshots"});
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    service = std::make_unique<AwsSyncService>(api.get());
+    declareEveryScreenId();
+    registerDrilldownScreens();
+    registerVoucherSnapshotScreens();
+    OnbMotion::setAnimationsOff(true);
+  }
+  ~VoucherSnapshotsCloud() override {
+    clock.advance(std::chrono::seconds(120));
+    h.settle(20);
+    while (Navigator::instance().depth() > 1) {
+      Navigator::instance().pop();
+      h.settle(10);
+    }
+    OnbMotion::setAnimationsOff(false);
+    ApiClient::setInstance(nullptr);
+  }
+
+  void upload(const sb::Books& books) {
+    company = qs(books.company.guid);
+    const QString co = company;
+    run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
+    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
+    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
+    for (const std::string& batch : tally_render::voucherBatches(books, 150))
+      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
+    run(service->resolveForeignKeys(co));
+  }
+
+  void loadHost(QSize size = QSize(390, 844)) {
+    const QUrl host = QUrl::fromLocalFile(QStringLiteral(VELMORA_VOUCHER_SNAPSHOTS_TEST_DIR "/VoucherHost.qml"));
+    ASSERT_NE(h.load(host, {}, size), nullptr) << h.warnings().join('\n').toStdString();
+    Navigator::instance().replaceAll(ScreenIds::appShell);
+    h.settle(30);
+  }
+  bool waitFor(const std::function<bool()>& done, int ms = 15000) {
+    for (int i = 0; i < ms / 20 && !done(); ++i) h.settle(20);
+    return done();
+  }
+  // The voucher page on top, once its read has ended.
+  VoucherSnapshotScreenState* topPage() {
+    VoucherSnapshotScreenState* s = nullptr;
+    waitFor([&] {
+      QObject* page = Navigator::instance().currentPage();
+      s = page ? qobject_cast<VoucherSnapshotScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+      return s && s->content() != VoucherSnapshotScreenState::Content::Loading;
+    });
+    return s;
+  }
+  // Through the visual tree: list rows have no QObject parent to find them by.
+  QQuickItem* visual(const QString& name) {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  }
+
+  cloud_standin::CloudRoutes routes;
+  cloud_standin::CloudStandin standin;
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = routes.ingest;
+  std::shared_ptr<cloud_standin::VoucherSnapshotSwitches> switches = routes.voucherSnapshots;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> service;
+  QmlHarness h;
+  QString company;
+};
+
+}  // namespace voucher_snapshots_cloud

@@ -1,0 +1,165 @@
+#include "standins/cloud/ingest/analysis_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+// Apart from the other routes' helpers: the stand-in's sources are compiled together.
+namespace analysis_rows {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+
+constexpr size_t kMaxKeyBytes = 2048;
+
+std::string required(const Json& body, const char* key) {
+  const std::string value = json::toStd(json::textOf(body, key));
+  if (value.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
+  return value;
+}
+
+std::string ymdOf(const Json& body, const char* key) {
+  const std::string value = required(body, key);
+  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be yyyyMMdd");
+  return value;
+}
+
+std::string reportType(const Json& body) {
+  const std::string type = required(body, "type");
+  if (type != "TrialBalance" && type != "BalanceSheet" && type != "ProfitLoss")
+    throw IngestRefusalError(400, "invalid_request", "type must be TrialBalance, BalanceSheet or ProfitLoss");
+  return type;
+}
+
+double rupees(std::int64_t paise) { return double(paise) / 100.0; }
+
+}  // namespace analysis_rows
+
+namespace cloud_standin {
+
+Json reportPeriods(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string type = analysis_rows::reportType(request);
+  // yyyyMMdd texts sort as their days do.
+  const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
+      conn,
+      "SELECT DISTINCT row->>'start_date' AS s, row->>'end_date' AS e FROM ingest_rows"
+      " WHERE company_guid = $1 AND tbl = 'reports' AND row->>'type' = $2"
+      "   AND row->>'start_date' IS NOT NULL AND row->>'end_date' IS NOT NULL"
+      " ORDER BY e DESC, s ASC",
+      {company, type});
+  Json periods = Json::array();
+  for (const stored_rows::TextRow& r : rows) periods.push_back(Json{{"start_date", r[0].value_or("")}, {"end_date", r[1].value_or("")}});
+  return Json{{"periods", std::move(periods)}};
+}
+
+Json reportLines(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string type = analysis_rows::reportType(request);
+  const std::string start = analysis_rows::required(request, "startDate"), end = analysis_rows::required(request, "endDate");
+  std::vector<Json> rows = stored_rows::jsonRows(
+      conn,
+      "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'reports' AND row->>'type' = $2"
+      " AND row->>'start_date' = $3 AND row->>'end_date' = $4 ORDER BY id",
+      {company, type, start, end});
+  Json lines = Json::array();
+  for (Json& r : rows) lines.push_back(std::move(r));
+  return Json{{"lines", std::move(lines)}};
+}
+
+Json ledgersForGroup(pg_conn* conn, const Json& request) {
+  const std::string company = analysis_rows::required(request, "companyGuid");
+  const std::string group = analysis_rows::required(request, "groupName");
+  const std::string from = analysis_rows::ymdOf(request, "fromDate"), to = analysis_rows::ymdOf(request, "toDate");
+  const books_model::Books books(conn, company);
+  std::vector<std::string> names;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn,
+                                   "SELECT DISTINCT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows"
+                                   " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' IS NOT NULL",
+                                   {company}))
+    if (books.under(r[1].value_or(""), group)) names.push_back(r[0].value_or(""));
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  // The window's debits and credits of every ledger of the company, in one pass.
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> moved;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT l.row->>'ledger_name',"
+           "   coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric < 0"
+           "     THEN round(-(l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text,"
+           "   coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
+           "     THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text"
+           " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
+           "   AND v.key = l.scope"
+           " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+           "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+           "   AND coalesce(v.row->>'is_cancelled','') NOT IN ('true','1','Yes')"
+           "   AND coalesce(v.row->>'is_deleted','') NOT IN ('true','1','Yes')"
+           "   AND coalesce(v.row->>'is_optional','') NOT IN ('true','1','Yes')"
+           " GROUP BY 1",
+           {company, from, to}))
+    moved[r[0].value_or("")] = {std::strtoll(r[1].value_or("0").c_str(), nullptr, 10),
+                                std::strtoll(r[2].value_or("0").c_str(), nullptr, 10)};
+  Json ledgers = Json::array();
+  for (const std::string& name : names) {
+    const std::int64_t opening = stored_rows::ledgerOpeningPaise(conn, company, name, from);
+    const auto [debit, credit] = moved[name];
+    ledgers.push_back(Json{{"ledger_name", name},
+                           {"opening_balance", analysis_rows::rupees(opening)},
+                           {"debit_total", analysis_rows::rupees(debit)},
+                           {"credit_total", analysis_rows::rupees(credit)},
+                           {"closing_balance", analysis_rows::rupees(opening - debit + credit)}});
+  }
+  return Json{{"ledgers", std::move(ledgers)}};
+}
+
+void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  using Call = Json (*)(pg_conn*, const Json&);
+  const auto route = [&standin, cloud](const char* name, Call call) {
+    standin.addRoute(
+        "POST", QByteArray("/v1/rpc/") + name, [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+          const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+            r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+          };
+          if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+          if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+            r->replyJson(refused->status, refused->envelope);
+            return;
+          }
+          const Json body = request.json();
+          if (!body.is_object()) return refuse(400, "invalid_request", "The request must be a JSON object.");
+          const std::string company = json::toStd(json::textOf(body, "companyGuid"));
+          const std::string account = request.header("x-account-id").toStdString();
+          try {
+            const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+            if (!holder.empty() && holder != account)
+              return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+            r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+          } catch (const IngestRefusalError& e) {
+            refuse(e.status, e.code, e.what());
+          }
+        });
+  };
+  route("getReportPeriods", &reportPeriods);
+  route("getReportLines", &reportLines);
+  route("getLedgersForGroup", &ledgersForGroup);
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,28 @@
+#pragma once
+// The older analysis reports' calls, answered read-only from what a sync stored:
+// - "getReportPeriods": the distinct start and end texts of the saved statements of one company and type,
+//   the newest end first and, on one end, the longer period first;
+// - "getReportLines": the saved lines of that company, type and exact period texts, in upload order;
+// - "getLedgersForGroup": the ledgers under a group and its sub-groups, by name, each with its balance as
+//   the books open it on `fromDate` (as "getLedgerOpeningBalance" reads it), the debit and credit totals
+//   of its counting lines from `fromDate` to `toDate`, and the closing balance, their sum.
+#include "core/json.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// The reply data for one admitted request; IngestRefusalError (400) for a request that is not well formed.
+Json reportPeriods(pg_conn* conn, const Json& request);
+Json reportLines(pg_conn* conn, const Json& request);
+Json ledgersForGroup(pg_conn* conn, const Json& request);
+
+// The three calls, checked as the other reads of a company are.
+void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin

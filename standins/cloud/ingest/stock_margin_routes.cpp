@@ -1,0 +1,652 @@
+#include "standins/cloud/ingest/stock_margin_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stock_shelf.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "core/reply_check.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace stock_margin_rows {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+using Paise = std::int64_t;
+
+std::mutex& switchMutex() {
+  static std::mutex m;
+  return m;
+}
+cloud_standin::StockMarginSwitches& switches() {
+  static cloud_standin::StockMarginSwitches s;
+  return s;
+}
+cloud_standin::StockMarginSwitches currentSwitches() {
+  std::lock_guard lock(switchMutex());
+  return switches();
+}
+
+[[noreturn]] void bad(const std::string& message) { throw IngestRefusalError(400, "invalid_request", message); }
+
+bool isYmd(const std::string& s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
+}
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+std::string textArg(const Json& body, const char* key, bool required = true) {
+  const Json* v = json::find(body, key);
+  if (!v || v->is_null()) {
+    if (required) bad(std::string(key) + " is required");
+    return {};
+  }
+  if (!v->is_string()) bad(std::string(key) + " must be a text");
+  return v->get<std::string>();
+}
+std::string dayArg(const Json& body, const char* key) {
+  const std::string d = textArg(body, key);
+  if (!isYmd(d)) bad(std::string(key) + " must be a date as yyyyMMdd");
+  return d;
+}
+
+std::string decimal(Paise p) {
+  const bool negative = p < 0;
+  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+Paise paiseOf(const std::optional<std::string>& t) { return t ? std::strtoll(t->c_str(), nullptr, 10) : 0; }
+
+// The latest month-end closing on or before the day's month end, or empty.
+std::string closingDay(pg_conn* conn, const char* table, const char* dateField, const std::string& company, const std::string& asOn) {
+  const std::string monthEnd = cloud_standin::StockShelf::monthEndOnOrBefore(asOn);
+  const std::string sql = std::string("SELECT max(row->>'") + dateField + "') FROM ingest_rows WHERE company_guid = $1 AND tbl = '" +
+                          table + "' AND row->>'" + dateField + "' <= $2";
+  const std::vector<TextRow> r = textRows(conn, sql.c_str(), {company, monthEnd});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+// The company's last complete sync, as UTC; empty when it never completed.
+std::string syncedAt(pg_conn* conn, const std::string& company) {
+  const std::vector<TextRow> r =
+      textRows(conn,
+               "SELECT to_char(last_complete_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM ingest_companies"
+               " WHERE company_guid = $1",
+               {company});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+// --- Stock value ----------------------------------------------------------------------------------
+
+const char* const kItemClosingSql =
+    "SELECT row->>'closing_balance', CASE WHEN jsonb_typeof(row->'closing_value') = 'number'"
+    "  THEN round((row->>'closing_value')::numeric * 100)::bigint::text END,"
+    " CASE WHEN jsonb_typeof(row->'closing_rate') = 'number' THEN row->>'closing_rate' END"
+    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance' AND scope = $2"
+    "  AND row->>'closing_date' = $3 ORDER BY id DESC LIMIT 1";
+
+// One godown's items on the closing day: guid, name, value in paise (null when a batch has none).
+const char* const kGodownItemsSql =
+    "WITH g AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns' AND key = $3 LIMIT 1),"
+    " b AS (SELECT b.row->>'stock_item_name' AS item, max(b.row->>'stock_item_guid') AS guid,"
+    "  CASE WHEN bool_and(jsonb_typeof(b.row->'amount') = 'number')"
+    "   THEN round(sum((b.row->>'amount')::numeric) * 100)::bigint END AS v"
+    "  FROM ingest_rows b JOIN g ON g.name = b.row->>'godown_name' WHERE b.company_guid = $1"
+    "  AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2 GROUP BY 1)"
+    " SELECT coalesce(b.guid, s.key, b.item), b.item, b.v::text FROM b LEFT JOIN LATERAL (SELECT key FROM ingest_rows s"
+    "  WHERE s.company_guid = $1 AND s.tbl = 'stock_items' AND s.row->>'name' = b.item ORDER BY key LIMIT 1) s ON true"
+    " ORDER BY b.v DESC NULLS LAST, b.item";
+
+// Every godown's value on the closing day.
+const char* const kGodownsSql =
+    "WITH t AS (SELECT b.row->>'godown_name' AS name, CASE WHEN bool_and(jsonb_typeof(b.row->'amount') = 'number')"
+    "  THEN round(sum((b.row->>'amount')::numeric) * 100)::bigint END AS v FROM ingest_rows b"
+    "  WHERE b.company_guid = $1 AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2 GROUP BY 1)"
+    " SELECT coalesce(g.key, t.name), t.name, t.v::text FROM t LEFT JOIN LATERAL (SELECT key FROM ingest_rows g"
+    "  WHERE g.company_guid = $1 AND g.tbl = 'godowns' AND g.row->>'name' = t.name ORDER BY key LIMIT 1) g ON true"
+    " ORDER BY lower(t.name), 1";
+
+struct Valued {
+  std::string key, name;
+  std::optional<Paise> value;
+};
+
+std::vector<Valued> valuedRows(const std::vector<TextRow>& rows) {
+  std::vector<Valued> out;
+  out.reserve(rows.size());
+  for (const TextRow& r : rows)
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2] ? std::optional<Paise>(paiseOf(r[2])) : std::nullopt});
+  return out;
+}
+
+// The value state of a list: "partial" when some value is unknown, "zero" when all add to nothing.
+void putValueState(Json& answer, const std::vector<Valued>& rows, const char* knownKey, bool listed) {
+  Paise known = 0;
+  bool unknown = false;
+  for (const Valued& v : rows) {
+    if (v.value)
+      known += *v.value;
+    else
+      unknown = true;
+  }
+  if (!listed) {
+    answer["value_state"] = "unavailable";
+    answer["value_note"] = "No stock closing is synced on or before this day.";
+  } else if (unknown) {
+    answer["value_state"] = "partial";
+    answer[knownKey] = decimal(known);
+    answer["value_note"] = "Some items have no recorded value.";
+  } else {
+    answer["value_state"] = known == 0 ? "zero" : "ready";
+    answer["total_value"] = decimal(known);
+  }
+}
+
+Json valuedRow(const char* keyField, const Valued& v) {
+  Json row{{keyField, v.key}, {"name", v.name}, {"value_available", v.value.has_value()}};
+  row["value"] = v.value ? Json(decimal(*v.value)) : Json();
+  return row;
+}
+
+// --- Traded margin --------------------------------------------------------------------------------
+
+constexpr const char* kBasis = "bill_date_traded_item_contribution";
+
+// Each item's cost rate: its latest closing rate on or before the day, else its first after it.
+const char* const kCostRatesSql =
+    "SELECT DISTINCT ON (scope) scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
+    " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
+    " AND (row->>'closing_rate')::numeric > 0"
+    " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
+    " row->>'closing_date'";
+
+// The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
+// sign, value in paise and quantity, unsigned. Each stored row is read into its fields once: a member read
+// one at a time unpacks the whole row again. $4, $5: one item's, one customer's key, or empty for all.
+const char* const kMarginLinesSql =
+    "SELECT v.day, coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, ''), coalesce(v.party_ledger_name, ''),"
+    " coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), coalesce(x.stock_item_name, ''),"
+    " coalesce(x.stock_item_guid, ''), CASE WHEN v.voucher_class = 'credit_note' THEN '-1' ELSE '1' END,"
+    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM (SELECT b.key, b.voucher_class, h.date AS day, h.party_ledger_guid, h.party_ledger_name"
+    "  FROM books_vouchers($1, $2, $3) b, jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
+    "  WHERE b.counts AND b.voucher_class IN ('sales', 'credit_note')) v"
+    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
+    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
+    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
+
+// A plain decimal text as digits and places; none for anything else.
+struct Decimal {
+  __int128 digits = 0;
+  int places = 0;
+};
+std::optional<Decimal> decimalOf(const std::string& t) {
+  Decimal d;
+  bool point = false, any = false;
+  for (const char c : t) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9' && d.places < 18 && d.digits < (__int128(1) << 100)) {
+      d.digits = d.digits * 10 + (c - '0');
+      if (point) ++d.places;
+      any = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return any ? std::optional<Decimal>(d) : std::nullopt;
+}
+
+// Quantity times rate, in paise, rounded half away from zero: exact, as the database's numeric would be.
+Paise costOf(const Decimal& q, const Decimal& rate) {
+  __int128 scale = 1;
+  for (int i = 0; i < q.places + rate.places; ++i) scale *= 10;
+  const __int128 hundredths = q.digits * rate.digits * 100;
+  return Paise((hundredths + scale / 2) / scale);
+}
+
+// Lines of one day, customer and item.
+struct Line {
+  std::string day, customer, customerName, item, itemName;
+  Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
+  int lines = 0, uncosted = 0;
+};
+
+// The books' rows as they stand: the company's last complete sync and its newest voucher row.
+std::string revisionOf(pg_conn* conn, const std::string& company) {
+  const std::vector<TextRow> r = textRows(
+      conn,
+      "SELECT coalesce((SELECT last_complete_at::text FROM ingest_companies WHERE company_guid = $1), '') || '/' ||"
+      " coalesce((SELECT max(id) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text",
+      {company});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+// A period's lines for every item and customer, kept per revision of the books: the rankings, months and
+// splits of one period all read the same lines, and reading them is most of an answer's time.
+struct LineCache {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<const std::vector<Line>>> byKey;  // company, period and revision
+};
+LineCache& lineCache() {
+  static LineCache c;
+  return c;
+}
+
+std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                             const std::string& item, const std::string& customer) {
+  std::map<std::string, Decimal> rates;
+  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+  // Summed by day, customer and item, in the order first met.
+  std::map<std::tuple<std::string, std::string, std::string>, size_t> at;
+  std::vector<Line> out;
+  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer})) {
+    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[1].value_or(""), r[3].value_or("")}, out.size());
+    if (fresh) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
+    Line& l = out[it->second];
+    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    ++l.lines;
+    l.value += sign * value;
+    const auto rate = rates.find(r[5].value_or(""));
+    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    if (rate == rates.end() || !q)
+      ++l.uncosted;
+    else
+      l.margin += sign * (value - costOf(*q, rate->second));
+  }
+  return out;
+}
+
+std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::string& item = {}, const std::string& customer = {}) {
+  const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
+  std::shared_ptr<const std::vector<Line>> all;
+  {
+    std::lock_guard lock(lineCache().mutex);
+    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) all = it->second;
+  }
+  // One item's or customer's lines are read alone unless the period's are at hand.
+  if (!all && (!item.empty() || !customer.empty())) return queryLines(conn, company, from, to, item, customer);
+  if (!all) {
+    all = std::make_shared<const std::vector<Line>>(queryLines(conn, company, from, to, {}, {}));
+    std::lock_guard lock(lineCache().mutex);
+    if (lineCache().byKey.size() >= 16) lineCache().byKey.clear();
+    lineCache().byKey[key] = all;
+  }
+  std::vector<Line> out;
+  for (const Line& l : *all)
+    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out.push_back(l);
+  return out;
+}
+
+std::string booksBegin(pg_conn* conn, const std::string& company) {
+  std::string begins;
+  for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1", {company}))
+    for (const char c : r[0].value_or(""))
+      if (c >= '0' && c <= '9') begins += c;
+  if (begins.size() == 8) return begins;
+  const std::vector<TextRow> r =
+      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company});
+  return r.empty() ? std::string() : r[0][0].value_or("");
+}
+
+struct Summed {
+  Paise margin = 0, value = 0;
+  int lines = 0, uncosted = 0;
+  void add(const Line& l) {
+    lines += l.lines;
+    value += l.value;
+    margin += l.margin;
+    uncosted += l.uncosted;
+  }
+  Json summary() const {
+    return Json{{"state", "available"},        {"margin", decimal(margin)},     {"sales_value", decimal(value)},
+                {"line_count", lines},          {"uncosted_lines", uncosted},    {"estimated_cost_lines", 0}};
+  }
+};
+
+// The parts of a window's margin that history sets: covered or not, with the reason.
+void putHistory(Json& out, const std::string& from, const std::string& begins) {
+  const bool covered = !begins.empty() && from >= begins;
+  out["history_state"] = covered ? "covered" : "before_books";
+  if (!covered) out["history_reason"] = "The synced books begin after this period starts, so no margin is stated";
+}
+
+struct Keyed {
+  std::string key, name;
+  Summed sum;
+};
+std::vector<Keyed> byKey(const std::vector<Line>& lines, bool byItem) {
+  std::map<std::string, Keyed> m;
+  std::vector<std::string> order;
+  for (const Line& l : lines) {
+    const std::string& key = byItem ? l.item : l.customer;
+    auto [it, fresh] = m.try_emplace(key, Keyed{key, byItem ? l.itemName : l.customerName, {}});
+    if (fresh) order.push_back(key);
+    it->second.sum.add(l);
+  }
+  std::vector<Keyed> out;
+  for (const std::string& k : order) out.push_back(std::move(m.at(k)));
+  std::stable_sort(out.begin(), out.end(), [](const Keyed& a, const Keyed& b) { return a.sum.margin > b.sum.margin; });
+  return out;
+}
+
+Json keyedRows(const std::vector<Keyed>& rows, bool byItem) {
+  Json out = Json::array();
+  for (const Keyed& k : rows)
+    out.push_back(Json{{byItem ? "item_guid" : "ledger_guid", k.key},
+                       {byItem ? "item_name" : "customer_name", k.name},
+                       {"margin", decimal(k.sum.margin)},
+                       {"sales_value", decimal(k.sum.value)},
+                       {"uncosted_lines", k.sum.uncosted}});
+  return out;
+}
+
+// The calendar months of a window, each cut to the window.
+std::vector<std::pair<std::string, std::string>> monthsOf(const std::string& from, const std::string& to) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (QDate d = dayOf(from); d.isValid() && ymdOf(d) <= to; d = QDate(d.year(), d.month(), 1).addMonths(1)) {
+    const QDate end = QDate(d.year(), d.month(), d.daysInMonth());
+    out.push_back({ymdOf(d), std::min(ymdOf(end), to)});
+  }
+  return out;
+}
+
+}  // namespace stock_margin_rows
+
+namespace cloud_standin {
+
+namespace smr = stock_margin_rows;
+
+void setStockMarginSwitches(StockMarginSwitches s) {
+  std::lock_guard lock(smr::switchMutex());
+  smr::switches() = s;
+}
+
+Json stockSnapshot(pg_conn* conn, const Json& request) {
+  const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
+  const std::string asOn = smr::dayArg(request, "asOnDate"), section = smr::textArg(request, "section");
+  if (section != "locations") throw IngestRefusalError(400, "unknown_section", "Only the locations section is answered here.");
+  Json locations = Json::object();
+  const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
+  if (!day.empty()) {
+    const std::vector<stored_rows::TextRow> r = stored_rows::textRows(conn, smr::kItemClosingSql, {company, item, day});
+    if (!r.empty()) {
+      Json closing{{"item_guid", item}, {"closing_date", day}, {"quantity", r[0][0] ? Json(*r[0][0]) : Json()}};
+      if (r[0][1] && r[0][2]) {
+        closing["value_state"] = "available";
+        closing["value_available"] = true;
+        closing["value"] = smr::decimal(smr::paiseOf(r[0][1]));
+        closing["rate"] = *r[0][2];
+      } else {
+        closing["value_state"] = "unknown";
+        closing["value_available"] = false;
+        closing["value_note"] = "No cost rate is recorded for this item";
+      }
+      if (day != asOn) {
+        const std::string note = "Month-end closing of " + smr::dayOf(day).toString(QStringLiteral("dd-MMM-yyyy")).toStdString();
+        closing["value_note"] = closing.contains("value_note") ? closing["value_note"].get<std::string>() + " · " + note : note;
+      }
+      locations["closing"] = std::move(closing);
+    }
+  }
+  return Json{{"context", {{"company_guid", company}, {"item_guid", item}, {"as_on_date", asOn}}},
+              {"section", section},
+              {"locations", std::move(locations)}};
+}
+
+Json godownSnapshot(pg_conn* conn, const Json& request) {
+  const StockMarginSwitches sw = smr::currentSwitches();
+  const std::string company = smr::textArg(request, "companyGuid"), godown = smr::textArg(request, "godownGuid");
+  const std::string asOn = smr::dayArg(request, "asOnDate");
+  const std::optional<qint64> offset = json::integer(request, "itemOffset");
+  const std::optional<qint64> limit = json::integer(request, "itemLimit");
+  if (!offset || *offset < 0) smr::bad("itemOffset must be a whole number, 0 or more");
+  if (!limit || *limit < 1 || *limit > 50) smr::bad("itemLimit must be a whole number from 1 to 50");
+  const std::string search = smr::textArg(request, "itemSearch", false);
+  const std::string mode = json::find(request, "movementMode") ? smr::textArg(request, "movementMode") : std::string("total");
+  const std::string kind = json::find(request, "periodKind") ? smr::textArg(request, "periodKind") : std::string("month");
+  const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
+  std::vector<smr::Valued> all;
+  if (!day.empty()) all = smr::valuedRows(stored_rows::textRows(conn, smr::kGodownItemsSql, {company, day, godown}));
+  std::vector<smr::Valued> matched;
+  const QString needle = QString::fromStdString(search).trimmed();
+  for (smr::Valued& v : all)
+    if (needle.isEmpty() || QString::fromStdString(v.name).contains(needle, Qt::CaseInsensitive)) matched.push_back(std::move(v));
+  smr::Paise known = 0;
+  bool unknown = false;
+  for (const smr::Valued& v : matched) {
+    if (v.value)
+      known += *v.value;
+    else
+      unknown = true;
+  }
+  Json summary = Json::object();
+  if (day.empty()) {
+    summary = {{"state", "ready"}, {"stock_value_available", false}, {"note", "No godown closing is synced on or before this day."}};
+  } else {
+    summary = {{"state", unknown ? "partial" : matched.empty() || known == 0 ? "zero" : "ready"},
+               {"stock_value_available", true},
+               {"stock_value", smr::decimal(known)},
+               {"exact_decimal", {{"stock_value", smr::decimal(known)}}}};
+    if (unknown) summary["note"] = "Some items in this godown have no recorded value.";
+  }
+  Json rows = Json::array();
+  const qint64 end = std::min<qint64>(*offset + *limit, qint64(matched.size()));
+  for (qint64 i = *offset; i < end; ++i) {
+    const smr::Valued& v = matched[size_t(i)];
+    rows.push_back(Json{{"item_guid", v.key}, {"item_name", v.name}, {"value_available", v.value.has_value()},
+                        {"value", v.value ? Json(smr::decimal(*v.value)) : Json()}});
+  }
+  const bool more = end < qint64(matched.size());
+  std::string cut = smr::syncedAt(conn, company);
+  if (sw.godownCutMoves && *offset > 0) cut = "1999-01-01T00:00:00Z";
+  Json items{{"rows", std::move(rows)}, {"offset", *offset}, {"limit", *limit}, {"search", search},
+             {"has_more", more}, {"total", matched.size()}};
+  if (more) items["next_offset"] = sw.godownPageStuck ? *offset : end;
+  return Json{{"context", {{"company_guid", company}, {"godown_guid", godown}, {"as_on_date", asOn}, {"synced_at_utc", cut},
+                           {"closing_date", day.empty() ? Json() : Json(day)}}},
+              {"summary", std::move(summary)},
+              {"items", std::move(items)},
+              {"movement", {{"mode", mode}, {"rows", Json::array()}, {"period", {{"kind", kind}}}}}};
+}
+
+Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request) {
+  const std::string day = smr::closingDay(conn, "godown_stock_closing", "as_on_date", company, asOn);
+  std::vector<smr::Valued> rows;
+  if (!day.empty()) rows = smr::valuedRows(stored_rows::textRows(conn, smr::kGodownsSql, {company, day}));
+  Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"view", "godowns"}, {"full_export", true}, {"has_more", false},
+              {"closing_date", day.empty() ? Json() : Json(day)}};
+  for (const char* echoed : {"search", "offset"})
+    if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
+  smr::putValueState(answer, rows, "known_value", !day.empty());
+  Json list = Json::array();
+  for (const smr::Valued& v : rows) list.push_back(smr::valuedRow("row_key", v));
+  answer["rows"] = std::move(list);
+  return answer;
+}
+
+Json stockMoneyGroups(pg_conn* conn, const Json& request) {
+  const std::string company = smr::textArg(request, "companyGuid"), asOn = smr::dayArg(request, "asOnDate");
+  const std::string day = smr::closingDay(conn, "stock_item_closing_balance", "closing_date", company, asOn);
+  // Each item's value under its top-level stock group, the group tree walked in SQL.
+  std::vector<smr::Valued> rows;
+  if (!day.empty())
+    rows = smr::valuedRows(stored_rows::textRows(
+        conn,
+        "WITH RECURSIVE g AS (SELECT row->>'name' AS name, coalesce(row->>'parent', '') AS parent, key FROM ingest_rows"
+        "  WHERE company_guid = $1 AND tbl = 'stock_groups'),"
+        " up AS (SELECT name AS start, name, parent, key, 0 AS step FROM g"
+        "  UNION ALL SELECT up.start, g.name, g.parent, g.key, up.step + 1 FROM up JOIN g ON g.name = up.parent"
+        "  WHERE up.step < 64),"
+        " top AS (SELECT DISTINCT ON (start) start, name, key FROM up WHERE parent = '' OR parent NOT IN (SELECT name FROM g)"
+        "  ORDER BY start, step DESC),"
+        " c AS (SELECT c.scope AS guid, CASE WHEN jsonb_typeof(c.row->'closing_value') = 'number'"
+        "  THEN round((c.row->>'closing_value')::numeric * 100)::bigint END AS v FROM ingest_rows c WHERE c.company_guid = $1"
+        "  AND c.tbl = 'stock_item_closing_balance' AND c.row->>'closing_date' = $2)"
+        // An item whose group is not among the synced groups counts under its parent's name.
+        " SELECT coalesce(top.key, s.row->>'parent', 'primary'), coalesce(top.name, s.row->>'parent', 'Not in a group'),"
+        "  CASE WHEN bool_and(c.v IS NOT NULL) THEN sum(c.v) END::text"
+        " FROM c LEFT JOIN ingest_rows s ON s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = c.guid"
+        " LEFT JOIN top ON top.start = s.row->>'parent' GROUP BY 1, 2 ORDER BY 3 DESC NULLS LAST, 2",
+        {company, day}));
+  Json answer{{"company_guid", company}, {"as_on_date", asOn}, {"view", "groups"}, {"full_export", true}, {"has_more", false},
+              {"closing_date", day.empty() ? Json() : Json(day)}};
+  for (const char* echoed : {"search", "offset"})
+    if (const Json* v = json::find(request, echoed)) answer[echoed] = *v;
+  smr::putValueState(answer, rows, "known_value", !day.empty());
+  Json list = Json::array();
+  for (const smr::Valued& v : rows) list.push_back(smr::valuedRow("row_key", v));
+  answer["rows"] = std::move(list);
+  return Json{{"answer", std::move(answer)}};
+}
+
+Json customerTradedMargin(pg_conn* conn, const Json& request) {
+  const StockMarginSwitches sw = smr::currentSwitches();
+  const std::string company = smr::textArg(request, "companyGuid"), id = smr::textArg(request, "questionId");
+  const std::string from = smr::dayArg(request, "fromDate"), to = smr::dayArg(request, "toDate");
+  if (to < from) smr::bad("toDate comes before fromDate");
+  const std::string customer = smr::textArg(request, "customerGuid", false), item = smr::textArg(request, "itemGuid", false);
+  static const std::set<std::string> known{"stock.traded_margin_total",    "stock.traded_margin_items",
+                                           "stock.traded_margin_customers", "stock.customer_traded_margin",
+                                           "stock.traded_item_customer_margin", "stock.margin_monthly_trend",
+                                           "stock.margin_highest_profit",  "stock.margin_lowest_profit",
+                                           "stock.margin_losses"};
+  if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
+  if (id == "stock.customer_traded_margin" && customer.empty()) smr::bad("customerGuid is required");
+  if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
+
+  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item, customer);
+  const std::string begins = smr::booksBegin(conn, company);
+  smr::Summed total;
+  for (const smr::Line& l : lines) total.add(l);
+
+  // The request echoed exactly: every key sent, under the reply's names.
+  Json out{{"company_guid", company}, {"question_id", id}, {"from_date", from}, {"to_date", to}, {"basis", smr::kBasis}};
+  const std::pair<const char*, const char*> echoes[] = {{"customerGuid", "customer_guid"}, {"itemGuid", "item_guid"},
+                                                        {"previousFromDate", "previous_from_date"},
+                                                        {"previousToDate", "previous_to_date"}, {"dimension", "dimension"},
+                                                        {"limit", "limit"}};
+  for (const auto& [sent, echoed] : echoes)
+    if (const Json* v = json::find(request, sent); v && !v->is_null()) out[echoed] = *v;
+  if (sw.marginEchoesUnsentItem && item.empty()) out["item_guid"] = "unsent-item";
+  smr::putHistory(out, from, begins);
+
+  if (id == "stock.margin_monthly_trend") {
+    Json selected{{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"basis", smr::kBasis}, {"summary", total.summary()}};
+    smr::putHistory(selected, from, begins);
+    Json periods = Json::array();
+    for (const auto& [mFrom, mTo] : smr::monthsOf(from, to)) {
+      smr::Summed month;
+      for (const smr::Line& l : lines)
+        if (l.day >= mFrom && l.day <= mTo) month.add(l);
+      Json p{{"company_guid", company}, {"from_date", mFrom}, {"to_date", mTo}, {"summary", month.summary()}};
+      smr::putHistory(p, mFrom, begins);
+      periods.push_back(std::move(p));
+    }
+    out.erase("history_state");
+    out.erase("history_reason");
+    out["selected"] = std::move(selected);
+    out["periods"] = std::move(periods);
+    out["charts"] = Json{{"kind", "monthly_margin"}};
+    return out;
+  }
+  out["summary"] = total.summary();
+  if (id == "stock.traded_margin_items") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
+    out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
+  if (id == "stock.margin_highest_profit" || id == "stock.margin_lowest_profit" || id == "stock.margin_losses") {
+    // Only items with a cost count; an item with an uncosted line cannot be ranked.
+    std::vector<smr::Keyed> ranked;
+    for (smr::Keyed& k : smr::byKey(lines, true))
+      if (k.sum.uncosted == 0 && (id != "stock.margin_losses" || k.sum.margin < 0)) ranked.push_back(std::move(k));
+    if (id != "stock.margin_highest_profit") std::reverse(ranked.begin(), ranked.end());
+    const qint64 limit = json::integer(request, "limit").value_or(50);
+    smr::Paise full = 0;
+    for (const smr::Keyed& k : ranked) full += k.sum.margin;
+    const size_t shown = std::min(ranked.size(), size_t(std::max<qint64>(limit, 0)));
+    out["ranked_count"] = ranked.size();
+    out["shown_count"] = shown;
+    out["full_view_margin"] = smr::decimal(full);
+    out["state"] = total.uncosted == 0 ? "available" : "partial";
+    out["loss_coverage"] = total.uncosted == 0 ? "complete" : "known_losses_only";
+    ranked.resize(shown);
+    out["rows"] = smr::keyedRows(ranked, true);
+  }
+  return out;
+}
+
+Json tradedMargin(pg_conn* conn, const Json& request, bool trend) {
+  const StockMarginSwitches sw = smr::currentSwitches();
+  const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
+  const std::string to = smr::dayArg(request, "toDate");
+  const std::string mode = json::find(request, "periodMode") ? smr::textArg(request, "periodMode") : std::string("selected");
+  if (mode != "selected" && mode != "year_to_date") smr::bad("periodMode must be selected or year_to_date");
+  const std::string from = mode == "year_to_date" ? stored_rows::financialYearStart(to) : smr::dayArg(request, "fromDate");
+  if (to < from) smr::bad("toDate comes before fromDate");
+  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item);
+  Json out{{"company_guid", company}, {"item_guid", sw.marginEchoesUnsentItem ? std::string("another-item") : item},
+           {"from_date", from}, {"to_date", to}, {"period_mode", mode}};
+  const auto stateOf = [](const smr::Summed& s) {
+    return s.lines == 0 ? "no_sales" : s.uncosted > 0 ? "no_cost" : "available";
+  };
+  if (trend) {
+    out["grain"] = "calendar_month";
+    Json periods = Json::array();
+    for (const auto& [mFrom, mTo] : smr::monthsOf(from, to)) {
+      smr::Summed month;
+      for (const smr::Line& l : lines)
+        if (l.day >= mFrom && l.day <= mTo) month.add(l);
+      Json p{{"company_guid", company}, {"item_guid", item}, {"from_date", mFrom}, {"to_date", mTo}, {"state", stateOf(month)}};
+      if (std::string(stateOf(month)) == "available") p["margin"] = smr::decimal(month.margin);
+      periods.push_back(std::move(p));
+    }
+    out["periods"] = std::move(periods);
+    return out;
+  }
+  smr::Summed total;
+  for (const smr::Line& l : lines) total.add(l);
+  out["state"] = stateOf(total);
+  if (total.lines == 0) out["state_explanation"] = "The item was not sold in this period";
+  if (total.uncosted > 0) out["state_explanation"] = "The item has no recorded goods cost";
+  if (std::string(stateOf(total)) == "available") {
+    out["margin"] = smr::decimal(total.margin);
+    out["sales_value"] = smr::decimal(total.value);
+  }
+  return out;
+}
+
+void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  addCompanyReadRoute(standin, cloud, {"getFinalStockSnapshot", "companyGuid", true}, &stockSnapshot);
+  addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
+  addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMargin);
+  addCompanyReadRoute(standin, cloud, {"getFinalTradedMargin", "companyGuid", true},
+                      [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false); });
+  addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginTrend", "companyGuid", true},
+                      [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, true); });
+}
+
+}  // namespace cloud_standin

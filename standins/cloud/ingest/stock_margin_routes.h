@@ -1,0 +1,44 @@
+#pragma once
+// Stock positions and traded margin over the rows a sync stored, each by read-only SQL with bound parameters
+// (cancelled, deleted and optional vouchers left out), every answer echoing its request:
+// - "getFinalStockSnapshot" (section "locations"): one item's closing as on a day, at its cost rate, from the
+//   latest month-end closing on or before it, with its godowns;
+// - "getFinalGodownSnapshot": one godown's items as on a day, pages of 50 by offset, every page under one
+//   `synced_at_utc` (the company's last complete sync), the godown's value in its summary;
+// - "exportFinalStockMoneyGroups": the closing value by top-level stock group, the whole list at once;
+// - the godowns themselves through "exportFinalStockMoneyGodowns" when no godown is named (view "godowns");
+// - "getFinalCustomerTradedMargin", "getFinalTradedMargin", "getFinalTradedMarginTrend": item-line value of
+//   sales less credit notes before GST, less quantity times the item's cost rate, on the bill date; in total,
+//   by item, by customer, one customer, one item by customer, by month, and the three item rankings; lines of
+//   items with no cost rate are counted as `uncosted_lines` and left out of the margin. `history_state` is
+//   "covered" for a window that starts inside the synced books.
+#include "core/json.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// Faults only a server shows, for the readers' tests.
+struct StockMarginSwitches {
+  bool godownPageStuck = false;      // a godown page names its own offset as the next
+  bool godownCutMoves = false;       // godown pages after the first carry another data cut
+  bool marginEchoesUnsentItem = false;  // a margin reply names an item that was not asked for
+};
+void setStockMarginSwitches(StockMarginSwitches switches);
+
+Json stockSnapshot(pg_conn* conn, const Json& request);
+Json godownSnapshot(pg_conn* conn, const Json& request);
+Json stockMoneyGroups(pg_conn* conn, const Json& request);
+// The answer of "exportFinalStockMoneyGodowns" without a godown: the godowns by row_key.
+Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request);
+Json customerTradedMargin(pg_conn* conn, const Json& request);
+Json tradedMargin(pg_conn* conn, const Json& request, bool trend);
+
+void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
