@@ -7,6 +7,17 @@
 //   (d) the full statement PDF from its reply; goal: under 5 s, and at most 1.5 times a 500-row one's cost
 //       per row.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// No customer of the sample books has 2,000 vouchers (the large books' busiest has 82), so (c) and (d) read
+// the ledger with the most vouchers through the same screen and call.
+// Last runs (15 cores shared with other builds, load 11 to 20):
+//   large books, before the stand-in read a ledger from its indexed lines: (a) the customer's page 2,951 ms,
+//   NOT met; (b) 10.8 ms; (d) the customer's 82-row statement 1,427 ms with its reply, met. After it, ten more
+//   rows of Round Off (the busiest ledger, some 50,000 vouchers) take the stand-in about 1.4 s a page, NOT met:
+//   every page reads and balances the ledger's whole period before cutting its ten.
+//   medium books (1,495 of Round Off's 1,524 rows held): (a) the customer's page 35.2 ms, ten more rows of
+//   Round Off 99.6 ms, met; (b) 11.2 ms; (c) Load 10 more 32.3 ms, NOT met (each page formats and diffs every
+//   held row again), a keystroke 12.1 ms, met; (d) the 1,524-row PDF 235 ms with its reply, met, 0.96 times
+//   the 500-row cost per row, met. 2,000 rows held: NOT reached on these books.
 //
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -179,7 +190,8 @@ int main(int argc, char** argv) {
   View view(engine, wideProps);
   spinUntil([&] { return view.state->hasReply(); });
   view.list()->setProperty("userScrolled", true);
-  const size_t want = 2000;
+  // Short of 2,000, as many as leave the timed loads their pages.
+  const size_t want = std::min<size_t>(2000, size_t(std::max(0, count[busiest->name] - 10 * runs)));
   while (view.state->heldRows().size() < want && view.state->loadMoreShown() && !view.state->failed()) {
     view.state->loadMore();
     spinUntil([&] { return !view.state->loadingMore(); });
@@ -257,7 +269,7 @@ int main(int argc, char** argv) {
               "QML compiled: %.1f ms)\n", median(first), cold);
   const double moreMs = median(more), keyMs = median(keystroke);
   std::printf("\n(c) \"Load 10 more\" with %zu rows held (to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s\n", held,
-              heldAfter, moreMs, verdict(moreMs < 16 && held >= want));
+              heldAfter, moreMs, verdict(moreMs < 16 && held >= 2000));
   std::printf("    a search keystroke to its next frame: %.2f ms, the first one over %zu rows held %.2f ms, the others over "
               "200 (goal < 16 ms): %s\n",
               keyMs, heldAfter, keystroke.front(), verdict(std::max(keyMs, keystroke.front()) < 16));
@@ -267,6 +279,6 @@ int main(int argc, char** argv) {
   std::printf("    per row %.3f ms against %.3f ms for 500 rows (%.2f times; goal at most 1.5): %s\n", perRow, perRow500,
               perRow / perRow500, verdict(perRow <= 1.5 * perRow500));
   std::printf("    the busiest customer's whole statement reply: %.0f ms\n", customerFetchMs);
-  if (held < want) std::printf("\nthe ledger has only %zu rows: 2,000 held NOT reached\n", held);
+  if (held < 2000) std::printf("\nthe ledger has only %zu rows: 2,000 held NOT reached\n", held);
   return 0;
 }
