@@ -7,7 +7,10 @@
 #include "kits/base/screen_state.h"
 #include "tests/support/test_support.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace customer_kit_test {
@@ -48,8 +51,26 @@ TEST(CustomerMoneyCases, EachAmountSplitsAndSpeaksAsTheScreensShowIt) {
     const QString markup = CustomerLedgerMoney::markup(p, 20, 12.5, Qt::gray);
     // The suffix run is there exactly when a suffix is; the paise run exactly when paise are.
     EXPECT_EQ(markup.contains(u"> "_qs + c.suffix), !c.suffix.isEmpty());
-    EXPECT_EQ(markup.contains(u"font-size:14.00px"_qs), !c.paise.isEmpty());
+    EXPECT_EQ(markup.contains(u"font-size:14px"_qs), !c.paise.isEmpty());
     EXPECT_FALSE(markup.endsWith(u' '));
+  }
+  // As the text item lays it out: the paise at 0.7 of the amount's size and the suffix at the caption's, for
+  // the hero and the row sizes.
+  for (const auto& [amountPx, captionPx] : {std::pair{34.0, 12.5}, std::pair{14.5, 12.5}}) {
+    SCOPED_TRACE(amountPx);
+    QTextDocument doc;
+    QFont font;
+    font.setPixelSize(int(amountPx));
+    doc.setDefaultFont(font);
+    doc.setHtml(CustomerLedgerMoney::markup(CustomerLedgerMoney::parts(1234567.5, u"+ "_qs, u"Dr"_qs, amountPx > 20, false),
+                                            amountPx, captionPx, Qt::gray));
+    std::map<QString, int> px;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it) px[it.fragment().text().trimmed()] = it.fragment().charFormat().font().pixelSize();
+    ASSERT_EQ(px.count(u".50"_qs), 1u);
+    EXPECT_EQ(px[u".50"_qs], qRound(amountPx * 0.7));
+    EXPECT_LT(px[u".50"_qs], int(amountPx));
+    EXPECT_EQ(px[u"Dr"_qs], qRound(captionPx));
   }
   // Markup in a prefix is shown, never rendered.
   EXPECT_TRUE(CustomerLedgerMoney::markup(CustomerLedgerMoney::parts(5.0, u"<b>"_qs, {}, false, false), 20, 12, Qt::gray)

@@ -30,13 +30,12 @@ using stored_rows::TextRow;
 const char* const kVoucherLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " v.base_type, coalesce(v.row->>'narration', ''),"
-    " sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric < 0"
-    "  THEN round(-(l.row->>'amount')::numeric * 100) ELSE 0 END)::bigint::text,"
-    " sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
-    "  THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END)::bigint::text"
-    " FROM books_vouchers($1, $3, $4) v JOIN ingest_rows l ON l.company_guid = $1"
-    "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = $2"
-    " WHERE v.counts GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
+    " sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text,"
+    " sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text"
+    // From the ledger's own lines (indexed by ledger), not from every voucher of the period.
+    " FROM ingest_rows l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2 AND v.counts"
+    " GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
 
 // The books version: any sync that adds or alters a voucher changes it.
 const char* const kFingerprintSql =

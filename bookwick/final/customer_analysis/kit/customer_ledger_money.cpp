@@ -23,14 +23,15 @@ CustomerMoneyParts CustomerLedgerMoney::parts(std::optional<double> amount, cons
 
 QString CustomerLedgerMoney::markup(const CustomerMoneyParts& p, double amountPx, double captionPx,
                                     const QColor& captionInk) {
+  // Rich text reads a pixel size only as a whole number ("23.80px" is dropped and the run keeps the
+  // amount's size), so both runs are rounded.
   QString out = (p.prefix + p.main).toHtmlEscaped();
   if (!p.paise.isEmpty())
-    out += QStringLiteral("<span style=\"font-size:%1px;letter-spacing:0px\">")
-               .arg(QString::number(amountPx * 0.7, 'f', 2)) +
+    out += QStringLiteral("<span style=\"font-size:%1px;letter-spacing:0px\">").arg(qRound(amountPx * 0.7)) +
            p.paise.toHtmlEscaped() + QStringLiteral("</span>");
   if (!p.suffix.isEmpty())
     out += QStringLiteral("<span style=\"font-size:%1px;font-weight:400;letter-spacing:0px;color:%2\"> ")
-               .arg(QString::number(captionPx, 'f', 2), captionInk.name(QColor::HexArgb)) +
+               .arg(QString::number(qRound(captionPx)), captionInk.name(QColor::HexArgb)) +
            p.suffix.toHtmlEscaped() + QStringLiteral("</span>");
   return out;
 }

@@ -1,0 +1,284 @@
+// The customer ledger at scale, offscreen at 390x844. The large sample books go into the cloud stand-in as a
+// sync sends them; the customer with the most counting vouchers is read over both years:
+//   (a) the stand-in's ledger page (five rows, and ten more deep in the ledger); goal: under 200 ms;
+//   (b) a page's reply (as it leaves the route) to the ledger's first frame;
+//   (c) "Load 10 more" with 2,000 rows held, reply to next frame, and a search keystroke to its next frame;
+//       goal: under 16 ms each;
+//   (d) the full statement PDF from its reply; goal: under 5 s, and at most 1.5 times a 500-row one's cost
+//       per row.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// No customer of the sample books has 2,000 vouchers (the large books' busiest has 82), so (c) and (d) read
+// the ledger with the most vouchers through the same screen and call.
+// Last runs (15 cores shared with other builds, load 11 to 20):
+//   large books, before the stand-in read a ledger from its indexed lines: (a) the customer's page 2,951 ms,
+//   NOT met; (b) 10.8 ms; (d) the customer's 82-row statement 1,427 ms with its reply, met. After it, ten more
+//   rows of Round Off (the busiest ledger, some 50,000 vouchers) take the stand-in about 1.4 s a page, NOT met:
+//   every page reads and balances the ledger's whole period before cutting its ten.
+//   medium books (1,495 of Round Off's 1,524 rows held): (a) the customer's page 35.2 ms, ten more rows of
+//   Round Off 99.6 ms, met; (b) 11.2 ms; (c) Load 10 more 32.3 ms, NOT met (each page formats and diffs every
+//   held row again), a keystroke 12.1 ms, met; (d) the 1,524-row PDF 235 ms with its reply, met, 0.96 times
+//   the 500-row cost per row, met. 2,000 rows held: NOT reached on these books.
+//
+//   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/customer_analysis/ledger/customer_ledger_pdf.h"
+#include "final/customer_analysis/ledger/customer_ledger_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : CustomerBooksCloud {
+  void TestBody() override {}
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The cloud's route, noting when each reply leaves it (the ledger's check, rows and frame follow).
+struct TimedRoute {
+  QElapsedTimer arrived;
+  CallRoutePtr route;
+  TimedRoute() {
+    const CallRoutePtr cloud = cloudRoute();
+    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      Json reply = co_await cloud->call(std::move(name), std::move(params));
+      arrived.start();
+      co_return reply;
+    });
+  }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  CustomerLedgerScreenState* state = nullptr;
+  View(QQmlEngine& engine, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerLedger/CustomerLedgerScreen.qml"_s));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = qobject_cast<CustomerLedgerScreenState*>(root->property("screenState").value<QObject*>());
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+  QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ledger-list"_s); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerCustomerLedgerScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  std::map<std::string, int> count;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional) {
+      std::set<std::string> seen;
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (seen.insert(l.ledgerName).second) ++count[l.ledgerName];
+    }
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.parent == "Sundry Debtors" && (!customer || count[l.name] > count[customer->name])) customer = &l;
+  // No customer of the sample books has 2,000 vouchers: the held rows and the statement's per-row cost are
+  // read on the ledger with the most, through the same screen and call.
+  const sb::Ledger* busiest = &books.ledgers.front();
+  for (const sb::Ledger& l : books.ledgers)
+    if (count[l.name] > count[busiest->name]) busiest = &l;
+  const QString from = qs(books.company.startingFrom), to = qs(books.company.endingAt);
+  const CustomerSnapshotScope scope{cloud->company, qs(customer->guid), from, to, std::nullopt, std::nullopt};
+  const CustomerSnapshotScope wide{cloud->company, qs(busiest->guid), from, to, std::nullopt, std::nullopt};
+  std::printf("busiest customer: %s, %d vouchers over %s to %s; busiest ledger: %s (%s), %d vouchers\n",
+              customer->name.c_str(), count[customer->name], qPrintable(from), qPrintable(to), busiest->name.c_str(),
+              busiest->parent.c_str(), count[busiest->name]);
+
+  // (a) The stand-in's page alone, on the busiest customer.
+  auto rpc = [&](const Json& params) { return testing_support::run(cloud->client->rpc(u"getFinalCustomerVouchersLedger"_s, params)); };
+  Json firstAsk = scope.selections();
+  firstAsk.update(Json{{"query", ""}, {"kind", "all"}, {"sort", "newest"}, {"month", "all"}, {"activity_limit", 5}});
+  std::vector<double> pageMs;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    (void)rpc(firstAsk);
+    pageMs.push_back(msSince(t));
+  }
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  TimedRoute timed;
+  const QVariantMap props{{u"companyGuid"_s, scope.companyGuid}, {u"ledgerGuid"_s, scope.ledgerGuid},
+                          {u"fromYmd"_s, from}, {u"toYmd"_s, to}, {u"companyName"_s, qs(books.company.name)},
+                          {u"customerName"_s, qs(customer->name)}, {u"rpc"_s, QVariant::fromValue(timed.route)}};
+
+  // (b) A page's reply to the first frame, a fresh page each run (the first compiles the QML).
+  std::vector<double> first;
+  double cold = 0;
+  for (int i = 0; i <= runs; ++i) {
+    View view(engine, props);
+    spinUntil([&] { return view.state->hasReply() || view.state->failed(); });
+    if (view.state->failed()) {
+      std::fprintf(stderr, "the ledger failed: %s\n", qPrintable(view.state->lastNotice()));
+      return 1;
+    }
+    view.frame();
+    if (i == 0)
+      cold = msSince(timed.arrived);
+    else
+      first.push_back(msSince(timed.arrived));
+  }
+
+  // (c) 2,000 rows held, then "Load 10 more" and keystrokes.
+  QVariantMap wideProps = props;
+  wideProps[u"ledgerGuid"_s] = wide.ledgerGuid;
+  wideProps[u"customerName"_s] = qs(busiest->name);
+  View view(engine, wideProps);
+  spinUntil([&] { return view.state->hasReply(); });
+  view.list()->setProperty("userScrolled", true);
+  // Short of 2,000, as many as leave the timed loads their pages.
+  const size_t want = std::min<size_t>(2000, size_t(std::max(0, count[busiest->name] - 10 * runs)));
+  while (view.state->heldRows().size() < want && view.state->loadMoreShown() && !view.state->failed()) {
+    view.state->loadMore();
+    spinUntil([&] { return !view.state->loadingMore(); });
+  }
+  QMetaObject::invokeMethod(view.list(), "positionViewAtEnd");
+  view.frame();
+  const size_t held = view.state->heldRows().size();
+  std::vector<double> more, deepPage;
+  for (int i = 0; i < runs && view.state->loadMoreShown(); ++i) {
+    QElapsedTimer round;
+    round.start();
+    view.state->loadMore();
+    spinUntil([&] { return !view.state->loadingMore(); });
+    QMetaObject::invokeMethod(view.list(), "positionViewAtEnd");
+    view.frame();
+    more.push_back(msSince(timed.arrived));
+    deepPage.push_back(msSince(round) - more.back());
+  }
+  const size_t heldAfter = view.state->heldRows().size();
+  std::vector<double> keystroke;
+  const QString letters = u"SAL"_s;
+  for (int i = 0; i < runs; ++i) {
+    // Each keystroke over the held rows: the page's rows come back first.
+    if (i) {
+      view.state->searchEdited(QString());
+      spinUntil([&] { return view.state->hasReply(); });
+      while (view.state->heldRows().size() < std::min(held, size_t(200)) && view.state->loadMoreShown()) {
+        view.state->loadMore();
+        spinUntil([&] { return !view.state->loadingMore(); });
+      }
+      view.frame();
+    }
+    QElapsedTimer t;
+    t.start();
+    view.state->searchEdited(letters.left(1 + i % 3));
+    view.frame();
+    keystroke.push_back(msSince(t));
+  }
+
+  // (d) The full statement, and one of its first 500 rows.
+  QElapsedTimer ct;
+  ct.start();
+  (void)rpc(CustomerLedgerScreenState::statementRequest(scope));
+  const double customerFetchMs = msSince(ct);
+  const Json statementAsk = CustomerLedgerScreenState::statementRequest(wide);
+  QElapsedTimer ft;
+  ft.start();
+  const Json statement = rpc(statementAsk);
+  const double fetchMs = msSince(ft);
+  auto whole = std::make_shared<const Json>(statement);
+  const CustomerSnapshotSection reply(whole);
+  const CustomerSnapshotSection ledger = reply.section(u"sections.ledger"_s);
+  const std::vector<CustomerSnapshotSection> rows = reply.section(u"sections.entries"_s).rows(u"rows"_s);
+  const std::vector<CustomerSnapshotSection> rows500(rows.begin(), rows.begin() + std::min<size_t>(500, rows.size()));
+  auto pdfMs = [&](const std::vector<CustomerSnapshotSection>& r, qsizetype* bytes) {
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(1, runs / 2); ++i) {
+      QElapsedTimer t;
+      t.start();
+      *bytes = CustomerLedgerPdf::render(qs(books.company.name), qs(busiest->name), ledger, r, wide).size();
+      ms.push_back(msSince(t));
+    }
+    return median(ms);
+  };
+  qsizetype fullBytes = 0, smallBytes = 0;
+  const double fullMs = pdfMs(rows, &fullBytes), smallMs = pdfMs(rows500, &smallBytes);
+  const double perRow = fullMs / double(std::max<size_t>(1, rows.size())),
+               perRow500 = smallMs / double(std::max<size_t>(1, rows500.size()));
+
+  const double page = median(pageMs), deep = median(deepPage);
+  std::printf("\n(a) the stand-in's ledger page: the customer's first five rows %.1f ms; ten more at %zu rows held of the busiest "
+              "ledger %.1f ms (goal < 200 ms): %s\n",
+              page, held, deep, verdict(std::max(page, deep) < 200));
+  std::printf("\n(b) a page's reply to the ledger's first frame: %.1f ms (no goal of its own; the first ever, with the "
+              "QML compiled: %.1f ms)\n", median(first), cold);
+  const double moreMs = median(more), keyMs = median(keystroke);
+  std::printf("\n(c) \"Load 10 more\" with %zu rows held (to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s\n", held,
+              heldAfter, moreMs, verdict(moreMs < 16 && held >= 2000));
+  std::printf("    a search keystroke to its next frame: %.2f ms, the first one over %zu rows held %.2f ms, the others over "
+              "200 (goal < 16 ms): %s\n",
+              keyMs, heldAfter, keystroke.front(), verdict(std::max(keyMs, keystroke.front()) < 16));
+  std::printf("\n(d) the full statement PDF of %zu rows: %.0f ms to render (%lld bytes), its reply %.0f ms, together %.0f ms "
+              "(goal < 5 s): %s\n",
+              rows.size(), fullMs, (long long)fullBytes, fetchMs, fullMs + fetchMs, verdict(fullMs + fetchMs < 5000));
+  std::printf("    per row %.3f ms against %.3f ms for 500 rows (%.2f times; goal at most 1.5): %s\n", perRow, perRow500,
+              perRow / perRow500, verdict(perRow <= 1.5 * perRow500));
+  std::printf("    the busiest customer's whole statement reply: %.0f ms\n", customerFetchMs);
+  if (held < 2000) std::printf("\nthe ledger has only %zu rows: 2,000 held NOT reached\n", held);
+  return 0;
+}
