@@ -225,7 +225,7 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
     sb::Paise net = 0;
     for (const sb::LedgerLine& l : v.ledgerLines)
       if (roots.count(l.ledgerName)) net += l.amount;
-    const std::string key = v.date.substr(0, 4) + "-" + v.date.substr(4, 2);
+    const std::string key = v.date.substr(0, 6);
     if (net < 0) byMonth[key].first += -net;
     if (net > 0) byMonth[key].second += net;
   }
