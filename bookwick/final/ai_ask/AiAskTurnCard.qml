@@ -1,13 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
-import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
 import Velmora.LlmVevoru11Oct
 
 // One turn: the user's bubble, then the card of its kind as the state words it (busy, working, the
-// fallback's answer, refusals, a question back, a composed answer, or a ready answer to open). The state's
-// texts are shown in the language the question was asked in, under the card's language scope.
+// fallback's answer, refusals, a question back, a composed answer, or a ready answer to open).
 Column {
     id: turn
     required property int turnKey
@@ -63,17 +61,11 @@ Column {
         border.width: 1
         border.color: AppColors.lineFor(turn.dark)
         objectName: turn.kind === "offScreen" ? "ai-ask-off-screen" : turn.kind === "vevoru" ? "ai-ask-vevoru" : ""
-        AiAskLanguageScope {
+        Column {
+            id: boxColumn
             x: 12
             y: 12
             width: parent.width - 24
-            height: boxColumn.implicitHeight
-            language: turn.card.language || ""
-            translator: turn.chat ? turn.chat.translator : null
-            names: turn.card.names || []
-        Column {
-            id: boxColumn
-            width: parent.width
             spacing: 6
             // The fallback's own card, when its answer came from the fallback client.
             Loader {
@@ -85,64 +77,60 @@ Column {
                     Component.onCompleted: turn.chat.bindFallback(turn.turnKey, cardState)
                 }
             }
-            AiAskText {
-                key: "ai-ask-card-title"
+            VText {
+                objectName: "ai-ask-card-title"
                 width: parent.width
                 visible: text !== "" && !turn.card.drawn
-                english: turn.card.title || ""
+                text: turn.card.title || ""
+                wrapMode: Text.Wrap
                 font.pixelSize: 15 * turn.s
                 font.weight: Font.DemiBold
                 color: AppColors.textPrimaryFor(turn.dark)
             }
-            AiAskText {
-                key: "ai-ask-card-text"
+            VText {
+                objectName: "ai-ask-card-text"
                 width: parent.width
                 visible: text !== "" && !turn.card.drawn
-                english: turn.card.text || ""
+                text: turn.card.text || ""
+                wrapMode: Text.Wrap
                 font.pixelSize: 14 * turn.s
                 color: AppColors.textPrimaryFor(turn.dark)
             }
-            AiAskText {
-                key: "ai-ask-card-caption"
-                width: parent.width
-                visible: text !== ""
-                english: turn.card.caption || ""
-                font.pixelSize: 12 * turn.s
-                color: AppColors.textSecondaryFor(turn.dark)
-            }
-            // What an off-screen question was read as names the books' own words: never translated.
             VText {
-                objectName: "ai-ask-off-screen-read-as"
+                objectName: turn.kind === "offScreen" ? "ai-ask-off-screen-read-as" : "ai-ask-card-caption"
                 width: parent.width
                 visible: text !== ""
-                text: turn.card.caption ? "" : (turn.card.readAs || "")
+                text: turn.card.caption || turn.card.readAs || ""
                 wrapMode: Text.Wrap
                 font.pixelSize: 12 * turn.s
                 color: AppColors.textSecondaryFor(turn.dark)
             }
-            AiAskText {
-                key: "ai-ask-why"
+            VText {
+                objectName: "ai-ask-why"
                 width: parent.width
                 visible: text !== ""
-                english: turn.card.why || ""
+                text: turn.card.why || ""
+                wrapMode: Text.Wrap
                 font.pixelSize: 12 * turn.s
                 color: AppColors.textSecondaryFor(turn.dark)
             }
             Repeater {
                 model: turn.card.notes || []
-                delegate: AiAskText {
+                delegate: VText {
                     required property string modelData
                     width: boxColumn.width
-                    english: modelData
+                    text: modelData
+                    wrapMode: Text.Wrap
                     font.pixelSize: 13 * turn.s
                     color: AppColors.textSecondaryFor(turn.dark)
                 }
             }
-            AiAskText {
-                key: "ai-ask-off-screen-tap-all"
+            VText {
+                objectName: "ai-ask-off-screen-tap-all"
                 width: parent.width
                 visible: text !== ""
-                english: turn.card.tapAll || ""
+                text: turn.card.tapAll || ""
+                wrapMode: Text.Wrap
                 font.pixelSize: 14 * turn.s
                 color: AppColors.brandInkFor(turn.dark)
             }
@@ -199,24 +187,16 @@ Column {
                 }
             }
         }
-        }
     }
 
-    AiAskLanguageScope {
-        visible: turn.kind === "composed" && neighbourNote.text !== ""
+    VText {
+        objectName: "ai-ask-neighbour-note"
+        visible: turn.kind === "composed" && text !== ""
         width: parent.width
-        height: visible ? neighbourNote.implicitHeight : 0
-        language: turn.card.language || ""
-        translator: turn.chat ? turn.chat.translator : null
-        names: turn.card.names || []
-        AiAskText {
-            id: neighbourNote
-            key: "ai-ask-neighbour-note"
-            width: parent.width
-            english: turn.card.note || ""
-            font.pixelSize: 12 * turn.s
-            color: AppColors.textSecondaryFor(turn.dark)
-        }
+        text: turn.card.note || ""
+        wrapMode: Text.Wrap
+        font.pixelSize: 12 * turn.s
+        color: AppColors.textSecondaryFor(turn.dark)
     }
     Loader {
         objectName: "ai-ask-composed"
