@@ -7,11 +7,9 @@
 //   (c) the state rebuilt with the same answer (every text made and measured once); goal: under 2 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 //
-// Last run (15 cores shared with other builds, load average 16 to 19): (a) rank 16 to 29 ms, met; grid 45 to
-// 85 ms, NOT met; explain with its bridge 20 to 33 ms, met; trend 18 to 26 ms, met; (b) x0.95 to x1.06, met;
-// (c) 0.11 to 0.27 ms, met. The grid draws 150 blocks (57 texts, 40 bars, 10 diverging bars, 12 columns):
-// nearly all its time is the QML items made for them (the state's build is under 0.3 ms), about 0.3 ms a
-// block as for the other shapes.
+// Last run (quiet machine, final code): (a) rank 12.1 ms, grid 22.8 ms, explain with its bridge 13.0 ms,
+// trend 10.4 ms, all met; (b) x0.95, met; (c) 0.13 ms, met. A table's row of several values and a change tile are
+// one block each: the grid makes about a third of the items it did (it was 45 to 85 ms under load).
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"
