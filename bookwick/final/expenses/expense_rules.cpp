@@ -31,18 +31,18 @@ bool usableState(const Json& answer) {
 
 }  // namespace
 
-const std::vector<HeadListSpec>& headListSpecs() {
-  static const std::vector<HeadListSpec> specs = {
+const std::vector<HeadListKind>& headListKinds() {
+  static const std::vector<HeadListKind> kinds = {
       {u"expenses.heads.top"_s, u"Biggest expense heads"_s, u"total_heads_value"_s, u"head"_s, u"heads"_s},
       {u"expenses.heads.in_minus"_s, u"Expense heads in minus"_s, u"total_minus_value"_s, u"head in minus"_s,
        u"heads in minus"_s},
       {u"expenses.income_heads.in_debit"_s, u"Income heads with money out"_s, u"total_income_heads_in_debit_value"_s,
        u"income head"_s, u"income heads"_s}};
-  return specs;
+  return kinds;
 }
 
-const HeadListSpec* headListSpec(const QString& questionId) {
-  for (const HeadListSpec& s : headListSpecs())
+const HeadListKind* headListKind(const QString& questionId) {
+  for (const HeadListKind& s : headListKinds())
     if (s.questionId == questionId) return &s;
   return nullptr;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 // One head-list question: its page title, the answer key of its total and the nouns of its head count.
-struct HeadListSpec {
+struct HeadListKind {
   QString questionId;
   QString title;
   QString totalKey;
@@ -19,9 +19,9 @@ struct HeadListSpec {
 };
 
 // The three head-list questions, in their order.
-const std::vector<HeadListSpec>& headListSpecs();
+const std::vector<HeadListKind>& headListKinds();
 // The row of that question id, or nullptr.
-const HeadListSpec* headListSpec(const QString& questionId);
+const HeadListKind* headListKind(const QString& questionId);
 
 // The value at `key` when it is a number; else FormatError "Answer has no <key>".
 double expenseRequire(const Json& answer, const QString& key);

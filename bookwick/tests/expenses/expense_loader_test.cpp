@@ -326,11 +326,11 @@ TEST(ExpenseRuleCases, EachCheckSentenceFromOneMutation) {
 
 TEST(ExpenseRuleCases, TheHeadListTableIsTheRoutersSet) {
   QSet<QString> ids;
-  for (const HeadListSpec& s : headListSpecs()) ids << s.questionId;
+  for (const HeadListKind& s : headListKinds()) ids << s.questionId;
   EXPECT_EQ(ids, expenseHeadListIds());
-  ASSERT_NE(headListSpec(u"expenses.heads.in_minus"_s), nullptr);
-  EXPECT_EQ(headListSpec(u"expenses.heads.in_minus"_s)->several, u"heads in minus"_s);
-  EXPECT_EQ(headListSpec(u"expenses.monthly"_s), nullptr);
+  ASSERT_NE(headListKind(u"expenses.heads.in_minus"_s), nullptr);
+  EXPECT_EQ(headListKind(u"expenses.heads.in_minus"_s)->several, u"heads in minus"_s);
+  EXPECT_EQ(headListKind(u"expenses.monthly"_s), nullptr);
 }
 
 }  // namespace expense_loader_test

@@ -127,7 +127,7 @@ void ExpenseAnswerScreenState::openWith(const QVariantMap& p, ExpenseAnswerLoade
   switch (kind_) {
     case Kind::HeadList: {
       listId_ = p.value(u"listId"_s).toString();
-      spec_ = headListSpec(listId_);
+      spec_ = headListKind(listId_);
       if (!spec_) throw ArgumentError(u"questionId"_s);
       title_ = spec_->title;
       question = listId_;

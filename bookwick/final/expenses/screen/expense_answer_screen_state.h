@@ -144,7 +144,7 @@ class ExpenseAnswerScreenState : public ScreenState {
   Kind kind_ = Kind::HeadList;
   QPointer<ExpenseAnswerLoader> loader_;
   bool owns_ = false;
-  const HeadListSpec* spec_ = nullptr;
+  const HeadListKind* spec_ = nullptr;
   QString listId_;
   QString month_;
   QString ledgerGuid_;

@@ -189,14 +189,14 @@ ComposeRead composeReadFromCustomerOverdue(const ComposeRequest& r, const Json& 
 }
 
 QList<ComposeAdapter> composeCustomerAdapters(CallRoutePtr rpc) {
-  struct Spec {
+  struct Row {
     const char* id;
     const char* label;
     const char* focus;
     ComposeRead (*reader)(const ComposeRequest&, const Json&);
     bool asOn;
   };
-  static const Spec specs[] = {
+  static const Row rows[] = {
       {"customer.net_sales", "Net sales", "sales", &composeReadFromCustomerNetSales, false},
       {"customer.receipts", "Receipts", "receipts", &composeReadFromCustomerReceipts, false},
       {"customer.closing", "Closing balance", "closing", &composeReadFromCustomerClosing, true},
@@ -204,7 +204,7 @@ QList<ComposeAdapter> composeCustomerAdapters(CallRoutePtr rpc) {
   };
   const CallRoutePtr call = orCloud(std::move(rpc));
   QList<ComposeAdapter> out;
-  for (const Spec& s : specs) {
+  for (const Row& s : rows) {
     ComposeAdapter a;
     a.id = QString::fromLatin1(s.id);
     a.label = QString::fromUtf8(s.label);

@@ -209,12 +209,12 @@ const QString kDutiesId = QStringLiteral("group.duties_tax.snapshot");
 const QString kDutiesLabel = QStringLiteral("Duties & Taxes net balance");
 const QString kDutiesBasis = QStringLiteral("Duties & Taxes group · credit (payable) plus, debit (input/refundable) minus");
 
-struct PurposeSpec {
+struct PurposeRow {
   const char* id;
   const char* label;
   const char* basis;
 };
-const PurposeSpec kPurposes[] = {
+const PurposeRow kPurposes[] = {
     {"cash_bank.payment_purpose.v1", "Money paid, by purpose", "All cash, bank and OD · internal transfers excluded"},
     {"cash_bank.cash_spent.v1", "Money spent, by purpose", "All cash, bank and OD · internal transfers excluded"},
 };
@@ -287,11 +287,11 @@ ComposeRead composeReadFromDutiesTaxGroup(const ComposeRequest& r, const Json& r
 }
 
 ComposeRead composeReadFromPaymentPurpose(const ComposeRequest& r, const Json& reply) {
-  const PurposeSpec* spec = nullptr;
-  for (const PurposeSpec& p : kPurposes)
-    if (r->id == QLatin1String(p.id)) spec = &p;
-  if (!spec) refuse("not a payment question");
-  const QString id = QString::fromLatin1(spec->id), label = QString::fromUtf8(spec->label), basis = QString::fromUtf8(spec->basis);
+  const PurposeRow* purpose = nullptr;
+  for (const PurposeRow& p : kPurposes)
+    if (r->id == QLatin1String(p.id)) purpose = &p;
+  if (!purpose) refuse("not a payment question");
+  const QString id = QString::fromLatin1(purpose->id), label = QString::fromUtf8(purpose->label), basis = QString::fromUtf8(purpose->basis);
   const Json* sel = mapOf(json::find(reply, "selections"));
   if (!echoes(json::find(reply, "question_id"), id) || !sel || !echoes(at(sel, "company_guid"), r->companyGuid) ||
       !echoes(at(sel, "from_date"), r->from) || !echoes(at(sel, "to_date"), r->to) ||
@@ -355,7 +355,7 @@ QList<ComposeAdapter> composeLedgerGroupAdapters(CallRoutePtr rpc) {
   out << adapter(kDutiesId, kDutiesLabel, true, [call](ComposeRequest r) {
     return readGroup<DutiesTaxGroupApi, DutiesTaxGroupScope>(call, std::move(r), &composeReadFromDutiesTaxGroup);
   });
-  for (const PurposeSpec& p : kPurposes) {
+  for (const PurposeRow& p : kPurposes) {
     const QString id = QString::fromLatin1(p.id);
     out << adapter(id, QString::fromUtf8(p.label), false, [call, id](ComposeRequest r) { return readPurpose(call, id, std::move(r)); });
   }

@@ -207,7 +207,7 @@ Json bodyFor(const QString& id, const ComposeRequest& r) {
 
 using Reader = ComposeRead (*)(const ComposeRequest&, const Json&);
 
-struct Spec {
+struct AdapterRow {
   const char* id;
   const char* label;
   const char* call;
@@ -216,7 +216,7 @@ struct Spec {
   const char* lists;
 };
 
-const Spec kSpecs[] = {
+const AdapterRow kAdapters[] = {
     {"R12", "Collections", "getFinalCustomerCollections", &composeReadFromCollections, true, false, false, false, "customer"},
     {"R1", "Customers owe", "getFinalReceivablesDashboard", &composeReadFromReceivablesOwing, true, true, false, false, "customer"},
     {"receivables.credit_balances", "Customer credit balances", "getFinalReceivablesDashboard", &composeReadFromCreditBalances,
@@ -347,7 +347,7 @@ ComposeRead composeReadFromCollectionPriority(const ComposeRequest& r, const Jso
 QList<ComposeAdapter> composeReceivablesAdapters(CallRoutePtr rpc) {
   const CallRoutePtr call = orCloud(std::move(rpc));
   QList<ComposeAdapter> out;
-  for (const Spec& s : kSpecs) {
+  for (const AdapterRow& s : kAdapters) {
     ComposeAdapter a;
     a.id = QString::fromLatin1(s.id);
     a.label = QString::fromUtf8(s.label);
