@@ -22,12 +22,13 @@ struct Sent {
 struct Script {
   std::function<Json(const QString&, const Json&)> answer;
   std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
+  // The route answers with `answer` as it is at each call; the script must outlive the route's calls.
   CallRoutePtr route() const {
     auto log = sent;
-    auto a = answer;
-    return makeCallRoute([log, a](QString name, Json params) -> QCoro::Task<Json> {
+    const Script* self = this;
+    return makeCallRoute([log, self](QString name, Json params) -> QCoro::Task<Json> {
       log->push_back({name, params});
-      co_return a(name, params);
+      co_return self->answer(name, params);
     });
   }
 };

@@ -374,7 +374,7 @@ class ForgetfulStore final : public PreferencesStore {
 };
 
 BankAccountTypeStore::TextSource give(std::optional<QString> v) {
-  return [v]() -> QCoro::Task<std::optional<QString>> { co_return v; };
+  return [v]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(v); };
 }
 
 TEST(BankCcChecks, TheAccountTypeStore) {

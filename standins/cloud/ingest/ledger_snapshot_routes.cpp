@@ -327,12 +327,13 @@ Json cashBankLedger(pg_conn* conn, const Json& request) {
     running += v.net();
     if (i < offset) continue;
     rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
-                        {"voucher_date", v.date}, {"voucher_type", v.type}, {"voucher_number", v.number},
+                        {"date", v.date}, {"voucher_details", {{"voucher_type", v.type}, {"voucher_number", v.number}}},
                         {"counter_ledger_names", v.others}, {"debit", money(v.debit)}, {"credit", money(v.credit)},
                         {"running_balance", balance(running)}});
   }
-  reply["ledger"] = {{"opening", balance(opening)}, {"closing", balance(closing)}};
-  reply["entries"] = {{"rows", std::move(rows)},
+  reply["ledger"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"opening", balance(opening)},
+                     {"closing", balance(closing)}};
+  reply["entries"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"rows", std::move(rows)},
                       {"total_count", n},
                       {"offset", offset},
                       {"continuation", end < n ? Json{{"offset", end}, {"data_fingerprint", a.fingerprint}} : Json()},

@@ -1,0 +1,5 @@
+#pragma once
+// The ledger snapshot pages: the cash and bank ledger (snapshot and full ledger, with its CC/OD view).
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+
+void registerLedgerSnapshotScreens(CashBankLedgerServices services = CashBankLedgerServices::defaults());
