@@ -9,7 +9,6 @@
 #include "final/stories/stories_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
-#include "kits/qb/final_question_api.h"
 #include "kits/report/onb_fmt.h"
 #include "services/api/cloud_route.h"
 
@@ -58,23 +57,6 @@ QCoro::Task<std::optional<T>> withinClock(QCoro::Task<T> task, std::chrono::mill
   if (!s->done) co_return std::nullopt;
   if (s->error) std::rethrow_exception(s->error);
   co_return std::move(s->value);
-}
-
-CallRoutePtr routeOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.canConvert<CallRoutePtr>())
-    if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
-  if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
-    if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
-  if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
-    if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
-  return nullptr;
-}
-
-QString firstOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
-    if (p.contains(QString::fromLatin1(k))) return p.value(QString::fromLatin1(k)).toString();
-  return {};
 }
 
 // The movement drill's rows, and the voucher it opens, over the scope as it was when the drill opened.
@@ -167,15 +149,12 @@ void CashBankLedgerScreenState::setServices(CashBankLedgerServices services) {
 
 void CashBankLedgerScreenState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
-                              firstOf(p, {"fromDate", "fromYmd"}), firstOf(p, {"toDate", "toYmd"})};
+                              ledger_figures::firstText(p, {"fromDate", "fromYmd"}), ledger_figures::firstText(p, {"toDate", "toYmd"})};
   std::shared_ptr<const CashBankLedgerApi> api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const CashBankLedgerApi>>();
   if (!api) {
-    CallRoutePtr route;
-    for (const char* key : {"rpc", "call", "api"})
-      if (!route) route = routeOf(p.value(QString::fromLatin1(key)));
-    api = std::make_shared<const CashBankLedgerApi>(route);
+    api = std::make_shared<const CashBankLedgerApi>(ledger_figures::routeFrom(p));
   }
-  openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), firstOf(p, {"ledgerName", "label"}),
+  openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
            std::move(api), p.value(QStringLiteral("fullLedger")).toBool());
 }
 
