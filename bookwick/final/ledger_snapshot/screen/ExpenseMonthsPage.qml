@@ -12,7 +12,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(width, 640) - 32
     color: AppColors.background
 
-    ExpenseMonthsState { id: months; snapshot: page.snapshot }
+    ExpenseMonthsState { id: months; snapshot: page.snapshot ? page.snapshot : null }
     Component.onDestruction: months.setShown(false)
 
     PageBar { id: bar; width: parent.width; title: "Monthly expense" }
