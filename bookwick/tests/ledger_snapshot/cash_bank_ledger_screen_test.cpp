@@ -401,6 +401,27 @@ TEST_F(CashBankPage, TheSnapshotRowsAndTheirDoors) {
   EXPECT_EQ(script.sent->size(), sent + 2);
 }
 
+TEST_F(CashBankPage, APickedPeriodReadsTheLedgerForIt) {
+  suggest = false;
+  auto s = page();
+  spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+  dialogs.answerDialog = [](const ModalRequest&) {
+    return std::optional<QVariant>(QVariantMap{{QStringLiteral("fromYmd"), QStringLiteral("20240701")},
+                                               {QStringLiteral("toYmd"), QStringLiteral("20240930")},
+                                               {QStringLiteral("key"), QStringLiteral("custom")}});
+  };
+  run(s->changePeriodFlow());
+  spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+  const auto reads = sentNamed("getFinalCashBankLedgerSnapshot");
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[1].params["from_date"], "20240701");
+  EXPECT_EQ(reads[1].params["to_date"], "20240930");
+  EXPECT_EQ(s->periodText(), QStringLiteral("01-Jul-2024 – 30-Sep-2024"));
+  dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(); };  // dismissed
+  run(s->changePeriodFlow());
+  EXPECT_EQ(sentNamed("getFinalCashBankLedgerSnapshot").size(), 2u);
+}
+
 // The CC/OD view's activity.
 
 Json ccReply(int rows, std::optional<Json> continuation, int count) {

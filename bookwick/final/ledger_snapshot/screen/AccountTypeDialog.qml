@@ -28,9 +28,9 @@ Popup {
         spacing: 10
         VText { objectName: "accountTypeTitle"; width: parent.width; wrapMode: Text.WordWrap; text: popup.title
                 font.pixelSize: 18 * AppTypography.scale; font.bold: true }
-        VText { width: parent.width; wrapMode: Text.WordWrap; text: popup.ledgerName; font.bold: true }
-        VText { width: parent.width; wrapMode: Text.WordWrap; text: popup.periodText; color: AppColors.textSecondary }
-        VText { width: parent.width; wrapMode: Text.WordWrap; text: popup.message }
+        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: popup.ledgerName; font.bold: true }
+        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: popup.periodText; color: AppColors.textSecondary }
+        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: popup.message }
         VText { width: parent.width; wrapMode: Text.WordWrap; text: popup.note; color: AppColors.textSecondary
                 font.pixelSize: 12 * AppTypography.scale }
         Row {

@@ -59,16 +59,23 @@ Rectangle {
                     }
                 }
             }
-            VText { width: parent.width; wrapMode: Text.WordWrap; text: root.page ? root.page.companyName : ""
+            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: root.page ? root.page.companyName : ""
                     color: AppColors.textSecondary }
             VText { objectName: "ccLedgerName"; width: parent.width; wrapMode: Text.WordWrap
                     text: root.view ? root.view.ledgerName : ""; font.pixelSize: 20 * root.s; font.bold: true }
-            VText { width: parent.width; text: root.view ? root.view.rootGroup : ""; color: AppColors.textSecondary }
-            VText { visible: root.page && root.page.hasAccountMenu; width: parent.width; wrapMode: Text.WordWrap
+            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: root.view ? root.view.rootGroup : ""; color: AppColors.textSecondary }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: root.page && root.page.hasAccountMenu; width: parent.width; wrapMode: Text.WordWrap
                     text: "CC / OD view · Saved on this device"; color: AppColors.textSecondary }
-            VText { visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap
                     text: root.page ? root.page.accountTypeMessage : ""; color: AppColors.dangerFg }
-            VText { text: root.page ? root.page.periodText : ""; color: AppColors.textSecondary }
+            Item {
+                width: parent.width
+                height: Math.max(ccPeriod.implicitHeight, ccChange.implicitHeight)
+                VText { font.pixelSize: 14 * AppTypography.scale; id: ccPeriod; anchors.verticalCenter: parent.verticalCenter; text: root.page ? root.page.periodText : ""
+                        color: AppColors.textSecondary }
+                Button { id: ccChange; objectName: "ccChangePeriod"; anchors.right: parent.right; text: "Change"
+                         onClicked: root.page.changePeriod() }
+            }
 
             Rectangle {
                 width: parent.width
@@ -82,14 +89,14 @@ Rectangle {
                     y: 16
                     width: parent.width - 32
                     spacing: 6
-                    VText { width: parent.width; wrapMode: Text.WordWrap; text: root.view ? root.view.heroLabel : ""
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: root.view ? root.view.heroLabel : ""
                             color: AppColors.textSecondary }
                     VText { objectName: "cc-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
                             text: root.view ? root.view.heroCompact : ""
                             font.pixelSize: (root.width >= 350 ? 34 : 27) * root.s; font.bold: true }
-                    VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: root.view ? root.view.heroExact : "" }
-                    VText { text: root.view ? root.view.asOnText : ""; color: AppColors.textSecondary }
-                    VText { width: parent.width; wrapMode: Text.WordWrap; text: root.view ? root.view.periodChangeText : "" }
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: root.view ? root.view.heroExact : "" }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: root.view ? root.view.asOnText : ""; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: root.view ? root.view.periodChangeText : "" }
                 }
             }
 
@@ -106,15 +113,15 @@ Rectangle {
                         required property var modelData
                         width: root.stacked ? col.width : (col.width - 12) / 2
                         spacing: 2
-                        VText { width: parent.width; wrapMode: Text.WordWrap; text: modelData.label; color: AppColors.textSecondary }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: modelData.label; color: AppColors.textSecondary }
                         VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: modelData.compact; font.bold: true
                                 font.pixelSize: 18 * root.s }
-                        VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: modelData.exact }
-                        VText { visible: modelData.date !== ""; text: modelData.date; color: AppColors.textSecondary }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: modelData.exact }
+                        VText { font.pixelSize: 14 * AppTypography.scale; visible: modelData.date !== ""; text: modelData.date; color: AppColors.textSecondary }
                     }
                 }
             }
-            VText { visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap; text: root.view ? root.view.reliefText : "" }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap; text: root.view ? root.view.reliefText : "" }
             Rectangle { width: parent.width; height: 1; color: AppColors.divider }
 
             Repeater {
@@ -131,8 +138,8 @@ Rectangle {
                         objectName: flow.index === 0 ? "cc-receipts" : "cc-payments"
                         width: parent.width
                         height: flowTitle.implicitHeight + 4
-                        VText { id: flowTitle; text: flow.modelData.title; font.bold: true; color: AppColors.brandInk }
-                        VText { anchors.right: parent.right; text: flow.modelData.compact; font.bold: true }
+                        VText { font.pixelSize: 14 * AppTypography.scale; id: flowTitle; text: flow.modelData.title; font.bold: true; color: AppColors.brandInk }
+                        VText { font.pixelSize: 14 * AppTypography.scale; anchors.right: parent.right; text: flow.modelData.compact; font.bold: true }
                         VTapArea { anchors.fill: parent
                                    onTapped: root.page.openGroups(flow.index === 0 ? "receipts" : "payments") }
                     }
@@ -144,23 +151,23 @@ Rectangle {
                         Rectangle { height: parent.height; radius: 6; width: parent.width * flow.modelData.fraction
                                     color: flow.index === 0 ? AppColors.successFg : AppColors.dangerFg }
                     }
-                    VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: flow.modelData.exact; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: flow.modelData.exact; color: AppColors.textSecondary }
                     Item {
                         width: parent.width
                         height: bdTitle.implicitHeight + 4
-                        VText { id: bdTitle; text: (flow.open ? "▾ " : "▸ ") + flow.modelData.breakdownTitle }
+                        VText { font.pixelSize: 14 * AppTypography.scale; id: bdTitle; text: (flow.open ? "▾ " : "▸ ") + flow.modelData.breakdownTitle }
                         VTapArea { anchors.fill: parent; onTapped: flow.open = !flow.open }
                     }
                     Repeater {
                         model: flow.open ? flow.modelData.breakdownLines : []
-                        VText { required property string modelData; width: col.width; wrapMode: Text.WordWrap; text: modelData
+                        VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: col.width; wrapMode: Text.WordWrap; text: modelData
                                 color: AppColors.textSecondary }
                     }
                 }
             }
 
-            VText { text: "Latest activity"; font.bold: true }
-            VText { visible: root.view && root.view.noActivity; text: "No entries in this period." }
+            VText { font.pixelSize: 14 * AppTypography.scale; text: "Latest activity"; font.bold: true }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: root.view && root.view.noActivity; text: "No entries in this period." }
             Repeater {
                 // Five rows a page: the shown ones are always few.
                 model: root.view ? root.view.activity : null
@@ -179,30 +186,30 @@ Rectangle {
                     Item {
                         width: parent.width
                         height: Math.max(actLabel.implicitHeight, actAmount.implicitHeight)
-                        VText { id: actLabel; width: parent.width * 0.55; wrapMode: Text.WordWrap; text: act.label }
-                        VText { id: actAmount; anchors.right: parent.right; width: parent.width * 0.43
+                        VText { font.pixelSize: 14 * AppTypography.scale; id: actLabel; width: parent.width * 0.55; wrapMode: Text.WordWrap; text: act.label }
+                        VText { font.pixelSize: 14 * AppTypography.scale; id: actAmount; anchors.right: parent.right; width: parent.width * 0.43
                                 horizontalAlignment: Text.AlignRight; wrapMode: Text.WrapAnywhere; font.bold: true
                                 text: act.amountText !== "" ? act.amountText
                                                             : "Receipts " + act.receiptText + "\nPayments " + act.paymentText }
                         VTapArea { anchors.fill: parent; onTapped: root.page.openVoucherTapped(act.voucherGuid) }
                     }
-                    VText { text: act.dateText; color: AppColors.textSecondary }
-                    VText { visible: act.voucherLine !== ""; text: act.voucherLine; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: act.dateText; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; visible: act.voucherLine !== ""; text: act.voucherLine; color: AppColors.textSecondary }
                     Rectangle { width: parent.width; height: 1; color: AppColors.divider }
                 }
             }
-            VText { objectName: "ccPagingLine"; visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ccPagingLine"; visible: text !== ""; width: parent.width; wrapMode: Text.WordWrap
                     text: root.view ? root.view.pagingLine : "" }
             Button { objectName: "ccPagingButton"; visible: text !== ""; width: parent.width
                      text: root.view ? root.view.pagingButton : ""; enabled: root.view && root.view.pagingEnabled
                      onClicked: root.view.pagingTapped() }
-            VText { visible: root.page && root.page.openingVoucher; text: "Opening voucher…" }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: root.page && root.page.openingVoucher; text: "Opening voucher…" }
             Button { objectName: "ccOpenFullLedger"; width: parent.width; text: "Open full ledger"
                      onClicked: root.page.openFullLedger() }
-            VText { text: "About these figures"; font.bold: true; visible: root.view && root.view.aboutLines.length > 0 }
+            VText { font.pixelSize: 14 * AppTypography.scale; text: "About these figures"; font.bold: true; visible: root.view && root.view.aboutLines.length > 0 }
             Repeater {
                 model: root.view ? root.view.aboutLines : []
-                VText { required property string modelData; width: col.width; wrapMode: Text.WordWrap; text: modelData
+                VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: col.width; wrapMode: Text.WordWrap; text: modelData
                         color: AppColors.textSecondary }
             }
         }

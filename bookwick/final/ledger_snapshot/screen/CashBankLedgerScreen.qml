@@ -91,13 +91,20 @@ Rectangle {
                         }
                     }
                 }
-                VText { objectName: "ledgerCompany"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerCompany"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName
                         color: AppColors.textSecondary }
                 VText { objectName: "ledgerName"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName
-                        font.pixelSize: 20 * screen.s; font.bold: true }
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.rootGroup; color: AppColors.textSecondary
+                        font.pixelSize: 20 * AppTypography.scale; font.bold: true }
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.rootGroup; color: AppColors.textSecondary
                         visible: text !== "" }
-                VText { objectName: "final-date-applied"; text: viewState.periodText; color: AppColors.textSecondary }
+                Item {
+                    width: parent.width
+                    height: Math.max(periodText.implicitHeight, changePeriod.implicitHeight)
+                    VText { font.pixelSize: 14 * AppTypography.scale; id: periodText; objectName: "final-date-applied"; anchors.verticalCenter: parent.verticalCenter
+                            text: viewState.periodText; color: AppColors.textSecondary }
+                    Button { id: changePeriod; objectName: "ledgerChangePeriod"; anchors.right: parent.right; text: "Change"
+                             onClicked: viewState.changePeriod() }
+                }
 
                 // The snapshot.
                 Column {
@@ -116,17 +123,17 @@ Rectangle {
                             y: 16
                             width: parent.width - 32
                             spacing: 6
-                            VText { text: "Closing balance"; color: AppColors.textSecondary }
+                            VText { font.pixelSize: 14 * AppTypography.scale; text: "Closing balance"; color: AppColors.textSecondary }
                             VText { objectName: "ledger-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
-                                    text: viewState.closingCompact; font.pixelSize: (screen.width >= 350 ? 34 : 27) * screen.s
+                                    text: viewState.closingCompact; font.pixelSize: (screen.width >= 350 ? 34 : 27) * AppTypography.scale
                                     font.bold: true }
-                            VText { objectName: "ledgerClosingExact"; width: parent.width; wrapMode: Text.WrapAnywhere
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosingExact"; width: parent.width; wrapMode: Text.WrapAnywhere
                                     text: viewState.closingExact }
-                            VText { objectName: "ledgerNegativeCaption"; visible: text !== ""; text: viewState.negativeCaption
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNegativeCaption"; visible: text !== ""; text: viewState.negativeCaption
                                     color: AppColors.warningFg }
-                            VText { objectName: "accountTypeMessage"; visible: text !== ""; width: parent.width
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "accountTypeMessage"; visible: text !== ""; width: parent.width
                                     wrapMode: Text.WordWrap; text: viewState.accountTypeMessage; color: AppColors.dangerFg }
-                            VText { text: viewState.asOnText; color: AppColors.textSecondary }
+                            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.asOnText; color: AppColors.textSecondary }
                         }
                     }
                     Repeater {
@@ -151,9 +158,9 @@ Rectangle {
                                 objectName: storyRow.rowKey
                                 width: parent.width
                                 height: Math.max(labelText.implicitHeight, amountText.implicitHeight) + 4
-                                VText { id: labelText; text: storyRow.label; font.bold: true
+                                VText { font.pixelSize: 14 * AppTypography.scale; id: labelText; text: storyRow.label; font.bold: true
                                         color: storyRow.tappable ? AppColors.brandInk : AppColors.textPrimary }
-                                VText { id: amountText; anchors.right: parent.right; text: storyRow.compact; font.bold: true }
+                                VText { font.pixelSize: 14 * AppTypography.scale; id: amountText; anchors.right: parent.right; text: storyRow.compact; font.bold: true }
                                 VTapArea { anchors.fill: parent; enabled: storyRow.tappable
                                            onTapped: viewState.openGroups(storyRow.rowKey === "cash-receipts" ? "receipts" : "payments") }
                             }
@@ -166,19 +173,19 @@ Rectangle {
                                 Rectangle { height: parent.height; radius: 6; width: parent.width * storyRow.fraction
                                             color: storyRow.expense ? AppColors.dangerFg : AppColors.successFg }
                             }
-                            VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: storyRow.exact; color: AppColors.textSecondary }
+                            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: storyRow.exact; color: AppColors.textSecondary }
                             VText { visible: storyRow.note !== ""; text: storyRow.note; color: AppColors.textSecondary
-                                    font.pixelSize: 12 * screen.s }
+                                    font.pixelSize: 12 * AppTypography.scale }
                         }
                     }
-                    VText { text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
                     Button { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
                              onClicked: viewState.openFullLedger() }
-                    VText { width: parent.width; wrapMode: Text.WordWrap; text: "About these figures"; font.bold: true }
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: "About these figures"; font.bold: true }
                     Repeater {
                         model: viewState.aboutLines
                         VText { required property string modelData; width: body.width; wrapMode: Text.WordWrap
-                                text: modelData; color: AppColors.textSecondary; font.pixelSize: 12 * screen.s }
+                                text: modelData; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
                     }
                 }
 
@@ -187,9 +194,9 @@ Rectangle {
                     width: parent.width
                     spacing: 10
                     visible: viewState.fullLedger
-                    VText { text: "Opening balance"; color: AppColors.textSecondary }
-                    VText { objectName: "ledgerOpening"; text: viewState.openingText; font.bold: true }
-                    VText { objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Opening balance"; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerOpening"; text: viewState.openingText; font.bold: true }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
                     Repeater {
                         // The held rows; the page grows by a hundred at a time.
                         model: viewState.vouchers
@@ -213,14 +220,14 @@ Rectangle {
                                 y: 12
                                 width: parent.width - 24
                                 spacing: 4
-                                VText { text: card.dateText; font.bold: true }
-                                VText { width: parent.width; wrapMode: Text.WordWrap; text: card.voucherText
+                                VText { font.pixelSize: 14 * AppTypography.scale; text: card.dateText; font.bold: true }
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: card.voucherText
                                         color: AppColors.textSecondary }
-                                VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: "Debit  " + card.debitText }
-                                VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: "Credit  " + card.creditText }
-                                VText { visible: card.balanceText !== ""; width: parent.width; wrapMode: Text.WrapAnywhere
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Debit  " + card.debitText }
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Credit  " + card.creditText }
+                                VText { font.pixelSize: 14 * AppTypography.scale; visible: card.balanceText !== ""; width: parent.width; wrapMode: Text.WrapAnywhere
                                         text: "Balance  " + card.balanceText }
-                                VText { text: "Open voucher"; color: AppColors.brandInk }
+                                VText { font.pixelSize: 14 * AppTypography.scale; text: "Open voucher"; color: AppColors.brandInk }
                             }
                             VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(card.voucherGuid) }
                         }
@@ -228,8 +235,8 @@ Rectangle {
                     BusyIndicator { visible: viewState.loadingMore; anchors.horizontalCenter: parent.horizontalCenter }
                     Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
                              onClicked: viewState.loadMoreTapped() }
-                    VText { text: viewState.closingLine; color: AppColors.textSecondary }
-                    VText { objectName: "ledgerClosing"; text: viewState.closingText; font.bold: true }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.closingLine; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosing"; text: viewState.closingText; font.bold: true }
                 }
             }
         }
@@ -240,10 +247,11 @@ Rectangle {
             y: 24
             width: screen.bodyWidth
             spacing: 12
-            VText { objectName: "ledgerFailed"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failedText }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerFailed"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failedText }
             Button { objectName: "ledgerRetry"; text: "Retry"; onClicked: viewState.retry() }
         }
         emptyContent: VText {
+            font.pixelSize: 14 * AppTypography.scale
             objectName: "ledgerUnavailable"
             x: screen.bodyX
             y: 24
@@ -272,7 +280,7 @@ Rectangle {
         height: snackText.implicitHeight + 24
         radius: 10
         color: AppColors.textPrimary
-        VText { id: snackText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.WordWrap; text: viewState.snackText
+        VText { font.pixelSize: 14 * AppTypography.scale; id: snackText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.WordWrap; text: viewState.snackText
                 color: AppColors.background }
     }
 }

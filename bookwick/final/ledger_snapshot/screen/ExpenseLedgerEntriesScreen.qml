@@ -42,17 +42,17 @@ Rectangle {
             y: 16
             width: screen.bodyWidth
             spacing: 10
-            VText { width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
-            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * screen.s
+            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
+            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
                     font.bold: true }
-            VText { text: viewState.periodText; color: AppColors.textSecondary }
-            VText { objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
+            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.periodText; color: AppColors.textSecondary }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
             BusyIndicator { visible: viewState.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             Column {
                 width: parent.width
                 spacing: 8
                 visible: viewState.changedBooks
-                VText { width: parent.width; wrapMode: Text.WordWrap
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
                         text: "The book has changed. Reload the snapshot to see current entries." }
                 Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
             }
@@ -60,11 +60,11 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 visible: viewState.showsFailure
-                VText { objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
                 Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
             }
-            VText { objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
-            VText { visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
             Rectangle {
                 visible: viewState.rows.count > 0
                 width: parent.width
@@ -103,26 +103,26 @@ Rectangle {
                             width: parent.width - 32
                             spacing: 2
                             VText { visible: entry.multiple; text: "Multiple ledgers in this voucher"; color: AppColors.textSecondary
-                                    font.pixelSize: 12 * screen.s }
+                                    font.pixelSize: 12 * AppTypography.scale }
                             Repeater {
                                 model: entry.counterLedgerNames
-                                VText { required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
+                                VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
                                         text: modelData; font.bold: true }
                             }
                             Item {
                                 width: parent.width
                                 height: Math.max(dateLine.implicitHeight, amountLine.implicitHeight)
-                                VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * screen.s }
-                                VText { id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
+                                VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
+                                VText { font.pixelSize: 14 * AppTypography.scale; id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
                             }
                             VText { width: parent.width; wrapMode: Text.WordWrap; text: entry.voucherLine; color: AppColors.textSecondary
-                                    font.pixelSize: 12 * screen.s }
+                                    font.pixelSize: 12 * AppTypography.scale }
                         }
                         VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
                     }
                 }
             }
-            VText { objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
                     wrapMode: Text.WordWrap; text: viewState.moreFailedText }
             Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
                      text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }

@@ -29,6 +29,7 @@ Rectangle {
     color: AppColors.background
 
     ExpenseLedgerScreenState { id: viewState; chartWidth: screen.bodyWidth; textScale: AppTypography.scale }
+    PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
                                             toDate: toDate, fromYmd: fromYmd, toYmd: toYmd, companyName: companyName,
                                             ledgerName: ledgerName, label: label, rpc: rpc, call: call, api: api,
@@ -49,11 +50,18 @@ Rectangle {
             width: screen.bodyWidth
             spacing: 12
 
-            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.textSecondary }
+            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.textSecondary }
             VText { objectName: "expenseLedgerName"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName
-                    font.pixelSize: 20 * screen.s; font.bold: true }
-            VText { visible: text !== ""; text: viewState.groupName; color: AppColors.textSecondary }
-            VText { objectName: "expensePeriod"; text: viewState.periodText; color: AppColors.textSecondary }
+                    font.pixelSize: 20 * AppTypography.scale; font.bold: true }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: text !== ""; text: viewState.groupName; color: AppColors.textSecondary }
+            Item {
+                width: parent.width
+                height: Math.max(periodLine.implicitHeight, changeButton.implicitHeight)
+                VText { font.pixelSize: 14 * AppTypography.scale; id: periodLine; objectName: "expensePeriod"; anchors.verticalCenter: parent.verticalCenter
+                        text: viewState.periodText; color: AppColors.textSecondary }
+                Button { id: changeButton; objectName: "expenseChangePeriod"; anchors.right: parent.right; text: "Change"
+                         onClicked: viewState.changePeriod() }
+            }
 
             BusyIndicator { visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
                             running: visible; anchors.horizontalCenter: parent.horizontalCenter }
@@ -63,7 +71,7 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 visible: viewState.status === ScreenState.Failed || viewState.status === ScreenState.Empty
-                VText { objectName: "expenseFailureText"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseFailureText"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
                 Button { objectName: "expenseRetry"; text: "Retry"; onClicked: viewState.retry() }
             }
 
@@ -83,17 +91,17 @@ Rectangle {
                         y: 16
                         width: parent.width - 32
                         spacing: 8
-                        VText { text: "Net expense this period"; color: AppColors.textSecondary }
+                        VText { font.pixelSize: 14 * AppTypography.scale; text: "Net expense this period"; color: AppColors.textSecondary }
                         VText { objectName: "expenseNetHero"; width: parent.width; wrapMode: Text.WrapAnywhere
-                                text: viewState.netCompact; font.pixelSize: 34 * screen.s; font.bold: true }
-                        VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: viewState.netExact }
-                        VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.voucherLine; color: AppColors.textSecondary }
+                                text: viewState.netCompact; font.pixelSize: 34 * AppTypography.scale; font.bold: true }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: viewState.netExact }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.voucherLine; color: AppColors.textSecondary }
                         Item {
                             objectName: "expenseDebitLink"
                             width: parent.width
                             height: debitLabel.implicitHeight + 8
-                            VText { id: debitLabel; text: "+ Debit entries"; color: AppColors.brandInk }
-                            VText { anchors.right: parent.right; text: viewState.debitExact + "  ›" }
+                            VText { font.pixelSize: 14 * AppTypography.scale; id: debitLabel; text: "+ Debit entries"; color: AppColors.brandInk }
+                            VText { font.pixelSize: 14 * AppTypography.scale; anchors.right: parent.right; text: viewState.debitExact + "  ›" }
                             VTapArea { anchors.fill: parent; onTapped: viewState.openSide("debit") }
                         }
                         Rectangle { visible: viewState.hasCredits; width: parent.width; height: 1; color: AppColors.divider }
@@ -102,18 +110,18 @@ Rectangle {
                             visible: viewState.hasCredits
                             width: parent.width
                             height: creditLabel.implicitHeight + 8
-                            VText { id: creditLabel; text: "− Credit entries"; color: AppColors.brandInk }
-                            VText { anchors.right: parent.right; text: viewState.creditExact + "  ›" }
+                            VText { font.pixelSize: 14 * AppTypography.scale; id: creditLabel; text: "− Credit entries"; color: AppColors.brandInk }
+                            VText { font.pixelSize: 14 * AppTypography.scale; anchors.right: parent.right; text: viewState.creditExact + "  ›" }
                             VTapArea { anchors.fill: parent; onTapped: viewState.openSide("credit") }
                         }
-                        VText { visible: viewState.offsetNote; width: parent.width; wrapMode: Text.WordWrap
+                        VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.offsetNote; width: parent.width; wrapMode: Text.WordWrap
                                 text: "Entries offset each other; activity is not zero." }
                     }
                 }
                 Item {
                     width: parent.width
                     height: monthHeading.implicitHeight + 8
-                    VText { id: monthHeading; text: "Month by month"; font.bold: true }
+                    VText { font.pixelSize: 14 * AppTypography.scale; id: monthHeading; text: "Month by month"; font.bold: true }
                     Button { objectName: "expenseMonthsView"; anchors.right: parent.right; text: "View"
                              onClicked: viewState.openMonths() }
                 }
@@ -127,11 +135,11 @@ Rectangle {
                         width: 64
                         height: parent.height
                         VText { visible: viewState.chart.maxLabel; y: 0; text: viewState.chart.maxText
-                                font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                                font.pixelSize: 12 * AppTypography.scale; color: AppColors.textSecondary }
                         VText { visible: viewState.chart.zeroLabel; y: viewState.chart.zeroY; text: "₹0"
-                                font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                                font.pixelSize: 12 * AppTypography.scale; color: AppColors.textSecondary }
                         VText { visible: viewState.chart.minLabel; y: 150; text: viewState.chart.minText
-                                font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                                font.pixelSize: 12 * AppTypography.scale; color: AppColors.textSecondary }
                     }
                     Flickable {
                         id: plotScroll
@@ -163,14 +171,14 @@ Rectangle {
                                     Rectangle { x: 4; y: column.barTop; width: Math.max(0, parent.width - 8); height: column.barHeight
                                                 radius: 4; color: AppColors.dangerFg }
                                     VText { y: 170; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: column.label
-                                            font.pixelSize: 10 * screen.s; color: AppColors.textSecondary; wrapMode: Text.NoWrap }
+                                            font.pixelSize: 10 * AppTypography.scale; color: AppColors.textSecondary; wrapMode: Text.NoWrap }
                                 }
                             }
                         }
                         TapHandler { onTapped: viewState.openMonths() }
                     }
                 }
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.caption; color: AppColors.textSecondary }
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.caption; color: AppColors.textSecondary }
                 Button { objectName: "expenseViewEntries"; width: parent.width; text: "View ledger entries"
                          onClicked: viewState.openEntries() }
             }

@@ -27,10 +27,10 @@ Rectangle {
             y: 16
             width: page.bodyWidth
             spacing: 10
-            VText { width: parent.width; text: page.snapshot ? page.snapshot.companyName : ""; color: AppColors.textSecondary }
+            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: page.snapshot ? page.snapshot.companyName : ""; color: AppColors.textSecondary }
             VText { width: parent.width; wrapMode: Text.WordWrap; text: page.snapshot ? page.snapshot.ledgerName : ""
                     font.pixelSize: 20 * page.s; font.bold: true }
-            VText { text: page.snapshot ? page.snapshot.periodText : ""; color: AppColors.textSecondary }
+            VText { font.pixelSize: 14 * AppTypography.scale; text: page.snapshot ? page.snapshot.periodText : ""; color: AppColors.textSecondary }
             Rectangle {
                 width: parent.width
                 height: list.implicitHeight + 16
@@ -53,8 +53,8 @@ Rectangle {
                             objectName: "expenseMonth-" + month
                             width: list.width
                             height: monthLabel.implicitHeight + 20
-                            VText { id: monthLabel; anchors.verticalCenter: parent.verticalCenter; text: monthRow.label }
-                            VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            VText { font.pixelSize: 14 * AppTypography.scale; id: monthLabel; anchors.verticalCenter: parent.verticalCenter; text: monthRow.label }
+                            VText { font.pixelSize: 14 * AppTypography.scale; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                     text: monthRow.exact + "  ›" }
                             VTapArea { anchors.fill: parent; onTapped: months.openMonth(monthRow.month) }
                         }

@@ -9,6 +9,7 @@
 #include "final/stories/stories_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/report/onb_fmt.h"
 #include "services/api/cloud_route.h"
 
@@ -191,6 +192,20 @@ void CashBankLedgerScreenState::pickPeriod(const QString& fromYmd, const QString
   scope_ = scope_.withDates(fromYmd, toYmd);
   Q_EMIT inputsChanged();
   launchAndLog(load(false), kLog);
+}
+
+void CashBankLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+
+QCoro::Task<void> CashBankLedgerScreenState::changePeriodFlow() {
+  QPointer<CashBankLedgerScreenState> self(this);
+  const quint64 gen = generation_;
+  FinalDatePickerInputs in;
+  in.initial.fromYmd = scope_.fromDate;
+  in.initial.toYmd = scope_.toDate;
+  auto picking = showFinalDateSelector(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!picked || !self || !self->current(gen)) co_return;
+  self->pickPeriod(picked->fromYmd, picked->toYmd);
 }
 
 QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {

@@ -128,6 +128,9 @@ class CashBankLedgerScreenState : public ScreenState {
   void retry() override;
   Q_INVOKABLE void loadMoreTapped();
   Q_INVOKABLE void pickPeriod(const QString& fromYmd, const QString& toYmd);
+  // The period picker over the current period; a pick replaces the period (comparison dropped).
+  Q_INVOKABLE void changePeriod();
+  QCoro::Task<void> changePeriodFlow();
   Q_INVOKABLE void openFullLedger();
   Q_INVOKABLE void openGroups(const QString& side);
   Q_INVOKABLE void openVoucherTapped(const QString& voucherGuid);

@@ -8,6 +8,7 @@
 #include "final/stories/ledger_party_month_drill.h"
 #include "final/stories/stories_screen_ids.h"
 #include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 
@@ -137,6 +138,20 @@ void ExpenseLedgerScreenState::pickPeriod(const QString& fromYmd, const QString&
   Q_EMIT inputsChanged();
   ++loads_;
   launchAndLog(reload(), kLog);
+}
+
+void ExpenseLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+
+QCoro::Task<void> ExpenseLedgerScreenState::changePeriodFlow() {
+  QPointer<ExpenseLedgerScreenState> self(this);
+  const quint64 loads = loads_;
+  FinalDatePickerInputs in;
+  in.initial.fromYmd = scope_.fromDate;
+  in.initial.toYmd = scope_.toDate;
+  auto picking = showFinalDateSelector(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!picked || !self || !self->isShown() || self->loads_ != loads) co_return;
+  self->pickPeriod(picked->fromYmd, picked->toYmd);
 }
 
 QString ExpenseLedgerScreenState::periodText() const { return periodOf(scope_); }

@@ -98,6 +98,9 @@ class ExpenseLedgerScreenState : public ScreenState {
   const CustomerSnapshotScope& currentScope() const { return scope_; }
 
   Q_INVOKABLE void pickPeriod(const QString& fromYmd, const QString& toYmd);
+  // "Change": the period picker; a pick of another period reads again, unless another read began meanwhile.
+  Q_INVOKABLE void changePeriod();
+  QCoro::Task<void> changePeriodFlow();
   Q_INVOKABLE void openMonths();
   Q_INVOKABLE void openEntries();
   Q_INVOKABLE void openSide(const QString& side);
