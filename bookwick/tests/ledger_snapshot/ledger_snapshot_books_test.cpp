@@ -4,6 +4,7 @@
 #include "core/service_code_error.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final/ledger_snapshot/expense_ledger_api.h"
+#include "standins/cloud/ingest/ledger_story.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,11 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
   }
   EXPECT_EQ(rows, std::int64_t(lines.size()));
   EXPECT_EQ(paged, entries);
+  // Its story opens the year at zero: a revenue ledger's earlier lines went to profit and loss.
+  ASSERT_FALSE(linesOf(books, rent.name, years[0].first, years[0].second).empty());
+  const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), rent.name, from, to);
+  EXPECT_DOUBLE_EQ(story["opening"].get<double>(), 0.0);
+  EXPECT_DOUBLE_EQ(story["closing"].get<double>(), double(-net) / 100.0);
 
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");
