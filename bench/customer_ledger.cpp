@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // A sync ends as the program ends one: the stand-in vacuums the rows it rewrote.
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
 
@@ -158,6 +160,24 @@ int main(int argc, char** argv) {
     (void)rpc(firstAsk);
     pageMs.push_back(msSince(t));
   }
+  // The first read of a period reads it whole; the ones after it, while the books stay, only their page.
+  const double pageCold = pageMs.front();
+  pageMs.erase(pageMs.begin());
+  if (pageMs.empty()) pageMs.push_back(pageCold);
+  Json wideAsk = wide.selections();
+  wideAsk.update(Json{{"query", ""}, {"kind", "all"}, {"sort", "newest"}, {"month", "all"}, {"activity_limit", 5}});
+  QElapsedTimer wt;
+  wt.start();
+  (void)rpc(wideAsk);
+  const double wideCold = msSince(wt);
+  wideAsk["query"] = "sal";
+  wt.restart();
+  (void)rpc(wideAsk);
+  const double wideSearchCold = msSince(wt);
+  wideAsk["query"] = "sale";
+  wt.restart();
+  (void)rpc(wideAsk);
+  const double wideSearch = msSince(wt);
 
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
@@ -199,12 +219,22 @@ int main(int argc, char** argv) {
   QMetaObject::invokeMethod(view.list(), "positionViewAtEnd");
   view.frame();
   const size_t held = view.state->heldRows().size();
-  std::vector<double> more, deepPage;
+  // A frame with nothing changed: what drawing and reading back the window costs here.
+  std::vector<double> idle;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    view.root->update();
+    view.frame();
+    idle.push_back(msSince(t));
+  }
+  std::vector<double> more, deepPage, landed;
   for (int i = 0; i < runs && view.state->loadMoreShown(); ++i) {
     QElapsedTimer round;
     round.start();
     view.state->loadMore();
     spinUntil([&] { return !view.state->loadingMore(); });
+    landed.push_back(msSince(timed.arrived));
     QMetaObject::invokeMethod(view.list(), "positionViewAtEnd");
     view.frame();
     more.push_back(msSince(timed.arrived));
@@ -262,14 +292,19 @@ int main(int argc, char** argv) {
                perRow500 = smallMs / double(std::max<size_t>(1, rows500.size()));
 
   const double page = median(pageMs), deep = median(deepPage);
-  std::printf("\n(a) the stand-in's ledger page: the customer's first five rows %.1f ms; ten more at %zu rows held of the busiest "
-              "ledger %.1f ms (goal < 200 ms): %s\n",
-              page, held, deep, verdict(std::max(page, deep) < 200));
+  std::printf("\n(a) the stand-in's ledger page: the customer's first five rows %.1f ms (the period's first read %.1f ms); "
+              "ten more at %zu rows held of the busiest ledger %.1f ms (goal < 200 ms): %s\n",
+              page, pageCold, held, deep, verdict(std::max({page, pageCold, deep}) < 200));
+  std::printf("    the busiest ledger's first five rows, its period's first read: %.1f ms (goal < 200 ms): %s; its first "
+              "search (every voucher's number, type and narration read once) %.1f ms, the next letter %.1f ms\n",
+              wideCold, verdict(wideCold < 200), wideSearchCold, wideSearch);
   std::printf("\n(b) a page's reply to the ledger's first frame: %.1f ms (no goal of its own; the first ever, with the "
               "QML compiled: %.1f ms)\n", median(first), cold);
   const double moreMs = median(more), keyMs = median(keystroke);
   std::printf("\n(c) \"Load 10 more\" with %zu rows held (to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s\n", held,
               heldAfter, moreMs, verdict(moreMs < 16 && held >= 2000));
+  std::printf("    of which the reply checked and its rows added %.2f ms; a frame with nothing changed %.2f ms\n",
+              median(landed), median(idle));
   std::printf("    a search keystroke to its next frame: %.2f ms, the first one over %zu rows held %.2f ms, the others over "
               "200 (goal < 16 ms): %s\n",
               keyMs, heldAfter, keystroke.front(), verdict(std::max(keyMs, keystroke.front()) < 16));
