@@ -9,16 +9,19 @@
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // No customer of the sample books has 2,000 vouchers (the large books' busiest has 82), so (c) and (d) read
 // the ledger with the most vouchers through the same screen and call.
-// Last runs (15 cores shared with other builds, load 11 to 20):
-//   large books, before the stand-in read a ledger from its indexed lines: (a) the customer's page 2,951 ms,
-//   NOT met; (b) 10.8 ms; (d) the customer's 82-row statement 1,427 ms with its reply, met. After it, ten more
-//   rows of Round Off (the busiest ledger, some 50,000 vouchers) take the stand-in about 1.4 s a page, NOT met:
-//   every page reads and balances the ledger's whole period before cutting its ten.
-//   medium books (1,495 of Round Off's 1,524 rows held): (a) the customer's page 35.2 ms, ten more rows of
-//   Round Off 99.6 ms, met; (b) 11.2 ms; (c) Load 10 more 32.3 ms, NOT met (each page formats and diffs every
-//   held row again), a keystroke 12.1 ms, met; (d) the 1,524-row PDF 235 ms with its reply, met, 0.96 times
-//   the 500-row cost per row, met. 2,000 rows held: NOT reached on these books.
-//
+// Last runs (15 cores shared with other builds, load 6 to 8), large books, the sync ended complete (vacuumed):
+//   earlier: the customer's page 2,951 ms before the reads went by the ledger's indexed lines, NOT met; then ten
+//   more rows of Round Off (the busiest ledger, 52,105 vouchers) about 1.4 s a page, every page reading and
+//   balancing the whole period from the voucher rows, NOT met; on the medium books Load 10 more 32.3 ms, NOT
+//   met (each page formatted and diffed every held row).
+//   now: the period is read from covering indexes once and kept while the books and the ledger's lines stay:
+//   (a) the customer's first five rows 40.1 ms (its period's first read 101.6 ms), ten more of Round Off at
+//   2,005 rows held 60.6 ms, met; Round Off's first five rows, its period's first read, 368.4 ms, NOT met; its
+//   first search 674 ms, the next letter 72.5 ms; (b) 14.5 ms; (c) Load 10 more at 2,005 rows held 14.77 ms,
+//   met (the reply checked and its rows added 2.21 ms; the rest is the frame with a screenful of new rows);
+//   a keystroke over 200 rows 13.4 ms, met, the first one over 2,075 rows 28.7 ms, NOT met; (d) Round Off's
+//   52,105-row statement 5,546 ms to render with a 1,408 ms reply, NOT met, 1.05 times the 500-row cost per
+//   row, met; the busiest customer's whole statement reply 43 ms.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -31,19 +31,16 @@ namespace customer_vouchers_rows {
 using cloud_standin::IngestRefusalError;
 using stored_rows::TextRow;
 
-// The ledger's counting vouchers from a day to a day (the days of its opening's lines, then the period): each
-// one's debit (negative lines) and credit (positive lines) in paise, in date then voucher order. Only the
-// indexes below are read, not the rows: the ledger's lines in voucher order, merged with the counting
-// vouchers' days (cancelled, deleted and optional ones have none).
-const char* const kLedgerVouchersSql =
-    "SELECT v.id::text, v.key, v.voucher_day,"
-    " sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text,"
-    " sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text"
+// The ledger's lines on counting vouchers from a day to a day (the days of its opening's lines, then the
+// period), each with its voucher's row id, key and day, in no order: the route adds up each voucher's lines
+// and orders the vouchers. Only the indexes below are read, not the rows: the ledger's lines in voucher
+// order, merged with the counting vouchers' days (cancelled, deleted and optional ones have none).
+const char* const kLedgerLinesSql =
+    "SELECT v.id::text, v.key, v.voucher_day, l.line_paise::text"
     " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
     "  AND v.voucher_day IS NOT NULL AND v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
-    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
-    " GROUP BY v.id, v.key, v.voucher_day ORDER BY v.voucher_day, v.id";
+    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4";
 
 // What a held ledger's rows were read from: the count and last row of the ledger's lines (a line rewritten
 // by a sync is a new row), beside the books fingerprint.
@@ -273,20 +270,38 @@ Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
   if (!held || held->mark != mark) {
     auto read = std::make_shared<CustomerLedgerPeriods::Held>();
     read->mark = mark;
-    std::int64_t net = 0;
-    for (const TextRow& r : stored_rows::textRows(conn, kLedgerVouchersSql, {a.company, a.ledgerName, start.since, a.to})) {
+    // Each voucher's debit (its negative lines) and credit (its positive lines), in date then voucher order.
+    struct Voucher {
+      std::int64_t id;
       Row row;
-      row.guid = r[1].value_or("");
-      row.date = r[2].value_or("");
-      row.debit = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
-      row.credit = std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
-      if (row.date < a.from) {
-        read->before += row.credit - row.debit;
+    };
+    std::vector<Voucher> vouchers;
+    std::unordered_map<std::int64_t, size_t> at;
+    for (const TextRow& r : stored_rows::textRows(conn, kLedgerLinesSql, {a.company, a.ledgerName, start.since, a.to})) {
+      const std::int64_t id = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+      auto [it, fresh] = at.try_emplace(id, vouchers.size());
+      if (fresh) {
+        vouchers.push_back({id, Row{}});
+        vouchers.back().row.guid = r[1].value_or("");
+        vouchers.back().row.date = r[2].value_or("");
+      }
+      const std::int64_t line = r[3] ? std::strtoll(r[3]->c_str(), nullptr, 10) : 0;
+      Row& row = vouchers[it->second].row;
+      (line < 0 ? row.debit : row.credit) += line < 0 ? -line : line;
+    }
+    std::sort(vouchers.begin(), vouchers.end(), [](const Voucher& x, const Voucher& y) {
+      return x.row.date != y.row.date ? x.row.date < y.row.date : x.id < y.id;
+    });
+    std::int64_t net = 0;
+    read->rows.reserve(vouchers.size());
+    for (Voucher& v : vouchers) {
+      if (v.row.date < a.from) {
+        read->before += v.row.credit - v.row.debit;
         continue;
       }
-      net += row.credit - row.debit;
-      row.running = net;
-      read->rows.push_back(std::move(row));
+      net += v.row.credit - v.row.debit;
+      v.row.running = net;
+      read->rows.push_back(std::move(v.row));
     }
     periods.keep(key, read);
     held = std::move(read);
