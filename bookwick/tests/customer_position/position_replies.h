@@ -74,8 +74,23 @@ inline Json overdueMovement(const Json& q, const std::string& classification) {
               {"field_info", {{"small_balances", "An overdue bill with less than ₹100 left is a small balance."}}}};
 }
 
+inline Json concentrationPosition(const Json& q) {
+  Json sel = echo(q);
+  sel["history_from_date"] = "20230401";
+  sel["history_to_date"] = "20250331";
+  return Json{{"question_id", "customer.concentration_position"},
+              {"selections", sel},
+              {"financial_year", {{"from_date", "20240401"}}},
+              {"sales", {{"share_pct", 12.345}, {"fill_ratio", 0.12345}, {"customer_amount", "1250000.50"},
+                         {"company_amount", "32000000.00"}}},
+              {"outstanding", {{"share_pct", 38.5}, {"fill_ratio", 0.385}, {"customer_amount", "1925000.00"},
+                               {"company_amount", "5000000.00"}}},
+              {"explanation", "Sales share: the customer's net sales over the company's for the year to date."}};
+}
+
 inline Json answerFor(const QString& name, const Json& q, const std::string& classification) {
   if (name == u"getFinalCustomerOverdueMovement") return overdueMovement(q, classification);
+  if (name == u"getFinalCustomerConcentrationPosition") return concentrationPosition(q);
   return Json::object();
 }
 

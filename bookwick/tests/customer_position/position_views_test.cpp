@@ -120,6 +120,15 @@ TEST_F(PositionViews, BillsAndExposurePagesDraw) {
   }
 }
 
+TEST_F(PositionViews, ConcentrationShowsItsShares) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, "CustomerConcentrationPositionScreen.qml", movementProps(), QSize(390, 844)));
+  EXPECT_EQ(textOf(h, "concentration-position-sales-share"), u"12.3%"_qs);
+  EXPECT_EQ(textOf(h, "concentration-position-sales-compact"), u"₹12.50 L of ₹3.20 Cr company Sales"_qs);
+  EXPECT_EQ(textOf(h, "concentration-headline"), u"Apex accounts for 12.3% of FY Sales."_qs);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(PositionViews, Screenshots) {
   shots = true;
   for (const bool dark : {false, true})
@@ -147,6 +156,12 @@ TEST_F(PositionViews, Screenshots) {
           QmlHarness h;
           ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", exposureProps(), size));
           shoot(h, u"open_exposure"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, "CustomerConcentrationPositionScreen.qml", movementProps(), size));
+          shoot(h, u"customer_concentration"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
       }

@@ -21,4 +21,7 @@ void registerCustomerPositionScreens(CustomerPositionAreaServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerOpenExposure, view("ExposureComparisonScreen.qml"),
                                  QStringLiteral("Open exposure"),
                                  ScreenRegistry::givingServices<ExposureComparisonState>(services.movement));
+  ScreenRegistry::registerScreen(ScreenIds::customerConcentrationPosition,
+                                 view("CustomerConcentrationPositionScreen.qml"), QStringLiteral("Customer concentration"),
+                                 ScreenRegistry::givingServices<CustomerConcentrationPositionScreenState>(services.concentration));
 }

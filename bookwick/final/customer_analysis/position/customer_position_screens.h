@@ -2,11 +2,13 @@
 // The customer position area on its screen ids, with the services its states call outside themselves: the
 // overdue movement with its bills lists and open exposure, the concentration position, and the buying and
 // payment trend with its supporting vouchers.
+#include "final/customer_analysis/position/customer_concentration_position_screen.h"
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"
 
 struct CustomerPositionAreaServices {
   OverdueMovementServices movement = OverdueMovementServices::defaults();
   OverdueBillsServices bills = OverdueBillsServices::defaults();
+  ConcentrationServices concentration = ConcentrationServices::defaults();
   static CustomerPositionAreaServices defaults() { return {}; }
 };
 
