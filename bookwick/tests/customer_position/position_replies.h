@@ -88,9 +88,61 @@ inline Json concentrationPosition(const Json& q) {
               {"explanation", "Sales share: the customer's net sales over the company's for the year to date."}};
 }
 
+inline Json trendRow(int i, const std::string& kind) {
+  return Json{{"voucher_guid", "tv-" + std::to_string(i)}, {"state", "available"}, {"kind", kind},
+              {"voucher_number", "SB/24-25/0" + std::to_string(500 + i)}, {"amount", 123456.5 * (i + 1)},
+              {"date", "20250305"}, {"basis_label", "Invoice value incl. GST"}, {"reason", "Due in 12 days"},
+              {"customer_name", "Apex & Co. (Pune) Wholesale Distributors"},
+              {"due_date_journey", {{"as_on", "20250331"}, {"status", "due_now"}}},
+              {"voucher_scope", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20250305"},
+                                 {"to_date", "20250331"}}}};
+}
+
+inline Json trendRows(int n, const std::string& kind) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i) rows.push_back(trendRow(i, kind));
+  return rows;
+}
+
+inline Json buyingPaymentTrend(const Json& q) {
+  Json months = Json::array();
+  for (int i = 0; i < 12; ++i) {
+    const int y = 2024 + (3 + i) / 12, m = (3 + i) % 12 + 1;
+    const std::string key = std::to_string(y) + (m < 10 ? "0" : "") + std::to_string(m);
+    const double sales = 250000.0 + 90000.0 * ((i * 7) % 5), receipts = 180000.0 + 60000.0 * ((i * 3) % 4);
+    months.push_back({{"key", key}, {"label", std::string(i == 11 ? "March 2025" : "Month ") + (i == 11 ? "" : std::to_string(i + 1))},
+                      {"short_label", key.substr(4)}, {"partial", i == 11}, {"sales", sales}, {"receipts", receipts},
+                      {"receipts_state", i == 4 ? "partial" : "available"}, {"closing", 1250000.0 + 40000.0 * i},
+                      {"closing_direction", "Dr"}, {"to_date", key + "28"}, {"sales_bar_fraction", sales / 610000.0},
+                      {"receipts_bar_fraction", i == 2 ? Json(nullptr) : Json(i == 7 ? -0.3 : receipts / 610000.0)},
+                      {"closing_point_fraction", double(i) / 11.0},
+                      {"sales_vouchers", trendRows(3, "Sales")}, {"receipt_vouchers", trendRows(2, "Receipt")}});
+  }
+  Json sel = echo(q);
+  return Json{{"question_id", "customer.buying_payment_trend"},
+              {"page_id", "customer.buying_payment_trend"},
+              {"selections", sel},
+              {"state", "available"},
+              {"months", months},
+              {"headline", "Bought ₹41.2 L and paid ₹28.6 L in this period"},
+              {"as_on", q.value("to_date", "")},
+              {"latest_book_date", q.value("to_date", "")},
+              {"overdue", {{"state", "available"}, {"amount", 345678.9}, {"unassessed_amount", 12000},
+                           {"habit_days", 42}, {"habit_source", "ownRecent"}, {"overdue_since", "20241105"},
+                           {"elapsed_days", 146}, {"bills", trendRows(17, "Sales")},
+                           {"settlement_note", "Receipts that name no bill are applied to the oldest open bills first."}}},
+              {"sales_since_overdue", {{"amount", 1650000}, {"vouchers", trendRows(4, "Sales")}}},
+              {"last_receipt_date", "20250320"},
+              {"last_receipt_state", "available"},
+              {"partial_latest_month", true},
+              {"basis_line", "Sales include GST."},
+              {"field_info", {{"closing", "The balance at each month end."}}}};
+}
+
 inline Json answerFor(const QString& name, const Json& q, const std::string& classification) {
   if (name == u"getFinalCustomerOverdueMovement") return overdueMovement(q, classification);
   if (name == u"getFinalCustomerConcentrationPosition") return concentrationPosition(q);
+  if (name == u"getFinalCustomerBuyingPaymentTrend") return buyingPaymentTrend(q);
   return Json::object();
 }
 

@@ -66,6 +66,12 @@ class PositionViews : public ::testing::Test {
             {u"customerName"_qs, u"Apex & Co. (Pune) Wholesale Distributors"_qs},
             {u"bills"_qs, QString::fromUtf8(json::dump(movementBills()))}};
   }
+  QVariantMap supportProps() const {
+    return {{u"title"_qs, u"Overdue bills"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
+            {u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs},
+            {u"note"_qs, u"Receipts that name no bill are applied to the oldest open bills first."_qs},
+            {u"rows"_qs, QString::fromUtf8(json::dump(trendRows(17, "Sales")))}};
+  }
   QVariantMap exposureProps() const {
     Json r = overdueMovement(Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"},
                                   {"to_date", "20250331"}}, "improved");
@@ -129,6 +135,25 @@ TEST_F(PositionViews, ConcentrationShowsItsShares) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+TEST_F(PositionViews, TrendAndSupportDraw) {
+  {
+    QmlHarness h;
+    QObject* root = load(h, "CustomerBuyingPaymentTrendScreen.qml", movementProps(), QSize(390, 844));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(textOf(h, "selected-sales-compact"), u"₹4.30 L"_qs);
+    EXPECT_TRUE(findItem(h.window()->contentItem(), u"buying-payment-month-202503"_qs));
+    EXPECT_EQ(textOf(h, "overdue-unassessed"), u"₹12,000.00 more could not be checked"_qs);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, "BuyingPaymentSupportScreen.qml", supportProps(), QSize(390, 844)));
+    EXPECT_EQ(textOf(h, "buying-payment-note"), u"Receipts that name no bill are applied to the oldest open bills first."_qs);
+    EXPECT_EQ(h.find(u"buying-payment-load-more"_qs)->property("text").toString(), u"Load 10 more"_qs);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+}
+
 TEST_F(PositionViews, Screenshots) {
   shots = true;
   for (const bool dark : {false, true})
@@ -156,6 +181,22 @@ TEST_F(PositionViews, Screenshots) {
           QmlHarness h;
           ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", exposureProps(), size));
           shoot(h, u"open_exposure"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          QObject* root = load(h, "CustomerBuyingPaymentTrendScreen.qml", movementProps(), size);
+          ASSERT_TRUE(root);
+          auto* state = qobject_cast<CustomerBuyingPaymentTrendScreenState*>(root->property("screenState").value<QObject*>());
+          state->selectMonth(9);
+          if (QObject* list = h.find(u"buying-payment-report"_qs); list && size.width() < 400) list->setProperty("contentY", 700);
+          shoot(h, u"buying_payment_trend"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, "BuyingPaymentSupportScreen.qml", supportProps(), size));
+          shoot(h, u"buying_payment_support"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         {

@@ -1,5 +1,6 @@
 #include "final/customer_analysis/position/customer_position_charts.h"
 
+#include "final/customer_analysis/position/customer_buying_payment_trend_screen.h"
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"
 
 #include <QPainter>
@@ -35,4 +36,43 @@ void OverdueTrendItem::paint(QPainter* p) {
   p->setBrush(line_);
   p->drawEllipse(g.earlier, 5, 5);
   p->drawEllipse(g.latest, 5, 5);
+}
+
+TrendBarItem::TrendBarItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &TrendBarItem::lookChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+void TrendBarItem::paint(QPainter* p) {
+  const TrendBarGeometry g = TrendBarGeometry::of(fraction_, height());
+  const double half = std::max(0.0, (height() - 1) / 2);
+  p->setPen(Qt::NoPen);
+  p->setBrush(line_);
+  p->drawRect(QRectF(0, half, width(), 1));
+  if (g.height <= 0) return;
+  p->setBrush(fill_);
+  p->drawRoundedRect(QRectF(0, g.top, width(), g.height), std::min(4.0, g.height / 2), std::min(4.0, g.height / 2));
+}
+
+ClosingTrendItem::ClosingTrendItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &ClosingTrendItem::lookChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+}
+
+void ClosingTrendItem::paint(QPainter* p) {
+  const std::vector<double> values(values_.begin(), values_.end());
+  // A dot of radius 4 stays inside at either end.
+  const std::vector<QPointF> pts = ClosingLineGeometry::points(values, std::max(0.0, width() - 8), height());
+  if (pts.empty()) return;
+  p->translate(4, 0);
+  p->setPen(QPen(line_, 2));
+  for (size_t i = 1; i < pts.size(); ++i) p->drawLine(pts[i - 1], pts[i]);
+  p->setPen(Qt::NoPen);
+  p->setBrush(dot_);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const double r = int(i) == selected_ ? 4 : 2.5;
+    p->drawEllipse(pts[i], r, r);
+  }
 }

@@ -24,4 +24,10 @@ void registerCustomerPositionScreens(CustomerPositionAreaServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerConcentrationPosition,
                                  view("CustomerConcentrationPositionScreen.qml"), QStringLiteral("Customer concentration"),
                                  ScreenRegistry::givingServices<CustomerConcentrationPositionScreenState>(services.concentration));
+  ScreenRegistry::registerScreen(ScreenIds::customerBuyingPaymentTrend, view("CustomerBuyingPaymentTrendScreen.qml"),
+                                 QStringLiteral("Buying & payment"),
+                                 ScreenRegistry::givingServices<CustomerBuyingPaymentTrendScreenState>(services.trend));
+  ScreenRegistry::registerScreen(ScreenIds::customerBuyingPaymentSupport, view("BuyingPaymentSupportScreen.qml"),
+                                 QStringLiteral("Supporting vouchers"),
+                                 ScreenRegistry::givingServices<BuyingPaymentSupportState>(services.trend));
 }
