@@ -2,6 +2,8 @@
 // the sum this test works out from the books themselves (each bill's date plus its credit period, else the
 // party's, else the paying habit; open on the day), the movement bills account for the change, the
 // concentration shares are the books' net sales and debit closings, and another workspace is refused.
+#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "final/customer_analysis/position/customer_buying_payment_trend_screen.h"
 #include "final/customer_analysis/position/customer_concentration_position_screen.h"
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"
 #include "kits/base/screen_state.h"
@@ -306,9 +308,77 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
     EXPECT_NEAR(reply["outstanding"]["fill_ratio"].get<double>(), double(owes) / double(allOwe), 1e-12);
   }
 
+  // The trend: each month's sales (invoice values), receipts and month-end closing are the books'; the rows
+  // behind a month add up to it and open their vouchers.
+  int opened = 0;
+  for (const sb::Ledger* customer : chosen) {
+    SCOPED_TRACE(customer->name);
+    const Json reply = ask("getFinalCustomerBuyingPaymentTrend",
+                           Json{{"company_guid", this->company.toStdString()}, {"ledger_guid", customer->guid},
+                                {"from_date", fyStart}, {"to_date", toYmd}});
+    size_t index = 0;
+    for (size_t i = 0; i < books.ledgers.size(); ++i)
+      if (books.ledgers[i].guid == customer->guid) index = i;
+    ASSERT_EQ(reply["months"].size(), 9u);
+    for (const Json& m : reply["months"]) {
+      const std::string key = m["key"], end = m["to_date"];
+      std::int64_t sales = 0, receipts = 0;
+      for (const sb::Voucher& v : books.vouchers) {
+        if (!counts(v) || v.date.substr(0, 6) != key) continue;
+        for (const sb::LedgerLine& l : v.ledgerLines) {
+          if (l.ledgerName != customer->name) continue;
+          if (v.kind == sb::VoucherKind::Sales && l.amount < 0) sales += -l.amount;
+          if (v.kind == sb::VoucherKind::Receipt && l.amount > 0) receipts += l.amount;
+        }
+      }
+      const sb::Paise closing = sb::ledgerClosings(books, end)[index];
+      EXPECT_EQ(paise(m["sales"]), sales) << key;
+      EXPECT_EQ(paise(m["receipts"]), receipts) << key;
+      EXPECT_EQ(paise(m["closing"]), std::llabs(closing)) << key;
+      EXPECT_EQ(m["closing_direction"], closing < 0 ? "Dr" : "Cr") << key;
+      std::int64_t rowsSales = 0, rowsReceipts = 0;
+      for (const Json& r : m["sales_vouchers"]) rowsSales += paise(r["amount"]);
+      for (const Json& r : m["receipt_vouchers"]) rowsReceipts += paise(r["amount"]);
+      EXPECT_EQ(rowsSales, sales) << key;
+      EXPECT_EQ(rowsReceipts, receipts) << key;
+    }
+    // The latest month with sales: its first bill opens through the support list, after the server confirms it.
+    for (auto it = reply["months"].rbegin(); it != reply["months"].rend() && opened < 1; ++it) {
+      if ((*it)["sales_vouchers"].empty()) continue;
+      BuyingPaymentServices services;
+      std::vector<QString> pages;
+      services.openVoucher = [&pages](QPointer<QObject> context, CustomerSnapshotScope scope, QString name, QString guid,
+                                      Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
+        CustomerVoucherPages record;
+        record.salesBill = [&pages](SalesBillSnapshotScope, QString, SalesBillLoader) -> QCoro::Task<void> {
+          pages.push_back(QStringLiteral("sales bill"));
+          co_return;
+        };
+        record.drilldown = [&pages](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+          pages.push_back(QStringLiteral("drilldown"));
+          co_return;
+        };
+        auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(name), std::move(guid),
+                                       std::move(request), std::move(rpc), std::move(canPresent), record);
+        co_await std::move(job);
+      };
+      BuyingPaymentSupportState support;
+      support.setServices(services);
+      support.open(u"Supporting bills"_qs, qs(books.company.name), company, qs(customer->guid), QString(),
+                   (*it)["sales_vouchers"], cloudRoute());
+      support.openRow(0);
+      waitWhile([&] { return pages.empty() && support.lastNotice().isEmpty(); });
+      EXPECT_TRUE(support.lastNotice().isEmpty()) << support.lastNotice().toStdString();
+      EXPECT_EQ(pages.size(), 1u);
+      ++opened;
+    }
+  }
+  EXPECT_EQ(opened, 1);
+
   // A company of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");
-  for (const char* call : {"getFinalCustomerOverdueMovement", "getFinalCustomerConcentrationPosition"}) {
+  for (const char* call : {"getFinalCustomerOverdueMovement", "getFinalCustomerConcentrationPosition",
+                           "getFinalCustomerBuyingPaymentTrend"}) {
     try {
       ask(call, Json{{"company_guid", company.toStdString()}, {"ledger_guid", chosen[0]->guid}, {"from_date", fromYmd},
                      {"to_date", toYmd}});

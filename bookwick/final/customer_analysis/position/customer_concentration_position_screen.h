@@ -77,7 +77,8 @@ class CustomerConcentrationPositionScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
-  bool canFetch() const override { return rpc_ != nullptr; }
+  // Opened always for a known customer; an opener that gave none reads nothing.
+  bool canFetch() const override { return rpc_ != nullptr && !ledgerGuid_.isEmpty(); }
   QString failureText(const std::exception& error) override;
   void statusSettled() override { Q_EMIT figuresChanged(); }
 
