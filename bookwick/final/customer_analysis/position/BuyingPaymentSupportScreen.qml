@@ -30,7 +30,7 @@ Rectangle {
                                             ledgerGuid: ledgerGuid, note: note, rows: rows, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "buying-payment-support-title" }
+    QbPageBar { id: bar; title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 }
 
     ListView {
         objectName: "buying-payment-support-list"

@@ -45,7 +45,7 @@ Rectangle {
     }
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Buying & payment"; titleName: "buying-payment-title"; color: OnbPalette.card }
+    QbPageBar { id: bar; title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card }
     Item {
         objectName: "buying-payment-information"
         visible: viewState.hasReply
@@ -55,8 +55,7 @@ Rectangle {
         z: 3
         width: 44; height: 44
         StyledText { anchors.centerIn: parent; role: "title"; text: "ⓘ" }
-        ToolTip.text: "How to read this report"
-        ToolTip.visible: infoHover.hovered
+        VToolTip { text: "How to read this report"; visible: infoHover.hovered; delay: 500 }
         HoverHandler { id: infoHover }
         VTapArea { Accessible.name: "How to read this report"; onTapped: viewState.showInformation() }
     }

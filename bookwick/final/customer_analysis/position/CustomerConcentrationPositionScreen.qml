@@ -33,7 +33,7 @@ Rectangle {
                                             toYmd: toYmd, call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Customer concentration"; titleName: "concentration-title"; color: OnbPalette.card }
+    QbPageBar { id: bar; title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card }
 
     BusyIndicator {
         objectName: "concentration-loading"

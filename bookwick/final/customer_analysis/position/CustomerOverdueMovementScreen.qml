@@ -54,7 +54,7 @@ Rectangle {
     }
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Overdue position"; titleName: "overdue-movement-title"; color: OnbPalette.card }
+    QbPageBar { id: bar; title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
 
     PositionTextButton {
         objectName: "overdue-choose-customer"
@@ -201,8 +201,7 @@ Rectangle {
                         width: 44; height: 44
                         anchors.verticalCenter: parent.verticalCenter
                         StyledText { anchors.centerIn: parent; role: "caption"; text: "ⓘ"; size: 18 }
-                        ToolTip.text: "Overdue rule"
-                        ToolTip.visible: ruleHover.hovered
+                        VToolTip { text: "Overdue rule"; visible: ruleHover.hovered; delay: 500 }
                         HoverHandler { id: ruleHover }
                         VTapArea { Accessible.name: "Overdue rule"; onTapped: viewState.showRule() }
                     }

@@ -27,7 +27,7 @@ Rectangle {
                                             companyName: companyName, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Open exposure"; titleName: "open-exposure-title" }
+    QbPageBar { id: bar; title: "Open exposure"; titleName: "open-exposure-title"; titleLines: 2 }
 
     Flickable {
         objectName: "open-exposure-list"

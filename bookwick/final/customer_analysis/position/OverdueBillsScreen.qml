@@ -31,7 +31,7 @@ Rectangle {
                                             rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "overdue-bills-title" }
+    QbPageBar { id: bar; title: viewState.title; titleName: "overdue-bills-title"; titleLines: 2 }
 
     ListView {
         id: list
