@@ -375,6 +375,54 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
   }
   EXPECT_EQ(opened, 1);
 
+  // Each bad reply the stand-in gives on demand is refused by its screen, or drawn as the screen's rule says.
+  const QString led = qs(chosen[0]->guid), co = qs(books.company.name);
+  const auto movement = [&] {
+    auto state = std::make_unique<CustomerOverdueMovementScreenState>();
+    state->open(company, co, qs(fromYmd), qs(toYmd), led, QString(), cloudRoute());
+    waitWhile([&] { return state->body() == CustomerOverdueMovementScreenState::Body::Loading; });
+    return state;
+  };
+  const auto concentration = [&] {
+    auto state = std::make_unique<CustomerConcentrationPositionScreenState>();
+    state->open(company, led, co, QString(), qs(fromYmd), qs(toYmd), cloudRoute());
+    waitWhile([&] { return state->status() == ScreenState::Status::Loading; });
+    return state;
+  };
+  const auto trend = [&] {
+    auto state = std::make_unique<CustomerBuyingPaymentTrendScreenState>();
+    state->open(company, co, qs(fyStart), qs(toYmd), led, QString(), cloudRoute());
+    waitWhile([&] { return state->body() == CustomerBuyingPaymentTrendScreenState::Body::Loading; });
+    return state;
+  };
+  cloud_standin::CustomerPositionSwitches& sw = *routes.customerPosition;
+  EXPECT_EQ(movement()->body(), CustomerOverdueMovementScreenState::Body::Report);
+  EXPECT_EQ(concentration()->status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(trend()->body(), CustomerBuyingPaymentTrendScreenState::Body::Report);
+  sw.otherToDate = true;
+  EXPECT_EQ(movement()->body(), CustomerOverdueMovementScreenState::Body::Failed);
+  EXPECT_EQ(concentration()->status(), ScreenState::Status::Failed);
+  sw = {};
+  sw.missingSupport = true;
+  EXPECT_EQ(movement()->body(), CustomerOverdueMovementScreenState::Body::Failed);
+  EXPECT_EQ(concentration()->status(), ScreenState::Status::Failed);
+  EXPECT_EQ(trend()->body(), CustomerBuyingPaymentTrendScreenState::Body::Failed);
+  sw = {};
+  sw.otherLedger = true;
+  EXPECT_EQ(trend()->body(), CustomerBuyingPaymentTrendScreenState::Body::Failed);
+  EXPECT_EQ(movement()->body(), CustomerOverdueMovementScreenState::Body::Failed);
+  sw = {};
+  sw.billCountAsText = true;
+  EXPECT_FALSE(movement()->movementEnabled());
+  sw = {};
+  sw.negativeLatest = true;
+  {
+    const auto m = movement();
+    EXPECT_FALSE(m->trendDrawable());
+    EXPECT_EQ(m->trendLabel(), u"Overdue comparison incomplete"_qs);
+  }
+  sw = {};
+
   // A company of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");
   for (const char* call : {"getFinalCustomerOverdueMovement", "getFinalCustomerConcentrationPosition",
