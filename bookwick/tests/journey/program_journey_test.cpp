@@ -93,9 +93,9 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
       "chaseList", "companySwitcher",
-      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
-      "customerCollections", "customerConcentrationPosition", "customerDues",
-      "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
+      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
+      "customerCollections", "customerDues",
+      "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth", "expenseSettlement",
