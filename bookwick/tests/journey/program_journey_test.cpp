@@ -95,7 +95,7 @@ const QStringList kNotBuiltPages = {
       "cashBankLedgerSnapshot", "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
       "customerCollections", "customerConcentrationPosition", "customerDues",
-      "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
+      "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentTiming",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseLedger", "expenseMovement", "expenseSalesGrowth", "expenseSettlement",

@@ -7,6 +7,7 @@
 #include "standins/cloud/demo_routes.h"
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/customer_bills_routes.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
@@ -64,6 +65,7 @@ struct CloudRoutes {
   std::shared_ptr<DrilldownSwitches> drilldown = std::make_shared<DrilldownSwitches>();
   std::shared_ptr<VoucherSnapshotSwitches> voucherSnapshots = std::make_shared<VoucherSnapshotSwitches>();
   std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
+  std::shared_ptr<CustomerBillsSwitches> customerBills = std::make_shared<CustomerBillsSwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();

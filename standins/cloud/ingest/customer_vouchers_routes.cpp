@@ -289,6 +289,8 @@ Json customerVouchers(pg_conn* conn, const Json& request) {
                 {"entries", entries(list, a, false, false)}}}};
 }
 
+std::string customerBooksFingerprint(pg_conn* conn, const std::string& company) { return fingerprintOf(conn, company); }
+
 Json customerVouchersVoucher(pg_conn* conn, const Json& request) {
   const Ask a = readAsk(conn, request, false);
   const std::string voucher = json::toStd(json::textOf(request, "voucher_guid"));

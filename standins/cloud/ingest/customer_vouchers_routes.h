@@ -26,6 +26,8 @@ struct IngestCloud;
 Json customerVouchersLedger(pg_conn* conn, const Json& request);
 Json customerVouchers(pg_conn* conn, const Json& request);
 Json customerVouchersVoucher(pg_conn* conn, const Json& request);
+// The books version the customer calls page from: any sync that adds or alters a voucher changes it.
+std::string customerBooksFingerprint(pg_conn* conn, const std::string& company);
 // {"rows": [{customer, ledger_guid, company_guid, customer_kind}]}: "cash_bank" for a party under cash or bank.
 Json salesPartySubjects(pg_conn* conn, const std::string& company);
 // "sales.pending_orders" (getFinalBusinessQuestion) and its drill by order: each sales-order line's quantity
