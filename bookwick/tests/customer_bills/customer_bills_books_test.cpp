@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace customer_bills_books_test {
 
@@ -36,6 +37,7 @@ std::int64_t paise(const Json& rupees) { return std::llround(rupees.get<double>(
 struct OwnBill {
   std::string name, date;
   bool debit = true;
+  std::string creditPeriod;
   sb::Paise amount = 0, settled = 0;
   sb::Paise remaining() const { return amount - settled; }
 };
@@ -64,7 +66,7 @@ std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& custom
   for (const sb::OpeningBill& o : customer.openingBills)
     if (o.openingBalance != 0 && o.billDate <= asOn) {
       if (OwnBill* known = find(o.name)) known->amount += std::llabs(o.openingBalance);
-      else bills.push_back({o.name, o.billDate, o.openingBalance < 0, std::llabs(o.openingBalance), 0});
+      else bills.push_back({o.name, o.billDate, o.openingBalance < 0, o.creditPeriod, std::llabs(o.openingBalance), 0});
     }
   std::stable_sort(bills.begin(), bills.end(), [](const OwnBill& x, const OwnBill& y) { return x.date < y.date; });
   std::vector<const sb::Voucher*> vouchers;
@@ -81,7 +83,7 @@ std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& custom
           if (OwnBill* known = find(r.name)) {
             if (known->debit == (r.amount < 0)) known->amount += std::llabs(r.amount);
           } else {
-            bills.push_back({r.name, v->date, r.amount < 0, std::llabs(r.amount), 0});
+            bills.push_back({r.name, v->date, r.amount < 0, r.creditPeriod, std::llabs(r.amount), 0});
           }
           continue;
         }
@@ -210,6 +212,34 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   waitWhile([&] { return byKey.loadingBill(); });
   ASSERT_TRUE(byKey.verified());
   EXPECT_EQ((*byKey.verifiedBill())["remaining_principal"], screen.pageRows().back()["remaining_principal"]);
+
+  // Dues place each bill on recorded terms by its date plus its credit period, else the customer's.
+  const Json dues = run(client->rpc(QStringLiteral("getFinalCustomerDues"),
+                                    Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid},
+                                         {"as_on", asOn}, {"window_days", 30}}));
+  size_t placed = 0;
+  std::set<std::string> listed;
+  for (const char* key : {"recently_overdue", "upcoming"})
+    for (const Json& row : dues[key]["rows"]) {
+      const auto bill = std::find_if(expected.begin(), expected.end(), [&](const OwnBill& b) { return b.name == row["reference"]; });
+      ASSERT_NE(bill, expected.end());
+      const int own = cloud_standin::creditDays(bill->creditPeriod);
+      const int days = own >= 0 ? own : cloud_standin::creditDays(customer->billCreditPeriod);
+      ASSERT_GE(days, 0) << "a bill on recorded terms";
+      EXPECT_EQ(row["due_date"], cloud_standin::addDays(bill->date, days)) << bill->name;
+      EXPECT_EQ(paise(row["amount"]), bill->remaining());
+      listed.insert(bill->name);
+      ++placed;
+    }
+  for (const OwnBill& b : expected) {
+    if (!b.debit || b.remaining() <= 0 || listed.count(b.name)) continue;
+    const int own = cloud_standin::creditDays(b.creditPeriod);
+    const int days = own >= 0 ? own : cloud_standin::creditDays(customer->billCreditPeriod);
+    if (days < 0) continue;  // habit: outside the recorded windows
+    const std::string due = cloud_standin::addDays(b.date, days);
+    EXPECT_TRUE(due < cloud_standin::addDays(asOn, -30) || due > cloud_standin::addDays(asOn, 30) || due == asOn) << b.name;
+  }
+  std::cout << "[ dues placed on recorded terms ] " << placed << std::endl;
 
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");

@@ -77,6 +77,21 @@ Json b4Reply(const Json& q, bool ledger, bool failing) {
   return reply;
 }
 
+Json duesReply(const Json& q) {
+  Json rows = Json::array();
+  for (int i = 0; i < 7; ++i)
+    rows.push_back({{"due_date", "2025040" + std::to_string(i + 1)}, {"bill_date", "20250301"}, {"amount", 123456.5 * (i + 1)},
+                    {"voucher_guid", "v" + std::to_string(i)}, {"reference", "SB/24-25/00" + std::to_string(60 + i)},
+                    {"due_basis", i % 2 ? "customerTerms" : "billTerms"},
+                    {"due_date_journey", {{"as_on", "20250331"}, {"status", "upcoming"}}}});
+  const Json totals{{"amount", 3456789.5}, {"from", "20250401"}, {"to", "20250407"}, {"unassessed_amount", 25000}};
+  return Json{{"page_id", "customer.dues"}, {"selections", q},
+              {"recently_overdue", {{"state", "zero"}, {"rows", Json::array()}, {"totals", totals}}},
+              {"due_now", {{"state", "available"}, {"rows", rows}, {"due_now_amount", 987654.25}}},
+              {"upcoming", {{"state", "available"}, {"rows", rows}, {"totals", totals}}},
+              {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
+}
+
 // A delegate has a visual parent but no QObject one: found through the item tree.
 QQuickItem* findItem(QQuickItem* at, const QString& name) {
   if (!at) return nullptr;
@@ -125,11 +140,28 @@ class CustomerBillsViews : public ::testing::Test {
   }
 
   bool ledgerMode = false, failing = false;
-  CallRoutePtr route = makeCallRoute([this](QString, Json q) -> QCoro::Task<Json> { co_return b4Reply(q, ledgerMode, failing); });
+  CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    if (name == u"getFinalCustomerDues") co_return duesReply(q);
+    co_return b4Reply(q, ledgerMode, failing);
+  });
 };
 
 const QString kJourney = u"qrc:/Velmora/Final/CustomerKit/BillJourneyScreen.qml"_qs;
 const QString kStatus = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentStatusScreen.qml"_qs;
+const QString kDues = u"qrc:/Velmora/Final/CustomerBills/CustomerDuesScreen.qml"_qs;
+
+TEST_F(CustomerBillsViews, DuesPageShowsItsWindowsAndBills) {
+  QmlHarness h;
+  QVariantMap p = statusProps();
+  p.insert(u"tab"_qs, u"upcoming"_qs);
+  p.insert(u"asOnYmd"_qs, u"20250331"_qs);
+  ASSERT_TRUE(load(h, kDues, p, QSize(390, 844)));
+  EXPECT_EQ(textOf(h, "dues-exact-amount"), u"₹34,56,789.50"_qs);
+  EXPECT_EQ(textOf(h, "dues-load-more"), u"Show 2 more bills"_qs);
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-window-14"_qs));
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-bill-v0"_qs));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
 
 TEST_F(CustomerBillsViews, TheJourneyPageShowsTheBillItsStatusAndEvents) {
   QmlHarness h;
@@ -201,6 +233,18 @@ TEST_F(CustomerBillsViews, Screenshots) {
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         ledgerMode = false;
+        {
+          QmlHarness h;
+          QVariantMap p = statusProps();
+          p.insert(u"tab"_qs, u"upcoming"_qs);
+          p.insert(u"asOnYmd"_qs, u"20250331"_qs);
+          QObject* root = load(h, kDues, p, size);
+          ASSERT_TRUE(root);
+          shoot(h, u"customer_dues"_qs + tail);
+          if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
+          shoot(h, u"customer_dues_rows"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
       }
 }
 

@@ -94,7 +94,7 @@ const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
       "cashBankLedgerSnapshot", "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
-      "customerCollections", "customerConcentrationPosition", "customerDues",
+      "customerCollections", "customerConcentrationPosition",
       "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentTiming",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",

@@ -356,12 +356,73 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
   return reply;
 }
 
+Json customerDues(pg_conn* conn, const Json& request) {
+  const std::string company = cbr::text(request, "company_guid"), ledgerGuid = cbr::text(request, "ledger_guid");
+  const std::string asOn = cbr::ymdOf(request, "as_on");
+  const std::optional<qint64> window = json::integer(request, "window_days");
+  if (!window || *window < 0 || *window > 366)
+    throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number of days");
+  const BillJourneyBuilder journeys(conn, company, asOn);
+  const std::string name = journeys.ledgerNameOf(ledgerGuid);
+  if (name.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  const std::string pastFrom = addDays(asOn, -*window), nextTo = addDays(asOn, *window);
+  struct Section {
+    Json rows = Json::array();
+    std::int64_t paise = 0;
+  } past, now, next;
+  std::int64_t unassessed = 0;
+  for (const BookBill* b : journeys.book().billsOf(name)) {
+    if (!b->debit || b->remaining() <= 0) continue;
+    const Json journey = journeys.journey(name, b->name);
+    if (!journey.is_object()) continue;
+    const std::string due = journey.value("due_date", std::string()), basis = journey.value("basis", std::string());
+    const bool recorded = basis == "billTerms" || basis == "customerTerms";
+    Json row{{"due_date", due},
+             {"bill_date", b->date},
+             {"amount", cbr::rupees(b->remaining())},
+             {"voucher_guid", b->voucherGuid},
+             {"reference", b->name},
+             {"voucher_number", b->voucherNumber},
+             {"due_basis", basis},
+             {"due_date_journey", journey}};
+    if (journey.value("due_now_from", std::string()) <= asOn && asOn <= journey.value("due_now_to", std::string())) {
+      now.rows.push_back(row);
+      now.paise += b->remaining();
+    }
+    if (!recorded) {
+      unassessed += b->remaining();
+      continue;
+    }
+    if (due >= pastFrom && due < asOn) {
+      past.rows.push_back(row);
+      past.paise += b->remaining();
+    } else if (due > asOn && due <= nextTo) {
+      next.rows.push_back(std::move(row));
+      next.paise += b->remaining();
+    }
+  }
+  const auto section = [&](Section& s, const std::string& from, const std::string& to) {
+    return Json{{"state", s.rows.empty() ? "zero" : "available"},
+                {"rows", std::move(s.rows)},
+                {"totals", {{"amount", cbr::rupees(s.paise)}, {"from", from}, {"to", to}, {"unassessed_amount", cbr::rupees(unassessed)}}}};
+  };
+  Json dueNow = section(now, asOn, asOn);
+  dueNow["due_now_amount"] = cbr::rupees(now.paise);
+  return Json{{"page_id", "customer.dues"},
+              {"selections", {{"company_guid", company}, {"ledger_guid", ledgerGuid}, {"as_on", request["as_on"]}, {"window_days", *window}}},
+              {"recently_overdue", section(past, pastFrom, addDays(asOn, -1))},
+              {"due_now", std::move(dueNow)},
+              {"upcoming", section(next, addDays(asOn, 1), nextTo)},
+              {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
+}
+
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches) {
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesReport", "company_guid", true},
                       [switches](pg_conn* c, const Json& q) { return customerReceivablesReport(c, q, *switches); });
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesDrill", "company_guid", true},
                       [switches](pg_conn* c, const Json& q) { return customerReceivablesDrill(c, q, *switches); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true}, &customerDues);
 }
 
 }  // namespace cloud_standin

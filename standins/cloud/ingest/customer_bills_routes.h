@@ -8,6 +8,10 @@
 //   opening and closing owed and the period's debits and credits);
 // - "getFinalReceivablesDrill": confirms a B4 voucher_request (that voucher, on that ledger, at that books
 //   fingerprint) in the voucher check's reply shape.
+// - "getFinalCustomerDues": the customer's bills open at as_on by their journeys' due dates: due within
+//   window_days before it on recorded terms, due now (the due-now window holds as_on, terms or habit), due
+//   within the window after it on recorded terms; the totals, what has no recorded terms, each bill with its
+//   due date, basis, voucher and journey.
 // A company outside the caller's workspace, or a ledger not of the company, is refused; the request is echoed
 // exactly. The switches make bad replies for the screens' checks.
 #include "core/json.h"
@@ -33,6 +37,7 @@ struct CustomerBillsSwitches {
 
 Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
 Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
+Json customerDues(pg_conn* conn, const Json& request);
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches);

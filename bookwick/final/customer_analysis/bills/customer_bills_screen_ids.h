@@ -4,6 +4,8 @@
 // timing and speed take the Question Bank's ids.
 #include "kits/base/screen_ids.h"
 
-#define VELMORA_CUSTOMER_BILLS_SCREEN_IDS(X) X(customerBillJourney, "Bill journey")
+#define VELMORA_CUSTOMER_BILLS_SCREEN_IDS(X) \
+  X(customerBillJourney, "Bill journey") \
+  X(customerDuesPicker, "Choose customer")
 
 VELMORA_DECLARE_SCREEN_IDS(declareCustomerBillsScreenIds, VELMORA_CUSTOMER_BILLS_SCREEN_IDS)

@@ -19,4 +19,10 @@ void registerCustomerBillsScreens(CustomerBillsAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/CustomerBillJourneyScreen.qml")),
                                  QStringLiteral("Bill Journey"),
                                  ScreenRegistry::givingServices<CustomerBillJourneyScreenState>(services.billJourney));
+  ScreenRegistry::registerScreen(ScreenIds::customerDues,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/CustomerDuesScreen.qml")),
+                                 QStringLiteral("Customer dues"), ScreenRegistry::givingServices<CustomerDuesState>(services.dues));
+  ScreenRegistry::registerScreen(ScreenIds::customerDuesPicker,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/DuesCustomerPicker.qml")),
+                                 QStringLiteral("Choose customer"));
 }
