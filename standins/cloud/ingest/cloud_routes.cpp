@@ -88,6 +88,8 @@ const RouteFile kFiles[] = {
     {"customer_vouchers", true, [](CloudStandin& s, CloudRoutes& r) { registerCustomerVouchersRoutes(s, r.ingest); }},
     {"customer_position", true,
      [](CloudStandin& s, CloudRoutes& r) { registerCustomerPositionRoutes(s, r.ingest, r.customerPosition); }},
+    {"customer_bills", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerBillsRoutes(s, r.ingest, r.customerBills); }},
     {"home_activity", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeActivityRoutes(s, r.ingest); }},
     {"home_money", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeMoneyRoutes(s, r.ingest); }},
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
