@@ -23,7 +23,11 @@ using namespace cash_bank_question_fixtures;
 using testing_support::run;
 
 Json voucher(const char* guid, const char* date, const char* amount) {
-  return Json{{"voucher_guid", guid}, {"voucher_type", "Receipt"}, {"voucher_number", std::string("R-") + guid}, {"date", date}, {"amount", amount}};
+  return Json{{"voucher_guid", guid},
+              {"voucher_type", "Receipt"},
+              {"voucher_number", std::string("R-") + guid},
+              {"date", date},
+              {"amount", amount}};
 }
 // `count` months from April 2024, each with one voucher.
 Json months(int count) {
@@ -31,36 +35,52 @@ Json months(int count) {
   for (int i = 0; i < count; ++i) {
     const QDate first = QDate(2024, 4, 1).addMonths(i);
     const std::string m = first.toString(QStringLiteral("yyyyMM")).toStdString();
-    out.push_back({{"month", m}, {"amount", std::to_string(1000 * (i + 1)) + ".00"},
+    out.push_back({{"month", m},
+                   {"amount", std::to_string(1000 * (i + 1)) + ".00"},
                    {"vouchers", Json::array({voucher(("v" + m).c_str(), (m + "15").c_str(), "10.00")})}});
   }
   return out;
 }
 
 Json base() {
-  return Json{{"question_id", "cash_bank.received.all.v1"},
-              {"selections", Json::object()},
-              {"state", "available"},
-              {"total", "250000.00"},
-              {"rows", Json::array({Json{{"ledger_guid", "g-acme"}, {"ledger_name", "ACME TRADERS"}, {"group", "Sundry Debtors"},
-                                         {"amount", "150000.00"}, {"months", months(7)},
-                                         {"events", Json::array({voucher("e1", "20240405", "100.00"), voucher("e2", "20240506", "50.00")})}},
-                                    Json{{"ledger_guid", "g-beta"}, {"ledger_name", "Beta Stores"}, {"group", nullptr}, {"amount", 100000},
-                                         {"ledgers", Json::array({Json{{"ledger_guid", "g-b1"}, {"ledger_name", "Beta One"}, {"amount", "60000.00"}}})}},
-                                    Json{{"ledger_guid", "g-sales"}, {"ledger_name", "Counter Sales"}, {"group", "Sales Accounts"},
-                                         {"amount", "abc"}, {"direct_route_label", "Cash sales"}, {"months", months(3)}}})},
-              {"money_accounts", Json::array({Json{{"ledger_guid", "g-hdfc"}, {"ledger_name", "HDFC BANK CURRENT"}},
-                                              Json{{"ledger_guid", "g-cash"}, {"ledger_name", "Cash"}}})},
-              {"counter_groups", Json::array({"Sundry Debtors", "Sales Accounts"})},
-              {"counter_ledgers", Json::array({Json{{"ledger_guid", "g-acme"}, {"ledger_name", "ACME TRADERS"}, {"group", "Sundry Debtors"}},
-                                               Json{{"ledger_guid", "g-beta"}, {"ledger_name", "Beta Stores"}, {"group", "Sundry Debtors"}},
-                                               Json{{"ledger_guid", "g-sales"}, {"ledger_name", "Counter Sales"}, {"group", "Sales Accounts"}}})},
-              {"tags", {{"basis", "cash_bank_counterparty"}}},
-              {"field_info", Json::object()},
-              {"unallocated", "1200.50"},
-              {"unallocated_vouchers", 2},
-              {"excluded_unallocated", "0.00"},
-              {"excluded_unallocated_vouchers", 0}};
+  return Json{
+      {"question_id", "cash_bank.received.all.v1"},
+      {"selections", Json::object()},
+      {"state", "available"},
+      {"total", "250000.00"},
+      {"rows",
+       Json::array(
+           {Json{{"ledger_guid", "g-acme"},
+                 {"ledger_name", "ACME TRADERS"},
+                 {"group", "Sundry Debtors"},
+                 {"amount", "150000.00"},
+                 {"months", months(7)},
+                 {"events", Json::array({voucher("e1", "20240405", "100.00"), voucher("e2", "20240506", "50.00")})}},
+            Json{{"ledger_guid", "g-beta"},
+                 {"ledger_name", "Beta Stores"},
+                 {"group", nullptr},
+                 {"amount", 100000},
+                 {"ledgers",
+                  Json::array({Json{{"ledger_guid", "g-b1"}, {"ledger_name", "Beta One"}, {"amount", "60000.00"}}})}},
+            Json{{"ledger_guid", "g-sales"},
+                 {"ledger_name", "Counter Sales"},
+                 {"group", "Sales Accounts"},
+                 {"amount", "abc"},
+                 {"direct_route_label", "Cash sales"},
+                 {"months", months(3)}}})},
+      {"money_accounts", Json::array({Json{{"ledger_guid", "g-hdfc"}, {"ledger_name", "HDFC BANK CURRENT"}},
+                                      Json{{"ledger_guid", "g-cash"}, {"ledger_name", "Cash"}}})},
+      {"counter_groups", Json::array({"Sundry Debtors", "Sales Accounts"})},
+      {"counter_ledgers",
+       Json::array({Json{{"ledger_guid", "g-acme"}, {"ledger_name", "ACME TRADERS"}, {"group", "Sundry Debtors"}},
+                    Json{{"ledger_guid", "g-beta"}, {"ledger_name", "Beta Stores"}, {"group", "Sundry Debtors"}},
+                    Json{{"ledger_guid", "g-sales"}, {"ledger_name", "Counter Sales"}, {"group", "Sales Accounts"}}})},
+      {"tags", {{"basis", "cash_bank_counterparty"}}},
+      {"field_info", Json::object()},
+      {"unallocated", "1200.50"},
+      {"unallocated_vouchers", 2},
+      {"excluded_unallocated", "0.00"},
+      {"excluded_unallocated_vouchers", 0}};
 }
 // The reply answering `params` exactly.
 Json answering(Json reply, const Json& params) {
@@ -71,8 +91,15 @@ Json answering(Json reply, const Json& params) {
   return reply;
 }
 Json request() {
-  return Json{{"report_id", "cash_bank.received.all.v1"}, {"company_guid", kCompany}, {"from_date", "20240401"}, {"to_date", "20250331"},
-              {"side", "in"}, {"money_scope", "all"}, {"counter_scope", "all"}, {"group_view", false}, {"movement", "external"}};
+  return Json{{"report_id", "cash_bank.received.all.v1"},
+              {"company_guid", kCompany},
+              {"from_date", "20240401"},
+              {"to_date", "20250331"},
+              {"side", "in"},
+              {"money_scope", "all"},
+              {"counter_scope", "all"},
+              {"group_view", false},
+              {"movement", "external"}};
 }
 
 QString failure(const Json& reply, const Json& req, bool party = false) {
@@ -102,34 +129,60 @@ TEST(CounterpartyCases, ReplyChecks) {
       {"another company", [](Json& r) { r["selections"]["company_guid"] = "other"; }, none, false, scope},
       {"a day off", [](Json& r) { r["selections"]["to_date"] = "20250330"; }, none, false, scope},
       {"another money scope", [](Json& r) { r["selections"]["money_scope"] = "bank"; }, none, false, scope},
-      {"an account echoed for all", [](Json& r) { r["selections"]["money_ledger_guid"] = "g-hdfc"; }, none, false, scope},
+      {"an account echoed for all", [](Json& r) { r["selections"]["money_ledger_guid"] = "g-hdfc"; }, none, false,
+       scope},
       {"another account", [](Json& r) { r["selections"]["money_ledger_guid"] = "g-cash"; },
-       [](Json& q) { q["money_scope"] = "account"; q["money_ledger_guid"] = "g-hdfc"; }, false, scope},
+       [](Json& q) {
+         q["money_scope"] = "account";
+         q["money_ledger_guid"] = "g-hdfc";
+       },
+       false, scope},
       // Sent keys echoed otherwise: money paid would show as received, another group's as this one's.
       {"the other side echoed", [](Json& r) { r["selections"]["side"] = "out"; }, none, false, scope},
       {"another counter scope", [](Json& r) { r["selections"]["counter_scope"] = "debtors"; }, none, false, scope},
       {"group view echoed on", [](Json& r) { r["selections"]["group_view"] = true; }, none, false, scope},
       {"movement echoed internal", [](Json& r) { r["selections"]["movement"] = "internal"; }, none, false, scope},
-      {"a group echoed that was not sent", [](Json& r) { r["selections"]["counter_group"] = "Sundry Debtors"; }, none, false, scope},
+      {"a group echoed that was not sent", [](Json& r) { r["selections"]["counter_group"] = "Sundry Debtors"; }, none,
+       false, scope},
       {"another group", [](Json& r) { r["selections"]["counter_group"] = "Sales Accounts"; },
        [](Json& q) { q["counter_group"] = "Sundry Debtors"; }, false, scope},
       // Missing echoes pass outside party mode.
-      {"no side, scope or view echoed", [](Json& r) { for (const char* k : {"side", "counter_scope", "group_view", "movement"}) r["selections"].erase(k); },
-       none, false, {}},
-      {"nulls for what was not sent", [](Json& r) { r["selections"]["counter_group"] = nullptr; r["selections"]["money_ledger_guid"] = nullptr; },
-       none, false, {}},
+      {"no side, scope or view echoed",
+       [](Json& r) {
+         for (const char* k : {"side", "counter_scope", "group_view", "movement"}) r["selections"].erase(k);
+       },
+       none,
+       false,
+       {}},
+      {"nulls for what was not sent",
+       [](Json& r) {
+         r["selections"]["counter_group"] = nullptr;
+         r["selections"]["money_ledger_guid"] = nullptr;
+       },
+       none,
+       false,
+       {}},
       {"a total as a number", [](Json& r) { r["total"] = 250000; }, none, false, scope},
       {"no total", [](Json& r) { r.erase("total"); }, none, false, scope},
       {"unavailable still with a total", [](Json& r) { r["state"] = "unavailable"; }, none, false, scope},
-      {"unavailable without one", [](Json& r) { r["state"] = "unavailable"; r["total"] = nullptr; }, none, false, {}},
+      {"unavailable without one",
+       [](Json& r) {
+         r["state"] = "unavailable";
+         r["total"] = nullptr;
+       },
+       none,
+       false,
+       {}},
       {"rows a map", [](Json& r) { r["rows"] = Json::object(); }, none, false, scope},
       {"no counter ledgers", [](Json& r) { r.erase("counter_ledgers"); }, none, false, scope},
       {"no tags", [](Json& r) { r.erase("tags"); }, none, false, scope},
       {"field info a list", [](Json& r) { r["field_info"] = Json::array(); }, none, false, scope},
       // Party mode: side and party must come back.
       {"party as sent", none, [](Json& q) { q["counter_ledger_guid"] = "g-acme"; }, true, {}},
-      {"party without a side echo", [](Json& r) { r["selections"].erase("side"); }, [](Json& q) { q["counter_ledger_guid"] = "g-acme"; }, true, scope},
-      {"another party", [](Json& r) { r["selections"]["counter_ledger_guid"] = "g-beta"; }, [](Json& q) { q["counter_ledger_guid"] = "g-acme"; }, true, scope},
+      {"party without a side echo", [](Json& r) { r["selections"].erase("side"); },
+       [](Json& q) { q["counter_ledger_guid"] = "g-acme"; }, true, scope},
+      {"another party", [](Json& r) { r["selections"]["counter_ledger_guid"] = "g-beta"; },
+       [](Json& q) { q["counter_ledger_guid"] = "g-acme"; }, true, scope},
   };
   for (const Case& c : cases) {
     Json q = request();
@@ -166,7 +219,8 @@ TEST(CounterpartyCases, NumbersScopeLinesAndDrillLevels) {
 
   // Drill levels: ledgers, months in pages, a month's vouchers, a direct route, a fixed one-month period.
   const Json& acme = reply["rows"][0];
-  const auto level = [](const Json& row, bool fixed = false, const char* from = "20240401", const char* to = "20250331") {
+  const auto level = [](const Json& row, bool fixed = false, const char* from = "20240401",
+                        const char* to = "20250331") {
     return cash_bank_counterparty::drillLevel(row, fixed, QString::fromLatin1(from), QString::fromLatin1(to));
   };
   EXPECT_EQ((*level(acme))["title"], "ACME TRADERS · months");
@@ -196,7 +250,8 @@ class CounterpartyScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return answering(reply, p); };
-    services.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    services.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r,
+                                  VoucherDrilldownOptions o) -> QCoro::Task<void> {
       vouchers.push_back(r);
       optionsHadRoute = o.snapshotRpc != nullptr && o.load != nullptr;
       co_return;
@@ -217,7 +272,8 @@ class CounterpartyScreen : public ::testing::Test {
     return in;
   }
   bool settled(CashBankCounterpartyScreenState& s) {
-    return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
+    return QTest::qWaitFor(
+        [&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 5000);
   }
   void start(CashBankCounterpartyScreenState& s, CashBankCounterpartyScreenState::Inputs in) {
     s.setServices(services);
@@ -327,7 +383,8 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   // Money paid: every "in" wording in its "out" form, the bars in the expense colour.
   rpc.answer = [this](const QString&, const Json& p) { return answering(reply, p); };
   CashBankCounterpartyScreenState out;
-  auto in = inputs(Json{{"side", "out"}, {"money_scope", "bank"}, {"counter_scope", "creditors"}, {"group_view", true}});
+  auto in =
+      inputs(Json{{"side", "out"}, {"money_scope", "bank"}, {"counter_scope", "creditors"}, {"group_view", true}});
   in.listingId = QStringLiteral("cash_bank.paid.all.v1");
   start(out, in);
   const Json& sent = rpc.calls.back().second;
@@ -351,9 +408,16 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
 }
 
 TEST_F(CounterpartyScreen, InternalRowsAndFixedScope) {
-  reply["rows"] = Json::array({Json{{"ledger_guid", "g-cash"}, {"ledger_name", "CASH"}, {"from_ledger_name", "HDFC BANK"}, {"amount", "500.00"},
-                                    {"group", nullptr}, {"months", months(1)}},
-                               Json{{"ledger_guid", "g-x"}, {"ledger_name", "Petty"}, {"direct_route_label", "Cash posted"}, {"amount", "5.00"}}});
+  reply["rows"] = Json::array({Json{{"ledger_guid", "g-cash"},
+                                    {"ledger_name", "CASH"},
+                                    {"from_ledger_name", "HDFC BANK"},
+                                    {"amount", "500.00"},
+                                    {"group", nullptr},
+                                    {"months", months(1)}},
+                               Json{{"ledger_guid", "g-x"},
+                                    {"ledger_name", "Petty"},
+                                    {"direct_route_label", "Cash posted"},
+                                    {"amount", "5.00"}}});
   CashBankCounterpartyScreenState s;
   auto in = inputs(Json{{"movement", "internal"}});
   in.listingId = QStringLiteral("cash_bank.internal_transfers.v1");
@@ -506,7 +570,8 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
     r.label = QString::fromLatin1(label);
     return r;
   };
-  for (const FinalHomeSearchRow& bad : {row("other", "ledger", "g-beta", "Beta"), row(kCompany, "item", "g-beta", "Beta"), row(kCompany, "ledger", "", "Beta")}) {
+  for (const FinalHomeSearchRow& bad : {row("other", "ledger", "g-beta", "Beta"),
+                                        row(kCompany, "item", "g-beta", "Beta"), row(kCompany, "ledger", "", "Beta")}) {
     pick = bad;
     run(s.partyFlow());
   }
@@ -520,7 +585,8 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
   EXPECT_EQ(rpc.calls.back().second["counter_ledger_guid"], "g-nobody");
   // No row for the party: the note, the cards still there.
   EXPECT_EQ(s.answer().value("partyName").toString(), "Nobody & Co");
-  EXPECT_EQ(s.answer().value("noPartyNote").toString(), "No receipts for this party in the selected period and account.");
+  EXPECT_EQ(s.answer().value("noPartyNote").toString(),
+            "No receipts for this party in the selected period and account.");
   EXPECT_TRUE(s.rowList().empty());
 
   // One month: the period's vouchers at once under "Receipt vouchers", no month level.
@@ -556,15 +622,21 @@ void tap(QmlHarness& h, QQuickItem* item) {
   if (auto* flick = findIn(h.window()->contentItem(), QStringLiteral("cash-bank-counterparty-scroll"))) {
     const QPointF at = item->mapToItem(flick, QPointF(0, item->height() / 2));
     if (at.y() > flick->height() - 20 || at.y() < 0) {
-      flick->setProperty("contentY", std::max(0.0, flick->property("contentY").toReal() + at.y() - flick->height() / 2));
+      flick->setProperty("contentY", std::max(flick->property("originY").toReal(),
+                                              flick->property("contentY").toReal() + at.y() - flick->height() / 2));
       h.settleLayout();
     }
   }
-  QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  QTest::mouseClick(h.window(), Qt::LeftButton, {},
+                    item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 QString pngName(const char* what, QSize size, double scale, bool dark) {
-  return QStringLiteral("cash_parties_%1_%2x%3_%4_%5").arg(QString::fromLatin1(what)).arg(size.width()).arg(size.height())
-      .arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+  return QStringLiteral("cash_parties_%1_%2x%3_%4_%5")
+      .arg(QString::fromLatin1(what))
+      .arg(size.width())
+      .arg(size.height())
+      .arg(scale == 1.0 ? 10 : 13)
+      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
@@ -583,8 +655,10 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
         };
         QmlHarness h;
         ASSERT_TRUE(h.load(kView,
-                           {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                            {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                           {{QStringLiteral("companyGuid"), kCompany},
+                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                            {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
+                            {QStringLiteral("toYmd"), QStringLiteral("20250331")},
                             {QStringLiteral("listingId"), QStringLiteral("cash_bank.received.all.v1")},
                             {QStringLiteral("wording"), QStringLiteral("Who paid us?")},
                             {QStringLiteral("basisLine"), QStringLiteral("Money received, by the paying party.")},
@@ -592,7 +666,8 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
                             {QStringLiteral("call"), QVariant::fromValue(route)}},
                            size))
             << h.warnings().join('\n').toStdString();
-        auto* state = qobject_cast<CashBankCounterpartyScreenState*>(h.root()->property("screenState").value<QObject*>());
+        auto* state =
+            qobject_cast<CashBankCounterpartyScreenState*>(h.root()->property("screenState").value<QObject*>());
         ASSERT_TRUE(state);
         state->setServices(services);
         const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
@@ -620,27 +695,34 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   // One party over the year: its card, total and months.
-  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-    rpc.answer = [&](const QString&, const Json& p) { return answering(reply, p); };
-    QmlHarness h;
-    ASSERT_TRUE(h.load(kView,
-                       {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
-                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
-                        {QStringLiteral("listingId"), QStringLiteral("cash_bank.party_received.v1")},
-                        {QStringLiteral("destination"), QStringLiteral("cash_bank_party_period")},
-                        {QStringLiteral("partyGuid"), QStringLiteral("g-acme")}, {QStringLiteral("partyName"), QStringLiteral("ACME TRADERS")},
-                        {QStringLiteral("call"), QVariant::fromValue(route)}},
-                       size))
-        << h.warnings().join('\n').toStdString();
-    const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
-    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
-    EXPECT_TRUE(find(QStringLiteral("party-period-party")));
-    h.savePng(pngName("party", size, 1.0, false));
-    tap(h, find(QStringLiteral("cash-bank-row-202410")));
-    ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("party-month")) != nullptr; }));
-    h.savePng(pngName("party_month", size, 1.0, false));
-    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-  }
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        rpc.answer = [&](const QString&, const Json& p) { return answering(reply, p); };
+        QmlHarness h;
+        ASSERT_TRUE(h.load(kView,
+                           {{QStringLiteral("companyGuid"), kCompany},
+                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                            {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
+                            {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                            {QStringLiteral("listingId"), QStringLiteral("cash_bank.party_received.v1")},
+                            {QStringLiteral("destination"), QStringLiteral("cash_bank_party_period")},
+                            {QStringLiteral("partyGuid"), QStringLiteral("g-acme")},
+                            {QStringLiteral("partyName"), QStringLiteral("ACME TRADERS")},
+                            {QStringLiteral("call"), QVariant::fromValue(route)}},
+                           size))
+            << h.warnings().join('\n').toStdString();
+        const auto find = [&](const QString& name) { return findIn(h.window()->contentItem(), name); };
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("cash-bank-row-202410")) != nullptr; }));
+        EXPECT_TRUE(find(QStringLiteral("party-period-party")));
+        h.savePng(pngName("party", size, scale, dark));
+        tap(h, find(QStringLiteral("cash-bank-row-202410")));
+        ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("party-month")) != nullptr; }));
+        h.savePng(pngName("party_month", size, scale, dark));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
 }

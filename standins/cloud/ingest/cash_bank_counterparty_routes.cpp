@@ -83,8 +83,8 @@ struct Allocated {
 };
 
 Json voucherRow(const Voucher& v, Paise amount, const std::string& ledger) {
-  return Json{{"voucher_guid", v.guid}, {"voucher_type", v.type}, {"voucher_number", v.number}, {"date", v.day},
-              {"amount", money(amount)}, {"ledger_name", ledger}};
+  return Json{{"voucher_guid", v.guid}, {"voucher_type", v.type},  {"voucher_number", v.number},
+              {"date", v.day},          {"amount", money(amount)}, {"ledger_name", ledger}};
 }
 
 // The row's months (oldest first) with their vouchers, and the vouchers of the whole period.
@@ -101,36 +101,45 @@ void addMonthsAndEvents(Json& row, const std::vector<const Allocated*>& items) {
     events.push_back(std::move(v));
   }
   Json list = Json::array();
-  for (auto& [m, entry] : months) list.push_back({{"month", m}, {"amount", money(entry.first)}, {"vouchers", std::move(entry.second)}});
+  for (auto& [m, entry] : months)
+    list.push_back({{"month", m}, {"amount", money(entry.first)}, {"vouchers", std::move(entry.second)}});
   row["months"] = std::move(list);
   row["events"] = std::move(events);
 }
 
 Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwitches& sw) {
-  const std::string company = text(request, "company_guid"), from = text(request, "from_date"), to = text(request, "to_date");
+  const std::string company = text(request, "company_guid"), from = text(request, "from_date"),
+                    to = text(request, "to_date");
   const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
   const QDate t = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
   if (company.empty() || !f.isValid() || !t.isValid() || f > t || f.daysTo(t) > 3660)
     throw IngestRefusalError(400, "invalid_request", "company_guid, from_date and to_date are required");
-  const std::string side = text(request, "side"), scope = text(request, "money_scope"), counter = text(request, "counter_scope");
+  const std::string side = text(request, "side"), scope = text(request, "money_scope"),
+                    counter = text(request, "counter_scope");
   const std::string movement = text(request, "movement").empty() ? "external" : text(request, "movement");
-  if (side != "in" && side != "out") throw IngestRefusalError(400, "invalid_request", "side is not one this question answers");
+  if (side != "in" && side != "out")
+    throw IngestRefusalError(400, "invalid_request", "side is not one this question answers");
   if (scope != "all" && scope != "bank" && scope != "cash" && scope != "account")
     throw IngestRefusalError(400, "invalid_request", "money_scope is not one this question answers");
-  if (!counter.empty() && counter != "all" && counter != "debtors" && counter != "creditors" && counter != "income" && counter != "expenses")
+  if (!counter.empty() && counter != "all" && counter != "debtors" && counter != "creditors" && counter != "income" &&
+      counter != "expenses")
     throw IngestRefusalError(400, "invalid_request", "counter_scope is not one this question answers");
-  if (movement != "external" && movement != "internal") throw IngestRefusalError(400, "invalid_request", "movement is not known");
+  if (movement != "external" && movement != "internal")
+    throw IngestRefusalError(400, "invalid_request", "movement is not known");
   const std::string account = text(request, "money_ledger_guid"), group = text(request, "counter_group"),
                     party = text(request, "counter_ledger_guid");
-  if (scope == "account" && account.empty()) throw IngestRefusalError(400, "invalid_request", "money_ledger_guid is required");
+  if (scope == "account" && account.empty())
+    throw IngestRefusalError(400, "invalid_request", "money_ledger_guid is required");
   const bool groupView = request.value("group_view", false) == true;
   const bool in = side == "in";
 
   const books_model::Books books(conn, company);
   std::map<std::string, LedgerInfo> ledgers;
   Json moneyAccounts = Json::array();
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id", {company})) {
+  for (const TextRow& r : textRows(conn,
+                                   "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                   " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                   {company})) {
     const std::string name = r[0].value_or("");
     if (name.empty() || ledgers.count(name)) continue;
     LedgerInfo info{r[1].value_or(""), r[2].value_or(""), books.firstOf(r[2].value_or(""), {kCash, kBank, kOd})};
@@ -158,8 +167,10 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
     if (!group.empty()) return l.parent == group;
     if (counter == "debtors") return books.under(l.parent, "Sundry Debtors");
     if (counter == "creditors") return books.under(l.parent, "Sundry Creditors");
-    if (counter == "income") return books.under(l.parent, "Direct Incomes") || books.under(l.parent, "Indirect Incomes");
-    if (counter == "expenses") return books.under(l.parent, "Direct Expenses") || books.under(l.parent, "Indirect Expenses");
+    if (counter == "income")
+      return books.under(l.parent, "Direct Incomes") || books.under(l.parent, "Indirect Incomes");
+    if (counter == "expenses")
+      return books.under(l.parent, "Direct Expenses") || books.under(l.parent, "Indirect Expenses");
     return true;
   };
   const bool filtered = !party.empty() || !group.empty() || (!counter.empty() && counter != "all");
@@ -209,8 +220,10 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
     for (const std::string& o : others) counterNames.insert(o);
     const bool several = others.size() != 1 || (scope == "account" && accounts.size() > 1);
     if (several) {
-      if (filtered) excluded += amount, ++excludedCount;
-      else total += amount, unallocated += amount, ++unallocatedCount;
+      if (filtered)
+        excluded += amount, ++excludedCount;
+      else
+        total += amount, unallocated += amount, ++unallocatedCount;
       continue;
     }
     const std::string& ledger = *others.begin();
@@ -228,8 +241,10 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
       int payers = 0, payees = 0;
       for (const Line& l : a.voucher->lines) {
         if (rootOf(l.ledger).empty() || l.paise == 0) continue;
-        if (l.paise > 0) payer = l.ledger, ++payers;
-        else payee = l.ledger, ++payees;
+        if (l.paise > 0)
+          payer = l.ledger, ++payers;
+        else
+          payee = l.ledger, ++payees;
       }
       const std::pair<std::string, std::string> key =
           payers == 1 && payees == 1 ? std::make_pair(payer, payee) : std::make_pair(std::string(), a.voucher->guid);
@@ -277,8 +292,11 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
         Paise sum = 0;
         Json inner = Json::array();
         for (auto& [p, row] : list) sum += p, inner.push_back(std::move(row));
-        groups.push_back({sum, Json{{"ledger_guid", nullptr}, {"ledger_name", g}, {"group", books.primaryGroup(g)},
-                                    {"amount", money(sum)}, {"ledgers", std::move(inner)}}});
+        groups.push_back({sum, Json{{"ledger_guid", nullptr},
+                                    {"ledger_name", g},
+                                    {"group", books.primaryGroup(g)},
+                                    {"amount", money(sum)},
+                                    {"ledgers", std::move(inner)}}});
       }
       largestFirst(groups);
       for (auto& [p, row] : groups) rows.push_back(std::move(row));
@@ -320,9 +338,10 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
               {"counter_groups", std::move(counterGroups)},
               {"counter_ledgers", std::move(counterLedgers)},
               {"tags", {{"basis", "cash_bank_counterparty"}}},
-              {"field_info", {{"total", in ? "Money received into the chosen accounts, transfers between own accounts left out."
-                                           : "Money paid out of the chosen accounts, transfers between own accounts left out."},
-                              {"amount", "The voucher's money on the chosen accounts."}}}};
+              {"field_info",
+               {{"total", in ? "Money received into the chosen accounts, transfers between own accounts left out."
+                             : "Money paid out of the chosen accounts, transfers between own accounts left out."},
+                {"amount", "The voucher's money on the chosen accounts."}}}};
 }
 
 }  // namespace cash_bank_counterparty_rows
@@ -334,8 +353,9 @@ Json cashBankCounterparties(pg_conn* conn, const Json& request, const CashBankSw
 }
 
 const std::vector<std::string>& cashBankCounterpartyIds() {
-  static const std::vector<std::string> ids = {"cash_bank.received.all.v1", "cash_bank.paid.all.v1", "cash_bank.internal_transfers.v1",
-                                               "cash_bank.party_received.v1", "cash_bank.party_paid.v1"};
+  static const std::vector<std::string> ids = {"cash_bank.received.all.v1", "cash_bank.paid.all.v1",
+                                               "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1",
+                                               "cash_bank.party_paid.v1"};
   return ids;
 }
 

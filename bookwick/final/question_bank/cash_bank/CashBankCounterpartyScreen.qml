@@ -35,7 +35,7 @@ Rectangle {
     CashBankCounterpartyScreenState {
         id: viewState
         textScale: AppTypography.scale
-        layoutWidth: body.width
+        layoutWidth: Math.min(screen.width, 760) - 32
     }
     PageDialogHost { page: screen; screenState: viewState }
     property bool completed: false
@@ -230,174 +230,213 @@ Rectangle {
         }
         VTapArea { visible: row.model.layout !== 0; Accessible.name: row.model.name; onTapped: viewState.tapRow(row.model.index) }
     }
-    component Results: Column {
-        width: parent ? parent.width : implicitWidth
-        spacing: 0
-        Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
-        Gap { size: 6 }
-        Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
-        Card {
-            visible: viewState.rows.count > 0
-            inset: 0
-            Repeater { model: viewState.rows; delegate: ResultRow { x: -16; width: parent.width + 32 } }
-        }
-        Item {
-            visible: viewState.answer.pagingShown === true
-            width: parent.width
-            height: 48
-            CashBankTextButton {
-                objectName: "cash-bank-previous"
-                x: -8
-                label: "Previous 3"
-                enabled: viewState.answer.previousEnabled === true
-                opacity: enabled ? 1 : 0.35
-                onTapped: viewState.previousPage()
-            }
-            CashBankTextButton {
-                objectName: "cash-bank-next"
-                x: parent.width - width + 8
-                label: "Next 3"
-                enabled: viewState.answer.nextEnabled === true
-                opacity: enabled ? 1 : 0.35
-                onTapped: viewState.nextPage()
-            }
-        }
-    }
-
-    Flickable {
+    // The rows are the list's own, so a long answer makes only the rows in view; the answer above them is the
+    // list's header and the paging and notes its footer.
+    ListView {
         id: scroll
         objectName: "cash-bank-counterparty-scroll"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: body.height + 32
         clip: true
+        readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+        readonly property real bodyX: (screen.width - bodyWidth) / 2
+        readonly property bool shownAnswer: viewState.answered && viewState.status === ScreenState.Loaded
+        model: shownAnswer ? viewState.rows : null
         // Each level, month and party starts at the top of its list.
         property string listKey: viewState.listKey
-        onListKeyChanged: contentY = 0
-        Column {
-            id: body
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 0
-            Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
-            Gap { size: 8 }
-            FinalDateControl {
-                width: parent.width
-                selection: viewState.period
-                rangeKey: "final-date-applied"
-                onPeriodChosen: (period) => viewState.choosePeriod(period)
-            }
-            Gap { size: 10 }
-            BusyIndicator {
-                objectName: "cashBankLoading"
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            CashBankTextButton {
-                objectName: "cash-bank-retry"
-                visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
-                x: -8
-                width: parent.width + 8
-                wrap: true
-                label: "Cash & bank could not be loaded. Retry"
-                onTapped: viewState.retry()
-            }
-            // Money in or out by the other side.
+        onListKeyChanged: positionViewAtBeginning()
+        header: Item {
+            width: scroll.width
+            height: body.implicitHeight + 16
             Column {
-                objectName: "cashBankAnswer"
-                visible: viewState.answered && viewState.status === ScreenState.Loaded && !viewState.partyMode
-                width: parent.width
+                id: body
+                width: scroll.bodyWidth
+                x: scroll.bodyX
+                y: 16
                 spacing: 0
-                Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
-                Styled { text: viewState.answer.basisLine || "" }
-                Gap {}
-                Card {
-                    visible: !viewState.trailOpen
-                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
-                    Gap { size: 6 }
-                    QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
-                    QbSummaryMoney {
-                        objectName: "cash-bank-total"
-                        visible: viewState.answer.unavailable !== true
-                        hero: true
-                        showExact: true
-                        value: viewState.answer.total === undefined ? null : viewState.answer.total
-                    }
-                    Gap { visible: viewState.answer.filtersShown === true }
-                    Filters { visible: viewState.answer.filtersShown === true }
-                }
-                Gap { visible: !viewState.trailOpen }
-                Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
-                Gap {}
-                Results {}
-                QbNote { objectName: "cash-bank-unallocated"; visible: text !== ""; text: viewState.answer.unallocatedNote || "" }
-                QbNote { objectName: "cash-bank-excluded"; visible: text !== ""; text: viewState.answer.excludedNote || "" }
-            }
-            // One party's period.
-            Column {
-                objectName: "cashBankParty"
-                visible: viewState.answered && viewState.status === ScreenState.Loaded && viewState.partyMode
-                width: parent.width
-                spacing: 0
-                Card {
-                    visible: !viewState.trailOpen
-                    Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
-                    Item {
-                        objectName: "party-period-party"
-                        width: parent.width
-                        height: Math.max(44, partyText.implicitHeight + 8)
-                        Styled {
-                            id: partyText
-                            width: parent.width - 28
-                            anchors.verticalCenter: parent.verticalCenter
-                            style: OnbPalette.reportName(OnbPalette.context)
-                            maximumLineCount: 2; elide: Text.ElideRight
-                            text: QbKit.displayCase(viewState.answer.partyName || "")
-                        }
-                        VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
-                        VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
-                    }
-                    Gap { size: 8 }
-                    Filters {}
-                }
-                Gap { visible: !viewState.trailOpen }
-                Card {
-                    visible: !viewState.trailOpen
-                    Styled { text: viewState.answer.totalCardLabel || "" }
-                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                    Gap { size: 6 }
-                    QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
-                    QbSummaryMoney {
-                        objectName: "cash-bank-total"
-                        visible: viewState.answer.unavailable !== true
-                        hero: true
-                        showExact: true
-                        value: viewState.answer.total === undefined ? null : viewState.answer.total
-                    }
-                    Gap { size: 6 }
-                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
-                }
-                Column {
-                    visible: viewState.trailOpen
+                Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
+                Gap { size: 8 }
+                FinalDateControl {
                     width: parent.width
-                    spacing: 4
-                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                    Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
-                    QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
-                    Styled { text: viewState.answer.scopeLine || "" }
+                    selection: viewState.period
+                    rangeKey: "final-date-applied"
+                    onPeriodChosen: (period) => viewState.choosePeriod(period)
                 }
-                Gap {}
-                Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
-                Gap { size: 6 }
-                QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
-                Card {
-                    visible: viewState.rows.count > 0
-                    inset: 0
-                    Repeater { model: viewState.rows; delegate: ResultRow { x: -16; width: parent.width + 32 } }
+                Gap { size: 10 }
+                BusyIndicator {
+                    objectName: "cashBankLoading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
                 }
-                QbNote { objectName: "party-excluded"; visible: text !== ""; text: viewState.answer.excludedNote || "" }
+                CashBankTextButton {
+                    objectName: "cash-bank-retry"
+                    visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
+                    x: -8
+                    width: parent.width + 8
+                    wrap: true
+                    label: "Cash & bank could not be loaded. Retry"
+                    onTapped: viewState.retry()
+                }
+                // Money in or out by the other side.
+                Column {
+                    objectName: "cashBankAnswer"
+                    visible: scroll.shownAnswer && !viewState.partyMode
+                    width: parent.width
+                    spacing: 0
+                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
+                    Styled { text: viewState.answer.basisLine || "" }
+                    Gap {}
+                    Card {
+                        visible: !viewState.trailOpen
+                        Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
+                        Gap { size: 6 }
+                        QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
+                        QbSummaryMoney {
+                            objectName: "cash-bank-total"
+                            visible: viewState.answer.unavailable !== true
+                            hero: true
+                            showExact: true
+                            value: viewState.answer.total === undefined ? null : viewState.answer.total
+                        }
+                        Gap { visible: viewState.answer.filtersShown === true }
+                        Filters { visible: viewState.answer.filtersShown === true }
+                    }
+                    Gap { visible: !viewState.trailOpen }
+                    Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
+                    Gap {}
+                    Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                    Gap { size: 6 }
+                    Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
+                }
+                // One party's period.
+                Column {
+                    objectName: "cashBankParty"
+                    visible: scroll.shownAnswer && viewState.partyMode
+                    width: parent.width
+                    spacing: 0
+                    Card {
+                        visible: !viewState.trailOpen
+                        Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
+                        Item {
+                            objectName: "party-period-party"
+                            width: parent.width
+                            height: Math.max(44, partyText.implicitHeight + 8)
+                            Styled {
+                                id: partyText
+                                width: parent.width - 28
+                                anchors.verticalCenter: parent.verticalCenter
+                                style: OnbPalette.reportName(OnbPalette.context)
+                                maximumLineCount: 2; elide: Text.ElideRight
+                                text: QbKit.displayCase(viewState.answer.partyName || "")
+                            }
+                            VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
+                            VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
+                        }
+                        Gap { size: 8 }
+                        Filters {}
+                    }
+                    Gap { visible: !viewState.trailOpen }
+                    Card {
+                        visible: !viewState.trailOpen
+                        Styled { text: viewState.answer.totalCardLabel || "" }
+                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                        Gap { size: 6 }
+                        QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
+                        QbSummaryMoney {
+                            objectName: "cash-bank-total"
+                            visible: viewState.answer.unavailable !== true
+                            hero: true
+                            showExact: true
+                            value: viewState.answer.total === undefined ? null : viewState.answer.total
+                        }
+                        Gap { size: 6 }
+                        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
+                    }
+                    Column {
+                        visible: viewState.trailOpen
+                        width: parent.width
+                        spacing: 4
+                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                        Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
+                        QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
+                        Styled { text: viewState.answer.scopeLine || "" }
+                    }
+                    Gap {}
+                    Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                    Gap { size: 6 }
+                    QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
+                }
+            }
+        }
+        // A row on a band of one card: the first row draws its top with the rounded corners, the last its
+        // bottom, and every row the sides between, so neighbouring rows never draw over each other.
+        delegate: Item {
+            id: band
+            required property var model
+            required property int index
+            readonly property bool first: index === 0
+            readonly property bool last: index === scroll.count - 1
+            readonly property real capTop: first ? 16 : 0
+            readonly property real capBottom: last ? 16 : 0
+            width: scroll.width
+            height: line.height
+            Item {
+                x: scroll.bodyX
+                width: scroll.bodyWidth
+                height: parent.height
+                z: -1
+                Rectangle { y: band.capTop; width: parent.width; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.card }
+                Rectangle { y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
+                Rectangle { x: parent.width - 1; y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
+                Item {
+                    visible: band.first
+                    width: parent.width; height: 16
+                    clip: true
+                    Rectangle { width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                }
+                Item {
+                    visible: band.last
+                    y: parent.height - 16
+                    width: parent.width; height: 16
+                    clip: true
+                    Rectangle { y: -32; width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                }
+            }
+            ResultRow { id: line; x: scroll.bodyX; width: scroll.bodyWidth; model: band.model }
+        }
+        footer: Item {
+            width: scroll.width
+            height: foot.implicitHeight + 32
+            Column {
+                id: foot
+                width: scroll.bodyWidth
+                x: scroll.bodyX
+                y: 8
+                spacing: 0
+                Item {
+                    visible: scroll.shownAnswer && viewState.answer.pagingShown === true
+                    width: parent.width
+                    height: visible ? 48 : 0
+                    CashBankTextButton {
+                        objectName: "cash-bank-previous"
+                        x: -8
+                        label: "Previous 3"
+                        enabled: viewState.answer.previousEnabled === true
+                        opacity: enabled ? 1 : 0.35
+                        onTapped: viewState.previousPage()
+                    }
+                    CashBankTextButton {
+                        objectName: "cash-bank-next"
+                        x: parent.width - width + 8
+                        label: "Next 3"
+                        enabled: viewState.answer.nextEnabled === true
+                        opacity: enabled ? 1 : 0.35
+                        onTapped: viewState.nextPage()
+                    }
+                }
+                QbNote { objectName: "cash-bank-unallocated"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.unallocatedNote || "" }
+                QbNote { objectName: "cash-bank-excluded"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.excludedNote || "" }
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "services/drilldown_data/voucher_detail_service.h"
 
 #include <QDate>
+#include <QSet>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,8 @@ void validate(const Json& reply, const Json& request, bool partyMode) {
   for (const char* key : {"company_guid", "from_date", "to_date", "money_scope"})
     if (member(s, key) != member(request, key)) fail();
   const Json& account = member(s, "money_ledger_guid");
-  if (present(request, "money_ledger_guid") ? account != member(request, "money_ledger_guid") : !account.is_null()) fail();
+  if (present(request, "money_ledger_guid") ? account != member(request, "money_ledger_guid") : !account.is_null())
+    fail();
   // The other keys sent: an echo that disagrees would show money paid as received, or another group's.
   for (const char* key : {"side", "counter_scope", "counter_group", "counter_ledger_guid", "group_view", "movement"}) {
     if (!present(s, key)) continue;
@@ -144,8 +146,10 @@ QString scopeSummary(const Filters& f, const Json* reply) {
   } else if (!f.group.isEmpty()) {
     other = f.group;
   } else {
-    static const std::pair<const char*, const char*> words[] = {
-        {"debtors", "Sundry Debtors"}, {"creditors", "Sundry Creditors"}, {"income", "Direct income"}, {"expenses", "Direct expenses"}};
+    static const std::pair<const char*, const char*> words[] = {{"debtors", "Sundry Debtors"},
+                                                                {"creditors", "Sundry Creditors"},
+                                                                {"income", "Direct income"},
+                                                                {"expenses", "Direct expenses"}};
     other = QStringLiteral("All main groups");
     for (const auto& [value, word] : words)
       if (f.counter == QLatin1String(value)) other = QString::fromLatin1(word);
@@ -161,8 +165,18 @@ namespace cbc = cash_bank_counterparty;
 
 namespace {
 KeyedListModel<CounterpartyChoice>* choices(QObject* parent) {
-  return new KeyedListModel<CounterpartyChoice>({{"value", &CounterpartyChoice::value}, {"label", &CounterpartyChoice::label}},
-                                                [](const CounterpartyChoice& c) { return c.value; }, parent);
+  return new KeyedListModel<CounterpartyChoice>(
+      {{"value", &CounterpartyChoice::value}, {"label", &CounterpartyChoice::label}},
+      [](const CounterpartyChoice& c) { return c.value; }, parent);
+}
+// Two rows of one key (a ledger twice) cannot both be in a keyed list: the later one gets its position.
+void uniqueKeys(std::vector<CounterpartyRow>& rows) {
+  QSet<QString> seen;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (seen.contains(rows[i].key))
+      rows[i].key += QStringLiteral("-") + QString::number(i);
+    else
+      seen.insert(rows[i].key);
 }
 QString defaultText(const Json& defaults, const char* key, const QString& fallback) {
   const Json& v = member(defaults, key);
@@ -180,19 +194,20 @@ CashBankCounterpartyServices CashBankCounterpartyServices::defaults() {
 
 CashBankCounterpartyScreenState::CashBankCounterpartyScreenState(QObject* parent)
     : ScreenState(parent),
-      rows_(new KeyedListModel<CounterpartyRow>({{"key", &CounterpartyRow::key},
-                                                 {"index", &CounterpartyRow::index},
-                                                 {"layout", &CounterpartyRow::layout},
-                                                 {"rank", &CounterpartyRow::rank},
-                                                 {"name", &CounterpartyRow::name},
-                                                 {"line", &CounterpartyRow::line},
-                                                 {"value", &CounterpartyRow::value},
-                                                 {"detail", &CounterpartyRow::detail},
-                                                 {"exact", &CounterpartyRow::exact},
-                                                 {"amountKey", &CounterpartyRow::amountKey},
-                                                 {"fraction", &CounterpartyRow::fraction},
-                                                 {"expense", &CounterpartyRow::expense}},
-                                                [](const CounterpartyRow& r) { return r.key; }, this)),
+      rows_(new KeyedListModel<CounterpartyRow>(
+          {{"key", &CounterpartyRow::key},
+           {"index", &CounterpartyRow::index},
+           {"layout", &CounterpartyRow::layout},
+           {"rank", &CounterpartyRow::rank},
+           {"name", &CounterpartyRow::name},
+           {"line", &CounterpartyRow::line},
+           {"value", &CounterpartyRow::value},
+           {"detail", &CounterpartyRow::detail},
+           {"exact", &CounterpartyRow::exact},
+           {"amountKey", &CounterpartyRow::amountKey},
+           {"fraction", &CounterpartyRow::fraction},
+           {"expense", &CounterpartyRow::expense}},
+          [](const CounterpartyRow& r) { return r.key; }, this)),
       moneyChoices_(choices(this)),
       counterChoices_(choices(this)),
       groupChoices_(choices(this)),
@@ -210,7 +225,8 @@ void CashBankCounterpartyScreenState::open(const QVariantMap& p) {
   in.toYmd = dayOr(text(p, "toYmd"));
   const QVariant call = p.value(QString::fromLatin1(kCall));
   in.route = routeOf(call);
-  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) in.api = call.value<std::shared_ptr<const FinalQuestionApi>>();
+  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>())
+    in.api = call.value<std::shared_ptr<const FinalQuestionApi>>();
   in.listingId = text(p, "listingId");
   in.wording = text(p, "wording");
   in.basisLine = text(p, "basisLine");
@@ -244,8 +260,9 @@ void CashBankCounterpartyScreenState::open(Inputs in) {
   const Json& d = in_.defaults && in_.defaults->is_object() ? *in_.defaults : none;
   f_ = {};
   f_.side = defaultText(d, "side", QStringLiteral("in"));
-  f_.money = !in_.moneyScope.isEmpty() && in_.moneyScope != QStringLiteral("account") ? in_.moneyScope
-                                                                                       : defaultText(d, "money_scope", QStringLiteral("all"));
+  f_.money = !in_.moneyScope.isEmpty() && in_.moneyScope != QStringLiteral("account")
+                 ? in_.moneyScope
+                 : defaultText(d, "money_scope", QStringLiteral("all"));
   f_.counter = defaultText(d, "counter_scope", QStringLiteral("all"));
   f_.groups = member(d, "group_view") == Json(true);
   f_.internal = textIs(d, "movement", QStringLiteral("internal"));
@@ -254,13 +271,15 @@ void CashBankCounterpartyScreenState::open(Inputs in) {
   f_.counterName = in_.partyName;
   reply_.reset();
   trail_.clear();
-  build();
+  build(true);
   emit frameChanged();
   retry();
 }
 
 QString CashBankCounterpartyScreenState::title() const {
-  if (partyMode()) return f_.side == QStringLiteral("in") ? QStringLiteral("Receipts from a party") : QStringLiteral("Payments to a party");
+  if (partyMode())
+    return f_.side == QStringLiteral("in") ? QStringLiteral("Receipts from a party")
+                                           : QStringLiteral("Payments to a party");
   return QStringLiteral("Cash & bank");
 }
 
@@ -300,7 +319,7 @@ bool CashBankCounterpartyScreenState::acceptReply(const Json& reply) {
   cbc::validate(reply, request(), partyMode());
   reply_ = reply;
   trail_.clear();
-  build();
+  build(true);
   emit frameChanged();
   return true;
 }
@@ -311,7 +330,8 @@ QString CashBankCounterpartyScreenState::failureText(const std::exception&) {
 
 QVariantMap CashBankCounterpartyScreenState::filters() const {
   const bool in = f_.side == QStringLiteral("in");
-  return {{QStringLiteral("moneyLabel"), in ? QStringLiteral("Money received through") : QStringLiteral("Money paid through")},
+  return {{QStringLiteral("moneyLabel"),
+           in ? QStringLiteral("Money received through") : QStringLiteral("Money paid through")},
           {QStringLiteral("moneyValue"), f_.moneyLedger.isEmpty() ? f_.money : kAccountPrefix + f_.moneyLedger},
           {QStringLiteral("counterShown"), !f_.internal && !partyMode()},
           {QStringLiteral("counterLabel"), in ? QStringLiteral("Received from") : QStringLiteral("Paid to")},
@@ -329,7 +349,8 @@ void CashBankCounterpartyScreenState::buildChoices() {
   if (reply_) {
     for (const Json& a : member(*reply_, "money_accounts"))
       if (member(a, "ledger_guid").is_string())
-        money.push_back({kAccountPrefix + json::textAt(a, "ledger_guid"), OnbLedgerName::displayCase(textOr(a, "ledger_name"))});
+        money.push_back(
+            {kAccountPrefix + json::textAt(a, "ledger_guid"), OnbLedgerName::displayCase(textOr(a, "ledger_name"))});
     for (const Json& g : member(*reply_, "counter_groups"))
       if (g.is_string() && !json::text(g).isEmpty()) groups.push_back({json::text(g), json::text(g)});
     for (const Json& l : member(*reply_, "counter_ledgers"))
@@ -340,7 +361,8 @@ void CashBankCounterpartyScreenState::buildChoices() {
   const auto unique = [](std::vector<CounterpartyChoice> v) {
     std::vector<CounterpartyChoice> out;
     for (CounterpartyChoice& c : v)
-      if (std::none_of(out.begin(), out.end(), [&](const CounterpartyChoice& o) { return o.value == c.value; })) out.push_back(std::move(c));
+      if (std::none_of(out.begin(), out.end(), [&](const CounterpartyChoice& o) { return o.value == c.value; }))
+        out.push_back(std::move(c));
     return out;
   };
   moneyChoices_->setRows(unique(std::move(money)));
@@ -390,7 +412,8 @@ CounterpartyRow CashBankCounterpartyScreenState::rowOf(const Json& row, int inde
   if (month) {
     r.key = QStringLiteral("cash-bank-row-") + textOr(row, "month");
   } else if (voucher) {
-    r.key = QStringLiteral("cash-bank-voucher-") + textOr(row, "voucher_guid") + QStringLiteral("-") + QString::number(index);
+    r.key = QStringLiteral("cash-bank-voucher-") + textOr(row, "voucher_guid") + QStringLiteral("-") +
+            QString::number(index);
   } else if (f_.internal || guid.isEmpty()) {
     r.key = QStringLiteral("cash-bank-route-") + QString::number(index);
   } else {
@@ -404,13 +427,15 @@ CounterpartyRow CashBankCounterpartyScreenState::rowOf(const Json& row, int inde
   return r;
 }
 
-void CashBankCounterpartyScreenState::build() {
-  buildChoices();
+void CashBankCounterpartyScreenState::build(bool choices) {
+  if (choices) buildChoices();
   drawn_.clear();
   answer_.clear();
   if (reply_) {
-    if (partyMode()) buildParty();
-    else buildCounterparty();
+    if (partyMode())
+      buildParty();
+    else
+      buildCounterparty();
   } else {
     rows_->setRows({});
   }
@@ -435,44 +460,47 @@ void CashBankCounterpartyScreenState::buildCounterparty() {
   for (const Json* row : shown) amounts.push_back(cbc::number(member(*row, "amount")));
   std::vector<CounterpartyRow> rows;
   for (size_t i = 0; i < shown.size(); ++i) rows.push_back(rowOf(*shown[i], int(i), int(i), amounts));
-  // Two rows of one key (a ledger twice) cannot both be in a keyed list: the later one gets its position.
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      if (rows[j].key == rows[i].key) rows[i].key += QStringLiteral("-") + QString::number(i);
+  uniqueKeys(rows);
   drawn_ = shown;
   rows_->setRows(std::move(rows));
 
   const bool months = level && textIs(*level, "kind", QStringLiteral("months"));
-  const std::int64_t page = months && member(*level, "page").is_number_integer() ? (*level)["page"].get<std::int64_t>() : 0;
+  const std::int64_t page =
+      months && member(*level, "page").is_number_integer() ? (*level)["page"].get<std::int64_t>() : 0;
   const std::optional<double> total = cbc::number(member(r, "total"));
   const auto note = [&](const char* amountKey, const char* countKey, const char* words) {
     const std::optional<double> a = cbc::number(member(r, amountKey));
     if (level || !a || *a == 0) return QString();
-    return QbMoney::exact(a) + QStringLiteral(" across ") + json::valueText(member(r, countKey)) + QString::fromUtf8(words);
+    return QbMoney::exact(a) + QStringLiteral(" across ") + json::valueText(member(r, countKey)) +
+           QString::fromUtf8(words);
   };
-  answer_ = {{QStringLiteral("wording"), in_.wording},
-             {QStringLiteral("basisLine"), in_.basisLine},
-             {QStringLiteral("totalLabel"), f_.internal ? QStringLiteral("Money moved internally")
-                                            : in        ? QStringLiteral("Money received")
-                                                        : QStringLiteral("Money paid")},
-             {QStringLiteral("unavailable"), off},
-             {QStringLiteral("unavailableText"),
-              QStringLiteral("This account cannot be separated from the other cash or bank accounts on one transfer voucher.")},
-             {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
-             {QStringLiteral("filtersShown"), !level && !in_.scopeFixed},
-             {QStringLiteral("scopeLine"), cbc::scopeSummary(f_, &r)},
-             {QStringLiteral("heading"), level ? textOr(*level, "title")
-                                         : f_.internal ? QStringLiteral("From account → To account")
-                                         : in          ? QStringLiteral("Received from")
-                                                       : QStringLiteral("Paid to")},
-             {QStringLiteral("emptyText"), all == 0 ? QStringLiteral("No matching movement in this period.") : QString()},
-             {QStringLiteral("unallocatedNote"),
-              note("unallocated", "unallocated_vouchers", " multi-account vouchers is included in the total but not guessed against a party.")},
-             {QStringLiteral("excludedNote"),
-              note("excluded_unallocated", "excluded_unallocated_vouchers", " multi-account vouchers cannot be assigned to this filter and is left out.")},
-             {QStringLiteral("pagingShown"), months && all > 3},
-             {QStringLiteral("previousEnabled"), months && page > 0},
-             {QStringLiteral("nextEnabled"), months && size_t(page + 1) * 3 < all}};
+  answer_ = {
+      {QStringLiteral("wording"), in_.wording},
+      {QStringLiteral("basisLine"), in_.basisLine},
+      {QStringLiteral("totalLabel"), f_.internal ? QStringLiteral("Money moved internally")
+                                     : in        ? QStringLiteral("Money received")
+                                                 : QStringLiteral("Money paid")},
+      {QStringLiteral("unavailable"), off},
+      {QStringLiteral("unavailableText"),
+       QStringLiteral(
+           "This account cannot be separated from the other cash or bank accounts on one transfer voucher.")},
+      {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
+      {QStringLiteral("filtersShown"), !level && !in_.scopeFixed},
+      {QStringLiteral("scopeLine"), cbc::scopeSummary(f_, &r)},
+      {QStringLiteral("heading"), level         ? textOr(*level, "title")
+                                  : f_.internal ? QStringLiteral("From account → To account")
+                                  : in          ? QStringLiteral("Received from")
+                                                : QStringLiteral("Paid to")},
+      {QStringLiteral("emptyText"), all == 0 ? QStringLiteral("No matching movement in this period.") : QString()},
+      {QStringLiteral("unallocatedNote"),
+       note("unallocated", "unallocated_vouchers",
+            " multi-account vouchers is included in the total but not guessed against a party.")},
+      {QStringLiteral("excludedNote"),
+       note("excluded_unallocated", "excluded_unallocated_vouchers",
+            " multi-account vouchers cannot be assigned to this filter and is left out.")},
+      {QStringLiteral("pagingShown"), months && all > 3},
+      {QStringLiteral("previousEnabled"), months && page > 0},
+      {QStringLiteral("nextEnabled"), months && size_t(page + 1) * 3 < all}};
 }
 
 const Json* CashBankCounterpartyScreenState::partyRow() const {
@@ -523,34 +551,38 @@ void CashBankCounterpartyScreenState::buildParty() {
       for (const Json& v : vouchers) shown.push_back(&v);
     for (size_t i = 0; i < shown.size(); ++i) rows.push_back(rowOf(*shown[i], int(i), 0, {}));
   }
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      if (rows[j].key == rows[i].key) rows[i].key += QStringLiteral("-") + QString::number(i);
+  uniqueKeys(rows);
   drawn_ = shown;
   rows_->setRows(std::move(rows));
 
   const std::optional<double> total = cbc::number(member(r, "total"));
   const std::optional<double> excluded = cbc::number(member(r, "excluded_unallocated"));
   const QString lower = word.toLower();
-  answer_ = {{QStringLiteral("partyName"), name},
-             {QStringLiteral("partyLabel"), QStringLiteral("Party")},
-             {QStringLiteral("totalCardLabel"), in ? QStringLiteral("Money received from") : QStringLiteral("Money paid to")},
-             {QStringLiteral("unavailable"), unavailable(r)},
-             {QStringLiteral("unavailableText"), QStringLiteral("This account movement cannot be assigned to a party on a multi-account voucher.")},
-             {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
-             {QStringLiteral("actualLine"), QStringLiteral("Actual ") + lower + QStringLiteral(" · internal transfers excluded")},
-             {QStringLiteral("monthLabel"), level ? OnbFmt::month(textOr(*level, "month")) : QString()},
-             {QStringLiteral("monthAmount"), level ? QbMoney::exactText(member(*level, "amount")) : QString()},
-             {QStringLiteral("scopeLine"), cbc::scopeSummary(f_, &r)},
-             {QStringLiteral("heading"), monthList ? word + QStringLiteral(" by month")
-                                         : in      ? QStringLiteral("Receipt vouchers")
-                                                   : QStringLiteral("Payment vouchers")},
-             {QStringLiteral("noPartyNote"), party ? QString()
-                                                   : QStringLiteral("No ") + lower + QStringLiteral(" for this party in the selected period and account.")},
-             {QStringLiteral("excludedNote"), excluded && *excluded != 0
-                                                  ? QbMoney::exact(excluded) + QStringLiteral(" could not be allocated to a party and is excluded from this answer.")
-                                                  : QString()},
-             {QStringLiteral("filtersShown"), !level}};
+  answer_ = {
+      {QStringLiteral("partyName"), name},
+      {QStringLiteral("partyLabel"), QStringLiteral("Party")},
+      {QStringLiteral("totalCardLabel"), in ? QStringLiteral("Money received from") : QStringLiteral("Money paid to")},
+      {QStringLiteral("unavailable"), unavailable(r)},
+      {QStringLiteral("unavailableText"),
+       QStringLiteral("This account movement cannot be assigned to a party on a multi-account voucher.")},
+      {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
+      {QStringLiteral("actualLine"),
+       QStringLiteral("Actual ") + lower + QStringLiteral(" · internal transfers excluded")},
+      {QStringLiteral("monthLabel"), level ? OnbFmt::month(textOr(*level, "month")) : QString()},
+      {QStringLiteral("monthAmount"), level ? QbMoney::exactText(member(*level, "amount")) : QString()},
+      {QStringLiteral("scopeLine"), cbc::scopeSummary(f_, &r)},
+      {QStringLiteral("heading"), monthList ? word + QStringLiteral(" by month")
+                                  : in      ? QStringLiteral("Receipt vouchers")
+                                            : QStringLiteral("Payment vouchers")},
+      {QStringLiteral("noPartyNote"),
+       party ? QString()
+             : QStringLiteral("No ") + lower + QStringLiteral(" for this party in the selected period and account.")},
+      {QStringLiteral("excludedNote"),
+       excluded && *excluded != 0
+           ? QbMoney::exact(excluded) +
+                 QStringLiteral(" could not be allocated to a party and is excluded from this answer.")
+           : QString()},
+      {QStringLiteral("filtersShown"), !level}};
 }
 
 void CashBankCounterpartyScreenState::pushLevel(Json level) {
@@ -568,15 +600,15 @@ void CashBankCounterpartyScreenState::tapRow(int index) {
     // The page's own route reads the voucher and its pages; a page that has read again since is told so.
     const CallRoutePtr route = orCloud(in_.route);
     options.snapshotRpc = route;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>([route](UniversalVoucherRequest r) {
-      return VoucherDetailService(route).fromDb(std::move(r));
-    });
+    options.load = std::make_shared<const VoucherDetailLoadFunction>(
+        [route](UniversalVoucherRequest r) { return VoucherDetailService(route).fromDb(std::move(r)); });
     QPointer<CashBankCounterpartyScreenState> self(this);
     const int at = reads_;
     options.canPresent = [self, at] { return self && self->isShown() && self->reads_ == at; };
-    launchAndLog(services_.openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, textOr(row, "voucher_guid")},
-                                       std::move(options)),
-                 QStringLiteral("[CASH PARTIES] "));
+    launchAndLog(
+        services_.openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, textOr(row, "voucher_guid")},
+                              std::move(options)),
+        QStringLiteral("[CASH PARTIES] "));
     return;
   }
   if (partyMode()) {
@@ -589,7 +621,8 @@ void CashBankCounterpartyScreenState::tapRow(int index) {
                    {"rows", std::move(vouchers)}});
     return;
   }
-  if (std::optional<Json> level = cbc::drillLevel(row, in_.scopeFixed, period_.fromYmd, period_.toYmd)) pushLevel(std::move(*level));
+  if (std::optional<Json> level = cbc::drillLevel(row, in_.scopeFixed, period_.fromYmd, period_.toYmd))
+    pushLevel(std::move(*level));
 }
 
 void CashBankCounterpartyScreenState::previousPage() {
@@ -633,7 +666,7 @@ void CashBankCounterpartyScreenState::chooseMoney(const QString& value) {
     f_.counterLedger.clear();
     f_.counterName.clear();
   }
-  build();
+  build(true);
   retry();
 }
 
@@ -642,7 +675,7 @@ void CashBankCounterpartyScreenState::chooseCounter(const QString& value) {
   f_.group.clear();
   f_.counterLedger.clear();
   f_.counterName.clear();
-  build();
+  build(true);
   retry();
 }
 
@@ -650,14 +683,14 @@ void CashBankCounterpartyScreenState::chooseGroup(const QString& value) {
   f_.group = value;
   f_.counterLedger.clear();
   f_.counterName.clear();
-  build();
+  build(true);
   retry();
 }
 
 void CashBankCounterpartyScreenState::chooseLedger(const QString& value) {
   f_.counterLedger = value;
   f_.counterName.clear();
-  build();
+  build(true);
   retry();
 }
 
@@ -678,10 +711,12 @@ QCoro::Task<void> CashBankCounterpartyScreenState::partyFlow() {
     picked = co_await std::move(job);
   }
   if (!stillShown(QPointer<ScreenState>(self.data())) || !picked) co_return;
-  if (picked->companyGuid != in_.companyGuid || picked->kind != QStringLiteral("ledger") || picked->entityGuid.isEmpty()) co_return;
+  if (picked->companyGuid != in_.companyGuid || picked->kind != QStringLiteral("ledger") ||
+      picked->entityGuid.isEmpty())
+    co_return;
   f_.counterLedger = picked->entityGuid;
   f_.counterName = picked->label;
-  build();
+  build(true);
   emit frameChanged();
   retry();
 }

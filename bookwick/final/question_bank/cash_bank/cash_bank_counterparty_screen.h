@@ -69,7 +69,8 @@ struct CounterpartyRow {
 
 struct CashBankCounterpartyServices {
   // Opens one voucher over the page.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
+                                  VoucherDrilldownOptions options)>
       openVoucher;
   // Lets the user pick another party for the period; none: no party chooser.
   std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(QString fromYmd, QString toYmd)> chooseParty;
@@ -175,13 +176,15 @@ class CashBankCounterpartyScreenState : public ScreenState {
   void statusSettled() override { emit frameChanged(); }
 
  private:
-  void build();
+  // The rows and words; with `choices` the drop-downs too (a new reply or filter: not a drill step).
+  void build(bool choices = false);
   void buildChoices();
   void buildCounterparty();
   void buildParty();
   const Json* partyRow() const;
   bool narrow() const;
-  CounterpartyRow rowOf(const Json& row, int index, int position, const std::vector<std::optional<double>>& amounts) const;
+  CounterpartyRow rowOf(const Json& row, int index, int position,
+                        const std::vector<std::optional<double>>& amounts) const;
   void pushLevel(Json level);
 
   Inputs in_;
