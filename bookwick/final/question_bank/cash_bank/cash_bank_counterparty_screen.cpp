@@ -227,7 +227,8 @@ void CashBankCounterpartyScreenState::open(const QVariantMap& p) {
   in.route = routeOf(call);
   if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>())
     in.api = call.value<std::shared_ptr<const FinalQuestionApi>>();
-  in.listingId = text(p, "listingId");
+  // Opened without its question (a walk through every screen), the page answers who paid the company.
+  in.listingId = text(p, "listingId").isEmpty() ? QStringLiteral("cash_bank.received.all.v1") : text(p, "listingId");
   in.wording = text(p, "wording");
   in.basisLine = text(p, "basisLine");
   in.destination = text(p, "destination");
