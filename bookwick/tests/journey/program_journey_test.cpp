@@ -15,6 +15,8 @@
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/final_shared/final_quick_period_strip.h"
+#include "core/async.h"
+#include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/final_question_route.h"
 #include "final_records/final_question_shelf.h"
 #include "kits/base/modal_await.h"
@@ -91,7 +93,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
+      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
       "customerCollections",
@@ -524,6 +526,22 @@ class JourneyWalk : public JourneyFixture {
                                 range.start.toString(QStringLiteral("yyyyMMdd")),
                                 range.end.toString(QStringLiteral("yyyyMMdd")),
                                 l};
+      // A question with a screen of its own opens as the Question Bank opens it, through the router (a
+      // question about one party shows its picker first).
+      if (const std::optional<QString> d = l.destination(); d && isBuiltQuestionDestination(*d)) {
+        launchAndLog(openBuiltQuestion(BuiltQuestionArgs{currentPage(), FinalQuestionApi::shared(), c->companyGuid, c->companyName,
+                                                         o.fromYmd, o.toYmd, l},
+                                       [](QString id, QVariantMap props) { return Navigator::instance().push(id, props); }),
+                     QStringLiteral("[JOURNEY] "));
+        if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
+          p.lines << where + QStringLiteral(": did not open");
+          continue;
+        }
+        settlePage();
+        inspect(where + QStringLiteral(" (") + *d + QStringLiteral(")"), p);
+        leave(where, depth, p);
+        continue;
+      }
       const FinalQuestionPage page = finalQuestionPage(o);
       Navigator::instance().open(page.id, page.properties);
       if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {

@@ -408,113 +408,6 @@ MoneyBooks moneyBooks(pg_conn* conn, const std::string& company, const std::stri
   return out;
 }
 
-void requireText(const Json& request, const char* key, std::initializer_list<const char*> allowed) {
-  const std::string v = textAt(request, key);
-  for (const char* a : allowed)
-    if (v == a) return;
-  throw IngestRefusalError(400, "invalid_request", std::string(key) + " is not one this question answers");
-}
-
-Json movementSelections(const Json& request, const std::string& company, const std::string& from, const std::string& to) {
-  return Json{{"company_guid", company},          {"from_date", from},
-              {"to_date", to},                    {"side", textAt(request, "side")},
-              {"money_scope", "all"},             {"counter_scope", "all"},
-              {"group_view", false},              {"movement", textAt(request, "movement")},
-              {"money_ledger_guid", nullptr},     {"counter_group", nullptr},
-              {"counter_ledger_guid", nullptr}};
-}
-
-// Money received or paid against parties (own-account transfers left out) by counter-ledger, or the
-// transfers between own accounts by route.
-Json cashBankMovement(pg_conn* conn, const Json& request) {
-  const std::string company = textAt(request, "company_guid"), from = textAt(request, "from_date"), to = textAt(request, "to_date");
-  checkPeriod(company, from, to);
-  requireText(request, "side", {"in", "out"});
-  requireText(request, "money_scope", {"all"});
-  requireText(request, "counter_scope", {"all"});
-  requireText(request, "movement", {"external", "internal"});
-  if (request.value("group_view", true) != false) throw IngestRefusalError(400, "invalid_request", "group_view must be false");
-  const bool in = textAt(request, "side") == "in";
-  const bool internal = textAt(request, "movement") == "internal";
-  const MoneyBooks books = moneyBooks(conn, company, from, to);
-  const auto guid = [&](const std::string& name) {
-    const auto it = books.guidOf.find(name);
-    return it == books.guidOf.end() ? std::string() : it->second;
-  };
-  Json rows = Json::array();
-  Paise total = 0;
-  if (!internal) {
-    std::map<std::string, Paise> byCounter;
-    std::vector<std::string> order;
-    for (const MoneyVoucher& v : books.vouchers) {
-      if (v.internal) continue;
-      const Paise net = v.moneyNet();
-      if (in ? net >= 0 : net <= 0) continue;
-      total += in ? -net : net;
-      for (const Line& l : v.lines) {
-        if (l.money) continue;
-        if (!byCounter.count(l.ledger)) order.push_back(l.ledger);
-        byCounter[l.ledger] += in ? l.paise : -l.paise;
-      }
-    }
-    Paise placed = 0;
-    for (const std::string& name : order) {
-      placed += byCounter[name];
-      rows.push_back({{"ledger_guid", guid(name)}, {"ledger_name", name}, {"amount", moneyText(byCounter[name])}});
-    }
-    Json reply{{"question_id", textAt(request, "report_id")}, {"selections", movementSelections(request, company, from, to)},
-               {"side", textAt(request, "side")}, {"movement", "external"}, {"state", "available"}, {"rows", std::move(rows)},
-               {"unallocated", moneyText(total - placed)}, {"total", moneyText(total)}};
-    return reply;
-  }
-  struct Route {
-    std::string from, to;
-    Paise amount = 0;
-    Json events = Json::array();
-  };
-  std::vector<Route> routes;
-  for (const MoneyVoucher& v : books.vouchers) {
-    if (!v.internal) continue;
-    std::vector<const Line*> debits, credits;
-    Paise moved = 0;
-    for (const Line& l : v.lines) {
-      if (!l.money) continue;
-      if (l.paise < 0) {
-        debits.push_back(&l);
-        moved -= l.paise;
-      } else if (l.paise > 0) {
-        credits.push_back(&l);
-      }
-    }
-    if (moved == 0) continue;
-    total += moved;
-    const std::string fromName = credits.size() == 1 ? credits.front()->ledger : std::string();
-    const std::string toName = debits.size() == 1 ? debits.front()->ledger : std::string();
-    auto it = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
-      return !fromName.empty() && !toName.empty() && r.from == fromName && r.to == toName;
-    });
-    if (it == routes.end() || fromName.empty() || toName.empty()) {
-      routes.push_back({fromName, toName, 0, Json::array()});
-      it = std::prev(routes.end());
-    }
-    it->amount += moved;
-    it->events.push_back({{"voucher_guid", v.guid}});
-  }
-  for (Route& r : routes) {
-    Json row{{"amount", moneyText(r.amount)}, {"events", std::move(r.events)}};
-    if (!r.from.empty() && !r.to.empty()) {
-      row["from_ledger_guid"] = guid(r.from);
-      row["from_ledger_name"] = r.from;
-      row["ledger_guid"] = guid(r.to);
-      row["ledger_name"] = r.to;
-    }
-    rows.push_back(std::move(row));
-  }
-  return Json{{"question_id", textAt(request, "report_id")}, {"selections", movementSelections(request, company, from, to)},
-              {"side", textAt(request, "side")}, {"movement", "internal"}, {"state", "available"}, {"rows", std::move(rows)},
-              {"unallocated", "0.00"}, {"total", moneyText(total)}};
-}
-
 // Money received against parties, by the kind of party, and the deductions booked on the same vouchers.
 Json receiptSources(pg_conn* conn, const Json& request) {
   const std::string company = textAt(request, "company_guid"), from = textAt(request, "from_date"), to = textAt(request, "to_date");
@@ -936,8 +829,10 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, &incomeQuestion);
   // Answered by "getFinalBusinessQuestion", which the cash and bank routes put in place.
   addBusinessQuestion(*cloud, "bank.balance_position.v1", &mr::bankBalancePosition);
-  for (const char* id : {"cash_bank.received.all.v1", "cash_bank.paid.all.v1", "cash_bank.internal_transfers.v1"})
-    addBusinessQuestion(*cloud, id, &mr::cashBankMovement);
+  // The counterparty answers are the cash and bank routes'; a stand-in made without those gets them here.
+  for (const std::string& id : cashBankCounterpartyIds())
+    if (!cloud->businessQuestions.count(id))
+      addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
   addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
 }
 
