@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The finished entry (rows read-only for now; the number's lines take a tone), the stop view of a reading that cannot be prepared here, and
-// the Tally preview and follow-up in their least form.
+// The finished entry as the card its kind takes (the date, number, reference and pick fields open their
+// sheets), the stop view of a reading that cannot be prepared here, and the Tally preview in its least form.
 Flickable {
     id: view
     required property var viewState
@@ -97,61 +97,30 @@ Flickable {
             font.pixelSize: 14 * view.s
             color: AppColors.textSecondary
         }
-        Rectangle {
-            visible: view.e.rows.count > 0
-            width: parent.width
-            height: visible ? rowsCol.implicitHeight + 16 : 0
-            radius: 14
-            color: AppColors.surface
-            border.color: AppColors.line
-            Column {
-                id: rowsCol
-                y: 8
-                width: parent.width
-                Repeater {
-                    model: view.e.rows
-                    delegate: Rectangle {
-                        id: row
-                        required property var model
-                        objectName: "entry." + model.rowKey
-                        width: rowsCol.width
-                        height: Math.max(44, rowText.implicitHeight + 14)
-                        radius: 10
-                        color: model.glow ? AppColors.infoBg : model.tone === "warn" ? AppColors.warningBg : "transparent"
-                        Column {
-                            id: rowText
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 28 - rowFigure.implicitWidth - 8
-                            VText {
-                                visible: text !== ""
-                                width: parent.width
-                                elide: Text.ElideRight
-                                text: row.model.caption
-                                font.pixelSize: 12 * view.s
-                                font.weight: Font.Bold
-                                color: AppColors.textSecondary
-                            }
-                            VText {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: row.model.text
-                                font.pixelSize: (row.model.strong ? 16.5 : row.model.tone === "" ? 15 : 13.5) * view.s
-                                font.weight: row.model.strong ? Font.ExtraBold : Font.Normal
-                                color: row.model.tone === "danger" ? AppColors.dangerFg
-                                     : row.model.tone === "muted" ? AppColors.textSecondary
-                                     : row.model.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
-                            }
-                        }
-                        VText {
-                            id: rowFigure
-                            anchors.right: parent.right
-                            anchors.rightMargin: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.model.figure
-                            font.pixelSize: (row.model.strong ? 18 : 15) * view.s
-                            font.weight: Font.ExtraBold
-                            color: AppColors.textPrimary
+        Repeater {
+            model: view.e.cards
+            delegate: Rectangle {
+                id: card
+                required property string modelData
+                objectName: "card." + modelData
+                width: col.width
+                height: cardCol.implicitHeight + 16
+                radius: 16
+                color: AppColors.surface
+                border.color: AppColors.line
+                Column {
+                    id: cardCol
+                    y: 8
+                    width: parent.width
+                    Repeater {
+                        model: view.e.rows
+                        delegate: PromptEntryRow {
+                            required property var model
+                            entry: model
+                            visible: model.card === card.modelData
+                            width: cardCol.width
+                            busy: view.viewState.busy
+                            onTapped: view.e.tapRow(model.rowKey)
                         }
                     }
                 }

@@ -11,8 +11,13 @@ Item {
     property alias screenState: viewState
     property var opening
     readonly property real s: AppTypography.scale
-    // Back inside reading, review and tally is a step back, not leaving the page.
+    // Back closes an open sheet; inside reading, review and tally it is a step back, not leaving the page.
     function takeBack() {
+        const sheets = viewState.sheets
+        if (sheets.textOpen) { sheets.closeText(); return true }
+        if (sheets.dateOpen) { if (sheets.calendarOpen) sheets.closeCalendar(); else sheets.closeDate(); return true }
+        if (sheets.pickerOpen) { sheets.closePicker(); return true }
+        if (sheets.numberOpen) { sheets.closeNumber(); return true }
         if (viewState.stage === VoucherPromptScreenState.Compose || viewState.stage === VoucherPromptScreenState.After)
             return false
         viewState.back()
@@ -204,5 +209,8 @@ Item {
             width: parent.width
             viewState: viewState
         }
+        PromptTextSheet { viewState: viewState }
+        PromptDateSheet { viewState: viewState }
+        PromptPickerSheet { viewState: viewState }
     }
 }
