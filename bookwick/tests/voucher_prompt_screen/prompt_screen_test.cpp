@@ -312,6 +312,63 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("entry.billWise")), nullptr);
   shootAll(QStringLiteral("entry"));
   expectContrast(QStringLiteral("entry"));
+
+  // The sheets behind the rows: the number's text sheet (its button drawn disabled while the field is
+  // blank), the date sheet with its calendar, and the party's picker.
+  harness.settle(220);
+  tap(QStringLiteral("entry.voucherNumber"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Bill no."));
+  EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->isEnabled());
+  shootAll(QStringLiteral("text_sheet"));
+  expectContrast(QStringLiteral("text sheet"));
+  p->sheets()->setTextValue(QStringLiteral("  "));
+  harness.settle(50);
+  EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->isEnabled());
+  tap(QStringLiteral("sheet.text.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
+
+  tap(QStringLiteral("entry.date"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("sheet.date.Today")), nullptr);
+  shootAll(QStringLiteral("date_sheet"));
+  expectContrast(QStringLiteral("date sheet"));
+  tap(QStringLiteral("sheet.calendar"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->calendarOpen(); }));
+  shootAll(QStringLiteral("calendar"));
+  tap(QStringLiteral("sheet.date.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->calendarOpen(); }));
+  tap(QStringLiteral("sheet.date.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->dateOpen(); }));
+
+  tap(QStringLiteral("entry.pick.party"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
+  p->sheets()->setPickerQuery(QStringLiteral("me"));
+  harness.settle(100);
+  shootAll(QStringLiteral("picker"));
+  expectContrast(QStringLiteral("picker"));
+  tap(QStringLiteral("sheet.picker.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
+
+  // A receipt takes the money card.
+  reading.answer = [](const Request&) {
+    return reply("ready", {{"kind", "Receipt"}, {"amount", "1500"}, {"postable", true},
+                           {"party", {{"guid", "l-cust"}, {"name", "Mehta Stores"}, {"state", "Gujarat"}}},
+                           {"companyState", "Maharashtra"},
+                           {"cashBank", {{"guid", "l-bank"}, {"name", "City Cooperative Bank"}}},
+                           {"billAllocations", Json::array({{{"bill_type", "Agst Ref"}, {"name", "DM-0417"}, {"amount", "1500"}}})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("received 1500 from mehta into city bank"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("card.money")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.pick.cashBank")), nullptr);
+  shootAll(QStringLiteral("money_entry"));
+  expectContrast(QStringLiteral("money entry"));
 }
 
 }  // namespace

@@ -71,46 +71,41 @@ PromptSheetFrame {
             font.letterSpacing: 0.8
             color: AppColors.textSecondary
         }
-        Flickable {
+        // The chips wrap onto a second line where seven do not fit across.
+        Flow {
+            id: chips
             width: sheet.width - 40
-            height: 66 * Math.max(1, sheet.s)
-            contentWidth: chips.implicitWidth
-            flickableDirection: Flickable.HorizontalFlick
-            clip: true
-            Row {
-                id: chips
-                spacing: 8
-                Repeater {
-                    model: sheet.n.days
-                    delegate: Rectangle {
-                        id: chip
-                        required property var model
-                        objectName: model.rowKey
-                        visible: model.chip
-                        width: visible ? 58 * Math.max(1, sheet.s) : 0
-                        height: 66 * Math.max(1, sheet.s)
-                        radius: 12
-                        color: model.suggested ? AppColors.brand : AppColors.pillBg
-                        border.width: model.suggested ? 0 : 1
-                        border.color: AppColors.line
-                        Column {
-                            anchors.centerIn: parent
-                            VText {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: chip.model.label
-                                font.pixelSize: 12.5 * sheet.s
-                                color: chip.model.suggested ? "white" : AppColors.textSecondary
-                            }
-                            VText {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: chip.model.day
-                                font.pixelSize: 19 * sheet.s
-                                font.weight: Font.Bold
-                                color: chip.model.suggested ? "white" : AppColors.textPrimary
-                            }
+            spacing: 8
+            Repeater {
+                model: sheet.n.days
+                delegate: Rectangle {
+                    id: chip
+                    required property var model
+                    objectName: model.rowKey
+                    visible: model.chip
+                    width: visible ? 58 * Math.max(1, sheet.s) : 0
+                    height: 66 * Math.max(1, sheet.s)
+                    radius: 12
+                    color: model.suggested ? AppColors.brand : AppColors.pillBg
+                    border.width: model.suggested ? 0 : 1
+                    border.color: AppColors.line
+                    Column {
+                        anchors.centerIn: parent
+                        VText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: chip.model.label
+                            font.pixelSize: 12.5 * sheet.s
+                            color: chip.model.suggested ? "white" : AppColors.textSecondary
                         }
-                        MouseArea { anchors.fill: parent; onClicked: sheet.n.pickDay(chip.model.dayText) }
+                        VText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: chip.model.day
+                            font.pixelSize: 19 * sheet.s
+                            font.weight: Font.Bold
+                            color: chip.model.suggested ? "white" : AppColors.textPrimary
+                        }
                     }
+                    MouseArea { anchors.fill: parent; onClicked: sheet.n.pickDay(chip.model.dayText) }
                 }
             }
         }
@@ -121,10 +116,16 @@ PromptSheetFrame {
             text: "Another date"
             contentItem: Row {
                 spacing: 8
-                VText {
+                // A small calendar: a frame with its header band.
+                Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "📅"
-                    font.pixelSize: 16 * sheet.s
+                    width: 16 * sheet.s
+                    height: 16 * sheet.s
+                    radius: 3
+                    color: "transparent"
+                    border.width: 2
+                    border.color: AppColors.brandInk
+                    Rectangle { width: parent.width; height: parent.height * 0.32; radius: 3; color: AppColors.brandInk }
                 }
                 VText {
                     anchors.verticalCenter: parent.verticalCenter
@@ -161,6 +162,8 @@ PromptSheetFrame {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "‹"
+                size: 24
+                Accessible.name: "Earlier month"
                 enabled: grid.year * 12 + grid.month > sheet.n.calendarFirst.getFullYear() * 12 + sheet.n.calendarFirst.getMonth()
                 onClicked: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
             }
@@ -175,6 +178,8 @@ PromptSheetFrame {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "›"
+                size: 24
+                Accessible.name: "Later month"
                 enabled: grid.year * 12 + grid.month < sheet.n.calendarLast.getFullYear() * 12 + sheet.n.calendarLast.getMonth()
                 onClicked: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
             }

@@ -41,9 +41,24 @@ PromptSheetFrame {
             id: mic
             objectName: "textSheet.mic"
             visible: sheet.n.textMicShown
-            text: "🎤"
+            text: "Speak"
             Accessible.name: "Speak"
-            background: Rectangle { implicitWidth: 52; implicitHeight: 52; radius: 26; color: AppColors.infoBg }
+            contentItem: VText {
+                text: mic.text
+                font.pixelSize: 14 * sheet.s
+                font.weight: Font.Bold
+                color: AppColors.brandInk
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                implicitWidth: 72
+                implicitHeight: 52
+                radius: 26
+                color: AppColors.infoBg
+                border.width: mic.visualFocus ? 2 : 0
+                border.color: AppColors.focusRing
+            }
             onClicked: sheet.n.textMic()
         }
     }

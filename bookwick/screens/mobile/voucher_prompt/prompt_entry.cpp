@@ -275,6 +275,11 @@ std::vector<VoucherAlternative> VoucherAlternative::of(const std::optional<Json>
   return out;
 }
 
+QString PromptEntry::signedMoney(const QString& amount) {
+  if (amount.startsWith(QLatin1Char('-'))) return QChar(0x2212) + OnbFmt::moneyText(amount.mid(1));
+  return QLatin1Char('+') + OnbFmt::moneyText(amount);
+}
+
 bool PromptEntry::isAccounting(const VoucherUnderstanding& r) {
   const QString kind = r.kind().value_or(QString());
   return kind == QLatin1String("Journal") || kind == QLatin1String("Contra");
@@ -454,8 +459,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
   }
   const auto round = textAt(totals, "adjustment") ? textAt(totals, "adjustment") : textAt(totals, "roundOff");
   if (nonZero(round))
-    rows.push_back(plain(QStringLiteral("roundOff"), {}, QStringLiteral("Round off"),
-                         OnbFmt::moneyText(*round, true).replace(QLatin1Char('-'), QChar(0x2212))));
+    rows.push_back(plain(QStringLiteral("roundOff"), {}, QStringLiteral("Round off"), PromptEntry::signedMoney(*round)));
   if (const auto gross = textAt(totals, "gross")) {
     PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Total"), OnbFmt::moneyText(*gross));
     total.strong = true;

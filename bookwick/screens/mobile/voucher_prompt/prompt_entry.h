@@ -94,6 +94,8 @@ class PromptEntry : public QObject {
   static QString metaLine(const VoucherUnderstanding& r);
   static QString role(const VoucherUnderstanding& r);
   static bool isAccounting(const VoucherUnderstanding& r);
+  // "−" (U+2212) before the money of a negative amount, "+" before any other.
+  static QString signedMoney(const QString& amount);
   static bool isMoney(const VoucherUnderstanding& r);
   // The party's state where it is not the company's, and "you wrote “…”" for a close match.
   static QString partySub(const VoucherUnderstanding& r);
