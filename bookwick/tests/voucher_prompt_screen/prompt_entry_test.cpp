@@ -429,3 +429,110 @@ TEST_F(EntryCardCases, SignedRoundOffTrimmedZerosAndCapitals) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace prompt_fixture;
+
+Json optional(const char* id, Json options = Json::array(), Json free = nullptr) {
+  Json q = question(id, "Worth answering?", options, false);
+  if (!free.is_null()) q["free"] = free;
+  return q;
+}
+
+class PromptPageCases : public PromptState {
+ protected:
+  QStringList pageOf(Json questions) {
+    const Json r = reply("ask", {{"kind", "Sales"}, {"questions", questions}});
+    QStringList ids;
+    for (const auto& q : PromptQuestion::batch(VoucherUnderstanding::fromJson(r, kCompany))) ids << q.id;
+    return ids;
+  }
+};
+
+TEST_F(PromptPageCases, WhichQuestionsStandOnAPage) {
+  const Json two = Json::array({option("a", "A"), option("b", "B", true)});
+  const Json typed = {{"keyboard", "number"}, {"hint", "Type it"}};
+  struct Case {
+    const char* name;
+    Json questions;
+    QStringList page;
+  };
+  const Case cases[] = {
+      {"every pageable question, one typed",
+       Json::array({optional("detail.transport.mode", two), optional("detail.transport.vehicle", {}, typed),
+                    optional("detail.order.no", {}, typed), optional("ledger.tax:CGST:9", two)}),
+       {"detail.transport.mode", "detail.transport.vehicle", "ledger.tax:CGST:9"}},
+      {"a searched question only as a tax ledger with options",
+       Json::array({optional("voucherType", two), optional("party", two), optional("ledger.tax:IGST:18"),
+                    optional("cashBank", two)}),
+       {"voucherType"}},
+      {"one needed question among optional ones",
+       Json::array({optional("voucherType", two), question("party", "Who?", two, true)}), {}},
+      {"a single optional question", Json::array({optional("voucherType", two)}), {"voucherType"}},
+      {"a first question of the date", Json::array({optional("date", two), optional("voucherType", two)}), {}},
+      {"a first question of a rate", Json::array({optional("item.0.rate", two), optional("voucherType", two)}), {}},
+      {"a GST rate typed only", Json::array({optional("item.0.gstRate", {}, typed)}), {}},
+      {"no questions", Json::array(), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pageOf(c.questions), c.page) << c.name;
+}
+
+// Continue sends every page answer at once, a typed one winning over a picked option; Skip sends the usual
+// options only; the typed box does not send by itself.
+TEST_F(PromptPageCases, ContinueAndSkipSendThePage) {
+  make();
+  // Usual voucher types and tax ledgers are picked by the round itself, so the page here holds details.
+  const Json page = Json::array(
+      {optional("detail.dispatch.via", Json::array({option("van", "Own van", true), option("courier", "Courier")})),
+       optional("detail.dispatch.at", Json::array({option("shop", "At the shop"), option("site", "At the site", true)})),
+       optional("detail.order.no", Json::array({option("none", "No order")}), {{"keyboard", "text"}, {"prefix", "PO-"}}),
+       optional("detail.transport.mode", Json::array({option("road", "By road"), option("rail", "By rail")}))});
+  reading.answer = [&](const Request& req) {
+    if (req.params.contains("answers") && !req.params["answers"].empty()) return readySale();
+    return reply("ask", {{"kind", "Sales"}, {"questions", page}});
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
+  settle();
+  PromptQuestion* q = state->questionView();
+  EXPECT_TRUE(q->onPage());
+  EXPECT_EQ(q->pageKey(), QStringLiteral("voucher.questionPage.detail.dispatch.via|detail.dispatch.at|detail.order.no|detail.transport.mode"));
+  EXPECT_EQ(q->pageQuestions()->rowCount(), 4);
+  QStringList keys;
+  for (const auto& row : q->optionRows()) keys << row.key;
+  EXPECT_EQ(keys.size(), 7) << "every option of every page question";
+  bool sawSkip = false;
+  for (const auto& b : state->barRow()) sawSkip |= b.key == QLatin1String("voucher.skipPage");
+  EXPECT_TRUE(sawSkip);
+
+  // Picks stay on the page; the typed box alone sends nothing.
+  q->tapOptionOf(QStringLiteral("detail.order.no"), QStringLiteral("none"));
+  q->tapOptionOf(QStringLiteral("detail.transport.mode"), QStringLiteral("rail"));
+  q->setFreeText(QStringLiteral(" 4471 "));
+  q->submitFree();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reading.reads().size(), 1u);
+  q->continueTapped();
+  ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == 2 && !state->busy(); }));
+  const Json sent = reading.reads().back().params["answers"];
+  EXPECT_EQ(sent.value("detail.dispatch.via", ""), "van") << "the one usual option counts as picked";
+  EXPECT_EQ(sent.value("detail.dispatch.at", ""), "site");
+  EXPECT_EQ(sent.value("detail.order.no", ""), "PO-4471") << "typed wins over the picked option";
+  EXPECT_EQ(sent.value("detail.transport.mode", ""), "rail");
+  EXPECT_EQ(state->labels().value(QStringLiteral("detail.order.no")), QStringLiteral("4471"));
+
+  // Skip: the usual options of the two questions that have one; the others stay unanswered.
+  state->newEntry();
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100 again")));
+  settle();
+  ASSERT_TRUE(state->questionView()->onPage());
+  state->tapBar(QStringLiteral("voucher.skipPage"));
+  ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == 4 && !state->busy(); }));
+  QStringList skipped;
+  const Json skippedAnswers = reading.reads().back().params["answers"];
+  for (auto it = skippedAnswers.begin(); it != skippedAnswers.end(); ++it) skipped << QString::fromStdString(it.key());
+  skipped.sort();
+  EXPECT_EQ(skipped, (QStringList{"detail.dispatch.at", "detail.dispatch.via"}));
+}
+
+}  // namespace

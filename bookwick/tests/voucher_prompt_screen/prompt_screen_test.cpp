@@ -369,6 +369,30 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("entry.pick.cashBank")), nullptr);
   shootAll(QStringLiteral("money_entry"));
   expectContrast(QStringLiteral("money entry"));
+
+  // A page of optional questions, with Skip in the bar.
+  reading.answer = [](const Request&) {
+    const auto optional = [](const char* id, const char* text, Json options) { return question(id, text, options, false); };
+    Json typed = optional("detail.order.no", "Their order number?", Json::array());
+    typed["free"] = {{"keyboard", "text"}, {"hint", "Order number"}};
+    return reply("ask", {{"kind", "Sales"},
+                         {"questions", Json::array({optional("detail.dispatch.via", "How did it go out?",
+                                                             Json::array({option("van", "Own van", true), option("courier", "Courier")})),
+                                                    optional("detail.transport.mode", "By road or rail?",
+                                                             Json::array({option("road", "By road"), option("rail", "By rail")})),
+                                                    typed})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.pageHead")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.pageQuestion.detail.transport.mode")), nullptr);
+  EXPECT_NE(item(QStringLiteral("answer.detail.order.no.typed")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.skipPage")), nullptr);
+  shootAll(QStringLiteral("page"));
+  expectContrast(QStringLiteral("page"));
 }
 
 }  // namespace
