@@ -536,3 +536,94 @@ TEST_F(PromptPageCases, ContinueAndSkipSendThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace prompt_fixture;
+
+class PromptDraftViewCases : public PromptState {};
+
+TEST_F(PromptDraftViewCases, AJournalDraftListsItsLinesAndWhatIsStillNeeded) {
+  const Json lines = Json::array({{{"side", "debit"}, {"ledger", {{"guid", "l-dep"}, {"name", "Depreciation"}}}, {"amount", "500"}}});
+  Json r = reply("unsupported", {{"kind", "Journal"},
+                                 {"amount", "500"},
+                                 {"journalLines", lines},
+                                 {"blockedBecause", Json::array({"Journals are not posted here yet. Enter it in Tally."})},
+                                 {"notes", Json::array({"No date said; today is used.", "Say the \"credit\" side.", "Rate 5 x 4 = 20"})}});
+  const VoucherUnderstanding u = VoucherUnderstanding::fromJson(r, kCompany);
+  ASSERT_TRUE(VoucherPromptScreenState::hasDraft(u));
+  EXPECT_EQ(PromptEntry::draftGaps(u),
+            (QStringList{"Journals are not posted here yet.", "Enter it in Tally.", "Say the \"credit\" side."}));
+  const auto rows = PromptEntry::draftRows(u, {}, QDate(2026, 4, 10));
+  QStringList shown;
+  for (const auto& row : rows)
+    if (row.kind != QLatin1String("divider")) shown << row.key + '=' + row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
+  EXPECT_EQ(shown, (QStringList{"draft.kind=Journal=Choose a date", "draft.itemsHead=ITEM", "draft.line.0=Dr Depreciation · ₹500.00",
+                                "draft.amount=Amount=₹500.00", "draft.gapHead=STILL NEEDED",
+                                "draft.gap.0=Journals are not posted here yet.", "draft.gap.1=Enter it in Tally.",
+                                "draft.gap.2=Say the “credit” side."}));
+  for (const auto& row : rows) {
+    if (row.key == QLatin1String("draft.amount")) EXPECT_TRUE(row.action.isEmpty()) << "a journal's amount is not edited here";
+    if (row.key.startsWith(QLatin1String("draft.gap."))) EXPECT_EQ(row.strong, row.key == QLatin1String("draft.gap.0"));
+  }
+
+  // Without gaps the fixed sentence; a sale's draft shows its items and then the gap box.
+  Json sale = readySale();
+  sale["status"] = "unsupported";
+  sale.erase("postable");
+  const auto saleRows = PromptEntry::draftRows(VoucherUnderstanding::fromJson(sale, kCompany), {}, QDate(2026, 4, 10));
+  QStringList keys;
+  for (const auto& row : saleRows)
+    if (row.kind != QLatin1String("divider")) keys << row.key;
+  EXPECT_EQ(keys, (QStringList{"draft.kind", "role", "draft.party", "draft.itemsHead", "item.0", "draft.gapHead", "draft.gap.0"}));
+  EXPECT_EQ(saleRows.back().text, QStringLiteral("Velmora can read this, but cannot prepare it here yet."));
+}
+
+TEST_F(PromptDraftViewCases, APaymentDraftsAmountIsChangedThroughTheNumberSheet) {
+  make();
+  Json draft = reply("unsupported", {{"kind", "Payment"},
+                                     {"amount", "1200.50"},
+                                     {"party", {{"guid", "l-sup"}, {"name", "Deccan   Mart"}}},
+                                     {"blockedBecause", Json::array({"Payments by cheque are not prepared here yet."})}});
+  reading.answer = [&](const Request& req) {
+    Json r = draft;
+    if (req.params.contains("answers") && req.params["answers"].contains("amount")) r["amount"] = req.params["answers"]["amount"];
+    return r;
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("paid deccan mart 1200.50 by cheque")));
+  pass(200ms);
+  EXPECT_TRUE(state->entryView()->draftShown());
+  EXPECT_FALSE(state->entryView()->stopShown());
+  auto rows = state->entryView()->entryRows();
+  const auto party = std::find_if(rows.begin(), rows.end(), [](const PromptEntryRow& r) { return r.key == "draft.party"; });
+  ASSERT_NE(party, rows.end());
+  EXPECT_EQ(party->text, QStringLiteral("Deccan Mart")) << "runs of spaces collapsed";
+  state->entryView()->tapRow(QStringLiteral("draft.amount"));
+  ASSERT_TRUE(waitUntil([&] { return state->sheets()->numberOpen(); }));
+  EXPECT_EQ(state->sheets()->numberTitle(), QStringLiteral("Amount"));
+  EXPECT_EQ(state->sheets()->numberText(), QStringLiteral("1200.5"));
+  EXPECT_TRUE(state->sheets()->keepLabel().isEmpty());
+  // The same amount, zeros aside, sends nothing.
+  state->sheets()->setNumberText(QStringLiteral("1200.50"));
+  state->sheets()->useNumber();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(state->sheets()->numberOpen());
+  EXPECT_EQ(reading.reads().size(), 1u);
+  pass(200ms);
+  state->entryView()->tapRow(QStringLiteral("draft.amount"));
+  ASSERT_TRUE(waitUntil([&] { return state->sheets()->numberOpen(); }));
+  state->sheets()->setNumberText(QStringLiteral("1,250"));
+  state->sheets()->useNumber();
+  ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == 2 && !state->busy(); }));
+  EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["amount"]), QStringLiteral("1250"));
+  EXPECT_EQ(state->toastText(), QStringLiteral("Amount is now ₹1,250.00."));
+
+  // A note that sends the user to Tally makes it a stop, not a draft.
+  draft["notes"] = Json::array({"Change it in Tally on the office PC."});
+  state->newEntry();
+  ASSERT_TRUE(prepare(QStringLiteral("change the cheque payment")));
+  EXPECT_TRUE(state->entryView()->stopShown());
+  EXPECT_FALSE(state->entryView()->draftShown());
+}
+
+}  // namespace

@@ -393,6 +393,25 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("voucher.skipPage")), nullptr);
   shootAll(QStringLiteral("page"));
   expectContrast(QStringLiteral("page"));
+
+  // The draft view of a line the prompt keeps but cannot prepare.
+  reading.answer = [](const Request&) {
+    return reply("unsupported", {{"kind", "Payment"}, {"amount", "1200.50"},
+                                 {"party", {{"guid", "l-sup"}, {"name", "Deccan Mart"}}},
+                                 {"blockedBecause", Json::array({"Payments by cheque are not prepared here yet. Enter the "
+                                                                 "cheque in Tally, or say cash or bank transfer."})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("paid deccan mart 1200.50 by cheque"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.draft")), nullptr);
+  EXPECT_NE(item(QStringLiteral("draft.card")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.draft.gap.1")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.addVoucher")), nullptr);
+  shootAll(QStringLiteral("draft"));
+  expectContrast(QStringLiteral("draft"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ Rectangle {
           : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
           : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
           : Math.max(kind === "pick" ? 52 : 44, body.implicitHeight + 14)
-    radius: 10
+    radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
     color: entry.tone === "warn" ? AppColors.warningBg : (acts && area.pressed ? AppColors.line : "transparent")
 
     // The glow after a change, faded in and out over 350 ms.
@@ -50,7 +50,7 @@ Rectangle {
         font.pixelSize: 12 * cell.s
         font.weight: Font.Bold
         font.letterSpacing: 0.8
-        color: AppColors.textSecondary
+        color: cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textSecondary
     }
 
     // The "Or did you mean" row.

@@ -9,7 +9,7 @@ Flickable {
     required property var viewState
     readonly property var e: viewState.entry
     readonly property real s: AppTypography.scale
-    objectName: e.stopShown ? "voucher.stopped" : "voucher.entry"
+    objectName: e.stopShown ? "voucher.stopped" : e.draftShown ? "voucher.draft" : "voucher.entry"
     contentHeight: col.implicitHeight + 32
     clip: true
 
@@ -97,12 +97,29 @@ Flickable {
             font.pixelSize: 14 * view.s
             color: AppColors.textSecondary
         }
+        VText {
+            objectName: "draft.head"
+            visible: view.e.draftShown
+            text: "CHECK THESE DETAILS"
+            font.pixelSize: 12 * view.s
+            font.weight: Font.Bold
+            font.letterSpacing: 0.8
+            color: AppColors.warningInk
+        }
+        VText {
+            visible: view.e.draftShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Your entry is kept. Change the details below, or change your line."
+            font.pixelSize: 14.5 * view.s
+            color: AppColors.textBody
+        }
         Repeater {
             model: view.e.cards
             delegate: Rectangle {
                 id: card
                 required property string modelData
-                objectName: "card." + modelData
+                objectName: modelData === "draft" ? "draft.card" : "card." + modelData
                 width: col.width
                 height: cardCol.implicitHeight + 16
                 radius: 16

@@ -71,7 +71,31 @@ bool PromptEntry::shown() const {
 
 bool PromptEntry::stopShown() const {
   const auto& u = state_->understanding();
-  return state_->stage() == VoucherPromptScreenState::Stage::Review && u && VoucherPromptScreenState::stopped(*u);
+  return state_->stage() == VoucherPromptScreenState::Stage::Review && u && VoucherPromptScreenState::stopped(*u) &&
+         !VoucherPromptScreenState::hasDraft(*u);
+}
+
+bool PromptEntry::draftShown() const {
+  const auto& u = state_->understanding();
+  return state_->stage() == VoucherPromptScreenState::Stage::Review && u && VoucherPromptScreenState::stopped(*u) &&
+         VoucherPromptScreenState::hasDraft(*u);
+}
+
+QStringList PromptEntry::draftGaps(const VoucherUnderstanding& r) {
+  QStringList gaps = r.blockedBecause();
+  for (const QString& n : shownNotes(r))
+    if (!gaps.contains(n) && !rateWorking(n) && !n.startsWith(QLatin1String("No date said"))) gaps << n;
+  const QString first = gaps.isEmpty() ? QStringLiteral("Velmora can read this, but cannot prepare it here yet.")
+                                       : gaps.first();
+  QStringList lines;
+  const qsizetype cut = first.indexOf(QStringLiteral(". "));
+  if (cut >= 0) {
+    lines << first.left(cut + 1) << first.mid(cut + 2);
+  } else {
+    lines << first;
+  }
+  if (gaps.size() > 1) lines << gaps.mid(1);
+  return lines;
 }
 
 QStringList PromptEntry::shownNotes(const VoucherUnderstanding& r) {
@@ -566,14 +590,109 @@ std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r, b
 }
 
 std::vector<PromptEntryRow> PromptEntry::entryRows() const {
-  if (!shown()) return {};
-  std::vector<PromptEntryRow> rows =
-      cardRows(*state_->understanding(), state_->answers(), Clock::instance().nowUtc().toLocalTime().date());
+  const bool draft = draftShown();
+  if (!shown() && !draft) return {};
+  const QDate today = Clock::instance().nowUtc().toLocalTime().date();
+  std::vector<PromptEntryRow> rows = draft ? draftRows(*state_->understanding(), state_->answers(), today)
+                                           : cardRows(*state_->understanding(), state_->answers(), today);
   // The number's block glows as one under its flash key, a pick field under its answer id.
   const QString flash = state_->flashKey().value_or(QString());
   for (auto& r : rows)
     r.glow = !flash.isEmpty() && (flash == r.key || (flash == QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
                                   (r.kind == QLatin1String("pick") && flash == r.answerId));
+  return rows;
+}
+
+std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                   const QDate& today) {
+  Rows rows;
+  PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("draft.kind"), metaLine(r));
+  meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
+  meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
+  rows.push_back(std::move(meta));
+  const QString kind = r.kind().value_or(QString());
+  const bool billKind = kind == QLatin1String("Sales") || kind == QLatin1String("Purchase") ||
+                        kind == QLatin1String("Credit Note") || kind == QLatin1String("Debit Note");
+  const bool accounting = isAccounting(r);
+  const auto party = r.party();
+  if (party) {
+    static const QHash<QString, QString> words{{QStringLiteral("Sales"), QStringLiteral("SOLD TO")},
+                                               {QStringLiteral("Purchase"), QStringLiteral("BOUGHT FROM")},
+                                               {QStringLiteral("Credit Note"), QStringLiteral("RETURNED BY")},
+                                               {QStringLiteral("Debit Note"), QStringLiteral("RETURNED TO")},
+                                               {QStringLiteral("Payment"), QStringLiteral("PAID TO")},
+                                               {QStringLiteral("Receipt"), QStringLiteral("RECEIVED FROM")}};
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
+    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), words.value(kind, QStringLiteral("PARTY"))));
+    static const QRegularExpression runs(QStringLiteral("\\s{2,}"));
+    std::optional<QString> name = textAt(*party, "name");
+    if (name) name = QString(*name).replace(runs, QStringLiteral(" ")).trimmed();
+    Rows field;
+    pickField(field, QStringLiteral("party"), name, QStringLiteral("party"), VoucherAlternative::of(party, std::nullopt),
+              answers);
+    field.front().key = QStringLiteral("draft.party");
+    for (auto& f : field) rows.push_back(std::move(f));
+  }
+  // The lines a journal or contra holds, then the named items.
+  QStringList lines;
+  if (accounting)
+    for (const auto& line : r.ledgerLines()) {
+      const Json& l = line.line;
+      std::optional<QString> name;
+      if (l.contains("ledger") && l["ledger"].is_object()) name = textAt(l["ledger"], "name");
+      if (!name) name = textAt(l, "name");
+      lines << (textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral("Dr ") : QStringLiteral("Cr ")) +
+                   name.value_or(QStringLiteral("Choose the ledger")) + QStringLiteral(" · ") +
+                   OnbFmt::moneyText(textAt(l, "amount").value_or(QString()));
+    }
+  for (const Json& it : r.items()) {
+    if (!it.contains("item") || !it["item"].is_object()) continue;
+    const auto name = textAt(it["item"], "name");
+    if (!name) continue;
+    const QString qty = (textAt(it, "quantity").value_or(QString()) + QLatin1Char(' ') + textAt(it, "unit").value_or(QString())).trimmed();
+    lines << (qty.isEmpty() ? *name : *name + QStringLiteral(" · ") + qty);
+  }
+  const auto gapBox = [&] {
+    PromptEntryRow head = ofKind(QStringLiteral("eyebrow"), QStringLiteral("draft.gapHead"), QStringLiteral("STILL NEEDED"));
+    head.tone = QStringLiteral("warn");
+    rows.push_back(std::move(head));
+    const QStringList gaps = draftGaps(r);
+    for (int i = 0; i < gaps.size(); ++i) {
+      static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+      PromptEntryRow gap = plain(QStringLiteral("draft.gap.%1").arg(i), {}, QString(gaps[i]).replace(quoted, QStringLiteral("“\\1”")));
+      gap.tone = QStringLiteral("warn");
+      gap.strong = i == 0;
+      rows.push_back(std::move(gap));
+    }
+  };
+  if (billKind || !lines.isEmpty()) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
+    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("draft.itemsHead"),
+                          lines.size() < 2 ? QStringLiteral("ITEM") : QStringLiteral("ITEMS")));
+    if (billKind && !r.items().empty()) {
+      for (auto& row : billEntry(r, answers, today))
+        if (row.key.startsWith(QLatin1String("item."))) rows.push_back(std::move(row));
+    } else {
+      for (int i = 0; i < lines.size(); ++i) {
+        PromptEntryRow line = plain(QStringLiteral("draft.line.%1").arg(i), {}, lines[i]);
+        line.strong = true;
+        rows.push_back(std::move(line));
+      }
+    }
+    if (billKind) gapBox();
+  }
+  if (const auto amount = r.amount()) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.amount")));
+    PromptEntryRow row = plain(QStringLiteral("draft.amount"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount));
+    row.kind = QStringLiteral("line");
+    if (isMoney(r) && !accounting) row.action = QStringLiteral("amount");
+    rows.push_back(std::move(row));
+  }
+  if (!billKind) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gap")));
+    gapBox();
+  }
+  for (auto& row : rows) row.card = QStringLiteral("draft");
   return rows;
 }
 
@@ -591,6 +710,8 @@ void PromptEntry::tapRow(const QString& key) {
     launchAndLog(changeNumber(), prefix);
   else if (row->action == QLatin1String("reference"))
     launchAndLog(changeReference(), prefix);
+  else if (row->action == QLatin1String("amount"))
+    launchAndLog(changeDraftAmount(), prefix);
   else if (row->action == QLatin1String("pick"))
     launchAndLog(openPicker(row->answerId, row->noun), prefix);
   else if (row->action == QLatin1String("alt"))
@@ -688,4 +809,19 @@ QCoro::Task<bool> PromptEntry::swap(QString answerId, QString noun, QString guid
                                               QLatin1Char('.'),
                           answerId, [answerId](const VoucherUnderstanding& r) { return pickedGuid(r, answerId); });
   co_return co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::changeDraftAmount() {
+  const auto u = state_->understanding();
+  if (!u || !u->amount()) co_return;
+  const QString current = *u->amount();
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openNumber(QStringLiteral("Amount"), current);
+  const std::optional<QString> typed = co_await std::move(sheet);
+  if (!self || !typed || PromptSheets::trimZeros(*typed) == PromptSheets::trimZeros(current)) co_return;
+  auto job = self->state_->edit(QStringLiteral("amount"), *typed,
+                                QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
+                                QStringLiteral("draft.amount"),
+                                [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
+  co_await std::move(job);
 }

@@ -65,6 +65,7 @@ class PromptEntry : public QObject {
   Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(QStringList cards READ cards NOTIFY changed)
+  Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
 
  public:
   explicit PromptEntry(VoucherPromptScreenState* state);
@@ -79,6 +80,13 @@ class PromptEntry : public QObject {
   QStringList notes() const;
   KeyedListModelBase* rows() const;
   QStringList cards() const;
+  // A line of a kind the prompt cannot prepare, kept as a draft with what is still needed.
+  bool draftShown() const;
+  // The draft's gap lines: the first gap's first sentence, its rest, the other gaps.
+  static QStringList draftGaps(const VoucherUnderstanding& r);
+  static std::vector<PromptEntryRow> draftRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                               const QDate& today);
+  QCoro::Task<void> changeDraftAmount();
 
   std::vector<PromptEntryRow> entryRows() const;
   // `numberAnswered`: the user gave the bill number; `today`: the local day the books' age is told against.

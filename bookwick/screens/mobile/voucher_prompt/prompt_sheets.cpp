@@ -61,7 +61,21 @@ void PromptSheets::setNumberText(const QString& text) {
 
 QString PromptSheets::numberNote() const {
   if (!open_ || !error_.isEmpty()) return {};
-  return QStringLiteral("Use the final total on the bill.");
+  return numberAwaited_ ? QStringLiteral("The entry is worked out again with it; nothing else changes.")
+                        : QStringLiteral("Use the final total on the bill.");
+}
+
+QCoro::Task<std::optional<QString>> PromptSheets::openNumber(QString title, QString value) {
+  auto pending = begin();
+  numberTitle_ = title;
+  text_ = trimZeros(value);
+  error_.clear();
+  keepLabel_.clear();
+  numberAwaited_ = true;
+  open_ = true;
+  Q_EMIT changed();
+  co_await waitFor(pending);
+  co_return pending->value;
 }
 
 bool PromptSheets::numberCanUse() const {
@@ -85,6 +99,7 @@ void PromptSheets::openBillTotal() {
     start = g.is_string() ? json::toQString(g) : QString::fromStdString(g.dump());
   }
   text_ = trimZeros(start);
+  numberTitle_ = QStringLiteral("Bill total");
   error_.clear();
   keepLabel_ = QStringLiteral("Keep ") + gross;
   open_ = true;
@@ -94,6 +109,13 @@ void PromptSheets::openBillTotal() {
 void PromptSheets::useNumber() {
   if (!numberCanUse()) return;
   const QString value = QString(text_).remove(QLatin1Char(',')).trimmed();
+  if (numberAwaited_) {
+    open_ = false;
+    numberAwaited_ = false;
+    Q_EMIT changed();
+    finish(value);
+    return;
+  }
   checking_ = true;
   Q_EMIT changed();
   launchAndLog([](QPointer<PromptSheets> self, QString v) -> QCoro::Task<void> {
@@ -113,22 +135,25 @@ void PromptSheets::useNumber() {
 }
 
 void PromptSheets::keepNumber() {
-  if (checking_) return;
+  if (checking_ || numberAwaited_) return;
   state_->keepBillTotal();
   closeNumber();
 }
 
 void PromptSheets::closeNumber() {
+  const bool awaited = numberAwaited_;
   open_ = false;
+  numberAwaited_ = false;
   error_.clear();
   Q_EMIT changed();
+  if (awaited) finish(std::nullopt);
 }
 
 // ---- one awaited sheet at a time ----
 
 std::shared_ptr<PromptSheets::Pending> PromptSheets::begin() {
-  finish(std::nullopt);
   if (open_) closeNumber();
+  finish(std::nullopt);
   pending_ = std::make_shared<Pending>();
   return pending_;
 }

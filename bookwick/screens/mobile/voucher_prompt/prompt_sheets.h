@@ -69,7 +69,7 @@ class PromptSheets : public QObject {
 
   // ---- the number sheet of the bill total ----
   bool numberOpen() const { return open_; }
-  QString numberTitle() const { return open_ ? QStringLiteral("Bill total") : QString(); }
+  QString numberTitle() const { return open_ ? numberTitle_ : QString(); }
   QString numberText() const { return text_; }
   void setNumberText(const QString& text);
   QString numberNote() const;
@@ -83,6 +83,8 @@ class PromptSheets : public QObject {
   static QString capital(const QString& text);
 
   Q_INVOKABLE void openBillTotal();
+  // The number sheet in rupees on `value` (trimmed of zeros); completes with the typed number, or none.
+  QCoro::Task<std::optional<QString>> openNumber(QString title, QString value);
   Q_INVOKABLE void useNumber();
   Q_INVOKABLE void keepNumber();
   Q_INVOKABLE void closeNumber();
@@ -169,6 +171,8 @@ class PromptSheets : public QObject {
   bool open_ = false;
   bool checking_ = false;
   QString text_, error_, keepLabel_;
+  QString numberTitle_;
+  bool numberAwaited_ = false;
 
   std::shared_ptr<Pending> pending_;
   std::unique_ptr<Wake> wake_;
