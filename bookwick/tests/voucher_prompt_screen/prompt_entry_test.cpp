@@ -627,3 +627,59 @@ TEST_F(PromptDraftViewCases, APaymentDraftsAmountIsChangedThroughTheNumberSheet)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace prompt_fixture;
+
+class PromptReadingReviewCases : public PromptState {};
+
+// A fieldReview question shows the fields laid out as the entry; the kind sheet changes the kind.
+TEST_F(PromptReadingReviewCases, TheFieldsAreLaidOutAndTheKindSheetChangesTheEntry) {
+  make();
+  Json r = readySale();
+  r["status"] = "ask";
+  r.erase("postable");
+  r["voucherNumber"] = {{"number", "7"}};
+  Json review = question("fieldReview", "Check what was read", Json::array({option("ok", "These are right")}));
+  review["detail"] = "Read \"mehta\" as Mehta Stores.";
+  r["questions"] = Json::array({review});
+  reading.answer = [&](const Request& req) {
+    Json out = r;
+    if (req.params.contains("answers") && req.params["answers"].contains("kind")) out["kind"] = req.params["answers"]["kind"];
+    return out;
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
+  pass(200ms);
+  PromptEntry* e = state->entryView();
+  ASSERT_TRUE(e->reviewShown());
+  EXPECT_EQ(e->reviewDetail(), QStringLiteral("Read “mehta” as Mehta Stores."));
+  QStringList keys;
+  for (const auto& row : e->entryRows())
+    if (row.kind != QLatin1String("divider")) keys << row.key;
+  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "tax.cgst", "tax.sgst", "totals"}))
+      << "no number row on the review";
+  EXPECT_EQ(e->entryRows().front().figure, QStringLiteral("Sales bill"));
+  bool confirm = false;
+  for (const auto& b : state->barRow()) confirm |= b.key == QLatin1String("voucher.confirmFields");
+  EXPECT_TRUE(confirm);
+
+  e->tapRow(QStringLiteral("fieldReview.kind"));
+  ASSERT_TRUE(waitUntil([&] { return state->sheets()->choiceOpen(); }));
+  EXPECT_EQ(state->sheets()->choiceTitle(), QStringLiteral("Which entry?"));
+  EXPECT_EQ(state->sheets()->choiceCurrent(), QStringLiteral("Sales"));
+  EXPECT_EQ(state->sheets()->choiceRows()->rowCount(), 4);
+  state->sheets()->choose(QStringLiteral("Sales"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reading.reads().size(), 1u) << "the current kind sends nothing";
+  pass(200ms);
+  e->tapRow(QStringLiteral("fieldReview.kind"));
+  ASSERT_TRUE(waitUntil([&] { return state->sheets()->choiceOpen(); }));
+  state->sheets()->choose(QStringLiteral("Credit Note"));
+  ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == 2 && !state->busy(); }));
+  EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["kind"]), QStringLiteral("Credit Note"));
+  EXPECT_EQ(e->entryRows().front().figure, QStringLiteral("Sales return (Credit Note)"));
+  EXPECT_TRUE(e->reviewShown());
+}
+
+}  // namespace

@@ -412,6 +412,35 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("voucher.addVoucher")), nullptr);
   shootAll(QStringLiteral("draft"));
   expectContrast(QStringLiteral("draft"));
+
+  // The reading review, and its kind sheet.
+  reading.answer = [](const Request&) {
+    Json r = readySale();
+    r["status"] = "ask";
+    r.erase("postable");
+    Json review = question("fieldReview", "Check what was read", Json::array({option("ok", "These are right")}));
+    review["detail"] = "Read \"mehta\" as Mehta Stores.";
+    r["questions"] = Json::array({review});
+    return r;
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.fieldReview")), nullptr);
+  EXPECT_NE(item(QStringLiteral("fieldReview.title")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.confirmFields")), nullptr);
+  shootAll(QStringLiteral("field_review"));
+  expectContrast(QStringLiteral("field review"));
+  tap(QStringLiteral("entry.fieldReview.kind"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->choiceOpen(); }));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("fieldReview.kind.Debit Note")), nullptr);
+  shootAll(QStringLiteral("kind_sheet"));
+  expectContrast(QStringLiteral("kind sheet"));
+  tap(QStringLiteral("sheet.choice.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->choiceOpen(); }));
 }
 
 }  // namespace

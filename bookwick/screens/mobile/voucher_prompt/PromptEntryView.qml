@@ -9,7 +9,8 @@ Flickable {
     required property var viewState
     readonly property var e: viewState.entry
     readonly property real s: AppTypography.scale
-    objectName: e.stopShown ? "voucher.stopped" : e.draftShown ? "voucher.draft" : "voucher.entry"
+    objectName: e.stopShown ? "voucher.stopped" : e.draftShown ? "voucher.draft"
+              : e.reviewShown ? "voucher.fieldReview" : "voucher.entry"
     contentHeight: col.implicitHeight + 32
     clip: true
 
@@ -90,12 +91,48 @@ Flickable {
         }
         VText {
             objectName: "voucher.readLine"
-            visible: !view.e.stopShown && text !== ""
+            visible: !view.e.stopShown && !view.e.reviewShown && text !== ""
             width: parent.width
             wrapMode: Text.Wrap
             text: view.e.readLine
             font.pixelSize: 14 * view.s
             color: AppColors.textSecondary
+        }
+        VText {
+            objectName: "fieldReview.title"
+            visible: view.e.reviewShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Check what Velmora read"
+            font.pixelSize: 21 * view.s
+            font.weight: Font.Bold
+            color: AppColors.textPrimary
+        }
+        VText {
+            visible: view.e.reviewShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Tap a field to correct what Velmora read."
+            font.pixelSize: 14.5 * view.s
+            color: AppColors.textBody
+        }
+        Rectangle {
+            objectName: "fieldReview.detail"
+            visible: view.e.reviewDetail !== ""
+            width: parent.width
+            height: visible ? detailText.implicitHeight + 20 : 0
+            radius: 12
+            color: AppColors.warningBg
+            VText {
+                id: detailText
+                x: 12
+                y: 10
+                width: parent.width - 24
+                wrapMode: Text.Wrap
+                text: view.e.reviewDetail
+                font.pixelSize: 14 * view.s
+                color: AppColors.warningInk
+            }
         }
         VText {
             objectName: "draft.head"

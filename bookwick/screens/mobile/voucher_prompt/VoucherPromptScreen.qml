@@ -17,6 +17,7 @@ Item {
         if (sheets.textOpen) { sheets.closeText(); return true }
         if (sheets.dateOpen) { if (sheets.calendarOpen) sheets.closeCalendar(); else sheets.closeDate(); return true }
         if (sheets.pickerOpen) { sheets.closePicker(); return true }
+        if (sheets.choiceOpen) { sheets.closeChoice(); return true }
         if (sheets.numberOpen) { sheets.closeNumber(); return true }
         if (viewState.stage === VoucherPromptScreenState.Compose || viewState.stage === VoucherPromptScreenState.After)
             return false
@@ -149,11 +150,13 @@ Item {
                 anchors.fill: parent
                 viewState: viewState
                 visible: viewState.stage === VoucherPromptScreenState.Review && viewState.question.shown
+                         && !viewState.entry.reviewShown
             }
             PromptEntryView {
                 anchors.fill: parent
                 viewState: viewState
-                visible: viewState.stage >= VoucherPromptScreenState.Review && !viewState.question.shown
+                visible: viewState.stage >= VoucherPromptScreenState.Review
+                         && (!viewState.question.shown || viewState.entry.reviewShown)
             }
         }
 
@@ -212,5 +215,6 @@ Item {
         PromptTextSheet { viewState: viewState }
         PromptDateSheet { viewState: viewState }
         PromptPickerSheet { viewState: viewState }
+        PromptChoiceSheet { viewState: viewState }
     }
 }

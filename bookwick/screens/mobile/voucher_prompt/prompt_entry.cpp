@@ -591,10 +591,12 @@ std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r, b
 
 std::vector<PromptEntryRow> PromptEntry::entryRows() const {
   const bool draft = draftShown();
-  if (!shown() && !draft) return {};
+  const bool review = reviewShown();
+  if (!shown() && !draft && !review) return {};
   const QDate today = Clock::instance().nowUtc().toLocalTime().date();
-  std::vector<PromptEntryRow> rows = draft ? draftRows(*state_->understanding(), state_->answers(), today)
-                                           : cardRows(*state_->understanding(), state_->answers(), today);
+  std::vector<PromptEntryRow> rows = review ? reviewRows(*state_->understanding(), state_->answers(), today)
+                                     : draft ? draftRows(*state_->understanding(), state_->answers(), today)
+                                             : cardRows(*state_->understanding(), state_->answers(), today);
   // The number's block glows as one under its flash key, a pick field under its answer id.
   const QString flash = state_->flashKey().value_or(QString());
   for (auto& r : rows)
@@ -696,6 +698,74 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
   return rows;
 }
 
+bool PromptEntry::reviewShown() const {
+  const auto& u = state_->understanding();
+  if (state_->stage() != VoucherPromptScreenState::Stage::Review || !u) return false;
+  const auto q = u->question();
+  return q && q->baseId() == QLatin1String("fieldReview") && state_->pageIds().isEmpty();
+}
+
+QString PromptEntry::reviewDetail() const {
+  if (!reviewShown()) return {};
+  const auto q = state_->understanding()->question();
+  if (!q->detail) return {};
+  static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+  return QString(*q->detail).replace(quoted, QStringLiteral("“\\1”"));
+}
+
+std::vector<PromptEntryRow> PromptEntry::reviewRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                    const QDate& today) {
+  Rows rows;
+  PromptEntryRow kind = lineRow(QStringLiteral("fieldReview.kind"), QStringLiteral("Entry"),
+                                VoucherPromptScreenState::kindTitle(r.kind()), QStringLiteral("kind"));
+  kind.card = QStringLiteral("fieldReview.kind");
+  rows.push_back(std::move(kind));
+  if (isAccounting(r) || isMoney(r)) {
+    for (auto& row : cardRows(r, answers, today)) rows.push_back(std::move(row));
+    return rows;
+  }
+  // One card: the head line, the party, the items and the GST and total rows.
+  Rows card;
+  headRows(card, r, answers, today);
+  card.erase(std::remove_if(card.begin(), card.end(),
+                            [](const PromptEntryRow& row) { return row.key.startsWith(QLatin1String("voucherNumber")); }),
+             card.end());
+  card.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
+  partyRows(card, r, answers);
+  card.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
+  const bool gross = textAt(r.totals(), "gross").has_value();
+  for (auto& row : billEntry(r, answers, today)) {
+    const bool item = row.key.startsWith(QLatin1String("item."));
+    const bool tax = row.key.startsWith(QLatin1String("tax.")) || row.key == QLatin1String("roundOff") ||
+                     row.key == QLatin1String("totals");
+    if (item || (gross && tax)) card.push_back(std::move(row));
+  }
+  for (auto& row : card) {
+    row.card = QStringLiteral("fieldReview");
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+QCoro::Task<void> PromptEntry::changeKind() {
+  const auto u = state_->understanding();
+  if (!u) co_return;
+  const QString current = u->kind().value_or(QString());
+  std::vector<PromptFoundRow> kinds;
+  for (const char* k : {"Sales", "Purchase", "Credit Note", "Debit Note"})
+    kinds.push_back({QStringLiteral("fieldReview.kind.") + QLatin1String(k), QLatin1String(k),
+                     VoucherPromptScreenState::kindTitle(QString::fromLatin1(k))});
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openChoice(QStringLiteral("Which entry?"), std::move(kinds), current);
+  const std::optional<QString> picked = co_await std::move(sheet);
+  if (!self || !picked || *picked == current) co_return;
+  auto job = self->state_->edit(QStringLiteral("kind"), *picked,
+                                QStringLiteral("Entry changed to ") + VoucherPromptScreenState::kindTitle(*picked) +
+                                    QLatin1Char('.'),
+                                QStringLiteral("date"), [](const VoucherUnderstanding& r) { return r.kind().value_or(QString()); });
+  co_await std::move(job);
+}
+
 // ---- taps and the sheets behind them ----
 
 void PromptEntry::tapRow(const QString& key) {
@@ -712,6 +782,8 @@ void PromptEntry::tapRow(const QString& key) {
     launchAndLog(changeReference(), prefix);
   else if (row->action == QLatin1String("amount"))
     launchAndLog(changeDraftAmount(), prefix);
+  else if (row->action == QLatin1String("kind"))
+    launchAndLog(changeKind(), prefix);
   else if (row->action == QLatin1String("pick"))
     launchAndLog(openPicker(row->answerId, row->noun), prefix);
   else if (row->action == QLatin1String("alt"))

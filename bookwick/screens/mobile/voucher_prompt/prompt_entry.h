@@ -66,6 +66,8 @@ class PromptEntry : public QObject {
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(QStringList cards READ cards NOTIFY changed)
   Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
+  Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY changed)
+  Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY changed)
 
  public:
   explicit PromptEntry(VoucherPromptScreenState* state);
@@ -87,6 +89,12 @@ class PromptEntry : public QObject {
   static std::vector<PromptEntryRow> draftRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                const QDate& today);
   QCoro::Task<void> changeDraftAmount();
+  // The reading review: the fields read from the line laid out as the entry, with the kind to change.
+  bool reviewShown() const;
+  QString reviewDetail() const;
+  static std::vector<PromptEntryRow> reviewRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                const QDate& today);
+  QCoro::Task<void> changeKind();
 
   std::vector<PromptEntryRow> entryRows() const;
   // `numberAnswered`: the user gave the bill number; `today`: the local day the books' age is told against.

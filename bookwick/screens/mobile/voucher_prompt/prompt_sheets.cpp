@@ -35,6 +35,9 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
                                              [](const PromptDayRow& r) { return r.key; }, this)),
       pickerModel_(new KeyedListModel<PromptFoundRow>(
           {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name}},
+          [](const PromptFoundRow& r) { return r.key; }, this)),
+      choiceModel_(new KeyedListModel<PromptFoundRow>(
+          {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name}},
           [](const PromptFoundRow& r) { return r.key; }, this)) {}
 
 PromptSheets::~PromptSheets() = default;
@@ -159,12 +162,12 @@ std::shared_ptr<PromptSheets::Pending> PromptSheets::begin() {
 }
 
 void PromptSheets::finish(std::optional<QString> value, std::optional<QString> name) {
-  const bool wasText = textOpen_, wasDate = dateOpen_, wasPicker = pickerOpen_;
+  const bool wasText = textOpen_, wasDate = dateOpen_, wasPicker = pickerOpen_ || choiceOpen_;
   if (wasText && textVoice_ && textVoice_->status() == QLatin1String("listening")) {
     launchAndLog(textVoice_->stop(), kPrefix);
     if (onTextVoice_) onTextVoice_(false);
   }
-  textOpen_ = dateOpen_ = calendarOpen_ = pickerOpen_ = false;
+  textOpen_ = dateOpen_ = calendarOpen_ = pickerOpen_ = choiceOpen_ = false;
   textVoice_ = nullptr;
   onTextVoice_ = nullptr;
   if (pending_) {
@@ -366,4 +369,28 @@ void PromptSheets::pickMaster(const QString& guid) {
 
 void PromptSheets::closePicker() {
   if (pickerOpen_) finish(std::nullopt);
+}
+
+// ---- a sheet of a few choices ----
+
+QCoro::Task<std::optional<QString>> PromptSheets::openChoice(QString title, std::vector<PromptFoundRow> choices,
+                                                             QString current) {
+  auto pending = begin();
+  choiceTitle_ = title;
+  choiceCurrent_ = current;
+  choiceModel_->setRows(choices);
+  choiceOpen_ = true;
+  Q_EMIT pickerChanged();
+  co_await waitFor(pending);
+  co_return pending->value;
+}
+
+KeyedListModelBase* PromptSheets::choiceRows() const { return choiceModel_; }
+
+void PromptSheets::choose(const QString& value) {
+  if (choiceOpen_) finish(value);
+}
+
+void PromptSheets::closeChoice() {
+  if (choiceOpen_) finish(std::nullopt);
 }

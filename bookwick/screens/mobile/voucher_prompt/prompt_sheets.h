@@ -62,6 +62,10 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString pickerQuery READ pickerQuery WRITE setPickerQuery NOTIFY pickerChanged)
   Q_PROPERTY(QString pickerEmpty READ pickerEmpty NOTIFY pickerChanged)
   Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
+  Q_PROPERTY(bool choiceOpen READ choiceOpen NOTIFY pickerChanged)
+  Q_PROPERTY(QString choiceTitle READ choiceTitle NOTIFY pickerChanged)
+  Q_PROPERTY(QString choiceCurrent READ choiceCurrent NOTIFY pickerChanged)
+  Q_PROPERTY(KeyedListModelBase* choiceRows READ choiceRows CONSTANT)
 
  public:
   explicit PromptSheets(VoucherPromptScreenState* state);
@@ -149,6 +153,15 @@ class PromptSheets : public QObject {
   Q_INVOKABLE void pickMaster(const QString& guid);
   Q_INVOKABLE void closePicker();
 
+  // ---- a sheet of a few choices (value in `guid`, label in `name`), the current one checked ----
+  QCoro::Task<std::optional<QString>> openChoice(QString title, std::vector<PromptFoundRow> choices, QString current);
+  bool choiceOpen() const { return choiceOpen_; }
+  QString choiceTitle() const { return choiceOpen_ ? choiceTitle_ : QString(); }
+  QString choiceCurrent() const { return choiceCurrent_; }
+  KeyedListModelBase* choiceRows() const;
+  Q_INVOKABLE void choose(const QString& value);
+  Q_INVOKABLE void closeChoice();
+
  Q_SIGNALS:
   void changed();
   void textChanged();
@@ -192,4 +205,8 @@ class PromptSheets : public QObject {
   QString pickerNoun_, pickerKind_, pickerQuery_;
   std::vector<PromptFoundRow> pickerFirst_, pickerFound_;
   KeyedListModel<PromptFoundRow>* pickerModel_;
+
+  bool choiceOpen_ = false;
+  QString choiceTitle_, choiceCurrent_;
+  KeyedListModel<PromptFoundRow>* choiceModel_;
 };
