@@ -208,6 +208,9 @@ TEST_F(PromptBooks, PromptReadsBooks) {
     EXPECT_TRUE(prompt.autoPicked().contains(QStringLiteral("voucherType")));
   }
   EXPECT_TRUE(r.postable());
+  // The books are as of the sync just run: read as a time, and not old.
+  EXPECT_TRUE(PromptEntry::booksAsOf(r).has_value()) << r.data().value("booksAsOf", "none");
+  EXPECT_FALSE(PromptEntry::booksOld(r, QDateTime::currentDateTimeUtc().toLocalTime().date()));
 
   // Handed to the wizard: its review total is the prompt's gross and nothing is left to mend.
   opening->onContinueManually(r, prompt.words());
