@@ -1,0 +1,16 @@
+#include "final/question_bank/profit/profit_screens.h"
+
+#include "final/question_bank/profit/monthly_profit_screen.h"
+#include "final/question_bank/profit/profit_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+#include <QUrl>
+
+void registerProfitScreens(ProfitServices services) {
+  declareProfitScreenIds();
+  declareQuestionBankScreenIds();
+  const auto view = [](const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Final/Profit/") + QString::fromLatin1(file)); };
+  ScreenRegistry::registerScreen(ScreenIds::monthlyProfit, view("MonthlyProfitScreen.qml"), QStringLiteral("Monthly profit"),
+                                 ScreenRegistry::givingServices<MonthlyProfitScreenState>(services));
+}
