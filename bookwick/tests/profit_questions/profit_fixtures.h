@@ -7,6 +7,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QQuickItem>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,6 +28,18 @@ struct ScriptedRoute {
     });
   }
 };
+
+// An item of the drawn page by its objectName, delegates included.
+inline QQuickItem* findIn(QQuickItem* under, const QString& name) {
+  QList<QQuickItem*> todo{under};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
 
 // The sentence a read fails with; empty when it passed.
 template <typename T>

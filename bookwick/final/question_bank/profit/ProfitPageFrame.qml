@@ -18,7 +18,7 @@ Rectangle {
     signal refresh()
     color: OnbPalette.page
 
-    QbPageBar { id: bar; title: frame.title; actions: frame.barActions; onTriggered: (name) => frame.triggered(name) }
+    QbPageBar { id: bar; title: frame.title; titleLines: 2; actions: frame.barActions; onTriggered: (name) => frame.triggered(name) }
     Flickable {
         objectName: "profitPageBody"
         anchors.fill: parent

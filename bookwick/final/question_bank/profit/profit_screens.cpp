@@ -1,6 +1,7 @@
 #include "final/question_bank/profit/profit_screens.h"
 
 #include "final/question_bank/profit/monthly_profit_screen.h"
+#include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
@@ -13,4 +14,6 @@ void registerProfitScreens(ProfitServices services) {
   const auto view = [](const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Final/Profit/") + QString::fromLatin1(file)); };
   ScreenRegistry::registerScreen(ScreenIds::monthlyProfit, view("MonthlyProfitScreen.qml"), QStringLiteral("Monthly profit"),
                                  ScreenRegistry::givingServices<MonthlyProfitScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitComparison, view("ProfitComparisonScreen.qml"), QStringLiteral("Profit comparison"),
+                                 ScreenRegistry::givingServices<ProfitComparisonScreenState>(services));
 }
