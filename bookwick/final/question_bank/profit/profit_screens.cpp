@@ -1,7 +1,9 @@
 #include "final/question_bank/profit/profit_screens.h"
 
 #include "final/question_bank/profit/monthly_profit_screen.h"
+#include "final/question_bank/profit/profit_change_reasons_screen.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
+#include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
@@ -16,4 +18,8 @@ void registerProfitScreens(ProfitServices services) {
                                  ScreenRegistry::givingServices<MonthlyProfitScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitComparison, view("ProfitComparisonScreen.qml"), QStringLiteral("Profit comparison"),
                                  ScreenRegistry::givingServices<ProfitComparisonScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitChangeReasons, view("ProfitChangeReasonsScreen.qml"), QStringLiteral("Why profit changed"),
+                                 ScreenRegistry::givingServices<ProfitChangeReasonsScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitMargin, view("ProfitMarginScreen.qml"), QStringLiteral("Profit margin"),
+                                 ScreenRegistry::givingServices<ProfitMarginScreenState>(services));
 }
