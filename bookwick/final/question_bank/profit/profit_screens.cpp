@@ -1,6 +1,7 @@
 #include "final/question_bank/profit/profit_screens.h"
 
 #include "final/question_bank/profit/monthly_profit_screen.h"
+#include "final/question_bank/profit/profit_cash_screen.h"
 #include "final/question_bank/profit/profit_change_reasons_screen.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/profit/profit_margin_screen.h"
@@ -22,4 +23,7 @@ void registerProfitScreens(ProfitServices services) {
                                  ScreenRegistry::givingServices<ProfitChangeReasonsScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitMargin, view("ProfitMarginScreen.qml"), QStringLiteral("Profit margin"),
                                  ScreenRegistry::givingServices<ProfitMarginScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitCash, view("ProfitCashScreen.qml"), QStringLiteral("Profit and cash"),
+                                 ScreenRegistry::givingServices<ProfitCashScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitCashPage, view("ProfitCashPage.qml"), QStringLiteral("Profit and cash"));
 }
