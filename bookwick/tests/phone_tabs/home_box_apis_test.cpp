@@ -8,7 +8,7 @@
 #include "final/purchase/purchase_question_api.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/income_question_api.h"
-#include "final/question_api/profit_question_api.h"
+#include "final/question_bank/question_api/profit_question_api.h"
 #include "services/api/cached_api_client.h"
 #include "tests/api/api_test_support.h"
 

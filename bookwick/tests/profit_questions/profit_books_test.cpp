@@ -1,11 +1,11 @@
 // The profit answers of the cloud stand-in over the medium books synced into it, against the books' own
 // figures: the second financial year's statement, its twelve months, the comparison with the first year and
 // its reasons, and the bridge from profit to cash and bank with one ledger's drill.
-#include "final/question_api/monthly_profit_api.h"
-#include "final/question_api/profit_cash_api.h"
-#include "final/question_api/profit_comparison_api.h"
-#include "final/question_api/profit_growth_api.h"
-#include "final/question_api/profit_question_api.h"
+#include "final/question_bank/question_api/monthly_profit_api.h"
+#include "final/question_bank/question_api/profit_cash_api.h"
+#include "final/question_bank/question_api/profit_comparison_api.h"
+#include "final/question_bank/question_api/profit_growth_api.h"
+#include "final/question_bank/question_api/profit_question_api.h"
 #include "services/api/cloud_route.h"
 #include "tests/home_figures/home_books_cloud.h"
 

@@ -1,11 +1,11 @@
 // The profit family's requests and reply checks: one mutated reply per member and sentence.
-#include "final/question_api/monthly_profit_api.h"
-#include "final/question_api/profit_cash_api.h"
-#include "final/question_api/profit_comparison_api.h"
-#include "final/question_api/profit_drill_api.h"
-#include "final/question_api/profit_expenses_api.h"
-#include "final/question_api/profit_growth_api.h"
-#include "final/question_api/profit_question_api.h"
+#include "final/question_bank/question_api/monthly_profit_api.h"
+#include "final/question_bank/question_api/profit_cash_api.h"
+#include "final/question_bank/question_api/profit_comparison_api.h"
+#include "final/question_bank/question_api/profit_drill_api.h"
+#include "final/question_bank/question_api/profit_expenses_api.h"
+#include "final/question_bank/question_api/profit_growth_api.h"
+#include "final/question_bank/question_api/profit_question_api.h"
 #include "tests/profit_questions/profit_fixtures.h"
 
 #include <gtest/gtest.h>

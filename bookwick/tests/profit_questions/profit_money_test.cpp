@@ -1,5 +1,5 @@
 // The profit pages' money texts as tables: whole paise from decimal texts, and the two display forms.
-#include "final/question_api/profit_money.h"
+#include "final/question_bank/question_api/profit_money.h"
 #include "kits/report/onb_fmt.h"
 #include "velmora_exact_decimal/exact_decimal.h"
 

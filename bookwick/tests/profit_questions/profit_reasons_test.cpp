@@ -6,7 +6,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
-#include "final/question_api/profit_money.h"
+#include "final/question_bank/question_api/profit_money.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_kit.h"

@@ -3,6 +3,7 @@
 // each other, the selected month marked, and a tap that picks the nearest point (the later of two equally
 // near). The geometry is plain functions over the chart map and the size; the item only paints it.
 #include "core/json.h"
+#include "widgets/charts/profit_chart_data.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,12 +19,6 @@
 #include <optional>
 #include <vector>
 
-// The chart map a state hands the view; compared by identity, so the same map never repaints.
-struct ProfitChartData {
-  std::shared_ptr<const Json> map;
-  bool operator==(const ProfitChartData& o) const { return map == o.map; }
-};
-Q_DECLARE_METATYPE(ProfitChartData)
 
 namespace profit_line {
 

@@ -1,11 +1,11 @@
 #include "final/question_bank/profit/monthly_profit_screen.h"
 
 #include "core/reply_check.h"
-#include "final/question_api/monthly_profit_api.h"
+#include "final/question_bank/question_api/monthly_profit_api.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/qb_widgets.h"
-#include "widgets/charts/profit_monthly_chart.h"
+#include "widgets/charts/profit_chart_data.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "final/question_api/profit_comparison_api.h"
-#include "final/question_api/profit_family.h"
-#include "final/question_api/profit_money.h"
+#include "final/question_bank/question_api/profit_comparison_api.h"
+#include "final/question_bank/question_api/profit_family.h"
+#include "final/question_bank/question_api/profit_money.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"

@@ -1,9 +1,9 @@
 #include "final/question_bank/profit/profit_margin_screen.h"
 
 #include "core/reply_check.h"
-#include "final/question_api/profit_comparison_api.h"
-#include "final/question_api/profit_family.h"
-#include "final/question_api/profit_money.h"
+#include "final/question_bank/question_api/profit_comparison_api.h"
+#include "final/question_bank/question_api/profit_family.h"
+#include "final/question_bank/question_api/profit_money.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/final_shared/final_date_control.h"

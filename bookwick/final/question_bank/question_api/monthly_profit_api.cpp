@@ -1,7 +1,7 @@
-#include "final/question_api/monthly_profit_api.h"
+#include "final/question_bank/question_api/monthly_profit_api.h"
 
 #include "core/reply_check.h"
-#include "final/question_api/profit_family.h"
+#include "final/question_bank/question_api/profit_family.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
-#include "final/question_api/profit_question_api.h"
+#include "final/question_bank/question_api/profit_question_api.h"
 
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "final/question_api/profit_family.h"
+#include "final/question_bank/question_api/profit_family.h"
 #include "services/api/cloud_route.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "final/question_api/profit_family.h"
+#include "final/question_bank/question_api/profit_family.h"
 
 #include "core/errors.h"
 #include "core/reply_check.h"

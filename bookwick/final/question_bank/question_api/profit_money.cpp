@@ -1,4 +1,4 @@
-#include "final/question_api/profit_money.h"
+#include "final/question_bank/question_api/profit_money.h"
 
 #include "kits/report/onb_fmt.h"
 #include "velmora_exact_decimal/exact_decimal.h"
@@ -29,7 +29,7 @@ LedgerMovementDecimal paiseOf(const Parts& p) {
   return p.negative ? -out : out;
 }
 
-QString textOf(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+QString amountText(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
 
 QString signOf(int sign, bool signedForm) {
   if (sign < 0) return kMinus;
@@ -44,7 +44,7 @@ LedgerMovementDecimal paise(const QString& amount) {
   return p ? paiseOf(*p) : LedgerMovementDecimal(std::int64_t(0));
 }
 
-LedgerMovementDecimal paise(const Json& amount) { return paise(textOf(amount)); }
+LedgerMovementDecimal paise(const Json& amount) { return paise(amountText(amount)); }
 
 QString fromPaise(const LedgerMovementDecimal& paise) {
   QString digits = paise.unscaledText();
@@ -68,7 +68,7 @@ QString compact(const Json& amount, bool signedForm) {
 }
 
 QString money(const Json& value, bool signedForm) {
-  const QString text = value.is_number() ? json::textForm(value) : textOf(value);
+  const QString text = value.is_number() ? json::textForm(value) : amountText(value);
   const std::optional<Parts> parts = partsOf(text);
   if (!parts) return OnbFmt::kMissing;
   const LedgerMovementDecimal p = paiseOf(*parts);
