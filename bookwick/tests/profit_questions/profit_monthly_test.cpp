@@ -150,6 +150,9 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesTwelveMonthsSelectTheLastAndAPickMovesTheB
   EXPECT_EQ(s.trend().value("heading"), "Profit across the selected months");
   EXPECT_EQ(s.trend().value("zeroLine"), "");
   EXPECT_EQ(s.trend().value("margin"), "— of sales");
+  // The information button is there while an answer is held, with the reply's paragraphs.
+  EXPECT_EQ(s.barActions()->rowCount(), 1);
+  EXPECT_EQ(s.infoText(), "Each month is its own statement.");
   ASSERT_EQ(s.monthRows().size(), 12u);
   EXPECT_EQ(s.monthRows()[1].margin, "—");
   EXPECT_EQ(s.monthRows()[0].key, "monthly-select-0");

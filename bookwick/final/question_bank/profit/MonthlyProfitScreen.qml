@@ -20,13 +20,16 @@ ProfitPageFrame {
     property string toYmd
     property var call: undefined
     title: "Profit"
+    barActions: viewState.barActions
     onRefresh: viewState.retry()
+    onTriggered: (name) => { if (name === "monthlyProfitInfo") info.open() }
 
     MonthlyProfitScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
                                             toYmd: toYmd, call: call })
     readonly property color loss: OnbPalette.base(OnbKit.Expense)
+    ProfitInfoDialog { id: info; title: "About this answer"; text: viewState.infoText }
 
     StyledText { role: "reportTitle"; width: parent.width; text: "Monthly profit trend"; wrapMode: Text.Wrap }
     StyledText { role: "reportName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }

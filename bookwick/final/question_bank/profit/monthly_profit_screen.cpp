@@ -47,8 +47,23 @@ MonthlyProfitScreenState::MonthlyProfitScreenState(QObject* parent)
                                                     {"profit", &MonthlyProfitRow::profit},
                                                     {"margin", &MonthlyProfitRow::margin},
                                                     {"loss", &MonthlyProfitRow::loss}},
-                                                   [](const MonthlyProfitRow& r) { return r.key; }, this)) {
+                                                   [](const MonthlyProfitRow& r) { return r.key; }, this)),
+      barActions_(QbBarAction::model(this)) {
   setLogPrefix(QStringLiteral("[MONTHLY PROFIT] "));
+}
+
+void MonthlyProfitScreenState::statusSettled() {
+  std::vector<QbBarAction> actions;
+  if (reply_) actions.push_back({QStringLiteral("monthlyProfitInfo"), QStringLiteral("About this answer"), QStringLiteral("info")});
+  barActions_->setRows(std::move(actions));
+  emit frameChanged();
+}
+
+QString MonthlyProfitScreenState::infoText() const {
+  QStringList paragraphs;
+  if (reply_)
+    for (const auto& [key, value] : member(*reply_, "info").items()) paragraphs << json::valueText(value);
+  return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 void MonthlyProfitScreenState::open(const QVariantMap& p) {
@@ -95,6 +110,7 @@ QCoro::Task<Json> MonthlyProfitScreenState::fetch() {
   reply_.reset();
   chart_.reset();
   months_->setRows({});
+  barActions_->setRows({});
   emit answerChanged();
   const MonthlyProfitApi api(in_.route);
   auto job = api.load(in_.companyGuid, period_.fromYmd, period_.toYmd);

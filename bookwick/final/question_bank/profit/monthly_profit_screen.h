@@ -6,6 +6,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
 
 #include <QString>
 #include <QVariant>
@@ -47,6 +48,9 @@ class MonthlyProfitScreenState : public ScreenState {
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY monthChanged)
   // The month box: label, profit, loss, change, partial, sales, margin, breakdown.
   Q_PROPERTY(QVariantMap month READ month NOTIFY monthChanged)
+  // "About this answer", there while an answer is held, and its paragraphs.
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY answerChanged)
 
  public:
   explicit MonthlyProfitScreenState(QObject* parent = nullptr);
@@ -71,6 +75,8 @@ class MonthlyProfitScreenState : public ScreenState {
   const std::vector<MonthlyProfitRow>& monthRows() const { return months_->rows(); }
   int selectedIndex() const { return selected_; }
   QVariantMap month() const { return month_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
+  QString infoText() const;
   const FinalDateSelection& selection() const { return period_; }
 
  Q_SIGNALS:
@@ -83,7 +89,7 @@ class MonthlyProfitScreenState : public ScreenState {
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("Monthly profit could not be read."); }
   bool canFetch() const override { return opened_; }
-  void statusSettled() override { emit frameChanged(); }
+  void statusSettled() override;
 
  private:
   void buildTrend();
@@ -100,4 +106,5 @@ class MonthlyProfitScreenState : public ScreenState {
   QVariantMap trend_, month_;
   QString total_;
   KeyedListModel<MonthlyProfitRow>* months_;
+  KeyedListModel<QbBarAction>* barActions_;
 };
