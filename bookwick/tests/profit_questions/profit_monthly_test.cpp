@@ -18,9 +18,11 @@ using namespace profit_fixtures;
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
+// The point of the month `index` months after April 2024.
 Json point(int index, double x, const char* value = "100.00") {
+  const QDate month = QDate(2024, 4, 1).addMonths(index);
   return Json{{"index", index}, {"x_ratio", x}, {"y_ratio", 0.5}, {"end_value", value},
-              {"label", "Apr 2024"}, {"key", "2024" + std::string(index < 9 ? "0" : "") + std::to_string(index + 1)}};
+              {"label", month.toString(u"MMM yyyy"_s).toStdString()}, {"key", month.toString(u"yyyyMM"_s).toStdString()}};
 }
 Json chartOf(std::vector<Json> points) {
   return Json{{"ticks", {Json{{"ratio", 0.0}, {"value", "-100.00"}}, Json{{"ratio", 1.0}, {"value", "500.00"}}}},

@@ -128,6 +128,20 @@ ProfitPageFrame {
             textRole: "pickLabel"
             currentIndex: viewState.selectedIndex
             onActivated: (index) => viewState.selectMonth(index)
+            background: Rectangle {
+                implicitHeight: 44
+                radius: 8
+                color: OnbPalette.card
+                border.color: picker.activeFocus ? OnbPalette.accent : OnbPalette.border
+            }
+            contentItem: StyledText {
+                role: "reportBody"
+                leftPadding: 12
+                rightPadding: picker.indicator ? picker.indicator.width + 8 : 8
+                verticalAlignment: Text.AlignVCenter
+                text: picker.displayText
+                elide: Text.ElideRight
+            }
             delegate: ItemDelegate {
                 required property int index
                 required property string pickLabel
@@ -135,6 +149,7 @@ ProfitPageFrame {
                 width: picker.width
                 contentItem: StyledText { role: "reportBody"; text: pickLabel; elide: Text.ElideRight }
                 highlighted: picker.highlightedIndex === index
+                background: Rectangle { color: highlighted ? OnbPalette.fill : OnbPalette.card }
             }
         }
         Rectangle {
