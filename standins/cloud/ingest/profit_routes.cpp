@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -358,14 +359,32 @@ class Reader {
   const Chart& chart() const { return chart_; }
   const std::string& end() const { return end_; }
 
-  Json answer(const Period& p) {
-    const Movements m = movementsOf(conn_, company_, p.from, p.to);
+  Json answer(const Period& p) { return answer(p, movements(p)); }
+  Json answer(const Period& p, const Movements& m) {
     const auto stock = cloud_standin::stockDays(conn_, company_, {dayBefore(p.from), p.to});
     return answerOf(chart_, p, m.total(), {stock.at(dayBefore(p.from)), stock.at(p.to)}, synced_, end_);
   }
+  // Two periods of whole months read in one statement reading over both, each taking its own months.
+  std::pair<Json, Json> answers(const Period& a, const Period& b) {
+    if (!wholeMonths(a) || !wholeMonths(b)) return {answer(a), answer(b)};
+    const Movements both = movementsOf(conn_, company_, std::min(a.from, b.from), std::max(a.to, b.to));
+    const auto part = [&both](const Period& p) {
+      Movements m;
+      for (const auto& [month, sums] : both.byMonth)
+        if (month >= p.from.substr(0, 6) && month <= p.to.substr(0, 6)) m.byMonth[month] = sums;
+      return m;
+    };
+    return {answer(a, part(a)), answer(b, part(b))};
+  }
+  // The window's reading, kept for the next answer of the same window.
+  const Movements& movements(const Period& p) {
+    if (!read_ || read_->first.from != p.from || read_->first.to != p.to)
+      read_ = std::make_pair(p, movementsOf(conn_, company_, p.from, p.to));
+    return read_->second;
+  }
   // Each month of the window (cut to it), answered from one reading.
   std::vector<std::pair<Period, Json>> months(const Period& p) {
-    const Movements m = movementsOf(conn_, company_, p.from, p.to);
+    const Movements& m = movements(p);
     std::vector<Period> spans;
     std::vector<std::string> days{dayBefore(p.from)};
     for (QDate first(dayOf(p.from).year(), dayOf(p.from).month(), 1); ymdOf(first) <= p.to; first = first.addMonths(1)) {
@@ -384,10 +403,16 @@ class Reader {
   }
 
  private:
+  static bool wholeMonths(const Period& p) {
+    const QDate last = dayOf(p.to);
+    return p.from.substr(6) == "01" && last.day() == last.daysInMonth();
+  }
+
   pg_conn* conn_;
   std::string company_;
   Chart chart_;
   std::string end_, synced_;
+  std::optional<std::pair<Period, Movements>> read_;
 };
 
 Paise figureOf(const Json& answer, const char* key) { return paiseOfText(answer["figures"].value(key, "0")); }
@@ -730,7 +755,8 @@ Json profitComparison(pg_conn* conn, const Json& request, const std::string& cal
     r["reason"] = "The books end before the last day asked.";
     return r;
   }
-  Json body = pb::comparisonBody(reader.answer(p), reader.answer(earlier), reader.chart());
+  const auto [current, previous] = reader.answers(p, earlier);
+  Json body = pb::comparisonBody(current, previous, reader.chart());
   for (auto it = head.begin(); it != head.end(); ++it) body[it.key()] = it.value();
   return body;
 }
@@ -739,7 +765,7 @@ Json profitCash(pg_conn* conn, const Json& request) {
   const pb::Period p = pb::periodOf(request);
   pb::Reader reader(conn, p.company);
   const Json answer = reader.answer(p);
-  const pb::Movements m = pb::movementsOf(conn, p.company, p.from, p.to);
+  const pb::Movements& m = reader.movements(p);
   const pb::Paise opening = pb::figureOf(answer, "opening_stock"), closing = pb::figureOf(answer, "closing_stock");
   pb::Paise moneyChange = 0;
   const std::vector<pb::Component> components = pb::componentsOf(reader.chart(), m.total(), closing - opening, moneyChange);
