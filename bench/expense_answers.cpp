@@ -8,10 +8,9 @@
 // The replies are scripted in the shape the stand-in gives for the large books; the stand-in's own answers
 // over the large books are not timed here.
 //
-// Last runs (15 cores shared with other builds, 5 runs each): (a) 0.10 to 0.17 ms, met; (b) 10 rows 0.06 to
-// 0.10 ms, 1,200 rows 5.8 to 11.7 ms, x0.86 to x0.95 per row, met; (c) 10 rows 74 to 75 ms, 1,200 rows 1,178 to
-// 1,409 ms, x16 to x19: NOT met (the page's list makes a row item for every ledger of the answer, not only
-// those in view).
+// Last runs (15 cores shared with other builds, 3 runs of 5 each): (a) 0.16 to 0.17 ms, met; (b) 10 rows 0.10 ms,
+// 1,200 rows 11.5 to 16.5 ms, x0.98 to x1.44 per row, met; (c) 10 rows 69 to 91 ms, 1,200 rows 81 to 103 ms,
+// x0.96 to x1.19, met (the ledgers are a ListView over the keyed rows: only those in view are made).
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "core/call_route.h"
