@@ -62,7 +62,12 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
         cacheBuffer: 400
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) body.pinTop = false }
+        // The page starts at its top and stays there while its header grows as the reply fills it, until the
+        // user scrolls.
+        property bool pinTop: true
+        onMovementStarted: pinTop = false
+        onOriginYChanged: if (pinTop) contentY = originY
         model: screen.ready ? viewState.rows : null
 
         header: Column {
