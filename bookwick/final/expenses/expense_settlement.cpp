@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "kits/qb/qb_widgets.h"
 
-#include <QRegularExpression>
+#include <string_view>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -22,10 +22,22 @@ QString stTextAtKey(const Json& map, const char* key) {
   return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
 }
 
-bool stPlainDecimal(const QString& s) {
-  static const QRegularExpression re(u"^-?\\d+(\\.\\d+)?$"_s);
-  return re.match(s).hasMatch();
+// -?digits(.digits)?, read by hand: the check meets six of these on every booking.
+bool stPlainDecimal(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && s[i] == '-') ++i;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!digits()) return false;
+  if (i == s.size()) return true;
+  if (s[i] != '.') return false;
+  ++i;
+  return digits() && i == s.size();
 }
+bool stPlainDecimal(const QString& s) { return stPlainDecimal(std::string_view(s.toStdString())); }
 
 [[noreturn]] void stRefuse(const QString& sentence) { throw FormatError(sentence); }
 
@@ -67,7 +79,7 @@ using namespace settlement_rules;
 bool expenseSettlementDecimal(const Json* value) {
   if (!value) return false;
   if (value->is_number()) return std::isfinite(value->get<double>());
-  return value->is_string() && stPlainDecimal(QString::fromStdString(value->get<std::string>()));
+  return value->is_string() && stPlainDecimal(std::string_view(value->get_ref<const std::string&>()));
 }
 
 void expenseValidateAmounts(const Json& item) {

@@ -307,9 +307,13 @@ TEST_F(ExpenseSettlementPages, TheCompanyPageReadsChecksAndOpensAHead) {
   EXPECT_EQ(s->csv().split(u'\n').size(), 5);
 
   // The same period again reads nothing; another one reads.
-  run(s->applyPeriod(FinalDateSelection{u"20240401"_s, u"20250331"_s, u"FY 2024-25"_s, u"fy"_s}));
+  FinalDateSelection fy;
+  fy.fromYmd = u"20240401"_s, fy.toYmd = u"20250331"_s, fy.label = u"FY 2024-25"_s, fy.key = u"fy"_s;
+  run(s->applyPeriod(fy));
   EXPECT_EQ(calls.size(), 1u);
-  run(s->applyPeriod(FinalDateSelection{u"20240501"_s, u"20240531"_s}));
+  FinalDateSelection may;
+  may.fromYmd = u"20240501"_s, may.toYmd = u"20240531"_s;
+  run(s->applyPeriod(may));
   EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].second["from_date"], "20240501");
   EXPECT_EQ(s->phase(), Phase::Ready);

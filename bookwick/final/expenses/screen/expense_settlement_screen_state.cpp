@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/message_helper.h"
@@ -226,7 +227,9 @@ void ExpenseSettlementScreenState::open(const QVariantMap& p) {
   inputFrom_ = from;
   inputTo_ = to;
   headName_ = p.value(u"headName"_s).toString();
-  period_ = FinalDateSelection{from, to};
+  period_ = FinalDateSelection{};
+  period_.fromYmd = from;
+  period_.toYmd = to;
   if (level_ == Level::Company) {
     Q_EMIT frameChanged();
     launchAndLog(read(), u"[EXPENSES] "_s);
@@ -258,7 +261,9 @@ QCoro::Task<void> ExpenseSettlementScreenState::read() {
       expenseSettlementCheck(reply, scope);
       got = std::make_shared<const Json>(std::move(reply));
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The page shows its own sentence; the cause goes to the log.
+    vlog::print(u"[EXPENSES] booked against paid: "_s + QString::fromUtf8(e.what()));
   }
   if (!self || !self->isShown() || self->counter_ != n) co_return;
   self->answer_ = std::move(got);
