@@ -35,6 +35,8 @@ struct AiAskTranslator::State {
   QHash<QString, std::shared_ptr<WaitingTemplate>> waiting;
   QHash<QString, QStringList> queues;
   QSet<QString> timers;
+  // Cleared with the translator: batches still waiting are not sent for a screen that is gone.
+  bool open = true;
 };
 
 AiAskTranslator::AiAskTranslator(AiAskTranslateSend send, QObject* parent)
@@ -42,7 +44,7 @@ AiAskTranslator::AiAskTranslator(AiAskTranslateSend send, QObject* parent)
   s_->send = std::move(send);
 }
 
-AiAskTranslator::~AiAskTranslator() = default;
+AiAskTranslator::~AiAskTranslator() { s_->open = false; }
 
 QCoro::Task<QString> AiAskTranslator::translate(QString text, QString language, QStringList names) {
   if (language == QLatin1String("en") || text.trimmed().isEmpty()) co_return text;
@@ -87,11 +89,13 @@ QCoro::Task<void> AiAskTranslator::flush(std::shared_ptr<State> s, QString langu
   for (qsizetype at = 0; at < queue.size(); at += kPieceSize) {
     const QStringList piece = queue.mid(at, kPieceSize);
     std::optional<QList<std::optional<QString>>> reply;
-    try {
-      QList<std::optional<QString>> got = co_await s->send(language, piece);
-      if (got.size() == piece.size()) reply = std::move(got);
-    } catch (const std::exception&) {
-      // No reply: the piece stays English and is asked again next time.
+    if (s->open) {
+      try {
+        QList<std::optional<QString>> got = co_await s->send(language, piece);
+        if (got.size() == piece.size()) reply = std::move(got);
+      } catch (const std::exception&) {
+        // No reply: the piece stays English and is asked again next time.
+      }
     }
     for (qsizetype i = 0; i < piece.size(); ++i) {
       const QString key = translatorKey(language, piece.at(i));

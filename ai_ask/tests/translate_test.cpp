@@ -121,6 +121,24 @@ TEST_F(TranslatorTest, OneKeyOneEntryAnsweringBoth) {
   EXPECT_EQ(script.requests.size(), 1);
 }
 
+// A batch still waiting for its window when the screen's translator goes is never sent: the send may hold
+// what the screen held, and nobody is left to show the answer. The text waiting on it stays English.
+TEST_F(TranslatorTest, ABatchWaitingWhenTheTranslatorGoesIsNotSent) {
+  auto gone = std::make_unique<AiAskTranslator>(script.send());
+  const auto a = SharedOutcome<QString>::start(gone->translate(QStringLiteral("Sales fell"), QStringLiteral("hi"), {}));
+  gone.reset();
+  window();
+  ASSERT_TRUE(spinUntil([&] { return a.done(); }));
+  EXPECT_EQ(result(a), QStringLiteral("Sales fell"));
+  EXPECT_TRUE(script.requests.isEmpty());
+  // The fixture's own translator still sends.
+  const auto b = ask(QStringLiteral("Sales fell"));
+  window();
+  ASSERT_TRUE(spinUntil([&] { return script.requests.size() == 1; }));
+  script.releaseAll();
+  EXPECT_EQ(result(b), hindiOf("Sales fell"));
+}
+
 TEST_F(TranslatorTest, ShortReplyOrFailureStaysEnglishAndIsAskedAgain) {
   script.answer = [](const QStringList& texts) {
     QList<std::optional<QString>> out;

@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
 import Velmora.LlmVevoru11Oct
 
 // One turn: the user's bubble, then the card of its kind as the state words it (busy, working, the
-// fallback's answer, refusals, a question back, a composed answer, or a ready answer to open).
+// fallback's answer, refusals, a question back, a composed answer, or a ready answer to open). The state's
+// texts are shown in the language the question was asked in, under the card's language scope.
 Column {
     id: turn
     required property int turnKey
@@ -61,11 +63,17 @@ Column {
         border.width: 1
         border.color: AppColors.lineFor(turn.dark)
         objectName: turn.kind === "offScreen" ? "ai-ask-off-screen" : turn.kind === "vevoru" ? "ai-ask-vevoru" : ""
-        Column {
-            id: boxColumn
+        AiAskLanguageScope {
             x: 12
             y: 12
             width: parent.width - 24
+            height: boxColumn.implicitHeight
+            language: turn.card.language || ""
+            translator: turn.chat ? turn.chat.translator : null
+            names: turn.card.names || []
+        Column {
+            id: boxColumn
+            width: parent.width
             spacing: 6
             // The fallback's own card, when its answer came from the fallback client.
             Loader {
@@ -77,60 +85,64 @@ Column {
                     Component.onCompleted: turn.chat.bindFallback(turn.turnKey, cardState)
                 }
             }
-            VText {
-                objectName: "ai-ask-card-title"
+            AiAskText {
+                key: "ai-ask-card-title"
                 width: parent.width
                 visible: text !== "" && !turn.card.drawn
-                text: turn.card.title || ""
-                wrapMode: Text.Wrap
+                english: turn.card.title || ""
                 font.pixelSize: 15 * turn.s
                 font.weight: Font.DemiBold
                 color: AppColors.textPrimaryFor(turn.dark)
             }
-            VText {
-                objectName: "ai-ask-card-text"
+            AiAskText {
+                key: "ai-ask-card-text"
                 width: parent.width
                 visible: text !== "" && !turn.card.drawn
-                text: turn.card.text || ""
-                wrapMode: Text.Wrap
+                english: turn.card.text || ""
                 font.pixelSize: 14 * turn.s
                 color: AppColors.textPrimaryFor(turn.dark)
             }
-            VText {
-                objectName: turn.kind === "offScreen" ? "ai-ask-off-screen-read-as" : "ai-ask-card-caption"
+            AiAskText {
+                key: "ai-ask-card-caption"
                 width: parent.width
                 visible: text !== ""
-                text: turn.card.caption || turn.card.readAs || ""
+                english: turn.card.caption || ""
+                font.pixelSize: 12 * turn.s
+                color: AppColors.textSecondaryFor(turn.dark)
+            }
+            // What an off-screen question was read as names the books' own words: never translated.
+            VText {
+                objectName: "ai-ask-off-screen-read-as"
+                width: parent.width
+                visible: text !== ""
+                text: turn.card.caption ? "" : (turn.card.readAs || "")
                 wrapMode: Text.Wrap
                 font.pixelSize: 12 * turn.s
                 color: AppColors.textSecondaryFor(turn.dark)
             }
-            VText {
-                objectName: "ai-ask-why"
+            AiAskText {
+                key: "ai-ask-why"
                 width: parent.width
                 visible: text !== ""
-                text: turn.card.why || ""
-                wrapMode: Text.Wrap
+                english: turn.card.why || ""
                 font.pixelSize: 12 * turn.s
                 color: AppColors.textSecondaryFor(turn.dark)
             }
             Repeater {
                 model: turn.card.notes || []
-                delegate: VText {
+                delegate: AiAskText {
                     required property string modelData
                     width: boxColumn.width
-                    text: modelData
-                    wrapMode: Text.Wrap
+                    english: modelData
                     font.pixelSize: 13 * turn.s
                     color: AppColors.textSecondaryFor(turn.dark)
                 }
             }
-            VText {
-                objectName: "ai-ask-off-screen-tap-all"
+            AiAskText {
+                key: "ai-ask-off-screen-tap-all"
                 width: parent.width
                 visible: text !== ""
-                text: turn.card.tapAll || ""
-                wrapMode: Text.Wrap
+                english: turn.card.tapAll || ""
                 font.pixelSize: 14 * turn.s
                 color: AppColors.brandInkFor(turn.dark)
             }
@@ -187,16 +199,24 @@ Column {
                 }
             }
         }
+        }
     }
 
-    VText {
-        objectName: "ai-ask-neighbour-note"
-        visible: turn.kind === "composed" && text !== ""
+    AiAskLanguageScope {
+        visible: turn.kind === "composed" && neighbourNote.text !== ""
         width: parent.width
-        text: turn.card.note || ""
-        wrapMode: Text.Wrap
-        font.pixelSize: 12 * turn.s
-        color: AppColors.textSecondaryFor(turn.dark)
+        height: visible ? neighbourNote.implicitHeight : 0
+        language: turn.card.language || ""
+        translator: turn.chat ? turn.chat.translator : null
+        names: turn.card.names || []
+        AiAskText {
+            id: neighbourNote
+            key: "ai-ask-neighbour-note"
+            width: parent.width
+            english: turn.card.note || ""
+            font.pixelSize: 12 * turn.s
+            color: AppColors.textSecondaryFor(turn.dark)
+        }
     }
     Loader {
         objectName: "ai-ask-composed"

@@ -82,6 +82,9 @@ struct AiAskScreenServices {
   // The model call the engine gets; none: the server's model over the question client. An empty function
   // is a device without a model key.
   std::optional<ai_ask::AiAskModelSend> modelSend;
+  // The translation call the cards' texts go through when a question was asked in another language; none:
+  // the server's over the question client.
+  std::optional<ai_ask::AiAskTranslateSend> translateSend;
   // The engine's ask; none: the engine's own (a test scripts the outcomes here).
   std::function<QCoro::Task<ai_ask::AiAskTurn>(ai_ask::AiAskEngine& engine, QString text,
                                                std::optional<QString> alreadyAsked,

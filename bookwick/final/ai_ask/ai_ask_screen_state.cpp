@@ -12,6 +12,7 @@
 #include "ai_ask/ai_ask_saved.h"
 #include "ai_ask/ai_ask_scopes.h"
 #include "ai_ask/ai_ask_starters.h"
+#include "ai_ask/ai_ask_translate.h"
 #include "ai_ask/ai_ask_why.h"
 #include "ai_ask/compose/compose_name_kind.h"
 #include "ai_ask/compose/compose_period.h"
@@ -294,6 +295,14 @@ bool AiAskScreenState::current(const QPointer<AiAskScreenState>& self, int epoch
 CallRoutePtr AiAskScreenState::rpc() const {
   auto api = services_.api ? services_.api : FinalQuestionApi::shared();
   return api->customerRoute();
+}
+
+QObject* AiAskScreenState::translator() {
+  if (!translator_)
+    translator_ = new AiAskTranslator(services_.translateSend ? *services_.translateSend
+                                                              : aiAskServerTranslateSend(namedCall()),
+                                      this);
+  return translator_;
 }
 
 AiAskNamedCall AiAskScreenState::namedCall() const {
@@ -1876,6 +1885,17 @@ QVariantMap AiAskScreenState::cardOf(const Turn& t) const {
   if (!t.outcome) return {{QStringLiteral("kind"), QStringLiteral("bubble")}};
   QVariantMap card = replyCard(t);
   card.insert(QStringLiteral("language"), t.language.value_or(QString()));
+  // The names the translator leaves as they are: the decision's, the chosen ones, those read as others.
+  QStringList names;
+  const AiAskOpen* o = t.opened ? &*t.opened : (t.outcome->open ? &*t.outcome->open : nullptr);
+  if (o)
+    for (const auto& [k, v] : o->names) names << v;
+  for (const std::optional<QString>* n : {&t.preselect.ledgerName, &t.preselect.groupName, &t.preselect.customerName,
+                                          &t.preselect.itemName, &t.preselect.godownName, &t.preselect.voucherLabel})
+    if (*n && !(*n)->isEmpty()) names << **n;
+  names << t.readAsNames;
+  names.removeDuplicates();
+  card.insert(QStringLiteral("names"), names);
   return card;
 }
 

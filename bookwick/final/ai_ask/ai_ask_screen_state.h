@@ -65,6 +65,8 @@ class AiAskScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* intro READ introModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* sheet READ sheetModel CONSTANT)
   Q_PROPERTY(int scrollRequests READ scrollRequests NOTIFY scrollRequested)
+  // The screen's one translator, made at first use: what the turn cards' language scopes translate with.
+  Q_PROPERTY(QObject* translator READ translator CONSTANT)
 
  public:
   enum class Body { Loading, Failed, NeedsUpdate, ScreenMissing, Intro, Turns, Unavailable };
@@ -114,6 +116,7 @@ class AiAskScreenState : public ScreenState {
   const std::vector<AiAskTurnRow>& turnRows() const { return turns_->rows(); }
   const std::vector<AiAskListRow>& introRows() const { return intro_->rows(); }
   const std::vector<AiAskListRow>& stripRows() const { return strip_->rows(); }
+  QObject* translator();
   // The typing suggestions the strip shows now (none while hidden), what a question asked goes with.
   QList<ai_ask::AiAskSuggestion> visibleSuggestions() const;
   const std::vector<AiAskListRow>& sheetRows() const { return sheet_->rows(); }
@@ -224,6 +227,7 @@ class AiAskScreenState : public ScreenState {
   std::unique_ptr<ai_ask::AiAskSuggester> suggester_;
   std::unique_ptr<ai_ask::AiAskSuggester> allSuggester_;
   std::unique_ptr<ai_ask::AiAskSavedStore> ownStore_;
+  QPointer<QObject> translator_;
   std::unique_ptr<struct AiAskScreenData> d_;
   int epoch_ = 0;
   quint64 loadSerial_ = 0;

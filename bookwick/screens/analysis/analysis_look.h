@@ -28,12 +28,15 @@ class AnalysisLook : public QObject {
   static AnalysisLook* create(QQmlEngine*, QJSEngine*);
 
   static bool dark();
-  // The sides as the statements draw them (#DC2626 and #16A34A in the light theme).
+  // The sides as the statements draw them (#B91C1C and #15803D in the light theme).
   QColor red() const;
   QColor green() const;
-  // The ledger detail's (#D32F2F and #1B8A5A in the light theme).
+  // The ledger detail's (#C62828 and #157347 in the light theme). Rows take the theme they were made for, so
+  // a change of theme reaches the roles of rows already shown.
   QColor ledgerRed() const;
   QColor ledgerGreen() const;
+  static QColor ledgerRedFor(bool dark);
+  static QColor ledgerGreenFor(bool dark);
   QColor bannerFill() const;
   QColor bannerInk() const;
   QColor companyBand() const;
@@ -47,6 +50,7 @@ class AnalysisLook : public QObject {
   static QColor firstBand();
   static QColor text();
   static QColor muted();
+  static QColor mutedFor(bool dark);
 
  Q_SIGNALS:
   void changed();

@@ -63,11 +63,11 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
            {"voucherType", [](const LedgerVoucherRow& r) { return r.voucher().voucherType.value_or(QStringLiteral("-")); }},
            {"voucherNumber", [](const LedgerVoucherRow& r) { return r.voucher().voucherNumber.value_or(QStringLiteral("-")); }},
            {"debit", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? formatAmount(r.voucher().debit) : QStringLiteral("-"); }},
-           {"debitColor", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? AnalysisLook::instance().ledgerRed() : AnalysisLook::muted(); }},
+           {"debitColor", [](const LedgerVoucherRow& r) { return r.voucher().debit > 0 ? AnalysisLook::ledgerRedFor(r.dark) : AnalysisLook::mutedFor(r.dark); }},
            {"credit", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? formatAmount(r.voucher().credit) : QStringLiteral("-"); }},
-           {"creditColor", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? AnalysisLook::instance().ledgerGreen() : AnalysisLook::muted(); }},
+           {"creditColor", [](const LedgerVoucherRow& r) { return r.voucher().credit > 0 ? AnalysisLook::ledgerGreenFor(r.dark) : AnalysisLook::mutedFor(r.dark); }},
            {"balance", [](const LedgerVoucherRow& r) { return formatBalance(r.voucher().balance); }},
-           {"balanceColor", [](const LedgerVoucherRow& r) { return balanceColor(r.voucher().balance); }},
+           {"balanceColor", [](const LedgerVoucherRow& r) { return balanceColorFor(r.voucher().balance, r.dark); }},
            // The phone's two lines, put together here rather than by a binding in each row.
            {"headline", [](const LedgerVoucherRow& r) {
               const QString badge = particularsBadge(r.voucher());
@@ -83,7 +83,7 @@ LedgerDetailScreenState::LedgerDetailScreenState(QObject* parent)
             }},
            {"amountColor", [](const LedgerVoucherRow& r) {
               const LedgerVoucher& v = r.voucher();
-              return v.debit > 0 ? AnalysisLook::instance().ledgerRed() : v.credit > 0 ? AnalysisLook::instance().ledgerGreen() : AnalysisLook::muted();
+              return v.debit > 0 ? AnalysisLook::ledgerRedFor(r.dark) : v.credit > 0 ? AnalysisLook::ledgerGreenFor(r.dark) : AnalysisLook::mutedFor(r.dark);
             }},
            {"tinted", &LedgerVoucherRow::tinted}},
           [](const LedgerVoucherRow& r) { return r.key; }, this)) {
@@ -137,8 +137,10 @@ QCoro::Task<void> LedgerDetailScreenState::load() {
   }
 }
 
-QColor LedgerDetailScreenState::balanceColor(double value) {
-  return value >= 0 ? AnalysisLook::instance().ledgerRed() : AnalysisLook::instance().ledgerGreen();
+QColor LedgerDetailScreenState::balanceColor(double value) { return balanceColorFor(value, AnalysisLook::dark()); }
+
+QColor LedgerDetailScreenState::balanceColorFor(double value, bool dark) {
+  return value >= 0 ? AnalysisLook::ledgerRedFor(dark) : AnalysisLook::ledgerGreenFor(dark);
 }
 
 // The month summary, the open month's vouchers and the footer: worked out once per load and month change.

@@ -136,6 +136,7 @@ class LedgerDetailScreenState : public ScreenState {
   void refreshRows(bool months = true);
   void notify(const QString& text);
   static QColor balanceColor(double value);
+  static QColor balanceColorFor(double value, bool dark);
 
   AnalysisServices services_;
   QString companyGuid_, companyName_, ledgerName_, fromDate_, toDate_;

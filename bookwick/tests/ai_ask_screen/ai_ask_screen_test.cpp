@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -1256,6 +1257,58 @@ TEST(AiAskScreenView, TheNameSheetOpensOverThePage) {
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A question asked in Hindi gets its card's texts through the translator, the names it holds kept out of
+// what is sent; a question asked in English sends nothing.
+TEST(AiAskScreenView, TheCardsSpeakTheQuestionsLanguage) {
+  Chat chat;
+  QStringList sent;
+  chat.services.translateSend = [&](QString lang, QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
+    QList<std::optional<QString>> out;
+    for (const QString& t : texts) {
+      sent << t;
+      // Every English word becomes a Hindi one; the markers of names and numbers stay.
+      QString hindi = t;
+      hindi.replace(QRegularExpression(u"(?<!⟦)[A-Za-z]+"_s), u"शब्द"_s);
+      out << std::optional<QString>(lang == u"hi" ? hindi : t);
+    }
+    co_return out;
+  };
+  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                      {{QStringLiteral("ledger"), QStringLiteral("Vardo Cash")}}));
+  chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
+                                      {{QStringLiteral("ledger"), QStringLiteral("Vardo Cash")}}));
+  Shown shown(chat);
+  ASSERT_TRUE(shown.state);
+  ASSERT_TRUE(shown.h.settleUntil([&] { return shown.state->engineBuilt(); }));
+  const auto card = [&] { return shown.state->turnRows().back().card; };
+  QCoro::waitFor(shown.state->ask(u"Vardo Cash का बकाया कितना है?"_s));
+  ASSERT_EQ(card().value("language").toString(), u"hi");
+  const QString note = u"\"Vardo Cash\": this question works on one customer, not a ledger."_s;
+  ASSERT_TRUE(card().value("notes").toStringList().contains(note));
+  const auto shownNote = [&](const QString& wanted) {
+    QList<QQuickItem*> todo{shown.h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeLast();
+      if (i->isVisible() && i->property("text").toString() == wanted) return true;
+      todo << i->childItems();
+    }
+    return false;
+  };
+  ASSERT_TRUE(shown.h.settleUntil([&] {
+    return shownNote(u"\"Vardo Cash\": शब्द शब्द शब्द शब्द one शब्द, शब्द शब्द शब्द."_s);
+  })) << sent.join(u" | "_s).toStdString();
+  EXPECT_FALSE(sent.isEmpty());
+  for (const QString& t : sent) EXPECT_FALSE(t.contains(u"Vardo Cash"_s)) << t.toStdString();
+
+  const qsizetype before = sent.size();
+  QCoro::waitFor(shown.state->ask(u"How much does Vardo Cash owe us?"_s));
+  shown.h.settleLayout();
+  EXPECT_EQ(card().value("language").toString(), u"en");
+  EXPECT_EQ(sent.size(), before);
+  EXPECT_TRUE(shownNote(note));
+  EXPECT_TRUE(shown.h.warnings().isEmpty()) << shown.h.warnings().join('\n').toStdString();
 }
 
 // Every state and card at both sizes, light and dark, text scale 1.0 and 1.3: nothing cut at the right

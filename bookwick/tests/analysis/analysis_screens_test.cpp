@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "services/exporters/export_errors.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/recording_share_sheet.h"
@@ -436,6 +437,9 @@ class AnalysisViews : public AnalysisPages {
       for (double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         h.settleLayout();
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << (dark ? " dark " : " light ") << scale << "\n"
+                                             << contrast.describe().join(u'\n').toStdString();
         h.savePng(u"analysis_%1_%2_%3"_s.arg(name, dark ? u"dark"_s : u"light"_s).arg(scale == 1.0 ? u"10"_s : u"13"_s));
       }
   }
