@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -391,6 +393,48 @@ TEST_F(ExpenseSettlementPages, FailureTryAgainUnavailableAndNoBookings) {
   EXPECT_EQ(s->readCount(), before + 1);
   EXPECT_EQ(s->period().toYmd, u"20250228"_s);
   EXPECT_EQ(s->period().key, u"custom"_s);
+}
+
+// A slow first reply never overwrites a newer read; a reply after the page left changes nothing.
+TEST_F(ExpenseSettlementPages, ASlowReplyNeverOverwritesANewerRead) {
+  using Phase = ExpenseSettlementScreenState::Phase;
+  std::vector<std::shared_ptr<QTimer>> gates;
+  QVariantMap in = inputs();
+  in.insert(u"call"_s, QVariant::fromValue(makeCallRoute([&](QString, Json params) -> QCoro::Task<Json> {
+              auto gate = std::make_shared<QTimer>();
+              gate->setSingleShot(true);
+              gates.push_back(gate);
+              co_await qCoro(gate.get(), &QTimer::timeout);
+              Json r = reply();
+              r["selections"]["from_date"] = params["from_date"];
+              r["selections"]["to_date"] = params["to_date"];
+              co_return r;
+            })));
+  ExpenseSettlementScreenState s;
+  s.open(in);
+  ASSERT_EQ(gates.size(), 1u);
+  FinalDateSelection may;
+  may.fromYmd = u"20240501"_s, may.toYmd = u"20240531"_s;
+  auto newer = s.applyPeriod(may);
+  ASSERT_EQ(gates.size(), 2u);
+  gates[1]->start(0);
+  QElapsedTimer t;
+  t.start();
+  while (s.phase() == Phase::Loading && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(s.phase(), Phase::Ready);
+  EXPECT_EQ((*s.answer())["selections"]["from_date"], "20240501");
+  // The first reply, for April, lands late: the page keeps May's answer.
+  gates[0]->start(0);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(s.phase(), Phase::Ready);
+  EXPECT_EQ((*s.answer())["selections"]["from_date"], "20240501");
+
+  s.retry();
+  ASSERT_EQ(gates.size(), 3u);
+  s.setShown(false);
+  gates[2]->start(0);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(s.phase(), Phase::Loading);
 }
 
 // --- Offscreen ------------------------------------------------------------------------------------------
