@@ -521,6 +521,21 @@ TEST_F(ExpenseSettlementViews, ScreenshotsOfTheLevels) {
           ASSERT_TRUE(s);
           shot(QString::fromLatin1(state));
           if (std::string(state) != "partial") continue;
+          // "What is counted?" over the page.
+          s->triggerAction(u"expense-settlement-info"_s);
+          h.settle(300);
+          {
+            QQuickItem* title = nullptr;
+            QList<QQuickItem*> todo{h.window()->contentItem()};
+            while (!todo.isEmpty() && !title) {
+              QQuickItem* i = todo.takeFirst();
+              if (i->objectName() == u"qbInformationTitle" && i->isVisible()) title = i;
+              todo.append(i->childItems());
+            }
+            ASSERT_TRUE(title);
+            EXPECT_EQ(title->property("text").toString(), u"What is counted?"_s);
+          }
+          shot(u"info"_s);
           s->tapRow(u"expense-settlement-rent"_s);
           ExpenseSettlementScreenState* headPage = current();
           ASSERT_TRUE(headPage);
