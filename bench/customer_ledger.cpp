@@ -9,16 +9,19 @@
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // No customer of the sample books has 2,000 vouchers (the large books' busiest has 82), so (c) and (d) read
 // the ledger with the most vouchers through the same screen and call.
-// Last runs (15 cores shared with other builds, load 11 to 20):
-//   large books, before the stand-in read a ledger from its indexed lines: (a) the customer's page 2,951 ms,
-//   NOT met; (b) 10.8 ms; (d) the customer's 82-row statement 1,427 ms with its reply, met. After it, ten more
-//   rows of Round Off (the busiest ledger, some 50,000 vouchers) take the stand-in about 1.4 s a page, NOT met:
-//   every page reads and balances the ledger's whole period before cutting its ten.
-//   medium books (1,495 of Round Off's 1,524 rows held): (a) the customer's page 35.2 ms, ten more rows of
-//   Round Off 99.6 ms, met; (b) 11.2 ms; (c) Load 10 more 32.3 ms, NOT met (each page formats and diffs every
-//   held row again), a keystroke 12.1 ms, met; (d) the 1,524-row PDF 235 ms with its reply, met, 0.96 times
-//   the 500-row cost per row, met. 2,000 rows held: NOT reached on these books.
-//
+// Last runs (15 cores shared with other builds, load 6 to 8), large books, the sync ended complete (vacuumed):
+//   earlier: the customer's page 2,951 ms before the reads went by the ledger's indexed lines, NOT met; then ten
+//   more rows of Round Off (the busiest ledger, 52,105 vouchers) about 1.4 s a page, every page reading and
+//   balancing the whole period from the voucher rows, NOT met; on the medium books Load 10 more 32.3 ms, NOT
+//   met (each page formatted and diffed every held row).
+//   now: the period is read from covering indexes once and kept while the books and the ledger's lines stay:
+//   (a) the customer's first five rows 40.1 ms (its period's first read 101.6 ms), ten more of Round Off at
+//   2,005 rows held 60.6 ms, met; Round Off's first five rows, its period's first read, 368.4 ms, NOT met; its
+//   first search 674 ms, the next letter 72.5 ms; (b) 14.5 ms; (c) Load 10 more at 2,005 rows held 14.77 ms,
+//   met (the reply checked and its rows added 2.21 ms; the rest is the frame with a screenful of new rows);
+//   a keystroke over 200 rows 13.4 ms, met, the first one over 2,075 rows 28.7 ms, NOT met; (d) Round Off's
+//   52,105-row statement 5,546 ms to render with a 1,408 ms reply, NOT met, 1.05 times the 500-row cost per
+//   row, met; the busiest customer's whole statement reply 43 ms.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // A sync ends as the program ends one: the stand-in vacuums the rows it rewrote.
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
 
@@ -158,6 +163,24 @@ int main(int argc, char** argv) {
     (void)rpc(firstAsk);
     pageMs.push_back(msSince(t));
   }
+  // The first read of a period reads it whole; the ones after it, while the books stay, only their page.
+  const double pageCold = pageMs.front();
+  pageMs.erase(pageMs.begin());
+  if (pageMs.empty()) pageMs.push_back(pageCold);
+  Json wideAsk = wide.selections();
+  wideAsk.update(Json{{"query", ""}, {"kind", "all"}, {"sort", "newest"}, {"month", "all"}, {"activity_limit", 5}});
+  QElapsedTimer wt;
+  wt.start();
+  (void)rpc(wideAsk);
+  const double wideCold = msSince(wt);
+  wideAsk["query"] = "sal";
+  wt.restart();
+  (void)rpc(wideAsk);
+  const double wideSearchCold = msSince(wt);
+  wideAsk["query"] = "sale";
+  wt.restart();
+  (void)rpc(wideAsk);
+  const double wideSearch = msSince(wt);
 
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
@@ -199,12 +222,22 @@ int main(int argc, char** argv) {
   QMetaObject::invokeMethod(view.list(), "positionViewAtEnd");
   view.frame();
   const size_t held = view.state->heldRows().size();
-  std::vector<double> more, deepPage;
+  // A frame with nothing changed: what drawing and reading back the window costs here.
+  std::vector<double> idle;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    view.root->update();
+    view.frame();
+    idle.push_back(msSince(t));
+  }
+  std::vector<double> more, deepPage, landed;
   for (int i = 0; i < runs && view.state->loadMoreShown(); ++i) {
     QElapsedTimer round;
     round.start();
     view.state->loadMore();
     spinUntil([&] { return !view.state->loadingMore(); });
+    landed.push_back(msSince(timed.arrived));
     QMetaObject::invokeMethod(view.list(), "positionViewAtEnd");
     view.frame();
     more.push_back(msSince(timed.arrived));
@@ -262,14 +295,19 @@ int main(int argc, char** argv) {
                perRow500 = smallMs / double(std::max<size_t>(1, rows500.size()));
 
   const double page = median(pageMs), deep = median(deepPage);
-  std::printf("\n(a) the stand-in's ledger page: the customer's first five rows %.1f ms; ten more at %zu rows held of the busiest "
-              "ledger %.1f ms (goal < 200 ms): %s\n",
-              page, held, deep, verdict(std::max(page, deep) < 200));
+  std::printf("\n(a) the stand-in's ledger page: the customer's first five rows %.1f ms (the period's first read %.1f ms); "
+              "ten more at %zu rows held of the busiest ledger %.1f ms (goal < 200 ms): %s\n",
+              page, pageCold, held, deep, verdict(std::max({page, pageCold, deep}) < 200));
+  std::printf("    the busiest ledger's first five rows, its period's first read: %.1f ms (goal < 200 ms): %s; its first "
+              "search (every voucher's number, type and narration read once) %.1f ms, the next letter %.1f ms\n",
+              wideCold, verdict(wideCold < 200), wideSearchCold, wideSearch);
   std::printf("\n(b) a page's reply to the ledger's first frame: %.1f ms (no goal of its own; the first ever, with the "
               "QML compiled: %.1f ms)\n", median(first), cold);
   const double moreMs = median(more), keyMs = median(keystroke);
   std::printf("\n(c) \"Load 10 more\" with %zu rows held (to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s\n", held,
               heldAfter, moreMs, verdict(moreMs < 16 && held >= 2000));
+  std::printf("    of which the reply checked and its rows added %.2f ms; a frame with nothing changed %.2f ms\n",
+              median(landed), median(idle));
   std::printf("    a search keystroke to its next frame: %.2f ms, the first one over %zu rows held %.2f ms, the others over "
               "200 (goal < 16 ms): %s\n",
               keyMs, heldAfter, keystroke.front(), verdict(std::max(keyMs, keystroke.front()) < 16));

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <concepts>
 #include <functional>
+#include <iterator>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -104,6 +105,17 @@ class KeyedListModel : public KeyedListModelBase {
 
   void setRows(std::vector<Row> next) {
     changingCount([&] { update(std::move(next)); });
+  }
+
+  // Puts `more` after the rows held, as a further page of a list: the rows held are not compared again.
+  void appendRows(std::vector<Row> more) {
+    if (more.empty()) return;
+    changingCount([&] {
+      const int first = rowCount();
+      beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+      rows_.insert(rows_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+      endInsertRows();
+    });
   }
 
  private:

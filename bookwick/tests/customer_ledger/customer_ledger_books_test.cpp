@@ -178,6 +178,111 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   EXPECT_EQ(loaders.size(), 1u);
 }
 
+// The ledger read page by page (five, then tens, as the screen asks) gives exactly the rows of one read of
+// the whole list, running balances included, under every sort and filter; oldest first, the running balance
+// goes on from the opening row by row to the closing. A voucher synced after a page makes the next page refuse
+// the held continuation, and a new read holds it.
+TEST_F(CustomerLedgerBooks, LedgerPagesMatchOneRead) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const sb::Ledger& customer = busiestCustomer(books);
+  const std::string first = books.vouchers.front().date;
+  const std::string fromYmd =
+      std::to_string(std::stoi(first.substr(0, 4)) + (first.substr(4, 2) >= "04" ? 1 : 0)) + "0401";
+  const std::string toYmd = std::to_string(std::stoi(fromYmd.substr(0, 4)) + 1) + "0331";
+  const CustomerSnapshotScope scope{company, qs(customer.guid), qs(fromYmd), qs(toYmd), std::nullopt, std::nullopt};
+  const auto read = [&](Json params) {
+    return run(client->rpc(QStringLiteral("getFinalCustomerVouchersLedger"), std::move(params)));
+  };
+  const auto ask = [&](const char* sort, const char* kind, const std::string& month, const std::string& query) {
+    Json r = scope.selections();
+    r.update(Json{{"query", query}, {"kind", kind}, {"sort", sort}, {"month", month}});
+    return r;
+  };
+  const auto whole = [&](Json params) {
+    params["activity_limit"] = 500;
+    Json reply = read(params);
+    EXPECT_FALSE(reply["sections"]["entries"].contains("continuation"));
+    return reply;
+  };
+  const auto paged = [&](Json params) {
+    params["activity_limit"] = 5;
+    Json reply = read(params);
+    Json rows = reply["sections"]["entries"]["rows"];
+    EXPECT_LE(rows.size(), 5u);
+    while (reply["sections"]["entries"].contains("continuation")) {
+      params["activity_limit"] = 10;
+      params["activity_continuation"] = reply["sections"]["entries"]["continuation"];
+      reply = read(params);
+      for (const Json& r : reply["sections"]["entries"]["rows"]) rows.push_back(r);
+    }
+    EXPECT_EQ(reply["sections"]["entries"]["loaded_count"], rows.size());
+    return rows;
+  };
+
+  const Json oldest = whole(ask("oldest", "all", "all", ""));
+  const Json& rows = oldest["sections"]["entries"]["rows"];
+  ASSERT_GT(rows.size(), 15u);
+  std::int64_t balance = paise(oldest["sections"]["ledger"]["opening_raw"].get<double>());
+  ASSERT_NE(balance, 0) << "the second year opens on the first year's lines";
+  for (const Json& r : rows) {
+    balance += paise(r["credit"].get<double>()) - paise(r["debit"].get<double>());
+    ASSERT_EQ(paise(r["running_balance_raw"].get<double>()), balance) << r.dump();
+  }
+  EXPECT_EQ(paise(oldest["sections"]["ledger"]["closing_raw"].get<double>()), balance);
+
+  const std::string month = oldest["sections"]["ledger"]["months"].at(1)["value"].get<std::string>();
+  const std::string number = rows.at(3)["voucher_details"]["voucher_number"].get<std::string>();
+  const std::string part = QString::fromStdString(number.substr(0, number.size() - 1)).toLower().toStdString();
+  struct Case {
+    const char* sort;
+    const char* kind;
+    std::string month, query;
+  };
+  for (const Case& c : std::vector<Case>{{"newest", "all", "all", ""},
+                                         {"oldest", "all", "all", ""},
+                                         {"biggest", "all", "all", ""},
+                                         {"smallest", "all", "all", ""},
+                                         {"newest", "sales", "all", ""},
+                                         {"oldest", "receipt", "all", ""},
+                                         {"newest", "all", month, ""},
+                                         {"biggest", "all", "all", part}}) {
+    SCOPED_TRACE(std::string(c.sort) + " " + c.kind + " " + c.month + " '" + c.query + "'");
+    const Json one = whole(ask(c.sort, c.kind, c.month, c.query));
+    EXPECT_EQ(paged(ask(c.sort, c.kind, c.month, c.query)), one["sections"]["entries"]["rows"]);
+    for (const char* key : {"opening_raw", "closing_raw", "debit_total", "credit_total", "months"})
+      EXPECT_EQ(one["sections"]["ledger"][key], oldest["sections"]["ledger"][key]) << key;
+  }
+
+  // A sale synced after the first page: the held continuation is refused, and the ledger read again holds it.
+  Json params = ask("newest", "all", "all", "");
+  params["activity_limit"] = 5;
+  const Json before = read(params);
+  ASSERT_TRUE(before["sections"]["entries"].contains("continuation"));
+  Voucher sale;
+  sale.voucherGuid = company.left(36) + QStringLiteral("-0ee00001");
+  sale.voucherType = QStringLiteral("Sales");
+  sale.voucherNumber = QStringLiteral("SB/7001");
+  sale.date = qs(toYmd);
+  sale.partyLedgerName = qs(customer.name);
+  LedgerEntry party;
+  party.ledgerName = qs(customer.name);
+  party.amount = -1234.56;
+  party.isPartyLedger = true;
+  sale.ledgerEntries << party;
+  run(service->syncVoucherModels({sale}, company));
+  run(service->resolveForeignKeys(company));
+  Json next = params;
+  next["activity_limit"] = 10;
+  next["activity_continuation"] = before["sections"]["entries"]["continuation"];
+  EXPECT_ANY_THROW(read(next));
+  const Json after = read(params);
+  EXPECT_EQ(after["sections"]["entries"]["rows"].at(0)["voucher_guid"], sale.voucherGuid.toStdString());
+  EXPECT_EQ(after["sections"]["entries"]["total_vouchers"].get<int>(), int(rows.size()) + 1);
+  EXPECT_EQ(paise(after["sections"]["ledger"]["closing_raw"].get<double>()), balance - 123456);
+  EXPECT_EQ(paise(after["sections"]["entries"]["rows"].at(0)["running_balance_raw"].get<double>()), balance - 123456);
+}
+
 // Orders the sample books do not hold, ingested as a sync sends them: an order of 10 and one of 5, a sale
 // supplying 4 of the first under its number, and a later sale of the same item naming no order.
 TEST_F(CustomerLedgerBooks, IngestedOrdersLessTheirSuppliedSalesGiveThePendingValue) {

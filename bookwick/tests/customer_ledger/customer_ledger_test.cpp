@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -248,6 +249,45 @@ TEST_F(CustomerLedgerTest, APageThatRepeatsAVoucherOrChangedBooksIsRefusedWhole)
     EXPECT_FALSE(s.failed());
     EXPECT_FALSE(server.calls.back().contains("activity_continuation"));
   }
+}
+
+// A further page adds its rows below the ones shown and touches none of them: the list is what formatting
+// every held row afresh gives.
+TEST_F(CustomerLedgerTest, LoadMoreAddsOnlyItsOwnRows) {
+  server.rows = manyRows(17);
+  server.rows[7]["debit"] = 0;
+  server.rows[7]["credit"] = 0;
+  CustomerLedgerScreenState s;
+  start(s);
+  ASSERT_EQ(s.rowList().size(), 5u);
+  QSignalSpy inserted(s.rows(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(s.rows(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(s.rows(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(s.rows(), &QAbstractItemModel::modelReset);
+  for (const int held : {15, 17}) {
+    run(s.loadPage(true));
+    ASSERT_FALSE(s.failed());
+    ASSERT_EQ(s.rowList().size(), size_t(held));
+  }
+  ASSERT_EQ(inserted.size(), 2);
+  EXPECT_EQ(inserted[0][1].toInt(), 5);
+  EXPECT_EQ(inserted[0][2].toInt(), 14);
+  EXPECT_EQ(inserted[1][1].toInt(), 15);
+  EXPECT_EQ(inserted[1][2].toInt(), 16);
+  EXPECT_TRUE(removed.isEmpty() && changed.isEmpty() && reset.isEmpty());
+  // The same rows in one page, formatted in one go.
+  CustomerLedgerScreenState whole;
+  server.bend = [this](Json& reply, const Json&) {
+    reply["sections"]["entries"]["rows"] = server.rows;
+    reply["sections"]["entries"].erase("continuation");
+  };
+  start(whole);
+  ASSERT_EQ(whole.rowList().size(), 17u);
+  EXPECT_TRUE(whole.rowList() == s.rowList());
+  EXPECT_TRUE(s.rowList()[7].zero);
+  EXPECT_EQ(s.rowList()[16].voucherGuid, u"v-16"_qs);
+  EXPECT_EQ(s.rowList()[16].running, QVariant(-1700.0));
+  EXPECT_EQ(s.rowList()[16].runningSide, u"Dr"_qs);
 }
 
 TEST_F(CustomerLedgerTest, AnotherEchoOrABadRowIsRefused) {

@@ -9,15 +9,21 @@
 #include "standins/cloud/ingest/ledger_story.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <map>
+#include <mutex>
 #include <set>
+#include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace customer_vouchers_rows {
@@ -25,22 +31,55 @@ namespace customer_vouchers_rows {
 using cloud_standin::IngestRefusalError;
 using stored_rows::TextRow;
 
-// Each counting voucher with a line on the ledger in the period: its debit (negative lines) and credit
-// (positive lines) in paise, in date then voucher order.
-const char* const kVoucherLinesSql =
-    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
-    " v.base_type, coalesce(v.row->>'narration', ''),"
-    " sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text,"
-    " sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text"
-    // From the ledger's own lines (indexed by ledger), not from every voucher of the period.
-    " FROM ingest_rows l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2 AND v.counts"
-    " GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
+// The ledger's lines on counting vouchers from a day to a day (the days of its opening's lines, then the
+// period), each with its voucher's row id, key and day, in no order: the route adds up each voucher's lines
+// and orders the vouchers. Only the indexes below are read, not the rows: the ledger's lines in voucher
+// order, merged with the counting vouchers' days (cancelled, deleted and optional ones have none).
+const char* const kLedgerLinesSql =
+    "SELECT v.id::text, v.key, v.voucher_day, l.line_paise::text"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND v.voucher_day IS NOT NULL AND v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4";
 
-// The books version: any sync that adds or alters a voucher changes it.
+// What a held ledger's rows were read from: the count and last row of the ledger's lines (a line rewritten
+// by a sync is a new row), beside the books fingerprint.
+const char* const kLedgerLinesMarkSql =
+    "SELECT count(*)::text, coalesce(max(id), 0)::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = $2";
+const char* const kVoucherTypesMarkSql =
+    "SELECT count(*)::text, coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types'";
+
+// The number, type, base type and narration of the vouchers whose keys are given (a JSON array).
+const char* const kVoucherDetailsSql =
+    "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    " coalesce(t.base_type, v.row->>'voucher_type', ''), coalesce(v.row->>'narration', '')"
+    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT jsonb_array_elements_text($2::jsonb))";
+// The same for every voucher with a line on the ledger.
+const char* const kLedgerDetailsSql =
+    "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    " coalesce(t.base_type, v.row->>'voucher_type', ''), coalesce(v.row->>'narration', '')"
+    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT l.scope FROM ingest_rows l"
+    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2)";
+
+// The books version: any sync that adds or alters a voucher changes it. Two reads, so that the highest
+// alter id comes off its index rather than out of every voucher.
 const char* const kFingerprintSql =
-    "SELECT count(*)::text, coalesce(max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number'"
-    " THEN (row->>'alter_id')::numeric END), 0)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+    "SELECT (SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text,"
+    " coalesce((SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)"
+    "  FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text";
+
+// The indexes the reads above go by. Made once, with the routes.
+const char* const kIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
+    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
+    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
+    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+};
 
 const char* const kLedgerSql =
     "SELECT name, primary_group, coalesce(row->>'parent', '') FROM books_ledgers($1) WHERE ledger_guid = $2"
@@ -48,6 +87,7 @@ const char* const kLedgerSql =
 
 struct Row {
   std::string guid, date, number, type, base, narration;
+  // `running`: the net of the period's rows up to this one, from zero (the opening is added as a page is made).
   std::int64_t debit = 0, credit = 0, running = 0;
 };
 
@@ -150,20 +190,159 @@ Ask readAsk(pg_conn* conn, const Json& request, bool withMonth) {
   return a;
 }
 
-// Every row of the period with its running balance from the opening.
-std::vector<Row> periodRows(pg_conn* conn, const Ask& a, std::int64_t opening) {
-  std::vector<Row> rows;
-  std::int64_t balance = opening;
-  for (const TextRow& r : stored_rows::textRows(conn, kVoucherLinesSql, {a.company, a.ledgerName, a.from, a.to})) {
-    Row row{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-            r[5].value_or(""), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10),
-            std::strtoll(r[7].value_or("0").c_str(), nullptr, 10), 0};
-    balance += row.credit - row.debit;
-    row.running = balance;
-    rows.push_back(std::move(row));
-  }
-  return rows;
+std::string markOf(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  const std::vector<TextRow> r = stored_rows::textRows(conn, sql, params);
+  return r.at(0)[0].value_or("0") + "/" + r.at(0)[1].value_or("0");
 }
+
+using Details = std::unordered_map<std::string, std::array<std::string, 4>>;  // number, type, base, narration
+
+Details detailsOf(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  Details out;
+  for (const TextRow& r : stored_rows::textRows(conn, sql, params))
+    out[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")};
+  return out;
+}
+
+void fill(Row& r, const Details& details) {
+  if (const auto it = details.find(r.guid); it != details.end()) {
+    r.number = it->second[0];
+    r.type = it->second[1];
+    r.base = it->second[2];
+    r.narration = it->second[3];
+  }
+}
+
+}  // namespace customer_vouchers_rows
+
+namespace cloud_standin {
+
+// One ledger's period as last read: its rows in date then voucher order with their running nets, and the net
+// of the lines before the period that its opening carries. Kept while the books fingerprint and the ledger's
+// lines stay as they were read, so that a later page (or another sort or search) reads no row again.
+struct CustomerLedgerPeriods {
+  struct Held {
+    std::string mark;
+    std::int64_t before = 0;
+    std::vector<customer_vouchers_rows::Row> rows;
+    // Whether every row carries its number, type and narration, and the voucher types they were read under.
+    bool detailed = false;
+    std::string typesMark;
+  };
+  std::mutex mutex;
+  std::list<std::pair<std::string, std::shared_ptr<const Held>>> recent;  // most recent first
+
+  std::shared_ptr<const Held> find(const std::string& key) {
+    std::lock_guard lock(mutex);
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+      if (it->first == key) {
+        recent.splice(recent.begin(), recent, it);
+        return recent.front().second;
+      }
+    return nullptr;
+  }
+  void keep(const std::string& key, std::shared_ptr<const Held> held) {
+    std::lock_guard lock(mutex);
+    recent.remove_if([&](const auto& e) { return e.first == key; });
+    recent.emplace_front(key, std::move(held));
+    while (recent.size() > 6) recent.pop_back();
+  }
+};
+
+}  // namespace cloud_standin
+
+namespace customer_vouchers_rows {
+
+using cloud_standin::CustomerLedgerPeriods;
+
+// The period of the ask: its rows and the opening they start from.
+struct Period {
+  std::shared_ptr<const CustomerLedgerPeriods::Held> held;
+  std::int64_t opening = 0;
+  std::string key;
+};
+
+Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
+  const stored_rows::OpeningStart start = stored_rows::ledgerOpeningStart(conn, a.company, a.ledgerName, a.from);
+  const std::string mark = a.fingerprint + ";" + markOf(conn, kLedgerLinesMarkSql, {a.company, a.ledgerName});
+  const std::string key = a.company + '\x1f' + a.ledgerName + '\x1f' + start.since + '\x1f' + a.from + '\x1f' + a.to;
+  std::shared_ptr<const CustomerLedgerPeriods::Held> held = periods.find(key);
+  if (!held || held->mark != mark) {
+    auto read = std::make_shared<CustomerLedgerPeriods::Held>();
+    read->mark = mark;
+    // Each voucher's debit (its negative lines) and credit (its positive lines), in date then voucher order.
+    struct Voucher {
+      std::int64_t id;
+      Row row;
+    };
+    std::vector<Voucher> vouchers;
+    std::unordered_map<std::int64_t, size_t> at;
+    for (const TextRow& r : stored_rows::textRows(conn, kLedgerLinesSql, {a.company, a.ledgerName, start.since, a.to})) {
+      const std::int64_t id = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+      auto [it, fresh] = at.try_emplace(id, vouchers.size());
+      if (fresh) {
+        vouchers.push_back({id, Row{}});
+        vouchers.back().row.guid = r[1].value_or("");
+        vouchers.back().row.date = r[2].value_or("");
+      }
+      const std::int64_t line = r[3] ? std::strtoll(r[3]->c_str(), nullptr, 10) : 0;
+      Row& row = vouchers[it->second].row;
+      (line < 0 ? row.debit : row.credit) += line < 0 ? -line : line;
+    }
+    std::sort(vouchers.begin(), vouchers.end(), [](const Voucher& x, const Voucher& y) {
+      return x.row.date != y.row.date ? x.row.date < y.row.date : x.id < y.id;
+    });
+    std::int64_t net = 0;
+    read->rows.reserve(vouchers.size());
+    for (Voucher& v : vouchers) {
+      if (v.row.date < a.from) {
+        read->before += v.row.credit - v.row.debit;
+        continue;
+      }
+      net += v.row.credit - v.row.debit;
+      v.row.running = net;
+      read->rows.push_back(std::move(v.row));
+    }
+    periods.keep(key, read);
+    held = std::move(read);
+  }
+  if (!held->detailed) return {held, start.paise + held->before, key};
+  // Rows read with their details keep them while the voucher types stay as they were.
+  if (held->typesMark != markOf(conn, kVoucherTypesMarkSql, {a.company})) {
+    auto plain = std::make_shared<CustomerLedgerPeriods::Held>(*held);
+    plain->detailed = false;
+    periods.keep(key, plain);
+    held = std::move(plain);
+  }
+  return {held, start.paise + held->before, key};
+}
+
+// The period with every row's number, type and narration, as a search, a kind or the whole statement needs.
+void detailAll(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods, Period& p) {
+  if (p.held->detailed) return;
+  auto full = std::make_shared<CustomerLedgerPeriods::Held>(*p.held);
+  full->typesMark = markOf(conn, kVoucherTypesMarkSql, {a.company});
+  const Details details = detailsOf(conn, kLedgerDetailsSql, {a.company, a.ledgerName});
+  for (Row& r : full->rows) fill(r, details);
+  full->detailed = true;
+  periods.keep(p.key, full);
+  p.held = std::move(full);
+}
+
+// Copies of `rows` with their details, read for these rows alone unless the period holds them.
+std::vector<Row> detailed(pg_conn* conn, const Ask& a, const Period& p, const std::vector<const Row*>& rows) {
+  std::vector<Row> out;
+  out.reserve(rows.size());
+  for (const Row* r : rows) out.push_back(*r);
+  if (p.held->detailed || rows.empty()) return out;
+  Json keys = Json::array();
+  for (const Row* r : rows) keys.push_back(r->guid);
+  const Details details = detailsOf(conn, kVoucherDetailsSql, {a.company, keys.dump()});
+  for (Row& r : out) fill(r, details);
+  return out;
+}
+
+bool needsDetails(const Ask& a) { return a.kind != "all" || !trimmed(a.query).empty(); }
 
 bool matches(const Row& r, const Ask& a, const std::string& needle) {
   if (a.kind != "all" && a.kind != kindOf(r.base)) return false;
@@ -189,11 +368,11 @@ std::vector<const Row*> chosen(const std::vector<Row>& rows, const Ask& a, const
   return out;
 }
 
-Json rowJson(const Row& r, const Ask& a, bool balances) {
+Json rowJson(const Row& r, const Ask& a, bool balances, std::int64_t opening) {
   Json row{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"voucher_guid", r.guid},
            {"date", r.date},           {"debit", rupees(r.debit)},    {"credit", rupees(r.credit)},
            {"voucher_details", {{"voucher_number", r.number}, {"voucher_type", r.type}, {"narration", r.narration}}}};
-  if (balances) row["running_balance_raw"] = rupees(r.running);
+  if (balances) row["running_balance_raw"] = rupees(opening + r.running);
   return row;
 }
 
@@ -212,12 +391,14 @@ Json voucherRequest(const Ask& a) {
   return r;
 }
 
-// One page of `list` from the ask's offset, with its continuation while rows remain.
-Json entries(const std::vector<const Row*>& list, const Ask& a, bool balances, bool whole) {
-  Json rows = Json::array();
+// One page of `list` from the ask's offset, with its continuation while rows remain; only the page's rows are
+// read beyond what the period holds.
+Json entries(pg_conn* conn, const std::vector<const Row*>& list, const Ask& a, const Period& p, bool balances, bool whole) {
   const std::int64_t start = whole ? 0 : std::min<std::int64_t>(a.offset, std::int64_t(list.size()));
   const std::int64_t end = whole ? std::int64_t(list.size()) : std::min<std::int64_t>(start + a.limit, list.size());
-  for (std::int64_t i = start; i < end; ++i) rows.push_back(rowJson(*list[size_t(i)], a, balances));
+  Json rows = Json::array();
+  for (const Row& r : detailed(conn, a, p, std::vector<const Row*>(list.begin() + start, list.begin() + end)))
+    rows.push_back(rowJson(r, a, balances, p.opening));
   Json e{{"state", list.empty() ? "no_activity" : "available"},
          {"rows", std::move(rows)},
          {"loaded_count", end},
@@ -241,13 +422,16 @@ namespace cloud_standin {
 
 using namespace customer_vouchers_rows;
 
-Json customerVouchersLedger(pg_conn* conn, const Json& request) {
+Json customerVouchersLedger(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods) {
+  CustomerLedgerPeriods once;
+  CustomerLedgerPeriods& held = periods ? *periods : once;
   const Ask a = readAsk(conn, request, true);
-  const std::int64_t opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, a.from);
-  const std::vector<Row> rows = periodRows(conn, a, opening);
+  Period p = periodOf(conn, a, held);
+  if (needsDetails(a) || a.exportAll) detailAll(conn, a, held, p);
+  const std::int64_t opening = p.opening;
   std::int64_t debit = 0, credit = 0;
   std::vector<std::string> months;
-  for (const Row& r : rows) {
+  for (const Row& r : p.held->rows) {
     debit += r.debit;
     credit += r.credit;
     if (months.empty() || months.back() != r.date.substr(0, 6)) months.push_back(r.date.substr(0, 6));
@@ -259,10 +443,10 @@ Json customerVouchersLedger(pg_conn* conn, const Json& request) {
               {"reason", ""},               {"months", std::move(monthList)},   {"synced_at", a.to},
               {"voucher_request", voucherRequest(a)}, {"debit_total", rupees(debit)}, {"credit_total", rupees(credit)}};
   // The statement reads every row oldest first, whatever the list shows.
-  const std::vector<const Row*> list = chosen(rows, a, a.exportAll ? std::string("oldest") : a.sort);
+  const std::vector<const Row*> list = chosen(p.held->rows, a, a.exportAll ? std::string("oldest") : a.sort);
   Json sections{{"identity", {{"state", "available"}, {"customer", a.ledgerName}}},
                 {"ledger", std::move(ledger)},
-                {"entries", entries(list, a, true, a.exportAll)}};
+                {"entries", entries(conn, list, a, p, true, a.exportAll)}};
   if (a.movement) {
     Json story = ledgerStory(conn, a.company, a.ledgerName, a.from, a.to);
     sections["balance_movement"] = {{"state", "available"},
@@ -277,19 +461,24 @@ Json customerVouchersLedger(pg_conn* conn, const Json& request) {
               {"sections", std::move(sections)}};
 }
 
-Json customerVouchers(pg_conn* conn, const Json& request) {
+Json customerVouchers(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods) {
+  CustomerLedgerPeriods once;
+  CustomerLedgerPeriods& held = periods ? *periods : once;
   const Ask a = readAsk(conn, request, false);
-  const std::vector<Row> rows = periodRows(conn, a, 0);
-  const std::vector<const Row*> list = chosen(rows, a, a.sort);
+  Period p = periodOf(conn, a, held);
+  if (needsDetails(a)) detailAll(conn, a, held, p);
+  const std::vector<const Row*> list = chosen(p.held->rows, a, a.sort);
   return Json{{"page_id", "customer.vouchers"},
               {"selections", a.selections},
               {"controls", controlsOf(a, false)},
               {"sections",
                {{"identity", {{"state", "available"}, {"customer", a.ledgerName}}},
-                {"entries", entries(list, a, false, false)}}}};
+                {"entries", entries(conn, list, a, p, false, false)}}}};
 }
 
-Json customerVouchersVoucher(pg_conn* conn, const Json& request) {
+Json customerVouchersVoucher(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods) {
+  CustomerLedgerPeriods once;
+  CustomerLedgerPeriods& held = periods ? *periods : once;
   const Ask a = readAsk(conn, request, false);
   const std::string voucher = json::toStd(json::textOf(request, "voucher_guid"));
   Json reply{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"voucher_guid", voucher}};
@@ -297,11 +486,13 @@ Json customerVouchersVoucher(pg_conn* conn, const Json& request) {
     reply["state"] = "stale";
     return reply;
   }
-  for (const Row& r : periodRows(conn, a, 0))
+  const Period p = periodOf(conn, a, held);
+  for (const Row& r : p.held->rows)
     if (r.guid == voucher) {
+      const Row found = detailed(conn, a, p, {&r}).front();
       reply["state"] = "available";
-      reply["voucher_type"] = r.type;
-      if (r.base == "Sales") reply["destination"] = "sales.bill_snapshot";
+      reply["voucher_type"] = found.type;
+      if (found.base == "Sales") reply["destination"] = "sales.bill_snapshot";
       return reply;
     }
   reply["state"] = "not_in_selection";
@@ -495,9 +686,22 @@ Json pendingSalesOrderLines(pg_conn* conn, const Json& request) {
 namespace cloud_standin {
 
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersLedger", "company_guid", true}, &customerVouchersLedger);
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchers", "company_guid", true}, &customerVouchers);
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersVoucher", "company_guid", true}, &customerVouchersVoucher);
+  if (cloud->store)
+    for (const char* sql : kIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("customer ledger index: " + error);
+    }
+  // The periods read lately, for these routes of this stand-in alone.
+  auto periods = std::make_shared<CustomerLedgerPeriods>();
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersLedger", "company_guid", true},
+                      [periods](pg_conn* c, const Json& q) { return customerVouchersLedger(c, q, periods.get()); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchers", "company_guid", true},
+                      [periods](pg_conn* c, const Json& q) { return customerVouchers(c, q, periods.get()); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerVouchersVoucher", "company_guid", true},
+                      [periods](pg_conn* c, const Json& q) { return customerVouchersVoucher(c, q, periods.get()); });
   // The pending sales orders, on the business question route and its drill.
   addBusinessQuestion(*cloud, "sales.pending_orders", &pendingSalesOrders);
   addCompanyReadRoute(standin, cloud, {"getFinalBusinessQuestionDrill", "company_guid", true},

@@ -23,9 +23,12 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
-Json customerVouchersLedger(pg_conn* conn, const Json& request);
-Json customerVouchers(pg_conn* conn, const Json& request);
-Json customerVouchersVoucher(pg_conn* conn, const Json& request);
+// The ledger periods lately read, each kept while the books and the ledger's lines are as read: a later
+// page reads only its own rows. None: each call reads its period afresh.
+struct CustomerLedgerPeriods;
+Json customerVouchersLedger(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods = nullptr);
+Json customerVouchers(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods = nullptr);
+Json customerVouchersVoucher(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods = nullptr);
 // {"rows": [{customer, ledger_guid, company_guid, customer_kind}]}: "cash_bank" for a party under cash or bank.
 Json salesPartySubjects(pg_conn* conn, const std::string& company);
 // "sales.pending_orders" (getFinalBusinessQuestion) and its drill by order: each sales-order line's quantity

@@ -90,7 +90,7 @@ bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::strin
   return !ledger.empty() && books_model::Books(conn, company).revenue(ledger.front()[0].value_or(""));
 }
 
-std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd) {
   std::int64_t opening = 0;
   for (const TextRow& r : textRows(conn,
@@ -116,6 +116,12 @@ std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const
                    .value_or("");
     if (!begins.empty() && begins < since) opening = 0;
   }
+  return {opening, since};
+}
+
+std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                const std::string& fromYmd) {
+  const auto [opening, since] = ledgerOpeningStart(conn, company, ledgerName, fromYmd);
   const std::vector<TextRow> sum = textRows(
       conn,
       "SELECT coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number'"

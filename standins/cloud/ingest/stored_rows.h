@@ -38,6 +38,14 @@ bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::strin
 // opening balance and every line before that day. A revenue ledger closes into profit and loss at each
 // 31 March and opens the next year at zero: only the lines of that day's financial year before it count, and
 // its opening balance only in the year the books begin (the company's start, else its first voucher).
+// Where that opening starts: the ledger's own opening balance as it counts on `fromYmd` (in paise), and the
+// first day whose lines count towards it (empty: every line before `fromYmd`).
+struct OpeningStart {
+  std::int64_t paise = 0;
+  std::string since;
+};
+OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                const std::string& fromYmd);
 std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd);
 

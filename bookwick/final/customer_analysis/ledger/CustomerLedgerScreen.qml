@@ -316,50 +316,62 @@ Rectangle {
                             font: style.font; color: style.color
                         }
                     }
+                    // Only the figures a row shows are made: a row's amounts are laid out as rich text, and a
+                    // page more brings a screenful of rows at once.
                     Column {
                         id: figures
                         anchors.right: parent.right
                         width: Math.max(debitMoney.implicitWidth, creditMoney.implicitWidth, zeroMoney.implicitWidth)
-                        CustomerLedgerMoney {
+                        Loader {
                             id: debitMoney
-                            objectName: "ledger-debit"
-                            visible: row.debit !== undefined
+                            active: row.debit !== undefined
+                            visible: active
                             anchors.right: parent.right
-                            amount: row.debit
-                            prefix: "+ "
-                            suffix: "Dr"
+                            sourceComponent: CustomerLedgerMoney {
+                                objectName: "ledger-debit"
+                                amount: row.debit
+                                prefix: "+ "
+                                suffix: "Dr"
+                            }
                         }
-                        CustomerLedgerMoney {
+                        Loader {
                             id: creditMoney
-                            objectName: "ledger-credit"
-                            visible: row.credit !== undefined
+                            active: row.credit !== undefined
+                            visible: active
                             anchors.right: parent.right
-                            amount: row.credit
-                            prefix: "− "
-                            suffix: "Cr"
+                            sourceComponent: CustomerLedgerMoney {
+                                objectName: "ledger-credit"
+                                amount: row.credit
+                                prefix: "− "
+                                suffix: "Cr"
+                            }
                         }
-                        CustomerLedgerMoney {
+                        Loader {
                             id: zeroMoney
-                            visible: row.zero
+                            active: row.zero
+                            visible: active
                             anchors.right: parent.right
-                            amount: 0
+                            sourceComponent: CustomerLedgerMoney { amount: 0 }
                         }
                     }
                 }
-                Row {
-                    visible: viewState.showRunning
+                Loader {
+                    active: viewState.showRunning
+                    visible: active
                     anchors.right: parent.right
-                    spacing: 4
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Balance"
-                        readonly property var style: OnbPalette.caption(screen.ctx)
-                        font: style.font; color: style.color
-                    }
-                    CustomerLedgerMoney {
-                        objectName: "ledger-running"
-                        amount: row.running
-                        suffix: row.runningSide
+                    sourceComponent: Row {
+                        spacing: 4
+                        VText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Balance"
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        CustomerLedgerMoney {
+                            objectName: "ledger-running"
+                            amount: row.running
+                            suffix: row.runningSide
+                        }
                     }
                 }
             }

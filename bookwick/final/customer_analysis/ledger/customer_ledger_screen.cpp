@@ -315,7 +315,11 @@ QCoro::Task<void> CustomerLedgerScreenState::loadPage(bool more) {
     me->loading_ = me->loadingMore_ = false;
     me->finishRequest(token, me->held_.empty());
     me->refreshMonths();
-    me->showRows();
+    // A further page only adds its own rows below the ones shown.
+    if (more)
+      me->rows_->appendRows(rowsOf(page));
+    else
+      me->showRows();
     me->groups_.tell(me);
   } catch (const std::exception& e) {
     if (!ScreenState::stillShown(self, token)) co_return;
@@ -392,10 +396,10 @@ void CustomerLedgerScreenState::refreshMonths() {
   monthChoices_->setRows(std::move(m));
 }
 
-void CustomerLedgerScreenState::showRows() {
+std::vector<CustomerLedgerRow> CustomerLedgerScreenState::rowsOf(const std::vector<CustomerSnapshotSection>& rows) {
   std::vector<CustomerLedgerRow> out;
-  out.reserve(held_.size());
-  for (const CustomerSnapshotSection& r : held_) {
+  out.reserve(rows.size());
+  for (const CustomerSnapshotSection& r : rows) {
     CustomerLedgerRow row;
     row.voucherGuid = r.text(QStringLiteral("voucher_guid"));
     row.dateText = OnbFmt::fullDate(r.text(QStringLiteral("date")));
@@ -411,8 +415,10 @@ void CustomerLedgerScreenState::showRows() {
     row.runningSide = side(running);
     out.push_back(std::move(row));
   }
-  rows_->setRows(std::move(out));
+  return out;
 }
+
+void CustomerLedgerScreenState::showRows() { rows_->setRows(rowsOf(held_)); }
 
 QString CustomerLedgerScreenState::customerTitle() const {
   if (reply_) {

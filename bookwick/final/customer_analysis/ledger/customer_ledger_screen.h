@@ -225,6 +225,7 @@ class CustomerLedgerScreenState : public ScreenState {
   void validate(const Json& reply, const Json& controls) const;
   void clearForRead();
   void showRows();
+  static std::vector<CustomerLedgerRow> rowsOf(const std::vector<CustomerSnapshotSection>& rows);
   void refreshMonths();
   void notify(const QString& text);
   std::function<bool()> canPresent(quint64 token);
