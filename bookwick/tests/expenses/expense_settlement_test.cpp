@@ -307,6 +307,12 @@ TEST_F(ExpenseSettlementPages, TheCompanyPageReadsChecksAndOpensAHead) {
   EXPECT_EQ(keys(*s), QStringList{u"expense-settlement-rent"_s});
   EXPECT_EQ(s->actions()->rowCount(), 2);
   EXPECT_EQ(s->csv().split(u'\n').size(), 5);
+  // A money line's label stands above its amount once 14-point text passes 20 points.
+  s->setTextScale(1.4);
+  EXPECT_FALSE(s->stackedLines());
+  s->setTextScale(1.5);
+  EXPECT_TRUE(s->stackedLines());
+  s->setTextScale(1);
 
   // The same period again reads nothing; another one reads.
   FinalDateSelection fy;
