@@ -11,11 +11,11 @@
 // The replies are scripted in the shape the stand-in gives; the stand-in's own answers over the large books
 // (among them its booked-against-paid answer, goal under 1 s) are not timed here.
 //
-// Last runs (15 cores shared with other builds, 3 runs of 5 each): (a) 0.14 to 0.19 ms, met; (b) 10 rows 0.06
-// to 0.13 ms, 1,200 rows 7.7 to 12.9 ms, x0.83 to x1.04 per row, met; (c) 10 rows 70 to 75 ms, 1,200 rows 79
-// to 82 ms, x1.07 to x1.14, met (the ledgers are a ListView over the keyed rows: only those in view are made;
-// before, every row was made and it was x16 to x19); (d) 0.84 to 1.37 us a booking, met; (e) 10 bookings 73 to
-// 76 ms, 2,000 bookings 116 to 133 ms, x1.57 to x1.76, met.
+// Last runs (15 cores shared with other builds, 4 runs of 5 each, the last on the merged branch): (a) 0.14 to
+// 0.19 ms, met; (b) 10 rows 0.06 to 0.13 ms, 1,200 rows 7.7 to 19.2 ms, x0.83 to x1.28 per row, met; (c) 10 rows
+// 70 to 75 ms, 1,200 rows 79 to 84 ms, x1.07 to x1.19, met (the ledgers are a ListView over the keyed rows: only
+// those in view are made; before, every row was made and it was x16 to x19); (d) 0.84 to 1.37 us a booking,
+// met; (e) 10 bookings 73 to 98 ms, 2,000 bookings 114 to 133 ms, x1.17 to x1.76, met.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "core/call_route.h"
