@@ -93,13 +93,13 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
-      "cashBankLedgerSnapshot", "chaseList", "companySwitcher",
-      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
-      "customerCollections", "customerConcentrationPosition", "customerDues",
-      "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
+      "chaseList", "companySwitcher",
+      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
+      "customerCollections",
+      "customerPaymentSpeed", "customerPaymentTiming",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
-      "dutiesTaxSnapshot", "expenseLedger", "expenseMovement", "expenseSalesGrowth",
+      "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",

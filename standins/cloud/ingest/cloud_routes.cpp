@@ -10,6 +10,7 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
@@ -85,9 +86,14 @@ const RouteFile kFiles[] = {
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},
     {"customer_vouchers", true, [](CloudStandin& s, CloudRoutes& r) { registerCustomerVouchersRoutes(s, r.ingest); }},
+    {"customer_position", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerPositionRoutes(s, r.ingest, r.customerPosition); }},
+    {"customer_bills", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerBillsRoutes(s, r.ingest, r.customerBills); }},
     {"home_activity", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeActivityRoutes(s, r.ingest); }},
     {"home_money", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeMoneyRoutes(s, r.ingest); }},
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
+    {"ledger_snapshots", true, [](CloudStandin& s, CloudRoutes& r) { registerLedgerSnapshotRoutes(s, r.ingest); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest); }},
