@@ -13,7 +13,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,21 @@ class ExpenseBooks : public HomeBooksCloud {
     run(loader.load());
     EXPECT_EQ(loader.state(), ExpenseAnswerLoader::State::Ready) << question;
     return loader.answer() && loader.answer()->answer() ? *loader.answer()->answer() : Json::object();
+  }
+  // Booked against paid opened on its page for a period, waited on until it leaves Loading.
+  std::unique_ptr<ExpenseSettlementScreenState> settle(const std::string& from, const std::string& to) {
+    auto page = std::make_unique<ExpenseSettlementScreenState>();
+    page->open({{u"listingId"_s, u"expenses.booked_vs_paid"_s}, {u"wording"_s, u"Are my booked expenses paid?"_s},
+                {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(cloud_standin::expenseSettlementTags()))},
+                {u"companyGuid"_s, company}, {u"companyName"_s, u"Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)}});
+    settled(*page);
+    return page;
+  }
+  static void settled(ExpenseSettlementScreenState& page) {
+    QElapsedTimer waited;
+    waited.start();
+    while (page.phase() == ExpenseSettlementScreenState::Phase::Loading && waited.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 };
 
@@ -188,16 +206,9 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooks) {
   // Booked against paid, read through its page: it books the year's total and each head's, pays the direct
   // cash and bank bookings in full, and booked = paid incl. TDS + unpaid + still to be matched holds for the
   // company and each head.
-  ExpenseSettlementScreenState settlement;
-  settlement.open({{u"listingId"_s, u"expenses.booked_vs_paid"_s}, {u"wording"_s, u"Are my booked expenses paid?"_s},
-                   {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(cloud_standin::expenseSettlementTags()))},
-                   {u"companyGuid"_s, company}, {u"companyName"_s, u"Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)}});
-  QElapsedTimer waited;
-  waited.start();
-  while (settlement.phase() == ExpenseSettlementScreenState::Phase::Loading && waited.elapsed() < 60000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_EQ(settlement.phase(), ExpenseSettlementScreenState::Phase::Ready);
-  const Json& paid = *settlement.answer();
+  const auto settlement = settle(from, to);
+  ASSERT_EQ(settlement->phase(), ExpenseSettlementScreenState::Phase::Ready);
+  const Json& paid = *settlement->answer();
   const auto identity = [](const Json& item) {
     return paise(item["settled_paid"]) + paise(item["proved_unpaid"]) + paise(item["unallocated_booked"]);
   };
@@ -250,6 +261,70 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooks) {
   }
   EXPECT_GT(booksDirect, 0);
   EXPECT_EQ(direct, booksDirect);
+}
+
+// Booked against paid from a server that bends its reply: each bend refused or shown as the page's own.
+TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksUnderSwitches) {
+  sync();
+  const std::string from = "20240401", to = "20250331";
+  using Phase = ExpenseSettlementScreenState::Phase;
+  cloud_standin::ExpenseSettlementSwitches& bend = *routes.expenseSettlement;
+  const auto plain = settle(from, to);
+  ASSERT_EQ(plain->phase(), Phase::Ready);
+  EXPECT_EQ((*plain->answer())["state"], "available");
+
+  struct Case {
+    const char* name;
+    std::function<void(cloud_standin::ExpenseSettlementSwitches&)> set;
+    Phase phase;
+    QString message;
+  };
+  const QString failed = u"Expense payment status could not be read."_s;
+  const std::vector<Case> cases = {
+      {"another company", [](auto& s) { s.echoCompany = "other-company"; }, Phase::Failed, failed},
+      {"text total", [](auto& s) { s.textTotal = true; }, Phase::Failed, failed},
+      {"extra tag", [](auto& s) { s.extraTag = true; }, Phase::Failed, failed},
+      {"no answer, a reason", [](auto& s) { s.unavailable = true, s.unavailableReason = "Books are still syncing."; },
+       Phase::Unavailable, u"Books are still syncing."_s},
+      {"no answer, no reason", [](auto& s) { s.unavailable = true; }, Phase::Unavailable, QString()},
+      {"partial", [](auto& s) { s.partial = true; }, Phase::Ready, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bend = {};
+    c.set(bend);
+    const auto page = settle(from, to);
+    EXPECT_EQ(page->phase(), c.phase);
+    EXPECT_EQ(page->messageText(), c.message);
+    if (c.phase == Phase::Ready) {
+      EXPECT_EQ((*page->answer())["state"], "partial");
+      EXPECT_TRUE(page->summary()[u"matching"_s].toBool());
+      EXPECT_EQ(page->summary()[u"unpaidLabel"_s], u"Unpaid identified"_s);
+    }
+    // "Try again" on the mended server reads the real answer.
+    bend = {};
+    page->retry();
+    settled(*page);
+    EXPECT_EQ(page->phase(), Phase::Ready);
+  }
+
+  // A slow first reply does not overwrite the next period's.
+  bend = {};
+  standin.queueFault(u"getFinalBusinessQuestion"_s, {cloud_standin::Fault::Slow, 3000});
+  auto page = std::make_unique<ExpenseSettlementScreenState>();
+  page->open({{u"listingId"_s, u"expenses.booked_vs_paid"_s}, {u"wording"_s, u"Are my booked expenses paid?"_s},
+              {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(cloud_standin::expenseSettlementTags()))},
+              {u"companyGuid"_s, company}, {u"companyName"_s, u"Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)}});
+  page->applyPeriodMap({{u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240930"_s}});
+  settled(*page);
+  ASSERT_EQ(page->phase(), Phase::Ready);
+  EXPECT_EQ((*page->answer())["selections"]["to_date"], "20240930");
+  // The slow reply lands later and is dropped.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 4500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(page->phase(), Phase::Ready);
+  EXPECT_EQ((*page->answer())["selections"]["to_date"], "20240930");
 }
 
 }  // namespace expense_books_test

@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
+#include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
@@ -71,6 +72,7 @@ struct CloudRoutes {
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
+  std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.
   std::shared_ptr<VoucherQueueCloud> voucherQueue = std::make_shared<VoucherQueueCloud>();
   AiAskCloudState aiAsk;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -904,7 +905,7 @@ namespace cloud_standin {
 // other ledger (a payable party): its payments (debits to it on vouchers with a cash, bank or TDS credit) up
 // to the period end settle its credits oldest first, the TDS part as deductions; what is left is unpaid.
 // Several counter-lines, or a credit to the head, are not matched, with their reason.
-Json expenseSettlement(pg_conn* conn, const Json& request) {
+Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches) {
   const std::string company = mr::textAt(request, "company_guid"), from = mr::textAt(request, "from_date"),
                     to = mr::textAt(request, "to_date");
   mr::checkPeriod(company, from, to);
@@ -1115,10 +1116,23 @@ Json expenseSettlement(pg_conn* conn, const Json& request) {
                                       "Bank / cash payment", "TDS / tax deducted", "Unpaid", "Still to be matched", "Reason"}},
                          {"rows", std::move(exportRows)}}}};
   total.into(reply);
+  if (!switches.echoCompany.empty()) reply["selections"]["company_guid"] = switches.echoCompany;
+  if (switches.extraTag) reply["tags"]["grain_note"] = "extra";
+  if (switches.partial) reply["state"] = "partial";
+  if (switches.textTotal) reply["booked"] = QLocale(QLocale::English, QLocale::India).toString(total.booked / 100.0, 'f', 2).toStdString();
+  if (switches.unavailable) {
+    for (const char* key : {"heads", "booking_count", "export", "booked", "proved_paid", "settled_paid", "deductions",
+                            "proved_unpaid", "unallocated_booked", "payment_state"})
+      reply.erase(key);
+    reply["state"] = "unavailable";
+    if (!switches.unavailableReason.empty()) reply["reason"] = switches.unavailableReason;
+  }
   return reply;
 }
 
-void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                 std::shared_ptr<ExpenseSettlementSwitches> switches) {
+  if (!switches) switches = std::make_shared<ExpenseSettlementSwitches>();
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, &incomeQuestion);
   // Answered by "getFinalBusinessQuestion", which the cash and bank routes put in place.
   addBusinessQuestion(*cloud, "bank.balance_position.v1", &mr::bankBalancePosition);
@@ -1127,7 +1141,8 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
     if (!cloud->businessQuestions.count(id))
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
   addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
-  addBusinessQuestion(*cloud, "expenses.booked_vs_paid", &expenseSettlement);
+  addBusinessQuestion(*cloud, "expenses.booked_vs_paid",
+                      [switches](pg_conn* c, const Json& q) { return expenseSettlement(c, q, *switches); });
 }
 
 }  // namespace cloud_standin

@@ -39,6 +39,19 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
 Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
                   const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections);
 
-void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+// Bend "expenses.booked_vs_paid" the ways a faulty server could; delays come from the fault queue.
+struct ExpenseSettlementSwitches {
+  std::string echoCompany;        // the reply names this company instead of the one asked
+  bool textTotal = false;         // the company's booked total as grouped text ("1,000.00")
+  bool unavailable = false;       // no answer: state "unavailable", with `unavailableReason` when set
+  std::string unavailableReason;
+  bool partial = false;           // the reply's state "partial"
+  bool extraTag = false;          // the echoed tags carry one more key
+};
+
+Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches = {});
+
+void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                 std::shared_ptr<ExpenseSettlementSwitches> switches = nullptr);
 
 }  // namespace cloud_standin
