@@ -327,4 +327,88 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksUnderSwitches) {
   EXPECT_EQ((*page->answer())["selections"]["to_date"], "20240930");
 }
 
+// A consultant's fees bill and its payment less TDS, added to a copy of the books: the payment settles the
+// bill in full, the withheld tax as its deductions, the bank part as paid, nothing unpaid.
+TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
+  sb::Books b = books();
+  const auto ledgerUnder = [&](const std::string& group) -> const sb::Ledger& {
+    const auto it = std::find_if(b.ledgers.begin(), b.ledgers.end(), [&](const sb::Ledger& l) { return l.parent == group; });
+    EXPECT_NE(it, b.ledgers.end()) << group;
+    return *it;
+  };
+  const std::string bank = ledgerUnder("Bank Accounts").name;
+  std::int64_t id = b.lastAlterId;
+  const auto addLedger = [&](const std::string& name, const std::string& group) {
+    sb::Ledger l = ledgerUnder(group);
+    l.guid = "fees-test-" + name;
+    l.name = name;
+    l.masterId = l.alterId = ++id;
+    l.openingBalance = 0;
+    l.isBillwiseOn = false;
+    b.ledgers.push_back(std::move(l));
+  };
+  addLedger("Consulting Fees Test", "Indirect Expenses");
+  addLedger("Tax Consultant Test", "Sundry Creditors");
+  addLedger("TDS on Fees Test", "Duties & Taxes");
+  const auto journal = std::find_if(b.vouchers.begin(), b.vouchers.end(), [](const sb::Voucher& v) { return v.kind == sb::VoucherKind::Journal; });
+  const auto payment = std::find_if(b.vouchers.begin(), b.vouchers.end(), [](const sb::Voucher& v) { return v.kind == sb::VoucherKind::Payment; });
+  ASSERT_NE(journal, b.vouchers.end());
+  ASSERT_NE(payment, b.vouchers.end());
+  const sb::Voucher journalLike = *journal, paymentLike = *payment;  // the pushes below move the list
+  const auto voucher = [&](const sb::Voucher& like, const std::string& guid, const std::string& date,
+                           std::vector<sb::LedgerLine> lines) {
+    sb::Voucher v = like;
+    v.guid = guid;
+    v.remoteId.clear();
+    v.masterId = v.alterId = v.voucherKey = v.voucherRetainKey = ++id;
+    v.voucherNumber = guid;
+    v.date = v.effectiveDate = date;
+    v.partyLedgerName.clear();
+    v.narration = "Fees";
+    v.isInvoice = false;
+    v.isOptional = v.isCancelled = v.isDeleted = false;
+    v.stockLines.clear();
+    v.ledgerLines = std::move(lines);
+    return v;
+  };
+  const auto line = [](const std::string& ledger, sb::Paise amount) {
+    sb::LedgerLine l;
+    l.ledgerName = ledger;
+    l.amount = amount;
+    l.isDeemedPositive = amount < 0;
+    return l;
+  };
+  // 50,000 of fees booked on 10 June; paid on 20 June, 45,000 from the bank and 5,000 withheld.
+  b.vouchers.push_back(voucher(journalLike, "fees-bill", "20240610",
+                               {line("Consulting Fees Test", -5000000), line("Tax Consultant Test", 5000000)}));
+  b.vouchers.push_back(voucher(paymentLike, "fees-paid", "20240620",
+                               {line("Tax Consultant Test", -5000000), line(bank, 4500000), line("TDS on Fees Test", 500000)}));
+  b.lastAlterId = id;
+  std::stable_sort(b.vouchers.begin(), b.vouchers.end(), [](const sb::Voucher& x, const sb::Voucher& y) { return x.date < y.date; });
+  syncBooks(b);
+
+  const auto page = settle("20240401", "20250331");
+  ASSERT_EQ(page->phase(), ExpenseSettlementScreenState::Phase::Ready);
+  const Json& paid = *page->answer();
+  const Json* fees = nullptr;
+  for (const Json& h : paid["heads"])
+    if (h["name"] == "Consulting Fees Test") fees = &h;
+  ASSERT_TRUE(fees);
+  ASSERT_EQ((*fees)["rows"].size(), 1u);
+  const Json& bill = (*fees)["rows"][0];
+  EXPECT_EQ(bill["voucher_guid"], "fees-bill");
+  EXPECT_EQ(bill["reason"], "party_payments");
+  EXPECT_EQ(bill["booking_party_name"], "Tax Consultant Test");
+  EXPECT_EQ(paise(bill["booked"]), 5000000);
+  EXPECT_EQ(paise(bill["settled_paid"]), 5000000);
+  EXPECT_EQ(paise(bill["deductions"]), 500000);
+  EXPECT_EQ(paise(bill["proved_paid"]), 4500000);
+  EXPECT_EQ(paise(bill["proved_unpaid"]), 0);
+  EXPECT_EQ(paise(bill["unallocated_booked"]), 0);
+  EXPECT_EQ(bill["settlement_voucher_guids"], Json::array({"fees-bill", "fees-paid"}));
+  EXPECT_EQ(paise((*fees)["deductions"]), 500000);
+  // The company's deductions include the fees' TDS.
+  EXPECT_GE(paise(paid["deductions"]), 500000);
+}
+
 }  // namespace expense_books_test

@@ -999,19 +999,20 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
           else if (q > 0 && tds(l)) withheld += q;
         if (bank + withheld > 0) payments.push_back({v, -it->second, bank, withheld});
       }
-      std::map<const SettlementVoucher*, Six> settledOf;
-      std::map<const SettlementVoucher*, std::vector<std::string>> paidBy;
+      // By voucher key: the bookings hold the period's copies of these vouchers, not the ones read here.
+      std::map<std::string, Six> settledOf;
+      std::map<std::string, std::vector<std::string>> paidBy;
       std::size_t c = 0;
       for (Payment& pay : payments) {
         while (pay.left > 0 && c < credits.size()) {
           const mr::Paise take = std::min(pay.left, credits[c].open);
           // The TDS share of what this payment settles, in the payment's own proportion.
           const mr::Paise withheld = pay.bank + pay.tdsPart > 0 ? take * pay.tdsPart / (pay.bank + pay.tdsPart) : 0;
-          Six& s = settledOf[credits[c].v];
+          Six& s = settledOf[credits[c].v->key];
           s.settled += take;
           s.deductions += withheld;
           s.proved += take - withheld;
-          paidBy[credits[c].v].push_back(pay.v->guid);
+          paidBy[credits[c].v->key].push_back(pay.v->guid);
           pay.left -= take;
           credits[c].open -= take;
           if (credits[c].open == 0) ++c;
@@ -1021,11 +1022,11 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       for (const Payment& pay : payments) unlinked += pay.left;
       for (Booking& b : bookings) {
         if (b.party != party || b.reason != "party_payments") continue;
-        const Six s = settledOf[b.voucher];
+        const Six s = settledOf[b.voucher->key];
         b.six.settled = std::min(s.settled, b.six.booked);
         b.six.deductions = std::min(s.deductions, b.six.settled);
         b.six.proved = b.six.settled - b.six.deductions;
-        b.settlementGuids = paidBy[b.voucher];
+        b.settlementGuids = paidBy[b.voucher->key];
         b.settlementGuids.insert(b.settlementGuids.begin(), b.voucher->guid);
         const mr::Paise rest = b.six.booked - b.six.settled;
         if (rest != 0 && unlinked > 0) {
