@@ -288,11 +288,22 @@ Rectangle {
                 objectName: "payment-timing-last-payment"
                 visible: (viewState.phase === CustomerPaymentTimingState.Answered
                           || viewState.phase === CustomerPaymentTimingState.Unavailable) && viewState.lastPayment.shown === true
-                Caption { text: "Last payment received" }
-                Line { text: viewState.lastPayment.title || "" }
-                Caption { text: viewState.lastPayment.line || "" }
-                VTapArea { enabled: viewState.lastPayment.tappable === true; Accessible.name: "Last payment received"
-                           onTapped: viewState.openLastPayment() }
+                Item {
+                    width: parent.width
+                    height: lastWords.implicitHeight
+                    Column {
+                        id: lastWords
+                        width: parent.width - 20
+                        spacing: 4
+                        Caption { text: "Last payment received" }
+                        Line { text: viewState.lastPayment.title || "" }
+                        Caption { text: viewState.lastPayment.line || "" }
+                    }
+                    QbGlyph { visible: viewState.lastPayment.tappable === true; kind: "open"; x: parent.width - 16
+                              anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
+                    VTapArea { enabled: viewState.lastPayment.tappable === true; Accessible.name: "Last payment received"
+                               onTapped: viewState.openLastPayment() }
+                }
             }
             Button {
                 objectName: "payment-timing-ledger"

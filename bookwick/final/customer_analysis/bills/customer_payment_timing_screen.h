@@ -66,7 +66,7 @@ class CustomerPaymentTimingState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Phase phase READ phase NOTIFY flagsChanged)
-  Q_PROPERTY(bool drill READ drill CONSTANT)
+  Q_PROPERTY(bool drill READ drill NOTIFY frameChanged)
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString customerLabel READ customerLabel NOTIFY replyChanged)
