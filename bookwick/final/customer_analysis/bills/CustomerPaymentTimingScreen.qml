@@ -49,6 +49,7 @@ Rectangle {
         id: bar
         title: viewState.title
         titleName: "paymentTimingTitle"
+        titleLines: 3
         actions: barActions
         onTriggered: information.open()
     }
@@ -178,7 +179,7 @@ Rectangle {
                 visible: viewState.phase === CustomerPaymentTimingState.Answered && viewState.drill
                 width: parent.width
                 spacing: 10
-                QbExactAmount { objectName: "payment-timing-drill-amount"; text: viewState.hero.drillAmount || "" }
+                QbExactAmount { objectName: "payment-timing-drill-amount"; prominent: true; text: viewState.hero.drillAmount || "" }
                 Caption { text: viewState.hero.drillLine || "" }
                 Line { visible: text !== ""; text: viewState.emptyLine }
                 Card {
