@@ -84,7 +84,8 @@ struct CloudRoutes {
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
-// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "gst_books", "ai_ask",
+// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "profit_questions", "money_questions",
+// "stock_margin", "receivables_questions", "gst_books", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).
