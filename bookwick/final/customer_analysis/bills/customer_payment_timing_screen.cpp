@@ -43,12 +43,6 @@ std::vector<Json> mapsAt(const Json& m, const char* key) {
     for (const Json& item : *v) out.push_back(item.is_object() ? item : Json::object());
   return out;
 }
-// A text value as it is (untrimmed); none for anything else.
-std::optional<QString> textAt(const Json& m, const char* key) {
-  const Json* v = at(m, key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return json::toQString(v->get<std::string>());
-}
 QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
 QString textOfValue(const Json* v) {
   if (!v || v->is_null()) return {};
@@ -58,10 +52,6 @@ bool sameAt(const Json& a, const char* ka, const Json& b, const char* kb) {
   const Json* x = at(a, ka);
   const Json* y = at(b, kb);
   return x && y && json::equals(*x, *y);
-}
-bool textIs(const Json& m, const char* key, const QString& want) {
-  const Json* v = at(m, key);
-  return v && v->is_string() && json::toQString(v->get<std::string>()) == want;
 }
 // A whole number (an integer, or a real with no fraction); none otherwise.
 std::optional<qint64> whole(const Json* v) {
@@ -286,15 +276,15 @@ void CustomerPaymentTimingState::validate(const Json& reply, const Json& q, bool
       bad(QStringLiteral("Ledger scope changed."));
   }
   const Json last = mapAt(reply, "last_payment");
-  if (!last.empty() && (!textIs(last, "company_guid", companyGuid_) || !textIs(last, "ledger_guid", ledgerGuid_) ||
-                        !textIs(last, "as_on", date_)))
+  if (!last.empty() && (!(json::string(last, "company_guid") == companyGuid_) || !(json::string(last, "ledger_guid") == ledgerGuid_) ||
+                        !(json::string(last, "as_on") == date_)))
     bad(QStringLiteral("Receipt scope changed."));
   const Json paging = mapAt(reply, "paging");
   if (!sameAt(paging, "offset", q, "offset") || !sameAt(paging, "limit", q, "limit")) bad();
   const auto requestFits = [this](const Json& holder) {
     const Json r = mapAt(holder, "voucher_request");
-    return r.empty() || (textIs(r, "company_guid", companyGuid_) && textIs(r, "ledger_guid", ledgerGuid_) &&
-                         textIs(r, "to_date", date_));
+    return r.empty() || ((json::string(r, "company_guid") == companyGuid_) && (json::string(r, "ledger_guid") == ledgerGuid_) &&
+                         (json::string(r, "to_date") == date_));
   };
   for (const Json& row : mapsAt(reply, "rows")) {
     if (!requestFits(row)) bad();
@@ -435,9 +425,9 @@ void CustomerPaymentTimingState::openRow(const QString& key) {
 QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
   if (opening_ || !services_.openVoucher) co_return;
   const Json vr = mapAt(record, "voucher_request");
-  const std::optional<QString> guid = textAt(vr, "voucher_guid");
-  if (!guid || guid->isEmpty() || !textIs(vr, "company_guid", companyGuid_) || !textIs(vr, "ledger_guid", ledgerGuid_) ||
-      !textIs(vr, "to_date", date_))
+  const std::optional<QString> guid = json::string(vr, "voucher_guid");
+  if (!guid || guid->isEmpty() || !(json::string(vr, "company_guid") == companyGuid_) || !(json::string(vr, "ledger_guid") == ledgerGuid_) ||
+      !(json::string(vr, "to_date") == date_))
     co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
@@ -448,7 +438,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
                                 std::nullopt, std::nullopt};
     scope.validate();
     CallRoutePtr route = rpc_;
-    if (textIs(vr, "report_id", u"B4"_qs)) route = receivablesDrillRoute(route);
+    if ((json::string(vr, "report_id") == u"B4"_qs)) route = receivablesDrillRoute(route);
     QPointer<CustomerPaymentTimingState> state(this);
     auto job = services_.openVoucher(QPointer<QObject>(this), scope, companyName_, *guid, vr, route,
                                      [state, token] { return state && state->isShown() && state->token_ == token; });
@@ -482,7 +472,7 @@ void CustomerPaymentTimingState::openLastPayment() {
 
 // ---- what the screen shows ---------------------------------------------------------------------------------
 
-bool CustomerPaymentTimingState::entries() const { return reply_ && textIs(*reply_, "mode", u"entries"_qs); }
+bool CustomerPaymentTimingState::entries() const { return reply_ && (json::string(*reply_, "mode") == u"entries"_qs); }
 
 CustomerPaymentTimingState::Phase CustomerPaymentTimingState::phase() const {
   if (loading_) return Phase::Loading;
@@ -508,8 +498,8 @@ QString CustomerPaymentTimingState::dateLine() const {
 
 QString CustomerPaymentTimingState::coverageLine() const {
   if (!reply_) return {};
-  if (const std::optional<QString> end = textAt(*reply_, "books_end_ymd")) return QStringLiteral("Books entered up to ") + dateLabel(*end);
-  if (textIs(*reply_, "books_coverage_state", u"no_entries"_qs)) return QStringLiteral("No entries in these books yet");
+  if (const std::optional<QString> end = json::string(*reply_, "books_end_ymd")) return QStringLiteral("Books entered up to ") + dateLabel(*end);
+  if ((json::string(*reply_, "books_coverage_state") == u"no_entries"_qs)) return QStringLiteral("No entries in these books yet");
   return {};
 }
 
@@ -518,7 +508,7 @@ QString CustomerPaymentTimingState::evidenceLine() const {
   const Json ev = mapAt(*reply_, "timing_evidence");
   const QString state = cleanAt(ev, "state");
   if (state == u"stale")
-    if (const std::optional<QString> end = textAt(ev, "books_end_ymd"))
+    if (const std::optional<QString> end = json::string(ev, "books_end_ymd"))
       return QStringLiteral("No entries in the synced books after %1, so later payments are not counted.").arg(dateLabel(*end));
   if (state == u"unknown") return QStringLiteral("The latest book entry could not be verified. Later payments may be missing.");
   return {};
@@ -537,7 +527,7 @@ QString CustomerPaymentTimingState::unavailableText() const {
   return r.isEmpty() ? QStringLiteral("Payment timing is unavailable for this customer.") : r;
 }
 
-bool CustomerPaymentTimingState::retryShown() const { return reply_ && textIs(*reply_, "state", u"error"_qs); }
+bool CustomerPaymentTimingState::retryShown() const { return reply_ && (json::string(*reply_, "state") == u"error"_qs); }
 
 Json CustomerPaymentTimingState::summaryGroups() const {
   Json out = Json::array();
@@ -628,11 +618,11 @@ QString CustomerPaymentTimingState::extraLines() const {
   if (!reply_) return {};
   QStringList lines;
   for (const char* k : {"context_message", "reason"})
-    if (const std::optional<QString> t = textAt(*reply_, k); t && !t->trimmed().isEmpty()) lines << *t;
+    if (const std::optional<QString> t = json::string(*reply_, k); t && !t->trimmed().isEmpty()) lines << *t;
   return lines.join(u'\n');
 }
 
-QString CustomerPaymentTimingState::explanation() const { return reply_ ? textAt(*reply_, "explanation").value_or(QString()) : QString(); }
+QString CustomerPaymentTimingState::explanation() const { return reply_ ? json::string(*reply_, "explanation").value_or(QString()) : QString(); }
 
 QString CustomerPaymentTimingState::infoText() const {
   const QString e = explanation();
@@ -645,7 +635,7 @@ QString CustomerPaymentTimingState::infoText() const {
 
 void CustomerPaymentTimingState::show() {
   const bool e = entries();
-  const bool doubtfulShown = reply_ && textIs(mapAt(*reply_, "timing_evidence"), "state", u"current"_qs);
+  const bool doubtfulShown = reply_ && (json::string(mapAt(*reply_, "timing_evidence"), "state") == u"current"_qs);
   std::vector<TimingGroupRow> groups;
   if (!drill())
     for (const Json& g : summaryGroups()) {
@@ -677,13 +667,13 @@ void CustomerPaymentTimingState::show() {
     if (mapsAt(journey, "timing_pieces").size() >= 2) lines << QStringLiteral("Part of bill ") + cleanAt(journey, "label");
     const QString basis = cleanAt(b, "timing_basis_label");
     if (!basis.isEmpty()) lines << basis;
-    if (const std::optional<QString> when = textAt(b, "timing_date"); when && !when->trimmed().isEmpty())
+    if (const std::optional<QString> when = json::string(b, "timing_date"); when && !when->trimmed().isEmpty())
       lines << cleanAt(b, "timing_date_label") + QStringLiteral(": ") + dateLabel(*when);
     else if (basis != u"Payment timing unavailable")
       lines << QStringLiteral("Payment timing unavailable");
     for (const char* k : {"timing_note", "small_balance_label"})
       if (auto t = clean(at(b, k))) lines << *t;
-    if (textIs(b, "timing_group", u"unassessed"_qs))
+    if ((json::string(b, "timing_group") == u"unassessed"_qs))
       if (auto t = clean(at(b, "bill_age_label"))) lines << *t;
     if (doubtfulShown)
       if (auto t = clean(at(b, "doubtful_label"))) lines << *t;

@@ -72,10 +72,10 @@ class CustomerPaymentTimingState : public ScreenState {
   Q_PROPERTY(QString customerLabel READ customerLabel NOTIFY replyChanged)
   Q_PROPERTY(QString dateLine READ dateLine NOTIFY frameChanged)
   Q_PROPERTY(bool dateReady READ dateReady NOTIFY frameChanged)
-  Q_PROPERTY(QString coverageLine READ coverageLine NOTIFY replyChanged)
-  Q_PROPERTY(QString evidenceLine READ evidenceLine NOTIFY replyChanged)
-  Q_PROPERTY(QString nounLine READ nounLine NOTIFY replyChanged)
-  Q_PROPERTY(QString searchHint READ searchHint NOTIFY replyChanged)
+  Q_PROPERTY(QString coverageLine READ coverageLine NOTIFY textsChanged)
+  Q_PROPERTY(QString evidenceLine READ evidenceLine NOTIFY textsChanged)
+  Q_PROPERTY(QString nounLine READ nounLine NOTIFY textsChanged)
+  Q_PROPERTY(QString searchHint READ searchHint NOTIFY textsChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY replyChanged)
   Q_PROPERTY(bool retryShown READ retryShown NOTIFY replyChanged)
   Q_PROPERTY(QVariantMap hero READ hero NOTIFY replyChanged)
@@ -88,8 +88,8 @@ class CustomerPaymentTimingState : public ScreenState {
   Q_PROPERTY(bool loadMoreShown READ loadMoreShown NOTIFY replyChanged)
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY flagsChanged)
   Q_PROPERTY(QString extraLines READ extraLines NOTIFY replyChanged)
-  Q_PROPERTY(QString explanation READ explanation NOTIFY replyChanged)
-  Q_PROPERTY(QString infoText READ infoText NOTIFY replyChanged)
+  Q_PROPERTY(QString explanation READ explanation NOTIFY textsChanged)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY textsChanged)
 
  public:
   enum class Phase { Loading, Failed, Unavailable, Answered };
@@ -160,6 +160,7 @@ class CustomerPaymentTimingState : public ScreenState {
   void frameChanged();
   void replyChanged();
   void flagsChanged();
+  void textsChanged();
 
  private:
   void validate(const Json& reply, const Json& request, bool more) const;
@@ -181,5 +182,5 @@ class CustomerPaymentTimingState : public ScreenState {
   KeyedListModel<TimingBillRow>* rows_;
   KeyedListModel<TimingBalanceLine>* balance_;
   NotifyGroups notify_{&CustomerPaymentTimingState::frameChanged, &CustomerPaymentTimingState::replyChanged,
-                       &CustomerPaymentTimingState::flagsChanged};
+                       &CustomerPaymentTimingState::flagsChanged, &CustomerPaymentTimingState::textsChanged};
 };
