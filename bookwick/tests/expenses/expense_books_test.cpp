@@ -327,8 +327,9 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksUnderSwitches) {
   EXPECT_EQ((*page->answer())["selections"]["to_date"], "20240930");
 }
 
-// A consultant's fees bill and its payment less TDS, added to a copy of the books: the payment settles the
-// bill in full, the withheld tax as its deductions, the bank part as paid, nothing unpaid.
+// A consultant's fees bills and a payment less TDS against the newer one, added to a copy of the books: the
+// payment settles its named bill in full, the withheld tax as its deductions, the bank part as paid; the older
+// bill stays unpaid.
 TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
   sb::Books b = books();
   const auto ledgerUnder = [&](const std::string& group) -> const sb::Ledger& {
@@ -344,7 +345,7 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
     l.name = name;
     l.masterId = l.alterId = ++id;
     l.openingBalance = 0;
-    l.isBillwiseOn = false;
+    l.isBillwiseOn = group == "Sundry Creditors";
     b.ledgers.push_back(std::move(l));
   };
   addLedger("Consulting Fees Test", "Indirect Expenses");
@@ -378,11 +379,20 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
     l.isDeemedPositive = amount < 0;
     return l;
   };
-  // 50,000 of fees booked on 10 June; paid on 20 June, 45,000 from the bank and 5,000 withheld.
+  const auto billed = [](sb::LedgerLine l, const std::string& bill, const char* type) {
+    l.isPartyLedger = true;
+    l.bills.push_back({bill, type, "20240601", "", l.amount});
+    return l;
+  };
+  // An older bill of 20,000 left open; 50,000 of fees booked on 10 June and paid against that bill on
+  // 20 June, 45,000 from the bank and 5,000 withheld. Oldest first would pay the older bill instead.
+  b.vouchers.push_back(voucher(journalLike, "fees-older", "20240605",
+                               {line("Consulting Fees Test", -2000000), billed(line("Tax Consultant Test", 2000000), "F-1", "New Ref")}));
   b.vouchers.push_back(voucher(journalLike, "fees-bill", "20240610",
-                               {line("Consulting Fees Test", -5000000), line("Tax Consultant Test", 5000000)}));
+                               {line("Consulting Fees Test", -5000000), billed(line("Tax Consultant Test", 5000000), "F-2", "New Ref")}));
   b.vouchers.push_back(voucher(paymentLike, "fees-paid", "20240620",
-                               {line("Tax Consultant Test", -5000000), line(bank, 4500000), line("TDS on Fees Test", 500000)}));
+                               {billed(line("Tax Consultant Test", -5000000), "F-2", "Agst Ref"), line(bank, 4500000),
+                                line("TDS on Fees Test", 500000)}));
   b.lastAlterId = id;
   std::stable_sort(b.vouchers.begin(), b.vouchers.end(), [](const sb::Voucher& x, const sb::Voucher& y) { return x.date < y.date; });
   syncBooks(b);
@@ -394,8 +404,12 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksTdsOnFees) {
   for (const Json& h : paid["heads"])
     if (h["name"] == "Consulting Fees Test") fees = &h;
   ASSERT_TRUE(fees);
-  ASSERT_EQ((*fees)["rows"].size(), 1u);
-  const Json& bill = (*fees)["rows"][0];
+  ASSERT_EQ((*fees)["rows"].size(), 2u);
+  const Json& older = (*fees)["rows"][0];
+  EXPECT_EQ(older["voucher_guid"], "fees-older");
+  EXPECT_EQ(paise(older["settled_paid"]), 0);
+  EXPECT_EQ(paise(older["proved_unpaid"]), 2000000);
+  const Json& bill = (*fees)["rows"][1];
   EXPECT_EQ(bill["voucher_guid"], "fees-bill");
   EXPECT_EQ(bill["reason"], "party_payments");
   EXPECT_EQ(bill["booking_party_name"], "Tax Consultant Test");

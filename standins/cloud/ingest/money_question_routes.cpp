@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -847,6 +848,12 @@ const char* const kSettlementSql =
     "   AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
     " GROUP BY 1, 2, 3, 5, 6, 7, 8";
 
+const char* const kPartyBillsSql =
+    "SELECT b.scope, b.row->>'ledger_name', coalesce(b.row->>'bill_name', ''),"
+    "  replace(lower(coalesce(b.row->>'bill_type', '')), ' ', ''), coalesce(b.row->>'amount', '0')"
+    " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+    "  AND b.row->>'ledger_name' IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY b.id";
+
 struct SettlementVoucher {
   std::string key, day, number, type, guid, narration;
   std::map<std::string, mr::Paise> lines;  // ledger -> net, a credit up
@@ -903,7 +910,7 @@ namespace cloud_standin {
 // An expense is a head's net debit on a voucher; its counter-ledgers are the voucher's lines on the other
 // side. One cash or bank ledger: paid at once. One customer: settled in the voucher by adjustment. One
 // other ledger (a payable party): its payments (debits to it on vouchers with a cash, bank or TDS credit) up
-// to the period end settle its credits oldest first, the TDS part as deductions; what is left is unpaid.
+// to the period end settle the bills they name, then its credits oldest first, the TDS part as deductions; what is left is unpaid.
 // Several counter-lines, or a credit to the head, are not matched, with their reason.
 Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches) {
   const std::string company = mr::textAt(request, "company_guid"), from = mr::textAt(request, "from_date"),
@@ -972,6 +979,20 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
     Json names = Json::array();
     for (const std::string& p : parties) names.push_back(p);
     const std::map<std::string, SettlementVoucher> all = settlementVouchers(conn, company, "00000101", to, names);
+    // The parties' bill lines: the voucher that made each bill, and the bills each voucher pays against.
+    struct PartyBills {
+      std::map<std::string, std::string> made;  // bill name -> voucher key
+      std::map<std::string, std::vector<std::pair<std::string, mr::Paise>>> against;
+    };
+    std::map<std::string, PartyBills> billsOf;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kPartyBillsSql, {company, names.dump()})) {
+      const std::string key = r[0].value_or(""), name = r[2].value_or(""), kind = r[3].value_or("");
+      if (name.empty()) continue;
+      PartyBills& pb = billsOf[r[1].value_or("")];
+      const mr::Paise amount = std::llabs(std::llround(std::strtod(r[4].value_or("0").c_str(), nullptr) * 100));
+      if (kind == "newref") pb.made.emplace(name, key);
+      else if (kind == "agstref" || kind == "againstref") pb.against[key].push_back({name, amount});
+    }
     for (const std::string& party : parties) {
       struct Credit {
         const SettlementVoucher* v;
@@ -1002,19 +1023,36 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       // By voucher key: the bookings hold the period's copies of these vouchers, not the ones read here.
       std::map<std::string, Six> settledOf;
       std::map<std::string, std::vector<std::string>> paidBy;
+      const auto settle = [&](Payment& pay, Credit& credit, mr::Paise most) {
+        const mr::Paise take = std::min({most, pay.left, credit.open});
+        if (take <= 0) return;
+        // The TDS share of what this payment settles, in the payment's own proportion.
+        const mr::Paise withheld = pay.bank + pay.tdsPart > 0 ? take * pay.tdsPart / (pay.bank + pay.tdsPart) : 0;
+        Six& s = settledOf[credit.v->key];
+        s.settled += take;
+        s.deductions += withheld;
+        s.proved += take - withheld;
+        auto& by = paidBy[credit.v->key];
+        if (std::find(by.begin(), by.end(), pay.v->guid) == by.end()) by.push_back(pay.v->guid);
+        pay.left -= take;
+        credit.open -= take;
+      };
+      // A payment first settles the bills it names, then the oldest still open.
+      const auto& bills = billsOf[party];
+      for (Payment& pay : payments) {
+        const auto named = bills.against.find(pay.v->key);
+        if (named == bills.against.end()) continue;
+        for (const auto& [bill, amount] : named->second) {
+          const auto made = bills.made.find(bill);
+          if (made == bills.made.end()) continue;
+          for (Credit& credit : credits)
+            if (credit.v->key == made->second) settle(pay, credit, amount);
+        }
+      }
       std::size_t c = 0;
       for (Payment& pay : payments) {
         while (pay.left > 0 && c < credits.size()) {
-          const mr::Paise take = std::min(pay.left, credits[c].open);
-          // The TDS share of what this payment settles, in the payment's own proportion.
-          const mr::Paise withheld = pay.bank + pay.tdsPart > 0 ? take * pay.tdsPart / (pay.bank + pay.tdsPart) : 0;
-          Six& s = settledOf[credits[c].v->key];
-          s.settled += take;
-          s.deductions += withheld;
-          s.proved += take - withheld;
-          paidBy[credits[c].v->key].push_back(pay.v->guid);
-          pay.left -= take;
-          credits[c].open -= take;
+          settle(pay, credits[c], pay.left);
           if (credits[c].open == 0) ++c;
         }
       }
