@@ -14,6 +14,11 @@
 //   NOT met, the same cause (the entry list sits unscrolled inside the page's Flickable, so every delegate is
 //   made); (d) every route 53 to 120 ms, met; (e) the full ledger's check 0.65 us a row, met; the entries'
 //   4.95 us, NOT met (14.8 us before the entry day was checked by its digits rather than parsed by format).
+// Large books (before the entry day's digit check; builds beside it): State Bank of India CC, 17,655 vouchers;
+// Round Off 52,105: (a) 86.1 ms against 15.5 ms for 14 vouchers, 5.5 times, NOT met; (b) "Load more" at 4,900
+// rows held 142.4 ms, NOT met (every held row is a delegate, laid out again); (c) 90.6 ms, NOT met, its "Load more"
+// at 4,900 rows 236.4 ms, NOT met (the held page is copied whole and every row is a delegate); (d) 1.7 to 4.5 s
+// each, NOT met (the stand-in reads the whole period on every ask); (e) 0.03 us and 8.85 us a row.
 //   bench_ledger_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -343,13 +348,13 @@ int main(int argc, char** argv) {
               "%zu vouchers (%.2f times; goal at most 2): %s  (the first ever, with the QML compiled: %.1f ms)\n",
               bankDates.size(), bigFirst, tenFirst, tenCount, bigFirst / std::max(1e-9, tenFirst),
               verdict(bigFirst <= 2 * tenFirst), cold);
-  std::printf("(b) its \"Load more\" at page %d (%zu rows held, to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s%s\n",
+  std::printf("(b) its \"Load more\" up to page %d (%zu rows held, to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s%s\n",
               pages, heldBefore, heldAfter, moreMs, verdict(!more.empty() && moreMs < 16 && pages >= 50),
               pages < 50 ? "  (the ledger has fewer than 50 pages)" : "");
   std::printf("(c) the expense ledger's entries, reply to first frame: %.2f ms (goal at most 2 times the 10-voucher "
               "ledger's %.2f ms): %s\n",
               entryFirstMs, tenFirst, verdict(entryFirstMs <= 2 * tenFirst));
-  std::printf("    its \"Load more\" at page %d (%zu rows held, to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s%s\n",
+  std::printf("    its \"Load more\" up to page %d (%zu rows held, to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s%s\n",
               entryPages, entriesBefore, entriesAfter, entryMoreMs,
               verdict(!entryMore.empty() && entryMoreMs < 16 && entryPages >= 50),
               entryPages < 50 ? "  (the ledger has fewer than 50 pages)" : "");
