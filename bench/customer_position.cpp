@@ -41,6 +41,7 @@ using namespace customer_books_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : CustomerBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"customer_position"}); }
   void TestBody() override {}
 };
 
