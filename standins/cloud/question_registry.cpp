@@ -24,6 +24,8 @@ QuestionRegistryDesk::QuestionRegistryDesk() : registry_(std::make_unique<Json>(
 
 QuestionRegistryDesk::~QuestionRegistryDesk() = default;
 
+Json expenseSettlementTags() { return Json{{"settlement", "booked_vs_paid"}, {"grain", "booking"}}; }
+
 Json sampleQuestionRegistry() {
   const Json topCustomers = listing("sales.customers.top", "Who are my top customers?", "Sales by customer",
                                     "Net sales of each customer in the period, from sales vouchers.",
@@ -80,13 +82,54 @@ Json sampleQuestionRegistry() {
                    money("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow",
                          "Money in and out by month, transfers left out.")}));
 
+  // The cash and bank answers with screens of their own: each opens through its destination.
+  const auto built = [](const char* id, const char* wording, const char* family, const char* basis, const char* destination,
+                        Json defaults = Json()) {
+    Json extra{{"state", "live"}, {"destination", destination}};
+    if (!defaults.is_null()) extra["defaults"] = std::move(defaults);
+    return listing(id, wording, family, basis, std::move(extra));
+  };
+  const Json answersShelf = shelf(
+      "Cash & bank answers",
+      Json::array({built("cash_bank.balances.v1", "How much do cash and bank hold, by group?", "Balances",
+                         "Closing balances of cash, bank and overdraft accounts, debit and credit apart.", "bank_group_balances"),
+                   built("bank.balance_position.v1", "What is our bank position today?", "Balances",
+                         "Bank balances and overdraft used, from the ledgers' closings.", "bank_balance_position"),
+                   built("bank.monthly_movement.v1", "How did money move through the bank each month?", "Cash flow",
+                         "Money in and out of the bank accounts by month, transfers apart.", "bank_monthly_movement"),
+                   built("cash.monthly_movement.v1", "How did cash move each month?", "Cash flow",
+                         "Money in and out of the cash accounts by month, transfers apart.", "cash_monthly_movement"),
+                   built("cash_bank.received.all.v1", "Who paid us?", "Receipts", "Money received, by the paying party.",
+                         "cash_bank_counterparties"),
+                   built("cash_bank.paid.all.v1", "Whom did we pay?", "Payments", "Money paid, by the party paid.",
+                         "cash_bank_counterparties", {{"side", "out"}}),
+                   built("cash_bank.internal_transfers.v1", "What moved between our own accounts?", "Transfers",
+                         "Money moved between the company's cash and bank accounts.", "cash_bank_counterparties",
+                         {{"movement", "internal"}}),
+                   built("cash_bank.party_received.v1", "What did this party pay us?", "Receipts",
+                         "One party's receipts by month and voucher.", "cash_bank_party_period")}));
+  // The expense answers the catalogue holds, and expenses booked against paid (a built page).
+  const auto expense = [](const char* id, const char* wording, const char* basis, Json extra = Json::object()) {
+    extra["state"] = "live";
+    return listing(id, wording, "Expenses", basis, std::move(extra));
+  };
+  const Json expensesShelf = shelf(
+      "Expenses",
+      Json::array({expense("expenses.heads.top", "Which expense heads took the most?", "Net debit to each expense ledger."),
+                   expense("expenses.money_went", "Where did my money go?", "Expenses booked, by group and head."),
+                   expense("expenses.monthly", "How much was spent each month?", "Expenses booked in each month."),
+                   expense("expenses.booked_vs_paid", "Are my booked expenses paid?",
+                           "Expenses booked in the period against what stands paid at its end, TDS counted as paid.",
+                           {{"destination", "expense_settlement"}, {"tags", expenseSettlementTags()}})}));
+
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
       Json::array({shelf("Customers", Json::array({lastBill, customerItems}),
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
-                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf}));
+                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf,
+                   expensesShelf}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",

@@ -3,7 +3,8 @@
 // menu, held in the stand-in's state so a test can replace it. The sample has shelves three deep, a question
 // on two shelves, every state of a question, "R2", every form of "wired_at", a "simple_answer" sent as text
 // and an ask menu with drill doors: shelves the assistant's scopes claim, item questions the composed
-// answers cover, catalogue-only questions and the needs and descriptions of the asked ones.
+// answers cover, catalogue-only questions and the needs and descriptions of the asked ones; last, the cash and bank
+// answers that open screens of their own.
 #include "core/json.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ class QuestionRegistryDesk {
 };
 
 Json sampleQuestionRegistry();
+// The tags of the expenses-booked-against-paid listing, which its answer echoes.
+Json expenseSettlementTags();
 
 // The status and envelope answering "getFinalQuestions".
 std::pair<int, Json> finalQuestionsReply(const QuestionRegistryDesk& desk);

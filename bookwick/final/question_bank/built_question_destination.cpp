@@ -15,6 +15,8 @@
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QHash>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -543,7 +545,10 @@ QCoro::Task<void> openRepeatedPayments(BuiltQuestionOpen& o) {
 }
 
 QCoro::Task<void> openExpenseSettlement(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::expenseSettlement, o.withListing(o.withCall(o.period())));
+  // The page checks that its reply echoes the listing's tags.
+  QVariantMap p = o.withListing(o.withCall(o.period()));
+  if (const Json* tags = o.args.listing.tags()) p.insert(u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(*tags)));
+  co_return co_await o.target(ScreenIds::expenseSettlement, p);
 }
 
 QCoro::Task<void> openPaymentPurpose(BuiltQuestionOpen& o) {
@@ -557,21 +562,32 @@ QCoro::Task<void> openReceiptSources(BuiltQuestionOpen& o) {
   co_return co_await o.target(ScreenIds::receiptSources, o.withListing(o.withCall(o.period())));
 }
 
+// The counterparty answer takes its side, scope and movement from the listing, and its mode from the
+// destination: it reads the whole listing, not only its id.
+QVariantMap cashBankCounterpartyInputs(const BuiltQuestionOpen& o) {
+  const FinalQuestionListing& l = o.args.listing;
+  QVariantMap p = o.withListing(o.withCall(o.period()));
+  p.insert(u"basisLine"_s, l.basisLine());
+  p.insert(u"destination"_s, o.key);
+  if (const Json* d = l.defaults()) p.insert(u"defaults"_s, QVariant::fromValue(std::make_shared<const Json>(*d)));
+  if (o.args.moneyScope) p.insert(u"moneyScope"_s, *o.args.moneyScope);
+  p.insert(u"showFilters"_s, true);
+  return p;
+}
+
 QCoro::Task<void> openCashBankPartyPeriod(BuiltQuestionOpen& o) {
   const auto row = co_await o.entity(u"ledger"_s, {});
   if (!row) co_return;
   o.checkRow(*row, u"ledger"_s, true, E8);
-  QVariantMap p = o.withListing(o.withCall(o.period()));
-  p.insert(u"showFilters"_s, true);
+  QVariantMap p = cashBankCounterpartyInputs(o);
   p.insert(u"partyGuid"_s, row->entityGuid);
-  p.insert(u"partyLabel"_s, row->label);
+  p.insert(u"partyName"_s, row->label);
   p.insert(u"pickParty"_s, true);
   co_return co_await o.target(ScreenIds::cashBankCounterparty, p);
 }
 
 QCoro::Task<void> openCashBankCounterparties(BuiltQuestionOpen& o) {
-  QVariantMap p = o.withListing(o.withCall(o.period()));
-  p.insert(u"showFilters"_s, true);
+  QVariantMap p = cashBankCounterpartyInputs(o);
   co_return co_await o.target(ScreenIds::cashBankCounterparty, p);
 }
 

@@ -5,7 +5,7 @@ import Velmora.Final.Stories
 
 // The text button report rows put under a bill: it opens the bill's due-date journey over the report.
 //   journey (map or JSON text), companyName, companyGuid, party, reference, asOn, amount, voucherGuid, call,
-//   label (text; "See due-date journey" when empty).
+//   label (text; "See due-date journey" when empty), voucherAction (the caller's way to the voucher).
 Rectangle {
     id: link
     objectName: "billDueDateJourneyLink"
@@ -18,6 +18,7 @@ Rectangle {
     property string amount
     property string voucherGuid
     property var call
+    property var voucherAction
     property string label
     implicitWidth: linkText.implicitWidth + 16
     implicitHeight: Math.max(44, linkText.implicitHeight + 12)
@@ -28,7 +29,8 @@ Rectangle {
     Accessible.name: linkText.text
     function open() {
         BillJourneyLinks.open({ journey: journey, companyName: companyName, companyGuid: companyGuid, party: party,
-                                reference: reference, asOn: asOn, amount: amount, voucherGuid: voucherGuid, call: call })
+                                reference: reference, asOn: asOn, amount: amount, voucherGuid: voucherGuid, call: call,
+                                voucherAction: voucherAction })
     }
     Keys.onReturnPressed: open()
     VText {

@@ -21,6 +21,7 @@ Rectangle {
     property string amount
     property string voucherGuid
     property var call
+    property var voucherAction
     readonly property var ctx: OnbPalette.context
     color: OnbPalette.page
 
@@ -30,7 +31,8 @@ Rectangle {
         viewState.setShown(true)
         viewState.open({ journey: journey, companyName: companyName, companyGuid: companyGuid,
                                             party: party, reference: reference, asOn: asOn, amount: amount,
-                                            voucherGuid: voucherGuid, call: call })
+                                            voucherGuid: voucherGuid, call: call,
+                                            voucherAction: voucherAction })
     }
 
     PageBar { id: bar; width: parent.width; title: "Bill due date journey" }

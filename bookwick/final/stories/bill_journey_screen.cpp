@@ -1,5 +1,8 @@
 #include "final/stories/bill_journey_screen.h"
 
+#include "kits/base/page_action.h"
+#include "kits/report/due_track_check.h"
+
 #include "core/async.h"
 #include "core/log.h"
 #include "core/reply_check.h"
@@ -189,6 +192,7 @@ void BillDueDateJourneyScreenState::open(const QVariantMap& p) {
   in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
   in.voucherGuid = p.value(QStringLiteral("voucherGuid")).toString();
   in.rpc = p.value(QStringLiteral("call")).value<CallRoutePtr>();
+  in.voucherAction = p.value(QStringLiteral("voucherAction")).value<PageAction>().run;
   openWith(std::move(in));
 }
 
@@ -275,6 +279,10 @@ void BillDueDateJourneyScreenState::openReference(int index) {
 }
 
 void BillDueDateJourneyScreenState::openVoucher() {
+  if (in_.voucherAction) {
+    in_.voucherAction();
+    return;
+  }
   if (canOpenVoucher() && services_.openVoucher) services_.openVoucher(in_.companyGuid, in_.companyName, in_.voucherGuid);
 }
 
@@ -371,12 +379,7 @@ std::optional<std::int64_t> rounded(const Json& j, const char* key) {
 
 }  // namespace
 
-bool BillDueTrack::canDraw(const Json& journey, const QString& asOn) {
-  if (json::textOf(journey, "as_on") != asOn) return false;
-  for (const char* key : {"clock_start_date", "due_now_from", "due_now_to", "overdue_from"})
-    if (!dayAt(journey, key)) return false;
-  return onbParseTypedDate(asOn).has_value();
-}
+bool BillDueTrack::canDraw(const Json& journey, const QString& asOn) { return dueTrackDrawable(journey, asOn); }
 
 BillDueTrack::BillDueTrack(const Json& j, const QString& asOn, const std::optional<QString>& lastPaymentDate) {
   const QDate r = onbParseTypedDate(asOn).value_or(QDate());

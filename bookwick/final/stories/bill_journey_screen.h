@@ -56,6 +56,7 @@ struct BillDueDateJourneyInputs {
   StoryValue amountRemaining;  // number or decimal text; none when absent
   QString companyGuid, voucherGuid;  // the original voucher; empty: none to open
   CallRoutePtr rpc;                  // the report's own call; none: the shared client
+  std::function<void()> voucherAction;  // the caller's own way to the voucher; wins over the GUIDs
 };
 
 class BillDueDateJourneyScreenState : public ScreenState {
@@ -107,7 +108,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   QVariantMap history() const;
   QString missingHistoryText() const;
   QString voucherText() const;
-  bool canOpenVoucher() const { return !in_.voucherGuid.isEmpty(); }
+  bool canOpenVoucher() const { return in_.voucherAction || !in_.voucherGuid.isEmpty(); }
   KeyedListModelBase* references() const { return references_; }
   const std::vector<JourneyReferenceRow>& referenceList() const { return references_->rows(); }
   QString note() const { return note_; }

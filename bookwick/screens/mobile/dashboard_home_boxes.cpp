@@ -10,7 +10,7 @@
 #include "final/purchase/purchase_question_api.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/income_question_api.h"
-#include "kits/qb/profit_question_api.h"
+#include "final/question_bank/question_api/profit_question_api.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_headline_api.h"
 #include "kits/report/onb_period.h"

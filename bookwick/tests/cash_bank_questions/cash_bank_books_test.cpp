@@ -3,7 +3,9 @@
 #include "final/question_bank/cash_bank/bank_balance_position_screen.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
+#include "final/question_bank/cash_bank/cash_bank_counterparty_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_period_summary_screen.h"
+#include "kits/voucher_door/voucher_door.h"
 #include "kits/qb/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace cash_bank_answers_books_test {
 
@@ -50,6 +53,7 @@ class CashBankAnswersBooks : public SalesBillCloud {
   CashBankAnswersBooks() {
     cloud_standin::registerCashBankRoutes(standin, cloud, switches);
     cloud_standin::registerMoneyQuestionRoutes(standin, cloud);
+    cloud_standin::wireRoutes(standin, routes, {"drilldown"});
   }
   std::shared_ptr<cloud_standin::CashBankSwitches> switches = std::make_shared<cloud_standin::CashBankSwitches>();
 };
@@ -241,6 +245,109 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
     EXPECT_EQ(paise(c["money_out"]), out + tout) << scopeKey;
     EXPECT_EQ(paise(c["difference"]), 0) << scopeKey;
     EXPECT_EQ(reply["months"].size(), 12u) << scopeKey;
+  }
+
+  // Money received by the other side's ledger over the year: each voucher of outside money into the
+  // company's accounts goes to its one paying ledger, or stays unallocated; together they are the money in.
+  std::map<std::string, sb::Paise> byParty;
+  std::map<std::string, int> partyVouchers;
+  sb::Paise received = 0, unplaced = 0;
+  std::set<std::string> moneyNames;
+  for (const auto& [name, root] : roots) moneyNames.insert(name);
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    sb::Paise net = 0;
+    bool touches = false, onlyMoney = true;
+    std::set<std::string> payers;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      const bool money = moneyNames.count(l.ledgerName) > 0;
+      onlyMoney = onlyMoney && money;
+      if (money) net += l.amount, touches = true;
+      else if (l.amount > 0) payers.insert(l.ledgerName);
+    }
+    if (!touches || onlyMoney || v.kind == sb::VoucherKind::Contra || net >= 0) continue;
+    received -= net;
+    if (payers.size() == 1) byParty[*payers.begin()] -= net, ++partyVouchers[*payers.begin()];
+    else unplaced -= net;
+  }
+  ASSERT_GT(received, 0);
+  std::vector<UniversalVoucherRequest> opened;
+  std::optional<VoucherDetail> detail;
+  CashBankCounterpartyServices services;
+  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    opened.push_back(r);
+    if (o.load) detail = co_await (*o.load)(r);
+  };
+  CashBankCounterpartyScreenState parties;
+  parties.setServices(services);
+  parties.setShown(true);
+  CashBankCounterpartyScreenState::Inputs in;
+  in.companyGuid = company;
+  in.companyName = qs(books.company.name);
+  in.fromYmd = qs(from);
+  in.toYmd = qs(to);
+  in.listingId = QStringLiteral("cash_bank.received.all.v1");
+  in.destination = QStringLiteral("cash_bank_counterparties");
+  parties.open(in);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return parties.status() == ScreenState::Status::Loaded || parties.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(parties.status(), ScreenState::Status::Loaded) << parties.errorText().toStdString();
+  const Json answer = run(cash_bank_inputs::businessQuestion(nullptr, parties.request()));
+  EXPECT_EQ(paise(answer["total"]), received);
+  EXPECT_EQ(paise(answer["unallocated"]), unplaced);
+  sb::Paise rowSum = 0;
+  std::string topGuid, topName;
+  sb::Paise top = 0;
+  for (const Json& row : answer["rows"]) {
+    const std::string name = row["ledger_name"];
+    EXPECT_EQ(paise(row["amount"]), byParty[name]) << name;
+    rowSum += paise(row["amount"]);
+    if (paise(row["amount"]) > top) top = paise(row["amount"]), topGuid = row["ledger_guid"], topName = name;
+  }
+  EXPECT_EQ(answer["rows"].size(), byParty.size());
+  EXPECT_EQ(rowSum + unplaced, received) << "the rows and the unallocated add up to the money in";
+  const Json summaryAll = run(cash_bank_inputs::businessQuestion(nullptr, Json{{"report_id", "cash_bank.period_summary.v1"},
+      {"company_guid", json::toStd(company)}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}));
+  EXPECT_EQ(paise(summaryAll["money_in"]), received) << "the counterparties are the summary's money in";
+
+  // The largest payer's period: its receipts month by month and voucher by voucher; a voucher opens.
+  CashBankCounterpartyScreenState party;
+  party.setServices(services);
+  party.setShown(true);
+  in.listingId = QStringLiteral("cash_bank.party_received.v1");
+  in.destination = QStringLiteral("cash_bank_party_period");
+  in.partyGuid = qs(topGuid);
+  party.open(in);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return party.status() == ScreenState::Status::Loaded || party.status() == ScreenState::Status::Failed; }, 15000));
+  ASSERT_EQ(party.status(), ScreenState::Status::Loaded) << party.errorText().toStdString();
+  EXPECT_EQ(party.answer().value("partyName").toString(), qs(topName));
+  EXPECT_EQ(std::llround(party.answer().value("total").toDouble() * 100), top);
+  const Json one = run(cash_bank_inputs::businessQuestion(nullptr, party.request()));
+  ASSERT_EQ(one["rows"].size(), 1u);
+  sb::Paise monthSum = 0;
+  for (const Json& m : one["rows"][0]["months"]) monthSum += paise(m["amount"]);
+  EXPECT_EQ(monthSum, top);
+  EXPECT_EQ(int(one["rows"][0]["events"].size()), partyVouchers[topName]);
+  ASSERT_FALSE(party.rowList().empty());
+  party.tapRow(0);
+  ASSERT_FALSE(party.rowList().empty());
+  party.tapRow(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return detail.has_value(); }, 15000));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].companyGuid, company);
+
+  // The stand-in misbehaving on demand, each caught by the screen's check.
+  switches->otherSideEchoed = true;
+  parties.retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return parties.status() == ScreenState::Status::Failed; }, 15000));
+  switches->otherSideEchoed = false;
+  for (bool* sw : {&switches->groupTwice, &switches->shortHistory}) {
+    *sw = true;
+    BankGroupBalancesScreenState s;
+    s.setShown(true);
+    s.open({QStringLiteral("cash_bank.all_balances.v1"), company, qs(books.company.name), qs(to), {}, nullptr, false, nullptr});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+    *sw = false;
   }
 
   // Before the books begin the answer is unavailable, with its scope id, and the screen says so.

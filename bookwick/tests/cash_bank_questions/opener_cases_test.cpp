@@ -3,7 +3,9 @@
 #include "final/question_bank/cash_bank/bank_balance_position_screen.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
+#include "final/question_bank/cash_bank/cash_bank_counterparty_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_period_summary_screen.h"
+#include "kits/report/story_value.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
@@ -40,7 +42,25 @@ TEST(OpenerCases, EveryOpenerReachesTheInputsItMeans) {
   // The summary from the router for its period (the home report's month tap sends the same names: its own test).
   opened.emplace_back(ScreenIds::cashBankPeriodSummary, QVariantMap{{"companyGuid", kCompany}, {"companyName", "Sahyadri"}, {"call", call},
                                                                     {"fromYmd", "20240401"}, {"toYmd", "20250331"}});
-  ASSERT_EQ(opened.size(), 5u);
+  // The counterparty answer: the router's party question (its cashBankCounterpartyInputs), the home card's
+  // "Who paid us?" with a party row, and the summary's "View receipts" with its scope fixed.
+  const QVariant paidOut = QVariant::fromValue(std::make_shared<const Json>(Json{{"side", "out"}}));
+  opened.emplace_back(ScreenIds::cashBankCounterparty,
+                      QVariantMap{{"companyGuid", kCompany}, {"companyName", "Sahyadri"}, {"call", call}, {"fromYmd", "20240401"},
+                                  {"toYmd", "20250331"}, {"listingId", "cash_bank.party_paid.v1"}, {"wording", "Whom did we pay?"},
+                                  {"basisLine", "By party."}, {"destination", "cash_bank_party_period"}, {"defaults", paidOut},
+                                  {"showFilters", true}, {"partyGuid", "g-1"}, {"partyName", "Acme"}, {"pickParty", true}});
+  opened.emplace_back(ScreenIds::cashBankCounterparty,
+                      QVariantMap{{"listingId", "cash_bank.received.all.v1"}, {"wording", "Who paid us?"}, {"basisLine", "By party."},
+                                  {"destination", "cash_bank_counterparties"}, {"companyGuid", kCompany}, {"companyName", "Sahyadri"},
+                                  {"fromYmd", "20240401"}, {"toYmd", "20250331"}, {"moneyScope", "bank"}, {"showFilters", true},
+                                  {"call", call}, {"partyGuid", "g-2"}, {"partyName", "Beta"}});
+  opened.emplace_back(ScreenIds::cashBankCounterparty,
+                      QVariantMap{{"listingId", "cash_bank.received.all.v1"}, {"wording", "Who paid us?"}, {"basisLine", "By party."},
+                                  {"destination", "cash_bank_counterparties"}, {"companyGuid", kCompany}, {"companyName", "Sahyadri"},
+                                  {"fromYmd", "20240401"}, {"toYmd", "20240430"}, {"moneyScope", "account"},
+                                  {"moneyLedgerGuid", "g-hdfc"}, {"periodApi", true}, {"call", call}, {"showFilters", false}});
+  ASSERT_EQ(opened.size(), 8u);
   EXPECT_EQ(opened[0].first, ScreenIds::bankGroupBalances);
 
   for (const auto& [id, p] : opened) {
@@ -63,6 +83,27 @@ TEST(OpenerCases, EveryOpenerReachesTheInputsItMeans) {
       s.open(p);
       ASSERT_EQ(rpc.calls.size(), 1u);
       EXPECT_EQ(json::textOf(rpc.calls[0].second, "as_on"), "20250331");
+    } else if (id == ScreenIds::cashBankCounterparty) {
+      CashBankCounterpartyScreenState s;
+      s.open(p);
+      ASSERT_EQ(rpc.calls.size(), 1u);
+      const Json& sent = rpc.calls[0].second;
+      EXPECT_EQ(json::textOf(sent, "report_id"), p.value("listingId").toString());
+      EXPECT_EQ(json::textOf(sent, "from_date"), "20240401");
+      EXPECT_EQ(json::textOf(sent, "to_date"), p.value("toYmd").toString());
+      const bool party = p.value("destination") == "cash_bank_party_period";
+      EXPECT_EQ(s.partyMode(), party);
+      if (party) {
+        EXPECT_EQ(json::textOf(sent, "side"), "out") << "the listing's defaults reach the request";
+        EXPECT_EQ(s.title(), "Payments to a party");
+        EXPECT_EQ(json::textOf(sent, "counter_ledger_guid"), "g-1");
+      } else if (p.value("showFilters").toBool()) {
+        EXPECT_EQ(json::textOf(sent, "money_scope"), "bank");
+        EXPECT_EQ(json::textOf(sent, "counter_ledger_guid"), "g-2");
+      } else {
+        EXPECT_EQ(json::textOf(sent, "money_scope"), "account");
+        EXPECT_EQ(json::textOf(sent, "money_ledger_guid"), "g-hdfc");
+      }
     } else if (id == ScreenIds::cashBankPeriodSummary) {
       CashBankPeriodSummaryScreenState s;
       s.setServices({});

@@ -15,6 +15,8 @@
 #include "tests/api/api_test_support.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace customer_books_cloud {
@@ -29,16 +31,18 @@ inline const sb::Books& mediumBooks() {
 
 class CustomerBooksCloud : public api_test::ApiFixture {
  public:
-  CustomerBooksCloud() {
+  // `moreRoutes`: route files a test needs beyond the customer ledger's.
+  explicit CustomerBooksCloud(const std::vector<std::string>& moreRoutes = {}) {
     PgCluster& pg = PgCluster::shared();
     pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
     routes.ingest->store = store.get();
-    cloud_standin::wireRoutes(standin, routes,
-                              {"workspaces", "ingest", "sales_bill_snapshot", "drilldown", "customer_vouchers",
-                               "cash_bank", "question_answers"});
+    std::vector<std::string> files{"workspaces", "ingest", "sales_bill_snapshot", "drilldown", "customer_vouchers",
+                                   "cash_bank", "question_answers"};
+    files.insert(files.end(), moreRoutes.begin(), moreRoutes.end());
+    cloud_standin::wireRoutes(standin, routes, files);
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();

@@ -203,10 +203,14 @@ TEST_F(Dashboard, WhereEachQuestionLeads) {
   state.openQuestion("bank.accounts_od_balances.v1");  // not the scope's own: a question page
   ASSERT_EQ(opened.size(), 5u);
   EXPECT_EQ(opened[0].id, ScreenIds::cashBankCounterparty);
-  EXPECT_EQ(opened[0].properties.value("ledgerGuid"), "party-2");
-  EXPECT_EQ(opened[0].properties.value("ledgerName"), "Kulkarni & Sons");
-  EXPECT_EQ(opened[0].properties.value("filtersHidden"), false);
-  EXPECT_FALSE(opened[1].properties.contains("ledgerGuid"));
+  // The counterparty answer's names, as every opener sends them.
+  EXPECT_EQ(opened[0].properties.value("partyGuid"), "party-2");
+  EXPECT_EQ(opened[0].properties.value("partyName"), "Kulkarni & Sons");
+  EXPECT_EQ(opened[0].properties.value("showFilters"), true);
+  EXPECT_EQ(opened[0].properties.value("listingId"), "cash_bank.received.all.v1");
+  EXPECT_EQ(opened[0].properties.value("fromYmd"), kFrom);
+  EXPECT_EQ(opened[0].properties.value("destination"), "cash_bank_counterparties");
+  EXPECT_FALSE(opened[1].properties.contains("partyGuid"));
   EXPECT_EQ(opened[2].id, ScreenIds::paymentPurpose);
   EXPECT_EQ(opened[2].properties.value("fromDate"), "20240615");
   EXPECT_EQ(opened[2].properties.value("toDate"), "20240615");

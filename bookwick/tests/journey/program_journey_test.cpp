@@ -11,10 +11,13 @@
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "kits/qb/final_question_api.h"
+#include "core/async.h"
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/final_shared/final_quick_period_strip.h"
+#include "core/async.h"
+#include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/final_question_route.h"
 #include "final_records/final_question_shelf.h"
 #include "kits/base/modal_await.h"
@@ -91,25 +94,24 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
-      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger", "cashBankCounterparty",
-      "cashBankLedgerSnapshot", "chaseList", "companySwitcher",
-      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPaymentTrend", "customerBuyingPayments",
-      "customerCollections", "customerConcentrationPosition", "customerDues",
-      "customerOverdueMovement", "customerPaymentSpeed", "customerPaymentStatus", "customerPaymentTiming",
+      "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
+      "chaseList", "companySwitcher",
+      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
+      "customerCollections",
+      "customerPaymentSpeed", "customerPaymentTiming",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
-      "dutiesTaxSnapshot", "expenseLedger", "expenseMovement", "expenseSalesGrowth", "expenseSettlement",
-      "expenseSettlementHead", "expenseSettlementParty",
+      "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
       "latestLedgerDay", "latestSalesBill", "ledgerClosingQuestion", "loanLedger", "lowStock", "metricDetail",
-      "moneyComingIn", "monthlyProfit", "mostReturnedItems",
+      "moneyComingIn", "monthlyProfitDetail", "mostReturnedItems",
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
-      "paymentPurpose", "paymentsDue", "phoneSalesDashboard", "profitCash",
-      "profitChangeReasons", "profitComparison", "profitDashboard", "profitExpenses", "profitGrowth",
-      "profitGrowthTogether", "profitLoss", "profitMargin", "profitQuestion", "purchaseDashboard",
+      "paymentPurpose", "paymentsDue", "phoneSalesDashboard", "profitBridgeReason",
+      "profitDashboard", "profitExpenses", "profitGrowth", "profitGrowthDetail",
+      "profitGrowthTogether", "profitLoss", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receiptSources", "receivablesAgeing",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
@@ -524,8 +526,35 @@ class JourneyWalk : public JourneyFixture {
                                 range.start.toString(QStringLiteral("yyyyMMdd")),
                                 range.end.toString(QStringLiteral("yyyyMMdd")),
                                 l};
+      // A question with a screen of its own opens as the Question Bank opens it, through the router (a
+      // question about one party shows its picker first).
+      if (const std::optional<QString> d = l.destination(); d && isBuiltQuestionDestination(*d)) {
+        launchAndLog(openBuiltQuestion(BuiltQuestionArgs{currentPage(), FinalQuestionApi::shared(), c->companyGuid, c->companyName,
+                                                         o.fromYmd, o.toYmd, l},
+                                       [](QString id, QVariantMap props) { return Navigator::instance().push(id, props); }),
+                     QStringLiteral("[JOURNEY] "));
+        if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
+          p.lines << where + QStringLiteral(": did not open");
+          continue;
+        }
+        settlePage();
+        inspect(where + QStringLiteral(" (") + *d + QStringLiteral(")"), p);
+        leave(where, depth, p);
+        continue;
+      }
       const FinalQuestionPage page = finalQuestionPage(o);
-      Navigator::instance().open(page.id, page.properties);
+      const QString destination = l.destination().value_or(QString());
+      if (page.id == ScreenIds::finalQuestionAnswer && isBuiltQuestionDestination(destination)) {
+        // A built destination opens its own page, as the Question Bank's tap opens it.
+        launchAndLog(openFinalQuestion(o,
+                                       [](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+                                         Navigator::instance().open(std::move(id), std::move(props));
+                                         co_return QVariant();
+                                       }),
+                     QStringLiteral("[JOURNEY] "));
+      } else {
+        Navigator::instance().open(page.id, page.properties);
+      }
       if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
         p.lines << where + QStringLiteral(": did not open");
         continue;

@@ -559,7 +559,8 @@ TEST_F(StandardHomeLoaders, TheCashPeriodIsTheAllMoneySummaryOfTheWindowAndOther
 }
 
 TEST_F(StandardHomeLoaders, RevenueExpensesAndProfitGoToTheirCalls) {
-  transport->steps.push_back(api_test::ok(Json{{"state", "unavailable"}}));
+  transport->steps.push_back(api_test::ok(
+      Json{{"state", "unavailable"}, {"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"}}));
   EXPECT_EQ(run(loaders->loadProfit(u"co-1"_s, kFrom, kTo))["state"], "unavailable");
   EXPECT_EQ(sentCall(), u"getFinalProfit"_s);
   EXPECT_EQ(sentBody(), (Json{{"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"}}));

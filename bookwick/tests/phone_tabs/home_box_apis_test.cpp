@@ -8,7 +8,7 @@
 #include "final/purchase/purchase_question_api.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/income_question_api.h"
-#include "kits/qb/profit_question_api.h"
+#include "final/question_bank/question_api/profit_question_api.h"
 #include "services/api/cached_api_client.h"
 #include "tests/api/api_test_support.h"
 
@@ -293,10 +293,20 @@ TEST_F(HomeBoxApis, TheProfitStatementIsCheckedOnlyWhenItIsAvailable) {
     transport->steps.push_back(api_test::ok(c.reply));
     EXPECT_EQ(refusal(api.load(u"co-1"_s, u"20250401"_s, u"20250630"_s)), c.sentence) << c.what;
   }
-  // No answer for these dates: nothing of it is checked.
-  const Json unavailable{{"state", "unavailable"}, {"reason", "Books start later."}};
+  // No answer for these dates: only whom and when it answers is checked, so another company's or period's
+  // reason is never shown.
+  const Json unavailable{{"state", "unavailable"}, {"reason", "Books start later."}, {"company_guid", "co-1"},
+                         {"from_date", "20250401"}, {"to_date", "20250630"}};
   transport->steps.push_back(api_test::ok(unavailable));
   EXPECT_EQ(run(api.load(u"co-1"_s, u"20250401"_s, u"20250630"_s)), unavailable);
+  for (const auto& [key, value] : {std::pair{"company_guid", "co-2"}, {"to_date", "20250629"}}) {
+    Json other = unavailable;
+    other[key] = value;
+    transport->steps.push_back(api_test::ok(other));
+    EXPECT_FALSE(refusal(api.load(u"co-1"_s, u"20250401"_s, u"20250630"_s)).isEmpty()) << key;
+  }
+  transport->steps.push_back(api_test::ok(Json{{"state", "unavailable"}, {"reason", "Books start later."}}));
+  EXPECT_EQ(refusal(api.load(u"co-1"_s, u"20250401"_s, u"20250630"_s)), u"Profit answer is for other dates."_s);
 }
 
 // ---- the sales-and-income overview ----------------------------------------------------------------------

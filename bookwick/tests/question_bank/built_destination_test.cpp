@@ -204,7 +204,7 @@ TEST_F(BuiltDestination, AllBuiltDestinations) {
       {"payment_purpose", "", {}, ScreenIds::paymentPurpose, {{u"moneyScope"_s, u"all"_s}}},
       {"receipt_sources", "", {}, ScreenIds::receiptSources, {{u"listingId"_s, u"q.1"_s}}},
       {"cash_bank_party_period", "", E, ScreenIds::cashBankCounterparty, {{u"partyGuid"_s, u"g-1"_s}, {u"pickParty"_s, true}}},
-      {"cash_bank_counterparties", "", {}, ScreenIds::cashBankCounterparty, {{u"showFilters"_s, true}}},
+      {"cash_bank_counterparties", "", {}, ScreenIds::cashBankCounterparty, {{u"showFilters"_s, true}, {u"destination"_s, u"cash_bank_counterparties"_s}}},
       {"stock_usage_ranking", "", {}, ScreenIds::stockUsage, {{u"mode"_s, u"fast"_s}}},
       {"stock_low_stock", "", {}, ScreenIds::lowStock, {{u"apiClass"_s, u"LowStockApi"_s}}},
       {"stock_money_items", "", {}, ScreenIds::stockMoneyItems, {{u"toYmd"_s, u"20260630"_s}}},

@@ -281,15 +281,21 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionListing& l : shelf->questions()) listed.push_back(l);
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
-  for (const FinalRowDrillDoor& door : menu.drillDoors) listed.push_back(door.listing());
-  std::set<std::string> ids;
-  for (const FinalQuestionListing& l : listed) ids.insert(json::toStd(l.id()));
+  // The cash and bank answers with screens of their own are the router's, not the generic answer's.
+  std::set<std::string> ids, built;
+  for (const FinalQuestionListing& l : listed)
+    (l.storedDestination() && *l.storedDestination() != u"generic" ? built : ids).insert(json::toStd(l.id()));
+  for (const FinalRowDrillDoor& door : menu.drillDoors) ids.insert(json::toStd(door.listing().id()));
+  EXPECT_EQ(built, (std::set<std::string>{"cash_bank.balances.v1", "bank.balance_position.v1", "bank.monthly_movement.v1",
+                                          "cash.monthly_movement.v1", "cash_bank.received.all.v1", "cash_bank.paid.all.v1",
+                                          "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
-                                        "cash_bank.period_summary.v1"}));
+                                        "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
+                                        "expenses.monthly", "expenses.booked_vs_paid"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");
@@ -298,6 +304,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   const Json& first = *top.rows().front();
   for (const std::string& id : ids) {
     SCOPED_TRACE(id);
+    // The expense shelf is answered by the expense routes, over these books in tests/expenses.
+    if (id.rfind("expenses.", 0) == 0) continue;
     const Json& q = catalogue->questions.at(id)["question"];
     const Json selections = q.contains("subject")
                                 ? Json{{q["subject"]["identity_bind"].get<std::string>(), first["ledger_guid"]}}

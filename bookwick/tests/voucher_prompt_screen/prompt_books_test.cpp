@@ -9,6 +9,7 @@
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 #include "services/voucher_understanding/voucher_understanding.h"
 #include "standins/cloud/cloud_standin.h"
@@ -207,12 +208,26 @@ TEST_F(PromptBooks, PromptReadsBooks) {
     EXPECT_TRUE(prompt.autoPicked().contains(QStringLiteral("voucherType")));
   }
   EXPECT_TRUE(r.postable());
+  // The books are as of the sync just run: read as a time, and not old.
+  EXPECT_TRUE(PromptEntry::booksAsOf(r).has_value()) << r.data().value("booksAsOf", "none");
+  EXPECT_FALSE(PromptEntry::booksOld(r, QDateTime::currentDateTimeUtc().toLocalTime().date()));
 
   // Handed to the wizard: its review total is the prompt's gross and nothing is left to mend.
   opening->onContinueManually(r, prompt.words());
   EXPECT_TRUE(wizard.continuedFromPrompt());
   EXPECT_TRUE(wizard.promptIssueText().isEmpty()) << wizard.promptIssueText().toStdString();
   EXPECT_DOUBLE_EQ(wizard.figures().roundedTotal, gross);
+
+  // A bill to cancel is stopped with the steps to take in Tally, not prepared.
+  prompt.newEntry();
+  prompt.setWords(QStringLiteral("cancel bill 42"));
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  ASSERT_EQ(prompt.understanding()->status(), QStringLiteral("unsupported"));
+  EXPECT_FALSE(VoucherPromptScreenState::hasDraft(*prompt.understanding()));
+  EXPECT_TRUE(prompt.entryView()->stopShown());
+  EXPECT_EQ(prompt.entryView()->stopReason(), QStringLiteral("Cancelling bill 42."));
+  EXPECT_EQ(prompt.entryView()->stopMore(), QStringList{QStringLiteral("Change it in Tally on the office PC.")});
+  EXPECT_TRUE(prompt.entryView()->tallySteps());
 }
 
 }  // namespace prompt_books_test

@@ -312,6 +312,135 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("entry.billWise")), nullptr);
   shootAll(QStringLiteral("entry"));
   expectContrast(QStringLiteral("entry"));
+
+  // The sheets behind the rows: the number's text sheet (its button drawn disabled while the field is
+  // blank), the date sheet with its calendar, and the party's picker.
+  harness.settle(220);
+  tap(QStringLiteral("entry.voucherNumber"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Bill no."));
+  EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->isEnabled());
+  shootAll(QStringLiteral("text_sheet"));
+  expectContrast(QStringLiteral("text sheet"));
+  p->sheets()->setTextValue(QStringLiteral("  "));
+  harness.settle(50);
+  EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->isEnabled());
+  tap(QStringLiteral("sheet.text.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
+
+  tap(QStringLiteral("entry.date"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("sheet.date.Today")), nullptr);
+  shootAll(QStringLiteral("date_sheet"));
+  expectContrast(QStringLiteral("date sheet"));
+  tap(QStringLiteral("sheet.calendar"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->calendarOpen(); }));
+  shootAll(QStringLiteral("calendar"));
+  tap(QStringLiteral("sheet.date.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->calendarOpen(); }));
+  tap(QStringLiteral("sheet.date.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->dateOpen(); }));
+
+  tap(QStringLiteral("entry.pick.party"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
+  p->sheets()->setPickerQuery(QStringLiteral("me"));
+  harness.settle(100);
+  shootAll(QStringLiteral("picker"));
+  expectContrast(QStringLiteral("picker"));
+  tap(QStringLiteral("sheet.picker.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
+
+  // A receipt takes the money card.
+  reading.answer = [](const Request&) {
+    return reply("ready", {{"kind", "Receipt"}, {"amount", "1500"}, {"postable", true},
+                           {"party", {{"guid", "l-cust"}, {"name", "Mehta Stores"}, {"state", "Gujarat"}}},
+                           {"companyState", "Maharashtra"},
+                           {"cashBank", {{"guid", "l-bank"}, {"name", "City Cooperative Bank"}}},
+                           {"billAllocations", Json::array({{{"bill_type", "Agst Ref"}, {"name", "DM-0417"}, {"amount", "1500"}}})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("received 1500 from mehta into city bank"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("card.money")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.pick.cashBank")), nullptr);
+  shootAll(QStringLiteral("money_entry"));
+  expectContrast(QStringLiteral("money entry"));
+
+  // A page of optional questions, with Skip in the bar.
+  reading.answer = [](const Request&) {
+    const auto optional = [](const char* id, const char* text, Json options) { return question(id, text, options, false); };
+    Json typed = optional("detail.order.no", "Their order number?", Json::array());
+    typed["free"] = {{"keyboard", "text"}, {"hint", "Order number"}};
+    return reply("ask", {{"kind", "Sales"},
+                         {"questions", Json::array({optional("detail.dispatch.via", "How did it go out?",
+                                                             Json::array({option("van", "Own van", true), option("courier", "Courier")})),
+                                                    optional("detail.transport.mode", "By road or rail?",
+                                                             Json::array({option("road", "By road"), option("rail", "By rail")})),
+                                                    typed})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.pageHead")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.pageQuestion.detail.transport.mode")), nullptr);
+  EXPECT_NE(item(QStringLiteral("answer.detail.order.no.typed")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.skipPage")), nullptr);
+  shootAll(QStringLiteral("page"));
+  expectContrast(QStringLiteral("page"));
+
+  // The draft view of a line the prompt keeps but cannot prepare.
+  reading.answer = [](const Request&) {
+    return reply("unsupported", {{"kind", "Payment"}, {"amount", "1200.50"},
+                                 {"party", {{"guid", "l-sup"}, {"name", "Deccan Mart"}}},
+                                 {"blockedBecause", Json::array({"Payments by cheque are not prepared here yet. Enter the "
+                                                                 "cheque in Tally, or say cash or bank transfer."})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("paid deccan mart 1200.50 by cheque"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.draft")), nullptr);
+  EXPECT_NE(item(QStringLiteral("draft.card")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.draft.gap.1")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.addVoucher")), nullptr);
+  shootAll(QStringLiteral("draft"));
+  expectContrast(QStringLiteral("draft"));
+
+  // The reading review, and its kind sheet.
+  reading.answer = [](const Request&) {
+    Json r = readySale();
+    r["status"] = "ask";
+    r.erase("postable");
+    Json review = question("fieldReview", "Check what was read", Json::array({option("ok", "These are right")}));
+    review["detail"] = "Read \"mehta\" as Mehta Stores.";
+    r["questions"] = Json::array({review});
+    return r;
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.fieldReview")), nullptr);
+  EXPECT_NE(item(QStringLiteral("fieldReview.title")), nullptr);
+  EXPECT_NE(item(QStringLiteral("voucher.confirmFields")), nullptr);
+  shootAll(QStringLiteral("field_review"));
+  expectContrast(QStringLiteral("field review"));
+  tap(QStringLiteral("entry.fieldReview.kind"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->choiceOpen(); }));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("fieldReview.kind.Debit Note")), nullptr);
+  shootAll(QStringLiteral("kind_sheet"));
+  expectContrast(QStringLiteral("kind sheet"));
+  tap(QStringLiteral("sheet.choice.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->choiceOpen(); }));
 }
 
 }  // namespace

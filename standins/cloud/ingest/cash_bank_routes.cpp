@@ -289,6 +289,9 @@ Json balanceAnswer(pg_conn* conn, const std::string& company, const std::string&
     groups[i]["balance_fraction"] = scale ? double(perGroup[i].held) / double(scale) : 0.0;
     groups[i]["credit_fraction"] = scale ? double(perGroup[i].credit) / double(scale) : 0.0;
   }
+  // Misbehaving on demand: the first group twice, or a group's history without its oldest day.
+  if (sw.groupTwice && !groups.empty()) groups.push_back(groups[0]);
+  if (sw.shortHistory && !groups.empty() && !groups[0]["history"].empty()) groups[0]["history"].erase(0);
   // The reply-level zero rows carry no side.
   for (Json& z : allZero) z.erase("direction");
   answer["state"] = "available";
@@ -587,6 +590,8 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankMonthlyMovement(c, q, *switches); });
   addBusinessQuestion(*cloud, "cash_bank.period_summary.v1",
                       [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
+  for (const std::string& id : cashBankCounterpartyIds())
+    addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, *switches); });
   // Only this stand-in's answers: another stand-in in the process keeps its own.
   route("getFinalBusinessQuestion", [cloud](pg_conn* c, const Json& q) {
     const std::string id = json::toStd(json::textOf(q, "report_id"));

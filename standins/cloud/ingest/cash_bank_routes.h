@@ -10,6 +10,7 @@
 //   and bank ledgers met counted as transfers; the offered accounts, the balance check from the day before
 //   the period to its last day, and the receipt and payment questions); other report ids
 //   are added by their areas with addBusinessQuestion, each stand-in's to its own IngestCloud;
+//   the counterparty answers (money in or out by the other side's ledger, transfers, one party's period);
 // - "getFinalCashBankDashboard": the scope's balance answer, where cash went, who paid, and the cash and
 //   bank question shelf.
 // Amounts are rupees; a balance's side is the books' (a debit is money held).
@@ -20,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -34,6 +36,9 @@ struct CashBankSwitches {
   std::map<std::string, std::string> unavailableMonths;  // "2024-05" -> its reason
   bool brokenEcho = false;                              // echo the day before the asked last day
   std::map<std::string, std::string> listingStates;     // question id -> state on the shelf
+  bool groupTwice = false;                              // a balance report lists its first group twice
+  bool shortHistory = false;                            // a group's history lacks its oldest day
+  bool otherSideEchoed = false;                         // the counterparty answer echoes the other side
 };
 
 Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
@@ -41,6 +46,10 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
 // "bank.monthly_movement.v1" and "cash.monthly_movement.v1" (cash_bank_movement_routes.cpp).
 Json cashBankMonthlyMovement(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
 Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
+// Money in or out by the other side's ledger, own-account transfers, one party's period
+// (cash_bank_counterparty_routes.cpp), under each of cashBankCounterpartyIds().
+Json cashBankCounterparties(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
+const std::vector<std::string>& cashBankCounterpartyIds();
 // The cash and bank shelf of the question registry.
 Json cashBankShelf(const CashBankSwitches& switches);
 

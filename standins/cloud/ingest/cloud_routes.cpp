@@ -10,7 +10,9 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
+#include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/workspace_routes.h"
@@ -85,11 +87,17 @@ const RouteFile kFiles[] = {
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},
     {"customer_vouchers", true, [](CloudStandin& s, CloudRoutes& r) { registerCustomerVouchersRoutes(s, r.ingest); }},
+    {"customer_position", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerPositionRoutes(s, r.ingest, r.customerPosition); }},
+    {"customer_bills", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerBillsRoutes(s, r.ingest, r.customerBills); }},
     {"home_activity", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeActivityRoutes(s, r.ingest); }},
     {"home_money", true, [](CloudStandin& s, CloudRoutes& r) { registerHomeMoneyRoutes(s, r.ingest); }},
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
+    {"ledger_snapshots", true, [](CloudStandin& s, CloudRoutes& r) { registerLedgerSnapshotRoutes(s, r.ingest); }},
     {"home_figures", true,
      [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures); }},
+    {"profit_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerProfitRoutes(s, r.ingest); }},
     {"money_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerMoneyQuestionRoutes(s, r.ingest); }},
     {"stock_margin", true, [](CloudStandin& s, CloudRoutes& r) { registerStockMarginRoutes(s, r.ingest); }},
     {"receivables_questions", true,

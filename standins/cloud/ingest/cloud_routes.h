@@ -7,7 +7,9 @@
 #include "standins/cloud/demo_routes.h"
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/customer_bills_routes.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/customer_position_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
@@ -64,6 +66,8 @@ struct CloudRoutes {
   std::shared_ptr<DrilldownSwitches> drilldown = std::make_shared<DrilldownSwitches>();
   std::shared_ptr<VoucherSnapshotSwitches> voucherSnapshots = std::make_shared<VoucherSnapshotSwitches>();
   std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
+  std::shared_ptr<CustomerPositionSwitches> customerPosition = std::make_shared<CustomerPositionSwitches>();
+  std::shared_ptr<CustomerBillsSwitches> customerBills = std::make_shared<CustomerBillsSwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
@@ -79,8 +83,9 @@ struct CloudRoutes {
 // The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
-// "voucher_snapshots", "analysis_reports", "sales_dashboard", "bill_journey", "customer_vouchers", "home_activity",
-// "home_money", "cash_bank", "home_figures", "gst_books", "ai_ask",
+// "voucher_snapshots", "analysis_reports", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
+// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "profit_questions", "money_questions",
+// "stock_margin", "receivables_questions", "gst_books", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).

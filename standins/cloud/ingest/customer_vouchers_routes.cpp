@@ -476,6 +476,8 @@ Json customerVouchers(pg_conn* conn, const Json& request, CustomerLedgerPeriods*
                 {"entries", entries(conn, list, a, p, false, false)}}}};
 }
 
+std::string customerBooksFingerprint(pg_conn* conn, const std::string& company) { return fingerprintOf(conn, company); }
+
 Json customerVouchersVoucher(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods) {
   CustomerLedgerPeriods once;
   CustomerLedgerPeriods& held = periods ? *periods : once;

@@ -29,6 +29,8 @@ struct CustomerLedgerPeriods;
 Json customerVouchersLedger(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods = nullptr);
 Json customerVouchers(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods = nullptr);
 Json customerVouchersVoucher(pg_conn* conn, const Json& request, CustomerLedgerPeriods* periods = nullptr);
+// The books version the customer calls page from: any sync that adds or alters a voucher changes it.
+std::string customerBooksFingerprint(pg_conn* conn, const std::string& company);
 // {"rows": [{customer, ledger_guid, company_guid, customer_kind}]}: "cash_bank" for a party under cash or bank.
 Json salesPartySubjects(pg_conn* conn, const std::string& company);
 // "sales.pending_orders" (getFinalBusinessQuestion) and its drill by order: each sales-order line's quantity

@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
@@ -455,93 +456,10 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
 }
 
 Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
-  const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
-  const hf::Chart chart(conn, p.company);
-  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to,
-                                   {hf::kSales, hf::kPurchase, hf::kDirectIncome, hf::kDirectExpense, hf::kIndirectIncome,
-                                    hf::kIndirectExpense});
-  // Stock as the home stock box reads it: the headline's value on the day before and on the last day, both
-  // valued in one query.
-  const std::string before = hf::ymdOf(hf::dayOf(p.from).addDays(-1));
-  const std::map<std::string, std::optional<std::string>> stock = stockHeadlineValues(conn, p.company, {before, p.to});
-  const auto stockOn = [&](const std::string& day) -> hf::Paise {
-    const auto it = stock.find(day);
-    return it != stock.end() && it->second ? hf::paiseOfText(*it->second) : 0;
-  };
-  const hf::Paise opening = stockOn(before), closing = stockOn(p.to);
-  const hf::Paise sales = flow.net(hf::kSales), directIncome = flow.net(hf::kDirectIncome);
-  const hf::Paise purchases = -flow.net(hf::kPurchase), directExpenses = -flow.net(hf::kDirectExpense);
-  const hf::Paise indirectExpenses = -flow.net(hf::kIndirectExpense), otherIncome = flow.net(hf::kIndirectIncome);
-  const hf::Paise costOfSales = opening + purchases + directExpenses - closing;
-  const hf::Paise gross = sales + directIncome - costOfSales;
-  // Depreciation, finance costs and income tax are not split out of the indirect expenses here.
-  const hf::Paise ebitda = gross - indirectExpenses, operating = ebitda, beforeTax = operating + otherIncome, net = beforeTax;
-  Json figures{{"sales", hf::moneyText(sales)},
-               {"direct_income", hf::moneyText(directIncome)},
-               {"opening_stock", hf::moneyText(opening)},
-               {"purchases", hf::moneyText(purchases)},
-               {"direct_expenses", hf::moneyText(directExpenses)},
-               {"closing_stock", hf::moneyText(closing)},
-               {"cost_of_sales", hf::moneyText(costOfSales)},
-               {"gross_profit", hf::moneyText(gross)},
-               {"indirect_expenses", hf::moneyText(indirectExpenses)},
-               {"ebitda", hf::moneyText(ebitda)},
-               {"depreciation", hf::moneyText(0)},
-               {"operating_profit", hf::moneyText(operating)},
-               {"other_income", hf::moneyText(otherIncome)},
-               {"finance_cost", hf::moneyText(0)},
-               {"interest", hf::moneyText(0)},
-               {"finance_charges_and_other", hf::moneyText(0)},
-               {"profit_before_tax", hf::moneyText(beforeTax)},
-               {"income_tax", hf::moneyText(0)},
-               {"net_profit", hf::moneyText(net)}};
-  // Each line's ledgers in the line's own direction: a credit up for income, a debit up for costs.
-  const std::pair<const char*, const char*> lines[] = {{"sales", hf::kSales},
-                                                       {"direct_income", hf::kDirectIncome},
-                                                       {"purchases", hf::kPurchase},
-                                                       {"direct_expenses", hf::kDirectExpense},
-                                                       {"indirect_expenses", hf::kIndirectExpense},
-                                                       {"other_income", hf::kIndirectIncome}};
-  Json lists = Json::object();
-  for (const auto& [line, root] : lines) {
-    const bool income = root == hf::kSales || root == hf::kDirectIncome || root == hf::kIndirectIncome;
-    Json rows = Json::array();
-    for (const hf::Flow::PerLedger& l : flow.ledgers) {
-      if (l.ledger->root != root || l.vouchers == 0) continue;
-      const std::string amount = hf::moneyText(income ? l.net : -l.net);
-      rows.push_back({{"ledger_guid", l.ledger->guid}, {"ledger_name", l.ledger->name}, {"group_path", l.ledger->groupPath},
-                      {"amount", amount}, {"booked_amount", amount}});
-    }
-    lists[line] = std::move(rows);
-  }
-  const hf::Paise trade = sales + directIncome;
-  const auto percent = [&](hf::Paise amount) -> Json {
-    if (trade == 0) return nullptr;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", double(amount) / double(trade) * 100.0);
-    return std::string(buf);
-  };
-  Json commonSize = Json::array();
-  for (const auto& [head, label, amount] : std::vector<std::tuple<const char*, const char*, hf::Paise>>{
-           {"trade_income", "Sales and direct income", trade},
-           {"cost_of_sales", "Cost of sales", costOfSales},
-           {"gross_profit", "Gross profit", gross},
-           {"running_expenses", "Running expenses", indirectExpenses},
-           {"other_income", "Other income", otherIncome},
-           {"net_profit", "Net profit", net}})
-    commonSize.push_back({{"head", head}, {"label", label}, {"amount", hf::moneyText(amount)}, {"percent_of_trade_income", percent(amount)}});
-  Json reply{{"state", "available"},
-             {"company_guid", hf::echoedCompany(p.company, sw)},
-             {"from_date", p.from},
-             {"to_date", hf::echoedTo(p.to, sw)},
-             {"figures", std::move(figures)},
-             {"lists", std::move(lists)},
-             {"common_size", std::move(commonSize)},
-             {"tax_booked_in_period", false},
-             {"stock_basis", "stock_closings"},
-             {"stock_check", {{"opening_source", "stock_headline"}, {"closing_source", "stock_headline"}}},
-             {"note_items", Json::array({Json{{"text", "Stock is the closing value at cost on the day before the period and on its last day."}}})}};
-  if (const std::string end = hf::booksEnd(conn, p.company); !end.empty()) reply["last_entry_date"] = end;
+  // The profit questions' own statement reading: the home box and every profit page read one answer.
+  Json reply = profitAnswer(conn, request);
+  reply["company_guid"] = hf::echoedCompany(reply["company_guid"].get<std::string>(), sw);
+  reply["to_date"] = hf::echoedTo(reply["to_date"].get<std::string>(), sw);
   return reply;
 }
 

@@ -7,8 +7,8 @@
 //   ("key" yyyyMM) for a period over three months and by week otherwise, the comparison period's net sales;
 // - "getFinalPurchaseQuestion", question "purchase.overview": net debit to Purchase Accounts as the hero, by
 //   purchase ledger as rows, by month as the trend;
-// - "getFinalProfit": the profit statement, with opening and closing stock the stock headline's value on the
-//   day before the period and on its last day;
+// - "getFinalProfit": the profit questions' statement (profit_routes.h), with opening and closing stock the
+//   stock headline's value on the day before the period and on its last day;
 // - "getFinalSalesIncomeQuestion", question "sales_income.overview": net credit to Sales Accounts and Direct
 //   Incomes, by ledger;
 // - the question catalogue's "expenses.money_went": net debit to Direct and Indirect Expenses.

@@ -9,9 +9,7 @@
 //   "getFinalQuestionAnswer": debit less credit on the ledgers under Direct and Indirect Expenses;
 // - through "getFinalBusinessQuestion": the bank balances as on a day ("bank.accounts_balance.v1": Bank
 //   Accounts, debit balances and credit balances apart; "bank.balance_position.v1": Bank and OD ledgers by
-//   section), money received and paid against parties by counter-ledger ("cash_bank.received.all.v1",
-//   "cash_bank.paid.all.v1": cash, bank and OD lines, contra left out), own-account transfers by route
-//   ("cash_bank.internal_transfers.v1") and receipts by source with the deductions booked on them
+//   section), receipts by source with the deductions booked on them
 //   ("cash_bank.receipt_sources.v1"), each adding up to its total.
 #include "core/json.h"
 

@@ -312,36 +312,9 @@ Json customerCollections(pg_conn* conn, const Json& request, bool echoUnsentMont
   return reply;
 }
 
-const Ledger& customerLedger(const Books& b, const Json& request) {
-  const auto it = b.byGuid.find(textOf(request, "ledger_guid"));
-  if (it == b.byGuid.end()) throw IngestRefusalError(404, "not_found", "No ledger of this company has that GUID.");
-  return b.ledgers[it->second];
-}
-
 std::string dueDay(const cloud_standin::BookBill& bill) {
   const int days = cloud_standin::creditDays(bill.creditPeriod);
   return days > 0 ? cloud_standin::addDays(bill.date, days) : bill.date;
-}
-
-Json customerDues(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), asOn = ymd(request, "as_on");
-  const std::optional<qint64> window = json::integer(request, "window_days");
-  if (!window || *window < 0) throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number");
-  const Books b(conn, c, asOn);
-  const Ledger& customer = customerLedger(b, request);
-  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, asOn, customer.name);
-  const std::string until = cloud_standin::addDays(asOn, *window);
-  Json rows = Json::array();
-  Paise due = 0;
-  for (const cloud_standin::BookBill* bill : book.billsOf(customer.name)) {
-    if (!bill->debit || bill->remaining() <= 0 || dueDay(*bill) > until) continue;
-    due += bill->remaining();
-    rows.push_back({{"voucher_guid", bill->voucherGuid}, {"reference", bill->name}, {"voucher_number", bill->voucherNumber},
-                    {"due_date", dueDay(*bill)}, {"amount", money(bill->remaining())}});
-  }
-  return Json{{"page_id", "customer.dues"},
-              {"selections", {{"company_guid", c}, {"ledger_guid", customer.guid}, {"as_on", asOn}, {"window_days", *window}}},
-              {"due_now", {{"state", due == 0 ? "zero" : "available"}, {"due_now_amount", money(due)}, {"rows", std::move(rows)}}}};
 }
 
 Json collectionPriority(pg_conn* conn, const Json& request) {
@@ -438,7 +411,6 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
   add("getFinalDebtorsGroup", &rr::debtorsGroup);
   add("getFinalCreditorsGroupSnapshot", &rr::creditorsGroup);
   add("getFinalDutiesTaxGroupSnapshot", &rr::dutiesTaxGroup);
-  add("getFinalCustomerDues", &rr::customerDues);
   add("getFinalCustomerSnapshot", &rr::customerSnapshot);
   add("getFinalCustomerCollections", [switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();

@@ -8,7 +8,6 @@
 //   and the period's movement;
 // - "getFinalCustomerCollections": each customer's receipts into cash, bank or OD in the period (contra
 //   and own-account moves left out);
-// - "getFinalCustomerDues": one customer's open bills due within the window from the bill book;
 // - "getFinalBusinessQuestionExport" for "receivables.collection_priority": customers owing, most money
 //   first, every one whatever the limit;
 // - "getFinalCustomerSnapshot": identity, net sales (Sales Accounts lines on the customer's vouchers),

@@ -203,6 +203,21 @@ std::map<std::string, std::optional<std::string>> stockHeadlineValues(pg_conn* c
   return out;
 }
 
+std::map<std::string, StockDay> stockDays(pg_conn* conn, const std::string& company, const std::vector<std::string>& days) {
+  std::map<std::string, StockDay> out;
+  for (const auto& [day, rows] : stock_headline_sql::closingsOn(conn, company, days)) {
+    StockDay d;
+    if (!rows.empty()) d.value = stock_headline_sql::total(rows);
+    std::vector<stock_headline_sql::Closing> below;
+    for (const auto& c : rows)
+      if (c.quantity && *c.quantity < 0) below.push_back(c);
+    d.belowZero = std::int64_t(below.size());
+    if (!below.empty()) d.belowZeroValue = stock_headline_sql::total(below);
+    out[day] = std::move(d);
+  }
+  return out;
+}
+
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
   // Reads of vouchers by their date go by this index rather than over every voucher (the stock's own reads

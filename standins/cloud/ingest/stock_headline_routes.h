@@ -21,6 +21,14 @@ std::optional<std::string> stockHeadlineValue(pg_conn* conn, const std::string& 
 std::map<std::string, std::optional<std::string>> stockHeadlineValues(pg_conn* conn, const std::string& company,
                                                                       const std::vector<std::string>& days);
 
+// A day's stock with the items below zero (more sold than bought): how many, and their value.
+struct StockDay {
+  std::optional<std::string> value;
+  std::int64_t belowZero = 0;
+  std::string belowZeroValue = "0.00";
+};
+std::map<std::string, StockDay> stockDays(pg_conn* conn, const std::string& company, const std::vector<std::string>& days);
+
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

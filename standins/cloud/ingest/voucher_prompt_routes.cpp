@@ -243,6 +243,22 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     out["modelCalls"] = 1.5;
   else
     out["modelCalls"] = 0;
+  // The books are as of the company's last complete sync.
+  const auto synced = textRows(conn,
+                               "SELECT to_char(coalesce(last_complete_at, first_complete_at) AT TIME ZONE 'UTC',"
+                               " 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM ingest_companies WHERE company_guid = $1",
+                               {company});
+  if (!synced.empty() && synced[0][0]) out["booksAsOf"] = *synced[0][0];
+  // Cancelling a bill is Tally's to do: the reading says so and prepares nothing.
+  static const QRegularExpression cancel(
+      QStringLiteral("^\\s*cancel\\s+(?:the\\s+)?(?:bill|invoice|voucher|entry)\\s+(?:no\\.?\\s*|number\\s*)?(\\S+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (const auto m = cancel.match(text); m.hasMatch()) {
+    out["status"] = "unsupported";
+    out["postable"] = false;
+    out["notes"] = Json::array({"Cancelling bill " + json::toStd(m.captured(1)) + ". Change it in Tally on the office PC."});
+    return out;
+  }
   const QString kind = d.primaryType.value_or(QString());
   // Which side each role's ledger takes, by kind: the party first, then the other ledger.
   struct Sides {

@@ -362,17 +362,22 @@ void CashBankDashboardScreenState::openPaymentPurpose(const QString& fromYmd, co
 void CashBankDashboardScreenState::openCounterparty(const Json* party) {
   const std::optional<FinalQuestionListing> l = listing(kReceipts);
   if (!l) return;
-  QVariantMap p{{QStringLiteral("questionId"), l->id()},
+  // The names every opener of the counterparty answer sends; its side and mode come from the listing.
+  QVariantMap p{{QStringLiteral("listingId"), l->id()},
+                {QStringLiteral("wording"), l->wording()},
+                {QStringLiteral("basisLine"), l->basisLine()},
+                {QStringLiteral("destination"), l->destination().value_or(QStringLiteral("cash_bank_counterparties"))},
                 {QStringLiteral("companyGuid"), companyGuid_},
                 {QStringLiteral("companyName"), companyName_},
-                {QStringLiteral("fromDate"), period_.fromYmd},
-                {QStringLiteral("toDate"), period_.toYmd},
+                {QStringLiteral("fromYmd"), period_.fromYmd},
+                {QStringLiteral("toYmd"), period_.toYmd},
                 {QStringLiteral("moneyScope"), scope_},
-                {QStringLiteral("filtersHidden"), false},
-                {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}};
+                {QStringLiteral("showFilters"), true},
+                {QStringLiteral("call"), QVariant::fromValue(rpc_)}};
+  if (const Json* d = l->defaults()) p.insert(QStringLiteral("defaults"), QVariant::fromValue(std::make_shared<const Json>(*d)));
   if (party) {
-    if (const Json& g = member(*party, "ledger_guid"); g.is_string()) p.insert(QStringLiteral("ledgerGuid"), json::text(g));
-    if (const Json& n = member(*party, "ledger_name"); n.is_string()) p.insert(QStringLiteral("ledgerName"), json::text(n));
+    if (const Json& g = member(*party, "ledger_guid"); g.is_string()) p.insert(QStringLiteral("partyGuid"), json::text(g));
+    if (const Json& n = member(*party, "ledger_name"); n.is_string()) p.insert(QStringLiteral("partyName"), json::text(n));
   }
   services_.open(ScreenIds::cashBankCounterparty, p);
 }

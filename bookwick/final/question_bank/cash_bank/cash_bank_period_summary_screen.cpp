@@ -343,6 +343,8 @@ void CashBankPeriodSummaryScreenState::openMoney(bool received) {
   const FinalQuestionListing listing = FinalQuestionListing::fromJson(map);
   QVariantMap p{{QStringLiteral("listingId"), listing.id()},
                 {QStringLiteral("wording"), listing.wording()},
+                {QStringLiteral("basisLine"), listing.basisLine()},
+                {QStringLiteral("destination"), listing.destination().value_or(QString())},
                 {QStringLiteral("companyGuid"), in_.companyGuid},
                 {QStringLiteral("companyName"), in_.companyName},
                 {QStringLiteral("fromYmd"), period_.fromYmd},
@@ -354,7 +356,7 @@ void CashBankPeriodSummaryScreenState::openMoney(bool received) {
   if (received) {
     // Its receipts are this summary's: the scope stays fixed and the filters hidden.
     p.insert(QStringLiteral("showFilters"), false);
-    p.insert(QStringLiteral("scopeFixed"), true);
+    if (const Json* d = listing.defaults()) p.insert(QStringLiteral("defaults"), QVariant::fromValue(std::make_shared<const Json>(*d)));
     services_.open(ScreenIds::cashBankCounterparty, p);
   } else {
     services_.open(ScreenIds::paymentPurpose, p);

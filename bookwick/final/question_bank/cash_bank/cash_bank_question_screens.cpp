@@ -18,4 +18,6 @@ void registerCashBankQuestionScreens() {
                                  QStringLiteral("Monthly movement"));
   ScreenRegistry::registerScreen(ScreenIds::cashBankPeriodSummary, view("CashBankPeriodSummaryScreen.qml"),
                                  QStringLiteral("Cash & bank summary"));
+  ScreenRegistry::registerScreen(ScreenIds::cashBankCounterparty, view("CashBankCounterpartyScreen.qml"),
+                                 QStringLiteral("Cash & bank"));
 }

@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The finished entry (rows read-only for now; the number's lines take a tone), the stop view of a reading that cannot be prepared here, and
-// the Tally preview and follow-up in their least form.
+// The finished entry as the card its kind takes (the date, number, reference and pick fields open their
+// sheets), the stop view of a reading that cannot be prepared here, and the Tally preview in its least form.
 Flickable {
     id: view
     required property var viewState
     readonly property var e: viewState.entry
     readonly property real s: AppTypography.scale
-    objectName: e.stopShown ? "voucher.stopped" : "voucher.entry"
+    objectName: e.stopShown ? "voucher.stopped" : e.draftShown ? "voucher.draft"
+              : e.reviewShown ? "voucher.fieldReview" : "voucher.entry"
     contentHeight: col.implicitHeight + 32
     clip: true
 
@@ -90,68 +91,90 @@ Flickable {
         }
         VText {
             objectName: "voucher.readLine"
-            visible: !view.e.stopShown && text !== ""
+            visible: !view.e.stopShown && !view.e.reviewShown && text !== ""
             width: parent.width
             wrapMode: Text.Wrap
             text: view.e.readLine
             font.pixelSize: 14 * view.s
             color: AppColors.textSecondary
         }
-        Rectangle {
-            visible: view.e.rows.count > 0
+        VText {
+            objectName: "fieldReview.title"
+            visible: view.e.reviewShown
             width: parent.width
-            height: visible ? rowsCol.implicitHeight + 16 : 0
-            radius: 14
-            color: AppColors.surface
-            border.color: AppColors.line
-            Column {
-                id: rowsCol
-                y: 8
-                width: parent.width
-                Repeater {
-                    model: view.e.rows
-                    delegate: Rectangle {
-                        id: row
-                        required property var model
-                        objectName: "entry." + model.rowKey
-                        width: rowsCol.width
-                        height: Math.max(44, rowText.implicitHeight + 14)
-                        radius: 10
-                        color: model.glow ? AppColors.infoBg : model.tone === "warn" ? AppColors.warningBg : "transparent"
-                        Column {
-                            id: rowText
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 28 - rowFigure.implicitWidth - 8
-                            VText {
-                                visible: text !== ""
-                                width: parent.width
-                                elide: Text.ElideRight
-                                text: row.model.caption
-                                font.pixelSize: 12 * view.s
-                                font.weight: Font.Bold
-                                color: AppColors.textSecondary
-                            }
-                            VText {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: row.model.text
-                                font.pixelSize: (row.model.strong ? 16.5 : row.model.tone === "" ? 15 : 13.5) * view.s
-                                font.weight: row.model.strong ? Font.ExtraBold : Font.Normal
-                                color: row.model.tone === "danger" ? AppColors.dangerFg
-                                     : row.model.tone === "muted" ? AppColors.textSecondary
-                                     : row.model.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
-                            }
-                        }
-                        VText {
-                            id: rowFigure
-                            anchors.right: parent.right
-                            anchors.rightMargin: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.model.figure
-                            font.pixelSize: (row.model.strong ? 18 : 15) * view.s
-                            font.weight: Font.ExtraBold
-                            color: AppColors.textPrimary
+            wrapMode: Text.Wrap
+            text: "Check what Velmora read"
+            font.pixelSize: 21 * view.s
+            font.weight: Font.Bold
+            color: AppColors.textPrimary
+        }
+        VText {
+            visible: view.e.reviewShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Tap a field to correct what Velmora read."
+            font.pixelSize: 14.5 * view.s
+            color: AppColors.textBody
+        }
+        Rectangle {
+            objectName: "fieldReview.detail"
+            visible: view.e.reviewDetail !== ""
+            width: parent.width
+            height: visible ? detailText.implicitHeight + 20 : 0
+            radius: 12
+            color: AppColors.warningBg
+            VText {
+                id: detailText
+                x: 12
+                y: 10
+                width: parent.width - 24
+                wrapMode: Text.Wrap
+                text: view.e.reviewDetail
+                font.pixelSize: 14 * view.s
+                color: AppColors.warningInk
+            }
+        }
+        VText {
+            objectName: "draft.head"
+            visible: view.e.draftShown
+            text: "CHECK THESE DETAILS"
+            font.pixelSize: 12 * view.s
+            font.weight: Font.Bold
+            font.letterSpacing: 0.8
+            color: AppColors.warningInk
+        }
+        VText {
+            visible: view.e.draftShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Your entry is kept. Change the details below, or change your line."
+            font.pixelSize: 14.5 * view.s
+            color: AppColors.textBody
+        }
+        Repeater {
+            model: view.e.cards
+            delegate: Rectangle {
+                id: card
+                required property string modelData
+                objectName: modelData === "draft" ? "draft.card" : "card." + modelData
+                width: col.width
+                height: cardCol.implicitHeight + 16
+                radius: 16
+                color: AppColors.surface
+                border.color: AppColors.line
+                Column {
+                    id: cardCol
+                    y: 8
+                    width: parent.width
+                    Repeater {
+                        model: view.e.rows
+                        delegate: PromptEntryRow {
+                            required property var model
+                            entry: model
+                            visible: model.card === card.modelData
+                            width: cardCol.width
+                            busy: view.viewState.busy
+                            onTapped: view.e.tapRow(model.rowKey)
                         }
                     }
                 }

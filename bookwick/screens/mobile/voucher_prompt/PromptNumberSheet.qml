@@ -68,6 +68,7 @@ Rectangle {
         }
         PromptButton {
             objectName: "numberSheet.keep"
+            visible: text !== ""
             width: parent.width
             primary: false
             text: sheet.n.keepLabel

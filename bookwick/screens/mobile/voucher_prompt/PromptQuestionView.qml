@@ -9,7 +9,7 @@ Flickable {
     required property var viewState
     readonly property var q: viewState.question
     readonly property real s: AppTypography.scale
-    objectName: "voucher.question." + q.questionId
+    objectName: q.onPage ? q.pageKey : "voucher.question." + q.questionId
     contentHeight: col.implicitHeight + 32
     clip: true
 
@@ -47,9 +47,98 @@ Flickable {
             font.pixelSize: 13 * view.s
             color: AppColors.textSecondary
         }
+        // A page of optional questions answered together; Continue sends them, Skip takes the usual ones.
+        Column {
+            objectName: "voucher.questionPage"
+            visible: view.q.onPage
+            width: parent.width
+            spacing: 10
+            VText {
+                objectName: "voucher.pageHead"
+                text: "WORTH ANSWERING · YOU CAN SKIP"
+                font.pixelSize: 12 * view.s
+                font.weight: Font.Bold
+                font.letterSpacing: 0.6
+                color: AppColors.textSecondary
+            }
+            VText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "Skip keeps your usual answer where there is one."
+                font.pixelSize: 14 * view.s
+                color: AppColors.textBody
+            }
+            Repeater {
+                model: view.q.pageQuestions
+                delegate: Column {
+                    id: pageQ
+                    required property var model
+                    width: col.width
+                    spacing: 8
+                    VText {
+                        objectName: pageQ.model.rowKey
+                        topPadding: 6
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: pageQ.model.text
+                        font.pixelSize: 18 * view.s
+                        font.weight: Font.Bold
+                        color: AppColors.textPrimary
+                    }
+                    VText {
+                        visible: text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: pageQ.model.detail
+                        font.pixelSize: 14 * view.s
+                        color: AppColors.textBody
+                    }
+                    // Always shown: its rows' own visibility gives its height (none for a typed-only question).
+                    Rectangle {
+                        width: parent.width
+                        height: pageOpts.implicitHeight
+                        radius: 14
+                        color: height > 0 ? AppColors.surface : "transparent"
+                        border.width: height > 0 ? 1 : 0
+                        border.color: AppColors.line
+                        Column {
+                            id: pageOpts
+                            width: parent.width
+                            Repeater {
+                                model: view.q.options
+                                delegate: PromptOptionRow {
+                                    q: view.q
+                                    visible: model.questionId === pageQ.model.questionId
+                                    width: pageOpts.width
+                                }
+                            }
+                        }
+                    }
+                    TextField {
+                        objectName: "answer." + pageQ.model.questionId + ".typed"
+                        visible: pageQ.model.typed
+                        width: parent.width
+                        font.family: "Inter"
+                        font.pixelSize: 16 * view.s
+                        placeholderText: pageQ.model.hint
+                        placeholderTextColor: AppColors.textSecondary
+                        color: AppColors.textPrimary
+                        text: view.q.freeText
+                        onTextEdited: view.q.freeText = text
+                        background: Rectangle {
+                            implicitHeight: 48
+                            radius: 10
+                            color: AppColors.surface
+                            border.width: parent.activeFocus ? 1.6 : 1
+                            border.color: parent.activeFocus ? AppColors.brand : AppColors.line
+                        }
+                    }
+                }
+            }
+        }
         VText {
             objectName: "voucher.questionCount"
-            visible: text !== ""
+            visible: text !== "" && !view.q.onPage
             text: view.q.eyebrow
             font.pixelSize: 12 * view.s
             font.weight: Font.Bold
@@ -58,6 +147,7 @@ Flickable {
         }
         VText {
             objectName: "voucher.questionText"
+            visible: !view.q.onPage
             width: parent.width
             wrapMode: Text.Wrap
             text: view.q.questionText
@@ -66,7 +156,7 @@ Flickable {
             color: AppColors.textPrimary
         }
         VText {
-            visible: text !== ""
+            visible: text !== "" && !view.q.onPage
             width: parent.width
             wrapMode: Text.Wrap
             text: view.q.detail
@@ -81,7 +171,7 @@ Flickable {
             color: AppColors.textSecondary
         }
         Rectangle {
-            visible: view.q.options.count > 0
+            visible: view.q.options.count > 0 && !view.q.onPage
             width: parent.width
             height: visible ? optCol.implicitHeight : 0
             radius: 14
@@ -92,65 +182,9 @@ Flickable {
                 width: parent.width
                 Repeater {
                     model: view.q.options
-                    delegate: Item {
-                        id: opt
-                        required property var model
-                        required property int index
-                        objectName: model.rowKey
+                    delegate: PromptOptionRow {
+                        q: view.q
                         width: optCol.width
-                        height: Math.max(62, optText.implicitHeight + 20)
-                        Rectangle {
-                            visible: opt.index > 0
-                            width: parent.width
-                            height: 1
-                            color: AppColors.line
-                        }
-                        Column {
-                            id: optText
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 28 - figure.width - 34
-                            spacing: 2
-                            VText {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: opt.model.label
-                                font.pixelSize: 16 * view.s
-                                font.weight: Font.DemiBold
-                                color: AppColors.textPrimary
-                            }
-                            VText {
-                                visible: text !== ""
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: (opt.model.usual ? "Usual  " : "") + opt.model.sub
-                                font.pixelSize: 13 * view.s
-                                color: AppColors.textSecondary
-                            }
-                        }
-                        VText {
-                            id: figure
-                            anchors.right: mark.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: opt.model.figure
-                            font.pixelSize: 15 * view.s
-                            font.weight: Font.ExtraBold
-                            color: AppColors.textPrimary
-                        }
-                        Rectangle {
-                            id: mark
-                            anchors.right: parent.right
-                            anchors.rightMargin: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 22
-                            height: 22
-                            radius: 11
-                            color: opt.model.picked ? AppColors.brand : "transparent"
-                            border.color: opt.model.picked ? AppColors.brand : AppColors.line
-                            border.width: 1.5
-                        }
-                        TapHandler { onTapped: view.q.tapOption(opt.model.value) }
                     }
                 }
                 Item {
@@ -190,7 +224,7 @@ Flickable {
         }
         TextField {
             objectName: "answer." + view.q.questionId + ".typed"
-            visible: view.q.takesTyped
+            visible: view.q.takesTyped && !view.q.onPage
             width: parent.width
             font.family: "Inter"
             font.pixelSize: 16 * view.s

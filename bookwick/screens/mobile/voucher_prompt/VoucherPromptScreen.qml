@@ -11,8 +11,14 @@ Item {
     property alias screenState: viewState
     property var opening
     readonly property real s: AppTypography.scale
-    // Back inside reading, review and tally is a step back, not leaving the page.
+    // Back closes an open sheet; inside reading, review and tally it is a step back, not leaving the page.
     function takeBack() {
+        const sheets = viewState.sheets
+        if (sheets.textOpen) { sheets.closeText(); return true }
+        if (sheets.dateOpen) { if (sheets.calendarOpen) sheets.closeCalendar(); else sheets.closeDate(); return true }
+        if (sheets.pickerOpen) { sheets.closePicker(); return true }
+        if (sheets.choiceOpen) { sheets.closeChoice(); return true }
+        if (sheets.numberOpen) { sheets.closeNumber(); return true }
         if (viewState.stage === VoucherPromptScreenState.Compose || viewState.stage === VoucherPromptScreenState.After)
             return false
         viewState.back()
@@ -144,11 +150,13 @@ Item {
                 anchors.fill: parent
                 viewState: viewState
                 visible: viewState.stage === VoucherPromptScreenState.Review && viewState.question.shown
+                         && !viewState.entry.reviewShown
             }
             PromptEntryView {
                 anchors.fill: parent
                 viewState: viewState
-                visible: viewState.stage >= VoucherPromptScreenState.Review && !viewState.question.shown
+                visible: viewState.stage >= VoucherPromptScreenState.Review
+                         && (!viewState.question.shown || viewState.entry.reviewShown)
             }
         }
 
@@ -204,5 +212,9 @@ Item {
             width: parent.width
             viewState: viewState
         }
+        PromptTextSheet { viewState: viewState }
+        PromptDateSheet { viewState: viewState }
+        PromptPickerSheet { viewState: viewState }
+        PromptChoiceSheet { viewState: viewState }
     }
 }

@@ -1,16 +1,22 @@
 #pragma once
-// The entry as the review stage shows it once no question is open, in its least form: the meta line, the
-// role and party, the item rows, the tax rows and the total, read-only (editing each row comes later);
-// and the stop and draft views of a reading the prompt cannot prepare.
+// The entry as the review stage shows it once no question is open: the card its kind takes (the bill card,
+// the money card of a payment or receipt, the accounting card of a journal or contra), each a run of rows
+// in one model; the date, number, reference and pick fields open their sheets and edit the answer behind
+// them; the item, tax and total rows are read-only for now. Also the stop view of a reading the prompt
+// cannot prepare.
+#include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 
 #include <QDate>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
 
 class VoucherPromptScreenState;
 class VoucherUnderstanding;
@@ -22,8 +28,28 @@ struct PromptEntryRow {
   QString figure;
   bool strong = false;
   bool glow = false;
-  QString tone;  // "danger" (red), "muted" (grey) or "warn" (the amber strip); empty for a plain row
+  QString tone;  // "danger" (red), "muted" (grey), "warn" (the amber strip) or "accent" (a value to add)
+  // "" a plain row; "meta" the head line (type and date); "eyebrow"; "divider"; "line" a label with its
+  // value at the right; "pick" a pick field; "alt" the "Or did you mean" row under one.
+  QString kind;
+  QString card;  // the card the row sits in
+  QString sub;   // the grey line under a pick field
+  // What a tap does: "date", "number", "reference", "pick" or "alt"; empty when the row is read-only.
+  QString action;
+  QString answerId;  // of a pick field and its alternative
+  QString noun;      // of a pick field
+  QString value;     // the alternative's guid
   bool operator==(const PromptEntryRow&) const = default;
+};
+
+// An alternative to a picked master, offered beside it.
+struct VoucherAlternative {
+  QString guid;
+  QString name;
+  std::optional<QString> note;
+  // At most three from the master's "alternatives", the line's "alternatives" and "choices"; never the
+  // master itself.
+  static std::vector<VoucherAlternative> of(const std::optional<Json>& master, const std::optional<Json>& line);
 };
 
 class PromptEntry : public QObject {
@@ -38,6 +64,10 @@ class PromptEntry : public QObject {
   Q_PROPERTY(QString readLine READ readLine NOTIFY changed)
   Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(QStringList cards READ cards NOTIFY changed)
+  Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
+  Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY changed)
+  Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY changed)
 
  public:
   explicit PromptEntry(VoucherPromptScreenState* state);
@@ -51,6 +81,20 @@ class PromptEntry : public QObject {
   QString readLine() const;
   QStringList notes() const;
   KeyedListModelBase* rows() const;
+  QStringList cards() const;
+  // A line of a kind the prompt cannot prepare, kept as a draft with what is still needed.
+  bool draftShown() const;
+  // The draft's gap lines: the first gap's first sentence, its rest, the other gaps.
+  static QStringList draftGaps(const VoucherUnderstanding& r);
+  static std::vector<PromptEntryRow> draftRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                               const QDate& today);
+  QCoro::Task<void> changeDraftAmount();
+  // The reading review: the fields read from the line laid out as the entry, with the kind to change.
+  bool reviewShown() const;
+  QString reviewDetail() const;
+  static std::vector<PromptEntryRow> reviewRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                const QDate& today);
+  QCoro::Task<void> changeKind();
 
   std::vector<PromptEntryRow> entryRows() const;
   // `numberAnswered`: the user gave the bill number; `today`: the local day the books' age is told against.
@@ -65,6 +109,32 @@ class PromptEntry : public QObject {
   static QString oldBooksLine(const VoucherUnderstanding& r);
   static QString metaLine(const VoucherUnderstanding& r);
   static QString role(const VoucherUnderstanding& r);
+  static bool isAccounting(const VoucherUnderstanding& r);
+  // "−" (U+2212) before the money of a negative amount, "+" before any other.
+  static QString signedMoney(const QString& amount);
+  static bool isMoney(const VoucherUnderstanding& r);
+  // The party's state where it is not the company's, and "you wrote “…”" for a close match.
+  static QString partySub(const VoucherUnderstanding& r);
+  // The guid a pick field's answer id stands on in a reading, to tell whether an edit took.
+  static QString pickedGuid(const VoucherUnderstanding& r, const QString& answerId);
+  // The card rows the kind of entry takes; `answers` hides the alternatives of what was answered.
+  static std::vector<PromptEntryRow> cardRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                              const QDate& today);
+  static std::vector<PromptEntryRow> billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                               const QDate& today);
+  static std::vector<PromptEntryRow> moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                const QDate& today);
+  static std::vector<PromptEntryRow> accountingEntry(const VoucherUnderstanding& r,
+                                                     const QMap<QString, QString>& answers, const QDate& today);
+
+  // A tap on a row (none while a reading runs).
+  Q_INVOKABLE void tapRow(const QString& key);
+  // The sheets behind the rows; each completes when the sheet and any edit are done.
+  QCoro::Task<void> changeNumber();
+  QCoro::Task<void> changeReference();
+  QCoro::Task<void> changeDate();
+  QCoro::Task<void> openPicker(QString answerId, QString noun);
+  QCoro::Task<bool> swap(QString answerId, QString noun, QString guid, QString name);
   // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
   static std::optional<QString> billWiseText(const VoucherUnderstanding& r);
   // The reading's notes fit to show (not "No date said", not "The AI reading").

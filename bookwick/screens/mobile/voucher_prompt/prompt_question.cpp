@@ -89,16 +89,89 @@ PromptQuestion::PromptQuestion(VoucherPromptScreenState* state)
            {"usual", &PromptOptionRow::usual},
            {"figure", &PromptOptionRow::figure},
            {"picked", &PromptOptionRow::picked},
-           {"sending", &PromptOptionRow::sending}},
+           {"sending", &PromptOptionRow::sending},
+           {"first", &PromptOptionRow::first}},
           [](const PromptOptionRow& r) { return r.key; }, this)),
       foundModel_(new KeyedListModel<PromptFoundRow>(
           {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name}},
-          [](const PromptFoundRow& r) { return r.key; }, this)) {
+          [](const PromptFoundRow& r) { return r.key; }, this)),
+      pageModel_(new KeyedListModel<PromptPageQuestionRow>(
+          {{"rowKey", &PromptPageQuestionRow::key},
+           {"questionId", &PromptPageQuestionRow::id},
+           {"text", &PromptPageQuestionRow::text},
+           {"detail", &PromptPageQuestionRow::detail},
+           {"typed", &PromptPageQuestionRow::typed},
+           {"hint", &PromptPageQuestionRow::hint}},
+          [](const PromptPageQuestionRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptQuestion::rebuild);
 }
 
 KeyedListModelBase* PromptQuestion::options() const { return options_; }
 KeyedListModelBase* PromptQuestion::found() const { return foundModel_; }
+KeyedListModelBase* PromptQuestion::pageQuestions() const { return pageModel_; }
+
+bool PromptQuestion::pageable(const VoucherQuestion& q) {
+  if (q.searchKind()) return q.id.startsWith(QLatin1String("ledger.tax:")) && !q.options.empty();
+  if (q.id == QLatin1String("date") || q.id.endsWith(QLatin1String(".unit")) ||
+      q.id.endsWith(QLatin1String(".quantity")) || q.id.endsWith(QLatin1String(".rate")))
+    return false;
+  return !q.options.empty() || (q.free() && !q.id.endsWith(QLatin1String(".gstRate")));
+}
+
+std::vector<VoucherQuestion> PromptQuestion::batch(const VoucherUnderstanding& u) {
+  if (VoucherPromptScreenState::stopped(u)) return {};
+  const std::vector<VoucherQuestion> open = u.questions();
+  if (open.empty() || !pageable(open.front())) return {};
+  for (const auto& q : open)
+    if (q.mandatory) return {};
+  std::vector<VoucherQuestion> page;
+  bool typed = false;
+  for (const auto& q : open) {
+    if (!pageable(q)) continue;
+    // The screen has one typed box, so a page takes one typed question.
+    if (q.free()) {
+      if (typed) continue;
+      typed = true;
+    }
+    page.push_back(q);
+  }
+  return page;
+}
+
+std::optional<VoucherQuestion> PromptQuestion::pageTyped(const std::vector<VoucherQuestion>& page) {
+  for (const auto& q : page)
+    if (q.free()) return q;
+  return std::nullopt;
+}
+
+std::vector<VoucherQuestion> PromptQuestion::page() const {
+  if (!current() || state_->pageIds().isEmpty()) return {};
+  std::vector<VoucherQuestion> out;
+  for (const auto& q : state_->understanding()->questions())
+    if (state_->pageIds().contains(q.id)) out.push_back(q);
+  return out;
+}
+
+std::optional<std::pair<QString, QString>> PromptQuestion::pageAnswer(const VoucherQuestion& q,
+                                                                      const std::vector<VoucherQuestion>& page) const {
+  const auto typedQ = pageTyped(page);
+  const QString text = state_->freeText().trimmed();
+  if (typedQ && typedQ->id == q.id && !text.isEmpty()) {
+    const bool keepText = freeKey(q, "keyboard") == QStringLiteral("text");
+    return std::pair{freeKey(q, "prefix").value_or(QString()) + (keepText ? text : QString(text).remove(QLatin1Char(','))),
+                     text};
+  }
+  if (const auto o = pickedOption(q)) return std::pair{o->value, optionLabel(*o)};
+  return std::nullopt;
+}
+
+bool PromptQuestion::onPage() const { return !page().empty(); }
+
+QString PromptQuestion::pageKey() const {
+  QStringList ids;
+  for (const auto& q : page()) ids << q.id;
+  return ids.isEmpty() ? QString() : QStringLiteral("voucher.questionPage.") + ids.join(QLatin1Char('|'));
+}
 
 std::optional<VoucherQuestion> PromptQuestion::current() const {
   if (state_->stage() != VoucherPromptScreenState::Stage::Review || !state_->understanding()) return std::nullopt;
@@ -182,11 +255,21 @@ std::optional<VoucherQuestionOption> PromptQuestion::pickedOption(const VoucherQ
 }
 
 std::vector<PromptOptionRow> PromptQuestion::optionRows() const {
-  std::vector<PromptOptionRow> rows;
   const auto q = current();
-  if (!q) return rows;
+  if (!q) return {};
+  const std::vector<VoucherQuestion> shownPage = page();
+  if (shownPage.empty()) return rowsFor(*q, false);
+  std::vector<PromptOptionRow> rows;
+  for (const auto& pq : shownPage)
+    for (auto& r : rowsFor(pq, true)) rows.push_back(std::move(r));
+  return rows;
+}
+
+std::vector<PromptOptionRow> PromptQuestion::rowsFor(const VoucherQuestion& question, bool onPage) const {
+  std::vector<PromptOptionRow> rows;
+  const VoucherQuestion* q = &question;
   const Grouped g = grouped(*q);
-  const bool all = state_->allOptions();
+  const bool all = state_->allOptions() || onPage;
   std::vector<VoucherQuestionOption> shownOptions;
   const size_t mainShown = !all && g.main.size() > 6 ? 5 : g.main.size();
   for (size_t i = 0; i < mainShown; ++i) shownOptions.push_back(g.main[i]);
@@ -207,6 +290,7 @@ std::vector<PromptOptionRow> PromptQuestion::optionRows() const {
     const bool matched = typingApplies && typedMatches(*q, o, typed);
     r.sending = state_->busy() && state_->sending() == o.value;
     r.picked = matched || (picked && picked->value == o.value && !(typingApplies && !typed.isEmpty()));
+    r.first = rows.empty();
     rows.push_back(r);
   }
   return rows;
@@ -314,18 +398,32 @@ void PromptQuestion::setFreeText(const QString& text) {
 
 void PromptQuestion::rebuild() {
   options_->setRows(optionRows());
+  std::vector<PromptPageQuestionRow> pageRows;
+  const std::vector<VoucherQuestion> shownPage = page();
+  const auto typedQ = pageTyped(shownPage);
+  for (const auto& pq : shownPage) {
+    const bool typed = typedQ && typedQ->id == pq.id;
+    QString hint;
+    if (typed) hint = freeKey(pq, "hint").value_or(QStringLiteral("Type it")).replace(QStringLiteral(" — "), QStringLiteral(", "));
+    pageRows.push_back({QStringLiteral("voucher.pageQuestion.") + pq.id, pq.id, pq.question,
+                        pq.detail ? curly(*pq.detail) : QString(), typed, hint});
+  }
+  pageModel_->setRows(pageRows);
   foundModel_->setRows(found_);
   Q_EMIT changed();
   Q_EMIT typingChanged();
 }
 
 void PromptQuestion::tapOption(const QString& value) {
-  const auto q = current();
-  if (!q || state_->busy()) return;
-  if (state_->pageIds().contains(q->id))
-    state_->pickOnPage(q->id, value);
-  else
-    state_->pick(q->id, value);
+  if (const auto q = current()) tapOptionOf(q->id, value);
+}
+
+void PromptQuestion::tapOptionOf(const QString& questionId, const QString& value) {
+  if (!current() || state_->busy()) return;
+  if (state_->pageIds().contains(questionId))
+    state_->pickOnPage(questionId, value);
+  else if (current()->id == questionId)
+    state_->pick(questionId, value);
 }
 
 void PromptQuestion::showMore() { state_->setAllOptions(true); }
@@ -348,7 +446,7 @@ void PromptQuestion::submitFree() {
   const auto q = current();
   if (!q) return;
   const QString text = state_->freeText().trimmed();
-  if (text.isEmpty() || state_->pageIds().contains(q->id)) return;
+  if (text.isEmpty() || !state_->pageIds().isEmpty()) return;
   QString value;
   static const QRegularExpression unit(QStringLiteral("^(item\\.\\d+)\\.unit$"));
   if (q->free()) {
@@ -374,13 +472,12 @@ void PromptQuestion::continueTapped() {
   if (!q) return;
   if (!state_->pageIds().isEmpty()) {
     QMap<QString, QString> values, labels;
-    for (const auto& pq : state_->understanding()->questions()) {
-      if (!state_->pageIds().contains(pq.id)) continue;
-      if (const auto o = pickedOption(pq)) {
-        values.insert(pq.id, o->value);
-        labels.insert(pq.id, optionLabel(*o));
+    const std::vector<VoucherQuestion> shownPage = page();
+    for (const auto& pq : shownPage)
+      if (const auto a = pageAnswer(pq, shownPage)) {
+        values.insert(pq.id, a->first);
+        labels.insert(pq.id, a->second);
       }
-    }
     launchAndLog(state_->answerMany(values, labels), kPrefix);
     return;
   }

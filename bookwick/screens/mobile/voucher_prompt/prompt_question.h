@@ -25,6 +25,7 @@ struct PromptOptionRow {
   QString figure;
   bool picked = false;
   bool sending = false;
+  bool first = false;  // the first option of its question
   bool operator==(const PromptOptionRow&) const = default;
 };
 
@@ -33,6 +34,17 @@ struct PromptFoundRow {
   QString guid;
   QString name;
   bool operator==(const PromptFoundRow&) const = default;
+};
+
+// One question of a page of optional questions.
+struct PromptPageQuestionRow {
+  QString key;  // "voucher.pageQuestion.<id>"
+  QString id;
+  QString text;
+  QString detail;
+  bool typed = false;  // the page's one typed question
+  QString hint;
+  bool operator==(const PromptPageQuestionRow&) const = default;
 };
 
 class PromptQuestion : public QObject {
@@ -56,6 +68,9 @@ class PromptQuestion : public QObject {
   Q_PROPERTY(QString freeText READ freeText WRITE setFreeText NOTIFY freeTextChanged)
   Q_PROPERTY(KeyedListModelBase* options READ options CONSTANT)
   Q_PROPERTY(KeyedListModelBase* found READ found CONSTANT)
+  Q_PROPERTY(bool onPage READ onPage NOTIFY changed)
+  Q_PROPERTY(QString pageKey READ pageKey NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* pageQuestions READ pageQuestions CONSTANT)
 
  public:
   explicit PromptQuestion(VoucherPromptScreenState* state);
@@ -79,6 +94,20 @@ class PromptQuestion : public QObject {
   void setFreeText(const QString& text);
   KeyedListModelBase* options() const;
   KeyedListModelBase* found() const;
+  bool onPage() const;
+  QString pageKey() const;
+  KeyedListModelBase* pageQuestions() const;
+
+  // Whether a question may stand on a page of optional questions.
+  static bool pageable(const VoucherQuestion& q);
+  // The questions of the page to show for a reading, or none when no page applies.
+  static std::vector<VoucherQuestion> batch(const VoucherUnderstanding& u);
+  // The page's question that takes the typed box, or none.
+  static std::optional<VoucherQuestion> pageTyped(const std::vector<VoucherQuestion>& page);
+  // The (value, label) a page question answers with now, or none.
+  std::optional<std::pair<QString, QString>> pageAnswer(const VoucherQuestion& q,
+                                                        const std::vector<VoucherQuestion>& page) const;
+  std::vector<VoucherQuestion> page() const;
 
   // The rows of the question as shown now (also what a test reads).
   std::vector<PromptOptionRow> optionRows() const;
@@ -91,6 +120,8 @@ class PromptQuestion : public QObject {
   static QString searchHint(const VoucherQuestion& q);
 
   Q_INVOKABLE void tapOption(const QString& value);
+  // An option of one question of the page (or of the one question).
+  Q_INVOKABLE void tapOptionOf(const QString& questionId, const QString& value);
   Q_INVOKABLE void showMore();
   Q_INVOKABLE void notInList();
   Q_INVOKABLE void tapFound(const QString& guid);
@@ -112,10 +143,12 @@ class PromptQuestion : public QObject {
   void rebuild();
   void findSoon(const QString& text);
   std::optional<VoucherQuestion> current() const;
+  std::vector<PromptOptionRow> rowsFor(const VoucherQuestion& q, bool onPage) const;
 
   VoucherPromptScreenState* state_;
   KeyedListModel<PromptOptionRow>* options_;
   KeyedListModel<PromptFoundRow>* foundModel_;
+  KeyedListModel<PromptPageQuestionRow>* pageModel_;
   std::vector<PromptFoundRow> found_;
   std::optional<QString> foundFor_;
   bool finding_ = false;

@@ -1,11 +1,35 @@
 #pragma once
-// The prompt's sheets in their least form: the number sheet (the bill total) with its check, keep and
-// close, and the number's canonical form the sheet starts from.
+// The prompt's sheets: the number sheet (the bill total) with its check, keep and close; the text sheet;
+// the date sheet with its quick days, day chips and calendar; and the master picker of a pick field. One
+// sheet is open at a time; opening one closes the one before with nothing. The text, date and picker
+// sheets are awaited: each completes with what the sheet closed with, or none.
+#include "kits/base/keyed_list_model.h"
+#include "screens/mobile/voucher_prompt/prompt_question.h"
+
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class VoucherPromptScreenState;
+class VoucherVoiceInput;
+class Wake;
+
+// A quick row ("Today", "Yesterday") or a day chip of the date sheet.
+struct PromptDayRow {
+  QString key;      // "sheet.date.Today" or "sheet.day.<yyyy-MM-dd>"
+  QString label;    // "Today" / "Yesterday", or the short weekday of a chip
+  QString day;      // the day of the month
+  QString sub;      // "28 Dec · Monday" on a quick row
+  QString dayText;  // yyyy-MM-dd
+  bool chip = false;
+  bool suggested = false;
+  bool operator==(const PromptDayRow&) const = default;
+};
 
 class PromptSheets : public QObject {
   Q_OBJECT
@@ -18,12 +42,38 @@ class PromptSheets : public QObject {
   Q_PROPERTY(bool numberCanUse READ numberCanUse NOTIFY changed)
   Q_PROPERTY(QString numberUseLabel READ numberUseLabel NOTIFY changed)
   Q_PROPERTY(QString keepLabel READ keepLabel NOTIFY changed)
+  Q_PROPERTY(bool textOpen READ textOpen NOTIFY textChanged)
+  Q_PROPERTY(QString textTitle READ textTitle NOTIFY textChanged)
+  Q_PROPERTY(QString textNote READ textNote NOTIFY textChanged)
+  Q_PROPERTY(QString textHint READ textHint NOTIFY textChanged)
+  Q_PROPERTY(QString textValue READ textValue WRITE setTextValue NOTIFY textChanged)
+  Q_PROPERTY(QString textButton READ textButton NOTIFY textChanged)
+  Q_PROPERTY(bool textCanUse READ textCanUse NOTIFY textChanged)
+  Q_PROPERTY(bool textMicShown READ textMicShown NOTIFY textChanged)
+  Q_PROPERTY(bool dateOpen READ dateOpen NOTIFY dateChanged)
+  Q_PROPERTY(QString dateTitle READ dateTitle NOTIFY dateChanged)
+  Q_PROPERTY(KeyedListModelBase* days READ days CONSTANT)
+  Q_PROPERTY(bool calendarOpen READ calendarOpen NOTIFY dateChanged)
+  Q_PROPERTY(QDate calendarFirst READ calendarFirst NOTIFY dateChanged)
+  Q_PROPERTY(QDate calendarLast READ calendarLast NOTIFY dateChanged)
+  Q_PROPERTY(QDate calendarStart READ calendarStart NOTIFY dateChanged)
+  Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerTitle READ pickerTitle NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerQuery READ pickerQuery WRITE setPickerQuery NOTIFY pickerChanged)
+  Q_PROPERTY(QString pickerEmpty READ pickerEmpty NOTIFY pickerChanged)
+  Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
+  Q_PROPERTY(bool choiceOpen READ choiceOpen NOTIFY pickerChanged)
+  Q_PROPERTY(QString choiceTitle READ choiceTitle NOTIFY pickerChanged)
+  Q_PROPERTY(QString choiceCurrent READ choiceCurrent NOTIFY pickerChanged)
+  Q_PROPERTY(KeyedListModelBase* choiceRows READ choiceRows CONSTANT)
 
  public:
   explicit PromptSheets(VoucherPromptScreenState* state);
+  ~PromptSheets() override;
 
+  // ---- the number sheet of the bill total ----
   bool numberOpen() const { return open_; }
-  QString numberTitle() const { return open_ ? QStringLiteral("Bill total") : QString(); }
+  QString numberTitle() const { return open_ ? numberTitle_ : QString(); }
   QString numberText() const { return text_; }
   void setNumberText(const QString& text);
   QString numberNote() const;
@@ -32,20 +82,131 @@ class PromptSheets : public QObject {
   QString numberUseLabel() const { return checking_ ? QStringLiteral("Checking total…") : QStringLiteral("Use this"); }
   QString keepLabel() const { return keepLabel_; }
 
-  // "1200.50" reads "1200.5", "12.00" reads "12"; anything that is no decimal stays as it is.
-  static QString trimZeros(const QString& value);
+  // "1200.50" reads "1200.5", "12.00" reads "12", ".00" reads ""; a text without a point stays as it is.
+  static QString trimZeros(const std::optional<QString>& value);
+  static QString capital(const QString& text);
 
   Q_INVOKABLE void openBillTotal();
+  // The number sheet in rupees on `value` (trimmed of zeros); completes with the typed number, or none.
+  QCoro::Task<std::optional<QString>> openNumber(QString title, QString value);
   Q_INVOKABLE void useNumber();
   Q_INVOKABLE void keepNumber();
   Q_INVOKABLE void closeNumber();
 
+  // ---- the text sheet ----
+  // Completes with the trimmed text, or none when closed. With a voice input the sheet shows a
+  // microphone; `onVoice` hears true when dictation starts and false when the microphone stops it.
+  QCoro::Task<std::optional<QString>> openText(QString hint, QString initial, QString title, QString note = {},
+                                               VoucherVoiceInput* voice = nullptr,
+                                               std::function<void(bool)> onVoice = {});
+  bool textOpen() const { return textOpen_; }
+  QString textTitle() const { return textOpen_ ? textTitle_ : QString(); }
+  QString textNote() const { return textOpen_ ? textNote_ : QString(); }
+  QString textHint() const { return textOpen_ ? textHint_ : QString(); }
+  QString textValue() const { return textValue_; }
+  void setTextValue(const QString& text);
+  QString textButton() const { return QStringLiteral("Use this"); }
+  bool textCanUse() const { return textOpen_ && !textValue_.trimmed().isEmpty(); }
+  bool textMicShown() const { return textOpen_ && textVoice_ != nullptr; }
+  Q_INVOKABLE void useText();
+  Q_INVOKABLE void closeText();
+  Q_INVOKABLE void textMic();
+
+  // ---- the date sheet ----
+  // Completes with the chosen day (yyyy-MM-dd), or none when closed.
+  QCoro::Task<std::optional<QString>> openDate(std::optional<QString> suggest,
+                                               QString title = QStringLiteral("Entry date"));
+  struct CalendarRange {
+    QDate start, first, last;
+  };
+  // The calendar's first, last and starting day for a suggested day (or none) against `today`.
+  static CalendarRange calendarRange(const std::optional<QString>& suggest, const QDate& today);
+  // The quick rows and the seven chips of the date sheet.
+  static std::vector<PromptDayRow> dayRows(const std::optional<QString>& suggest, const QDate& today);
+  bool dateOpen() const { return dateOpen_; }
+  QString dateTitle() const { return dateOpen_ ? dateTitle_ : QString(); }
+  KeyedListModelBase* days() const;
+  bool calendarOpen() const { return dateOpen_ && calendarOpen_; }
+  QDate calendarFirst() const { return range_.first; }
+  QDate calendarLast() const { return range_.last; }
+  QDate calendarStart() const { return range_.start; }
+  Q_INVOKABLE void pickDay(const QString& dayText);
+  Q_INVOKABLE void anotherDate();
+  // A day from the calendar: closes the sheet with it when the sheet is still open and the day is in range.
+  Q_INVOKABLE void pickCalendarDay(const QDate& day);
+  Q_INVOKABLE void closeCalendar();
+  Q_INVOKABLE void closeDate();
+
+  // ---- the master picker of a pick field ----
+  struct Picked {
+    QString guid, name;
+  };
+  // `kindName` is a master kind ("ledger", "voucherType", ...); `first` the names offered before typing.
+  QCoro::Task<std::optional<Picked>> openPicker(QString noun, QString kindName, std::vector<PromptFoundRow> first);
+  bool pickerOpen() const { return pickerOpen_; }
+  QString pickerTitle() const { return pickerOpen_ ? QStringLiteral("Choose the ") + pickerNoun_ : QString(); }
+  QString pickerQuery() const { return pickerQuery_; }
+  void setPickerQuery(const QString& text);
+  QString pickerEmpty() const;
+  KeyedListModelBase* pickerRows() const;
+  std::vector<PromptFoundRow> pickerFound() const { return pickerFound_; }
+  Q_INVOKABLE void pickMaster(const QString& guid);
+  Q_INVOKABLE void closePicker();
+
+  // ---- a sheet of a few choices (value in `guid`, label in `name`), the current one checked ----
+  QCoro::Task<std::optional<QString>> openChoice(QString title, std::vector<PromptFoundRow> choices, QString current);
+  bool choiceOpen() const { return choiceOpen_; }
+  QString choiceTitle() const { return choiceOpen_ ? choiceTitle_ : QString(); }
+  QString choiceCurrent() const { return choiceCurrent_; }
+  KeyedListModelBase* choiceRows() const;
+  Q_INVOKABLE void choose(const QString& value);
+  Q_INVOKABLE void closeChoice();
+
  Q_SIGNALS:
   void changed();
+  void textChanged();
+  void dateChanged();
+  void pickerChanged();
 
  private:
+  struct Pending {
+    bool done = false;
+    std::optional<QString> value;
+    std::optional<QString> name;
+  };
+  // Closes whatever sheet is open with nothing and starts a new wait.
+  std::shared_ptr<Pending> begin();
+  void finish(std::optional<QString> value, std::optional<QString> name = std::nullopt);
+  QCoro::Task<void> waitFor(std::shared_ptr<Pending> pending);
+  void searchPicker();
+
   VoucherPromptScreenState* state_;
   bool open_ = false;
   bool checking_ = false;
   QString text_, error_, keepLabel_;
+  QString numberTitle_;
+  bool numberAwaited_ = false;
+
+  std::shared_ptr<Pending> pending_;
+  std::unique_ptr<Wake> wake_;
+
+  bool textOpen_ = false;
+  QString textTitle_, textNote_, textHint_, textValue_;
+  VoucherVoiceInput* textVoice_ = nullptr;
+  std::function<void(bool)> onTextVoice_;
+
+  bool dateOpen_ = false;
+  bool calendarOpen_ = false;
+  QString dateTitle_;
+  CalendarRange range_;
+  KeyedListModel<PromptDayRow>* days_;
+
+  bool pickerOpen_ = false;
+  QString pickerNoun_, pickerKind_, pickerQuery_;
+  std::vector<PromptFoundRow> pickerFirst_, pickerFound_;
+  KeyedListModel<PromptFoundRow>* pickerModel_;
+
+  bool choiceOpen_ = false;
+  QString choiceTitle_, choiceCurrent_;
+  KeyedListModel<PromptFoundRow>* choiceModel_;
 };

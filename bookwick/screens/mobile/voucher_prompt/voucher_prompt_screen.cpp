@@ -172,6 +172,11 @@ QString VoucherPromptScreenState::title() const {
 }
 
 void VoucherPromptScreenState::refresh() {
+  // The page of optional questions is chosen before the bar and the option rows read it.
+  QSet<QString> page;
+  if (stage_ == Stage::Review && understanding_)
+    for (const auto& q : PromptQuestion::batch(*understanding_)) page.insert(q.id);
+  pageIds_ = std::move(page);
   QString questionId, revision;
   if (understanding_) {
     if (const auto q = understanding_->question()) questionId = q->id;

@@ -1,7 +1,8 @@
 #pragma once
-// The profit statement read ("getFinalProfit"): one company and one period. An available answer must be for
-// the company and the dates asked and carry its figures and ledger lists; an answer in any other state
-// (no answer for these dates) is handed on unchecked for the screen to show its reason.
+// The profit statement read ("getFinalProfit"): one company and one period. A reply in any state must name
+// the company and the dates asked, so another company's or period's reason is never shown; an available
+// answer must also carry its figures and ledger lists. An answer in another state (no answer for these
+// dates) is handed on for the screen to show its reason.
 #include "core/call_route.h"
 #include "core/json.h"
 
@@ -22,6 +23,8 @@ class ProfitQuestionApi {
   // FormatError "Profit answer is for other dates.", "Profit answer is for another company." or "Profit
   // answer is incomplete.".
   static void validate(const Json& reply, const Json& request);
+
+  const CallRoutePtr& route() const { return rpc_; }
 
  private:
   CallRoutePtr rpc_;

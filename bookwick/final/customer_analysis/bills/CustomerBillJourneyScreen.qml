@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerKit
+import Velmora.Final.CustomerBills
+
+// One bill's journey opened by its invoice key: a plain page while the bill is read and checked, or when it
+// cannot be trusted; the bill journey page once it is verified.
+//   companyGuid, companyName, ledgerGuid, customerName, fromDate, toDate, invoiceKey, voucherGuid, rpc / call /
+//   api, onOriginalVoucher.
+Rectangle {
+    id: screen
+    objectName: "customerBillJourneyScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string ledgerGuid
+    property string customerName
+    property string fromDate
+    property string toDate
+    property var invoiceKey
+    property var voucherGuid
+    property var rpc
+    property var call
+    property var api
+    property var onOriginalVoucher
+    readonly property var ctx: OnbPalette.context
+    color: OnbPalette.page
+
+    CustomerBillJourneyScreenState { id: viewState }
+    Component.onCompleted: {
+        const p = { companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid, customerName: customerName,
+                    fromDate: fromDate, toDate: toDate, voucherGuid: voucherGuid, rpc: rpc, call: call, api: api,
+                    onOriginalVoucher: onOriginalVoucher }
+        if (invoiceKey !== undefined && invoiceKey !== null) p.invoiceKey = invoiceKey
+        viewState.open(p)
+    }
+    Component.onDestruction: viewState.setShown(false)
+
+    Loader {
+        anchors.fill: parent
+        active: viewState.verified
+        sourceComponent: BillJourneyScreen {
+            readonly property var p: viewState.journey
+            bill: p.bill
+            companyName: p.companyName
+            asOn: p.asOn
+            onVoucher: p.onVoucher
+            rpc: p.rpc
+        }
+    }
+
+    QbPageBar { id: bar; visible: !viewState.verified; title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
+    Column {
+        visible: !viewState.verified
+        x: 16
+        y: bar.height + 16
+        width: Math.min(screen.width, 720) - 32
+        spacing: 10
+        VText {
+            width: parent.width
+            text: viewState.companyName
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportBody(screen.ctx).font
+            color: OnbPalette.ink
+        }
+        VText {
+            width: parent.width
+            text: viewState.customerName
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportTitle(screen.ctx).font
+            color: OnbPalette.ink
+        }
+        VText {
+            width: parent.width
+            text: viewState.asOnLine
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportBody(screen.ctx).font
+            color: OnbPalette.reportSupport
+        }
+        BusyIndicator {
+            objectName: "customer-bill-journey-loading"
+            visible: viewState.loadingBill
+            running: visible
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
+        VText {
+            objectName: "customer-bill-journey-failed"
+            visible: !viewState.loadingBill
+            width: parent.width
+            text: "This bill journey could not be verified."
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportBody(screen.ctx).font
+            color: OnbPalette.ink
+        }
+        Button {
+            objectName: "customer-bill-journey-retry"
+            visible: viewState.canRetry
+            text: "Try again"
+            onClicked: viewState.retry()
+        }
+        Button {
+            objectName: "customer-bill-journey-original"
+            visible: !viewState.loadingBill && viewState.hasOriginalVoucher
+            text: "Open original voucher ↗"
+            onClicked: viewState.openOriginalVoucher()
+        }
+    }
+}

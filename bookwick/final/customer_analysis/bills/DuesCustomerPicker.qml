@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerBills
+
+// The dues screen's own customer picker: the company's customers, searched as typed; a tap gives the row back.
+//   companyGuid, companyName, rpc / call / api.
+Rectangle {
+    id: screen
+    objectName: "duesCustomerPicker"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property var rpc
+    property var call
+    property var api
+    readonly property var ctx: OnbPalette.context
+    color: OnbPalette.page
+
+    DuesCustomerPickerState { id: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, rpc: rpc, call: call, api: api })
+    Component.onDestruction: viewState.setShown(false)
+
+    QbPageBar { id: bar; title: "Choose customer"; titleName: "duesPickerTitle" }
+    Rectangle {
+        visible: viewState.reading
+        y: bar.height
+        width: screen.width
+        height: 2
+        color: OnbPalette.accent
+    }
+    ListView {
+        anchors.fill: parent
+        anchors.topMargin: bar.height + 2
+        clip: true
+        model: viewState.rows
+        header: Column {
+            x: 16
+            width: screen.width - 32
+            spacing: 10
+            topPadding: 12
+            bottomPadding: 8
+            VText {
+                width: parent.width
+                text: viewState.companyName
+                wrapMode: Text.Wrap
+                font: OnbPalette.caption(screen.ctx).font
+                color: OnbPalette.caption(screen.ctx).color
+            }
+            TextField {
+                id: field
+                objectName: "dues-customer-search"
+                width: parent.width
+                height: Math.max(44, contentHeight + 20)
+                placeholderText: "Search customer"
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                font.pixelSize: 14.5 * AppTypography.scale
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                onTextEdited: viewState.searchEdited(text)
+                Accessible.name: "Search customer"
+                background: Rectangle {
+                    radius: 10
+                    color: OnbPalette.card
+                    border.width: field.activeFocus ? 2 : 1
+                    border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+                }
+            }
+            Button { visible: viewState.failed; objectName: "dues-customer-retry"; text: "Try again"; onClicked: viewState.retry() }
+        }
+        delegate: Item {
+            id: pick
+            required property string ledgerGuid
+            required property string customer
+            objectName: "dues-customer-" + ledgerGuid
+            x: 16
+            width: screen.width - 32
+            height: Math.max(48, name.implicitHeight + 20)
+            VText {
+                id: name
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: pick.customer
+                wrapMode: Text.Wrap
+                font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
+                color: OnbPalette.ink
+            }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+            VTapArea { Accessible.name: pick.customer; onTapped: Navigator.pop(viewState.rowAt(pick.ledgerGuid)) }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// One customer bill's journey opened by its invoice key: report B4 narrowed to that invoice is read, and only
+// a reply that is exactly that bill, reconciled, with every voucher request of this customer, period and
+// books version, is shown through the bill journey page; anything else is a plain page that says so.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/customer_analysis/kit/bill_journey_screen.h"
+#include "final_records/customer_snapshot_scope.h"
+#include "kits/base/screen_state.h"
+#include "kits/base/page_action.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+struct CustomerBillJourneyServices {
+  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
+      openVoucher;
+  std::function<void(QObject* context, QString text)> notice;
+  static CustomerBillJourneyServices defaults();
+};
+
+class CustomerBillJourneyScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool loadingBill READ loadingBill NOTIFY changed)
+  Q_PROPERTY(bool verified READ verified NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
+  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
+  Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+  Q_PROPERTY(bool hasOriginalVoucher READ hasOriginalVoucher NOTIFY changed)
+  // The journey page's properties once the bill is verified.
+  Q_PROPERTY(QVariantMap journey READ journey NOTIFY changed)
+  Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY changed)
+
+ public:
+  struct Inputs {
+    QString companyGuid, companyName, ledgerGuid, customerName, fromDate, toDate;
+    std::optional<QString> invoiceKey, voucherGuid;
+    CallRoutePtr rpc;
+    std::function<void()> onOriginalVoucher;
+  };
+
+  explicit CustomerBillJourneyScreenState(QObject* parent = nullptr);
+  void setServices(CustomerBillJourneyServices services) { services_ = std::move(services); }
+  // companyGuid, companyName, ledgerGuid, customerName, fromDate / fromYmd, toDate / toYmd, invoiceKey,
+  // voucherGuid, rpc / call / api, onOriginalVoucher (a PageAction).
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void setInputs(Inputs inputs);
+  Q_INVOKABLE void retry() override;
+  Q_INVOKABLE void openOriginalVoucher();
+
+  QCoro::Task<void> load();
+  QCoro::Task<void> openVoucher(Json record);
+  Json request() const;
+  // The reply's checks; the first that fails raises its FormatError.
+  void verify(const Json& reply) const;
+
+  bool loadingBill() const { return loading_; }
+  bool verified() const { return verified_.has_value(); }
+  const std::optional<Json>& verifiedBill() const { return verified_; }
+  QString companyName() const { return in_.companyName; }
+  QString customerName() const { return in_.customerName; }
+  QString asOnLine() const;
+  bool canRetry() const { return !loading_ && in_.invoiceKey.has_value(); }
+  bool hasOriginalVoucher() const { return bool(in_.onOriginalVoucher); }
+  bool opening() const { return opening_; }
+  QVariantMap journey() const;
+  QString lastNotice() const { return lastNotice_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  CustomerBillJourneyServices services_ = CustomerBillJourneyServices::defaults();
+  Inputs in_;
+  CallRoutePtr route_;
+  std::optional<Json> verified_;
+  bool loading_ = true, opening_ = false;
+  QString lastNotice_;
+  BillVoucherOpener opener_;
+};

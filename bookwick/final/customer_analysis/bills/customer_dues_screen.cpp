@@ -1,0 +1,458 @@
+#include "final/customer_analysis/bills/customer_dues_screen.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/customer_analysis/bills/customer_bills_screen_ids.h"
+#include "final/customer_analysis/kit/customer_readers.h"
+#include "final/customer_analysis/kit/customer_route.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/audit_dates.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/api/cloud_route.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace {
+
+using customer_readers::clean;
+using customer_readers::number;
+
+const QString kLog = QStringLiteral("[CUSTOMER DUES] ");
+
+const Json* at(const Json& m, const char* key) {
+  if (!m.is_object()) return nullptr;
+  const auto it = m.find(key);
+  return it == m.end() ? nullptr : &*it;
+}
+Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
+QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
+
+const char* sectionKey(CustomerDuesState::Tab t) {
+  switch (t) {
+    case CustomerDuesState::Tab::RecentlyOverdue: return "recently_overdue";
+    case CustomerDuesState::Tab::DueNow: return "due_now";
+    case CustomerDuesState::Tab::Upcoming: return "upcoming";
+  }
+  return "due_now";
+}
+
+CustomerDuesState::Tab tabOf(const QString& t) {
+  if (t == u"recentlyOverdue") return CustomerDuesState::Tab::RecentlyOverdue;
+  if (t == u"upcoming") return CustomerDuesState::Tab::Upcoming;
+  return CustomerDuesState::Tab::DueNow;
+}
+
+QString billLabel(const Json& bill) {
+  if (auto r = clean(at(bill, "reference"))) return *r;
+  if (auto n = clean(at(bill, "voucher_number"))) return *n;
+  return QStringLiteral("Bill");
+}
+
+QString dueDateOf(const Json& bill) {
+  if (auto d = clean(at(bill, "due_date"))) return *d;
+  return cleanAt(bill, "effective_due_date");
+}
+
+}  // namespace
+
+QString duesBasisText(const Json& bill) {
+  if (auto l = clean(at(bill, "basis_label"))) return *l;
+  if (auto t = clean(at(bill, "terms_text"))) return *t;
+  QString basis = cleanAt(bill, "due_basis");
+  if (basis.isEmpty()) basis = cleanAt(bill, "basis");
+  if (basis == u"billTerms") return QStringLiteral("Bill terms recorded in Tally");
+  if (basis == u"customerTerms") return QStringLiteral("Customer terms recorded in Tally");
+  if (basis == u"ownHabit") return QStringLiteral("Customer payment timing");
+  if (basis == u"bookHabit") return QStringLiteral("Company payment timing");
+  return QStringLiteral("Recorded date basis");
+}
+
+CustomerDuesServices CustomerDuesServices::defaults() {
+  CustomerDuesServices s;
+  s.pickCustomer = [](QString companyGuid, QString companyName, CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
+    auto job = Navigator::instance().push(ScreenIds::customerDuesPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                          {QStringLiteral("companyName"), companyName},
+                                                                          {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+    const QVariant picked = co_await std::move(job);
+    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+    co_return picked.toMap();
+  };
+  s.chooseAsOn = [](DialogHost* host, QString asOn) -> QCoro::Task<std::optional<QString>> {
+    auto job = chooseAuditAsOnDate(host, asOn);
+    co_return co_await std::move(job);
+  };
+  s.referenceDay = [](CallRoutePtr rpc) -> QCoro::Task<QString> {
+    FinalDateApi api(rpc);
+    auto job = api.loadAsOn();
+    const FinalDatePeriods periods = co_await std::move(job);
+    co_return periods.referenceDate;
+  };
+  s.openVoucher = [](QPointer<QObject> context, QString companyGuid, QString companyName, QString voucherGuid,
+                     CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
+    VoucherDrilldownOptions options;
+    options.snapshotRpc = std::move(rpc);
+    options.canPresent = std::move(canPresent);
+    auto job = openVoucherThroughDoor(std::move(context), UniversalVoucherRequest{companyGuid, companyName, voucherGuid},
+                                      std::move(options));
+    co_await std::move(job);
+  };
+  s.close = [](QObject*) { Navigator::instance().back(); };
+  return s;
+}
+
+CustomerDuesState::CustomerDuesState(QObject* parent)
+    : ScreenState(parent),
+      chips_(new KeyedListModel<CustomerDuesChip>({{"days", &CustomerDuesChip::days}, {"selected", &CustomerDuesChip::selected}},
+                                                  [](const CustomerDuesChip& c) { return QString::number(c.days); }, this)),
+      bills_(new KeyedListModel<CustomerDuesBill>({{"key", &CustomerDuesBill::key},
+                                                   {"title", &CustomerDuesBill::title},
+                                                   {"dueLine", &CustomerDuesBill::dueLine},
+                                                   {"amountText", &CustomerDuesBill::amountText},
+                                                   {"billDate", &CustomerDuesBill::billDate},
+                                                   {"dueDate", &CustomerDuesBill::dueDate},
+                                                   {"basis", &CustomerDuesBill::basis},
+                                                   {"voucherGuid", &CustomerDuesBill::voucherGuid},
+                                                   {"journey", &CustomerDuesBill::journey},
+                                                   {"amount", &CustomerDuesBill::amount}},
+                                                  [](const CustomerDuesBill& b) { return b.key; }, this)) {
+  setLogPrefix(kLog);
+  show();
+}
+
+void CustomerDuesState::open(const QVariantMap& p) {
+  const auto text = [&p](std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+      if (const QString v = p.value(QString::fromLatin1(k)).toString(); !v.isEmpty()) return v;
+    return QString();
+  };
+  setInputs(text({"companyGuid"}), text({"companyName"}), text({"customerName", "customer"}), text({"ledgerGuid"}),
+            text({"asOnYmd", "asOn", "toYmd"}), tabOf(text({"tab"})), customerChainRoute(p));
+}
+
+void CustomerDuesState::setInputs(QString companyGuid, QString companyName, QString customerName, QString ledgerGuid,
+                                  QString asOn, Tab tab, CallRoutePtr rpc) {
+  companyGuid_ = std::move(companyGuid);
+  companyName_ = std::move(companyName);
+  customerName_ = customerName.trimmed();
+  ledgerGuid_ = ledgerGuid.trimmed();
+  asOn_ = std::move(asOn);
+  tab_ = tab;
+  rpc_ = rpc ? rpc : cloudRoute();
+  setShown(true);
+  if (!ledgerGuid_.isEmpty()) launchAndLog(load(), kLog);
+  show();
+}
+
+void CustomerDuesState::close() {
+  token_ = beginRequest();
+  setShown(false);
+}
+
+Json CustomerDuesState::request() const {
+  QString day = asOn_;
+  day.remove(QLatin1Char('-'));
+  return Json{{"company_guid", json::toStd(companyGuid_)},
+              {"ledger_guid", json::toStd(ledgerGuid_)},
+              {"as_on", json::toStd(day)},
+              {"window_days", windowDays_}};
+}
+
+QCoro::Task<void> CustomerDuesState::load() {
+  if (ledgerGuid_.isEmpty()) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = token_ = beginRequest();
+  loading_ = true;
+  failed_ = false;
+  show();
+  const Json q = request();
+  try {
+    const CallRoutePtr route = rpc_;
+    auto job = route->call(QStringLiteral("getFinalCustomerDues"), q);
+    Json reply = co_await std::move(job);
+    if (!ScreenState::stillShown(self, token)) co_return;
+    const Json sel = mapAt(reply, "selections");
+    bool ok = cleanAt(reply, "page_id") == u"customer.dues";
+    for (auto it = q.begin(); ok && it != q.end(); ++it) ok = at(sel, it.key().c_str()) && json::equals(*at(sel, it.key().c_str()), it.value());
+    if (!ok) throw FormatError(QStringLiteral("Reply belongs to another customer"));
+    me->reply_ = std::move(reply);
+    me->loading_ = false;
+    me->shown_ = 5;
+    me->finishRequest(token, false);
+  } catch (const std::exception& e) {
+    if (!ScreenState::stillShown(self, token)) co_return;
+    vlog::print(kLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
+    me->loading_ = false;
+    me->failed_ = true;
+    me->failRequest(token, QStringLiteral("Customer dues could not be read."));
+  }
+  me->show();
+}
+
+void CustomerDuesState::retry() { launchAndLog(load(), kLog); }
+
+void CustomerDuesState::selectTab(int t) {
+  if (t < 0 || t > 2) return;
+  tab_ = Tab(t);
+  shown_ = 5;
+  show();
+}
+
+void CustomerDuesState::chooseWindow(int days) {
+  if (tab_ == Tab::DueNow || (days != 7 && days != 14 && days != 30) || days == windowDays_) return;
+  windowDays_ = days;
+  launchAndLog(load(), kLog);
+}
+
+void CustomerDuesState::showMore() {
+  shown_ = std::min<int>(shown_ + 10, int(sectionBills().size()));
+  show();
+}
+
+void CustomerDuesState::toggleInformation() {
+  informationOpen_ = !informationOpen_;
+  groups_.tell(this);
+}
+
+void CustomerDuesState::startPicking() {
+  if (ledgerGuid_.isEmpty()) chooseCustomer();
+}
+
+void CustomerDuesState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kLog); }
+
+QCoro::Task<void> CustomerDuesState::chooseCustomerFlow() {
+  if (!services_.pickCustomer) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  auto job = services_.pickCustomer(companyGuid_, companyName_, rpc_);
+  const std::optional<QVariantMap> row = co_await std::move(job);
+  if (!ScreenState::stillShown(self)) co_return;
+  const QString guid = row ? row->value(QStringLiteral("ledger_guid")).toString().trimmed() : QString();
+  if (guid.isEmpty()) {
+    // Leaving the picker with no customer set leaves nothing to show.
+    if (!row && me->ledgerGuid_.isEmpty() && me->services_.close) me->services_.close(me);
+    co_return;
+  }
+  me->ledgerGuid_ = guid;
+  me->customerName_ = row->value(QStringLiteral("customer")).toString().trimmed();
+  me->shown_ = 5;
+  auto read = me->load();
+  co_await std::move(read);
+}
+
+void CustomerDuesState::chooseAsOn() { launchAndLog(chooseAsOnFlow(), kLog); }
+
+QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
+  if (!services_.chooseAsOn) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  QString current = asOn_;
+  // Without a report date the picker starts from the books' reference day.
+  if (current.isEmpty() && services_.referenceDay) {
+    try {
+      auto day = services_.referenceDay(rpc_);
+      current = co_await std::move(day);
+    } catch (const std::exception& e) {
+      vlog::print(kLog + QStringLiteral("no reference day: ") + QString::fromUtf8(e.what()));
+    }
+    if (!ScreenState::stillShown(self) || current.isEmpty()) co_return;
+  }
+  std::optional<QString> chosen;
+  try {
+    auto job = services_.chooseAsOn(dialogs(), current);
+    chosen = co_await std::move(job);
+  } catch (const std::exception& e) {
+    vlog::print(kLog + QStringLiteral("as on not chosen: ") + QString::fromUtf8(e.what()));
+  }
+  if (!chosen || !ScreenState::stillShown(self) || *chosen == me->asOn_) co_return;
+  me->asOn_ = *chosen;
+  auto read = me->load();
+  co_await std::move(read);
+}
+
+void CustomerDuesState::openVoucher(const QString& voucherGuid) {
+  if (voucherGuid.isEmpty() || !services_.openVoucher) return;
+  QPointer<ScreenState> self(this);
+  const quint64 token = token_;
+  launchAndLog(services_.openVoucher(QPointer<QObject>(this), companyGuid_, companyName_, voucherGuid, rpc_,
+                                     [self, token] { return ScreenState::stillShown(self, token); }),
+               kLog);
+}
+
+QVariant CustomerDuesState::voucherAction(const QString& voucherGuid) {
+  if (voucherGuid.isEmpty()) return {};
+  QPointer<CustomerDuesState> self(this);
+  return QVariant::fromValue(PageAction{[self, voucherGuid] {
+    if (self) self->openVoucher(voucherGuid);
+  }});
+}
+
+Json CustomerDuesState::section() const { return reply_ ? mapAt(*reply_, sectionKey(tab_)) : Json::object(); }
+
+std::vector<Json> CustomerDuesState::sectionBills() const {
+  std::vector<Json> out;
+  const Json s = section();
+  if (const Json* rows = at(s, "rows"); rows && rows->is_array())
+    for (const Json& r : *rows) out.push_back(r.is_object() ? r : Json::object());
+  return out;
+}
+
+QString CustomerDuesState::asOnLabel() const { return auditAsOnLabel(asOn_); }
+
+QVariantMap CustomerDuesState::hero() const {
+  const Json s = section();
+  const Json totals = mapAt(s, "totals");
+  const std::optional<double> amount = number(at(tab_ == Tab::DueNow ? s : totals, tab_ == Tab::DueNow ? "due_now_amount" : "amount"));
+  const size_t n = sectionBills().size();
+  QString heading = tab_ == Tab::RecentlyOverdue ? QStringLiteral("Recently overdue")
+                    : tab_ == Tab::DueNow        ? QStringLiteral("Due now")
+                                                 : QStringLiteral("Due in the next %1 days").arg(windowDays_);
+  const QString state = cleanAt(s, "state");
+  QString reason;
+  if (state == u"unavailable" || state == u"partial") {
+    reason = cleanAt(s, "reason");
+    if (reason.isEmpty()) reason = QStringLiteral("Some bill dates are unavailable.");
+  }
+  return {{u"heading"_qs, heading},
+          {u"compact"_qs, QbMoney::compact(amount)},
+          {u"exact"_qs, QbMoney::exact(amount)},
+          {u"period"_qs, tab_ == Tab::DueNow ? u"Same basis as your Chase list"_qs
+                                             : OnbFmt::date(cleanAt(totals, "from")) + QStringLiteral(" → ") +
+                                                   OnbFmt::date(cleanAt(totals, "to"))},
+          {u"badge"_qs, QString::number(n) + QStringLiteral(" unpaid ") + (n == 1 ? u"bill"_qs : u"bills"_qs)},
+          {u"danger"_qs, tab_ == Tab::RecentlyOverdue},
+          {u"reason"_qs, reason}};
+}
+
+QString CustomerDuesState::emptyText() const {
+  if (!sectionBills().empty()) return {};
+  const Json s = section();
+  if (cleanAt(s, "state") == u"unavailable") {
+    const QString r = cleanAt(s, "reason");
+    return r.isEmpty() ? QStringLiteral("Due dates could not be assessed for this window.") : r;
+  }
+  const std::optional<double> unassessed = number(at(mapAt(s, "totals"), "unassessed_amount"));
+  if (tab_ != Tab::DueNow && unassessed && *unassessed != 0)
+    return QStringLiteral("No bills with recorded due dates fall in this window. Bills without recorded terms remain unassessed.");
+  return QStringLiteral("No unpaid bills in this window.");
+}
+
+QString CustomerDuesState::moreLabel() const {
+  const int total = int(sectionBills().size());
+  if (shown_ >= total) return {};
+  const int k = std::min(shown_ + 10, total) - shown_;
+  return QStringLiteral("Show %1 more bills").arg(k);
+}
+
+QString CustomerDuesState::notice() const {
+  if (!reply_) return {};
+  if (tab_ == Tab::DueNow) return cleanAt(*reply_, "overlap_notice");
+  const std::optional<double> unassessed = number(at(mapAt(section(), "totals"), "unassessed_amount"));
+  if (unassessed && std::fabs(*unassessed) > 0)
+    return QbMoney::exact(*unassessed) + QStringLiteral(" has no recorded due terms and is outside these windows.");
+  return QStringLiteral("Based on recorded terms in Tally.");
+}
+
+void CustomerDuesState::show() {
+  std::vector<CustomerDuesChip> chips;
+  for (int d : {7, 14, 30}) chips.push_back({d, d == windowDays_});
+  chips_->setRows(std::move(chips));
+  std::vector<CustomerDuesBill> rows;
+  const std::vector<Json> all = sectionBills();
+  for (size_t i = 0; i < all.size() && int(i) < shown_; ++i) {
+    const Json& b = all[i];
+    CustomerDuesBill r;
+    r.key = QString::number(i);
+    r.title = billLabel(b);
+    r.dueDate = OnbFmt::date(dueDateOf(b));
+    r.dueLine = QStringLiteral("Due ") + r.dueDate;
+    r.amountText = QbMoney::exact(number(at(b, "amount")));
+    r.billDate = OnbFmt::date(cleanAt(b, "bill_date"));
+    r.basis = duesBasisText(b);
+    r.voucherGuid = cleanAt(b, "voucher_guid");
+    r.journey = json::toQString(mapAt(b, "due_date_journey").dump());
+    const Json* amount = at(b, "amount");
+    r.amount = amount && !amount->is_null() ? json::textForm(*amount) : QString();
+    rows.push_back(std::move(r));
+  }
+  bills_->setRows(std::move(rows));
+  groups_.tell(this);
+}
+
+// ---- the picker ------------------------------------------------------------------------------------------
+
+DuesCustomerPickerState::DuesCustomerPickerState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new KeyedListModel<DuesCustomerRow>({{"ledgerGuid", &DuesCustomerRow::ledgerGuid}, {"customer", &DuesCustomerRow::customer}},
+                                                [](const DuesCustomerRow& r) { return r.ledgerGuid; }, this)) {
+  setLogPrefix(kLog);
+}
+
+void DuesCustomerPickerState::open(const QVariantMap& p) {
+  setInputs(p.value(u"companyGuid"_qs).toString(), p.value(u"companyName"_qs).toString(), customerChainRoute(p));
+}
+
+void DuesCustomerPickerState::setInputs(QString companyGuid, QString companyName, CallRoutePtr rpc) {
+  companyGuid_ = std::move(companyGuid);
+  companyName_ = std::move(companyName);
+  rpc_ = rpc ? rpc : cloudRoute();
+  setShown(true);
+  launchAndLog(read(), kLog);
+}
+
+void DuesCustomerPickerState::retry() { launchAndLog(read(), kLog); }
+
+QCoro::Task<void> DuesCustomerPickerState::read() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  failed_ = false;
+  Q_EMIT changed();
+  try {
+    const CallRoutePtr route = rpc_;
+    auto job = route->call(QStringLiteral("getFinalQuestionSubjects"),
+                           Json{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}});
+    const Json reply = co_await std::move(job);
+    if (!ScreenState::stillShown(self)) co_return;
+    std::vector<DuesCustomerRow> kept;
+    if (const Json* rows = at(reply, "rows"); rows && rows->is_array())
+      for (const Json& item : *rows) {
+        const Json r = item.is_object() ? item : Json::object();
+        const Json* guid = at(r, "ledger_guid");
+        const QString ledger = guid && guid->is_string() ? json::toQString(guid->get<std::string>()).trimmed() : QString();
+        if (cleanAt(r, "company_guid") != me->companyGuid_ || cleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
+          continue;
+        kept.push_back({ledger, cleanAt(r, "customer")});
+      }
+    me->kept_ = std::move(kept);
+  } catch (const std::exception& e) {
+    if (!ScreenState::stillShown(self)) co_return;
+    vlog::print(kLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
+    me->failed_ = true;
+  }
+  me->show();
+}
+
+void DuesCustomerPickerState::searchEdited(const QString& text) {
+  query_ = text.trimmed().toLower();
+  show();
+}
+
+QVariantMap DuesCustomerPickerState::rowAt(const QString& ledgerGuid) const {
+  for (const DuesCustomerRow& r : rows_->rows())
+    if (r.ledgerGuid == ledgerGuid) return {{u"ledger_guid"_qs, r.ledgerGuid}, {u"customer"_qs, r.customer}};
+  return {};
+}
+
+void DuesCustomerPickerState::show() {
+  std::vector<DuesCustomerRow> shown;
+  if (kept_)
+    for (const DuesCustomerRow& r : *kept_)
+      if (r.customer.toLower().contains(query_)) shown.push_back(r);
+  rows_->setRows(std::move(shown));
+  Q_EMIT changed();
+}

@@ -1,0 +1,568 @@
+#include "final/customer_analysis/bills/customer_payment_status_screen.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/customer_analysis/kit/customer_readers.h"
+#include "final/customer_analysis/kit/customer_route.h"
+#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector.h"
+#include "kits/qb/qb_bar_action.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "services/api/cloud_route.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace {
+
+using customer_readers::clean;
+
+const QString kOpenFailed = QStringLiteral("Could not open this voucher. Refresh and try again.");
+const QString kOtherScope = QStringLiteral("Payment status belongs to another scope");
+const QString kLog = QStringLiteral("[PAYMENT STATUS] ");
+
+const Json* at(const Json& m, const char* key) {
+  if (!m.is_object()) return nullptr;
+  const auto it = m.find(key);
+  return it == m.end() ? nullptr : &*it;
+}
+Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
+std::vector<Json> mapsAt(const Json& m, const char* key) { return customer_readers::maps(at(m, key)); }
+QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
+// The value as it travels, or null when absent: a text never equals a number.
+Json valueAt(const Json& m, const char* key) {
+  const Json* v = at(m, key);
+  return v ? *v : Json(nullptr);
+}
+QVariant numberAt(const Json& m, const char* key) {
+  const std::optional<double> n = customer_readers::number(at(m, key));
+  return n ? QVariant(*n) : QVariant();
+}
+QString textOfValue(const Json* v) {
+  if (!v || v->is_null()) return {};
+  return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
+}
+
+[[noreturn]] void refuse(const QString& text) { throw FormatError(text); }
+
+class DrillRoute final : public CallRoute {
+ public:
+  explicit DrillRoute(CallRoutePtr inner) : inner_(std::move(inner)) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    const QString sent = name == u"getFinalCustomerVouchersVoucher" ? QStringLiteral("getFinalReceivablesDrill") : name;
+    auto job = inner_->call(sent, std::move(params));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  CallRoutePtr inner_;
+};
+
+// The customer scope a voucher request names, validated; none when it does not validate.
+std::optional<CustomerSnapshotScope> scopeOf(const Json& request) {
+  CustomerSnapshotScope s{textOfValue(at(request, "company_guid")), textOfValue(at(request, "ledger_guid")),
+                          textOfValue(at(request, "from_date")), textOfValue(at(request, "to_date")), std::nullopt,
+                          std::nullopt};
+  try {
+    s.validate();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return s;
+}
+
+}  // namespace
+
+CallRoutePtr receivablesDrillRoute(CallRoutePtr route) { return std::make_shared<DrillRoute>(std::move(route)); }
+
+bool wrongVoucherRequest(const Json& row, const QString& companyGuid, const QString& ledgerGuid) {
+  const Json request = mapAt(row, "voucher_request");
+  if (request.empty()) return false;
+  const std::optional<CustomerSnapshotScope> s = scopeOf(request);
+  return !s || s->companyGuid != companyGuid || s->ledgerGuid != ledgerGuid || !clean(at(request, "voucher_guid"));
+}
+
+CustomerPaymentStatusServices CustomerPaymentStatusServices::defaults() {
+  CustomerPaymentStatusServices s;
+  s.periods = FinalDatePickerOpener::defaults();
+  s.pickCustomer = [](QString companyGuid, QString companyName,
+                      CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
+    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                      {QStringLiteral("companyName"), companyName},
+                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+    const QVariant picked = co_await std::move(job);
+    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+    co_return picked.toMap();
+  };
+  s.openLedger = [](CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc) {
+    Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
+                                                                   {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+                                                                   {QStringLiteral("fromYmd"), scope.fromDate},
+                                                                   {QStringLiteral("toYmd"), scope.toDate},
+                                                                   {QStringLiteral("companyName"), companyName},
+                                                                   {QStringLiteral("customerName"), customerName},
+                                                                   {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  };
+  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
+                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
+    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                   std::move(request), std::move(rpc), std::move(canPresent));
+    co_await std::move(job);
+  };
+  s.notice = [](QObject* context, QString text) {
+    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+  };
+  return s;
+}
+
+CustomerPaymentStatusState::CustomerPaymentStatusState(QObject* parent)
+    : ScreenState(parent),
+      tabs_(new KeyedListModel<PaymentStatusTab>(
+          {{"key", &PaymentStatusTab::key}, {"label", &PaymentStatusTab::label}, {"selected", &PaymentStatusTab::selected}},
+          [](const PaymentStatusTab& t) { return t.key; }, this)),
+      heroLines_(new KeyedListModel<PaymentStatusLine>(
+          {{"key", &PaymentStatusLine::key}, {"label", &PaymentStatusLine::label}, {"amount", &PaymentStatusLine::amount}},
+          [](const PaymentStatusLine& l) { return l.key; }, this)),
+      movementLines_(new KeyedListModel<PaymentStatusLine>(
+          {{"key", &PaymentStatusLine::key}, {"label", &PaymentStatusLine::label}, {"amount", &PaymentStatusLine::amount}},
+          [](const PaymentStatusLine& l) { return l.key; }, this)),
+      bills_(new KeyedListModel<PaymentStatusBillRow>(
+          {{"key", &PaymentStatusBillRow::key}, {"rowText", &PaymentStatusBillRow::rowText}},
+          [](const PaymentStatusBillRow& r) { return r.key; }, this)),
+      movements_(new KeyedListModel<PaymentStatusMovementRow>({{"key", &PaymentStatusMovementRow::key},
+                                                               {"title", &PaymentStatusMovementRow::title},
+                                                               {"dateText", &PaymentStatusMovementRow::dateText},
+                                                               {"rowText", &PaymentStatusMovementRow::rowText},
+                                                               {"amount", &PaymentStatusMovementRow::amount}},
+                                                              [](const PaymentStatusMovementRow& r) { return r.key; }, this)),
+      information_(new KeyedListModel<PaymentStatusInfo>(
+          {{"label", &PaymentStatusInfo::label}, {"infoText", &PaymentStatusInfo::text}},
+          [](const PaymentStatusInfo& i) { return i.label; }, this)) {
+  setLogPrefix(kLog);
+  barActions_ = QbBarAction::model(this);
+  searchTimer_.setSingleShot(true);
+  searchTimer_.setInterval(300);
+  connect(&searchTimer_, &QTimer::timeout, this, [this] { startFirstPage(); });
+  QPointer<CustomerPaymentStatusState> self(this);
+  opener_.open = [self](Json row) -> QCoro::Task<void> {
+    if (!self) co_return;
+    auto job = self->openVoucherFlow(std::move(row));
+    co_await std::move(job);
+  };
+}
+
+void CustomerPaymentStatusState::open(const QVariantMap& p) {
+  const auto text = [&p](const char* a, const char* b = nullptr) {
+    QString v = p.value(QString::fromLatin1(a)).toString();
+    if (v.isEmpty() && b) v = p.value(QString::fromLatin1(b)).toString();
+    return v;
+  };
+  setInputs(text("companyGuid"), text("companyName"), text("fromYmd", "fromDate"), text("toYmd", "toDate"),
+            text("ledgerGuid"), text("customerName", "customer"), text("status"), customerChainRoute(p));
+}
+
+void CustomerPaymentStatusState::setInputs(QString companyGuid, QString companyName, QString fromYmd, QString toYmd,
+                                           QString ledgerGuid, QString customerName, QString status, CallRoutePtr rpc) {
+  companyGuid_ = std::move(companyGuid);
+  companyName_ = std::move(companyName);
+  fromYmd_ = std::move(fromYmd);
+  toYmd_ = std::move(toYmd);
+  ledgerGuid_ = ledgerGuid.trimmed();
+  customerName_ = customerName.trimmed();
+  if (!status.isEmpty()) status_ = std::move(status);
+  period_ = FinalDateSelection();
+  period_.fromYmd = fromYmd_;
+  period_.toYmd = toYmd_;
+  rpc_ = rpc ? rpc : cloudRoute();
+  opened_ = true;
+  setShown(true);
+  if (!ledgerGuid_.isEmpty()) startFirstPage();
+  groups_.tell(this);
+}
+
+void CustomerPaymentStatusState::startFirstPage() { launchAndLog(load(false), kLog); }
+
+void CustomerPaymentStatusState::startPicking() {
+  if (ledgerGuid_.isEmpty()) chooseCustomer();
+}
+
+void CustomerPaymentStatusState::close() {
+  token_ = beginRequest();
+  searchTimer_.stop();
+  setShown(false);
+}
+
+Json CustomerPaymentStatusState::currentPaging() const {
+  if (!reply_) return Json::object();
+  const Json credit = mapAt(*reply_, "credit_context");
+  return credit.empty() ? mapAt(*reply_, "paging") : mapAt(credit, "paging");
+}
+
+Json CustomerPaymentStatusState::request(bool more) const {
+  std::int64_t offset = 0;
+  const Json paging = currentPaging();
+  if (more)
+    if (const Json* next = at(paging, "next_offset"); next && next->is_number()) offset = std::int64_t(next->get<double>());
+  return Json{{"company_guid", json::toStd(companyGuid_)},
+              {"ledger_guid", json::toStd(ledgerGuid_)},
+              {"from_date", json::toStd(fromYmd_)},
+              {"to_date", json::toStd(toYmd_)},
+              {"as_on", json::toStd(toYmd_)},
+              {"report_id", "B4"},
+              {"search", json::toStd(search_.trimmed())},
+              {"status", json::toStd(status_)},
+              {"offset", offset},
+              {"limit", offset == 0 ? 5 : 10}};
+}
+
+void CustomerPaymentStatusState::validateReply(const Json& reply, const Json& q) const {
+  if (cleanAt(reply, "report_id") != u"B4") refuse(kOtherScope);
+  const Json* mode = at(reply, "mode");
+  const bool hasMode = mode && !mode->is_null();
+  if (hasMode && cleanAt(reply, "mode") != u"bills" && cleanAt(reply, "mode") != u"ledger") refuse(kOtherScope);
+  const Json sel = mapAt(reply, "selections");
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "search"})
+    if (!json::equals(valueAt(sel, key), q[key])) refuse(kOtherScope);
+  const Json* echoed = at(sel, "requested_status");
+  if (!echoed) echoed = at(sel, "status");
+  if (!echoed || !json::equals(*echoed, q["status"])) refuse(kOtherScope);
+  if (hasMode) {
+    const Json paging = mapAt(reply, "paging");
+    if (!paging.empty() && (!json::equals(valueAt(paging, "offset"), q["offset"]) || !json::equals(valueAt(paging, "limit"), q["limit"])))
+      refuse(QStringLiteral("Payment status page does not match"));
+  } else if (!mapsAt(reply, "rows").empty() || !mapsAt(reply, "tabs").empty()) {
+    refuse(QStringLiteral("Unavailable payment status contains rows"));
+  }
+  const auto check = [this](const Json& row) {
+    if (wrongVoucherRequest(row, companyGuid_, ledgerGuid_)) refuse(QStringLiteral("Payment row belongs to another customer"));
+  };
+  for (const Json& row : mapsAt(reply, "rows")) {
+    check(row);
+    for (const Json& e : mapsAt(row, "events")) check(e);
+  }
+  for (const Json& row : mapsAt(mapAt(reply, "credit_context"), "rows")) check(row);
+}
+
+QCoro::Task<void> CustomerPaymentStatusState::load(bool more) {
+  if (ledgerGuid_.isEmpty() || (more && loadingMore_)) co_return;
+  searchTimer_.stop();
+  const quint64 token = token_ = beginRequest();
+  if (more) {
+    const Json paging = currentPaging();
+    const Json* next = at(paging, "next_offset");
+    if (!next || !next->is_number()) co_return;
+  }
+  const Json q = request(more);
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  failed_ = openingVoucher_ = false;
+  loading_ = !more;
+  loadingMore_ = more;
+  const std::optional<QString> fingerprint =
+      reply_ ? clean(at(*reply_, "data_fingerprint")) : std::optional<QString>();
+  if (!more) {
+    reply_.reset();
+    pageRows_.clear();
+    creditRows_.clear();
+  }
+  show();
+  try {
+    const CallRoutePtr route = rpc_;
+    auto job = route->call(QStringLiteral("getFinalReceivablesReport"), q);
+    Json reply = co_await std::move(job);
+    if (!ScreenState::stillShown(self, token)) co_return;
+    me->validateReply(reply, q);
+    if (more && fingerprint && clean(at(reply, "data_fingerprint")) != fingerprint)
+      refuse(QStringLiteral("The books changed; refresh the report"));
+    // A continuation repeating a bill or entry already shown is another version of the list.
+    if (more) {
+      std::set<QString> seen;
+      const auto keyOf = [](const Json& r) {
+        QString k = cleanAt(r, "invoice_key");
+        if (k.isEmpty()) k = cleanAt(r, "bill_key");
+        if (k.isEmpty()) k = cleanAt(r, "voucher_guid");
+        return k;
+      };
+      for (const Json& r : me->pageRows_) seen.insert(keyOf(r));
+      for (const Json& r : me->creditRows_) seen.insert(keyOf(r));
+      std::vector<Json> fresh = mapsAt(reply, "rows");
+      for (const Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) fresh.push_back(r);
+      for (const Json& r : fresh)
+        if (const QString k = keyOf(r); !k.isEmpty() && !seen.insert(k).second)
+          refuse(QStringLiteral("The books changed; refresh the report"));
+    }
+    const Json sel = mapAt(reply, "selections");
+    if (const Json* s = at(sel, "status"); s && s->is_string()) me->status_ = json::toQString(s->get<std::string>());
+    if (const Json* n = at(reply, "customer_name"); n && n->is_string())
+      me->customerName_ = json::toQString(n->get<std::string>()).trimmed();
+    for (Json& r : mapsAt(reply, "rows")) me->pageRows_.push_back(std::move(r));
+    for (Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) me->creditRows_.push_back(std::move(r));
+    me->reply_ = std::move(reply);
+    me->loading_ = me->loadingMore_ = false;
+    me->finishRequest(token, false);
+    me->show();
+  } catch (const std::exception& e) {
+    if (!ScreenState::stillShown(self, token)) co_return;
+    vlog::print(kLog + QStringLiteral("reply refused: ") + QString::fromUtf8(e.what()));
+    me->loading_ = me->loadingMore_ = false;
+    me->failed_ = true;
+    me->failRequest(token, QStringLiteral("Payment status is unavailable. Nothing has been shown as zero."));
+    me->show();
+  }
+}
+
+void CustomerPaymentStatusState::retry() {
+  if (opened_) startFirstPage();
+}
+
+void CustomerPaymentStatusState::loadMore() { launchAndLog(load(true), kLog); }
+
+void CustomerPaymentStatusState::searchEdited(const QString& text) {
+  search_ = text;
+  token_ = beginRequest();
+  searchTimer_.stop();
+  searchTimer_.start();
+  groups_.tell(this);
+}
+
+void CustomerPaymentStatusState::chooseTab(const QString& key) {
+  if (key == status_) return;
+  status_ = key;
+  startFirstPage();
+}
+
+void CustomerPaymentStatusState::choosePeriod() { launchAndLog(choosePeriodFlow(), kLog); }
+
+QCoro::Task<void> CustomerPaymentStatusState::choosePeriodFlow() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  FinalDatePickerInputs in;
+  in.initial = period_;
+  auto job = services_.periods.open(dialogs(), in);
+  const std::optional<FinalDateSelection> chosen = co_await std::move(job);
+  if (!chosen || !ScreenState::stillShown(self)) co_return;
+  me->period_ = *chosen;
+  if (chosen->fromYmd == me->fromYmd_ && chosen->toYmd == me->toYmd_) {
+    me->groups_.tell(me);
+    co_return;
+  }
+  me->fromYmd_ = chosen->fromYmd;
+  me->toYmd_ = chosen->toYmd;
+  auto read = me->load(false);
+  co_await std::move(read);
+}
+
+void CustomerPaymentStatusState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kLog); }
+
+QCoro::Task<void> CustomerPaymentStatusState::chooseCustomerFlow() {
+  if (!services_.pickCustomer) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  auto job = services_.pickCustomer(companyGuid_, companyName_, rpc_);
+  const std::optional<QVariantMap> row = co_await std::move(job);
+  if (!row || !ScreenState::stillShown(self)) co_return;
+  const QString guid = row->value(QStringLiteral("ledger_guid")).toString().trimmed();
+  if (guid.isEmpty()) co_return;
+  me->ledgerGuid_ = guid;
+  me->customerName_ = row->value(QStringLiteral("customer")).toString().trimmed();
+  me->search_.clear();
+  me->searchTimer_.stop();
+  me->status_ = QStringLiteral("open");
+  auto read = me->load(false);
+  co_await std::move(read);
+}
+
+void CustomerPaymentStatusState::openFullLedger() {
+  if (services_.openLedger && !ledgerGuid_.isEmpty())
+    services_.openLedger({companyGuid_, ledgerGuid_, fromYmd_, toYmd_, std::nullopt, std::nullopt}, companyName_,
+                         customerName_, rpc_);
+}
+
+QCoro::Task<void> CustomerPaymentStatusState::openVoucherFlow(Json row) {
+  if (openingVoucher_ || ledgerGuid_.isEmpty() || !services_.openVoucher) co_return;
+  const Json request = mapAt(row, "voucher_request");
+  QString guid = cleanAt(row, "voucher_guid");
+  if (guid.isEmpty()) guid = cleanAt(request, "voucher_guid");
+  if (guid.isEmpty() || request.empty()) co_return;
+  const std::optional<CustomerSnapshotScope> scope = scopeOf(request);
+  if (!scope || scope->companyGuid != companyGuid_ || scope->ledgerGuid != ledgerGuid_ ||
+      cleanAt(request, "voucher_guid") != guid) {
+    vlog::print(kLog + QStringLiteral("Voucher request belongs to another scope"));
+    co_return;
+  }
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = token_;
+  openingVoucher_ = true;
+  groups_.tell(this);
+  try {
+    auto job = services_.openVoucher(QPointer<QObject>(this), *scope, companyName_, guid, request,
+                                     receivablesDrillRoute(rpc_),
+                                     [self, token] { return ScreenState::stillShown(self, token); });
+    co_await std::move(job);
+  } catch (const std::exception& e) {
+    vlog::print(kLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
+    if (ScreenState::stillShown(self, token)) {
+      me->lastNotice_ = kOpenFailed;
+      if (me->services_.notice) me->services_.notice(me, kOpenFailed);
+    }
+  }
+  if (!ScreenState::stillShown(self, token)) co_return;
+  me->openingVoucher_ = false;
+  me->groups_.tell(me);
+}
+
+CustomerPaymentStatusState::Phase CustomerPaymentStatusState::phase() const {
+  if (ledgerGuid_.isEmpty()) return Phase::NoCustomer;
+  if (loading_) return Phase::Loading;
+  if (failed_) return Phase::Failed;
+  if (!reply_) return Phase::Loading;
+  const QString mode = cleanAt(*reply_, "mode");
+  if (mode == u"bills") return Phase::Bills;
+  if (mode == u"ledger") return Phase::Ledger;
+  return Phase::Unavailable;
+}
+
+QString CustomerPaymentStatusState::dateBasis() const {
+  if (reply_ && cleanAt(*reply_, "mode") == u"bills")
+    return QStringLiteral("All recorded bills up to ") + OnbFmt::date(toYmd_);
+  return QStringLiteral("Ledger movements · ") + OnbFmt::window(fromYmd_, toYmd_);
+}
+
+QString CustomerPaymentStatusState::searchHint() const {
+  if (phase() == Phase::Ledger) return QStringLiteral("Search all movements…");
+  return creditShownContext() ? QStringLiteral("Search all movements / source entries…") : QStringLiteral("Search all bills…");
+}
+
+QVariantMap CustomerPaymentStatusState::hero() const {
+  if (!reply_) return {};
+  const Json summary = mapAt(*reply_, "summary");
+  const std::optional<double> amount = customer_readers::number(at(summary, "amount"));
+  QString label = cleanAt(summary, "label");
+  return {{u"label"_qs, label.isEmpty() ? u"Payment status"_qs : label},
+          {u"compact"_qs, QbMoney::compact(amount)},
+          {u"amount"_qs, amount ? QVariant(*amount) : QVariant()},
+          {u"reason"_qs, cleanAt(*reply_, "reason")},
+          {u"partial"_qs, cleanAt(*reply_, "state") == u"partial"}};
+}
+
+QString CustomerPaymentStatusState::unavailableReason() const {
+  const QString r = reply_ ? cleanAt(*reply_, "reason") : QString();
+  return r.isEmpty() ? QStringLiteral("Payment status is unavailable.") : r;
+}
+
+bool CustomerPaymentStatusState::creditShown() const { return !creditRows_.empty(); }
+bool CustomerPaymentStatusState::creditShownContext() const {
+  return reply_ && !mapAt(*reply_, "credit_context").empty();
+}
+QString CustomerPaymentStatusState::creditBasis() const {
+  return reply_ ? cleanAt(mapAt(*reply_, "credit_context"), "basis") : QString();
+}
+
+QString CustomerPaymentStatusState::emptyLine() const {
+  if (!reply_) return {};
+  const QString reason = cleanAt(*reply_, "reason");
+  if (phase() == Phase::Ledger)
+    return pageRows_.empty() ? (reason.isEmpty() ? u"No ledger movements in this period."_qs : reason) : QString();
+  if (creditShown()) return {};
+  if (!creditShownContext()) return pageRows_.empty() ? (reason.isEmpty() ? u"No bills in this view."_qs : reason) : QString();
+  return search_.trimmed().isEmpty() ? QStringLiteral("No recorded source entries.") : QStringLiteral("No matching source entries.");
+}
+
+QString CustomerPaymentStatusState::explanation() const {
+  const QString e = reply_ ? cleanAt(mapAt(*reply_, "movement"), "explanation") : QString();
+  return e.isEmpty() ? QStringLiteral("Individual bills are not marked paid or unpaid because bill-wise tracking is off.") : e;
+}
+
+bool CustomerPaymentStatusState::loadMoreShown() const {
+  const Json paging = currentPaging();
+  const Json* next = at(paging, "next_offset");
+  return !loadingMore_ && next && next->is_number();
+}
+
+QString CustomerPaymentStatusState::loadMoreLabel() const {
+  const QString l = cleanAt(currentPaging(), "load_more_label");
+  return l.isEmpty() ? QStringLiteral("Load more") : l;
+}
+
+void CustomerPaymentStatusState::show() {
+  std::vector<PaymentStatusTab> tabs;
+  std::vector<PaymentStatusLine> hero, movement;
+  std::vector<PaymentStatusBillRow> bills;
+  std::vector<PaymentStatusMovementRow> moves;
+  std::vector<PaymentStatusInfo> info;
+  if (reply_) {
+    const Json& r = *reply_;
+    for (const Json& t : mapsAt(r, "tabs")) {
+      const QString key = textOfValue(at(t, "key"));
+      tabs.push_back({key, cleanAt(t, "label") + QStringLiteral(" (") + textOfValue(at(t, "count")) + QStringLiteral(")"),
+                      key == status_});
+    }
+    const Json summary = mapAt(r, "summary");
+    const std::pair<const char*, const char*> heroKeys[] = {
+        {"gross_open", "Gross open bills"}, {"unapplied_credit", "Unapplied credit"}, {"unlinked_balance", "Unlinked ledger balance"}};
+    for (const auto& [key, label] : heroKeys)
+      if (const Json* v = at(summary, key); v && !v->is_null())
+        hero.push_back({QString::fromLatin1(key), QString::fromUtf8(label), numberAt(summary, key)});
+    const Json mv = mapAt(r, "movement");
+    const Json inner = mapAt(mv, "movement");
+    if (at(mv, "opening_owes")) movement.push_back({u"opening"_qs, u"Opening balance"_qs, numberAt(mv, "opening_owes")});
+    if (at(inner, "period_debit")) movement.push_back({u"debit"_qs, u"Debit movements"_qs, numberAt(inner, "period_debit")});
+    if (at(inner, "period_credit")) movement.push_back({u"credit"_qs, u"Credit movements"_qs, numberAt(inner, "period_credit")});
+    if (at(mv, "closing_owes")) movement.push_back({u"closing"_qs, u"Closing balance"_qs, numberAt(mv, "closing_owes")});
+    const bool ledger = cleanAt(r, "mode") == u"ledger";
+    const std::vector<Json>& moving = ledger ? pageRows_ : creditRows_;
+    for (size_t i = 0; i < moving.size(); ++i) {
+      const Json& m = moving[i];
+      QString title = cleanAt(m, "label");
+      if (title.isEmpty()) title = cleanAt(m, "voucher_label");
+      if (title.isEmpty()) title = QStringLiteral("Ledger entry");
+      QString date = cleanAt(m, "date_label");
+      moves.push_back({QString::number(i), title, date.isEmpty() ? u"Date unavailable"_qs : date,
+                       json::toQString(m.dump()), numberAt(m, "amount")});
+    }
+    if (!ledger && creditRows_.empty() && mapAt(r, "credit_context").empty())
+      for (size_t i = 0; i < pageRows_.size(); ++i) bills.push_back({QString::number(i), json::toQString(pageRows_[i].dump())});
+    const Json information = mapAt(mapAt(r, "metadata"), "information");
+    static const std::pair<const char*, const char*> kInfo[] = {
+        {"summary.amount", "Customer balance"},
+        {"summary.gross_open", "Original open bills"},
+        {"summary.unapplied_credit", "Unapplied credit"},
+        {"summary.unlinked_balance", "Unlinked ledger balance"},
+        {"movement.opening_owes", "Opening balance"},
+        {"movement.movement.period_debit", "Debit movements"},
+        {"movement.movement.period_credit", "Credit movements"},
+        {"movement.closing_owes", "Closing balance"},
+        {"rows.original_principal", "Original amount"},
+        {"rows.later_debit_additions", "Later debits"},
+        {"rows.settled_or_adjusted_total", "Settled against bill"},
+        {"rows.remaining_principal", "Balance remaining"},
+        {"rows.bill_age_label", "Bill age"},
+        {"rows.due_label", "Due date"},
+        {"rows.events.amount", "Bill history movement"},
+        {"rows.events.source.cash_bank_received", "Cash / bank received"}};
+    for (const auto& [key, label] : kInfo) {
+      const Json* v = at(information, key);
+      if (v && v->is_object()) v = at(*v, "info");
+      if (const std::optional<QString> t = clean(v)) info.push_back({QString::fromUtf8(label), *t});
+    }
+  }
+  tabs_->setRows(std::move(tabs));
+  heroLines_->setRows(std::move(hero));
+  movementLines_->setRows(std::move(movement));
+  bills_->setRows(std::move(bills));
+  movements_->setRows(std::move(moves));
+  const bool withInfo = !info.empty();
+  information_->setRows(std::move(info));
+  auto* actions = static_cast<KeyedListModel<QbBarAction>*>(barActions_);
+  if (withInfo != !actions->rows().empty())
+    actions->setRows(withInfo ? std::vector<QbBarAction>{{QStringLiteral("payment-status-information"),
+                                                          QStringLiteral("How these figures are read"), QStringLiteral("info")}}
+                              : std::vector<QbBarAction>{});
+  groups_.tell(this);
+}

@@ -1,0 +1,467 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.Stories
+import Velmora.Final.CustomerKit
+
+// One bill's journey as of a date: the bill, the balance remaining, what was added and settled, the payment
+// timing, and the dated events with their vouchers. With dueJourneyOnly it is the bill's due-date journey.
+//   bill (JSON text), selectedReference (JSON text), companyName, asOn, onVoucher, rpc / call, dueJourneyOnly.
+Rectangle {
+    id: screen
+    objectName: "billJourneyScreen"
+    property alias screenState: viewState
+    property var bill
+    property var selectedReference
+    property string companyName
+    property string asOn
+    property var onVoucher
+    property var rpc
+    property var call
+    property bool dueJourneyOnly: false
+    readonly property var ctx: OnbPalette.context
+    readonly property real bodyWidth: Math.min(screen.width, 720) - 32
+    readonly property real bodyX: (screen.width - bodyWidth) / 2
+    color: OnbPalette.page
+
+    BillJourneyScreenState { id: viewState; layoutWidth: screen.bodyWidth; textScale: AppTypography.scale }
+    Component.onCompleted: viewState.open({ bill: bill, selectedReference: selectedReference, companyName: companyName,
+                                            asOn: asOn, onVoucher: onVoucher, rpc: rpc, call: call,
+                                            dueJourneyOnly: dueJourneyOnly })
+    Component.onDestruction: viewState.setShown(false)
+
+    // The due-date journey of the bill itself fills the page.
+    Loader {
+        anchors.fill: parent
+        active: viewState.dueJourneyOnly
+        sourceComponent: BillDueDateJourneyScreen {
+            readonly property var p: viewState.dueJourney
+            journey: p.journey
+            companyName: p.companyName
+            party: p.party
+            reference: p.reference
+            asOn: p.asOn
+            amount: p.amount
+            call: p.call
+            voucherAction: p.voucherAction
+        }
+    }
+
+    QbPageBar {
+        id: bar
+        visible: !viewState.dueJourneyOnly
+        title: "Bill journey"
+        titleName: "billJourneyTitle"
+        actions: viewState.barActions
+        onTriggered: information.open()
+    }
+
+    component Line: VText {
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font: OnbPalette.reportBody(screen.ctx).font
+        color: OnbPalette.reportSupport
+    }
+    // A label with its exact figure: on one line when there is room, else the figure under it at the right.
+    component Fact: Item {
+        id: fact
+        property string label
+        property string money
+        property bool muted: false
+        property bool supporting: true
+        property string key
+        width: parent ? parent.width : 0
+        implicitHeight: viewState.factsInline ? Math.max(factLabel.implicitHeight, factMoney.implicitHeight) + 6
+                                              : factLabel.implicitHeight + factMoney.implicitHeight + 6
+        VText {
+            id: factLabel
+            objectName: "bill-journey-fact-label-" + fact.key
+            y: 6
+            width: viewState.factsInline ? parent.width - factMoney.width - 12 : parent.width
+            text: fact.label
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportBody(screen.ctx).font
+            color: fact.supporting ? OnbPalette.reportSupport : OnbPalette.ink
+        }
+        VText {
+            id: factMoney
+            objectName: "bill-journey-fact-money-" + fact.key
+            x: parent.width - width
+            y: viewState.factsInline ? 6 : factLabel.y + factLabel.implicitHeight
+            width: Math.min(implicitWidth, parent.width)
+            horizontalAlignment: Text.AlignRight
+            text: viewState.breakMoney ? fact.money.replace(/,/g, ",\u200b") : fact.money
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportName(screen.ctx).font
+            color: fact.muted ? OnbPalette.muted : OnbPalette.ink
+        }
+    }
+    component LinkButton: Rectangle {
+        id: link
+        property string label
+        signal tapped()
+        width: Math.min(parent ? parent.width : 300, linkText.implicitWidth + 16)
+        height: Math.max(44, linkText.implicitHeight + 12)
+        radius: 8
+        color: linkHover.hovered ? OnbPalette.fill : "transparent"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Link
+        Accessible.name: label
+        Keys.onReturnPressed: tapped()
+        VText {
+            id: linkText
+            x: 8
+            width: parent.width - 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: link.label
+            wrapMode: Text.Wrap
+            font: OnbPalette.reportAction(screen.ctx).font
+            color: OnbPalette.accent
+        }
+        HoverHandler { id: linkHover }
+        VTapArea { onTapped: link.tapped() }
+        VFocusRing {}
+    }
+
+    Flickable {
+        id: body
+        objectName: "bill-journey-list"
+        visible: !viewState.dueJourneyOnly
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            x: screen.bodyX
+            y: 16
+            width: screen.bodyWidth
+            spacing: 8
+            VText {
+                width: parent.width
+                text: viewState.header.company || ""
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportBody(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            VText {
+                width: parent.width
+                visible: text !== ""
+                text: viewState.header.customer || ""
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportName(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            VText {
+                objectName: "bill-journey-bill-title"
+                width: parent.width
+                text: viewState.header.title || ""
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportTitle(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            Line { objectName: "bill-journey-date-line"; text: viewState.header.dateLine || "" }
+            Line { visible: text !== ""; text: viewState.header.sourceNoun || "" }
+
+            Rectangle {
+                objectName: "bill-journey-selected"
+                visible: viewState.hasSelected
+                width: parent.width
+                height: visible ? selectedColumn.implicitHeight + 32 : 0
+                radius: 16
+                color: OnbPalette.card
+                border.color: OnbPalette.border
+                Column {
+                    id: selectedColumn
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 6
+                    Line { text: "Selected bill reference" }
+                    VText {
+                        width: parent.width
+                        text: viewState.selected.label || ""
+                        wrapMode: Text.Wrap
+                        font: OnbPalette.reportName(screen.ctx).font
+                        color: OnbPalette.ink
+                    }
+                    Fact { key: "selected"; label: "Unpaid on this reference"; money: viewState.selected.money || "" }
+                    Line { visible: text !== ""; text: viewState.selected.basis || "" }
+                    Line { visible: text !== ""; text: viewState.selected.timing || "" }
+                    LinkButton { label: viewState.selected.link || ""; onTapped: viewState.openDueLink(-1) }
+                    Line { text: "Full original bill and settlements below." }
+                }
+            }
+
+            Line { text: "Balance remaining" }
+            VText {
+                objectName: "bill-journey-hero"
+                width: parent.width
+                text: AppTypography.scale > 1.3 ? viewState.heroMoney.replace(/,/g, ",\u200b") : viewState.heroMoney
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportHero(screen.ctx, 27).font
+                color: OnbPalette.ink
+            }
+            Repeater {
+                model: viewState.facts
+                delegate: Fact {
+                    required property var model
+                    width: column.width
+                    key: model.key
+                    label: model.label
+                    money: model.money
+                }
+            }
+
+            Line {
+                objectName: "bill-journey-by-reference"
+                visible: viewState.timing === BillJourneyScreenState.ByReference
+                text: "Payment timing is shown by bill reference above."
+            }
+            Rectangle {
+                id: statusCard
+                objectName: "bill-journey-due"
+                visible: viewState.timing === BillJourneyScreenState.Card
+                width: parent.width
+                height: visible ? statusColumn.implicitHeight + 28 : 0
+                radius: 12
+                color: statusHover.hovered ? OnbPalette.fill : OnbPalette.card
+                border.color: OnbPalette.border
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: viewState.status.text + ". See due-date journey"
+                Keys.onReturnPressed: viewState.openStatus()
+                Column {
+                    id: statusColumn
+                    x: 14; y: 14
+                    width: parent.width - 28
+                    spacing: 8
+                    VText {
+                        objectName: "bill-journey-state"
+                        width: parent.width
+                        text: viewState.status.text || ""
+                        wrapMode: Text.Wrap
+                        font: OnbPalette.reportAction(screen.ctx).font
+                        color: viewState.status.late ? OnbPalette.dangerInk : OnbPalette.ink
+                    }
+                    BillDueTrack {
+                        visible: viewState.status.track === true
+                        width: parent.width
+                        journey: viewState.status.journey
+                        asOn: screen.asOn
+                        lastPaymentDate: viewState.status.lastPayment
+                    }
+                    Flow {
+                        objectName: "bill-journey-dates"
+                        visible: viewState.status.track !== true
+                        width: parent.width
+                        spacing: 10
+                        layoutDirection: Qt.LeftToRight
+                        Repeater {
+                            model: viewState.status.asOnFirst
+                                   ? [[viewState.status.asOnLabel, viewState.status.asOnText], ["→", ""], [viewState.status.dueLabel, viewState.status.dueText]]
+                                   : [[viewState.status.dueLabel, viewState.status.dueText], ["→", ""], [viewState.status.asOnLabel, viewState.status.asOnText]]
+                            delegate: Column {
+                                required property var modelData
+                                VText {
+                                    text: modelData[0]
+                                    font: modelData[1] === "" ? OnbPalette.plain(screen.ctx, 20, 400, OnbPalette.muted).font : OnbPalette.reportBody(screen.ctx).font
+                                    color: modelData[1] === "" ? OnbPalette.muted : OnbPalette.reportSupport
+                                }
+                                VText {
+                                    visible: modelData[1] !== ""
+                                    text: modelData[1]
+                                    font: OnbPalette.reportExact(screen.ctx).font
+                                    color: OnbPalette.ink
+                                }
+                            }
+                        }
+                    }
+                    Line { objectName: "bill-journey-basis"; visible: text !== ""; text: viewState.status.basis || "" }
+                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                    VText {
+                        text: "See due-date journey ›"
+                        font: OnbPalette.reportAction(screen.ctx).font
+                        color: OnbPalette.accent
+                    }
+                }
+                HoverHandler { id: statusHover }
+                VTapArea { onTapped: viewState.openStatus() }
+                VFocusRing {}
+            }
+            Repeater {
+                model: viewState.dueLinks
+                delegate: LinkButton {
+                    required property int index
+                    required property string text
+                    objectName: "bill-journey-due-link-" + index
+                    label: text
+                    onTapped: viewState.openDueLink(index)
+                }
+            }
+
+            Rectangle {
+                objectName: "bill-journey-panel"
+                width: parent.width
+                height: panel.implicitHeight + 32
+                radius: 16
+                color: OnbPalette.card
+                border.color: OnbPalette.border
+                Column {
+                    id: panel
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 4
+                    VText {
+                        text: "Bill & settlements"
+                        font: OnbPalette.reportSection(screen.ctx).font
+                        color: OnbPalette.ink
+                    }
+                    Repeater {
+                        model: viewState.events
+                        delegate: Row {
+                            id: point
+                            required property int index
+                            required property string heading
+                            required property string label
+                            required property string money
+                            required property string note
+                            required property string leftText
+                            required property string voucherText
+                            required property string velmoraNote
+                            required property bool muted
+                            required property bool hasVoucher
+                            width: panel.width
+                            spacing: 10
+                            BillJourneyRail {
+                                width: 18
+                                height: pointColumn.implicitHeight + 12
+                                border: OnbPalette.border
+                                accent: OnbPalette.accent
+                                muted: OnbPalette.muted
+                                card: OnbPalette.card
+                            }
+                            Column {
+                                id: pointColumn
+                                width: parent.width - 28
+                                spacing: 2
+                                VText {
+                                    width: parent.width
+                                    text: point.heading
+                                    wrapMode: Text.Wrap
+                                    font: OnbPalette.reportBody(screen.ctx).font
+                                    color: OnbPalette.ink
+                                }
+                                Fact { key: "event-" + point.index; label: point.label; money: point.money; muted: point.muted; supporting: false }
+                                Line { objectName: "bill-journey-bounce-" + point.index; visible: point.note !== ""; text: point.note }
+                                VText {
+                                    objectName: "bill-journey-left-" + point.index
+                                    visible: point.leftText !== ""
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignRight
+                                    text: point.leftText
+                                    font: OnbPalette.reportBody(screen.ctx).font
+                                    color: OnbPalette.reportSupport
+                                }
+                                LinkButton {
+                                    objectName: "bill-journey-voucher-" + point.index
+                                    visible: point.hasVoucher
+                                    label: point.voucherText
+                                    onTapped: viewState.openEventVoucher(point.index)
+                                }
+                                Line { visible: !point.hasVoucher; text: point.voucherText }
+                                Line {
+                                    objectName: "bill-journey-velmora-" + point.index
+                                    visible: point.velmoraNote !== ""
+                                    text: point.velmoraNote
+                                    color: OnbPalette.muted
+                                }
+                            }
+                        }
+                    }
+                    Line { objectName: "bill-journey-unavailable"; visible: viewState.noEvents; text: "Bill journey is unavailable." }
+                    Row {
+                        width: panel.width
+                        spacing: 10
+                        BillJourneyRail {
+                            width: 18
+                            height: closingColumn.implicitHeight
+                            current: true
+                            last: true
+                            border: OnbPalette.border
+                            accent: OnbPalette.accent
+                            muted: OnbPalette.muted
+                            card: OnbPalette.card
+                        }
+                        Column {
+                            id: closingColumn
+                            width: parent.width - 28
+                            VText {
+                                width: parent.width
+                                text: viewState.closingHeading
+                                font: OnbPalette.reportBody(screen.ctx).font
+                                color: OnbPalette.ink
+                            }
+                            Fact { key: "closing"; label: viewState.closingLabel; money: viewState.closingMoney; supporting: false }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    BottomSheet {
+        id: information
+        objectName: "bill-journey-sheet"
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: screen.height * 0.8
+            contentHeight: sheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: sheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 6
+                InfoSheetHeader {
+                    title: VText {
+                        text: "Bill details"
+                        font: OnbPalette.reportName(screen.ctx).font
+                        color: OnbPalette.ink
+                    }
+                }
+                Repeater {
+                    model: viewState.sheet
+                    delegate: Loader {
+                        id: sheetLine
+                        required property string kind
+                        required property string lineText
+                        required property string money
+                        width: sheetColumn.width
+                        sourceComponent: kind === "fact" ? sheetFact : sheetText
+                        Component {
+                            id: sheetFact
+                            Fact { label: sheetLine.lineText; money: sheetLine.money; key: "sheet" }
+                        }
+                        Component {
+                            id: sheetText
+                            VText {
+                                text: sheetLine.lineText
+                                wrapMode: Text.Wrap
+                                font: sheetLine.kind === "title" ? OnbPalette.plain(screen.ctx, 15, 600, OnbPalette.ink).font
+                                                       : OnbPalette.reportBody(screen.ctx).font
+                                color: sheetLine.kind === "title" ? OnbPalette.ink : OnbPalette.reportSupport
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

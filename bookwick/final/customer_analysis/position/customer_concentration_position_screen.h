@@ -1,0 +1,92 @@
+#pragma once
+// "Customer concentration": one customer's share of the company's sales for the financial year to a position
+// date, and of all customer outstanding on that date ("customer.concentration_position"). A reply is shown only
+// when it names its question and echoes the company, ledger and position date; the date can move.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_as_on_picker.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class DialogHost;
+
+namespace concentration {
+// The first word that is not M/S, M/S. or THE, when it has 3 letters or more; else "This customer".
+QString shortCustomer(const QString& name);
+// "31 Mar 2025" for a real day; else the full date form.
+QString shortDate(const QString& ymd);
+// "FY 2024–25 · through 31 Mar 2025", or "As at 31 March 2025" for a start that is not yyyyMMdd.
+QString periodChip(const QString& fyFrom, const QString& asOn);
+// "1 Apr–30 Nov 2024", "1 Apr 2024–31 Mar 2025", or "FY to date".
+QString salesPeriod(const QString& fyFrom, const QString& asOn);
+// A whole decimal text ("1250000.00") in whole rupees; anything else the exact money text.
+QString exact(const Json* value);
+}  // namespace concentration
+
+struct ConcentrationServices {
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, FinalAsOnOptions options)> chooseDate;
+  static ConcentrationServices defaults();
+};
+
+class CustomerConcentrationPositionScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool loadedShown READ loadedShown NOTIFY figuresChanged)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY figuresChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY figuresChanged)
+  Q_PROPERTY(QString periodChip READ periodChip NOTIFY figuresChanged)
+  Q_PROPERTY(QString salesHeadline READ salesHeadline NOTIFY figuresChanged)
+  Q_PROPERTY(QString outstandingHeadline READ outstandingHeadline NOTIFY figuresChanged)
+  Q_PROPERTY(QString explanation READ explanation NOTIFY figuresChanged)
+  // heading, periodLine, basisLine, share, fillShown, fill, reasonShown, reason, amountsShown, compactLine,
+  // customerExact, companyExact
+  Q_PROPERTY(QVariantMap sales READ sales NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantMap outstanding READ outstanding NOTIFY figuresChanged)
+ public:
+  explicit CustomerConcentrationPositionScreenState(QObject* parent = nullptr);
+  void setServices(ConcentrationServices services) { services_ = std::move(services); }
+  // companyGuid, ledgerGuid, companyName, customer / customerName, fromYmd, toYmd, rpc / call / api.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(QString companyGuid, QString ledgerGuid, QString companyName, QString customerName, QString fromYmd,
+            QString toYmd, CallRoutePtr rpc);
+  Q_INVOKABLE void chooseDate();
+  QCoro::Task<void> chooseDateFlow();
+  // A new position date: read again; the same date changes nothing.
+  void applyDate(const QString& ymd);
+
+  Json request() const;
+  QString asOn() const { return asOn_; }
+  bool loadedShown() const { return reply_.has_value() && status() == Status::Loaded; }
+  QString customerName() const { return customerName_; }
+  QString companyName() const { return companyName_; }
+  QString periodChip() const;
+  QString salesHeadline() const;
+  QString outstandingHeadline() const;
+  QString explanation() const;
+  QVariantMap sales() const { return section(true); }
+  QVariantMap outstanding() const { return section(false); }
+  const std::optional<Json>& held() const { return reply_; }
+
+ Q_SIGNALS:
+  void figuresChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  // Opened always for a known customer; an opener that gave none reads nothing.
+  bool canFetch() const override { return rpc_ != nullptr && !ledgerGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT figuresChanged(); }
+
+ private:
+  QVariantMap section(bool salesPart) const;
+  QString fyFrom() const;
+  ConcentrationServices services_ = ConcentrationServices::defaults();
+  QString companyGuid_, ledgerGuid_, companyName_, customerName_, fromYmd_, toYmd_, asOn_;
+  CallRoutePtr rpc_;
+  std::optional<Json> reply_;
+};

@@ -1,0 +1,301 @@
+#pragma once
+// How one customer's overdue amount moved between an earlier and a latest date ("customer.overdue_movement"):
+// the reply is shown only when it names its question and echoes the company, ledger and both dates; then the
+// headline, the two positions with their bars and the change, the two-point trend, the open exposure and the
+// bills behind the movement. The bills lists and the open exposure are pages of their own over what the reply
+// already holds; the only call they make opens a voucher.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/notify_groups.h"
+#include "kits/base/screen_state.h"
+#include "kits/voucher_door/voucher_door.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class DialogHost;
+
+namespace overdue_movement {
+enum class Tone { Improved, Worsened, Neutral };
+Tone toneOf(const QString& classification);
+// "Not flagged", "Unchanged", "₹1.25 L lower"; empty when there is no change to tell.
+QString changeText(const QString& classification, std::optional<double> change);
+// The server's headline with its first "Overdue position" shortened to "Overdue".
+QString headline(const QString& text);
+QString billLabel(const Json& bill);
+// cleared_amount, |movement_amount|, |net_movement_amount|, amount, current_amount, earlier_amount: the first present.
+std::optional<double> billAmount(const Json& bill);
+QString billSubtitle(const Json& bill);
+// "Reduced by Receipt 42 · 05-Apr-2024"; "Added by Voucher" when nothing is known.
+QString evidenceText(const QString& prefix, const Json& evidence);
+// movement_bills.bill_count when it is a JSON integer, else 0.
+int movementBillCount(const Json& reply);
+QString movementBillsText(int count);
+// The two dates' figures stack below 360 wide, or once a 12.5 font grows past 20.
+bool singleColumn(double width, double textScale);
+// The compact money split at its first space: ₹1.25 and L.
+struct HeroParts {
+  QString big, small;
+};
+HeroParts heroParts(std::optional<double> amount);
+}  // namespace overdue_movement
+
+// The two-point trend: drawable, the points on a drawing 68 high across `width`; else the flat placeholder.
+struct OverdueTrendGeometry {
+  static constexpr double kHeight = 68, kBaseline = 58, kRise = 40, kInset = 14;
+  bool drawable = false;
+  QPointF earlier, latest;
+  static OverdueTrendGeometry of(bool drawable, double earlierAmount, double latestAmount, double width);
+  bool operator==(const OverdueTrendGeometry&) const = default;
+};
+
+struct OverdueMovementServices {
+  // The picker over the chain's route; the chosen row, or none.
+  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
+  // A page of this area, or the ageing screen, by id.
+  std::function<void(QString id, QVariantMap properties)> openPage;
+  std::function<void(QObject* context, QString text)> notice;
+  std::function<QCoro::Task<void>(DialogHost* host, QString text)> rule;
+  static OverdueMovementServices defaults();
+};
+
+class CustomerOverdueMovementScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  // frame
+  Q_PROPERTY(Body body READ body NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY frameChanged)
+  // headline and positions
+  Q_PROPERTY(QString headline READ headline NOTIFY positionsChanged)
+  Q_PROPERTY(QString headlineCaption READ headlineCaption NOTIFY positionsChanged)
+  Q_PROPERTY(QString exposureHeadline READ exposureHeadline NOTIFY positionsChanged)
+  Q_PROPERTY(QString changeText READ changeText NOTIFY positionsChanged)
+  Q_PROPERTY(int tone READ tone NOTIFY positionsChanged)
+  Q_PROPERTY(QVariantMap latest READ latest NOTIFY positionsChanged)
+  Q_PROPERTY(QVariantMap earlier READ earlier NOTIFY positionsChanged)
+  // trend, exposure and the rows
+  Q_PROPERTY(bool trendDrawable READ trendDrawable NOTIFY trendChanged)
+  Q_PROPERTY(double trendEarlier READ trendEarlier NOTIFY trendChanged)
+  Q_PROPERTY(double trendLatest READ trendLatest NOTIFY trendChanged)
+  Q_PROPERTY(QString trendLabel READ trendLabel NOTIFY trendChanged)
+  Q_PROPERTY(bool trendPartial READ trendPartial NOTIFY trendChanged)
+  Q_PROPERTY(QVariantMap exposureLatest READ exposureLatest NOTIFY trendChanged)
+  Q_PROPERTY(QVariantMap exposureEarlier READ exposureEarlier NOTIFY trendChanged)
+  Q_PROPERTY(QString movementText READ movementText NOTIFY trendChanged)
+  Q_PROPERTY(bool movementEnabled READ movementEnabled NOTIFY trendChanged)
+  // layout
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool stacked READ stacked NOTIFY layoutChanged)
+
+ public:
+  enum class Body { NoCustomer, Loading, Failed, Nothing, Unavailable, Report };
+  Q_ENUM(Body)
+  enum ToneValue { Improved = 0, Worsened = 1, Neutral = 2 };
+  Q_ENUM(ToneValue)
+
+  explicit CustomerOverdueMovementScreenState(QObject* parent = nullptr);
+  void setServices(OverdueMovementServices services) { services_ = std::move(services); }
+
+  // companyGuid, companyName, fromYmd, toYmd, ledgerGuid, customer / customerName, rpc / call / api.
+  // Reads when a customer is given; else the picker opens after the first frame (`start`).
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd, QString ledgerGuid,
+            QString customerName, CallRoutePtr rpc);
+  // After the first frame: the picker when no customer is held.
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void chooseCustomer();
+  QCoro::Task<void> chooseCustomerFlow();
+  Q_INVOKABLE void applyDate(const QString& ymd, bool earlierDate);
+  Q_INVOKABLE void applyMain(const QVariantMap& period) { applyDate(period.value(QStringLiteral("toYmd")).toString(), false); }
+  Q_INVOKABLE void applyComparison(const QVariantMap& period) {
+    applyDate(period.value(QStringLiteral("toYmd")).toString(), true);
+  }
+  Q_INVOKABLE void openLatest();
+  Q_INVOKABLE void openEarlier();
+  Q_INVOKABLE void openMovementBills();
+  Q_INVOKABLE void openExposure();
+  Q_INVOKABLE void openAgeing();
+  Q_INVOKABLE void showRule();
+
+  Json request() const;
+  Body body() const;
+  QString companyName() const { return companyName_; }
+  QString customerName() const { return customerName_; }
+  QString ledgerGuid() const { return ledgerGuid_; }
+  QString earlierYmd() const { return earlierYmd_; }
+  QString latestYmd() const { return latestYmd_; }
+  QVariantMap mainSelection() const;
+  QVariantMap comparisonSelection() const;
+  QString unavailableText() const;
+  QString lastNotice() const { return lastNotice_; }
+  QString headline() const;
+  QString headlineCaption() const;
+  QString exposureHeadline() const;
+  QString changeText() const;
+  int tone() const;
+  // label, dateText, history, heroBig, heroSmall, exact, barShown, barFraction, tappable
+  QVariantMap latest() const { return position(true); }
+  QVariantMap earlier() const { return position(false); }
+  bool trendDrawable() const;
+  double trendEarlier() const;
+  double trendLatest() const;
+  QString trendLabel() const;
+  bool trendPartial() const;
+  // label, compact, exact, history
+  QVariantMap exposureLatest() const { return exposure(true); }
+  QVariantMap exposureEarlier() const { return exposure(false); }
+  QString movementText() const;
+  bool movementEnabled() const { return overdue_movement::movementBillCount(reply()) > 0; }
+  double layoutWidth() const { return layoutWidth_; }
+  void setLayoutWidth(double w);
+  double textScale() const { return textScale_; }
+  void setTextScale(double s);
+  bool stacked() const { return overdue_movement::singleColumn(layoutWidth_, textScale_); }
+  const std::optional<Json>& held() const { return reply_; }
+  int reads() const { return reads_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void positionsChanged();
+  void trendChanged();
+  void layoutChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return rpc_ && !ledgerGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
+ private:
+  const Json& reply() const;
+  QVariantMap position(bool latestDate) const;
+  QVariantMap exposure(bool latestDate) const;
+  QString classification() const;
+  void load();
+  void openBills(const QString& title, const QString& asOn, const Json& bills);
+  void changed();
+
+  OverdueMovementServices services_ = OverdueMovementServices::defaults();
+  QString companyGuid_, companyName_, ledgerGuid_, customerName_, earlierYmd_, latestYmd_;
+  CallRoutePtr rpc_;
+  std::optional<Json> reply_;
+  bool started_ = false;
+  int reads_ = 0;
+  QString lastNotice_;
+  double layoutWidth_ = 390, textScale_ = 1;
+  NotifyGroups groups_{&CustomerOverdueMovementScreenState::frameChanged,
+                       &CustomerOverdueMovementScreenState::positionsChanged,
+                       &CustomerOverdueMovementScreenState::trendChanged};
+};
+
+// One line of a bills list: a bill, one of its due-date journey links, its reason, or one of its evidence rows.
+struct OverdueBillItem {
+  enum Kind { Bill = 0, Journey = 1, Reason = 2, Evidence = 3 };
+  QString key, viewKey;  // viewKey: the object name a test finds it by
+  int kind = Bill;
+  QString title, subtitle, amount;
+  QString voucherGuid;  // the voucher a tap opens; empty: none
+  bool gapAfter = false, lastOfBill = false;
+  // a journey link
+  QString journey, asOn, journeyAmount, linkText, party, reference;
+  bool operator==(const OverdueBillItem&) const = default;
+};
+
+struct OverdueBillsServices {
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
+                                  VoucherDrilldownOptions options)>
+      openVoucher;
+  static OverdueBillsServices defaults();
+};
+
+// The bills behind one overdue figure, as the movement reply gave them.
+class OverdueBillsScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(bool noBills READ noBills NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(QVariant route READ route NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+ public:
+  // OverdueBillItem::Kind, for the view.
+  enum ItemKind { Bill = OverdueBillItem::Bill, Journey = OverdueBillItem::Journey, Reason = OverdueBillItem::Reason,
+                  Evidence = OverdueBillItem::Evidence };
+  Q_ENUM(ItemKind)
+  explicit OverdueBillsScreenState(QObject* parent = nullptr);
+  void setServices(OverdueBillsServices services) { services_ = std::move(services); }
+  // title, asOnYmd, companyGuid, companyName, customerName, bills (a JSON list as text), rpc.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(QString title, QString asOnYmd, QString companyGuid, QString companyName, QString customerName,
+            const Json& bills, CallRoutePtr rpc);
+  // Opens the voucher of a bill or evidence row; nothing while one opens.
+  Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  QCoro::Task<void> voucherFlow(QString voucherGuid);
+
+  QString title() const { return title_; }
+  QString asOnLine() const;
+  QString companyName() const { return companyName_; }
+  bool noBills() const { return bills_.empty(); }
+  bool busy() const { return busy_; }
+  QVariant route() const;
+  KeyedListModelBase* items() const { return items_; }
+  const std::vector<OverdueBillItem>& itemList() const { return items_->rows(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  OverdueBillsServices services_ = OverdueBillsServices::defaults();
+  QString title_, asOn_, companyGuid_, companyName_, customerName_;
+  std::vector<Json> bills_;
+  CallRoutePtr rpc_;
+  bool busy_ = false;
+  KeyedListModel<OverdueBillItem>* items_;
+};
+
+// "Open exposure": the latest and the earlier card over the movement reply.
+class ExposureComparisonState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
+  Q_PROPERTY(bool comparable READ comparable NOTIFY changed)
+  Q_PROPERTY(QVariantMap latestCard READ latestCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap earlierCard READ earlierCard NOTIFY changed)
+ public:
+  explicit ExposureComparisonState(QObject* parent = nullptr);
+  void setServices(OverdueMovementServices services) { services_ = std::move(services); }
+  // reply (JSON text), customerName, companyGuid, companyName, rpc.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(const Json& reply, QString customerName, QString companyGuid, QString companyName, CallRoutePtr rpc);
+  Q_INVOKABLE void openSmallBalances(bool latestCard);
+
+  QString customerName() const { return customerName_; }
+  bool comparable() const;
+  // title, compact, exact, overdue, smallShown, small, notDue, dueNowShown, dueNow, unassessedShown, unassessed
+  QVariantMap latestCard() const { return card(true); }
+  QVariantMap earlierCard() const { return card(false); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QVariantMap card(bool latest) const;
+  OverdueMovementServices services_ = OverdueMovementServices::defaults();
+  Json reply_ = Json::object();
+  QString customerName_, companyGuid_, companyName_;
+  CallRoutePtr rpc_;
+};

@@ -1,0 +1,286 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Final.LedgerSnapshot
+
+// One cash or bank ledger over a period: the snapshot (closing balance, opening to closing through receipts
+// and payments, or the CC/OD view of an overdraft account) or, with fullLedger, every voucher with its running
+// balance, a hundred at a time. Texts and figures come worded from the state.
+Rectangle {
+    id: screen
+    objectName: "cashBankLedgerScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string ledgerGuid
+    property string fromDate
+    property string toDate
+    property string fromYmd
+    property string toYmd
+    property string companyName
+    property string ledgerName
+    property string label
+    property bool fullLedger: false
+    property string apiClass
+    property var periodApi
+    property var rpc
+    property var call
+    property var api
+    property var ledgerApi
+    readonly property real s: AppTypography.scale
+    readonly property real bodyWidth: Math.min(width, 640) - 32
+    readonly property real bodyX: (width - bodyWidth) / 2
+    color: AppColors.background
+
+    CashBankLedgerScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
+                                            toDate: toDate, fromYmd: fromYmd, toYmd: toYmd, companyName: companyName,
+                                            ledgerName: ledgerName, label: label, fullLedger: fullLedger, rpc: rpc,
+                                            call: call, api: api, ledgerApi: ledgerApi })
+    Component.onDestruction: viewState.end()
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        title: viewState.title
+        visible: !viewState.showsCcView
+        defaultFailed: false
+        topBar: Component {
+            PageBar {
+                title: viewState.title
+            }
+        }
+
+        Flickable {
+            id: flick
+            anchors.fill: parent
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            Column {
+                id: body
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                spacing: 12
+
+                Button {
+                    id: menuButton
+                    objectName: "accountTypeMenuButton"
+                    visible: viewState.hasAccountMenu
+                    enabled: viewState.accountMenuEnabled
+                    text: "Account type"
+                    x: parent.width - width
+                    onClicked: accountMenu.open()
+                    VToolTip { text: "Account type"; visible: menuButton.hovered; delay: 500 }
+                    Menu {
+                        id: accountMenu
+                        objectName: "accountTypeMenu"
+                        y: menuButton.height
+                        Repeater {
+                            // Four fixed entries: the header and the three choices.
+                            model: viewState.accountMenu
+                            MenuItem {
+                                required property int index
+                                required property string modelData
+                                objectName: "accountTypeEntry" + index
+                                text: modelData
+                                enabled: index > 0
+                                onTriggered: viewState.accountMenuPicked(index)
+                            }
+                        }
+                    }
+                }
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerCompany"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName
+                        color: AppColors.textSecondary }
+                VText { objectName: "ledgerName"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName
+                        font.pixelSize: 20 * AppTypography.scale; font.bold: true }
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.rootGroup; color: AppColors.textSecondary
+                        visible: text !== "" }
+                Item {
+                    width: parent.width
+                    height: Math.max(periodText.implicitHeight, changePeriod.implicitHeight)
+                    VText { font.pixelSize: 14 * AppTypography.scale; id: periodText; objectName: "final-date-applied"; anchors.verticalCenter: parent.verticalCenter
+                            text: viewState.periodText; color: AppColors.textSecondary }
+                    Button { id: changePeriod; objectName: "ledgerChangePeriod"; anchors.right: parent.right; text: "Change"
+                             onClicked: viewState.changePeriod() }
+                }
+
+                // The snapshot.
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    visible: !viewState.fullLedger
+                    Rectangle {
+                        width: parent.width
+                        height: hero.implicitHeight + 32
+                        radius: 16
+                        color: AppColors.surface
+                        border.color: AppColors.divider
+                        Column {
+                            id: hero
+                            x: 16
+                            y: 16
+                            width: parent.width - 32
+                            spacing: 6
+                            VText { font.pixelSize: 14 * AppTypography.scale; text: "Closing balance"; color: AppColors.textSecondary }
+                            VText { objectName: "ledger-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
+                                    text: viewState.closingCompact; font.pixelSize: (screen.width >= 350 ? 34 : 27) * AppTypography.scale
+                                    font.bold: true }
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosingExact"; width: parent.width; wrapMode: Text.WrapAnywhere
+                                    text: viewState.closingExact }
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNegativeCaption"; visible: text !== ""; text: viewState.negativeCaption
+                                    color: AppColors.warningFg }
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "accountTypeMessage"; visible: text !== ""; width: parent.width
+                                    wrapMode: Text.WordWrap; text: viewState.accountTypeMessage; color: AppColors.dangerFg }
+                            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.asOnText; color: AppColors.textSecondary }
+                        }
+                    }
+                    Repeater {
+                        // Four story rows, always in sight together.
+                        model: viewState.story
+                        delegate: Column {
+                            id: storyRow
+                            required property int index
+                            required property string rowKey
+                            required property string label
+                            required property string compact
+                            required property string exact
+                            required property string note
+                            required property real fraction
+                            required property bool expense
+                            required property bool tappable
+                            width: body.width
+                            spacing: 4
+                            Rectangle { visible: storyRow.index === 1 || storyRow.index === 3; width: parent.width; height: 1
+                                        color: AppColors.divider }
+                            Item {
+                                objectName: storyRow.rowKey
+                                width: parent.width
+                                height: Math.max(labelText.implicitHeight, amountText.implicitHeight) + 4
+                                VText { font.pixelSize: 14 * AppTypography.scale; id: labelText; text: storyRow.label; font.bold: true
+                                        color: storyRow.tappable ? AppColors.brandInk : AppColors.textPrimary }
+                                VText { font.pixelSize: 14 * AppTypography.scale; id: amountText; anchors.right: parent.right; text: storyRow.compact; font.bold: true }
+                                VTapArea { anchors.fill: parent; enabled: storyRow.tappable
+                                           onTapped: viewState.openGroups(storyRow.rowKey === "cash-receipts" ? "receipts" : "payments") }
+                            }
+                            Rectangle {
+                                objectName: "ledger-bar-" + storyRow.label
+                                width: parent.width
+                                height: 12
+                                radius: 6
+                                color: AppColors.chartGrid
+                                Rectangle { height: parent.height; radius: 6; width: parent.width * storyRow.fraction
+                                            color: storyRow.expense ? AppColors.dangerFg : AppColors.successFg }
+                            }
+                            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: storyRow.exact; color: AppColors.textSecondary }
+                            VText { visible: storyRow.note !== ""; text: storyRow.note; color: AppColors.textSecondary
+                                    font.pixelSize: 12 * AppTypography.scale }
+                        }
+                    }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
+                    Button { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
+                             onClicked: viewState.openFullLedger() }
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: "About these figures"; font.bold: true }
+                    Repeater {
+                        model: viewState.aboutLines
+                        VText { required property string modelData; width: body.width; wrapMode: Text.WordWrap
+                                text: modelData; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
+                    }
+                }
+
+                // The full ledger.
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    visible: viewState.fullLedger
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Opening balance"; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerOpening"; text: viewState.openingText; font.bold: true }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
+                    Repeater {
+                        // The held rows; the page grows by a hundred at a time.
+                        model: viewState.vouchers
+                        delegate: Rectangle {
+                            id: card
+                            required property string voucherGuid
+                            required property string dateText
+                            required property string voucherText
+                            required property string debitText
+                            required property string creditText
+                            required property string balanceText
+                            objectName: "cash-bank-voucher-" + voucherGuid
+                            width: body.width
+                            height: cardBody.implicitHeight + 24
+                            radius: 12
+                            color: AppColors.surface
+                            border.color: AppColors.divider
+                            Column {
+                                id: cardBody
+                                x: 12
+                                y: 12
+                                width: parent.width - 24
+                                spacing: 4
+                                VText { font.pixelSize: 14 * AppTypography.scale; text: card.dateText; font.bold: true }
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: card.voucherText
+                                        color: AppColors.textSecondary }
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Debit  " + card.debitText }
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Credit  " + card.creditText }
+                                VText { font.pixelSize: 14 * AppTypography.scale; visible: card.balanceText !== ""; width: parent.width; wrapMode: Text.WrapAnywhere
+                                        text: "Balance  " + card.balanceText }
+                                VText { font.pixelSize: 14 * AppTypography.scale; text: "Open voucher"; color: AppColors.brandInk }
+                            }
+                            VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(card.voucherGuid) }
+                        }
+                    }
+                    BusyIndicator { visible: viewState.loadingMore; anchors.horizontalCenter: parent.horizontalCenter }
+                    Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
+                             onClicked: viewState.loadMoreTapped() }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.closingLine; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosing"; text: viewState.closingText; font.bold: true }
+                }
+            }
+        }
+
+        loadingContent: BusyIndicator { anchors.centerIn: parent; running: true }
+        failedContent: Column {
+            x: screen.bodyX
+            y: 24
+            width: screen.bodyWidth
+            spacing: 12
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerFailed"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failedText }
+            Button { objectName: "ledgerRetry"; text: "Retry"; onClicked: viewState.retry() }
+        }
+        emptyContent: VText {
+            font.pixelSize: 14 * AppTypography.scale
+            objectName: "ledgerUnavailable"
+            x: screen.bodyX
+            y: 24
+            width: screen.bodyWidth
+            wrapMode: Text.WordWrap
+            text: viewState.unavailableText
+        }
+    }
+
+    BankCcSnapshotView {
+        anchors.fill: parent
+        visible: viewState.showsCcView
+        page: viewState
+        view: viewState.ccView
+        bodyWidth: screen.bodyWidth
+        bodyX: screen.bodyX
+    }
+
+    Rectangle {
+        objectName: "ledgerSnack"
+        visible: viewState.snackText !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, 560)
+        height: snackText.implicitHeight + 24
+        radius: 10
+        color: AppColors.textPrimary
+        VText { font.pixelSize: 14 * AppTypography.scale; id: snackText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.WordWrap; text: viewState.snackText
+                color: AppColors.background }
+    }
+}

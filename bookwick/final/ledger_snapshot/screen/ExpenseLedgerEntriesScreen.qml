@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Final.LedgerSnapshot
+
+// The entries of an expense ledger for its snapshot's period (or one month), a hundred at a time; closes
+// with true when the books moved on and the snapshot must be read again.
+Rectangle {
+    id: screen
+    objectName: "expenseLedgerEntriesScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string ledgerGuid
+    property string fromDate
+    property string toDate
+    property string companyName
+    property string ledgerName
+    property string parentFingerprint
+    property string side
+    property string month
+    property var ledgerApi
+    readonly property real s: AppTypography.scale
+    readonly property real bodyWidth: Math.min(width, 640) - 32
+    color: AppColors.background
+
+    ExpenseLedgerEntriesScreenState { id: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
+                                            toDate: toDate, companyName: companyName, ledgerName: ledgerName,
+                                            parentFingerprint: parentFingerprint, side: side, month: month,
+                                            ledgerApi: ledgerApi })
+    Component.onDestruction: viewState.cancel()
+
+    PageBar { id: bar; width: parent.width; title: "Expense entries" }
+    Flickable {
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: col.implicitHeight + 32
+        clip: true
+        Column {
+            id: col
+            x: (screen.width - screen.bodyWidth) / 2
+            y: 16
+            width: screen.bodyWidth
+            spacing: 10
+            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
+            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
+                    font.bold: true }
+            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.periodText; color: AppColors.textSecondary }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
+            BusyIndicator { visible: viewState.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            Column {
+                width: parent.width
+                spacing: 8
+                visible: viewState.changedBooks
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
+                        text: "The book has changed. Reload the snapshot to see current entries." }
+                Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
+            }
+            Column {
+                width: parent.width
+                spacing: 8
+                visible: viewState.showsFailure
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
+                Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
+            }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
+            VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
+            Rectangle {
+                visible: viewState.rows.count > 0
+                width: parent.width
+                height: list.implicitHeight + 8
+                radius: 16
+                color: AppColors.surface
+                border.color: AppColors.divider
+                ListView {
+                    id: list
+                    objectName: "expenseEntryList"
+                    x: 0
+                    y: 4
+                    width: parent.width
+                    height: contentHeight
+                    implicitHeight: contentHeight
+                    interactive: false
+                    model: viewState.rows
+                    delegate: Item {
+                        id: entry
+                        required property int index
+                        required property string entryKey
+                        required property string voucherGuid
+                        required property string dateText
+                        required property string voucherLine
+                        required property string amountText
+                        required property var counterLedgerNames
+                        required property bool multiple
+                        objectName: "expenseEntry-" + entryKey
+                        width: list.width
+                        height: entryCol.implicitHeight + 20
+                        Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.divider }
+                        Column {
+                            id: entryCol
+                            x: 16
+                            y: 10
+                            width: parent.width - 32
+                            spacing: 2
+                            VText { visible: entry.multiple; text: "Multiple ledgers in this voucher"; color: AppColors.textSecondary
+                                    font.pixelSize: 12 * AppTypography.scale }
+                            Repeater {
+                                model: entry.counterLedgerNames
+                                VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
+                                        text: modelData; font.bold: true }
+                            }
+                            Item {
+                                width: parent.width
+                                height: Math.max(dateLine.implicitHeight, amountLine.implicitHeight)
+                                VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
+                                VText { font.pixelSize: 14 * AppTypography.scale; id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
+                            }
+                            VText { width: parent.width; wrapMode: Text.WordWrap; text: entry.voucherLine; color: AppColors.textSecondary
+                                    font.pixelSize: 12 * AppTypography.scale }
+                        }
+                        VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
+                    }
+                }
+            }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
+                    wrapMode: Text.WordWrap; text: viewState.moreFailedText }
+            Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
+                     text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }
+        }
+    }
+}

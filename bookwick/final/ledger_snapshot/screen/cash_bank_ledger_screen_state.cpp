@@ -1,0 +1,610 @@
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_figures.h"
+#include "final/stories/ledger_party_month_drill.h"
+#include "final/stories/stories_screen_ids.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/report/onb_fmt.h"
+#include "services/api/cloud_route.h"
+
+#include <QSet>
+#include <nlohmann/json.hpp>
+
+Q_DECLARE_METATYPE(std::shared_ptr<const CashBankLedgerApi>)
+
+using ledger_figures::compact;
+using ledger_figures::exact;
+
+namespace {
+
+const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const QString kLog = QStringLiteral("[LEDGER] ");
+constexpr std::chrono::milliseconds kStoreLimit{500};
+
+// The task's result, or none when the injectable clock passed `limit` first; its failure passes on.
+template <typename T>
+QCoro::Task<std::optional<T>> withinClock(QCoro::Task<T> task, std::chrono::milliseconds limit) {
+  struct State {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false, late = false;
+    async_detail::Signal signal;
+  };
+  auto s = std::make_shared<State>();
+  [](QCoro::Task<T> t, std::shared_ptr<State> st) -> QCoro::Task<void> {
+    try {
+      st->value.emplace(co_await std::move(t));
+    } catch (...) {
+      st->error = std::current_exception();
+    }
+    if (st->late) co_return;
+    st->done = true;
+    Q_EMIT st->signal.fired();
+  }(std::move(task), s);
+  if (!s->done)
+    [](std::chrono::milliseconds l, std::shared_ptr<State> st) -> QCoro::Task<void> {
+      co_await Clock::instance().sleep(l);
+      if (st->done) co_return;
+      st->late = true;
+      Q_EMIT st->signal.fired();
+    }(limit, s);
+  if (!s->done && !s->late) co_await waitForSignal(&s->signal, &async_detail::Signal::fired, std::chrono::milliseconds(-1));
+  if (!s->done) co_return std::nullopt;
+  if (s->error) std::rethrow_exception(s->error);
+  co_return std::move(s->value);
+}
+
+// The movement drill's rows, and the voucher it opens, over the scope as it was when the drill opened.
+QCoro::Task<Json> movementRows(std::shared_ptr<const CashBankLedgerApi> api, CustomerSnapshotScope scope, QString side,
+                               std::shared_ptr<std::optional<QString>> fingerprint) {
+  auto reading = api->cashMovementGroups(scope, side);
+  const Json reply = co_await std::move(reading);
+  *fingerprint = json::textAt(reply, "data_fingerprint");
+  Json rows = Json::array();
+  for (const Json& g : part(reply, "party_month_groups")) rows.push_back(CashBankLedgerApi::ledgerMap(g));
+  co_return rows;
+}
+
+VoucherDrilldownOptions drillOptions(const std::shared_ptr<const CashBankLedgerApi>& api, std::function<bool()> canPresent) {
+  VoucherDrilldownOptions o;
+  o.canPresent = std::move(canPresent);
+  o.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.snapshotRpc = api->rpc();
+  return o;
+}
+
+QCoro::Task<void> movementVoucher(std::shared_ptr<const CashBankLedgerApi> api, CustomerSnapshotScope scope,
+                                  QString companyName, std::shared_ptr<std::optional<QString>> fingerprint, Json row,
+                                  QPointer<CashBankLedgerScreenState> page, CashBankLedgerServices services) {
+  if (!*fingerprint || (*fingerprint)->isEmpty()) throw FormatError(QStringLiteral("Reload these entries."));
+  const QString guid = json::textAt(row, "voucher_guid");
+  auto checking = api->verifyVoucher(scope, guid, **fingerprint);
+  co_await std::move(checking);
+  if (!page || !page->isShown()) co_return;
+  auto opening = services.openVoucher(page.data(), {scope.companyGuid, companyName, guid},
+                                      drillOptions(api, [page] { return page && page->isShown(); }));
+  co_await std::move(opening);
+}
+
+}  // namespace
+
+CashBankLedgerServices CashBankLedgerServices::defaults() {
+  CashBankLedgerServices s;
+  s.store = std::make_shared<const BankAccountTypeStore>();
+  s.openVoucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
+  };
+  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.topmost = [](const QObject* state) {
+    const QObject* page = Navigator::instance().currentPage();
+    return !page || page->property("screenState").value<QObject*>() == state;
+  };
+  return s;
+}
+
+CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
+    : ScreenState(parent),
+      cc_(new BankCcSnapshotViewState(this)),
+      story_(new KeyedListModel<CashStoryRow>(
+          {{"rowKey", &CashStoryRow::key}, {"label", &CashStoryRow::label}, {"compact", &CashStoryRow::compact},
+           {"exact", &CashStoryRow::exact}, {"note", &CashStoryRow::note}, {"fraction", &CashStoryRow::fraction},
+           {"subtraction", &CashStoryRow::subtraction}, {"expense", &CashStoryRow::expense},
+           {"tappable", &CashStoryRow::tappable}},
+          [](const CashStoryRow& r) { return r.label; }, this)),
+      vouchers_(new KeyedListModel<CashVoucherRow>(
+          {{"voucherGuid", &CashVoucherRow::voucherGuid}, {"dateText", &CashVoucherRow::dateText},
+           {"voucherText", &CashVoucherRow::voucherText}, {"debitText", &CashVoucherRow::debitText},
+           {"creditText", &CashVoucherRow::creditText}, {"balanceText", &CashVoucherRow::balanceText}},
+          [](const CashVoucherRow& r) { return r.voucherGuid; }, this)) {
+  setLogPrefix(kLog);
+  services_ = CashBankLedgerServices::defaults();
+  connect(cc_, &BankCcSnapshotViewState::refreshAsked, this, [this] { retry(); });
+  // The menu is enabled by the loading flag as well.
+  connect(this, &ScreenState::loadingChanged, this, &CashBankLedgerScreenState::accountChanged);
+  cc_->setPageLoader([this](Json continuation) -> QCoro::Task<Json> {
+    const auto api = api_;
+    const CustomerSnapshotScope scope = scope_;
+    const Json& type = reply_ ? part(*reply_, "bank_account_type") : Json();
+    std::optional<QString> t = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
+    return api->loadBankCcActivity(scope, std::move(continuation), std::move(t));
+  });
+}
+
+CashBankLedgerScreenState::~CashBankLedgerScreenState() { closeAccountDialog(); }
+
+void CashBankLedgerScreenState::setServices(CashBankLedgerServices services) {
+  const CashBankLedgerServices fallback = CashBankLedgerServices::defaults();
+  if (!services.store) services.store = fallback.store;
+  if (!services.openVoucher) services.openVoucher = fallback.openVoucher;
+  if (!services.open) services.open = fallback.open;
+  if (!services.topmost) services.topmost = fallback.topmost;
+  services_ = std::move(services);
+}
+
+void CashBankLedgerScreenState::open(const QVariantMap& p) {
+  CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
+                              ledger_figures::firstText(p, {"fromDate", "fromYmd"}), ledger_figures::firstText(p, {"toDate", "toYmd"})};
+  std::shared_ptr<const CashBankLedgerApi> api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const CashBankLedgerApi>>();
+  if (!api) {
+    api = std::make_shared<const CashBankLedgerApi>(ledger_figures::routeFrom(p));
+  }
+  openWith(std::move(scope), p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
+           std::move(api), p.value(QStringLiteral("fullLedger")).toBool());
+}
+
+void CashBankLedgerScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
+                                         std::shared_ptr<const CashBankLedgerApi> api, bool fullLedger) {
+  if (opened_ && scope.sameAs(givenScope_) && api == api_ && fullLedger == fullLedger_) return;
+  opened_ = true;
+  givenScope_ = scope;
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  ledgerName_ = std::move(ledgerName);
+  api_ = api ? std::move(api) : std::make_shared<const CashBankLedgerApi>();
+  fullLedger_ = fullLedger;
+  setShown(true);
+  Q_EMIT inputsChanged();
+  launchAndLog(load(false), kLog);
+}
+
+void CashBankLedgerScreenState::end() {
+  ++generation_;
+  cancel();
+  closeAccountDialog();
+}
+
+void CashBankLedgerScreenState::closeAccountDialog() {
+  if (accountDialog_) accountDialog_->deleteLater();
+  accountDialog_.clear();
+}
+
+void CashBankLedgerScreenState::retry() { launchAndLog(load(false), kLog); }
+void CashBankLedgerScreenState::loadMoreTapped() { launchAndLog(load(true), kLog); }
+
+void CashBankLedgerScreenState::pickPeriod(const QString& fromYmd, const QString& toYmd) {
+  scope_ = scope_.withDates(fromYmd, toYmd);
+  Q_EMIT inputsChanged();
+  launchAndLog(load(false), kLog);
+}
+
+void CashBankLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+
+QCoro::Task<void> CashBankLedgerScreenState::changePeriodFlow() {
+  QPointer<CashBankLedgerScreenState> self(this);
+  const quint64 gen = generation_;
+  FinalDatePickerInputs in;
+  in.initial.fromYmd = scope_.fromDate;
+  in.initial.toYmd = scope_.toDate;
+  auto picking = showFinalDateSelector(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!picked || !self || !self->current(gen)) co_return;
+  self->pickPeriod(picked->fromYmd, picked->toYmd);
+}
+
+QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
+  const Json none;
+  const Json& continuation = reply_ ? part(part(*reply_, "entries"), "continuation") : none;
+  if (more && (!continuation.is_object() || loadingMore_)) co_return;
+  const Json next = more ? continuation : Json();
+  const quint64 gen = ++generation_;
+  closeAccountDialog();
+  quint64 token = 0;
+  if (more) {
+    loadingMore_ = true;
+  } else {
+    token = beginRequest();
+    accountMessage_.clear();
+    reply_.reset();
+    heldRows_ = Json::array();
+  }
+  failed_ = false;
+  openingVoucher_ = false;
+  Q_EMIT flowChanged();
+  Q_EMIT accountChanged();
+  QPointer<CashBankLedgerScreenState> self(this);
+  auto* me = this;
+  const std::shared_ptr<const CashBankLedgerApi> api = api_;
+  const std::shared_ptr<const BankAccountTypeStore> store = services_.store;
+  const CustomerSnapshotScope scope = scope_;
+  const bool fullLedger = fullLedger_;
+  try {
+    if (!more && !fullLedger) {
+      std::optional<QString> key, saved;
+      QString message;
+      try {
+        auto working = withinClock(store->identity(scope), kStoreLimit);
+        const std::optional<std::optional<QString>> worked = co_await std::move(working);
+        if (!worked) throw TimeoutError(QStringLiteral("identity"));
+        key = *worked;
+        if (key) {
+          auto reading = withinClock(store->read(*key), kStoreLimit);
+          const std::optional<std::optional<QString>> read = co_await std::move(reading);
+          if (!read) throw TimeoutError(QStringLiteral("read"));
+          saved = *read;
+        }
+      } catch (const std::exception&) {
+        saved.reset();
+        message = QStringLiteral("Saved account type could not be read.");
+      }
+      if (!self || !me->current(gen)) co_return;
+      me->key_ = key;
+      me->savedType_ = saved;
+      me->accountMessage_ = message;
+      Q_EMIT me->accountChanged();
+    }
+    const std::optional<QString> type =
+        me->savedType_ == QStringLiteral("cc") ? std::optional(QStringLiteral("cc")) : std::nullopt;
+    auto reading = api->loadWithAccountType(scope, fullLedger ? std::nullopt : type, next, fullLedger);
+    const Json page = co_await std::move(reading);
+    if (!self || !me->current(gen)) co_return;
+    const bool available = json::textIs(page, "state", QStringLiteral("available"));
+    if (fullLedger && available) me->acceptLedgerPage(page, more);
+    me->reply_ = std::make_shared<const Json>(page);
+    me->loadingMore_ = false;
+    me->rebuild();
+    if (!more) me->finishRequest(token, !available);
+    Q_EMIT me->figuresChanged();
+    Q_EMIT me->flowChanged();
+    if (!fullLedger && !me->savedType_ && me->accountMessage_.isEmpty() &&
+        json::textIs(part(page, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
+        json::textIs(part(part(page, "balances"), "closing"), "direction", QStringLiteral("Cr")))
+      launchAndLog(me->askAccountType(gen), kLog);
+  } catch (const std::exception& e) {
+    if (!self || !me->current(gen)) co_return;
+    me->loadingMore_ = false;
+    me->failed_ = true;
+    Q_EMIT me->flowChanged();
+    if (!more) me->failRequest(token, me->failedText());
+    else me->setErrorText(me->failedText());
+    Q_EMIT me->figuresChanged();
+  }
+}
+
+void CashBankLedgerScreenState::acceptLedgerPage(const Json& page, bool more) {
+  const Json& entries = part(page, "entries");
+  const Json& ledger = part(page, "ledger");
+  for (const Json* m : {&entries, &ledger})
+    if (!json::textIs(*m, "company_guid", scope_.companyGuid) || !json::textIs(*m, "ledger_guid", scope_.ledgerGuid))
+      throw FormatError(QStringLiteral("Ledger scope changed."));
+  if (more && !json::equals(part(entries, "data_fingerprint"), part(part(*reply_, "entries"), "data_fingerprint")))
+    throw FormatError(QStringLiteral("Books changed. Refresh the ledger."));
+  CashBankLedgerApi::validateBalance(part(ledger, "opening"));
+  CashBankLedgerApi::validateBalance(part(ledger, "closing"));
+  const Json& rows = part(entries, "rows");
+  if (!rows.is_array()) throw FormatError(QStringLiteral("Ledger entries unavailable."));
+  QSet<QString> seen;
+  for (const Json& r : heldRows_) seen.insert(json::textAt(r, "voucher_guid"));
+  Json accepted = Json::array();
+  for (const Json& r : rows) {
+    const QString guid = json::textAt(r, "voucher_guid");
+    const Json& date = part(r, "date");
+    if (!json::textIs(r, "company_guid", scope_.companyGuid) || !json::textIs(r, "ledger_guid", scope_.ledgerGuid) ||
+        guid.isEmpty() || seen.contains(guid) || !date.is_string() || json::text(date) < scope_.fromDate ||
+        json::text(date) > scope_.toDate)
+      throw FormatError(QStringLiteral("Voucher scope changed."));
+    seen.insert(guid);
+    Json row = r;
+    for (const char* side : {"debit", "credit"}) {
+      if (row[side].is_number()) row[side] = json::toStd(json::textForm(row[side]));
+      CashBankLedgerApi::decimal(row[side]);
+    }
+    if (json::find(r, "running_balance")) CashBankLedgerApi::validateBalance(part(r, "running_balance"));
+    accepted.push_back(std::move(row));
+  }
+  for (Json& row : accepted) heldRows_.push_back(std::move(row));
+}
+
+QCoro::Task<void> CashBankLedgerScreenState::askAccountType(quint64 gen) {
+  QPointer<CashBankLedgerScreenState> self(this);
+  auto* me = this;
+  const auto api = api_;
+  Json clue;
+  try {
+    auto asking = api->bankAccountTypeClue(scope_);
+    clue = co_await std::move(asking);
+  } catch (const std::exception&) {
+    co_return;  // no clue, no question
+  }
+  if (!self || !me->current(gen) || me->saving_ || me->savedType_) co_return;
+  DialogHost* host = me->dialogs();
+  if (!part(clue, "suggest_cc").is_boolean() || !part(clue, "suggest_cc").get<bool>() || me->accountDialog_ || !host ||
+      !me->services_.topmost(me))
+    co_return;
+  const QString name = me->ledgerName();
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/AccountTypeDialog.qml"));
+  request.properties = {
+      {QStringLiteral("title"), QStringLiteral("Is this a CC / OD account?")},
+      {QStringLiteral("ledgerName"), name},
+      {QStringLiteral("periodText"), me->periodText()},
+      {QStringLiteral("message"), QStringLiteral("This account had a credit balance throughout the selected period.")},
+      {QStringLiteral("note"), QStringLiteral("Remembered on this device. Change later in Account type.")}};
+  auto dialogSlot = std::make_shared<QPointer<QObject>>();
+  request.prepare = [self, dialogSlot](QObject* dialog) {
+    *dialogSlot = dialog;
+    if (self) self->accountDialog_ = dialog;
+  };
+  auto opening = host->open(std::move(request));
+  const std::optional<QVariant> answer = co_await std::move(opening);
+  if (self && *dialogSlot && self->accountDialog_ == *dialogSlot) self->accountDialog_.clear();
+  if (!self || !me->current(gen) || !answer || answer->typeId() != QMetaType::Bool) co_return;
+  co_await me->saveAccountType(answer->toBool() ? QStringLiteral("cc") : QStringLiteral("bank"));
+}
+
+QCoro::Task<void> CashBankLedgerScreenState::saveAccountType(std::optional<QString> value) {
+  if (saving_) co_return;
+  QPointer<CashBankLedgerScreenState> self(this);
+  auto* me = this;
+  const quint64 gen = generation_;
+  const std::optional<QString> key = key_;
+  const auto store = services_.store;
+  const CustomerSnapshotScope scope = scope_;
+  saving_ = true;
+  accountMessage_.clear();
+  Q_EMIT accountChanged();
+  bool failed = false;
+  try {
+    auto working = store->identity(scope);
+    const std::optional<QString> now = co_await std::move(working);
+    if (!key || !now || *now != *key) throw RefusalError(QStringLiteral("Sign in again to save your account type."));
+    auto writing = store->write(*key, value);
+    co_await std::move(writing);
+    if (self && me->current(gen)) {
+      me->savedType_ = value;
+      co_await me->load(false);
+    }
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (!self) co_return;
+  if (failed && me->current(gen)) me->accountMessage_ = QStringLiteral("Account type was not saved. Please try again.");
+  me->saving_ = false;
+  Q_EMIT me->accountChanged();
+}
+
+void CashBankLedgerScreenState::accountMenuPicked(int index) {
+  if (!accountMenuEnabled()) return;
+  if (index == 1) launchAndLog(saveAccountType(QStringLiteral("bank")), kLog);
+  if (index == 2) launchAndLog(saveAccountType(QStringLiteral("cc")), kLog);
+  if (index == 3) launchAndLog(saveAccountType(std::nullopt), kLog);
+}
+
+void CashBankLedgerScreenState::openVoucherTapped(const QString& voucherGuid) {
+  launchAndLog(openVoucher(voucherGuid), kLog);
+}
+
+QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
+  if (openingVoucher_ || loading() || loadingMore_ || failed_ || !reply_) co_return;
+  const bool ccCase = !fullLedger_ && part(*reply_, "bank_cc").is_object();
+  const QString fingerprint = ccCase ? json::textAt(part(*reply_, "bank_cc"), "data_fingerprint")
+                                     : json::textAt(part(*reply_, "entries"), "data_fingerprint");
+  if (fingerprint.isEmpty()) co_return;
+  openingVoucher_ = true;
+  Q_EMIT flowChanged();
+  QPointer<CashBankLedgerScreenState> self(this);
+  auto* me = this;
+  const quint64 gen = generation_;
+  const auto api = api_;
+  const CustomerSnapshotScope scope = scope_;
+  const Json& type = part(*reply_, "bank_account_type");
+  const std::optional<QString> accountType = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
+  const auto openDrill = services_.openVoucher;
+  try {
+    auto checking = ccCase ? api->verifyBankCcVoucher(scope, voucherGuid, fingerprint, accountType)
+                           : api->verifyVoucher(scope, voucherGuid, fingerprint);
+    co_await std::move(checking);
+    if (self && me->current(gen)) {
+      auto opening = openDrill(self.data(), {scope.companyGuid, me->companyName_, voucherGuid},
+                               drillOptions(api, [self] { return self && self->isShown(); }));
+      co_await std::move(opening);
+    }
+  } catch (const std::exception&) {
+    if (self && me->current(gen)) me->showSnack(QStringLiteral("This voucher could not be opened. Refresh the ledger and try again."));
+  }
+  if (self && me->current(gen)) {
+    me->openingVoucher_ = false;
+    Q_EMIT me->flowChanged();
+  }
+}
+
+void CashBankLedgerScreenState::showSnack(const QString& text) {
+  snack_ = text;
+  const int number = ++snackNumber_;
+  Q_EMIT flowChanged();
+  QPointer<CashBankLedgerScreenState> self(this);
+  launchAndLog([](QPointer<CashBankLedgerScreenState> s, int n) -> QCoro::Task<void> {
+    co_await Clock::instance().sleep(std::chrono::seconds(4));
+    if (!s || s->snackNumber_ != n) co_return;
+    s->snack_.clear();
+    Q_EMIT s->flowChanged();
+  }(self, number), kLog);
+}
+
+void CashBankLedgerScreenState::openFullLedger() {
+  const QString name = reply_ ? json::textAt(part(*reply_, "identity"), "ledger_name") : QString();
+  services_.open(ScreenIds::cashBankLedgerSnapshot,
+                 {{QStringLiteral("companyGuid"), scope_.companyGuid},
+                  {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
+                  {QStringLiteral("fromDate"), scope_.fromDate},
+                  {QStringLiteral("toDate"), scope_.toDate},
+                  {QStringLiteral("companyName"), companyName_},
+                  {QStringLiteral("ledgerName"), name.isEmpty() ? ledgerName_ : name},
+                  {QStringLiteral("fullLedger"), true},
+                  {QStringLiteral("ledgerApi"), QVariant::fromValue(api_)}});
+}
+
+void CashBankLedgerScreenState::openGroups(const QString& side) {
+  if (side != QStringLiteral("receipts") && side != QStringLiteral("payments")) return;
+  auto fingerprint = std::make_shared<std::optional<QString>>();
+  const auto api = api_;
+  const CustomerSnapshotScope scope = scope_;
+  QPointer<CashBankLedgerScreenState> self(this);
+  const CashBankLedgerServices services = services_;
+  const QString companyName = companyName_;
+  LedgerPartyMonthInputs in;
+  in.companyName = companyName_;
+  in.ledgerName = ledgerName();
+  in.fromDate = scope.fromDate;
+  in.toDate = scope.toDate;
+  in.movementLabel = side == QStringLiteral("receipts") ? QStringLiteral("Receipts") : QStringLiteral("Payments");
+  in.loader = [api, scope, side, fingerprint] { return movementRows(api, scope, side, fingerprint); };
+  in.onVoucher = [api, scope, companyName, fingerprint, self, services](Json row) {
+    return movementVoucher(api, scope, companyName, fingerprint, std::move(row), self, services);
+  };
+  const auto open = services_.open;
+  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
+  };
+  services_.open(ScreenIds::ledgerPartyMonthDrill,
+                 {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
+}
+
+// What the page shows.
+
+QString CashBankLedgerScreenState::title() const {
+  if (fullLedger_) return QStringLiteral("Ledger");
+  return reply_ && json::textIs(part(*reply_, "identity"), "kind", QStringLiteral("cash")) ? QStringLiteral("Cash ledger")
+                                                                                        : QStringLiteral("Bank ledger");
+}
+
+QString CashBankLedgerScreenState::ledgerName() const {
+  const QString name = reply_ ? json::textAt(part(*reply_, "identity"), "ledger_name") : QString();
+  return name.isEmpty() ? ledgerName_ : name;
+}
+
+QString CashBankLedgerScreenState::rootGroup() const {
+  return reply_ ? json::textAt(part(*reply_, "identity"), "root_group") : QString();
+}
+
+QString CashBankLedgerScreenState::periodText() const {
+  return OnbFmt::date(scope_.fromDate) + QStringLiteral(" – ") + OnbFmt::date(scope_.toDate);
+}
+
+bool CashBankLedgerScreenState::showsCcView() const {
+  return !fullLedger_ && reply_ && !failed_ && status() == Status::Loaded && part(*reply_, "bank_cc").is_object() &&
+         !part(*reply_, "bank_cc").empty();
+}
+
+QString CashBankLedgerScreenState::closingCompact() const {
+  return reply_ ? compact(part(part(part(*reply_, "balances"), "closing"), "signed_cash_amount")) : QString();
+}
+QString CashBankLedgerScreenState::closingExact() const {
+  return reply_ ? exact(part(part(part(*reply_, "balances"), "closing"), "signed_cash_amount")) : QString();
+}
+QString CashBankLedgerScreenState::negativeCaption() const {
+  return reply_ ? json::textAt(part(*reply_, "presentation"), "negative_caption") : QString();
+}
+QString CashBankLedgerScreenState::asOnText() const { return QStringLiteral("As on ") + OnbFmt::date(scope_.toDate); }
+
+QString CashBankLedgerScreenState::unavailableText() const {
+  const QString reason = reply_ ? json::textAt(*reply_, "reason") : QString();
+  if (!reason.isEmpty()) return reason;
+  return fullLedger_ ? QStringLiteral("Ledger figures are unavailable for this period.") : QStringLiteral("Ledger figures unavailable.");
+}
+
+QString CashBankLedgerScreenState::failedText() const {
+  return fullLedger_ ? QStringLiteral("This ledger could not be read. Please try again.")
+                     : QStringLiteral("This ledger could not be read.");
+}
+
+QStringList CashBankLedgerScreenState::aboutLines() const {
+  QStringList out;
+  if (reply_)
+    for (const char* key : {"opening", "closing", "period_debit", "period_credit"})
+      if (part(part(*reply_, "field_info"), key).is_string()) out << json::textAt(part(*reply_, "field_info"), key);
+  out << QStringLiteral(
+      "A minus sign shows a negative book balance. Bars compare the magnitude of each amount on the same scale. Cr "
+      "beside a compact amount means crore.");
+  return out;
+}
+
+namespace {
+QString balanceText(const Json& b) {
+  const QString dir = json::textAt(b, "direction");
+  return exact(part(b, "display_amount")) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+}
+}  // namespace
+
+QString CashBankLedgerScreenState::openingText() const {
+  return reply_ ? balanceText(part(part(*reply_, "ledger"), "opening")) : QString();
+}
+QString CashBankLedgerScreenState::closingLine() const {
+  return QStringLiteral("Closing balance · ") + OnbFmt::fullDate(scope_.toDate);
+}
+QString CashBankLedgerScreenState::closingText() const {
+  return reply_ ? balanceText(part(part(*reply_, "ledger"), "closing")) : QString();
+}
+
+bool CashBankLedgerScreenState::canLoadMore() const {
+  return fullLedger_ && reply_ && !loadingMore_ && part(part(*reply_, "entries"), "continuation").is_object();
+}
+
+bool CashBankLedgerScreenState::hasAccountMenu() const {
+  return !fullLedger_ && reply_ && json::textIs(part(*reply_, "identity"), "root_group", QStringLiteral("Bank Accounts"));
+}
+
+QStringList CashBankLedgerScreenState::accountMenu() const {
+  const bool bank = savedType_ == QStringLiteral("bank"), cc = savedType_ == QStringLiteral("cc");
+  return {QStringLiteral("Account type · Saved on this device"),
+          bank ? QStringLiteral("✓ Bank account") : QStringLiteral("Bank account"),
+          cc ? QStringLiteral("✓ CC / OD account") : QStringLiteral("CC / OD account"), QStringLiteral("Use Tally grouping")};
+}
+
+void CashBankLedgerScreenState::rebuild() {
+  std::vector<CashStoryRow> story;
+  std::vector<CashVoucherRow> vouchers;
+  if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && !fullLedger_) {
+    const Json& balances = part(*reply_, "balances");
+    const Json& bars = part(part(*reply_, "presentation"), "bar_fractions");
+    const auto row = [&](QString key, QString label, const Json& amount, const char* bar, QString note, bool subtraction) {
+      const double f = part(bars, bar).is_number() ? part(bars, bar).get<double>() : 0.0;
+      const QString prefix = label.startsWith(u'+') ? QStringLiteral("+ ") : subtraction ? QStringLiteral("− ") : QString();
+      story.push_back({key, label, compact(amount), prefix + exact(amount), note, f, subtraction,
+                       subtraction || json::text(amount).startsWith(u'-'), !key.isEmpty()});
+    };
+    row({}, QStringLiteral("Opening balance"), part(part(balances, "opening"), "signed_cash_amount"), "opening",
+        QStringLiteral("On ") + OnbFmt::date(scope_.fromDate), false);
+    row(QStringLiteral("cash-receipts"), QStringLiteral("+ Receipts"), part(balances, "period_debit"), "receipts", {}, false);
+    row(QStringLiteral("cash-payments"), QStringLiteral("− Payments"), part(balances, "period_credit"), "payments", {}, true);
+    row({}, QStringLiteral("= Closing balance"), part(part(balances, "closing"), "signed_cash_amount"), "closing", {}, false);
+  }
+  for (const Json& r : heldRows_) {
+    const Json& details = part(r, "voucher_details");
+    const Json* balance = json::present(r, "running_balance");
+    vouchers.push_back({json::textAt(r, "voucher_guid"), OnbFmt::fullDate(json::textAt(r, "date")),
+                        json::textAt(details, "voucher_type") + QStringLiteral(" · ") + json::textAt(details, "voucher_number"),
+                        exact(part(r, "debit")), exact(part(r, "credit")), balance ? balanceText(*balance) : QString()});
+  }
+  story_->setRows(std::move(story));
+  vouchers_->setRows(std::move(vouchers));
+  if (reply_ && part(*reply_, "bank_cc").is_object() && !fullLedger_) cc_->setReply(reply_);
+  Q_EMIT figuresChanged();
+  Q_EMIT accountChanged();
+}

@@ -1,0 +1,507 @@
+#include "final/ledger_snapshot/screen/expense_ledger_screen_state.h"
+
+#include "core/errors.h"
+#include "core/reply_check.h"
+#include "final/home/home_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_figures.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/stories/ledger_party_month_drill.h"
+#include "final/stories/stories_screen_ids.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSet>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const QString kLog = QStringLiteral("[EXPENSE] ");
+
+QString periodOf(const CustomerSnapshotScope& s) { return OnbFmt::date(s.fromDate) + QStringLiteral(" – ") + OnbFmt::date(s.toDate); }
+
+VoucherDrilldownOptions drillOptions(const std::shared_ptr<const ExpenseLedgerApi>& api, std::function<bool()> canPresent) {
+  VoucherDrilldownOptions o;
+  o.canPresent = std::move(canPresent);
+  o.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.snapshotRpc = api->rpc();
+  return o;
+}
+
+QCoro::Task<Json> sideGroups(std::shared_ptr<const ExpenseLedgerApi> api, CustomerSnapshotScope scope, QString fingerprint,
+                             QString side) {
+  auto reading = api->movementGroups(scope, fingerprint, side);
+  co_return co_await std::move(reading);
+}
+
+QCoro::Task<void> sideVoucher(std::shared_ptr<const ExpenseLedgerApi> api, ExpenseLedgerServices services, QString company,
+                              QString companyName, Json row, QPointer<QObject> page) {
+  auto opening = services.openVoucher(page, {company, companyName, json::textAt(row, "voucher_guid")},
+                                      drillOptions(api, [page] { return bool(page); }));
+  co_await std::move(opening);
+}
+
+}  // namespace
+
+QString expenseMonthLabel(const QString& m) {
+  const QDate d(m.left(4).toInt(), m.mid(4, 2).toInt(), 1);
+  return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMMM yyyy")) : m;
+}
+
+ExpenseLedgerServices ExpenseLedgerServices::defaults() {
+  ExpenseLedgerServices s;
+  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
+  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.close = [](QVariant result) { Navigator::instance().pop(result); };
+  s.openVoucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
+  };
+  return s;
+}
+
+namespace {
+ExpenseLedgerServices filled(ExpenseLedgerServices s) {
+  const ExpenseLedgerServices d = ExpenseLedgerServices::defaults();
+  if (!s.push) s.push = d.push;
+  if (!s.open) s.open = d.open;
+  if (!s.close) s.close = d.close;
+  if (!s.openVoucher) s.openVoucher = d.openVoucher;
+  return s;
+}
+}  // namespace
+
+ExpenseLedgerScreenState::ExpenseLedgerScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(ExpenseLedgerServices::defaults()),
+      bars_(new KeyedListModel<ExpenseBarRow>(
+          {{"month", &ExpenseBarRow::month}, {"label", &ExpenseBarRow::label}, {"spoken", &ExpenseBarRow::accessible},
+           {"barTop", &ExpenseBarRow::top}, {"barHeight", &ExpenseBarRow::height}},
+          [](const ExpenseBarRow& r) { return r.month; }, this)),
+      months_(new KeyedListModel<ExpenseMonthRow>(
+          {{"month", &ExpenseMonthRow::month}, {"label", &ExpenseMonthRow::label}, {"exact", &ExpenseMonthRow::exact}},
+          [](const ExpenseMonthRow& r) { return r.month; }, this)) {
+  setLogPrefix(kLog);
+}
+
+void ExpenseLedgerScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
+
+void ExpenseLedgerScreenState::open(const QVariantMap& p) {
+  auto api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const ExpenseLedgerApi>>();
+  if (!api) api = std::make_shared<const ExpenseLedgerApi>(ledger_figures::routeFrom(p));
+  openWith({p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
+            ledger_figures::firstText(p, {"fromYmd", "fromDate"}), ledger_figures::firstText(p, {"toYmd", "toDate"})},
+           p.value(QStringLiteral("companyName")).toString(), ledger_figures::firstText(p, {"ledgerName", "label"}),
+           std::move(api));
+}
+
+void ExpenseLedgerScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
+                                        std::shared_ptr<const ExpenseLedgerApi> api) {
+  if (api_ && scope.sameAs(givenScope_) && api == api_) return;
+  givenScope_ = scope;
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  ledgerName_ = std::move(ledgerName);
+  api_ = std::move(api);
+  setShown(true);
+  Q_EMIT inputsChanged();
+  ++loads_;
+  launchAndLog(reload(), kLog);
+}
+
+QCoro::Task<Json> ExpenseLedgerScreenState::fetch() {
+  reply_.reset();
+  rebuild();
+  const auto api = api_;
+  auto reading = api->load(scope_);
+  co_return co_await std::move(reading);
+}
+
+bool ExpenseLedgerScreenState::acceptReply(const Json& reply) {
+  reply_ = std::make_shared<const Json>(reply);
+  rebuild();
+  return json::textIs(reply, "state", QStringLiteral("available"));
+}
+
+void ExpenseLedgerScreenState::statusSettled() {
+  Q_EMIT figuresChanged();
+}
+
+void ExpenseLedgerScreenState::pickPeriod(const QString& fromYmd, const QString& toYmd) {
+  const CustomerSnapshotScope next = scope_.withDates(fromYmd, toYmd);
+  if (next.sameAs(scope_)) return;
+  scope_ = next;
+  Q_EMIT inputsChanged();
+  ++loads_;
+  launchAndLog(reload(), kLog);
+}
+
+void ExpenseLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+
+QCoro::Task<void> ExpenseLedgerScreenState::changePeriodFlow() {
+  QPointer<ExpenseLedgerScreenState> self(this);
+  const quint64 loads = loads_;
+  FinalDatePickerInputs in;
+  in.initial.fromYmd = scope_.fromDate;
+  in.initial.toYmd = scope_.toDate;
+  auto picking = showFinalDateSelector(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(picking);
+  if (!picked || !self || !self->isShown() || self->loads_ != loads) co_return;
+  self->pickPeriod(picked->fromYmd, picked->toYmd);
+}
+
+QString ExpenseLedgerScreenState::periodText() const { return periodOf(scope_); }
+
+QString ExpenseLedgerScreenState::ledgerName() const {
+  const Json* name = reply_ ? json::present(part(*reply_, "identity"), "ledger_name") : nullptr;
+  return name && name->is_string() ? json::text(*name) : ledgerName_;
+}
+QString ExpenseLedgerScreenState::groupName() const {
+  return reply_ ? json::textAt(part(*reply_, "identity"), "group_name") : QString();
+}
+
+namespace {
+const Json& summaryOf(const std::shared_ptr<const Json>& r) {
+  static const Json none = Json::object();
+  return r ? part(*r, "summary") : none;
+}
+}  // namespace
+
+QString ExpenseLedgerScreenState::netCompact() const { return ledger_figures::compact(part(summaryOf(reply_), "net_expense")); }
+QString ExpenseLedgerScreenState::netExact() const { return ledger_figures::exact(part(summaryOf(reply_), "net_expense")); }
+QString ExpenseLedgerScreenState::voucherLine() const {
+  return json::textForm(part(summaryOf(reply_), "voucher_count")) + QStringLiteral(" vouchers · as booked in this ledger");
+}
+QString ExpenseLedgerScreenState::debitExact() const { return ledger_figures::exact(part(summaryOf(reply_), "expense_debit")); }
+QString ExpenseLedgerScreenState::creditExact() const { return ledger_figures::exact(part(summaryOf(reply_), "expense_credit")); }
+bool ExpenseLedgerScreenState::hasCredits() const { return part(summaryOf(reply_), "has_credits") == true; }
+bool ExpenseLedgerScreenState::offsetNote() const { return part(summaryOf(reply_), "net_zero_activity") == true; }
+QString ExpenseLedgerScreenState::caption() const {
+  return hasCredits() ? QStringLiteral("Net credit months appear below zero") : QStringLiteral("Expense booked each month");
+}
+QString ExpenseLedgerScreenState::failureText() const {
+  if (status() == Status::Failed) return QStringLiteral("Could not load this expense ledger.");
+  const Json* message = reply_ ? json::present(*reply_, "message") : nullptr;
+  return message && message->is_string() ? json::text(*message) : QStringLiteral("Expense details are unavailable.");
+}
+
+void ExpenseLedgerScreenState::setChartWidth(double w) {
+  if (w == chartWidth_) return;
+  chartWidth_ = w;
+  rebuild();
+}
+
+void ExpenseLedgerScreenState::setTextScale(double s) {
+  if (s == textScale_) return;
+  textScale_ = s;
+  rebuild();
+}
+
+ExpenseChartGeometry ExpenseLedgerScreenState::geometry() const {
+  std::vector<ExpenseChartMonth> months;
+  if (reply_)
+    for (const Json& m : part(*reply_, "months")) {
+      const Json& y = part(m, "y_fraction");
+      const Json& h = part(m, "height_fraction");
+      months.push_back({json::textAt(m, "month"), y.is_number() ? y.get<double>() : 0, h.is_number() ? h.get<double>() : 0});
+    }
+  const Json& z = reply_ ? part(part(*reply_, "chart"), "zero_fraction") : Json();
+  return layoutExpenseChart(months, z.is_number() ? z.get<double>() : 1, std::max(0.0, chartWidth_ - ExpenseChartGeometry::kAxisWidth),
+                            textScale_);
+}
+
+QVariantMap ExpenseLedgerScreenState::chart() const {
+  const ExpenseChartGeometry g = geometry();
+  const Json& c = reply_ ? part(*reply_, "chart") : Json();
+  return {{QStringLiteral("height"), g.height},           {QStringLiteral("plotWidth"), g.plotWidth},
+          {QStringLiteral("scrolls"), g.scrolls},         {QStringLiteral("maxLabel"), g.maxLabel},
+          {QStringLiteral("maxText"), ledger_figures::compact(part(c, "max"))},
+          {QStringLiteral("zeroLabel"), g.zeroLabel},     {QStringLiteral("zeroY"), g.zeroLabelY},
+          {QStringLiteral("minLabel"), g.minLabel},
+          {QStringLiteral("minText"), ledger_figures::compact(part(c, "min"))},
+          {QStringLiteral("zeroLineY"), g.zeroLineY}};
+}
+
+void ExpenseLedgerScreenState::rebuild() {
+  const ExpenseChartGeometry g = geometry();
+  std::vector<ExpenseBarRow> bars;
+  std::vector<ExpenseMonthRow> months;
+  size_t i = 0;
+  if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")))
+    for (const Json& m : part(*reply_, "months")) {
+      const QString month = json::textAt(m, "month");
+      if (i < g.bars.size())
+        bars.push_back({month, g.monthLabels[i], expenseMonthLabel(month) + QStringLiteral(": ") + OnbFmt::moneyText(part(m, "net_expense"), true),
+                        g.bars[i].top, g.bars[i].height});
+      months.push_back({month, expenseMonthLabel(month), ledger_figures::exact(part(m, "net_expense"))});
+      ++i;
+    }
+  bars_->setRows(std::move(bars));
+  months_->setRows(std::move(months));
+  Q_EMIT figuresChanged();
+  Q_EMIT chartChanged();
+}
+
+QVariantMap ExpenseLedgerScreenState::entriesProperties(std::optional<QString> month) const {
+  QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid},
+                {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
+                {QStringLiteral("fromDate"), scope_.fromDate},
+                {QStringLiteral("toDate"), scope_.toDate},
+                {QStringLiteral("companyName"), companyName_},
+                {QStringLiteral("ledgerName"), ledgerName()},
+                {QStringLiteral("parentFingerprint"), reply_ ? json::textAt(*reply_, "data_fingerprint") : QString()},
+                {QStringLiteral("side"), QStringLiteral("all")},
+                {QStringLiteral("ledgerApi"), QVariant::fromValue(api_)}};
+  if (month) p.insert(QStringLiteral("month"), *month);
+  return p;
+}
+
+void ExpenseLedgerScreenState::openEntries() { launchAndLog(openEntriesFlow(std::nullopt), kLog); }
+void ExpenseLedgerScreenState::openMonths() { launchAndLog(openMonthsFlow(), kLog); }
+
+QCoro::Task<void> ExpenseLedgerScreenState::openEntriesFlow(std::optional<QString> month) {
+  if (!reply_) co_return;
+  QPointer<ExpenseLedgerScreenState> self(this);
+  const quint64 loads = loads_;
+  auto pushing = services_.push(ScreenIds::expenseLedgerEntries, entriesProperties(month));
+  const QVariant answer = co_await std::move(pushing);
+  if (!self || !self->isShown() || self->loads_ != loads || answer != QVariant(true)) co_return;
+  ++self->loads_;
+  co_await self->reload();
+}
+
+QCoro::Task<bool> ExpenseLedgerScreenState::openMonthEntries(QString month) {
+  auto pushing = services_.push(ScreenIds::expenseLedgerEntries, entriesProperties(month));
+  const QVariant answer = co_await std::move(pushing);
+  co_return answer == QVariant(true);
+}
+
+QCoro::Task<void> ExpenseLedgerScreenState::openMonthsFlow() {
+  if (!reply_) co_return;
+  QPointer<ExpenseLedgerScreenState> self(this);
+  const quint64 loads = loads_;
+  auto pushing = services_.push(ScreenIds::expenseLedgerMonths, {{QStringLiteral("snapshot"), QVariant::fromValue<QObject*>(this)}});
+  const QVariant answer = co_await std::move(pushing);
+  if (!self || !self->isShown() || self->loads_ != loads || answer != QVariant(true)) co_return;
+  ++self->loads_;
+  co_await self->reload();
+}
+
+void ExpenseLedgerScreenState::openSide(const QString& side) {
+  if (!reply_ || (side != QStringLiteral("debit") && side != QStringLiteral("credit"))) return;
+  const auto api = api_;
+  const CustomerSnapshotScope scope = scope_;
+  const QString fingerprint = json::textAt(*reply_, "data_fingerprint");
+  const ExpenseLedgerServices services = services_;
+  QPointer<QObject> page(this);
+  LedgerPartyMonthInputs in;
+  in.companyName = companyName_;
+  in.ledgerName = ledgerName();
+  in.fromDate = scope.fromDate;
+  in.toDate = scope.toDate;
+  in.movementLabel = side == QStringLiteral("debit") ? QStringLiteral("Debit entries") : QStringLiteral("Credit entries");
+  in.loader = [api, scope, fingerprint, side] { return sideGroups(api, scope, fingerprint, side); };
+  const QString company = scope.companyGuid, companyName = companyName_;
+  in.onVoucher = [api, services, company, companyName, page](Json row) {
+    return sideVoucher(api, services, company, companyName, std::move(row), page);
+  };
+  const auto open = services_.open;
+  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
+  };
+  services_.open(ScreenIds::ledgerPartyMonthDrill,
+                 {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
+}
+
+// The month list page.
+
+void ExpenseMonthsState::setSnapshot(ExpenseLedgerScreenState* s) {
+  if (snapshot_ == s) return;
+  snapshot_ = s;
+  Q_EMIT changed();
+}
+
+void ExpenseMonthsState::openMonth(const QString& month) {
+  if (!snapshot_) return;
+  launchAndLog([](QPointer<ExpenseMonthsState> self, QPointer<ExpenseLedgerScreenState> snap, QString m) -> QCoro::Task<void> {
+    auto opening = snap->openMonthEntries(m);
+    const bool reload = co_await std::move(opening);
+    if (reload && self && self->shown_) Navigator::instance().pop(true);
+  }(this, snapshot_, month), kLog);
+}
+
+// The entries page.
+
+ExpenseLedgerEntriesScreenState::ExpenseLedgerEntriesScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(ExpenseLedgerServices::defaults()),
+      rows_(new KeyedListModel<ExpenseEntryRow>(
+          {{"entryKey", &ExpenseEntryRow::key}, {"voucherGuid", &ExpenseEntryRow::voucherGuid},
+           {"dateText", &ExpenseEntryRow::dateText}, {"voucherLine", &ExpenseEntryRow::voucherLine},
+           {"amountText", &ExpenseEntryRow::amountText}, {"counterLedgerNames", &ExpenseEntryRow::counterLedgerNames},
+           {"multiple", &ExpenseEntryRow::multiple}},
+          [](const ExpenseEntryRow& r) { return r.key; }, this)) {
+  setLogPrefix(kLog);
+}
+
+void ExpenseLedgerEntriesScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
+
+void ExpenseLedgerEntriesScreenState::open(const QVariantMap& p) {
+  auto api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const ExpenseLedgerApi>>();
+  if (!api) api = std::make_shared<const ExpenseLedgerApi>(ledger_figures::routeFrom(p));
+  const QString month = p.value(QStringLiteral("month")).toString();
+  const QString side = p.value(QStringLiteral("side")).toString();
+  openWith({p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
+            ledger_figures::firstText(p, {"fromDate", "fromYmd"}), ledger_figures::firstText(p, {"toDate", "toYmd"})},
+           p.value(QStringLiteral("companyName")).toString(), p.value(QStringLiteral("ledgerName")).toString(),
+           p.value(QStringLiteral("parentFingerprint")).toString(), side.isEmpty() ? QStringLiteral("all") : side,
+           month.isEmpty() ? std::nullopt : std::optional(month), std::move(api));
+}
+
+void ExpenseLedgerEntriesScreenState::openWith(CustomerSnapshotScope scope, QString companyName, QString ledgerName,
+                                               QString parentFingerprint, QString side, std::optional<QString> month,
+                                               std::shared_ptr<const ExpenseLedgerApi> api) {
+  scope_ = std::move(scope);
+  companyName_ = std::move(companyName);
+  ledgerName_ = std::move(ledgerName);
+  fingerprint_ = std::move(parentFingerprint);
+  side_ = std::move(side);
+  month_ = std::move(month);
+  api_ = std::move(api);
+  setShown(true);
+  Q_EMIT inputsChanged();
+  launchAndLog(load(), kLog);
+}
+
+QString ExpenseLedgerEntriesScreenState::periodText() const { return periodOf(scope_); }
+QString ExpenseLedgerEntriesScreenState::heading() const {
+  return side_ == QStringLiteral("debit") ? QStringLiteral("Debit entries")
+         : side_ == QStringLiteral("credit") ? QStringLiteral("Credit entries")
+                                             : QStringLiteral("Entries");
+}
+bool ExpenseLedgerEntriesScreenState::changedBooks() const {
+  return reply_ && json::textIs(*reply_, "state", QStringLiteral("changed"));
+}
+QString ExpenseLedgerEntriesScreenState::failureText() const {
+  if (failed_) return QStringLiteral("Could not load this expense ledger.");
+  const Json* message = reply_ ? json::present(*reply_, "message") : nullptr;
+  return message && message->is_string() ? json::text(*message) : QStringLiteral("Expense details are unavailable.");
+}
+bool ExpenseLedgerEntriesScreenState::showsMore() const {
+  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && part(*reply_, "has_more") == true;
+}
+bool ExpenseLedgerEntriesScreenState::showsFailure() const {
+  if (failed_) return true;
+  return reply_ && !json::textIs(*reply_, "state", QStringLiteral("available")) && !changedBooks();
+}
+bool ExpenseLedgerEntriesScreenState::showsNoEntries() const {
+  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && part(*reply_, "rows").empty();
+}
+QString ExpenseLedgerEntriesScreenState::moreText() const {
+  return loadingMore_ ? QStringLiteral("Loading…") : moreFailed_ ? QStringLiteral("Retry") : QStringLiteral("Load more entries");
+}
+QString ExpenseLedgerEntriesScreenState::moreFailedText() const {
+  return moreFailed_ ? QStringLiteral("Could not load more entries. Please retry.") : QString();
+}
+
+void ExpenseLedgerEntriesScreenState::retry() { launchAndLog(load(), kLog); }
+void ExpenseLedgerEntriesScreenState::loadMoreTapped() { launchAndLog(loadMore(), kLog); }
+void ExpenseLedgerEntriesScreenState::reloadSnapshot() { services_.close(true); }
+
+QCoro::Task<void> ExpenseLedgerEntriesScreenState::load() {
+  const quint64 token = beginRequest();
+  token_ = token;
+  failed_ = false;
+  reply_.reset();
+  rebuild();
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const auto api = api_;
+  try {
+    auto reading = api->entries(scope_, fingerprint_, month_, side_, 0);
+    const Json reply = co_await std::move(reading);
+    if (!ScreenState::stillShown(self, token)) co_return;
+    me->reply_ = std::make_shared<const Json>(reply);
+    me->rebuild();
+    me->finishRequest(token, !json::textIs(reply, "state", QStringLiteral("available")) || part(reply, "rows").empty());
+  } catch (const std::exception&) {
+    if (!ScreenState::stillShown(self, token)) co_return;
+    me->failed_ = true;
+    me->rebuild();
+    me->failRequest(token, me->failureText());
+  }
+}
+
+QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
+  if (loadingMore_ || !showsMore()) co_return;
+  const quint64 token = token_;
+  const std::shared_ptr<const Json> held = reply_;
+  loadingMore_ = true;
+  moreFailed_ = false;
+  Q_EMIT pageChanged();
+  QPointer<ExpenseLedgerEntriesScreenState> self(this);
+  auto* me = this;
+  const auto api = api_;
+  try {
+    const Json& next = part(*held, "next_offset");
+    if (!next.is_number_integer()) throw FormatError(QStringLiteral("Expense entries changed."));
+    auto reading = api->entries(scope_, fingerprint_, month_, side_, next.get<std::int64_t>());
+    const Json page = co_await std::move(reading);
+    if (!self || !self->isCurrent(token)) co_return;
+    if (!json::textIs(page, "state", QStringLiteral("available"))) {
+      me->reply_ = std::make_shared<const Json>(page);
+    } else {
+      if (!json::equals(part(page, "total_count"), part(*held, "total_count")))
+        throw FormatError(QStringLiteral("Expense entries changed."));
+      QSet<QString> shown;
+      for (const Json& r : part(*held, "rows"))
+        shown.insert(json::textAt(r, "voucher_guid") + u':' + json::textAt(r, "entry_id"));
+      for (const Json& r : part(page, "rows"))
+        if (shown.contains(json::textAt(r, "voucher_guid") + u':' + json::textAt(r, "entry_id")))
+          throw FormatError(QStringLiteral("Expense entry repeated."));
+      Json merged = page;
+      merged["rows"] = part(*held, "rows");
+      for (const Json& r : part(page, "rows")) merged["rows"].push_back(r);
+      me->reply_ = std::make_shared<const Json>(std::move(merged));
+    }
+    me->loadingMore_ = false;
+    me->rebuild();
+  } catch (const std::exception&) {
+    if (!self || !self->isCurrent(token)) co_return;
+    me->loadingMore_ = false;
+    me->moreFailed_ = true;
+    Q_EMIT me->pageChanged();
+  }
+}
+
+void ExpenseLedgerEntriesScreenState::rebuild() {
+  std::vector<ExpenseEntryRow> rows;
+  if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")))
+    for (const Json& r : part(*reply_, "rows")) {
+      QStringList names;
+      for (const Json& n : part(r, "counter_ledger_names")) names << json::text(n);
+      ExpenseEntryRow row;
+      row.voucherGuid = json::textAt(r, "voucher_guid");
+      row.entryId = json::textAt(r, "entry_id");
+      row.key = row.voucherGuid + u':' + row.entryId;
+      row.dateText = OnbFmt::date(json::textAt(r, "booking_date"));
+      row.voucherLine = json::textAt(r, "voucher_type") + QStringLiteral(" · ") + json::textAt(r, "voucher_number");
+      row.amountText = json::textAt(r, "amount_prefix") + OnbFmt::moneyText(part(r, "amount"), true);
+      row.multiple = names.size() > 1;
+      row.counterLedgerNames = names.mid(0, 2);
+      rows.push_back(std::move(row));
+    }
+  rows_->setRows(std::move(rows));
+  Q_EMIT pageChanged();
+}
+
+void ExpenseLedgerEntriesScreenState::openVoucherTapped(const QString& voucherGuid) {
+  QPointer<QObject> self(this);
+  launchAndLog(services_.openVoucher(self, {scope_.companyGuid, companyName_, voucherGuid},
+                                     drillOptions(api_, [self] { return bool(self); })),
+               kLog);
+}

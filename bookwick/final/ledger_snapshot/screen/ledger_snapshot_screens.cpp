@@ -1,0 +1,27 @@
+#include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
+
+#include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/home/home_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+#include <QUrl>
+
+void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense) {
+  declareCashBankScreenIds();
+  declareHomeScreenIds();
+  declareLedgerSnapshotScreenIds();
+  ScreenRegistry::registerScreen(ScreenIds::cashBankLedgerSnapshot,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/CashBankLedgerScreen.qml")),
+                                 QStringLiteral("Cash and bank ledger"),
+                                 ScreenRegistry::givingServices<CashBankLedgerScreenState>(std::move(services)));
+  const QString base = QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/");
+  ScreenRegistry::registerScreen(ScreenIds::expenseLedger, QUrl(base + QStringLiteral("ExpenseLedgerScreen.qml")),
+                                 QStringLiteral("Expense snapshot"),
+                                 ScreenRegistry::givingServices<ExpenseLedgerScreenState>(expense));
+  ScreenRegistry::registerScreen(ScreenIds::expenseLedgerMonths, QUrl(base + QStringLiteral("ExpenseMonthsPage.qml")),
+                                 QStringLiteral("Monthly expense"));
+  ScreenRegistry::registerScreen(ScreenIds::expenseLedgerEntries, QUrl(base + QStringLiteral("ExpenseLedgerEntriesScreen.qml")),
+                                 QStringLiteral("Expense entries"),
+                                 ScreenRegistry::givingServices<ExpenseLedgerEntriesScreenState>(expense));
+}

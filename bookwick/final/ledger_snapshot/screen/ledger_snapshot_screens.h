@@ -1,0 +1,8 @@
+#pragma once
+// The ledger snapshot pages: the cash and bank ledger (snapshot and full ledger, with its CC/OD view) and the
+// expense ledger (snapshot, months, entries).
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/expense_ledger_screen_state.h"
+
+void registerLedgerSnapshotScreens(CashBankLedgerServices services = CashBankLedgerServices::defaults(),
+                                   ExpenseLedgerServices expense = ExpenseLedgerServices::defaults());

@@ -1,0 +1,206 @@
+#pragma once
+// Money that came into or went out of the company's cash and bank accounts in a period, by the ledger on
+// the other side (or moved between its own accounts), with a drill into ledgers, months and vouchers held as
+// a trail of levels inside the page; or one party's receipts or payments by month and voucher. One read of
+// "getFinalBusinessQuestion" under the listing's id, checked against what was sent; every figure is the reply's.
+#include "final/question_bank/cash_bank/cash_bank_question_inputs.h"
+#include "final_records/final_home_search_row.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/report/story_value.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FinalQuestionApi;
+struct UniversalVoucherRequest;
+struct VoucherDrilldownOptions;
+
+namespace cash_bank_counterparty {
+
+// Throws FormatError "Cash and bank answer changed its scope." unless the reply answers `request`. Party
+// mode also needs its side and party echoed. Any other key sent that the reply echoes must come back as sent;
+// a key not echoed passes, and a key not sent may only be echoed as null.
+void validate(const Json& reply, const Json& request, bool partyMode);
+// The number of a value's text form (a number, or text that is a plain number); none otherwise.
+std::optional<double> number(const Json& v);
+bool isMonthRow(const Json& row);
+bool isVoucherRow(const Json& row);
+// The first six digits of both dates are the same.
+bool oneMonth(const QString& fromYmd, const QString& toYmd);
+// The level a tap on a (non-voucher) row adds; none when the row has nothing under it.
+std::optional<Json> drillLevel(const Json& row, bool scopeFixed, const QString& fromYmd, const QString& toYmd);
+// The rows of a level on its page (pages of 3 for a months level; all rows otherwise).
+std::vector<const Json*> shownRows(const Json& level);
+
+struct Filters {
+  QString side = QStringLiteral("in"), money = QStringLiteral("all"), counter = QStringLiteral("all");
+  bool groups = false, internal = false;
+  QString moneyLedger, group, counterLedger, counterName;
+};
+// The one line under the answer naming its scope, from the filters and the reply's choice lists.
+QString scopeSummary(const Filters& f, const Json* reply);
+
+}  // namespace cash_bank_counterparty
+
+// A value and its label in one of the drop-downs.
+struct CounterpartyChoice {
+  QString value, label;
+  bool operator==(const CounterpartyChoice&) const = default;
+};
+
+// One drawn row of the results or of the party's months and vouchers.
+struct CounterpartyRow {
+  enum Layout { Ranked = 0, Plain = 1, Narrow = 2 };
+  QString key;
+  int index = 0;  // position among the rows drawn: what a tap names
+  int layout = Ranked;
+  QString rank, name, line, value, detail, exact, amountKey;
+  double fraction = 0;
+  bool expense = false;
+  bool operator==(const CounterpartyRow&) const = default;
+};
+
+struct CashBankCounterpartyServices {
+  // Opens one voucher over the page.
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
+                                  VoucherDrilldownOptions options)>
+      openVoucher;
+  // Lets the user pick another party for the period; none: no party chooser.
+  std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(QString fromYmd, QString toYmd)> chooseParty;
+  static CashBankCounterpartyServices defaults();
+};
+
+class CashBankCounterpartyScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
+  Q_PROPERTY(bool partyMode READ partyMode NOTIFY frameChanged)
+  Q_PROPERTY(bool trailOpen READ trailOpen NOTIFY frameChanged)
+  Q_PROPERTY(QString listKey READ listKey NOTIFY frameChanged)
+  // The answer: wording, basisLine, totalLabel, unavailable, unavailableText, total (a number or null),
+  // filtersShown, scopeLine, heading, emptyText, unallocatedNote, excludedNote, pagingShown, previousEnabled,
+  // nextEnabled; party mode: partyName, partyLabel, totalCardLabel, actualLine, monthLabel, monthAmount,
+  // noPartyNote.
+  Q_PROPERTY(QVariantMap answer READ answer NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  // The filters: moneyLabel, moneyValue, counterShown, counterLabel, counterValue, groupValue, ledgerValue.
+  Q_PROPERTY(QVariantMap filters READ filters NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* moneyChoices READ moneyChoices CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* counterChoices READ counterChoices CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* groupChoices READ groupChoices CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* ledgerChoices READ ledgerChoices CONSTANT)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+
+ public:
+  explicit CashBankCounterpartyScreenState(QObject* parent = nullptr);
+
+  struct Inputs {
+    QString companyGuid, companyName, fromYmd, toYmd;
+    CallRoutePtr route;
+    std::shared_ptr<const FinalQuestionApi> api;  // the router's, for the party picker
+    QString listingId, wording, basisLine, destination;
+    StoryValue defaults;  // the listing's starting values; none: its defaults
+    QString moneyScope, moneyLedger, partyGuid, partyName;
+    bool scopeFixed = false, pickParty = false;
+  };
+  // companyGuid, companyName, fromYmd, toYmd, call, listingId, wording, basisLine, destination, defaults (a
+  // StoryValue), moneyScope, moneyLedgerGuid, showFilters (false: the scope is fixed), partyGuid, partyName,
+  // pickParty. A shown page opened again with the same company, listing and dates keeps what it shows.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(Inputs inputs);
+  void setServices(CashBankCounterpartyServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  void change(const FinalDateSelection& period);
+  Q_INVOKABLE void chooseMoney(const QString& value);
+  Q_INVOKABLE void chooseCounter(const QString& value);
+  Q_INVOKABLE void chooseGroup(const QString& value);
+  Q_INVOKABLE void chooseLedger(const QString& value);
+  Q_INVOKABLE void tapRow(int index);
+  Q_INVOKABLE void previousPage();
+  Q_INVOKABLE void nextPage();
+  // Drops the last trail level; false with an empty trail (the page may close).
+  Q_INVOKABLE bool back();
+  Q_INVOKABLE void chooseParty();
+  QCoro::Task<void> partyFlow();
+
+  QString title() const;
+  QString companyName() const { return in_.companyName; }
+  QVariantMap period() const;
+  const FinalDateSelection& selection() const { return period_; }
+  bool answered() const { return reply_.has_value(); }
+  bool partyMode() const { return in_.destination == QStringLiteral("cash_bank_party_period"); }
+  bool trailOpen() const { return !trail_.empty(); }
+  const std::vector<Json>& trail() const { return trail_; }
+  QString listKey() const;
+  QVariantMap answer() const { return answer_; }
+  QVariantMap filters() const;
+  const cash_bank_counterparty::Filters& filterState() const { return f_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<CounterpartyRow>& rowList() const { return rows_->rows(); }
+  KeyedListModelBase* moneyChoices() const { return moneyChoices_; }
+  KeyedListModelBase* counterChoices() const { return counterChoices_; }
+  KeyedListModelBase* groupChoices() const { return groupChoices_; }
+  KeyedListModelBase* ledgerChoices() const { return ledgerChoices_; }
+  const std::vector<CounterpartyChoice>& moneyChoiceList() const { return moneyChoices_->rows(); }
+  const std::vector<CounterpartyChoice>& groupChoiceList() const { return groupChoices_->rows(); }
+  const std::vector<CounterpartyChoice>& ledgerChoiceList() const { return ledgerChoices_->rows(); }
+  double textScale() const { return scale_; }
+  void setTextScale(double s);
+  double layoutWidth() const { return width_; }
+  void setLayoutWidth(double w);
+  Json request() const;
+  int reads() const { return reads_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+  void layoutChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override { emit frameChanged(); }
+
+ private:
+  // The rows and words; with `choices` the drop-downs too (a new reply or filter: not a drill step).
+  void build(bool choices = false);
+  void buildChoices();
+  void buildCounterparty();
+  void buildParty();
+  const Json* partyRow() const;
+  bool narrow() const;
+  CounterpartyRow rowOf(const Json& row, int index, int position,
+                        const std::vector<std::optional<double>>& amounts) const;
+  void pushLevel(Json level);
+
+  Inputs in_;
+  CashBankCounterpartyServices services_ = CashBankCounterpartyServices::defaults();
+  bool opened_ = false;
+  int reads_ = 0;
+  FinalDateSelection period_;
+  cash_bank_counterparty::Filters f_;
+  std::optional<Json> reply_;
+  std::vector<Json> trail_;
+  std::vector<const Json*> drawn_;  // the rows a tap names, by index
+  QVariantMap answer_;
+  double scale_ = 1, width_ = 358;
+  KeyedListModel<CounterpartyRow>* rows_;
+  KeyedListModel<CounterpartyChoice>* moneyChoices_;
+  KeyedListModel<CounterpartyChoice>* counterChoices_;
+  KeyedListModel<CounterpartyChoice>* groupChoices_;
+  KeyedListModel<CounterpartyChoice>* ledgerChoices_;
+};

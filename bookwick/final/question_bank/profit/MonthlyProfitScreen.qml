@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Charts
+import Velmora.Final.Shared
+import Velmora.Final.Profit
+
+// "Monthly profit trend": the trend card with its line, month picker and month box, then the month-by-month
+// table. The state checks the reply and words every line; this lays them out.
+//   companyGuid, companyName, fromYmd, toYmd, call: as every opener sends them.
+ProfitPageFrame {
+    id: screen
+    objectName: "monthlyProfitScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var call: undefined
+    title: "Profit"
+    barActions: viewState.barActions
+    onRefresh: viewState.retry()
+    onTriggered: (name) => { if (name === "monthlyProfitInfo") info.open() }
+
+    MonthlyProfitScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd,
+                                            toYmd: toYmd, call: call })
+    readonly property color loss: OnbPalette.base(OnbKit.Expense)
+    ProfitInfoDialog { id: info; title: "About this answer"; text: viewState.infoText }
+
+    StyledText { role: "reportTitle"; width: parent.width; text: "Monthly profit trend"; wrapMode: Text.Wrap }
+    StyledText { role: "reportName"; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
+    FinalDateControl {
+        width: parent.width
+        selection: viewState.period
+        rangeKey: "final-date-applied"
+        onPeriodChosen: (period) => viewState.choosePeriod(period)
+    }
+    BusyIndicator {
+        objectName: "monthlyProfitLoading"
+        anchors.horizontalCenter: parent.horizontalCenter
+        running: visible
+        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+    }
+    ProfitCard {
+        objectName: "monthlyProfitError"
+        visible: viewState.status === ScreenState.Failed
+        StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
+        ProfitTextButton { objectName: "monthlyProfitReload"; label: "Reload"; onTapped: viewState.retry() }
+    }
+    StyledText {
+        objectName: "monthlyProfitUnavailable"
+        role: "reportBody"
+        width: parent.width
+        visible: viewState.status === ScreenState.Empty
+        text: viewState.unavailableText
+        wrapMode: Text.Wrap
+    }
+    ProfitCard {
+        objectName: "monthlyProfitTrend"
+        visible: viewState.status === ScreenState.Loaded
+        StyledText { role: "reportBody"; width: parent.width; text: "Profit for selected period" }
+        StyledText {
+            objectName: "monthlyProfitSummary"
+            role: "reportHero"
+            size: screen.width >= 360 ? 34 : 27
+            tint: viewState.trend.summaryLoss ? screen.loss : undefined
+            width: parent.width
+            text: viewState.trend.summary || ""
+            wrapMode: Text.Wrap
+        }
+        StyledText { role: "reportExact"; width: parent.width; text: viewState.trend.summaryExact || ""; wrapMode: Text.Wrap }
+        Flow {
+            width: parent.width
+            spacing: 12
+            StyledText { objectName: "monthlyProfitCounts"; role: "reportBody"; text: viewState.trend.counts || "" }
+            StyledText { objectName: "monthlyProfitMargin"; role: "reportBody"; text: viewState.trend.margin || "" }
+        }
+        StyledText {
+            objectName: "monthlyProfitZero"
+            role: "reportBody"
+            visible: text !== ""
+            width: parent.width
+            text: viewState.trend.zeroLine || ""
+        }
+        StyledText {
+            role: "reportBody"
+            visible: text !== ""
+            width: parent.width
+            text: viewState.trend.reason || ""
+            wrapMode: Text.Wrap
+        }
+        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        StyledText {
+            objectName: "monthlyProfitHeading"
+            role: "reportSection"
+            width: parent.width
+            text: viewState.trend.heading || ""
+            wrapMode: Text.Wrap
+        }
+        StyledText {
+            objectName: "monthlyProfitJourney"
+            role: "reportBody"
+            width: parent.width
+            text: viewState.trend.journey || ""
+            wrapMode: Text.Wrap
+        }
+        ProfitMonthlyChart {
+            objectName: "profit-monthly-chart"
+            width: parent.width
+            height: 218
+            chart: viewState.chart
+            selectedIndex: viewState.selectedIndex
+            dark: OnbPalette.isDark
+            labelColor: OnbPalette.muted
+            onPointPicked: (index) => viewState.selectMonth(index)
+        }
+        StyledText { role: "reportKicker"; width: parent.width; text: "Tap the line to see a month · ₹" }
+        ComboBox {
+            id: picker
+            objectName: "monthlyProfitPicker"
+            width: parent.width
+            Accessible.name: "Select month"
+            model: viewState.months
+            textRole: "pickLabel"
+            currentIndex: viewState.selectedIndex
+            onActivated: (index) => viewState.selectMonth(index)
+            background: Rectangle {
+                implicitHeight: 44
+                radius: 8
+                color: OnbPalette.card
+                border.color: picker.activeFocus ? OnbPalette.accent : OnbPalette.border
+            }
+            contentItem: StyledText {
+                role: "reportBody"
+                leftPadding: 12
+                rightPadding: picker.indicator ? picker.indicator.width + 8 : 8
+                verticalAlignment: Text.AlignVCenter
+                text: picker.displayText
+                elide: Text.ElideRight
+            }
+            delegate: ItemDelegate {
+                required property int index
+                required property string pickLabel
+                objectName: "monthly-select-" + index
+                width: picker.width
+                contentItem: StyledText { role: "reportBody"; text: pickLabel; elide: Text.ElideRight }
+                highlighted: picker.highlightedIndex === index
+                background: Rectangle { color: highlighted ? OnbPalette.fill : OnbPalette.card }
+            }
+        }
+        Rectangle {
+            objectName: "monthlyProfitMonth"
+            width: parent.width
+            height: monthBox.implicitHeight + 24
+            radius: 12
+            color: OnbPalette.page
+            Column {
+                id: monthBox
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 6
+                ProfitPair {
+                    objectName: "monthlyProfitMonthPair"
+                    label: viewState.month.label || ""
+                    value: viewState.month.profit || ""
+                    valueColor: viewState.month.loss ? screen.loss : OnbPalette.ink
+                }
+                StyledText {
+                    objectName: "monthlyProfitChange"
+                    role: "reportBody"
+                    width: parent.width
+                    text: viewState.month.change || ""
+                    wrapMode: Text.Wrap
+                }
+                StyledText {
+                    objectName: "monthlyProfitPartial"
+                    role: "reportKicker"
+                    visible: text !== ""
+                    width: parent.width
+                    text: viewState.month.partial || ""
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 12
+                    StyledText { objectName: "monthlyProfitSales"; role: "reportBody"; text: viewState.month.sales || "" }
+                    StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: viewState.month.margin || "" }
+                }
+                ProfitTextButton {
+                    objectName: "monthlyProfitBreakdown"
+                    width: parent.width
+                    wrap: true
+                    label: viewState.month.breakdown || ""
+                    onTapped: viewState.openSelectedMonth()
+                }
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: note.implicitHeight + 24
+            radius: 12
+            color: OnbPalette.page
+            StyledText {
+                id: note
+                role: "reportKicker"
+                x: 12
+                y: 12
+                width: parent.width - 24
+                text: "Profit follows the dates expenses are booked. Year-end entries can shift a month’s result."
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+    ProfitCard {
+        objectName: "monthlyProfitTable"
+        visible: viewState.status === ScreenState.Loaded
+        StyledText { role: "reportSection"; width: parent.width; text: "Month by month" }
+        // At most a few dozen months, inside a page that scrolls as a whole: every row is in sight anyway.
+        Repeater {
+            model: viewState.months
+            delegate: ProfitPair {
+                required property int index
+                required property string label
+                required property string profit
+                required property string margin
+                required property bool loss
+                objectName: "monthlyProfitRow" + index
+                label: label
+                sub: margin
+                value: profit
+                valueColor: loss ? screen.loss : OnbPalette.ink
+                opens: true
+                onTapped: viewState.openMonth(index)
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        ProfitPair { objectName: "monthlyProfitTotal"; label: "Total"; value: viewState.total }
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// "Monthly profit trend": the period's profit, how many months made a profit or a loss, the line of the
+// months with a picker, and one month in detail with the door to its statement. One read of
+// "getFinalMonthlyProfit"; the last month is selected on every accepted reply.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+namespace monthly_profit {
+// The helpers the trend card, the table and the month detail share.
+bool negative(const Json& value);
+QString compact(const Json& value);
+QString percent(const Json& value);
+// The month box's change line.
+QString changeLine(const Json& month);
+}  // namespace monthly_profit
+
+// One month: in the picker and in the month-by-month table.
+struct MonthlyProfitRow {
+  QString key;  // "monthly-select-<index>"
+  int index = 0;
+  QString label, pickLabel, profit, margin;
+  bool loss = false;
+  bool operator==(const MonthlyProfitRow&) const = default;
+};
+
+class MonthlyProfitScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY frameChanged)
+  // The trend card: summary, summaryExact, summaryLoss, counts, margin, zeroLine, reason, heading, journey.
+  Q_PROPERTY(QVariantMap trend READ trend NOTIFY answerChanged)
+  Q_PROPERTY(QVariant chart READ chart NOTIFY answerChanged)
+  Q_PROPERTY(QString total READ total NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY monthChanged)
+  // The month box: label, profit, loss, change, partial, sales, margin, breakdown.
+  Q_PROPERTY(QVariantMap month READ month NOTIFY monthChanged)
+  // "About this answer", there while an answer is held, and its paragraphs.
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY answerChanged)
+
+ public:
+  explicit MonthlyProfitScreenState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(profit_inputs::Inputs inputs);
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  Q_INVOKABLE void selectMonth(int index);
+  Q_INVOKABLE void openMonth(int index);
+  Q_INVOKABLE void openSelectedMonth() { openMonth(selected_); }
+
+  QString companyName() const { return in_.companyName; }
+  QVariantMap period() const;
+  bool answered() const { return reply_.has_value(); }
+  QString unavailableText() const;
+  bool hasMonths() const;
+  QVariantMap trend() const { return trend_; }
+  QVariant chart() const;
+  QString total() const { return total_; }
+  KeyedListModelBase* months() const { return months_; }
+  const std::vector<MonthlyProfitRow>& monthRows() const { return months_->rows(); }
+  int selectedIndex() const { return selected_; }
+  QVariantMap month() const { return month_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
+  QString infoText() const;
+  const FinalDateSelection& selection() const { return period_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+  void monthChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("Monthly profit could not be read."); }
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void buildTrend();
+  void buildMonth();
+  const Json& monthAt(int index) const;
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false;
+  FinalDateSelection period_;
+  std::optional<Json> reply_;
+  std::shared_ptr<const Json> chart_;
+  int selected_ = 0;
+  QVariantMap trend_, month_;
+  QString total_;
+  KeyedListModel<MonthlyProfitRow>* months_;
+  KeyedListModel<QbBarAction>* barActions_;
+};

@@ -1,0 +1,136 @@
+#pragma once
+// "Where is my profit?": the period's net profit beside the change in cash and bank less overdraft, the
+// book movements between them, and the pages that walk down to a component's ledgers, a ledger's months, a
+// month's vouchers and one voucher. Every drill sends the answer's fingerprint back and accepts only a reply
+// that echoes it; books that changed since show a notice to refresh instead of other entries.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One line of a profit-and-cash page. Kinds: a card's title, a row, a divider, the gap between cards.
+struct ProfitCashRow {
+  enum Kind { Title = 0, Row = 1, Divider = 2, Gap = 3 };
+  QString key;
+  int kind = Row;
+  QString label, sub, value;
+  int tone = -1;  // -1 the ink colour, else an OnbKit family (income green, expense red)
+  bool opens = false;
+  bool operator==(const ProfitCashRow&) const = default;
+};
+
+namespace profit_cash {
+// "−" and the compact magnitude for a negative amount; the exact signed text.
+QString compact(const Json& amount);
+QString exact(const Json& amount);
+int tone(const Json& item);
+QString arrow(const Json& item);
+}  // namespace profit_cash
+
+// What a pushed page shows: its title, the lines, a note under them, and what a tapped line does.
+struct ProfitCashPageModel {
+  QString title, companyName, periodLine, heading, note;
+  std::vector<ProfitCashRow> rows;
+  std::function<void(const QString& key)> tap;
+};
+Q_DECLARE_METATYPE(std::shared_ptr<const ProfitCashPageModel>)
+
+class ProfitCashScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(bool available READ available NOTIFY frameChanged)
+  Q_PROPERTY(QString reasonText READ reasonText NOTIFY frameChanged)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+  // The headline: profitTitle, profit, profitExact, moneyTitle, money, moneyExact.
+  Q_PROPERTY(QVariantMap headline READ headline NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+
+ public:
+  explicit ProfitCashScreenState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(profit_inputs::Inputs inputs);
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  Q_INVOKABLE void tap(const QString& key);
+  Q_INVOKABLE void openCalculation();
+
+  QString companyName() const;
+  QVariantMap period() const;
+  bool available() const;
+  QString reasonText() const;
+  QString infoText() const;
+  KeyedListModelBase* barActions() const { return barActions_; }
+  QVariantMap headline() const { return headline_; }
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<ProfitCashRow>& rowList() const { return rows_->rows(); }
+
+  // The flows behind the pages, public so a test awaits them.
+  QCoro::Task<void> openLedger(Json component, Json ledger);
+  QCoro::Task<void> openVoucher(Json component, Json ledger, Json voucher);
+
+ Q_SIGNALS:
+  void frameChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("Profit and money movements could not be read."); }
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void build();
+  void push(ProfitCashPageModel page);
+  void openComponent(const Json& component);
+  void openSection(const Json& section);
+  ProfitCashPageModel page(QString title) const;
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false;
+  FinalDateSelection dates_;
+  std::optional<Json> reply_;
+  QVariantMap headline_;
+  KeyedListModel<ProfitCashRow>* rows_;
+  KeyedListModel<QbBarAction>* barActions_;
+};
+
+// A pushed page of profit and cash: lays out what the main screen gave it.
+class ProfitCashPageState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(QString note READ note NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+ public:
+  explicit ProfitCashPageState(QObject* parent = nullptr);
+  Q_INVOKABLE void open(const QVariant& page);
+  Q_INVOKABLE void tap(const QString& key);
+  QString title() const { return page_ ? page_->title : QString(); }
+  QString companyName() const { return page_ ? page_->companyName : QString(); }
+  QString periodLine() const { return page_ ? page_->periodLine : QString(); }
+  QString heading() const { return page_ ? page_->heading : QString(); }
+  QString note() const { return page_ ? page_->note : QString(); }
+  KeyedListModelBase* rows() const { return rows_; }
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  std::shared_ptr<const ProfitCashPageModel> page_;
+  KeyedListModel<ProfitCashRow>* rows_;
+};

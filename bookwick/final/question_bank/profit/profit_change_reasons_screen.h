@@ -1,0 +1,110 @@
+#pragma once
+// Why profit changed between a main period and an earlier one: the net change, both periods' net profit, the
+// biggest reasons as the server ranks them, everything else combined, and the door to the full comparison.
+// One read of "getFinalProfitChangeReasons", asked once more ending on the books' last day when the period
+// runs past it; the server's earlier period is kept and sent with every later read.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_bar_action.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace change_reasons {
+// A note of a period: a text, or a map's text, else its message, else the map itself as text.
+QString noteText(const Json& note);
+}  // namespace change_reasons
+
+struct ProfitReasonRow {
+  QString key;  // "profit-reason-row-<i>"
+  int index = 0;
+  QString name, basis, effect;
+  double fraction = 0;
+  bool raised = false;
+  QColor tone;  // green when it raised profit, else red
+  bool operator==(const ProfitReasonRow&) const = default;
+};
+
+class ProfitChangeReasonsScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
+  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
+  Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY frameChanged)
+  Q_PROPERTY(bool available READ available NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  // The hero card: heading, hero, heroFixed (24 above text scale 1.3), amounts, percent, percentTone.
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  // The reasons card: heading, other, net.
+  Q_PROPERTY(QVariantMap totals READ totals NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* reasons READ reasons CONSTANT)
+  // "About this answer", there while a reply is held.
+  Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
+
+ public:
+  explicit ProfitChangeReasonsScreenState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(profit_inputs::Inputs inputs);
+  Q_INVOKABLE void chooseMain(const QVariantMap& period);
+  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  Q_INVOKABLE void openReason(int index);
+  Q_INVOKABLE void openFullAnalysis();
+
+  QString title() const { return in_.wording.isEmpty() ? QStringLiteral("Why did my profit change?") : in_.wording; }
+  QString companyName() const { return in_.companyName; }
+  QVariantMap period() const;
+  QVariantMap comparison() const;
+  const FinalDateSelection& mainPeriod() const { return main_; }
+  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
+  QString booksEndYmd() const { return booksEnd_; }
+  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
+  bool infoEnabled() const { return reply_.has_value() && status() != Status::Loading; }
+  QString infoText() const;
+  bool available() const;
+  QString unavailableText() const;
+  QVariantMap hero() const { return hero_; }
+  QVariantMap totals() const { return totals_; }
+  QStringList notes() const { return notes_; }
+  KeyedListModelBase* reasons() const { return reasons_; }
+  KeyedListModelBase* barActions() const { return barActions_; }
+  const std::vector<ProfitReasonRow>& reasonRows() const { return reasons_->rows(); }
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("Profit could not be loaded. Please try again."); }
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override;
+
+ private:
+  void build();
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false;
+  FinalDateSelection main_;
+  std::optional<FinalDateSelection> comparison_;
+  std::optional<Json> reply_;
+  QString booksEnd_;
+  QVariantMap hero_, totals_;
+  QStringList notes_;
+  KeyedListModel<ProfitReasonRow>* reasons_;
+  KeyedListModel<QbBarAction>* barActions_;
+};

@@ -1,0 +1,119 @@
+#pragma once
+// "How did my profit change?": a main period's net profit beside an earlier period's, the change and its
+// share, and the seven statement lines it came from, each opening its head's detail. One read of
+// "getFinalProfitComparison", asked once more ending on the books' last day when the period runs past it.
+#include "final/question_bank/profit/profit_inputs.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+
+namespace profit_comparison {
+// First and last day as "dd‑Mon‑yyyy – dd‑Mon‑yyyy", every hyphen a non-breaking one.
+QString periodLabel(const QString& fromYmd, const QString& toYmd);
+// Each line's booked effect; FormatError "Comparison is incomplete." when a line's head row lacks its
+// values, the net profit row or the net change is missing, or any of them is not a plain decimal text.
+std::map<QString, QString> readEffects(const Json& reply, const std::map<QString, Json>& heads);
+// Notes without repeats, the first keeping its place; a period note of another kind than "book" carries its
+// period's label.
+QStringList notes(const Json& reply, const QString& nowLabel, const QString& beforeLabel);
+// The round marker of a line: its glyph, ink and fill.
+struct Dot {
+  QString glyph;
+  QColor ink, fill;
+};
+Dot dot(bool up, bool zero, const QColor& muted, const QColor& neutral);
+}  // namespace profit_comparison
+
+// One line of "where the change came from", in the fixed order.
+struct ProfitDriverRow {
+  QString key, title, values, hint, effect, glyph;
+  QColor dotInk, dotFill;
+  bool operator==(const ProfitDriverRow&) const = default;
+};
+
+class ProfitComparisonScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
+  Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
+  Q_PROPERTY(bool answerShown READ showsAnswer NOTIFY frameChanged)
+  Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  // The scoreboard: heading, hero, heroColor, was, wasIn, pill, pillInk, pillFill, beforeBar, nowBar,
+  // basis, shareLabel, share.
+  Q_PROPERTY(QVariantMap scoreboard READ scoreboard NOTIFY answerChanged)
+  // The came-from card: title, caption, totalLabel, total, totalColor, warning, footer.
+  Q_PROPERTY(QVariantMap cameFrom READ cameFrom NOTIFY answerChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+
+ public:
+  explicit ProfitComparisonScreenState(QObject* parent = nullptr);
+  void setServices(ProfitServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(profit_inputs::Inputs inputs);
+  Q_INVOKABLE void chooseMain(const QVariantMap& period);
+  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  Q_INVOKABLE void openLine(const QString& key);
+
+  QString title() const { return in_.wording.isEmpty() ? QStringLiteral("How did my profit change?") : in_.wording; }
+  QString companyName() const;
+  QVariantMap period() const;
+  QVariantMap comparison() const;
+  const FinalDateSelection& mainPeriod() const { return period_; }
+  const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
+  QString booksEndYmd() const { return booksEnd_; }
+  bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == period_.toYmd; }
+  bool showsAnswer() const;
+  QString unavailableText() const;
+  QVariantMap scoreboard() const { return scoreboard_; }
+  QVariantMap cameFrom() const { return cameFrom_; }
+  QStringList notes() const { return notes_; }
+  KeyedListModelBase* lines() const { return lines_; }
+  const std::vector<ProfitDriverRow>& lineRows() const { return lines_->rows(); }
+  QString nowLabel() const;
+  QString beforeLabel() const;
+  QString salesTitle() const;
+
+ Q_SIGNALS:
+  void frameChanged();
+  void answerChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override;
+  bool canFetch() const override { return opened_; }
+  void statusSettled() override { emit frameChanged(); }
+
+ private:
+  void build();
+  QString head(const QString& key, const char* which) const;
+  QString hint(const QString& key) const;
+  QString figure(bool current, const char* key) const;
+
+  ProfitServices services_ = ProfitServices::defaults();
+  profit_inputs::Inputs in_;
+  bool opened_ = false, chosenByHand_ = false;
+  FinalDateSelection period_;
+  std::optional<FinalDateSelection> comparison_;
+  std::optional<Json> reply_;
+  std::map<QString, Json> heads_;
+  std::map<QString, QString> effects_;
+  std::optional<Json> current_, previous_;
+  QString booksEnd_;
+  QVariantMap scoreboard_, cameFrom_;
+  QStringList notes_;
+  KeyedListModel<ProfitDriverRow>* lines_;
+};

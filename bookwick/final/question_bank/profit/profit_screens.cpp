@@ -1,0 +1,29 @@
+#include "final/question_bank/profit/profit_screens.h"
+
+#include "final/question_bank/profit/monthly_profit_screen.h"
+#include "final/question_bank/profit/profit_cash_screen.h"
+#include "final/question_bank/profit/profit_change_reasons_screen.h"
+#include "final/question_bank/profit/profit_comparison_screen.h"
+#include "final/question_bank/profit/profit_margin_screen.h"
+#include "final/question_bank/profit/profit_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+#include <QUrl>
+
+void registerProfitScreens(ProfitServices services) {
+  declareProfitScreenIds();
+  declareQuestionBankScreenIds();
+  const auto view = [](const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Final/Profit/") + QString::fromLatin1(file)); };
+  ScreenRegistry::registerScreen(ScreenIds::monthlyProfit, view("MonthlyProfitScreen.qml"), QStringLiteral("Monthly profit"),
+                                 ScreenRegistry::givingServices<MonthlyProfitScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitComparison, view("ProfitComparisonScreen.qml"), QStringLiteral("Profit comparison"),
+                                 ScreenRegistry::givingServices<ProfitComparisonScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitChangeReasons, view("ProfitChangeReasonsScreen.qml"), QStringLiteral("Why profit changed"),
+                                 ScreenRegistry::givingServices<ProfitChangeReasonsScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitMargin, view("ProfitMarginScreen.qml"), QStringLiteral("Profit margin"),
+                                 ScreenRegistry::givingServices<ProfitMarginScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitCash, view("ProfitCashScreen.qml"), QStringLiteral("Profit and cash"),
+                                 ScreenRegistry::givingServices<ProfitCashScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitCashPage, view("ProfitCashPage.qml"), QStringLiteral("Profit and cash"));
+}

@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The date sheet: "Today" and "Yesterday", the seven days before them as chips, and "Another date", which
+// opens a month calendar bounded as the sheet says. The suggested day is marked.
+PromptSheetFrame {
+    id: sheet
+    objectName: "voucher.dateSheet"
+    required property var viewState
+    readonly property var n: viewState.sheets
+    visible: n.dateOpen
+    title: n.dateTitle
+    closeKey: "sheet.date.close"
+    onClosed: n.calendarOpen ? n.closeCalendar() : n.closeDate()
+
+    Column {
+        visible: !sheet.n.calendarOpen
+        width: parent.width
+        spacing: 6
+        Repeater {
+            model: sheet.n.days
+            delegate: Rectangle {
+                id: quick
+                required property var model
+                objectName: model.rowKey
+                visible: !model.chip
+                width: sheet.width - 40
+                height: visible ? Math.max(58, quickLabel.implicitHeight + 20) : 0
+                radius: 12
+                color: model.suggested ? AppColors.infoBg : (quickArea.pressed ? AppColors.line : "transparent")
+                border.width: quickArea.activeFocus ? 2 : 0
+                border.color: AppColors.focusRing
+                VText {
+                    id: quickLabel
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: quick.model.label
+                    font.pixelSize: 16.5 * sheet.s
+                    font.weight: Font.Bold
+                    color: AppColors.textPrimary
+                }
+                VText {
+                    anchors.right: check.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - quickLabel.implicitWidth - 60)
+                    elide: Text.ElideRight
+                    text: quick.model.sub
+                    font.pixelSize: 14 * sheet.s
+                    color: AppColors.textSecondary
+                }
+                VText {
+                    id: check
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: quick.model.suggested ? "✓" : ""
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 18 * sheet.s
+                    color: AppColors.brandInk
+                }
+                MouseArea { id: quickArea; anchors.fill: parent; onClicked: sheet.n.pickDay(quick.model.dayText) }
+            }
+        }
+        VText {
+            topPadding: 6
+            text: "EARLIER DAYS"
+            font.pixelSize: 12 * sheet.s
+            font.weight: Font.Bold
+            font.letterSpacing: 0.8
+            color: AppColors.textSecondary
+        }
+        // The chips wrap onto a second line where seven do not fit across.
+        Flow {
+            id: chips
+            width: sheet.width - 40
+            spacing: 8
+            Repeater {
+                model: sheet.n.days
+                delegate: Rectangle {
+                    id: chip
+                    required property var model
+                    objectName: model.rowKey
+                    visible: model.chip
+                    width: visible ? 58 * Math.max(1, sheet.s) : 0
+                    height: 66 * Math.max(1, sheet.s)
+                    radius: 12
+                    color: model.suggested ? AppColors.brand : AppColors.pillBg
+                    border.width: model.suggested ? 0 : 1
+                    border.color: AppColors.line
+                    Column {
+                        anchors.centerIn: parent
+                        VText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: chip.model.label
+                            font.pixelSize: 12.5 * sheet.s
+                            color: chip.model.suggested ? "white" : AppColors.textSecondary
+                        }
+                        VText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: chip.model.day
+                            font.pixelSize: 19 * sheet.s
+                            font.weight: Font.Bold
+                            color: chip.model.suggested ? "white" : AppColors.textPrimary
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: sheet.n.pickDay(chip.model.dayText) }
+                }
+            }
+        }
+        Button {
+            id: another
+            objectName: "sheet.calendar"
+            width: sheet.width - 40
+            text: "Another date"
+            contentItem: Row {
+                spacing: 8
+                // A small calendar: a frame with its header band.
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16 * sheet.s
+                    height: 16 * sheet.s
+                    radius: 3
+                    color: "transparent"
+                    border.width: 2
+                    border.color: AppColors.brandInk
+                    Rectangle { width: parent.width; height: parent.height * 0.32; radius: 3; color: AppColors.brandInk }
+                }
+                VText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: another.text
+                    font.pixelSize: 15.5 * sheet.s
+                    font.weight: Font.Bold
+                    color: AppColors.brandInk
+                }
+            }
+            background: Rectangle {
+                implicitHeight: 50
+                radius: 12
+                color: AppColors.surface
+                border.width: another.visualFocus ? 2 : 1
+                border.color: another.visualFocus ? AppColors.focusRing : AppColors.line
+            }
+            onClicked: {
+                grid.month = sheet.n.calendarStart.getMonth()
+                grid.year = sheet.n.calendarStart.getFullYear()
+                sheet.n.anotherDate()
+            }
+        }
+    }
+
+    Column {
+        objectName: "sheet.calendarView"
+        visible: sheet.n.calendarOpen
+        width: parent.width
+        spacing: 6
+        Item {
+            width: parent.width
+            height: 44
+            PromptLink {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "‹"
+                size: 24
+                Accessible.name: "Earlier month"
+                enabled: grid.year * 12 + grid.month > sheet.n.calendarFirst.getFullYear() * 12 + sheet.n.calendarFirst.getMonth()
+                onClicked: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
+            }
+            VText {
+                anchors.centerIn: parent
+                text: Qt.locale("en_GB").standaloneMonthName(grid.month) + " " + grid.year
+                font.pixelSize: 16 * sheet.s
+                font.weight: Font.Bold
+                color: AppColors.textPrimary
+            }
+            PromptLink {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "›"
+                size: 24
+                Accessible.name: "Later month"
+                enabled: grid.year * 12 + grid.month < sheet.n.calendarLast.getFullYear() * 12 + sheet.n.calendarLast.getMonth()
+                onClicked: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
+            }
+        }
+        DayOfWeekRow {
+            width: parent.width
+            locale: Qt.locale("en_GB")
+            delegate: VText {
+                required property string shortName
+                text: shortName
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 12 * sheet.s
+                color: AppColors.textSecondary
+            }
+        }
+        MonthGrid {
+            id: grid
+            width: parent.width
+            locale: Qt.locale("en_GB")
+            delegate: VText {
+                required property var model
+                readonly property bool inRange: model.date >= sheet.n.calendarFirst && model.date <= sheet.n.calendarLast
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                height: 40
+                opacity: model.month === grid.month && inRange ? 1 : 0.35
+                text: model.day
+                font.pixelSize: 15 * sheet.s
+                color: AppColors.textPrimary
+            }
+            onClicked: (date) => sheet.n.pickCalendarDay(date)
+        }
+    }
+}

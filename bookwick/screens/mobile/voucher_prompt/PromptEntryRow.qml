@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// One row of an entry card, drawn by its kind: the head line, an eyebrow, a divider, a label with its value,
+// a pick field, the "Or did you mean" row under one, or a plain row with a caption and a figure.
+Rectangle {
+    id: cell
+    required property var entry
+    property bool busy: false
+    signal tapped()
+    readonly property real s: AppTypography.scale
+    readonly property string kind: entry.kind
+    readonly property bool acts: entry.action !== ""
+    objectName: "entry." + entry.rowKey
+    height: !visible ? 0
+          : kind === "divider" ? 21
+          : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
+          : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
+          : Math.max(kind === "pick" ? 52 : 44, body.implicitHeight + 14)
+    radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
+    color: entry.tone === "warn" ? AppColors.warningBg : (acts && area.pressed ? AppColors.line : "transparent")
+
+    // The glow after a change, faded in and out over 350 ms.
+    Rectangle {
+        anchors.fill: parent
+        radius: parent.radius
+        color: AppColors.infoBg
+        opacity: cell.entry.glow ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+    }
+
+    Rectangle {
+        visible: cell.kind === "divider"
+        x: 14
+        width: parent.width - 28
+        anchors.verticalCenter: parent.verticalCenter
+        height: 1
+        color: AppColors.line
+    }
+    VText {
+        id: eyebrowText
+        visible: cell.kind === "eyebrow"
+        x: 14
+        y: 6
+        width: parent.width - 28
+        elide: Text.ElideRight
+        text: cell.kind === "eyebrow" ? cell.entry.text : ""
+        font.pixelSize: 12 * cell.s
+        font.weight: Font.Bold
+        font.letterSpacing: 0.8
+        color: cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textSecondary
+    }
+
+    // The "Or did you mean" row.
+    VText {
+        id: altText
+        visible: cell.kind === "alt"
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - 28 - useIt.width - 8
+        wrapMode: Text.Wrap
+        text: cell.kind === "alt" ? cell.entry.text : ""
+        font.pixelSize: 14 * cell.s
+        color: AppColors.textBody
+    }
+    PromptButton {
+        id: useIt
+        objectName: cell.entry.rowKey
+        visible: cell.kind === "alt"
+        primary: false
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        implicitHeight: 40
+        text: cell.entry.figure
+        enabled: !cell.busy
+        onClicked: cell.tapped()
+    }
+
+    Column {
+        id: body
+        visible: cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt"
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - 28 - (figure.visible ? figure.width + 10 : 0) - (chevron.visible ? chevron.width + 6 : 0)
+        spacing: 1
+        VText {
+            visible: text !== "" && cell.kind !== "meta" && cell.kind !== "line"
+            width: parent.width
+            elide: Text.ElideRight
+            text: cell.entry.caption
+            font.pixelSize: 12 * cell.s
+            font.weight: Font.Bold
+            color: AppColors.textSecondary
+        }
+        VText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: cell.kind === "meta" ? cell.entry.caption : cell.entry.text
+            font.pixelSize: (cell.kind === "pick" ? (cell.entry.card === "bill" && cell.entry.rowKey === "pick.party" ? 20 : 16.5)
+                             : cell.kind === "meta" ? 14.5
+                             : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
+            font.weight: cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
+                       : cell.kind === "meta" ? Font.Bold : Font.Normal
+            color: cell.kind === "line" ? AppColors.textSecondary
+                 : cell.kind === "pick" && cell.entry.tone === "accent" ? AppColors.brandInk
+                 : cell.entry.tone === "danger" ? AppColors.dangerFg
+                 : cell.entry.tone === "muted" ? AppColors.textSecondary
+                 : cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
+        }
+        VText {
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: cell.entry.sub
+            font.pixelSize: 13 * cell.s
+            color: AppColors.textSecondary
+        }
+    }
+    VText {
+        id: figure
+        visible: text !== "" && cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt"
+        anchors.right: chevron.visible ? chevron.left : parent.right
+        anchors.rightMargin: chevron.visible ? 6 : 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, cell.kind === "line" ? cell.width - 28 - Math.min(170, body.implicitWidth) - 12
+                                                           : cell.width * 0.5)
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideRight
+        text: cell.entry.figure
+        font.pixelSize: (cell.entry.strong ? 18 : cell.kind === "meta" ? 14.5 : 15) * cell.s
+        font.weight: cell.kind === "meta" ? Font.DemiBold : Font.ExtraBold
+        color: cell.entry.tone === "accent" || cell.kind === "meta" ? AppColors.brandInk : AppColors.textPrimary
+    }
+    VText {
+        id: chevron
+        visible: cell.acts && cell.kind !== "alt"
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: "›"
+        font.family: "DejaVu Sans"
+        font.pixelSize: 20 * cell.s
+        color: AppColors.textSecondary
+    }
+    MouseArea {
+        id: area
+        enabled: cell.acts && cell.kind !== "alt" && !cell.busy
+        anchors.fill: parent
+        onClicked: cell.tapped()
+    }
+}

@@ -1,0 +1,254 @@
+// End to end over the medium sample books uploaded as a sync sends them: the customer with the most bills
+// reads report B4 through the payment status screen page by page, and its open bills and what remains on
+// each are the test's own reading of the books' references (On Account money applied oldest first); the
+// summary adds up to the ledger's closing; an event's voucher opens through the drill on the sales-bill page;
+// another workspace's company is refused.
+#include "core/errors.h"
+#include "final/customer_analysis/bills/customer_bill_journey_screen.h"
+#include "final/customer_analysis/bills/customer_payment_status_screen.h"
+#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace customer_bills_books_test {
+
+using namespace customer_books_cloud;
+
+bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+
+void waitWhile(const std::function<bool()>& busy) {
+  QEventLoop loop;
+  for (int i = 0; i < 1500 && busy(); ++i) {
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+std::int64_t paise(const Json& rupees) { return std::llround(rupees.get<double>() * 100.0); }
+
+// One bill as the test reads it from the books.
+struct OwnBill {
+  std::string name, date;
+  bool debit = true;
+  std::string creditPeriod;
+  sb::Paise amount = 0, settled = 0;
+  sb::Paise remaining() const { return amount - settled; }
+};
+
+// The customer's bills up to the day: opening bills, New Refs, Agst Refs naming a bill (any excess and every
+// On Account or Advance amount set against the oldest open bills of the other side).
+std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& customer, const std::string& asOn) {
+  std::vector<OwnBill> bills;
+  const auto find = [&bills](const std::string& name) -> OwnBill* {
+    for (OwnBill& b : bills)
+      if (b.name == name) return &b;
+    return nullptr;
+  };
+  const auto onAccount = [&bills](bool settlesDebit, sb::Paise amount, const std::string& date) {
+    std::vector<OwnBill*> open;
+    for (OwnBill& b : bills)
+      if (b.debit == settlesDebit && b.date <= date && b.remaining() > 0) open.push_back(&b);
+    std::stable_sort(open.begin(), open.end(), [](const OwnBill* x, const OwnBill* y) { return x->date < y->date; });
+    for (OwnBill* b : open) {
+      if (amount <= 0) break;
+      const sb::Paise take = std::min(amount, b->remaining());
+      b->settled += take;
+      amount -= take;
+    }
+  };
+  for (const sb::OpeningBill& o : customer.openingBills)
+    if (o.openingBalance != 0 && o.billDate <= asOn) {
+      if (OwnBill* known = find(o.name)) known->amount += std::llabs(o.openingBalance);
+      else bills.push_back({o.name, o.billDate, o.openingBalance < 0, o.creditPeriod, std::llabs(o.openingBalance), 0});
+    }
+  std::stable_sort(bills.begin(), bills.end(), [](const OwnBill& x, const OwnBill& y) { return x.date < y.date; });
+  std::vector<const sb::Voucher*> vouchers;
+  for (const sb::Voucher& v : books.vouchers)
+    if (counts(v) && v.date <= asOn) vouchers.push_back(&v);
+  std::stable_sort(vouchers.begin(), vouchers.end(), [](const sb::Voucher* x, const sb::Voucher* y) { return x->date < y->date; });
+  for (const sb::Voucher* v : vouchers)
+    for (const sb::LedgerLine& l : v->ledgerLines) {
+      if (l.ledgerName != customer.name) continue;
+      for (const sb::BillRef& r : l.bills) {
+        if (r.amount == 0) continue;
+        const bool settlesDebit = r.amount > 0;
+        if (r.billType == "New Ref" && !r.name.empty()) {
+          if (OwnBill* known = find(r.name)) {
+            if (known->debit == (r.amount < 0)) known->amount += std::llabs(r.amount);
+          } else {
+            bills.push_back({r.name, v->date, r.amount < 0, r.creditPeriod, std::llabs(r.amount), 0});
+          }
+          continue;
+        }
+        if (r.billType == "Agst Ref" && !r.name.empty()) {
+          if (OwnBill* b = find(r.name)) {
+            if (b->debit == settlesDebit && b->remaining() > 0) {
+              const sb::Paise take = std::min<sb::Paise>(std::llabs(r.amount), b->remaining());
+              b->settled += take;
+              if (std::llabs(r.amount) > take) onAccount(settlesDebit, std::llabs(r.amount) - take, v->date);
+            }
+            continue;
+          }
+        }
+        onAccount(settlesDebit, std::llabs(r.amount), v->date);
+      }
+    }
+  return bills;
+}
+
+class CustomerBillsBooks : public CustomerBooksCloud {
+ public:
+  CustomerBillsBooks() : CustomerBooksCloud({"bill_journey", "customer_bills"}) {}
+};
+
+TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::string asOn = books.vouchers.back().date;
+  // The bill-wise customer with the most bills.
+  const sb::Ledger* customer = nullptr;
+  size_t most = 0;
+  std::vector<OwnBill> expected;
+  for (const sb::Ledger& l : books.ledgers) {
+    if (l.parent != "Sundry Debtors" || !l.isBillwiseOn) continue;
+    std::vector<OwnBill> own = ownReading(books, l, asOn);
+    const size_t n = size_t(std::count_if(own.begin(), own.end(), [](const OwnBill& b) { return b.debit; }));
+    if (n > most) {
+      most = n;
+      customer = &l;
+      expected = std::move(own);
+    }
+  }
+  ASSERT_TRUE(customer);
+  std::cout << "[ customer with most bills ] " << customer->name << ": " << most << " bills" << std::endl;
+  std::map<std::string, sb::Paise> open;
+  sb::Paise grossOpen = 0, unapplied = 0;
+  for (const OwnBill& b : expected) {
+    if (!b.debit) {
+      unapplied += b.remaining();
+      continue;
+    }
+    grossOpen += b.remaining();
+    if (b.remaining() > 0) open[b.name] = b.remaining();
+  }
+  ASSERT_GT(open.size(), 5u) << "the open bills take more than one page";
+
+  const std::string fromYmd = asOn.substr(0, 4) + "0101";
+  CustomerPaymentStatusState screen;
+  CustomerPaymentStatusServices services;
+  std::vector<Json> openedRequests;
+  std::vector<QString> salesBills;
+  services.openVoucher = [&](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
+                             Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
+    openedRequests.push_back(request);
+    CustomerVoucherPages pages;
+    pages.salesBill = [&salesBills](SalesBillSnapshotScope bill, QString, SalesBillLoader) -> QCoro::Task<void> {
+      salesBills.push_back(bill.voucherGuid);
+      co_return;
+    };
+    pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+      ADD_FAILURE() << "a sales bill opened in the drilldown";
+      co_return;
+    };
+    auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
+    co_await std::move(job);
+  };
+  screen.setServices(services);
+  screen.setInputs(company, qs(books.company.name), qs(fromYmd), qs(asOn), qs(customer->guid), qs(customer->name),
+                   u"open"_qs, nullptr);
+  waitWhile([&] { return screen.loadingFirst(); });
+  ASSERT_EQ(screen.phase(), CustomerPaymentStatusState::Phase::Bills);
+  EXPECT_EQ(screen.pageRows().size(), 5u);
+  while (screen.loadMoreShown()) {
+    screen.loadMore();
+    waitWhile([&] { return screen.loadingMore(); });
+    ASSERT_EQ(screen.phase(), CustomerPaymentStatusState::Phase::Bills);
+  }
+  std::map<std::string, sb::Paise> shown;
+  for (const Json& r : screen.pageRows()) shown[r["reference"].get<std::string>()] = paise(r["remaining_principal"]);
+  EXPECT_EQ(shown, open);
+
+  const Json& summary = (*screen.reply())["summary"];
+  EXPECT_EQ(paise(summary["gross_open"]), grossOpen);
+  EXPECT_EQ(paise(summary["unapplied_credit"]), unapplied);
+  size_t index = 0;
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (books.ledgers[i].guid == customer->guid) index = i;
+  const sb::Paise owes = -sb::ledgerClosings(books, asOn)[index];
+  EXPECT_EQ(paise(summary["gross_open"]) - paise(summary["unapplied_credit"]) + paise(summary["unlinked_balance"]), owes);
+  EXPECT_EQ(paise(summary["amount"]), owes);
+
+  // A bill's own event opens its sales bill through getFinalReceivablesDrill.
+  const Json* raised = nullptr;
+  for (const Json& r : screen.pageRows())
+    for (const Json& e : r["events"])
+      if (!raised && e["event_type"] == "original_receivable" && e["voucher_request"]["from_date"] >= fromYmd) raised = &e;
+  ASSERT_TRUE(raised);
+  run(screen.openVoucherFlow(*raised));
+  ASSERT_EQ(openedRequests.size(), 1u);
+  EXPECT_EQ(openedRequests[0], (*raised)["voucher_request"]);
+  ASSERT_EQ(salesBills.size(), 1u);
+  EXPECT_EQ(salesBills[0], qs((*raised)["voucher_request"]["voucher_guid"].get<std::string>()));
+  EXPECT_TRUE(screen.lastNotice().isEmpty()) << screen.lastNotice().toStdString();
+
+  // One bill by its invoice key verifies whole: one reconciled row whose every voucher request is of this report.
+  CustomerBillJourneyScreenState byKey;
+  CustomerBillJourneyScreenState::Inputs in;
+  in.companyGuid = company;
+  in.companyName = qs(books.company.name);
+  in.ledgerGuid = qs(customer->guid);
+  in.customerName = qs(customer->name);
+  in.fromDate = qs(fromYmd);
+  in.toDate = qs(asOn);
+  in.invoiceKey = qs(screen.pageRows().back()["invoice_key"].get<std::string>());
+  byKey.setInputs(in);
+  waitWhile([&] { return byKey.loadingBill(); });
+  ASSERT_TRUE(byKey.verified());
+  EXPECT_EQ((*byKey.verifiedBill())["remaining_principal"], screen.pageRows().back()["remaining_principal"]);
+
+  // Dues place each bill on recorded terms by its date plus its credit period, else the customer's.
+  const Json dues = run(client->rpc(QStringLiteral("getFinalCustomerDues"),
+                                    Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid},
+                                         {"as_on", asOn}, {"window_days", 30}}));
+  size_t placed = 0;
+  std::set<std::string> listed;
+  for (const char* key : {"recently_overdue", "upcoming"})
+    for (const Json& row : dues[key]["rows"]) {
+      const auto bill = std::find_if(expected.begin(), expected.end(), [&](const OwnBill& b) { return b.name == row["reference"]; });
+      ASSERT_NE(bill, expected.end());
+      const int own = cloud_standin::creditDays(bill->creditPeriod);
+      const int days = own >= 0 ? own : cloud_standin::creditDays(customer->billCreditPeriod);
+      ASSERT_GE(days, 0) << "a bill on recorded terms";
+      EXPECT_EQ(row["due_date"], cloud_standin::addDays(bill->date, days)) << bill->name;
+      EXPECT_EQ(paise(row["amount"]), bill->remaining());
+      listed.insert(bill->name);
+      ++placed;
+    }
+  for (const OwnBill& b : expected) {
+    if (!b.debit || b.remaining() <= 0 || listed.count(b.name)) continue;
+    const int own = cloud_standin::creditDays(b.creditPeriod);
+    const int days = own >= 0 ? own : cloud_standin::creditDays(customer->billCreditPeriod);
+    if (days < 0) continue;  // habit: outside the recorded windows
+    const std::string due = cloud_standin::addDays(b.date, days);
+    EXPECT_TRUE(due < cloud_standin::addDays(asOn, -30) || due > cloud_standin::addDays(asOn, 30) || due == asOn) << b.name;
+  }
+  std::cout << "[ dues placed on recorded terms ] " << placed << std::endl;
+
+  // Another workspace's company is refused.
+  session.accountId = QStringLiteral("ws-2");
+  try {
+    run(client->rpc(QStringLiteral("getFinalReceivablesReport"), screen.request(false)));
+    ADD_FAILURE() << "another workspace read the bills";
+  } catch (const ServiceCodeError& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+  }
+}
+
+}  // namespace customer_bills_books_test

@@ -1,0 +1,251 @@
+// The bill journey and the payment status pages drawn offscreen over scripted routes: no QML warning, the
+// texts a user reads found by their keys, the row a tap opens, "Try again", the contrast of every text, and
+// screenshots for a person to look at.
+#include "final/customer_analysis/bills/customer_bills_screens.h"
+#include "final/customer_analysis/kit/customer_kit_screen_ids.h"
+#include "final/stories/stories_screens.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "kits/report/views/onb_motion.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace customer_bills_view_test {
+
+Json vreq(const std::string& guid) {
+  return Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240405"}, {"to_date", "20250331"},
+              {"report_id", "B4"}, {"payment_status_fingerprint", "fp-1"}, {"voucher_guid", guid}};
+}
+
+Json journeyBill(int i) {
+  const std::string k = "SB/24-25/00" + std::to_string(40 + i);
+  return Json{
+      {"invoice_key", k}, {"label", k}, {"customer_name", "Apex & Co. (Pune) Wholesale Distributors"},
+      {"invoice_date_ymd", "20240405"}, {"date_label", "05-Apr-2024"}, {"due_label", "Due 05-May-2024"},
+      {"bill_age_label", "360 days old"}, {"amount", 1234567.5 * (i + 1)}, {"original_principal", 1234567.5},
+      {"remaining_principal", 734567.5}, {"settled_or_adjusted_total", 500000}, {"status", "open"},
+      {"chase", {{"band", "overdue"}, {"overdue_days", 12}, {"chase_basis", "ownHabit"}, {"chase_due_date", "20250319"}}},
+      {"voucher_request", vreq("v-" + k)}, {"voucher_guid", "v-" + k},
+      {"events",
+       Json::array({{{"event_type", "settlement"}, {"date_ymd", "20240420"}, {"amount", 600000}, {"balance_effect", -600000},
+                     {"balance_after", 634567.5}, {"named_the_invoice", false}, {"tally_tags", Json::array({"on_account"})},
+                     {"source", {{"voucher_type", "Receipt"}, {"voucher_number", "RC/24-25/0112"}}},
+                     {"voucher_request", vreq("r-" + k)}},
+                    {{"event_type", "bounced_receipt"}, {"bounce_kind", "cheque_return"}, {"date_ymd", "20240425"},
+                     {"amount", 100000}, {"whole_account", true}, {"returned_on_ymd", "20240425"}},
+                    {{"event_type", "bounced_return"}, {"bounce_kind", "cheque_return"}, {"date_ymd", "20240425"},
+                     {"amount", -100000}, {"source", {{"voucher_type", "Journal"}, {"voucher_number", "JV/3"}}},
+                     {"voucher_request", vreq("j-" + k)}}})}};
+}
+
+Json b4Reply(const Json& q, bool ledger, bool failing) {
+  if (failing) return Json{{"report_id", "B5"}};
+  Json sel{{"company_guid", q["company_guid"]}, {"ledger_guid", q["ledger_guid"]}, {"from_date", q["from_date"]},
+           {"to_date", q["to_date"]}, {"as_on", q["as_on"]}, {"search", q["search"]}, {"requested_status", q["status"]},
+           {"status", q["status"]}};
+  Json reply{{"report_id", "B4"}, {"selections", sel}, {"data_fingerprint", "fp-1"},
+             {"customer_name", "Apex & Co. (Pune) Wholesale Distributors"},
+             {"paging", {{"offset", q["offset"]}, {"limit", q["limit"]}, {"next_offset", 5}, {"load_more_label", "Load 10 more bills"}}},
+             {"summary", {{"label", "Customer balance"}, {"amount", 3456789.5}, {"gross_open", 3500000}, {"unapplied_credit", 50000},
+                          {"unlinked_balance", 6789.5}}},
+             {"metadata", {{"information", {{"summary.amount", {{"info", "What the ledger says is owed."}}}}}}}};
+  Json rows = Json::array();
+  if (ledger) {
+    reply["mode"] = "ledger";
+    for (int i = 0; i < 5; ++i)
+      rows.push_back({{"label", "Sales SB/" + std::to_string(i)}, {"date_label", "0" + std::to_string(i + 1) + "-Apr-2024"},
+                      {"amount", 25000.5 * (i + 1)}, {"voucher_guid", "m" + std::to_string(i)},
+                      {"source", {{"voucher_type", "Sales"}, {"voucher_number", "SB/" + std::to_string(i)}}},
+                      {"voucher_request", vreq("m" + std::to_string(i))}});
+    reply["movement"] = {{"opening_owes", 100000}, {"closing_owes", 3456789.5},
+                         {"movement", {{"period_debit", 4000000}, {"period_credit", 643210.5}}}};
+  } else {
+    reply["mode"] = "bills";
+    reply["tabs"] = Json::array({{{"key", "open"}, {"label", "Open"}, {"count", 12}}, {{"key", "paid"}, {"label", "Paid"}, {"count", 30}},
+                                 {{"key", "all"}, {"label", "All"}, {"count", 42}}});
+    reply["credit_context"] = Json::object();
+    for (int i = 0; i < 5; ++i) rows.push_back(journeyBill(i));
+  }
+  reply["rows"] = rows;
+  return reply;
+}
+
+Json duesReply(const Json& q) {
+  Json rows = Json::array();
+  for (int i = 0; i < 7; ++i)
+    rows.push_back({{"due_date", "2025040" + std::to_string(i + 1)}, {"bill_date", "20250301"}, {"amount", 123456.5 * (i + 1)},
+                    {"voucher_guid", "v" + std::to_string(i)}, {"reference", "SB/24-25/00" + std::to_string(60 + i)},
+                    {"due_basis", i % 2 ? "customerTerms" : "billTerms"},
+                    {"due_date_journey", {{"as_on", "20250331"}, {"status", "upcoming"}}}});
+  const Json totals{{"amount", 3456789.5}, {"from", "20250401"}, {"to", "20250407"}, {"unassessed_amount", 25000}};
+  return Json{{"page_id", "customer.dues"}, {"selections", q},
+              {"recently_overdue", {{"state", "zero"}, {"rows", Json::array()}, {"totals", totals}}},
+              {"due_now", {{"state", "available"}, {"rows", rows}, {"due_now_amount", 987654.25}}},
+              {"upcoming", {{"state", "available"}, {"rows", rows}, {"totals", totals}}},
+              {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
+}
+
+// A delegate has a visual parent but no QObject one: found through the item tree.
+QQuickItem* findItem(QQuickItem* at, const QString& name) {
+  if (!at) return nullptr;
+  if (at->objectName() == name) return at;
+  for (QQuickItem* c : at->childItems())
+    if (QQuickItem* f = findItem(c, name)) return f;
+  return nullptr;
+}
+
+class CustomerBillsViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OnbMotion::setAnimationsOff(true);
+    registerStoriesScreens();
+    registerCustomerBillsScreens();
+  }
+  void TearDown() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  QVariantMap statusProps() const {
+    return {{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {u"fromYmd"_qs, u"20240401"_qs},
+            {u"toYmd"_qs, u"20250331"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"status"_qs, u"open"_qs},
+            {u"rpc"_qs, QVariant::fromValue(route)}};
+  }
+  QVariantMap journeyProps() const {
+    return {{u"bill"_qs, json::toQString(journeyBill(0).dump())}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
+            {u"asOn"_qs, u"20250331"_qs}};
+  }
+  QObject* load(QmlHarness& h, const QString& url, const QVariantMap& props, QSize size) {
+    QObject* root = h.load(QUrl(url), props, size);
+    h.settleLayout();
+    h.settle(80);
+    return root;
+  }
+  QString textOf(QmlHarness& h, const char* name) {
+    QObject* o = h.find(QString::fromLatin1(name));
+    if (!o) o = findItem(h.window()->contentItem(), QString::fromLatin1(name));
+    return o ? o->property("text").toString() : QString();
+  }
+  void shoot(QmlHarness& h, const QString& name) {
+    h.settle(120);
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+    EXPECT_FALSE(h.savePng(name).isEmpty());
+  }
+
+  bool ledgerMode = false, failing = false;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    if (name == u"getFinalCustomerDues") co_return duesReply(q);
+    co_return b4Reply(q, ledgerMode, failing);
+  });
+};
+
+const QString kJourney = u"qrc:/Velmora/Final/CustomerKit/BillJourneyScreen.qml"_qs;
+const QString kStatus = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentStatusScreen.qml"_qs;
+const QString kDues = u"qrc:/Velmora/Final/CustomerBills/CustomerDuesScreen.qml"_qs;
+
+TEST_F(CustomerBillsViews, DuesPageShowsItsWindowsAndBills) {
+  QmlHarness h;
+  QVariantMap p = statusProps();
+  p.insert(u"tab"_qs, u"upcoming"_qs);
+  p.insert(u"asOnYmd"_qs, u"20250331"_qs);
+  ASSERT_TRUE(load(h, kDues, p, QSize(390, 844)));
+  EXPECT_EQ(textOf(h, "dues-exact-amount"), u"₹34,56,789.50"_qs);
+  EXPECT_EQ(textOf(h, "dues-load-more"), u"Show 2 more bills"_qs);
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-window-14"_qs));
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"dues-bill-v0"_qs));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, TheJourneyPageShowsTheBillItsStatusAndEvents) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, kJourney, journeyProps(), QSize(390, 844)));
+  EXPECT_EQ(textOf(h, "bill-journey-bill-title"), u"SB/24-25/0040"_qs);
+  EXPECT_EQ(textOf(h, "bill-journey-hero"), u"₹7,34,567.50"_qs);
+  EXPECT_EQ(textOf(h, "bill-journey-state"), u"12 days past expected payment"_qs);
+  EXPECT_EQ(textOf(h, "bill-journey-basis"), u"Expected from customer payment history"_qs);
+  EXPECT_EQ(textOf(h, "bill-journey-bounce-2"), u"For the customer's whole account, not against this bill."_qs);
+  QQuickItem* voucher = findItem(h.window()->contentItem(), u"bill-journey-voucher-1"_qs);
+  ASSERT_TRUE(voucher);
+  EXPECT_TRUE(voucher->isVisible());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, PaymentStatusRowsOpenTheirJourneyAndFailureOffersTryAgain) {
+  QmlHarness h;
+  QObject* root = load(h, kStatus, statusProps(), QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerPaymentStatusState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Bills; });
+  EXPECT_EQ(textOf(h, "payment-status-date-basis"), u"All recorded bills up to 31-Mar-2025"_qs);
+  EXPECT_EQ(textOf(h, "payment-status-load-more"), u"Load 10 more bills"_qs);
+  QQuickItem* row = findItem(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs);
+  ASSERT_TRUE(row);
+  // The row's tap pushes the kit's journey page with the bill as the server sent it.
+  auto* rowState = row->property("rowState").value<QObject*>();
+  ASSERT_TRUE(rowState);
+  const QVariantMap p = qobject_cast<CustomerBillJourneyState*>(rowState)->journeyProperties();
+  EXPECT_EQ(Json::parse(p.value(u"bill"_qs).toString().toStdString()), journeyBill(0));
+  EXPECT_EQ(p.value(u"asOn"_qs).toString(), u"20250331"_qs);
+  EXPECT_TRUE(p.value(u"onVoucher"_qs).value<BillVoucherOpener>());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  failing = true;
+  state->retry();
+  h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Failed; });
+  EXPECT_TRUE(h.find(u"payment-status-retry"_qs)->property("visible").toBool());
+  failing = false;
+  QMetaObject::invokeMethod(h.find(u"payment-status-retry"_qs), "clicked");
+  h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Bills; });
+  EXPECT_EQ(state->phase(), CustomerPaymentStatusState::Phase::Bills);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, Screenshots) {
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? u"dark"_qs : u"light"_qs).arg(size.width())
+                                 .arg(scale > 1 ? u"_x1.3"_qs : QString());
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, kJourney, journeyProps(), size));
+          shoot(h, u"bill_journey"_qs + tail);
+          if (QObject* list = h.find(u"bill-journey-list"_qs)) list->setProperty("contentY", 700);
+          shoot(h, u"bill_journey_events"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        for (const bool ledger : {false, true}) {
+          ledgerMode = ledger;
+          QmlHarness h;
+          ASSERT_TRUE(load(h, kStatus, statusProps(), size));
+          shoot(h, (ledger ? u"payment_status_ledger"_qs : u"payment_status_bills"_qs) + tail);
+          if (QObject* list = h.find(u"payment-status-list"_qs)) list->setProperty("contentY", 600);
+          shoot(h, (ledger ? u"payment_status_ledger_rows"_qs : u"payment_status_bills_rows"_qs) + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        ledgerMode = false;
+        {
+          QmlHarness h;
+          QVariantMap p = statusProps();
+          p.insert(u"tab"_qs, u"upcoming"_qs);
+          p.insert(u"asOnYmd"_qs, u"20250331"_qs);
+          QObject* root = load(h, kDues, p, size);
+          ASSERT_TRUE(root);
+          shoot(h, u"customer_dues"_qs + tail);
+          if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
+          shoot(h, u"customer_dues_rows"_qs + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+      }
+}
+
+}  // namespace customer_bills_view_test

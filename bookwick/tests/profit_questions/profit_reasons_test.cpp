@@ -1,0 +1,278 @@
+// The change reasons and the margins: their reads over scripted replies, the worded reasons and levels, the
+// door to the full comparison, and both pages drawn offscreen.
+#include "final/question_bank/profit/profit_change_reasons_screen.h"
+#include "final/question_bank/profit/profit_margin_screen.h"
+#include "final/question_bank/profit/profit_screen_ids.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "final/question_bank/question_api/profit_money.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/views/onb_kit.h"
+#include "tests/profit_questions/profit_fixtures.h"
+#include "tests/support/qml_harness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace profit_reasons_test {
+
+using namespace profit_fixtures;
+using namespace Qt::StringLiterals;
+using testing_support::run;
+
+Json echoOf(const Json& p) {
+  return Json{{"company_guid", kCompany}, {"from_date", p["from_date"]}, {"to_date", p["to_date"]},
+              {"previous_from_date", p.value("previous_from_date", "20230401")}, {"previous_to_date", p.value("previous_to_date", "20240331")}};
+}
+
+Json reasons(const Json& p) {
+  Json r = echoOf(p);
+  r.update(Json{{"state", "available"}, {"statement", Json::array()}, {"drills", Json::object()},
+                {"hero", {{"previous", "240000.00"}, {"current", "290000.00"}, {"change_percent", "20.83"}}},
+                {"change_direction", "increased"}, {"net_profit_change", "50000.00"}, {"other_effect", "-500.00"},
+                {"reason_info", "How it is worked out."},
+                {"top_reasons", {Json{{"head", "sales_volume"}, {"label", "Sales volume"}, {"bar_fraction", "1"}, {"direction", "raised_profit"},
+                                      {"effect_on_net_profit", "60000.00"}, {"sales_change", "100000.00"}},
+                                 Json{{"head", "gross_margin"}, {"summary_label", "Gross margin"}, {"bar_fraction", "0.2"},
+                                      {"direction", "cut_profit"}, {"effect_on_net_profit", "-999.50"}, {"basis", {{"previous", "1"}, {"current", "2"}}},
+                                      {"earlier_gross_margin_percent", "44.00"}, {"current_gross_margin_percent", nullptr}},
+                                 Json{{"head", "running_expenses"}, {"label", "Running expenses"}, {"bar_fraction", "0.1"},
+                                      {"direction", "cut_profit"}, {"effect_on_net_profit", "-8500.50"},
+                                      {"basis", {{"previous", "500"}, {"current", "9000.50"}}}}}},
+                {"notes", {"General."}}, {"current_notes", {Json{{"message", "From the message."}}}},
+                {"previous_notes", {Json{{"kind", "x"}}}}});
+  return r;
+}
+
+Json margins(const Json& p, int levels = 6) {
+  Json r = echoOf(p);
+  r["state"] = "available";
+  r["current_answer"] = profitAnswer(p["from_date"], p["to_date"]);
+  r["previous_answer"] = profitAnswer(r["previous_from_date"], r["previous_to_date"]);
+  Json list = Json::array();
+  const char* heads[] = {"gross_profit", "ebitda", "operating_profit", "profit_before_tax", "profit_after_tax", "net_profit", "extra"};
+  for (int i = 0; i < levels; ++i)
+    list.push_back({{"head", heads[i]}, {"label", heads[i]}, {"current", "100.00"}, {"previous", "90.00"},
+                    {"current_percent_of_trade_income", "10.00"}, {"previous_percent_of_trade_income", nullptr}});
+  r["profit_levels"] = std::move(list);
+  return r;
+}
+
+class ReasonsAndMargins : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rpc.answer = [this](const QString&, const Json& p) { return reply(p); };
+  }
+  profit_inputs::Inputs inputs() {
+    profit_inputs::Inputs in;
+    in.companyGuid = QString::fromLatin1(kCompany);
+    in.companyName = u"Sahyadri Trading"_s;
+    in.fromYmd = u"20240401"_s;
+    in.toYmd = u"20250331"_s;
+    in.route = route;
+    return in;
+  }
+  bool settled(ScreenState& s) {
+    return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 5000);
+  }
+  std::function<Json(const Json&)> reply = reasons;
+  ScriptedRoute rpc;
+  CallRoutePtr route = rpc.route();
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+};
+
+TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheReasonsTheirPagesAndTheFullAnalysis) {
+  ProfitChangeReasonsScreenState s;
+  s.setServices(services);
+  s.setShown(true);
+  EXPECT_FALSE(s.infoEnabled());
+  s.open(inputs());
+  ASSERT_TRUE(settled(s));
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+  EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitChangeReasons"_s);
+  EXPECT_TRUE(s.infoEnabled());
+  EXPECT_EQ(s.infoText(), "How it is worked out.");
+  EXPECT_EQ(s.hero().value("heading"), "Profit increased");
+  EXPECT_EQ(s.hero().value("percent"), "▲ 20.83%");
+  ASSERT_EQ(s.reasonRows().size(), 3u);
+  // Gross margin shows its two percents, never its basis; another head its basis through the money texts.
+  EXPECT_EQ(s.reasonRows()[1].name, "Gross margin");
+  EXPECT_EQ(s.reasonRows()[1].basis, "44.00% → —%");
+  EXPECT_EQ(s.reasonRows()[1].effect, u"▼ −₹999.50  ›"_s);
+  EXPECT_EQ(s.reasonRows()[2].basis, u"₹500.00 → "_s + profit_money::money("9000.50"));
+  EXPECT_EQ(s.totals().value("other"), u"−₹500.00"_s);
+  EXPECT_EQ(s.notes(), (QStringList{u"General."_s, u"Main: From the message."_s, u"Earlier: {\"kind\":\"x\"}"_s}));
+  // The bridge reasons open their page, the heads the profit detail, each through this screen's call.
+  s.openReason(0);
+  s.openReason(2);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].first, ScreenIds::profitBridgeReason);
+  EXPECT_EQ(opened[1].first, ScreenIds::profitGrowthDetail);
+  EXPECT_EQ(opened[1].second.value("callName"), "getFinalProfitGrowth");
+  // "See full analysis" opens the comparison with both periods, so its first read sends them.
+  s.openFullAnalysis();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2].first, ScreenIds::profitComparison);
+  EXPECT_EQ(opened[2].second.value("previousFromYmd"), "20230401");
+  EXPECT_EQ(opened[2].second.value("previousToYmd"), "20240331");
+  EXPECT_EQ(opened[2].second.value("wording"), "How did my profit change?");
+
+  // Empty reasons still show both totals and the button; a neutral direction has no arrow.
+  reply = [](const Json& p) {
+    Json r = reasons(p);
+    r["top_reasons"] = Json::array();
+    r["change_direction"] = "steady";
+    return r;
+  };
+  s.retry();
+  ASSERT_TRUE(settled(s));
+  EXPECT_EQ(s.totals().value("heading"), "No net effect in any head");
+  EXPECT_FALSE(s.totals().value("net").toString().isEmpty());
+  EXPECT_EQ(s.hero().value("percent"), "20.83%");
+  EXPECT_EQ(s.hero().value("percentTone").toInt(), int(OnbKit::Neutral));
+  // The earlier period the server chose is sent after a main change.
+  FinalDateSelection main;
+  main.fromYmd = u"20240401"_s;
+  main.toYmd = u"20240930"_s;
+  s.chooseMain(finalSelectionToMap(main));
+  ASSERT_TRUE(settled(s));
+  EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20230401");
+
+  // An available reply without reasons fails; after a failure the information button is off.
+  reply = [](const Json& p) {
+    Json r = reasons(p);
+    r.erase("other_effect");
+    return r;
+  };
+  s.retry();
+  ASSERT_TRUE(settled(s));
+  EXPECT_EQ(s.status(), ScreenState::Status::Failed);
+  EXPECT_EQ(s.errorText(), "Profit could not be loaded. Please try again.");
+  EXPECT_FALSE(s.infoEnabled());
+  EXPECT_EQ(s.barActions()->rowCount(), 0);
+}
+
+TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesMarginsNeedSixCompleteLevels) {
+  ProfitMarginScreenState s;
+  s.setServices(services);
+  s.setShown(true);
+  reply = [](const Json& p) { return margins(p); };
+  s.open(inputs());
+  ASSERT_TRUE(settled(s));
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+  ASSERT_EQ(s.levelRows().size(), 6u);
+  EXPECT_EQ(s.levelRows()[0].key, "profit-margin-gross_profit");
+  EXPECT_EQ(s.levelRows()[0].previous, "—");
+  EXPECT_EQ(s.levelRows()[0].current, "10.00%");
+  EXPECT_FALSE(rpc.calls[0].second.contains("previous_from_date"));
+  // A period's statement opens with its answer in hand.
+  s.openStatement(false);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, ScreenIds::profitQuestion);
+  EXPECT_EQ(opened[0].second.value("fromYmd"), "20230401");
+
+  const struct {
+    const char* what;
+    std::function<Json(const Json&)> reply;
+  } refused[] = {
+      {"five levels", [](const Json& p) { return margins(p, 5); }},
+      {"seven levels", [](const Json& p) { return margins(p, 7); }},
+      {"a null previous", [](const Json& p) {
+         Json r = margins(p);
+         r["profit_levels"][3]["previous"] = nullptr;
+         return r;
+       }},
+      {"another earlier period than the one held", [](const Json& p) {
+         Json r = margins(p);
+         r["previous_from_date"] = "20220401";
+         r["previous_answer"]["from_date"] = "20220401";
+         return r;
+       }},
+      {"a period answer of another company", [](const Json& p) {
+         Json r = margins(p);
+         r["current_answer"]["company_guid"] = "other";
+         return r;
+       }},
+  };
+  for (const auto& c : refused) {
+    reply = c.reply;
+    s.retry();
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(s.status(), ScreenState::Status::Failed) << c.what;
+    EXPECT_EQ(s.errorText(), "Profit margins could not be shown.") << c.what;
+  }
+  // The server's earlier period goes with a later read after a main change; an unavailable reply is shown
+  // without any check of its levels.
+  reply = [](const Json& p) {
+    Json r = margins(p, 2);
+    r["state"] = "no_books";
+    r["reason"] = "Nothing booked yet.";
+    return r;
+  };
+  FinalDateSelection main;
+  main.fromYmd = u"20240401"_s;
+  main.toYmd = u"20240630"_s;
+  s.chooseMain(finalSelectionToMap(main));
+  ASSERT_TRUE(settled(s));
+  EXPECT_EQ(s.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20230401");
+  EXPECT_EQ(s.unavailableText(), "Nothing booked yet.");
+}
+
+TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesPagesDrawn) {
+  struct Page {
+    const char* file;
+    const char* name;
+    const char* retry;
+    const char* shown;
+    std::function<Json(const Json&)> answer;
+    std::function<void(QObject*)> setup;
+  };
+  const Page pages[] = {
+      {"ProfitChangeReasonsScreen.qml", "profit_reasons", "profitReasonsRetry", "profitReasonsCard", reasons,
+       [this](QObject* st) { qobject_cast<ProfitChangeReasonsScreenState*>(st)->setServices(services); }},
+      {"ProfitMarginScreen.qml", "profit_margins", "profitMarginRetry", "profitMargins", [](const Json& p) { return margins(p); },
+       [this](QObject* st) { qobject_cast<ProfitMarginScreenState*>(st)->setServices(services); }},
+  };
+  for (const Page& page : pages)
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3})
+        for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          reply = [](const Json& p) {
+            Json r = echoOf(p);
+            r["company_guid"] = "other";
+            return r;
+          };
+          QmlHarness h;
+          ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Profit/"_s + QString::fromLatin1(page.file)),
+                             {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"Sahyadri Trading"_s}, {u"fromYmd"_s, u"20240401"_s},
+                              {u"toYmd"_s, u"20250331"_s}, {u"wording"_s, u"Why did my profit change?"_s},
+                              {u"call"_s, QVariant::fromValue(route)}},
+                             size, page.setup))
+              << h.warnings().join('\n').toStdString();
+          QQuickItem* root = h.window()->contentItem();
+          auto visible = [&](const char* name) {
+            QQuickItem* item = findIn(root, QString::fromLatin1(name));
+            return item && item->isVisible();
+          };
+          ASSERT_TRUE(h.settleUntil([&] { return visible(page.retry); })) << page.name;
+          reply = page.answer;
+          QQuickItem* retry = findIn(root, QString::fromLatin1(page.retry));
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(10, retry->height() / 2)).toPoint());
+          ASSERT_TRUE(h.settleUntil([&] { return visible(page.shown); })) << page.name;
+          h.savePng(u"%1_%2x%3_%4_%5"_s.arg(QString::fromLatin1(page.name)).arg(size.width()).arg(size.height())
+                        .arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s));
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace profit_reasons_test

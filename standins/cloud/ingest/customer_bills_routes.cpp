@@ -1,0 +1,428 @@
+#include "standins/cloud/ingest/customer_bills_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/customer_vouchers_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace customer_bills_rows {
+
+using cloud_standin::BookBill;
+using cloud_standin::IngestRefusalError;
+
+Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+std::string amountText(std::int64_t paise) {
+  const std::int64_t a = std::llabs(paise);
+  return std::to_string(a / 100) + "." + (a % 100 < 10 ? "0" : "") + std::to_string(a % 100);
+}
+
+std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
+
+std::string ymdOf(const Json& request, const char* key) {
+  const std::string v = text(request, key);
+  if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      cloud_standin::addDays(v, 0) != v)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string dateLabel(const std::string& ymd) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (ymd.size() != 8) return ymd;
+  const int m = std::atoi(ymd.substr(4, 2).c_str());
+  if (m < 1 || m > 12) return ymd;
+  return ymd.substr(6, 2) + "-" + kMonths[m - 1] + "-" + ymd.substr(0, 4);
+}
+
+struct Ask {
+  std::string company, ledgerGuid, ledgerName, from, to, asOn, search, status, fingerprint, invoiceKey;
+  std::int64_t offset = 0, limit = 5;
+  bool billWise = false;
+};
+
+// The customer's ledger by GUID: its name and whether it keeps bill-wise details.
+Ask readAsk(pg_conn* conn, const Json& request) {
+  Ask a;
+  a.company = text(request, "company_guid");
+  a.ledgerGuid = text(request, "ledger_guid");
+  if (a.company.empty() || a.ledgerGuid.empty())
+    throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
+  a.from = ymdOf(request, "from_date");
+  a.to = ymdOf(request, "to_date");
+  a.asOn = request.contains("as_on") ? ymdOf(request, "as_on") : a.to;
+  if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  const std::vector<stored_rows::TextRow> ledger = stored_rows::textRows(
+      conn,
+      "SELECT row->>'name', coalesce(row->>'is_billwise_on', '') FROM ingest_rows"
+      " WHERE company_guid = $1 AND tbl = 'ledgers' AND key = $2 ORDER BY id DESC LIMIT 1",
+      {a.company, a.ledgerGuid});
+  if (ledger.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  a.ledgerName = ledger[0][0].value_or("");
+  const std::string flag = ledger[0][1].value_or("");
+  a.billWise = flag == "true" || flag == "1" || flag == "Yes";
+  a.search = trimmed(text(request, "search"));
+  a.status = request.contains("status") ? text(request, "status") : "open";
+  a.invoiceKey = text(request, "invoice_key");
+  a.offset = std::max<std::int64_t>(0, json::integer(request, "offset").value_or(0));
+  a.limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(5), 1, 200);
+  a.fingerprint = cloud_standin::customerBooksFingerprint(conn, a.company);
+  return a;
+}
+
+Json echo(const Json& request, const Ask& a) {
+  Json s = Json::object();
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "search"})
+    if (request.contains(key)) s[key] = request[key];
+  if (request.contains("invoice_key")) s["invoice_key"] = request["invoice_key"];
+  s["requested_status"] = request.contains("status") ? request["status"] : Json(a.status);
+  s["status"] = a.status;
+  return s;
+}
+
+// The request that opens one voucher of the report: the voucher's own selection and the report it came from.
+Json voucherRequest(const Ask& a, const std::string& guid, const std::string& date) {
+  return Json{{"company_guid", a.company},  {"ledger_guid", a.ledgerGuid},    {"from_date", std::min(date, a.asOn)},
+              {"to_date", a.asOn},          {"report_from_date", a.from},     {"report_to_date", a.to},
+              {"payment_status_fingerprint", a.fingerprint}, {"report_id", "B4"}, {"voucher_guid", guid}};
+}
+
+std::string invoiceKeyOf(const Ask& a, const BookBill& b) { return a.ledgerGuid + "/" + b.name; }
+
+// A bill's chase judgement, from its journey: the band, the basis, the due day and the days late.
+Json chaseOf(const Json& journey, const std::string& asOn) {
+  if (!journey.is_object()) return Json::object();
+  const std::string status = journey.value("status", std::string());
+  const std::string due = journey.value("due_date", std::string());
+  Json c{{"band", status}, {"chase_basis", journey.value("basis", std::string())}, {"chase_due_date", due}};
+  if (status == "overdue") c["late_days"] = cloud_standin::daysBetween(due, asOn);
+  return c;
+}
+
+Json billRow(const Ask& a, const BookBill& b, const cloud_standin::BillJourneyBuilder& journeys) {
+  const std::int64_t remaining = b.remaining();
+  std::int64_t settled = 0;
+  for (const auto& s : b.settlements) settled += s.paise;
+  Json journey = journeys.journey(b.ledgerName, b.name);
+  Json events = Json::array();
+  std::int64_t left = b.paise;
+  if (!b.opening && !b.voucherGuid.empty())
+    events.push_back({{"event_type", "original_receivable"},
+                      {"date_ymd", b.date},
+                      {"date_label", dateLabel(b.date)},
+                      {"amount", rupees(b.paise)},
+                      {"balance_effect", rupees(b.paise)},
+                      {"balance_after", rupees(left)},
+                      {"voucher_number", b.voucherNumber},
+                      {"voucher_guid", b.voucherGuid},
+                      {"source", {{"label", "Sales bill"}, {"voucher_type", "Sales"}, {"voucher_number", b.voucherNumber}}},
+                      {"voucher_request", voucherRequest(a, b.voucherGuid, b.date)}});
+  for (const auto& s : b.settlements) {
+    left -= s.paise;
+    Json e{{"event_type", "settlement"},
+           {"date_ymd", s.date},
+           {"date_label", dateLabel(s.date)},
+           {"amount", rupees(s.paise)},
+           {"balance_effect", rupees(-s.paise)},
+           {"balance_after", rupees(left)},
+           {"voucher_number", s.voucherNumber},
+           {"voucher_guid", s.voucherGuid},
+           {"named_the_invoice", s.namedTheBill},
+           {"source", {{"label", s.voucherType + " " + s.voucherNumber}, {"voucher_type", s.voucherType},
+                       {"voucher_number", s.voucherNumber}}},
+           {"voucher_request", s.voucherGuid.empty() ? Json::object() : voucherRequest(a, s.voucherGuid, s.date)}};
+    if (!s.namedTheBill) e["tally_tags"] = Json::array({"on_account"});
+    events.push_back(std::move(e));
+  }
+  const bool open = remaining > 0;
+  std::int64_t settledTotal = 0;
+  for (const auto& s : b.settlements) settledTotal += s.paise;
+  Json row{{"invoice_key", invoiceKeyOf(a, b)},
+           {"company_guid", a.company},
+           {"ledger_guid", a.ledgerGuid},
+           {"principal_equation_state", b.paise - settledTotal == remaining ? "reconciled" : "unreconciled"},
+           {"bill_key", b.name},
+           {"label", b.name},
+           {"reference", b.name},
+           {"voucher_number", b.voucherNumber},
+           {"customer_name", a.ledgerName},
+           {"invoice_date_ymd", b.date},
+           {"date_label", dateLabel(b.date)},
+           {"source_noun", b.opening ? "Opening balance" : "Sales bill"},
+           {"amount", rupees(b.paise)},
+           {"original_principal", rupees(b.paise)},
+           {"remaining_principal", rupees(remaining)},
+           {"settled_or_adjusted_total", rupees(settled)},
+           {"show_later_debits", false},
+           {"status", open ? "open" : "closed"},
+           {"cleared_state", open ? "open" : "cleared"},
+           {"bill_age_label", std::to_string(std::max<std::int64_t>(0, cloud_standin::daysBetween(b.date, a.asOn))) + " days old"},
+           {"events", std::move(events)},
+           {"voucher_request", b.voucherGuid.empty() ? Json::object() : voucherRequest(a, b.voucherGuid, b.date)},
+           {"voucher_guid", b.voucherGuid}};
+  if (journey.is_object()) {
+    row["due_label"] = "Due " + dateLabel(journey.value("due_date", std::string()));
+    row["chase"] = open ? chaseOf(journey, a.asOn) : Json::object();
+    row["due_date_journey"] = std::move(journey);
+  }
+  return row;
+}
+
+bool matches(const Ask& a, const BookBill& b) {
+  if (a.search.empty()) return true;
+  const std::string q = lower(a.search);
+  for (const std::string& field : {b.name, b.voucherNumber, amountText(b.paise), amountText(b.remaining())})
+    if (lower(field).find(q) != std::string::npos) return true;
+  return false;
+}
+
+Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw) {
+  const cloud_standin::BillJourneyBuilder journeys(conn, a.company, a.asOn);
+  std::vector<const BookBill*> debit;
+  std::int64_t grossOpen = 0, unapplied = 0;
+  for (const BookBill* b : journeys.book().billsOf(a.ledgerName)) {
+    if (!b->debit) {
+      unapplied += b->remaining();
+      continue;
+    }
+    grossOpen += b->remaining();
+    debit.push_back(b);
+  }
+  // What the ledger says the customer owes at the end of as_on (debit balances are negative the Tally way).
+  const std::int64_t owes =
+      -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+  std::vector<const BookBill*> searched, shown;
+  std::int64_t openCount = 0, paidCount = 0;
+  for (const BookBill* b : debit) {
+    if (!a.invoiceKey.empty() && invoiceKeyOf(a, *b) != a.invoiceKey) continue;
+    if (!matches(a, *b)) continue;
+    searched.push_back(b);
+    (b->remaining() > 0 ? openCount : paidCount) += 1;
+  }
+  for (const BookBill* b : searched)
+    if (a.status == "all" || (a.status == "open") == (b->remaining() > 0)) shown.push_back(b);
+  Json rows = Json::array();
+  const std::int64_t start = std::min<std::int64_t>(a.offset, std::int64_t(shown.size()));
+  const std::int64_t end = std::min<std::int64_t>(start + a.limit, std::int64_t(shown.size()));
+  if (sw.repeatedRowOnPage2 && a.offset > 0 && start > 0) rows.push_back(billRow(a, *shown[size_t(start - 1)], journeys));
+  for (std::int64_t i = start; i < end; ++i) rows.push_back(billRow(a, *shown[size_t(i)], journeys));
+  if (sw.otherLedgerInEvent)
+    for (Json& r : rows)
+      for (Json& e : r["events"])
+        if (e["voucher_request"].is_object() && !e["voucher_request"].empty()) e["voucher_request"]["ledger_guid"] = "another-ledger";
+  Json reply{{"report_id", "B4"},
+             {"mode", "bills"},
+             {"selections", echo(request, a)},
+             {"customer_name", a.ledgerName},
+             {"data_fingerprint", a.fingerprint},
+             {"paging", {{"offset", request.contains("offset") ? request["offset"] : Json(0)},
+                         {"limit", request.contains("limit") ? request["limit"] : Json(a.limit)},
+                         {"next_offset", end < std::int64_t(shown.size()) ? Json(end) : Json(nullptr)},
+                         {"load_more_label", "Load 10 more bills"}}},
+             {"tabs", Json::array({{{"key", "open"}, {"label", "Open"}, {"count", openCount}},
+                                   {{"key", "paid"}, {"label", "Paid"}, {"count", paidCount}},
+                                   {{"key", "all"}, {"label", "All"}, {"count", openCount + paidCount}}})},
+             {"rows", std::move(rows)},
+             {"credit_context", Json::object()},
+             {"state", "available"},
+             {"reason", shown.empty() ? "No bills in this view." : ""},
+             {"summary", {{"label", "Customer balance"},
+                          {"amount", rupees(owes)},
+                          {"gross_open", rupees(grossOpen)},
+                          {"unapplied_credit", rupees(unapplied)},
+                          {"unlinked_balance", rupees(owes - grossOpen + unapplied)}}},
+             {"metadata", {{"information",
+                            {{"summary.amount", {{"info", "What the ledger says the customer owes at the end of the day."}}},
+                             {"summary.gross_open", "What remains on every open bill."},
+                             {"summary.unapplied_credit", "Advances and credit bills not set against a bill."},
+                             {"summary.unlinked_balance", "The part of the balance no bill reference carries."},
+                             {"rows.remaining_principal", "The bill's amount less what settled it."}}}}}};
+  if (sw.firstPageLimit10 && a.offset == 0) reply["paging"]["limit"] = 10;
+  if (sw.newFingerprintOnPage2 && a.offset > 0) reply["data_fingerprint"] = a.fingerprint + "-new";
+  return reply;
+}
+
+Json ledgerReply(pg_conn* conn, const Json& request, Ask& a) {
+  const Json ledger = cloud_standin::customerVouchersLedger(
+      conn, Json{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", a.from}, {"to_date", a.to},
+                 {"export_all", true}});
+  const Json& l = ledger["sections"]["ledger"];
+  std::vector<Json> all;
+  for (const Json& r : ledger["sections"]["entries"]["rows"]) {
+    const std::string number = r["voucher_details"].value("voucher_number", std::string());
+    const std::string type = r["voucher_details"].value("voucher_type", std::string());
+    const std::string label = type + " " + number;
+    const std::int64_t debit = std::llround(r["debit"].get<double>() * 100), credit = std::llround(r["credit"].get<double>() * 100);
+    if (!a.search.empty()) {
+      const std::string q = lower(a.search);
+      if (lower(label).find(q) == std::string::npos && amountText(debit - credit).find(q) == std::string::npos) continue;
+    }
+    const std::string guid = r.value("voucher_guid", std::string()), date = r.value("date", std::string());
+    all.push_back({{"label", label},
+                   {"voucher_label", label},
+                   {"amount", rupees(debit - credit)},
+                   {"date_label", dateLabel(date)},
+                   {"voucher_guid", guid},
+                   {"source", {{"label", label}, {"voucher_type", type}, {"voucher_number", number}}},
+                   {"voucher_request", voucherRequest(a, guid, date)}});
+  }
+  Json rows = Json::array();
+  const std::int64_t start = std::min<std::int64_t>(a.offset, std::int64_t(all.size()));
+  const std::int64_t end = std::min<std::int64_t>(start + a.limit, std::int64_t(all.size()));
+  for (std::int64_t i = start; i < end; ++i) rows.push_back(all[size_t(i)]);
+  const double opening = -l["opening_raw"].get<double>(), closing = -l["closing_raw"].get<double>();
+  return Json{{"report_id", "B4"},
+              {"mode", "ledger"},
+              {"selections", echo(request, a)},
+              {"customer_name", a.ledgerName},
+              {"data_fingerprint", a.fingerprint},
+              {"paging", {{"offset", request.contains("offset") ? request["offset"] : Json(0)},
+                          {"limit", request.contains("limit") ? request["limit"] : Json(a.limit)},
+                          {"next_offset", end < std::int64_t(all.size()) ? Json(end) : Json(nullptr)}}},
+              {"rows", std::move(rows)},
+              {"state", "available"},
+              {"reason", all.empty() ? "No ledger movements in this period." : ""},
+              {"summary", {{"label", "Closing balance"}, {"amount", closing}}},
+              {"movement", {{"explanation", "Bill-wise details are off for this customer, so the ledger's movements are shown."},
+                            {"opening_owes", opening},
+                            {"closing_owes", closing},
+                            {"movement", {{"period_debit", l["debit_total"]}, {"period_credit", l["credit_total"]}}}}}};
+}
+
+}  // namespace customer_bills_rows
+
+namespace cloud_standin {
+
+namespace cbr = customer_bills_rows;
+
+Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches) {
+  if (cbr::text(request, "report_id") != "B4")
+    throw IngestRefusalError(400, "unknown_report", "This stand-in answers report B4 only.");
+  cbr::Ask a = cbr::readAsk(conn, request);
+  Json reply = a.billWise ? cbr::billsReply(conn, request, a, switches) : cbr::ledgerReply(conn, request, a);
+  if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
+  return reply;
+}
+
+Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches) {
+  if (cbr::text(request, "report_id") != "B4")
+    throw IngestRefusalError(400, "unknown_report", "This stand-in drills into report B4 only.");
+  cbr::Ask a = cbr::readAsk(conn, request);
+  const std::string voucher = cbr::text(request, "voucher_guid");
+  Json reply{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"voucher_guid", voucher}};
+  if (cbr::text(request, "payment_status_fingerprint") != a.fingerprint) {
+    reply["state"] = "stale";
+    return reply;
+  }
+  const std::vector<stored_rows::TextRow> found = stored_rows::textRows(
+      conn,
+      "SELECT coalesce(v.row->>'voucher_type', ''), v.row->>'date' FROM ingest_rows v"
+      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = $2 AND EXISTS (SELECT 1 FROM ingest_rows l"
+      "   WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger = $3)",
+      {a.company, voucher, a.ledgerName});
+  const std::string date = found.empty() ? std::string() : found[0][1].value_or("");
+  if (switches.notInSelectionVoucher || found.empty() || date < a.from || date > a.to) {
+    reply["state"] = "not_in_selection";
+    return reply;
+  }
+  const std::string type = found[0][0].value_or("");
+  reply["state"] = "available";
+  reply["voucher_type"] = type;
+  const Json base = customerVouchersVoucher(
+      conn, Json{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", date}, {"to_date", date},
+                 {"voucher_guid", voucher}, {"parent_data_fingerprint", a.fingerprint}});
+  if (base.contains("destination")) reply["destination"] = base["destination"];
+  return reply;
+}
+
+Json customerDues(pg_conn* conn, const Json& request) {
+  const std::string company = cbr::text(request, "company_guid"), ledgerGuid = cbr::text(request, "ledger_guid");
+  const std::string asOn = cbr::ymdOf(request, "as_on");
+  const std::optional<qint64> window = json::integer(request, "window_days");
+  if (!window || *window < 0 || *window > 366)
+    throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number of days");
+  const BillJourneyBuilder journeys(conn, company, asOn);
+  const std::string name = journeys.ledgerNameOf(ledgerGuid);
+  if (name.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  const std::string pastFrom = addDays(asOn, -*window), nextTo = addDays(asOn, *window);
+  struct Section {
+    Json rows = Json::array();
+    std::int64_t paise = 0;
+  } past, now, next;
+  std::int64_t unassessed = 0;
+  for (const BookBill* b : journeys.book().billsOf(name)) {
+    if (!b->debit || b->remaining() <= 0) continue;
+    const Json journey = journeys.journey(name, b->name);
+    if (!journey.is_object()) continue;
+    const std::string due = journey.value("due_date", std::string()), basis = journey.value("basis", std::string());
+    const bool recorded = basis == "billTerms" || basis == "customerTerms";
+    Json row{{"due_date", due},
+             {"bill_date", b->date},
+             {"amount", cbr::rupees(b->remaining())},
+             {"voucher_guid", b->voucherGuid},
+             {"reference", b->name},
+             {"voucher_number", b->voucherNumber},
+             {"due_basis", basis},
+             {"due_date_journey", journey}};
+    if (journey.value("due_now_from", std::string()) <= asOn && asOn <= journey.value("due_now_to", std::string())) {
+      now.rows.push_back(row);
+      now.paise += b->remaining();
+    }
+    if (!recorded) {
+      unassessed += b->remaining();
+      continue;
+    }
+    if (due >= pastFrom && due < asOn) {
+      past.rows.push_back(row);
+      past.paise += b->remaining();
+    } else if (due > asOn && due <= nextTo) {
+      next.rows.push_back(std::move(row));
+      next.paise += b->remaining();
+    }
+  }
+  const auto section = [&](Section& s, const std::string& from, const std::string& to) {
+    return Json{{"state", s.rows.empty() ? "zero" : "available"},
+                {"rows", std::move(s.rows)},
+                {"totals", {{"amount", cbr::rupees(s.paise)}, {"from", from}, {"to", to}, {"unassessed_amount", cbr::rupees(unassessed)}}}};
+  };
+  Json dueNow = section(now, asOn, asOn);
+  dueNow["due_now_amount"] = cbr::rupees(now.paise);
+  return Json{{"page_id", "customer.dues"},
+              {"selections", {{"company_guid", company}, {"ledger_guid", ledgerGuid}, {"as_on", request["as_on"]}, {"window_days", *window}}},
+              {"recently_overdue", section(past, pastFrom, addDays(asOn, -1))},
+              {"due_now", std::move(dueNow)},
+              {"upcoming", section(next, addDays(asOn, 1), nextTo)},
+              {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
+}
+
+void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                 std::shared_ptr<CustomerBillsSwitches> switches) {
+  addCompanyReadRoute(standin, cloud, {"getFinalReceivablesReport", "company_guid", true},
+                      [switches](pg_conn* c, const Json& q) { return customerReceivablesReport(c, q, *switches); });
+  addCompanyReadRoute(standin, cloud, {"getFinalReceivablesDrill", "company_guid", true},
+                      [switches](pg_conn* c, const Json& q) { return customerReceivablesDrill(c, q, *switches); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true}, &customerDues);
+}
+
+}  // namespace cloud_standin

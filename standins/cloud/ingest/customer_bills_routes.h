@@ -1,0 +1,45 @@
+#pragma once
+// One customer's bills and how they were paid, read-only over the bill book and the journey builder:
+// - "getFinalReceivablesReport" with report_id "B4": mode "bills" when the ledger keeps bill-wise details
+//   (every bill up to as_on with its amount, what remains, its events (the bill raised, what settled it,
+//   each with the voucher_request that opens it) and its due-date journey; status tabs, search over
+//   reference, number and amount, offset/limit paging, the summary's gross open, unapplied credit and
+//   unlinked balance; `invoice_key` narrows to one bill), else "ledger" (the period's movements with the
+//   opening and closing owed and the period's debits and credits);
+// - "getFinalReceivablesDrill": confirms a B4 voucher_request (that voucher, on that ledger, at that books
+//   fingerprint) in the voucher check's reply shape.
+// - "getFinalCustomerDues": the customer's bills open at as_on by their journeys' due dates: due within
+//   window_days before it on recorded terms, due now (the due-now window holds as_on, terms or habit), due
+//   within the window after it on recorded terms; the totals, what has no recorded terms, each bill with its
+//   due date, basis, voucher and journey.
+// A company outside the caller's workspace, or a ledger not of the company, is refused; the request is echoed
+// exactly. The switches make bad replies for the screens' checks.
+#include "core/json.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+struct CustomerBillsSwitches {
+  bool otherLedgerInEvent = false;       // an event's voucher_request names another ledger
+  bool firstPageLimit10 = false;         // page 1 echoes limit 10
+  bool newFingerprintOnPage2 = false;    // a continuation comes from another books version
+  bool repeatedRowOnPage2 = false;       // a continuation repeats the last bill already sent
+  bool notInSelectionVoucher = false;    // the drill answers "not_in_selection"
+  bool asOnAfterCut = false;             // selections echo an as_on one day later
+};
+
+Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
+Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
+Json customerDues(pg_conn* conn, const Json& request);
+
+void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                 std::shared_ptr<CustomerBillsSwitches> switches);
+
+}  // namespace cloud_standin

@@ -1,0 +1,43 @@
+#pragma once
+// One customer's position over the rows a sync stored, read through the books model and the bill book:
+// - "getFinalCustomerOverdueMovement" ("customer.overdue_movement"): at from_date and at to_date, the
+//   customer's bills open that day and past their late-from day by the journey builder (terms, else habit),
+//   summed as the overdue position with its bills; the change between the two, the bills whose overdue part
+//   moved with the settlements and additions between the dates, and the open exposure at each date split into
+//   overdue, due now, not overdue, unassessed and small balances (an overdue bill with less than ₹100 left);
+// - "getFinalCustomerConcentrationPosition" ("customer.concentration_position"): the customer's net sales
+//   (sales less credit notes, before GST) over the company's for the financial year to to_date, and its debit
+//   closing over every customer's debit closings on to_date;
+// - "getFinalCustomerBuyingPaymentTrend" ("customer.buying_payment_trend"): month by month sales including
+//   GST, cash and bank receipts and the month-end closing, each with the vouchers behind it, and the overdue
+//   headline at to_date.
+// A company outside the caller's workspace, or a ledger not of the company, is refused; the selections are
+// echoed as asked.
+#include "core/json.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// Bad replies on demand, one a screen's check.
+struct CustomerPositionSwitches {
+  bool otherToDate = false;     // selections.to_date a day later than asked
+  bool missingSupport = false;  // no movement_bills / financial_year / months list
+  bool otherLedger = false;     // selections.ledger_guid another ledger's
+  bool billCountAsText = false;  // movement_bills.bill_count as text
+  bool negativeLatest = false;  // current_position.amount below zero
+};
+
+Json customerOverdueMovement(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
+Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
+Json customerBuyingPaymentTrend(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
+
+void registerCustomerPositionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                    std::shared_ptr<CustomerPositionSwitches> switches);
+
+}  // namespace cloud_standin

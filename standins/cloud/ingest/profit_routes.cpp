@@ -1,0 +1,867 @@
+// The profit questions, by SQL over the synced rows with bound parameters.
+#include "standins/cloud/ingest/profit_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stock_headline_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace profit_books {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+using Paise = std::int64_t;
+
+constexpr qint64 kMaxPeriodDays = 3660;
+constexpr size_t kMaxDrillVouchers = 200;  // per month of a ledger's drill: the replies stay bounded
+
+bool isYmd(const std::string& s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
+}
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+std::string moneyText(Paise p) {
+  const bool negative = p < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+Paise paiseOfText(const std::string& decimal) {
+  const bool negative = !decimal.empty() && decimal[0] == '-';
+  const std::string body = negative ? decimal.substr(1) : decimal;
+  const size_t dot = body.find('.');
+  Paise whole = std::strtoll(body.substr(0, dot).c_str(), nullptr, 10) * 100;
+  if (dot != std::string::npos) {
+    std::string frac = body.substr(dot + 1, 2);
+    while (frac.size() < 2) frac += '0';
+    whole += std::strtoll(frac.c_str(), nullptr, 10);
+  }
+  return negative ? -whole : whole;
+}
+// Two decimals of a share in percent; null without a base.
+Json percentOf(Paise part, Paise base) {
+  if (base == 0) return nullptr;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.2f", double(part) / double(base) * 100.0);
+  return std::string(buf);
+}
+std::string fraction(Paise part, Paise whole) {
+  if (whole == 0) return "0";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.4f", std::min(1.0, double(part < 0 ? -part : part) / double(whole)));
+  return buf;
+}
+Paise absOf(Paise p) { return p < 0 ? -p : p; }
+
+struct Period {
+  std::string company, from, to;
+};
+Period periodOf(const Json& request, const char* fromKey = "from_date", const char* toKey = "to_date") {
+  Period p{json::toStd(json::textOf(request, "company_guid")), json::toStd(json::textOf(request, fromKey)),
+           json::toStd(json::textOf(request, toKey))};
+  if (p.company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  if (!isYmd(p.from) || !isYmd(p.to) || p.to < p.from)
+    throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last");
+  if (dayOf(p.from).daysTo(dayOf(p.to)) > kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the period is longer than ten years");
+  return p;
+}
+
+// ---- the ledgers, by what the statement and the bridge make of them -----------------------------------------
+
+const char* const kSales = "Sales Accounts";
+const char* const kPurchase = "Purchase Accounts";
+const char* const kDirectIncome = "Direct Incomes";
+const char* const kDirectExpense = "Direct Expenses";
+const char* const kIndirectIncome = "Indirect Incomes";
+const char* const kIndirectExpense = "Indirect Expenses";
+
+struct Ledger {
+  std::string name, guid, groupPath;
+  std::string line;     // the statement line of a revenue ledger; empty for a balance-sheet one
+  std::string primary;  // a balance-sheet ledger's primary group
+  bool money = false;   // cash, bank or overdraft
+};
+
+// The indirect expenses' one name rule: which line a ledger's name puts it on.
+std::string indirectLine(const std::string& name) {
+  const std::string n = QString::fromStdString(name).toLower().toStdString();
+  if (n.find("depreciation") != std::string::npos) return "depreciation";
+  if (n.find("income tax") != std::string::npos) return "income_tax";
+  if (n.find("interest") != std::string::npos) return "interest";
+  if (n.find("bank charge") != std::string::npos || n.find("bank commission") != std::string::npos)
+    return "finance_charges_and_other";
+  return "running_expenses";
+}
+
+bool incomeLine(const std::string& line) { return line == "sales" || line == "direct_income" || line == "other_income"; }
+
+class Chart {
+ public:
+  Chart(pg_conn* conn, const std::string& company) {
+    const books_model::Books books(conn, company);
+    std::set<std::string> seen;
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
+                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                     {company})) {
+      const std::string name = r[0].value_or(""), parent = r[2].value_or(""), deleted = r[3].value_or("");
+      if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+      seen.insert(name);
+      Ledger l{name, r[1].value_or(""), {}, {}, {}, false};
+      std::vector<std::string> chain;
+      for (const books_model::Link& link : books.chain(parent))
+        if (link.inBooks) chain.push_back(link.name);
+      for (auto g = chain.rbegin(); g != chain.rend(); ++g) l.groupPath += (l.groupPath.empty() ? "" : " > ") + *g;
+      const std::string root = books.firstOf(parent, {kSales, kPurchase, kDirectIncome, kDirectExpense, kIndirectIncome, kIndirectExpense});
+      if (root == kSales) l.line = "sales";
+      else if (root == kDirectIncome) l.line = "direct_income";
+      else if (root == kPurchase) l.line = "purchases";
+      else if (root == kDirectExpense) l.line = "direct_expenses";
+      else if (root == kIndirectIncome) l.line = "other_income";
+      else if (root == kIndirectExpense) l.line = indirectLine(name);
+      else if (books.revenue(parent)) l.line = books.nature(parent) == "Income" ? "other_income" : "running_expenses";
+      if (l.line.empty()) {
+        l.money = !books.firstOf(parent, {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}).empty();
+        l.primary = books.primaryGroup(parent);
+        if (l.primary.empty()) l.primary = "Other balances";
+      }
+      byName_[name] = ledgers_.size();
+      ledgers_.push_back(std::move(l));
+    }
+  }
+  const std::vector<Ledger>& ledgers() const { return ledgers_; }
+  const Ledger* find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &ledgers_[it->second];
+  }
+  const Ledger* byGuid(const std::string& guid) const {
+    for (const Ledger& l : ledgers_)
+      if (!guid.empty() && l.guid == guid) return &l;
+    return nullptr;
+  }
+
+ private:
+  std::vector<Ledger> ledgers_;
+  std::map<std::string, size_t> byName_;
+};
+
+// What the window's counting vouchers booked per ledger and month, in Tally's sign (a credit up).
+using Sums = std::map<std::string, Paise>;  // ledger name -> net
+struct Movements {
+  std::map<std::string, Sums> byMonth;  // yyyyMM -> ledger -> net
+  Sums total() const {
+    Sums out;
+    for (const auto& [m, sums] : byMonth)
+      for (const auto& [name, p] : sums) out[name] += p;
+    return out;
+  }
+};
+
+Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  static const char* const kSql =
+      "SELECT l.line_ledger, substr(v.voucher_day, 1, 6), sum(l.line_paise)::bigint::text"
+      " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+      "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
+      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+      "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+      " GROUP BY 1, 2";
+  Movements m;
+  for (const TextRow& r : textRows(conn, kSql, {company, from, to}))
+    m.byMonth[r[1].value_or("")][r[0].value_or("")] += std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+  return m;
+}
+
+std::string booksEnd(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                             " AND voucher_day IS NOT NULL",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+// The evidence an answer was made from: changes with every sync that stores a row.
+std::string fingerprintOf(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn, "SELECT coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1", {company});
+  return "sync-" + (rows.empty() ? std::string("0") : rows[0][0].value_or("0"));
+}
+
+std::string dayBefore(const std::string& ymd) { return ymdOf(dayOf(ymd).addDays(-1)); }
+
+// ---- one window's profit answer ------------------------------------------------------------------------------
+
+struct Figures {
+  std::map<std::string, Paise> line;  // statement line -> amount in its own direction
+  Paise opening = 0, closing = 0;
+  Paise at(const char* key) const {
+    const auto it = line.find(key);
+    return it == line.end() ? 0 : it->second;
+  }
+  Paise trade() const { return at("sales") + at("direct_income"); }
+  Paise costOfSales() const { return opening + at("purchases") + at("direct_expenses") - closing; }
+  Paise gross() const { return trade() - costOfSales(); }
+  Paise ebitda() const { return gross() - at("running_expenses"); }
+  Paise operating() const { return ebitda() - at("depreciation"); }
+  Paise finance() const { return at("interest") + at("finance_charges_and_other"); }
+  Paise beforeTax() const { return operating() + at("other_income") - finance(); }
+  Paise net() const { return beforeTax() - at("income_tax"); }
+};
+
+Figures figuresOf(const Chart& chart, const Sums& sums, Paise opening, Paise closing) {
+  Figures f;
+  f.opening = opening;
+  f.closing = closing;
+  for (const auto& [name, p] : sums)
+    if (const Ledger* l = chart.find(name); l && !l->line.empty()) f.line[l->line] += incomeLine(l->line) ? p : -p;
+  return f;
+}
+
+struct StockEnds {
+  cloud_standin::StockDay opening, closing;
+};
+
+Json answerOf(const Chart& chart, const Period& p, const Sums& sums, const StockEnds& stock, const std::string& synced,
+              const std::string& lastEntry) {
+  const Paise opening = stock.opening.value ? paiseOfText(*stock.opening.value) : 0;
+  const Paise closing = stock.closing.value ? paiseOfText(*stock.closing.value) : 0;
+  const Figures f = figuresOf(chart, sums, opening, closing);
+  const Paise trade = f.trade();
+  Json figures{{"sales", moneyText(f.at("sales"))},
+               {"direct_income", moneyText(f.at("direct_income"))},
+               {"opening_stock", moneyText(opening)},
+               {"purchases", moneyText(f.at("purchases"))},
+               {"direct_expenses", moneyText(f.at("direct_expenses"))},
+               {"closing_stock", moneyText(closing)},
+               {"cost_of_sales", moneyText(f.costOfSales())},
+               {"gross_profit", moneyText(f.gross())},
+               {"running_expenses", moneyText(f.at("running_expenses"))},
+               {"indirect_expenses", moneyText(f.at("running_expenses") + f.at("depreciation") + f.finance() + f.at("income_tax"))},
+               {"ebitda", moneyText(f.ebitda())},
+               {"depreciation", moneyText(f.at("depreciation"))},
+               {"operating_profit", moneyText(f.operating())},
+               {"other_income", moneyText(f.at("other_income"))},
+               {"finance_cost", moneyText(f.finance())},
+               {"interest", moneyText(f.at("interest"))},
+               {"finance_charges_and_other", moneyText(f.at("finance_charges_and_other"))},
+               {"profit_before_tax", moneyText(f.beforeTax())},
+               {"income_tax", moneyText(f.at("income_tax"))},
+               {"net_profit", moneyText(f.net())}};
+  Json lists = Json::object();
+  for (const char* line : {"sales", "direct_income", "purchases", "direct_expenses", "running_expenses", "depreciation",
+                           "interest", "finance_charges_and_other", "other_income", "income_tax"})
+    lists[line] = Json::array();
+  for (const Ledger& l : chart.ledgers()) {
+    if (l.line.empty()) continue;
+    const auto it = sums.find(l.name);
+    if (it == sums.end()) continue;
+    const std::string amount = moneyText(incomeLine(l.line) ? it->second : -it->second);
+    lists[l.line].push_back({{"ledger_guid", l.guid}, {"ledger_name", l.name}, {"group_path", l.groupPath},
+                             {"amount", amount}, {"booked_amount", amount}});
+  }
+  Json commonSize = Json::array();
+  const std::pair<const char*, const char*> heads[] = {
+      {"trade_income", "Sales and direct income"}, {"cost_of_sales", "Cost of sales"}, {"gross_profit", "Gross profit"},
+      {"running_expenses", "Running expenses"},   {"depreciation", "Depreciation"},    {"finance_cost", "Interest and bank charges"},
+      {"other_income", "Other income"},           {"income_tax", "Income tax"},        {"net_profit", "Net profit"}};
+  const auto headAmount = [&f](const std::string& head) -> Paise {
+    if (head == "trade_income") return f.trade();
+    if (head == "cost_of_sales") return f.costOfSales();
+    if (head == "gross_profit") return f.gross();
+    if (head == "finance_cost") return f.finance();
+    if (head == "net_profit") return f.net();
+    return f.at(head.c_str());
+  };
+  Json percents = Json::object();
+  for (const auto& [head, label] : heads) {
+    commonSize.push_back({{"head", head}, {"label", label}, {"amount", moneyText(headAmount(head))},
+                          {"percent_of_trade_income", percentOf(headAmount(head), trade)}});
+    percents[head] = percentOf(headAmount(head), trade);
+  }
+  Json levels = Json::array();
+  for (const auto& [head, label, amount] : std::vector<std::tuple<const char*, const char*, Paise>>{
+           {"gross_profit", "Gross profit", f.gross()},
+           {"ebitda", "EBITDA", f.ebitda()},
+           {"operating_profit", "Operating profit", f.operating()},
+           {"profit_before_tax", "Profit before tax", f.beforeTax()},
+           {"profit_after_tax", "Profit after tax", f.net()},
+           {"net_profit", "Net profit", f.net()}})
+    levels.push_back({{"head", head}, {"label", label}, {"amount", moneyText(amount)}, {"percent_of_trade_income", percentOf(amount, trade)}});
+  Json notes = Json::array({Json{{"text", "Stock is the closing value at cost on the day before the period and on its last day."}}});
+  for (const auto& [end, day] : {std::pair{"start", &stock.opening}, {"end", &stock.closing}})
+    if (day->belowZero > 0)
+      notes.push_back({{"text", std::to_string(day->belowZero) + " item" + (day->belowZero == 1 ? " was" : "s were") +
+                                    " below zero at the " + end + " of the period (more sold than bought), valued at " +
+                                    moneyText(paiseOfText(day->belowZeroValue)) + "."},
+                       {"kind", "below_zero"},
+                       {"items", day->belowZero},
+                       {"value", day->belowZeroValue}});
+  Json answer{{"state", "available"},
+              {"company_guid", p.company},
+              {"from_date", p.from},
+              {"to_date", p.to},
+              {"figures", std::move(figures)},
+              {"lists", lists},
+              {"common_size", std::move(commonSize)},
+              {"percent_of_trade_income", std::move(percents)},
+              {"profit_levels", std::move(levels)},
+              {"field_info",
+               {{"gross_profit", "Sales and direct income less the cost of what was sold."},
+                {"ebitda", "Gross profit less running expenses: before depreciation, interest and tax."},
+                {"operating_profit", "EBITDA less depreciation."},
+                {"profit_before_tax", "Operating profit with other income, less interest and bank charges."},
+                {"profit_after_tax", "Profit before tax less income tax booked in the period."},
+                {"net_profit", "What the period earned after every cost booked in it."}}},
+              {"running_expense_evidence", {{"ledgers", lists["running_expenses"]}, {"adjustments", Json::array()}}},
+              {"tax_booked_in_period", f.at("income_tax") != 0},
+              {"note_items", std::move(notes)},
+              {"notes", Json::array()},
+              {"stock_basis", "stock_closings"},
+              {"stock_check", {{"opening_source", "stock_headline"}, {"closing_source", "stock_headline"}}}};
+  if (!synced.empty()) answer["synced_on"] = synced;
+  if (!lastEntry.empty()) answer["last_entry_date"] = lastEntry;
+  return answer;
+}
+
+std::string syncedOn(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT to_char(coalesce(first_complete_at, now()), 'YYYYMMDD') FROM ingest_companies"
+                             " WHERE company_guid = $1",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+// Windows of one company read together: one statement reading, the stock of every end in one query.
+class Reader {
+ public:
+  Reader(pg_conn* conn, const std::string& company)
+      : conn_(conn), company_(company), chart_(conn, company), end_(booksEnd(conn, company)), synced_(syncedOn(conn, company)) {}
+  const Chart& chart() const { return chart_; }
+  const std::string& end() const { return end_; }
+
+  Json answer(const Period& p) { return answer(p, movements(p)); }
+  Json answer(const Period& p, const Movements& m) {
+    const auto stock = cloud_standin::stockDays(conn_, company_, {dayBefore(p.from), p.to});
+    return answerOf(chart_, p, m.total(), {stock.at(dayBefore(p.from)), stock.at(p.to)}, synced_, end_);
+  }
+  // Two periods of whole months read in one statement reading over both, each taking its own months.
+  std::pair<Json, Json> answers(const Period& a, const Period& b) {
+    if (!wholeMonths(a) || !wholeMonths(b)) return {answer(a), answer(b)};
+    const Movements both = movementsOf(conn_, company_, std::min(a.from, b.from), std::max(a.to, b.to));
+    const auto part = [&both](const Period& p) {
+      Movements m;
+      for (const auto& [month, sums] : both.byMonth)
+        if (month >= p.from.substr(0, 6) && month <= p.to.substr(0, 6)) m.byMonth[month] = sums;
+      return m;
+    };
+    return {answer(a, part(a)), answer(b, part(b))};
+  }
+  // The window's reading, kept for the next answer of the same window.
+  const Movements& movements(const Period& p) {
+    if (!read_ || read_->first.from != p.from || read_->first.to != p.to)
+      read_ = std::make_pair(p, movementsOf(conn_, company_, p.from, p.to));
+    return read_->second;
+  }
+  // Each month of the window (cut to it), answered from one reading.
+  std::vector<std::pair<Period, Json>> months(const Period& p) {
+    const Movements& m = movements(p);
+    std::vector<Period> spans;
+    std::vector<std::string> days{dayBefore(p.from)};
+    for (QDate first(dayOf(p.from).year(), dayOf(p.from).month(), 1); ymdOf(first) <= p.to; first = first.addMonths(1)) {
+      const QDate last(first.year(), first.month(), first.daysInMonth());
+      spans.push_back({p.company, std::max(p.from, ymdOf(first)), std::min(p.to, ymdOf(last))});
+      days.push_back(spans.back().to);
+    }
+    const auto stock = cloud_standin::stockDays(conn_, company_, days);
+    std::vector<std::pair<Period, Json>> out;
+    for (const Period& s : spans) {
+      const auto it = m.byMonth.find(s.from.substr(0, 6));
+      const Sums sums = it == m.byMonth.end() ? Sums{} : it->second;
+      out.emplace_back(s, answerOf(chart_, s, sums, {stock.at(dayBefore(s.from)), stock.at(s.to)}, synced_, end_));
+    }
+    return out;
+  }
+
+ private:
+  static bool wholeMonths(const Period& p) {
+    const QDate last = dayOf(p.to);
+    return p.from.substr(6) == "01" && last.day() == last.daysInMonth();
+  }
+
+  pg_conn* conn_;
+  std::string company_;
+  Chart chart_;
+  std::string end_, synced_;
+  std::optional<std::pair<Period, Movements>> read_;
+};
+
+Paise figureOf(const Json& answer, const char* key) { return paiseOfText(answer["figures"].value(key, "0")); }
+
+std::string monthLabel(const std::string& ymd) { return dayOf(ymd).toString(QStringLiteral("MMM yyyy")).toStdString(); }
+
+// ---- the comparing members' one body -------------------------------------------------------------------------
+
+struct Head {
+  const char* head;
+  const char* label;
+  bool income;
+};
+const Head kHeads[] = {{"trade_income", "Sales and direct income", true}, {"cost_of_sales", "Cost of sales", false},
+                       {"running_expenses", "Running expenses", false},   {"depreciation", "Depreciation", false},
+                       {"finance_cost", "Interest and bank charges", false}, {"other_income", "Other income", true},
+                       {"income_tax", "Income tax", false}};
+
+Paise headOf(const Json& answer, const std::string& head) {
+  if (head == "trade_income") return figureOf(answer, "sales") + figureOf(answer, "direct_income");
+  return figureOf(answer, head.c_str());
+}
+
+Json changePercent(Paise current, Paise previous) {
+  if (previous == 0) return nullptr;
+  return percentOf(current - previous, absOf(previous));
+}
+
+Json comparisonBody(const Json& cur, const Json& prev, const Chart& chart) {
+  Json heads = Json::array(), effects = Json::object(), drills = Json::object(), statement = Json::array();
+  const Paise curTrade = headOf(cur, "trade_income"), prevTrade = headOf(prev, "trade_income");
+  const auto row = [&](const std::string& head, const std::string& label, Paise c, Paise p) {
+    heads.push_back({{"head", head}, {"label", label}, {"current", moneyText(c)}, {"previous", moneyText(p)},
+                     {"change_percent", changePercent(c, p)}, {"previous_percent_of_trade_income", percentOf(p, prevTrade)},
+                     {"current_percent_of_trade_income", percentOf(c, curTrade)}});
+    statement.push_back({{"head", head}, {"label", label}, {"current", moneyText(c)}, {"previous", moneyText(p)}});
+  };
+  Paise sum = 0;
+  for (const Head& h : kHeads) {
+    const Paise c = headOf(cur, h.head), p = headOf(prev, h.head);
+    row(h.head, h.label, c, p);
+    const Paise effect = h.income ? c - p : p - c;
+    effects[h.head] = moneyText(effect);
+    sum += effect;
+    // The head's ledgers in both periods.
+    std::map<std::string, std::pair<Paise, Paise>> byLedger;
+    std::vector<std::string> lines;
+    if (std::string(h.head) == "trade_income") lines = {"sales", "direct_income"};
+    else if (std::string(h.head) == "cost_of_sales") lines = {"purchases", "direct_expenses"};
+    else if (std::string(h.head) == "finance_cost") lines = {"interest", "finance_charges_and_other"};
+    else lines = {h.head};
+    std::map<std::string, std::string> guids;
+    for (const std::string& line : lines) {
+      for (const Json& r : cur["lists"].value(line, Json::array())) {
+        byLedger[r.value("ledger_name", "")].first += paiseOfText(r.value("amount", "0"));
+        guids[r.value("ledger_name", "")] = r.value("ledger_guid", "");
+      }
+      for (const Json& r : prev["lists"].value(line, Json::array())) {
+        byLedger[r.value("ledger_name", "")].second += paiseOfText(r.value("amount", "0"));
+        guids[r.value("ledger_name", "")] = r.value("ledger_guid", "");
+      }
+    }
+    Json ledgers = Json::array();
+    for (const auto& [name, pair] : byLedger)
+      ledgers.push_back({{"ledger_guid", guids[name]}, {"ledger_name", name}, {"current", moneyText(pair.first)},
+                         {"previous", moneyText(pair.second)}, {"change", moneyText(pair.first - pair.second)}});
+    drills[h.head] = {{"head", h.head}, {"label", h.label}, {"current", moneyText(c)}, {"previous", moneyText(p)},
+                      {"ledgers", std::move(ledgers)}};
+  }
+  (void)chart;
+  const Paise curNet = figureOf(cur, "net_profit"), prevNet = figureOf(prev, "net_profit");
+  row("gross_profit", "Gross profit", figureOf(cur, "gross_profit"), figureOf(prev, "gross_profit"));
+  row("net_profit", "Net profit", curNet, prevNet);
+  const Paise change = curNet - prevNet;
+  const Paise larger = std::max(absOf(curNet), absOf(prevNet));
+  Json bridge = Json::array({Json{{"id", "previous"}, {"label", "Net profit before"}, {"amount", moneyText(prevNet)}}});
+  for (const Head& h : kHeads) bridge.push_back({{"id", h.head}, {"label", h.label}, {"amount", effects[h.head]}});
+  bridge.push_back({{"id", "current"}, {"label", "Net profit now"}, {"amount", moneyText(curNet)}});
+
+  // The reasons: sales volume and gross margin split the gross profit's change; then the heads below it.
+  const Paise curGross = figureOf(cur, "gross_profit"), prevGross = figureOf(prev, "gross_profit");
+  const Paise volume = prevTrade == 0 ? curGross - prevGross
+                                      : Paise(std::llround(double(curTrade - prevTrade) * double(prevGross) / double(prevTrade)));
+  const Paise margin = (curGross - prevGross) - volume;
+  struct Reason {
+    std::string head, label;
+    Paise effect;
+    Json extra;
+  };
+  std::vector<Reason> candidates{
+      {"sales_volume", "Sales volume", volume,
+       {{"sales_change", moneyText(curTrade - prevTrade)}}},
+      {"gross_margin", "Gross margin", margin,
+       {{"sales_change", moneyText(curTrade - prevTrade)},
+        {"earlier_gross_margin_percent", percentOf(prevGross, prevTrade)},
+        {"current_gross_margin_percent", percentOf(curGross, curTrade)}}}};
+  for (const Head& h : kHeads) {
+    const std::string head = h.head;
+    if (head == "trade_income" || head == "cost_of_sales") continue;
+    candidates.push_back({head, h.label, paiseOfText(effects[h.head].get<std::string>()),
+                          {{"basis", {{"previous", moneyText(headOf(prev, head))}, {"current", moneyText(headOf(cur, head))}}}}});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Reason& a, const Reason& b) { return absOf(a.effect) > absOf(b.effect); });
+  Json top = Json::array();
+  Paise topSum = 0;
+  const Paise biggest = candidates.empty() ? 0 : absOf(candidates.front().effect);
+  for (const Reason& r : candidates) {
+    if (r.effect == 0 || top.size() >= 4) continue;
+    Json reason{{"head", r.head}, {"label", r.label}, {"summary_label", r.label}, {"bar_fraction", fraction(r.effect, biggest)},
+                {"direction", r.effect > 0 ? "raised_profit" : "cut_profit"}, {"effect_on_net_profit", moneyText(r.effect)}};
+    for (auto it = r.extra.begin(); it != r.extra.end(); ++it) reason[it.key()] = it.value();
+    top.push_back(std::move(reason));
+    topSum += r.effect;
+  }
+  Json levels = Json::array();
+  for (size_t i = 0; i < cur["profit_levels"].size(); ++i) {
+    const Json& c = cur["profit_levels"][i];
+    const Json& p = prev["profit_levels"][i];
+    levels.push_back({{"head", c["head"]}, {"label", c["label"]}, {"current", c["amount"]}, {"previous", p["amount"]},
+                      {"current_percent_of_trade_income", c["percent_of_trade_income"]},
+                      {"previous_percent_of_trade_income", p["percent_of_trade_income"]}});
+  }
+  const auto periodNotes = [](const Json& answer) {
+    Json out = Json::array();
+    for (const Json& n : answer.value("note_items", Json::array())) out.push_back({{"kind", "book"}, {"text", n.value("text", "")}});
+    return out;
+  };
+  return Json{{"state", "available"},
+              {"current_answer", cur},
+              {"previous_answer", prev},
+              {"current", {{"notes", periodNotes(cur)}, {"answer", cur}}},
+              {"previous", {{"notes", periodNotes(prev)}, {"answer", prev}}},
+              {"heads", std::move(heads)},
+              {"booked_effects", effects},
+              {"net_profit_change", moneyText(change)},
+              {"statement_reconciles", sum == change},
+              {"profit_comparison_chart",
+               {{"previous_fraction", fraction(prevNet, larger)},
+                {"current_fraction", fraction(curNet, larger)},
+                {"basis", "Bars are each period's net profit against the larger of the two."}}},
+              {"notes", Json::array()},
+              {"current_notes", periodNotes(cur)},
+              {"previous_notes", periodNotes(prev)},
+              {"drills", std::move(drills)},
+              {"profit_levels", std::move(levels)},
+              {"statement", std::move(statement)},
+              {"bridge", std::move(bridge)},
+              {"hero", {{"previous", moneyText(prevNet)}, {"current", moneyText(curNet)}, {"change_percent", changePercent(curNet, prevNet)}}},
+              {"change_direction", change > 0 ? "increased" : change < 0 ? "decreased" : "unchanged"},
+              {"top_reasons", std::move(top)},
+              {"other_effect", moneyText(change - topSum)},
+              {"field_info",
+               {{"bridge", "Sales volume is the change in sales at the earlier gross margin; gross margin is the rest of "
+                           "gross profit's change."}}},
+              {"reason_info", "Each head's effect is its change from the earlier period, income up and costs down "
+                              "raising profit. The effects add up to the change in net profit."}};
+}
+
+// ---- profit against cash -------------------------------------------------------------------------------------
+
+const char* sectionOf(const std::string& primary) {
+  if (primary == "Current Assets" || primary == "Current Liabilities") return "working";
+  if (primary == "Fixed Assets" || primary == "Investments") return "investing";
+  if (primary == "Capital Account" || primary == "Loans (Liability)" || primary == "Loans & Advances (Asset)") return "financing";
+  return "other";
+}
+const char* sectionLabel(const std::string& id) {
+  if (id == "working") return "Working capital";
+  if (id == "investing") return "Assets bought and sold";
+  if (id == "financing") return "Owners and loans";
+  return "Other balances";
+}
+std::string slug(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u)) out += char(std::tolower(u));
+    else if (!out.empty() && out.back() != '_') out += '_';
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out.empty() ? "other" : out;
+}
+std::string prefixOf(Paise p) { return p > 0 ? "+" : ""; }
+std::string directionOf(Paise p) { return p > 0 ? "increase" : p < 0 ? "decrease" : "none"; }
+
+struct Component {
+  std::string id, label, section;
+  Paise amount = 0;
+  std::vector<std::pair<const Ledger*, Paise>> ledgers;
+};
+
+// Effect on money of each balance-sheet ledger's movement: a credit to it brought money in.
+std::vector<Component> componentsOf(const Chart& chart, const Sums& sums, Paise stockChange, Paise& moneyChange) {
+  std::map<std::string, Component> byId;
+  moneyChange = 0;
+  for (const Ledger& l : chart.ledgers()) {
+    if (!l.line.empty()) continue;
+    const auto it = sums.find(l.name);
+    if (it == sums.end() || it->second == 0) continue;
+    if (l.money) {
+      moneyChange -= it->second;
+      continue;
+    }
+    Component& c = byId[slug(l.primary)];
+    c.id = slug(l.primary);
+    c.label = l.primary;
+    c.section = sectionOf(l.primary);
+    c.amount += it->second;
+    c.ledgers.emplace_back(&l, it->second);
+  }
+  std::vector<Component> out;
+  out.push_back({"stock", "Change in stock", "working", -stockChange, {}});
+  for (auto& [id, c] : byId) out.push_back(std::move(c));
+  return out;
+}
+
+Json componentJson(const Component& c, Paise opening, Paise closing) {
+  Json ledgers = Json::array();
+  for (const auto& [l, p] : c.ledgers) ledgers.push_back({{"ledger_guid", l->guid}, {"ledger_name", l->name}, {"amount", moneyText(p)}});
+  Json j{{"id", c.id}, {"label", c.label}, {"prefix", prefixOf(c.amount)}, {"amount", moneyText(c.amount)},
+         {"direction", directionOf(c.amount)}, {"ledgers", std::move(ledgers)}};
+  if (c.id == "stock") {
+    j["opening"] = moneyText(opening);
+    j["closing"] = moneyText(closing);
+  }
+  return j;
+}
+
+}  // namespace profit_books
+
+namespace cloud_standin {
+
+namespace pb = profit_books;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+
+Json profitAnswer(pg_conn* conn, const Json& request) {
+  const pb::Period p = pb::periodOf(request);
+  pb::Reader reader(conn, p.company);
+  return reader.answer(p);
+}
+
+Json monthlyProfit(pg_conn* conn, const Json& request) {
+  const pb::Period p = pb::periodOf(request);
+  pb::Reader reader(conn, p.company);
+  const Json whole = reader.answer(p);
+  Json months = Json::array();
+  std::int64_t profitMonths = 0, lossMonths = 0, zeroMonths = 0;
+  bool partial = false;
+  std::optional<pb::Paise> previous;
+  std::string previousLabel;
+  pb::Paise low = 0, high = 0;
+  std::vector<pb::Paise> profits;
+  for (const auto& [span, answer] : reader.months(p)) {
+    const pb::Paise profit = pb::figureOf(answer, "net_profit");
+    const pb::Paise sales = pb::figureOf(answer, "sales") + pb::figureOf(answer, "direct_income");
+    const QDate first = pb::dayOf(span.from), last = pb::dayOf(span.to);
+    const bool cut = first.day() != 1 || last.day() != last.daysInMonth();
+    partial = partial || cut;
+    (profit > 0 ? profitMonths : profit < 0 ? lossMonths : zeroMonths) += 1;
+    Json row{{"key", span.from.substr(0, 6)},
+             {"label", pb::monthLabel(span.from)},
+             {"from_date", span.from},
+             {"to_date", span.to},
+             {"profit", pb::moneyText(profit)},
+             {"sales", pb::moneyText(sales)},
+             {"margin", pb::percentOf(profit, sales)},
+             {"change", previous ? Json(pb::moneyText(profit - *previous)) : Json(nullptr)},
+             {"change_direction", !previous || profit == *previous ? 0 : profit > *previous ? 1 : 2},
+             {"change_magnitude", pb::moneyText(previous ? pb::absOf(profit - *previous) : 0)},
+             {"previous_label", previousLabel},
+             {"partial", cut},
+             {"state", "available"},
+             {"answer", answer}};
+    months.push_back(std::move(row));
+    previous = profit;
+    previousLabel = pb::monthLabel(span.from);
+    low = std::min(low, profit);
+    high = std::max(high, profit);
+    profits.push_back(profit);
+  }
+  // The chart: five ticks from the lowest to the highest month (zero always inside), a point per month.
+  const pb::Paise range = high - low == 0 ? 100 : high - low;
+  const auto ratio = [&](pb::Paise v) { return double(v - low) / double(range); };
+  Json ticks = Json::array();
+  for (int i = 0; i <= 4; ++i) {
+    const pb::Paise v = low + range * i / 4;
+    ticks.push_back({{"ratio", ratio(v)}, {"value", pb::moneyText(v)}});
+  }
+  Json points = Json::array();
+  for (size_t i = 0; i < profits.size(); ++i)
+    points.push_back({{"index", i},
+                      {"x_ratio", profits.size() == 1 ? 0.5 : double(i) / double(profits.size() - 1)},
+                      {"y_ratio", ratio(profits[i])},
+                      {"end_value", months[i]["profit"]},
+                      {"label", months[i]["label"]},
+                      {"key", months[i]["key"]}});
+  const pb::Paise total = pb::figureOf(whole, "net_profit");
+  const pb::Paise sales = pb::figureOf(whole, "sales") + pb::figureOf(whole, "direct_income");
+  Json reply{{"state", partial ? "partial" : "available"},
+             {"company_guid", p.company},
+             {"from_date", p.from},
+             {"to_date", p.to},
+             {"profit", pb::moneyText(total)},
+             {"margin", pb::percentOf(total, sales)},
+             {"profit_months", profitMonths},
+             {"loss_months", lossMonths},
+             {"zero_months", zeroMonths},
+             {"months", std::move(months)},
+             {"chart", {{"ticks", std::move(ticks)}, {"zero_ratio", ratio(0)}, {"points", std::move(points)}}},
+             {"info",
+              {{"basis", "Each month is its own profit statement: sales and income less costs booked in it, with the stock "
+                         "at its start and end."},
+               {"total", "The period's profit is the months' profits together."}}}};
+  if (partial) reply["reason"] = "The first or last month is cut by the selected dates.";
+  return reply;
+}
+
+Json profitComparison(pg_conn* conn, const Json& request, const std::string& call) {
+  (void)call;
+  const pb::Period p = pb::periodOf(request);
+  pb::Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
+                     json::toStd(json::textOf(request, "previous_to_date"))};
+  if (earlier.from.empty() != earlier.to.empty())
+    throw IngestRefusalError(400, "invalid_request", "previous_from_date and previous_to_date come together");
+  if (earlier.from.empty()) {
+    earlier.from = pb::ymdOf(pb::dayOf(p.from).addYears(-1));
+    earlier.to = pb::ymdOf(pb::dayOf(p.to).addYears(-1));
+  } else {
+    earlier = pb::periodOf(request, "previous_from_date", "previous_to_date");
+  }
+  pb::Reader reader(conn, p.company);
+  Json head{{"company_guid", p.company},       {"from_date", p.from}, {"to_date", p.to},
+            {"previous_from_date", earlier.from}, {"previous_to_date", earlier.to}};
+  if (!reader.end().empty() && p.to > reader.end()) {
+    Json r = head;
+    r["state"] = "unavailable";
+    r["reason_code"] = "after_books";
+    r["books_end_ymd"] = reader.end();
+    r["reason"] = "The books end before the last day asked.";
+    return r;
+  }
+  const auto [current, previous] = reader.answers(p, earlier);
+  Json body = pb::comparisonBody(current, previous, reader.chart());
+  for (auto it = head.begin(); it != head.end(); ++it) body[it.key()] = it.value();
+  return body;
+}
+
+Json profitCash(pg_conn* conn, const Json& request) {
+  const pb::Period p = pb::periodOf(request);
+  pb::Reader reader(conn, p.company);
+  const Json answer = reader.answer(p);
+  const pb::Movements& m = reader.movements(p);
+  const pb::Paise opening = pb::figureOf(answer, "opening_stock"), closing = pb::figureOf(answer, "closing_stock");
+  pb::Paise moneyChange = 0;
+  const std::vector<pb::Component> components = pb::componentsOf(reader.chart(), m.total(), closing - opening, moneyChange);
+  const pb::Paise net = pb::figureOf(answer, "net_profit");
+  Json sections = Json::array(), bridge = Json::array();
+  bridge.push_back({{"id", "profit"}, {"label", "Profit in books"}, {"prefix", ""}, {"amount", pb::moneyText(net)},
+                    {"direction", "none"}, {"ledgers", Json::array()}});
+  pb::Paise reconciled = net;
+  for (const char* id : {"working", "investing", "financing", "other"}) {
+    Json rows = Json::array();
+    pb::Paise sum = 0;
+    for (const pb::Component& c : components) {
+      if (c.section != id) continue;
+      rows.push_back(pb::componentJson(c, opening, closing));
+      bridge.push_back(rows.back());
+      sum += c.amount;
+    }
+    if (rows.empty()) continue;
+    reconciled += sum;
+    sections.push_back({{"id", id}, {"label", pb::sectionLabel(id)}, {"prefix", pb::prefixOf(sum)}, {"amount", pb::moneyText(sum)},
+                        {"direction", pb::directionOf(sum)}, {"rows", std::move(rows)}});
+  }
+  (void)moneyChange;
+  return Json{{"state", "available"},
+              {"company_guid", p.company},
+              {"from_date", p.from},
+              {"to_date", p.to},
+              {"source_fingerprint", pb::fingerprintOf(conn, p.company)},
+              {"profit", answer},
+              {"money_label", "Cash and bank"},
+              {"money_change", pb::moneyText(moneyChange)},
+              {"sections", std::move(sections)},
+              {"bridge", std::move(bridge)},
+              {"reconciled_total", pb::moneyText(reconciled)},
+              {"notes", Json::array({"Profit counts what was earned and spent in the books; money counts what came into and "
+                                     "went out of cash and bank.",
+                                     "The steps between them are the movements of every other balance sheet ledger, and the "
+                                     "change in stock."})}};
+}
+
+Json profitCashDrill(pg_conn* conn, const Json& request) {
+  const pb::Period p = pb::periodOf(request);
+  const std::string ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
+  const std::string componentId = json::toStd(json::textOf(request, "component_id"));
+  const std::string voucher = json::toStd(json::textOf(request, "voucher_guid"));
+  const pb::Chart chart(conn, p.company);
+  const pb::Ledger* ledger = chart.byGuid(ledgerGuid);
+  Json reply{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", p.to},
+             {"ledger_guid", ledgerGuid}, {"component_id", componentId},
+             {"source_fingerprint", pb::fingerprintOf(conn, p.company)}};
+  if (!ledger || !ledger->line.empty() || ledger->money || pb::slug(ledger->primary) != componentId) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This ledger is not part of that step.";
+    return reply;
+  }
+  static const char* const kSql =
+      "SELECT v.voucher_day, v.row->>'voucher_guid', sum(l.line_paise)::bigint::text"
+      " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+      "  AND l.line_ledger = $4 AND l.scope = v.key"
+      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+      "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+      " GROUP BY 1, 2, v.id ORDER BY 1, v.id";
+  std::map<std::string, std::pair<pb::Paise, Json>> byMonth;
+  pb::Paise total = 0;
+  bool voucherFound = false;
+  for (const TextRow& r : textRows(conn, kSql, {p.company, p.from, p.to, ledger->name})) {
+    const std::string day = r[0].value_or(""), guid = r[1].value_or("");
+    const pb::Paise amount = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    auto& month = byMonth[day.substr(0, 6)];
+    if (month.second.is_null()) month.second = Json::array();
+    month.first += amount;
+    total += amount;
+    if (month.second.size() < pb::kMaxDrillVouchers)
+      month.second.push_back({{"voucher_guid", guid}, {"date", day}, {"amount", pb::moneyText(amount)}});
+    voucherFound = voucherFound || (!voucher.empty() && guid == voucher);
+  }
+  Json months = Json::array();
+  for (const auto& [key, month] : byMonth)
+    months.push_back({{"key", key}, {"label", pb::monthLabel(key + "01")}, {"amount", pb::moneyText(month.first)}, {"vouchers", month.second}});
+  reply["state"] = "available";
+  reply["amount"] = pb::moneyText(total);
+  reply["months"] = std::move(months);
+  // Only that ledger's own voucher of the window is confirmed.
+  if (voucherFound) reply["voucher_guid"] = voucher;
+  return reply;
+}
+
+void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  const auto route = [&standin, cloud](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
+  };
+  route("getFinalMonthlyProfit", &monthlyProfit);
+  for (const char* name : {"getFinalProfitComparison", "getFinalProfitGrowth", "getFinalProfitChangeReasons"})
+    route(name, [name](pg_conn* c, const Json& body) { return profitComparison(c, body, name); });
+  route("getFinalProfitCash", &profitCash);
+  route("getFinalProfitCashDrill", &profitCashDrill);
+}
+
+}  // namespace cloud_standin

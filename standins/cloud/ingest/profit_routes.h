@@ -1,0 +1,36 @@
+#pragma once
+// The profit questions over the rows a sync stored, by read-only SQL with bound parameters through the books
+// model. One statement reading makes a window's profit answer, and every route embeds it whole:
+// - "getFinalProfit" (its route is the home figures' file's): the statement of a window (sales and direct income net of returns, purchases, direct
+//   expenses, stock at both ends as the stock headline values it, indirect expenses split by one name rule
+//   into depreciation, interest, bank charges and income tax with the rest running expenses, other income),
+//   its ledger lists, common size, the six profit levels and the items below zero;
+// - "getFinalMonthlyProfit": each month's own answer cut to the window, and the trend's chart;
+// - "getFinalProfitComparison", "getFinalProfitGrowth", "getFinalProfitChangeReasons": both periods' answers
+//   (the earlier, when not sent, the same dates a year before), the heads, booked effects, bridge and reasons;
+//   "after_books" when the window runs past the last voucher;
+// - "getFinalProfitCash" and "getFinalProfitCashDrill": profit against the change of cash and bank less
+//   overdraft, bridged by the other balance-sheet ledgers' movements by primary group and the stock change.
+// Every reply echoes the request; faults and delays come from the fault queue.
+#include "core/json.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+Json profitAnswer(pg_conn* conn, const Json& request);
+Json monthlyProfit(pg_conn* conn, const Json& request);
+// `call` names the route: the three comparing members answer one body.
+Json profitComparison(pg_conn* conn, const Json& request, const std::string& call);
+Json profitCash(pg_conn* conn, const Json& request);
+Json profitCashDrill(pg_conn* conn, const Json& request);
+
+void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
