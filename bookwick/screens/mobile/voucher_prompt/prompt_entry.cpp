@@ -69,6 +69,23 @@ bool PromptEntry::shown() const {
          !VoucherPromptScreenState::stopped(*u);
 }
 
+bool PromptEntry::busyShown() const { return state_->busy() && shown(); }
+
+QString PromptEntry::busyText() const {
+  return state_->busyLabel_.value_or(QStringLiteral("Updating the entry")) + QStringLiteral("…");
+}
+
+bool PromptEntry::busyStopShown() const { return busyShown() && state_->slow_; }
+
+void PromptEntry::stopBusy() {
+  if (!busyStopShown()) return;
+  if (state_->cancelBusy_) {
+    state_->cancelBusy_();
+    return;
+  }
+  state_->stopReading();
+}
+
 bool PromptEntry::stopShown() const {
   const auto& u = state_->understanding();
   return state_->stage() == VoucherPromptScreenState::Stage::Review && u && VoucherPromptScreenState::stopped(*u) &&
