@@ -1,22 +1,28 @@
-// The expense answer states at scale, over scripted replies (no stand-in; the view only in (c)):
+// The expense answer states at scale, over scripted replies (no stand-in; the view only in (c) and (e)):
 //   (a) a keystroke over 60 heads on the head-list page: the search applied and the rows rebuilt;
 //       goal: under 16 ms;
 //   (b) the booked-against page's reply applied (checked, hero and rows worded) with a row per customer
 //       (1,200 rows) against a 10-row answer, compared per row; goal: at most twice;
 //   (c) the booked-against page opened offscreen at 390x844 with that reply in hand, to its first frame drawn,
-//       1,200 rows against 10; goal: at most twice.
-// The replies are scripted in the shape the stand-in gives for the large books; the stand-in's own answers
-// over the large books are not timed here.
+//       1,200 rows against 10; goal: at most twice;
+//   (d) expenses booked against paid: the whole-reply check over 5,000 bookings, per booking; goal: under 2 us;
+//   (e) its bookings page (a party of one head) opened at 390x844 to its first frame, 2,000 bookings against
+//       10; goal: at most twice.
+// The replies are scripted in the shape the stand-in gives; the stand-in's own answers over the large books
+// (among them its booked-against-paid answer, goal under 1 s) are not timed here.
 //
-// Last runs (15 cores shared with other builds, 5 runs each): (a) 0.10 to 0.17 ms, met; (b) 10 rows 0.06 to
-// 0.10 ms, 1,200 rows 5.8 to 11.7 ms, x0.86 to x0.95 per row, met; (c) 10 rows 74 to 75 ms, 1,200 rows 1,178 to
-// 1,409 ms, x16 to x19: NOT met (the page's list makes a row item for every ledger of the answer, not only
-// those in view).
+// Last runs (15 cores shared with other builds, 4 runs of 5 each, the last on the merged branch): (a) 0.14 to
+// 0.19 ms, met; (b) 10 rows 0.06 to 0.13 ms, 1,200 rows 7.7 to 19.2 ms, x0.83 to x1.28 per row, met; (c) 10 rows
+// 70 to 75 ms, 1,200 rows 79 to 84 ms, x1.07 to x1.19, met (the ledgers are a ListView over the keyed rows: only
+// those in view are made; before, every row was made and it was x16 to x19); (d) 0.84 to 1.37 us a booking,
+// met; (e) 10 bookings 73 to 98 ms, 2,000 bookings 114 to 133 ms, x1.17 to x1.76, met.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
+#include "final/expenses/expense_settlement.h"
 #include "final/expenses/screen/expense_drill_screen_state.h"
+#include "final/expenses/screen/expense_settlement_screen_state.h"
 #include "final/expenses/screen/expense_screen_ids.h"
 #include "final/expenses/screen/expense_screens.h"
 #include "kits/base/screen_registry.h"
@@ -163,6 +169,66 @@ double bookedAgainstFrame(int n) {
   return median(ms);
 }
 
+// A booked-against-paid reply with one head of `n` bookings, all under one recorded party.
+Json settlementReply(int n) {
+  const auto six = [](Json m) {
+    for (const char* k : kExpenseSettlementAmounts) m[k] = "1000.00";
+    m["state"] = "available", m["payment_state"] = "available";
+    return m;
+  };
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i)
+    rows.push_back(six({{"expense_entry_id", "e" + std::to_string(i)}, {"voucher_guid", "v" + std::to_string(i)},
+                        {"voucher_type", "Journal"}, {"voucher_number", std::to_string(i)}, {"booking_date", "20240401"},
+                        {"reason", "party_payments"}, {"settlement_voucher_guids", {"v" + std::to_string(i), "p1"}}}));
+  Json party = six({{"party_guid", "p"}, {"name", "SUPPLIER"}, {"party_state", "recorded"}, {"rows", rows}});
+  Json head = six({{"ledger_guid", "h"}, {"name", "Shop Rent"}, {"rows", rows}, {"parties", {party}}});
+  return six({{"question_id", "expenses.booked_vs_paid"},
+              {"selections", {{"company_guid", "co"}, {"from_date", "20240401"}, {"to_date", "20250331"}}},
+              {"state", "available"}, {"booking_count", n}, {"heads", {head}}});
+}
+
+// (d) the whole-reply check, per booking, over 5,000 bookings.
+double settlementCheck() {
+  const Json reply = settlementReply(5000);
+  const ExpenseSettlementScope scope{u"expenses.booked_vs_paid"_s, u"co"_s, u"20240401"_s, u"20250331"_s, nullptr};
+  std::vector<double> us;
+  for (int r = 0; r < runs(); ++r) {
+    QElapsedTimer t;
+    t.start();
+    expenseSettlementCheck(reply, scope);
+    us.push_back(double(t.nsecsElapsed()) / 1e3 / 5000);
+  }
+  return median(us);
+}
+
+// (e) a party page of `n` bookings opened offscreen at 390x844 to its first frame (the head page's busiest
+// list is its party's bookings).
+double settlementFrame(int n) {
+  const Json reply = settlementReply(n);
+  const QVariantMap props{{u"level"_s, u"party"_s},
+                          {u"item"_s, QVariant::fromValue(std::make_shared<const Json>(reply["heads"][0]["parties"][0]))},
+                          {u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s}, {u"fromYmd"_s, u"20240401"_s},
+                          {u"toYmd"_s, u"20250331"_s}, {u"headName"_s, u"Shop Rent"_s}};
+  const QUrl view = *ScreenRegistry::viewFor(ScreenIds::expenseSettlementParty);
+  std::vector<double> ms;
+  for (int r = 0; r < runs(); ++r) {
+    QmlHarness h;
+    QElapsedTimer t;
+    h.load(view, props, QSize(390, 844), [&](QObject*) { t.start(); });
+    if (!h.window()) return -1;
+    bool swapped = false;
+    QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { swapped = true; });
+    h.window()->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!swapped && limit.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (!swapped) return -1;
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  return median(ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,5 +246,13 @@ int main(int argc, char** argv) {
   const double ratio = frameLarge / frameSmall;
   std::printf("(c) booked against, opened to first frame: 10 rows %.1f ms, 1,200 rows %.1f ms, x%.2f (goal at most x2) %s\n",
               frameSmall, frameLarge, ratio, ratio <= 2 ? "met" : "NOT met");
+  const double check = settlementCheck();
+  std::printf("(d) booked against paid, the reply check: %.3f us a booking (goal under 2 us) %s\n", check,
+              check < 2 ? "met" : "NOT met");
+  const double pageSmall = settlementFrame(10), pageLarge = settlementFrame(2000);
+  if (pageSmall < 0 || pageLarge < 0) return std::fprintf(stderr, "the party page did not draw\n"), 1;
+  std::printf("(e) booked against paid, bookings page to first frame: 10 bookings %.1f ms, 2,000 bookings %.1f ms, x%.2f "
+              "(goal at most x2) %s\n",
+              pageSmall, pageLarge, pageLarge / pageSmall, pageLarge / pageSmall <= 2 ? "met" : "NOT met");
   return 0;
 }

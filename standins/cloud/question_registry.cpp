@@ -24,6 +24,8 @@ QuestionRegistryDesk::QuestionRegistryDesk() : registry_(std::make_unique<Json>(
 
 QuestionRegistryDesk::~QuestionRegistryDesk() = default;
 
+Json expenseSettlementTags() { return Json{{"settlement", "booked_vs_paid"}, {"grain", "booking"}}; }
+
 Json sampleQuestionRegistry() {
   const Json topCustomers = listing("sales.customers.top", "Who are my top customers?", "Sales by customer",
                                     "Net sales of each customer in the period, from sales vouchers.",
@@ -106,6 +108,19 @@ Json sampleQuestionRegistry() {
                          {{"movement", "internal"}}),
                    built("cash_bank.party_received.v1", "What did this party pay us?", "Receipts",
                          "One party's receipts by month and voucher.", "cash_bank_party_period")}));
+  // The expense answers the catalogue holds, and expenses booked against paid (a built page).
+  const auto expense = [](const char* id, const char* wording, const char* basis, Json extra = Json::object()) {
+    extra["state"] = "live";
+    return listing(id, wording, "Expenses", basis, std::move(extra));
+  };
+  const Json expensesShelf = shelf(
+      "Expenses",
+      Json::array({expense("expenses.heads.top", "Which expense heads took the most?", "Net debit to each expense ledger."),
+                   expense("expenses.money_went", "Where did my money go?", "Expenses booked, by group and head."),
+                   expense("expenses.monthly", "How much was spent each month?", "Expenses booked in each month."),
+                   expense("expenses.booked_vs_paid", "Are my booked expenses paid?",
+                           "Expenses booked in the period against what stands paid at its end, TDS counted as paid.",
+                           {{"destination", "expense_settlement"}, {"tags", expenseSettlementTags()}})}));
 
   Json reply;
   reply["directory"] = shelf(
@@ -113,7 +128,8 @@ Json sampleQuestionRegistry() {
       Json::array({shelf("Customers", Json::array({lastBill, customerItems}),
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
-                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf}));
+                   shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf,
+                   expensesShelf}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",

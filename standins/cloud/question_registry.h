@@ -30,6 +30,8 @@ class QuestionRegistryDesk {
 };
 
 Json sampleQuestionRegistry();
+// The tags of the expenses-booked-against-paid listing, which its answer echoes.
+Json expenseSettlementTags();
 
 // The status and envelope answering "getFinalQuestions".
 std::pair<int, Json> finalQuestionsReply(const QuestionRegistryDesk& desk);

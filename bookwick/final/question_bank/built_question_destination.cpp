@@ -545,7 +545,10 @@ QCoro::Task<void> openRepeatedPayments(BuiltQuestionOpen& o) {
 }
 
 QCoro::Task<void> openExpenseSettlement(BuiltQuestionOpen& o) {
-  co_return co_await o.target(ScreenIds::expenseSettlement, o.withListing(o.withCall(o.period())));
+  // The page checks that its reply echoes the listing's tags.
+  QVariantMap p = o.withListing(o.withCall(o.period()));
+  if (const Json* tags = o.args.listing.tags()) p.insert(u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(*tags)));
+  co_return co_await o.target(ScreenIds::expenseSettlement, p);
 }
 
 QCoro::Task<void> openPaymentPurpose(BuiltQuestionOpen& o) {

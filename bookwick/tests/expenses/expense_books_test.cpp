@@ -5,9 +5,14 @@
 #include "final/expenses/expense_rules.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
 #include "final/expenses/screen/expense_drill_screen_state.h"
+#include "final/expenses/screen/expense_settlement_screen_state.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/question_registry.h"
 #include "kits/qb/final_question_api.h"
 #include "tests/home_figures/home_books_cloud.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cmath>
 #include <set>
 #include <gtest/gtest.h>
@@ -17,10 +22,14 @@ namespace expense_books_test {
 using namespace home_books_cloud;
 using namespace Qt::StringLiterals;
 
-sb::Paise paise(const Json& v) { return std::llround(v.get<double>() * 100); }
+sb::Paise paise(const Json& v) {
+  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100);
+}
 
 class ExpenseBooks : public HomeBooksCloud {
  protected:
+  // Booked against paid is one of the money questions' business questions.
+  ExpenseBooks() { cloud_standin::wireRoutes(standin, routes, {"money_questions"}); }
   // One answer through the loader and the page's own check; fails the test unless it is ready.
   Json answer(const char* question, ExpenseAnswerLoader::ReplyCheck check, const std::string& from, const std::string& to,
               Json selections = Json::object()) {
@@ -175,6 +184,72 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooks) {
   const auto hero = FinalExpensesDashboardApi::completeTotal(&summary, company);
   ASSERT_TRUE(hero.has_value());
   EXPECT_EQ(std::llround(*hero * 100), total);
+
+  // Booked against paid, read through its page: it books the year's total and each head's, pays the direct
+  // cash and bank bookings in full, and booked = paid incl. TDS + unpaid + still to be matched holds for the
+  // company and each head.
+  ExpenseSettlementScreenState settlement;
+  settlement.open({{u"listingId"_s, u"expenses.booked_vs_paid"_s}, {u"wording"_s, u"Are my booked expenses paid?"_s},
+                   {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(cloud_standin::expenseSettlementTags()))},
+                   {u"companyGuid"_s, company}, {u"companyName"_s, u"Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)}});
+  QElapsedTimer waited;
+  waited.start();
+  while (settlement.phase() == ExpenseSettlementScreenState::Phase::Loading && waited.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(settlement.phase(), ExpenseSettlementScreenState::Phase::Ready);
+  const Json& paid = *settlement.answer();
+  const auto identity = [](const Json& item) {
+    return paise(item["settled_paid"]) + paise(item["proved_unpaid"]) + paise(item["unallocated_booked"]);
+  };
+  EXPECT_EQ(paise(paid["booked"]), total);
+  EXPECT_EQ(identity(paid), total);
+  std::map<std::string, bool> cashOrBank;  // a ledger under cash or bank
+  {
+    std::map<std::string, std::string> parentOf;
+    for (const sb::Group& g : books().groups) parentOf[g.name] = g.parent;
+    for (const sb::Ledger& l : books().ledgers) {
+      std::string g = l.parent;
+      for (int step = 0; step < 64 && !g.empty(); ++step, g = parentOf[g])
+        if (g == "Cash-in-Hand" || g == "Bank Accounts" || g == "Bank OD A/c") cashOrBank[l.name] = true;
+    }
+  }
+  sb::Paise headsBooked = 0, direct = 0;
+  std::int64_t bookings = 0;
+  for (const Json& h : paid["heads"]) {
+    const std::string name = h["name"];
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(expense.count(name));
+    EXPECT_EQ(paise(h["booked"]), expense[name]);
+    EXPECT_EQ(identity(h), paise(h["booked"]));
+    headsBooked += paise(h["booked"]);
+    for (const Json& b : h["rows"]) {
+      ++bookings;
+      EXPECT_EQ(identity(b), paise(b["booked"])) << b["expense_entry_id"];
+      if (b["reason"] == "direct_cash_bank") {
+        EXPECT_EQ(paise(b["settled_paid"]), paise(b["booked"]));
+        EXPECT_EQ(paise(b["proved_paid"]), paise(b["booked"]));
+        direct += paise(b["booked"]);
+      }
+    }
+  }
+  EXPECT_EQ(headsBooked, total);
+  EXPECT_EQ(paid["booking_count"], bookings);
+  // The direct bookings are the books' expense debits whose other side is one cash or bank ledger.
+  sb::Paise booksDirect = 0;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
+    std::map<std::string, sb::Paise> per;
+    for (const sb::LedgerLine& l : v.ledgerLines) per[l.ledgerName] += l.amount;
+    for (const auto& [ledger, p] : per) {
+      if (!expense.count(ledger) || p >= 0) continue;
+      std::vector<std::string> other;
+      for (const auto& [o, q] : per)
+        if (!expense.count(o) && q > 0) other.push_back(o);
+      if (other.size() == 1 && cashOrBank[other.front()]) booksDirect += -p;
+    }
+  }
+  EXPECT_GT(booksDirect, 0);
+  EXPECT_EQ(direct, booksDirect);
 }
 
 }  // namespace expense_books_test

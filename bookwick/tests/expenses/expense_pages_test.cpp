@@ -407,6 +407,57 @@ TEST_F(ExpensePageViews, TheHeadListPageDrawsAndOpensItsMonths) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A head booked against every customer: the page makes the rows in view, not one item per ledger, and the
+// last ledger is still reached by scrolling.
+TEST_F(ExpensePageViews, TheBookedAgainstPageMakesOnlyTheRowsInView) {
+  Json rows = Json::array();
+  for (int i = 0; i < 1200; ++i)
+    rows.push_back({{"booked_against_key", "c" + std::to_string(i)}, {"name", "CUSTOMER " + std::to_string(i)},
+                    {"value", 10000 - i}, {"tied", true}, {"rank", i + 1}, {"group_name", "Sundry Debtors"},
+                    {"voucher_count", 3}});
+  script.drill = Json{{"drill", {{"row_grain", "voucher"}, {"parent_identity_field", "booked_against_key"},
+                                 {"identity_bind", "identity"}, {"voucher_value_field", "value"},
+                                 {"metadata_fields", {"voucher_type"}}, {"hero_value_field", "total"},
+                                 {"hero_share_field", "share_pct"}, {"voucher_count_field", "voucher_count"},
+                                 {"voucher_tap", "exact_voucher"}, {"exact_lines", true}}},
+                      {"rows", Json::array()},
+                      {"answer", {{"company_guid", "co"}, {"expense_ledger_guid", "disc"}, {"data_state", "ready"},
+                                  {"ledger_count", 1200}, {"hero", {{"value", 1}, {"voucher_count", 3600}}}, {"rows", rows}}}};
+  root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_EXPENSES_TEST_DIR "/ExpensesHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root);
+  Navigator::instance().open(ScreenIds::expenseBookedAgainst,
+                             {{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s}, {u"fromYmd"_s, u"20240401"_s},
+                              {u"toYmd"_s, u"20250331"_s}, {u"api"_s, QVariant::fromValue(api)},
+                              {u"questionId"_s, u"expenses.heads.top"_s}, {u"ledgerGuid"_s, u"disc"_s},
+                              {u"subjectName"_s, u"Discount Allowed"_s}});
+  QElapsedTimer t;
+  t.start();
+  while (!item(u"expense-against-c0"_s) && t.elapsed() < 10000) h.settle(20);
+  h.settleLayout();
+  const auto made = [&] {
+    int n = 0;
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName().startsWith(u"expense-against-c"_s) && i->isVisible()) ++n;
+      todo.append(i->childItems());
+    }
+    return n;
+  };
+  EXPECT_TRUE(item(u"expense-against-c0"_s));
+  EXPECT_GT(made(), 0);
+  EXPECT_LT(made(), 60);
+  auto* list = qobject_cast<QQuickItem*>(root->findChild<QObject*>(u"expense-drill-body"_s));
+  ASSERT_TRUE(list);
+  QMetaObject::invokeMethod(list, "positionViewAtEnd");
+  h.settleLayout();
+  h.settle(50);
+  EXPECT_TRUE(item(u"expense-against-c1199"_s));
+  EXPECT_FALSE(item(u"expense-against-c600"_s));
+  EXPECT_LT(made(), 60);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // Every page in each state at both sizes, both text scales, light and dark, for a person to look at; the
 // text must keep its contrast.
 TEST_F(ExpensePageViews, ScreenshotsOfThePages) {

@@ -11,6 +11,7 @@
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
 #include "kits/qb/final_question_api.h"
+#include "core/async.h"
 #include "core/reply_check.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/final_shared/final_date_control.h"
@@ -100,8 +101,7 @@ const QStringList kNotBuiltPages = {
       "customerPaymentSpeed", "customerPaymentTiming",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
-      "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth", "expenseSettlement",
-      "expenseSettlementHead", "expenseSettlementParty",
+      "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",
       "fastestMovingItems", "fixedAssetGroupSnapshot", "fixedAssetLedger", "godownSnapshot",
       "gstPhoneHome", "incomeQuestion", "incomeSnapshot", "investmentSnapshot", "itcUnpaidReview", "itemLastPurchase",
       "itemLastSale", "itemRateRange", "itemSalesSummary", "itemsWithoutSales",
@@ -543,7 +543,18 @@ class JourneyWalk : public JourneyFixture {
         continue;
       }
       const FinalQuestionPage page = finalQuestionPage(o);
-      Navigator::instance().open(page.id, page.properties);
+      const QString destination = l.destination().value_or(QString());
+      if (page.id == ScreenIds::finalQuestionAnswer && isBuiltQuestionDestination(destination)) {
+        // A built destination opens its own page, as the Question Bank's tap opens it.
+        launchAndLog(openFinalQuestion(o,
+                                       [](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+                                         Navigator::instance().open(std::move(id), std::move(props));
+                                         co_return QVariant();
+                                       }),
+                     QStringLiteral("[JOURNEY] "));
+      } else {
+        Navigator::instance().open(page.id, page.properties);
+      }
       if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
         p.lines << where + QStringLiteral(": did not open");
         continue;

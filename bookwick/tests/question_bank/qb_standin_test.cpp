@@ -294,7 +294,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
-                                        "cash_bank.period_summary.v1"}));
+                                        "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
+                                        "expenses.monthly", "expenses.booked_vs_paid"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");
@@ -303,6 +304,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   const Json& first = *top.rows().front();
   for (const std::string& id : ids) {
     SCOPED_TRACE(id);
+    // The expense shelf is answered by the expense routes, over these books in tests/expenses.
+    if (id.rfind("expenses.", 0) == 0) continue;
     const Json& q = catalogue->questions.at(id)["question"];
     const Json selections = q.contains("subject")
                                 ? Json{{q["subject"]["identity_bind"].get<std::string>(), first["ledger_guid"]}}

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/question_registry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace money_rows {
@@ -825,6 +827,297 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
   return answer;
 }
 
+}  // namespace cloud_standin
+
+namespace {
+
+// --- Expenses booked against paid -----------------------------------------------------------------
+
+// Every line of the counting vouchers of the range that touch one of the named ledgers (a credit up), with
+// the voucher's number, type, guid and narration.
+const char* const kSettlementSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text, coalesce(v.row->>'voucher_number', ''),"
+    "  coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'narration', '')"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "  AND v.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
+    "   AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
+    " GROUP BY 1, 2, 3, 5, 6, 7, 8";
+
+struct SettlementVoucher {
+  std::string key, day, number, type, guid, narration;
+  std::map<std::string, mr::Paise> lines;  // ledger -> net, a credit up
+};
+
+std::map<std::string, SettlementVoucher> settlementVouchers(pg_conn* conn, const std::string& company, const std::string& from,
+                                                            const std::string& to, const Json& names) {
+  std::map<std::string, SettlementVoucher> out;
+  if (names.empty()) return out;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kSettlementSql, {company, from, to, names.dump()})) {
+    SettlementVoucher& v = out[r[1].value_or("")];
+    v.key = r[1].value_or("");
+    v.day = r[2].value_or("");
+    v.number = r[4].value_or("");
+    v.type = r[5].value_or("");
+    v.guid = r[6].value_or("");
+    v.narration = r[7].value_or("");
+    v.lines[r[0].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+  }
+  return out;
+}
+
+// The six amounts, in paise; the identity booked = settled + unpaid + unallocated holds for each.
+struct Six {
+  mr::Paise booked = 0, settled = 0, proved = 0, deductions = 0, unpaid = 0, unallocated = 0;
+  void add(const Six& o) {
+    booked += o.booked, settled += o.settled, proved += o.proved, deductions += o.deductions, unpaid += o.unpaid;
+    unallocated += o.unallocated;
+  }
+  void into(Json& item) const {
+    item["booked"] = mr::moneyText(booked);
+    item["settled_paid"] = mr::moneyText(settled);
+    item["proved_paid"] = mr::moneyText(proved);
+    item["deductions"] = mr::moneyText(deductions);
+    item["proved_unpaid"] = mr::moneyText(unpaid);
+    item["unallocated_booked"] = mr::moneyText(unallocated);
+    item["state"] = "available";
+    item["payment_state"] = unallocated != 0 ? "partial" : "available";
+  }
+};
+
+struct Booking {
+  const SettlementVoucher* voucher;
+  std::string head, party;  // the party: the one counter-ledger, empty for none
+  std::string reason;
+  Six six;
+  std::vector<std::string> settlementGuids;
+};
+
+}  // namespace
+
+namespace cloud_standin {
+
+// An expense is a head's net debit on a voucher; its counter-ledgers are the voucher's lines on the other
+// side. One cash or bank ledger: paid at once. One customer: settled in the voucher by adjustment. One
+// other ledger (a payable party): its payments (debits to it on vouchers with a cash, bank or TDS credit) up
+// to the period end settle its credits oldest first, the TDS part as deductions; what is left is unpaid.
+// Several counter-lines, or a credit to the head, are not matched, with their reason.
+Json expenseSettlement(pg_conn* conn, const Json& request) {
+  const std::string company = mr::textAt(request, "company_guid"), from = mr::textAt(request, "from_date"),
+                    to = mr::textAt(request, "to_date");
+  mr::checkPeriod(company, from, to);
+  const std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  std::map<std::string, const mr::Ledger*> headOf;
+  Json headNames = Json::array();
+  for (const mr::Ledger& l : heads) headOf[l.name] = &l, headNames.push_back(l.name);
+  std::map<std::string, std::pair<std::string, std::string>> ledgerInfo;  // name -> guid, parent
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                                             " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+    ledgerInfo[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
+  const books_model::Books books(conn, company);
+  const auto rootOf = [&](const std::string& ledger) { return books.firstOf(ledgerInfo[ledger].second, {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c", "Sundry Debtors", "Duties & Taxes"}); };
+  const auto money = [&](const std::string& ledger) {
+    const std::string r = rootOf(ledger);
+    return r == "Cash-in-Hand" || r == "Bank Accounts" || r == "Bank OD A/c";
+  };
+  const auto tds = [&](const std::string& ledger) {
+    return rootOf(ledger) == "Duties & Taxes" && QString::fromStdString(ledger).contains(QStringLiteral("TDS"), Qt::CaseInsensitive);
+  };
+
+  const std::map<std::string, SettlementVoucher> inPeriod = settlementVouchers(conn, company, from, to, headNames);
+  std::vector<Booking> bookings;
+  std::set<std::string> parties;
+  for (const auto& [key, v] : inPeriod) {
+    for (const auto& [ledger, p] : v.lines) {
+      if (!headOf.count(ledger) || p == 0) continue;
+      Booking b{&v, ledger, {}, {}, {}, {}};
+      b.six.booked = -p;
+      std::vector<std::string> other;
+      for (const auto& [l, q] : v.lines)
+        if (!headOf.count(l) && ((p < 0 && q > 0) || (p > 0 && q < 0))) other.push_back(l);
+      if (p > 0) {
+        b.reason = "expense_credit_requires_original_bill_link";
+        b.six.unallocated = b.six.booked;
+      } else if (other.size() != 1) {
+        b.reason = "tax_or_multiple_lines_no_expense_share_inferred";
+        b.six.unallocated = b.six.booked;
+      } else if (money(other.front())) {
+        b.reason = "direct_cash_bank";
+        b.six.settled = b.six.proved = b.six.booked;
+        b.settlementGuids.push_back(v.guid);
+      } else if (rootOf(other.front()) == "Sundry Debtors") {
+        b.party = other.front();
+        b.reason = "adjusted_in_voucher";
+        b.six.settled = b.six.booked;
+        b.settlementGuids.push_back(v.guid);
+      } else if (v.lines.at(other.front()) != b.six.booked) {
+        // The party's credit carries more than this head: no exact share of its payments.
+        b.party = other.front();
+        b.reason = "tax_or_multiple_lines_no_expense_share_inferred";
+        b.six.unallocated = b.six.booked;
+      } else {
+        b.party = other.front();
+        b.reason = "party_payments";
+        parties.insert(b.party);
+      }
+      bookings.push_back(std::move(b));
+    }
+  }
+
+  // Each payable party's payments up to the period end against its credits, oldest first.
+  if (!parties.empty()) {
+    Json names = Json::array();
+    for (const std::string& p : parties) names.push_back(p);
+    const std::map<std::string, SettlementVoucher> all = settlementVouchers(conn, company, "00000101", to, names);
+    for (const std::string& party : parties) {
+      struct Credit {
+        const SettlementVoucher* v;
+        mr::Paise open;
+      };
+      struct Payment {
+        const SettlementVoucher* v;
+        mr::Paise left, bank, tdsPart;
+      };
+      std::vector<Credit> credits;
+      std::vector<Payment> payments;
+      std::vector<const SettlementVoucher*> ordered;
+      for (const auto& [k, v] : all) ordered.push_back(&v);
+      std::stable_sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->day < b->day; });
+      for (const SettlementVoucher* v : ordered) {
+        const auto it = v->lines.find(party);
+        if (it == v->lines.end() || it->second == 0) continue;
+        if (it->second > 0) {
+          credits.push_back({v, it->second});
+          continue;
+        }
+        mr::Paise bank = 0, withheld = 0;
+        for (const auto& [l, q] : v->lines)
+          if (q > 0 && money(l)) bank += q;
+          else if (q > 0 && tds(l)) withheld += q;
+        if (bank + withheld > 0) payments.push_back({v, -it->second, bank, withheld});
+      }
+      std::map<const SettlementVoucher*, Six> settledOf;
+      std::map<const SettlementVoucher*, std::vector<std::string>> paidBy;
+      std::size_t c = 0;
+      for (Payment& pay : payments) {
+        while (pay.left > 0 && c < credits.size()) {
+          const mr::Paise take = std::min(pay.left, credits[c].open);
+          // The TDS share of what this payment settles, in the payment's own proportion.
+          const mr::Paise withheld = pay.bank + pay.tdsPart > 0 ? take * pay.tdsPart / (pay.bank + pay.tdsPart) : 0;
+          Six& s = settledOf[credits[c].v];
+          s.settled += take;
+          s.deductions += withheld;
+          s.proved += take - withheld;
+          paidBy[credits[c].v].push_back(pay.v->guid);
+          pay.left -= take;
+          credits[c].open -= take;
+          if (credits[c].open == 0) ++c;
+        }
+      }
+      mr::Paise unlinked = 0;
+      for (const Payment& pay : payments) unlinked += pay.left;
+      for (Booking& b : bookings) {
+        if (b.party != party || b.reason != "party_payments") continue;
+        const Six s = settledOf[b.voucher];
+        b.six.settled = std::min(s.settled, b.six.booked);
+        b.six.deductions = std::min(s.deductions, b.six.settled);
+        b.six.proved = b.six.settled - b.six.deductions;
+        b.settlementGuids = paidBy[b.voucher];
+        b.settlementGuids.insert(b.settlementGuids.begin(), b.voucher->guid);
+        const mr::Paise rest = b.six.booked - b.six.settled;
+        if (rest != 0 && unlinked > 0) {
+          b.reason = "unallocated_party_payments_prevent_unpaid_claim";
+          b.six.unallocated = rest;
+        } else {
+          b.six.unpaid = rest;
+        }
+      }
+    }
+  }
+
+  // By head, then party; the heads largest first.
+  struct PartyGroup {
+    std::string name, guid;
+    bool recorded = false;
+    Six six;
+    Json rows = Json::array();
+  };
+  struct HeadGroup {
+    const mr::Ledger* ledger;
+    Six six;
+    Json rows = Json::array();
+    std::vector<PartyGroup> parties;
+  };
+  std::map<std::string, HeadGroup> byHead;
+  Six total;
+  Json exportRows = Json::array();
+  std::stable_sort(bookings.begin(), bookings.end(), [](const Booking& a, const Booking& b) {
+    return std::tie(a.voucher->day, a.voucher->key, a.head) < std::tie(b.voucher->day, b.voucher->key, b.head);
+  });
+  for (const Booking& b : bookings) {
+    const bool recorded = !b.party.empty();
+    Json row{{"expense_entry_id", b.voucher->key + ":" + headOf[b.head]->guid},
+             {"voucher_guid", b.voucher->guid},
+             {"voucher_type", b.voucher->type},
+             {"voucher_number", b.voucher->number},
+             {"narration", b.voucher->narration},
+             {"booking_date", b.voucher->day},
+             {"reason", b.reason},
+             {"settlement_voucher_guids", b.settlementGuids}};
+    if (recorded) row["booking_party_name"] = b.party;
+    b.six.into(row);
+    HeadGroup& h = byHead[b.head];
+    h.ledger = headOf[b.head];
+    h.six.add(b.six);
+    h.rows.push_back(row);
+    auto it = std::find_if(h.parties.begin(), h.parties.end(), [&](const PartyGroup& g) { return g.name == (recorded ? b.party : "Party not recorded") && g.recorded == recorded; });
+    if (it == h.parties.end()) {
+      h.parties.push_back({recorded ? b.party : "Party not recorded", recorded ? ledgerInfo[b.party].first : std::string(), recorded, {}, Json::array()});
+      it = h.parties.end() - 1;
+    }
+    it->six.add(b.six);
+    it->rows.push_back(row);
+    total.add(b.six);
+    exportRows.push_back({h.ledger->name, recorded ? b.party : "", b.voucher->type, b.voucher->number, b.voucher->day, row["booked"],
+                          row["settled_paid"], row["proved_paid"], row["deductions"], row["proved_unpaid"], row["unallocated_booked"],
+                          b.reason});
+  }
+  std::vector<HeadGroup*> ordered;
+  for (auto& [name, h] : byHead) ordered.push_back(&h);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const HeadGroup* a, const HeadGroup* b) { return a->six.booked > b->six.booked; });
+  Json headList = Json::array();
+  for (HeadGroup* h : ordered) {
+    Json parts = Json::array();
+    for (PartyGroup& g : h->parties) {
+      Json m{{"name", g.name}, {"party_state", g.recorded ? "recorded" : "unidentified"}, {"rows", std::move(g.rows)}};
+      if (g.recorded) m["party_guid"] = g.guid;
+      g.six.into(m);
+      parts.push_back(std::move(m));
+    }
+    Json m{{"ledger_guid", h->ledger->guid}, {"name", h->ledger->name}, {"rows", std::move(h->rows)}, {"parties", std::move(parts)}};
+    h->six.into(m);
+    headList.push_back(std::move(m));
+  }
+  Json reply{{"question_id", mr::textAt(request, "report_id")},
+             {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
+             {"tags", expenseSettlementTags()},
+             {"booking_count", std::int64_t(bookings.size())},
+             {"heads", std::move(headList)},
+             {"field_info",
+              {{"booked", "Booked: the net debit of each expense head on each voucher of the period."},
+               {"paid", "Paid incl. TDS: settled by the period end through cash, bank or tax deducted; a payable party's "
+                        "payments settle its bills oldest first."},
+               {"unpaid", "Unpaid: what a party's payments to the period end do not cover."},
+               {"unmatched", "Still to be matched: bookings the books cannot tie to one payment."}}},
+             {"export", {{"columns", {"Head", "Party", "Voucher type", "Voucher number", "Date", "Booked", "Paid incl. TDS",
+                                      "Bank / cash payment", "TDS / tax deducted", "Unpaid", "Still to be matched", "Reason"}},
+                         {"rows", std::move(exportRows)}}}};
+  total.into(reply);
+  return reply;
+}
+
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, &incomeQuestion);
   // Answered by "getFinalBusinessQuestion", which the cash and bank routes put in place.
@@ -834,6 +1127,7 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
     if (!cloud->businessQuestions.count(id))
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
   addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
+  addBusinessQuestion(*cloud, "expenses.booked_vs_paid", &expenseSettlement);
 }
 
 }  // namespace cloud_standin

@@ -4,6 +4,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/expenses/screen/expense_drill_screen_state.h"
 #include "final/expenses/screen/expenses_dashboard_screen_state.h"
+#include "final/expenses/screen/expense_settlement_screen_state.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -33,4 +34,13 @@ void registerExpenseScreens(ExpenseScreenServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/ExpenseGroupPartiesPage.qml")),
                                  QStringLiteral("Expense group parties"),
                                  ScreenRegistry::givingServices<ExpenseDrillScreenState>(services));
+  // Expenses booked against paid: the router's page and its head and party pages.
+  const struct {
+    QString id, view, title;
+  } settlement[] = {{ScreenIds::expenseSettlement, QStringLiteral("ExpenseSettlementScreen"), QStringLiteral("Expenses")},
+                    {ScreenIds::expenseSettlementHead, QStringLiteral("ExpenseSettlementHeadPage"), QStringLiteral("Expense head")},
+                    {ScreenIds::expenseSettlementParty, QStringLiteral("ExpenseSettlementPartyPage"), QStringLiteral("Party bookings")}};
+  for (const auto& p : settlement)
+    ScreenRegistry::registerScreen(p.id, QUrl(QStringLiteral("qrc:/Velmora/Final/Expenses/") + p.view + QStringLiteral(".qml")),
+                                   p.title, ScreenRegistry::givingServices<ExpenseSettlementScreenState>(services));
 }
