@@ -61,6 +61,7 @@ QStringList PromptEntry::cards() const {
 void PromptEntry::rebuild() {
   rows_->setRows(entryRows());
   Q_EMIT changed();
+  Q_EMIT busyChanged();
 }
 
 bool PromptEntry::shown() const {

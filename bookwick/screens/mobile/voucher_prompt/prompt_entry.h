@@ -68,9 +68,9 @@ class PromptEntry : public QObject {
   Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
   Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY changed)
   Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY changed)
-  Q_PROPERTY(bool busyShown READ busyShown NOTIFY changed)
-  Q_PROPERTY(QString busyText READ busyText NOTIFY changed)
-  Q_PROPERTY(bool busyStopShown READ busyStopShown NOTIFY changed)
+  Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyChanged)
+  Q_PROPERTY(QString busyText READ busyText NOTIFY busyChanged)
+  Q_PROPERTY(bool busyStopShown READ busyStopShown NOTIFY busyChanged)
 
  public:
   explicit PromptEntry(VoucherPromptScreenState* state);
@@ -151,6 +151,7 @@ class PromptEntry : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void busyChanged();
 
  private:
   void rebuild();
