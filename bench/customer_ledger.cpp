@@ -22,6 +22,12 @@
 //   a keystroke over 200 rows 13.4 ms, met, the first one over 2,075 rows 28.7 ms, NOT met; (d) Round Off's
 //   52,105-row statement 5,546 ms to render with a 1,408 ms reply, NOT met, 1.05 times the 500-row cost per
 //   row, met; the busiest customer's whole statement reply 43 ms.
+//   then a keystroke emptied the list by setting the model empty, swapped the view's model to none and freed
+//   every held row and page reply inside the keystroke: the first over 2,075 rows 30.4 ms, NOT met. Now the
+//   rows go in one removal, the model stays bound and the dropped rows are freed once the next read is sent:
+//   a keystroke over 2,075 rows 6.39 ms, met; Load 10 more at 2,005 rows held 15.80 ms, met (16.62 ms in an
+//   earlier run of the same code: close to the line); (d) 4,341 ms to render with a 1,279 ms reply, 5,619 ms,
+//   NOT met, 0.81 times the 500-row cost per row, met.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

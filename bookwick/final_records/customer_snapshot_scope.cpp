@@ -9,7 +9,13 @@ bool isCustomerScopeDay(const QString& ymd) {
   if (ymd.size() != 8) return false;
   for (const QChar c : ymd)
     if (c < u'0' || c > u'9') return false;
-  return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")).isValid();
+  // By the digits: parsing with a format string costs microseconds, and replies check a day on every row.
+  const auto num = [&](int at, int len) {
+    int v = 0;
+    for (int i = at; i < at + len; ++i) v = v * 10 + (ymd[i].unicode() - u'0');
+    return v;
+  };
+  return QDate::isValid(num(0, 4), num(4, 2), num(6, 2));
 }
 
 void CustomerSnapshotScope::validate() const {

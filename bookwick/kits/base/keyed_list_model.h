@@ -118,6 +118,19 @@ class KeyedListModel : public KeyedListModelBase {
     });
   }
 
+  // Removes every row in one run and hands them back, so a caller may free a long list where it costs
+  // no frame.
+  std::vector<Row> takeRows() {
+    std::vector<Row> out;
+    if (rows_.empty()) return out;
+    changingCount([&] {
+      beginRemoveRows({}, 0, rowCount() - 1);
+      out.swap(rows_);
+      endRemoveRows();
+    });
+    return out;
+  }
+
  private:
   // A row's identity: its key and which of the rows with that key it is.
   using Identity = std::pair<QString, int>;

@@ -159,6 +159,39 @@ TEST_F(CustomerLedgerViews, TheLedgerPageShowsItsHeroRowsAndRetryLine) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A keystroke empties the list in one removal and the view keeps its model, so its delegates are pooled
+// and reused rather than torn down with a model swap; the next read's rows come back by an insert.
+TEST_F(CustomerLedgerViews, AKeystrokeRemovesTheRowsWithoutReplacingTheModel) {
+  QmlHarness h;
+  QObject* root = load(h, "CustomerLedgerScreen.qml", QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerLedgerScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  QObject* list = h.find(u"ledger-list"_qs);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(state->rows()->count(), 5);
+  ASSERT_EQ(list->property("model").value<QObject*>(), state->rows());
+  std::vector<std::pair<int, int>> removed;
+  int inserted = 0, resets = 0;
+  QObject::connect(state->rows(), &QAbstractItemModel::rowsRemoved, root,
+                   [&](const QModelIndex&, int first, int last) { removed.emplace_back(first, last); });
+  QObject::connect(state->rows(), &QAbstractItemModel::rowsInserted, root,
+                   [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+  QObject::connect(state->rows(), &QAbstractItemModel::modelReset, root, [&] { ++resets; });
+  state->searchEdited(u"sal"_qs);
+  EXPECT_EQ(removed, (std::vector<std::pair<int, int>>{{0, 4}}));
+  EXPECT_EQ(state->rows()->count(), 0);
+  EXPECT_TRUE(state->heldRows().empty());
+  EXPECT_EQ(list->property("model").value<QObject*>(), state->rows()) << "the keystroke replaced the list's model";
+  h.settleUntil([&] { return state->hasReply(); });
+  EXPECT_EQ(inserted, 5);
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(list->property("model").value<QObject*>(), state->rows());
+  EXPECT_EQ(list->property("count").toInt(), 5);
+  EXPECT_EQ(textOf(h, "ledger-count"), u"5 of 42 vouchers"_qs);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(CustomerLedgerViews, Screenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

@@ -131,7 +131,16 @@ TEST(BuyingPaymentCases, TwelveMonthsPageBySix) {
   EXPECT_EQ(t.state.selectedIndex(), 11);
   EXPECT_EQ(t.state.slotList().back().axisLabel, u"Mar 25*"_qs);
   EXPECT_EQ(t.state.month().value(u"selectedWhere"_qs).toString(), u"Latest month in view"_qs);
+  // Paging changes the six slots' figures in place: no delegate is dropped and made again.
+  int moved = 0, updated = 0;
+  QAbstractItemModel* slotModel = t.state.monthSlots();
+  QObject::connect(slotModel, &QAbstractItemModel::rowsInserted, [&] { ++moved; });
+  QObject::connect(slotModel, &QAbstractItemModel::rowsRemoved, [&] { ++moved; });
+  QObject::connect(slotModel, &QAbstractItemModel::modelReset, [&] { ++moved; });
+  QObject::connect(slotModel, &QAbstractItemModel::dataChanged, [&] { ++updated; });
   t.state.earlierMonths();
+  EXPECT_EQ(moved, 0);
+  EXPECT_GT(updated, 0);
   EXPECT_EQ(t.shown(), (QStringList{"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(t.state.selectedIndex(), 0);
   EXPECT_EQ(t.state.month().value(u"selectedWhere"_qs).toString(), u"Historical month"_qs);

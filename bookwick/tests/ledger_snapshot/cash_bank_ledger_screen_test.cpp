@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
+#include <QQuickItem>
 #include <QTimer>
 
 namespace cash_bank_ledger_screen_test {
@@ -603,6 +605,209 @@ TEST_F(CashBankPageView, Screenshots) {
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
       }
+}
+
+}  // namespace cash_bank_ledger_screen_test
+
+namespace cash_bank_ledger_screen_test {
+
+// The texts the page shows, every visible text item under the root.
+QStringList shownTexts(QQuickItem* item) {
+  QStringList out;
+  if (!item || !item->isVisible()) return out;
+  if (item->metaObject()->indexOfProperty("text") >= 0 && item->inherits("QQuickText"))
+    out << item->property("text").toString();
+  for (QQuickItem* child : item->childItems()) out << shownTexts(child);
+  return out;
+}
+
+void tapItem(QmlHarness& h, QQuickItem* item) {
+  const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, p, p, h.window()->mapToGlobal(p), Qt::LeftButton,
+                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.window(), &e);
+  }
+  h.settle(30);
+}
+
+// Both "About these figures" sections start folded and open on a tap: the snapshot's lists its text
+// field notes then the fixed sentence, the CC/OD view's its block's text notes; notes that are not text are skipped.
+TEST_F(CashBankPageView, AboutTheseFiguresIsFoldedUntilTapped) {
+  suggest = false;
+  script.answer = [](const QString& name, const Json& p) {
+    if (name == QStringLiteral("getFinalBankAccountTypeClue")) return clueReply(false);
+    Json r = snapshotFor(p);
+    r["field_info"] = {{"opening", "Opening is the balance the day before."}, {"closing", 3}};
+    if (r["bank_cc"].is_object())
+      r["bank_cc"]["field_info"] = {{"hero", "Overdraft used is the debit you owe."}, {"lowest", nullptr}};
+    return r;
+  };
+  QmlHarness h;
+  QObject* root = load(h, QSize(390, 4000));
+  ASSERT_TRUE(root);
+  CashBankLedgerScreenState* state = stateOf(root);
+  h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
+  h.settleLayout();
+  auto* rootItem = qobject_cast<QQuickItem*>(root);
+  const QString note = QStringLiteral("Opening is the balance the day before.");
+  const QString fixed = state->aboutLines().constLast();
+  ASSERT_TRUE(fixed.startsWith(QStringLiteral("A minus sign")));
+  EXPECT_FALSE(shownTexts(rootItem).contains(note));
+  EXPECT_FALSE(shownTexts(rootItem).contains(fixed));
+  auto* about = qobject_cast<QQuickItem*>(h.find(QStringLiteral("cashAboutFigures")));
+  ASSERT_TRUE(about);
+  tapItem(h, about);
+  h.settleLayout();
+  QStringList texts = shownTexts(rootItem);
+  EXPECT_TRUE(texts.contains(note));
+  EXPECT_TRUE(texts.contains(fixed));
+  EXPECT_FALSE(texts.contains(QStringLiteral("3")));
+  tapItem(h, about);
+  h.settleLayout();
+  EXPECT_FALSE(shownTexts(rootItem).contains(note));
+
+  run(state->saveAccountType(QStringLiteral("cc")));
+  h.settleUntil([&] { return state->showsCcView(); });
+  h.settleLayout();
+  const QString ccNote = QStringLiteral("Overdraft used is the debit you owe.");
+  ASSERT_EQ(state->ccView()->aboutLines(), QStringList{ccNote});
+  EXPECT_FALSE(shownTexts(rootItem).contains(ccNote));
+  auto* ccAbout = qobject_cast<QQuickItem*>(h.find(QStringLiteral("ccAboutFigures")));
+  ASSERT_TRUE(ccAbout);
+  tapItem(h, ccAbout);
+  h.settleLayout();
+  EXPECT_TRUE(shownTexts(rootItem).contains(ccNote));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace cash_bank_ledger_screen_test
+
+namespace cash_bank_ledger_screen_test {
+
+// A period picked inside the page survives a rebuild with an equal scope and the same Api; a rebuild whose
+// mode differs reads again from the page's own scope; the page's end voids a read in flight and removes an
+// open account-type dialog.
+TEST_F(CashBankPage, RebuildsKeepAPickedPeriodAndTheEndVoidsALateRead) {
+  HeldDialogs held;
+  auto gate = std::make_shared<async_detail::Signal>();
+  bool hold = false;
+  auto log = std::make_shared<std::vector<Sent>>();
+  CallRoutePtr route = makeCallRoute([&, log, gate](QString name, Json p) -> QCoro::Task<Json> {
+    log->push_back({name, p});
+    if (name == QStringLiteral("getFinalBankAccountTypeClue")) co_return clueReply(suggest);
+    if (hold) co_await waitForSignal(gate.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
+    co_return name == QStringLiteral("getFinalCashBankLedger") ? fullLedgerPage(p, 0, 3, false) : snapshotFor(p);
+  });
+  auto s = std::make_unique<CashBankLedgerScreenState>();
+  CashBankLedgerServices services;
+  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
+  services.topmost = [](const QObject*) { return true; };
+  s->setServices(services);
+  s->setDialogs(&held);
+  suggest = false;
+  const auto api = std::make_shared<const CashBankLedgerApi>(route);
+  s->openWith(scope(), {}, {}, api, false);
+  spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+  s->pickPeriod(QStringLiteral("20240701"), QStringLiteral("20240930"));
+  spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+  const size_t sent = log->size();
+
+  s->openWith(scope(), {}, {}, api, false);  // an equal scope object, the same Api
+  settle();
+  EXPECT_EQ(log->size(), sent);
+  EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240701"));
+
+  s->openWith(scope(), {}, {}, api, true);  // the same scope and Api, the full ledger
+  spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+  ASSERT_EQ(log->size(), sent + 1);
+  EXPECT_EQ(log->back().name, QStringLiteral("getFinalCashBankLedger"));
+  EXPECT_EQ(log->back().params["from_date"], "20240401") << "the picked period goes with the old page";
+  EXPECT_EQ(s->voucherRows().size(), 3u);
+
+  // The snapshot again, asking about the account type: the dialog is up when the page ends.
+  suggest = true;
+  s->openWith(scope(), {}, {}, api, false);
+  spinUntil([&] { return held.opened.size() == 1; });
+  ASSERT_TRUE(held.dialog);
+  // A read held in flight when the page ends is applied nowhere.
+  hold = true;
+  s->retry();
+  spinUntil([&] { return !held.dialog; });
+  s->openWith(scope().withDates(QStringLiteral("20240401"), QStringLiteral("20240630")), {}, {}, api, false);
+  settle();
+  s->end();
+  hold = false;
+  Q_EMIT gate->fired();
+  settle();
+  EXPECT_FALSE(s->reply()) << "a read voided by the end is not applied";
+  EXPECT_FALSE(held.dialog);
+}
+
+// The CC/OD view takes a new reply only by identity: the same reply object keeps the loaded rows; another
+// voids a page in flight, shows 5 rows again and reads nothing.
+TEST(BankCcView, ANewReplyVoidsAPageInFlightAndTheSameOneKeepsTheRows) {
+  auto gate = std::make_shared<async_detail::Signal>();
+  int requests = 0;
+  Json page{{"latest_activity", Json::array()}, {"voucher_count", 7}, {"continuation", nullptr}};
+  for (int i = 5; i < 7; ++i)
+    page["latest_activity"].push_back({{"company_guid", "co-1"}, {"ledger_guid", "led-1"},
+                                       {"voucher_guid", "a" + std::to_string(i)}, {"label", "x"},
+                                       {"date", "20240501"}, {"amount", "1"}});
+  bool holdPage = false;
+  BankCcSnapshotViewState view;
+  view.setPageLoader([&, gate](Json) -> QCoro::Task<Json> {
+    ++requests;
+    if (holdPage) co_await waitForSignal(gate.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
+    co_return Json(page);
+  });
+  const Json cont{{"offset", 5}};
+  const auto reply = std::make_shared<const Json>(ccReply(5, cont, 7));
+  view.setReply(reply);
+  view.pagingTapped();
+  spinUntil([&] { return view.activityRows().size() == 7; });
+  ASSERT_EQ(view.activityRows().size(), 7u);
+  view.setReply(reply);  // the same object: kept
+  EXPECT_EQ(view.activityRows().size(), 7u);
+
+  view.setReply(std::make_shared<const Json>(ccReply(5, cont, 7)));  // an equal reply, another object
+  EXPECT_EQ(view.activityRows().size(), 5u);
+  EXPECT_EQ(view.pagingButton(), QStringLiteral("Load more"));
+  holdPage = true;
+  view.pagingTapped();
+  spinUntil([&] { return requests == 2; });
+  view.setReply(std::make_shared<const Json>(ccReply(5, cont, 7)));
+  EXPECT_EQ(view.pagingButton(), QStringLiteral("Load more")) << "busy is cleared";
+  Q_EMIT gate->fired();
+  settle();
+  EXPECT_EQ(view.activityRows().size(), 5u) << "the voided page adds nothing";
+  EXPECT_EQ(requests, 2) << "a new reply reads nothing";
+}
+
+}  // namespace cash_bank_ledger_screen_test
+
+namespace cash_bank_ledger_screen_test {
+
+// The page's QML passes every property it declares, so an opener that sends the yyyyMMdd keys arrives with
+// empty fromDate and toDate beside them: the page reads the dates that are there.
+TEST_F(CashBankPage, OpenReadsTheDatesAnOpenerSentBesideEmptyOnes) {
+  suggest = false;
+  CashBankLedgerScreenState s;
+  CashBankLedgerServices services;
+  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
+  services.topmost = [](const QObject*) { return true; };
+  s.setServices(services);
+  s.setDialogs(&dialogs);
+  s.open({{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
+          {QStringLiteral("fromDate"), QString()}, {QStringLiteral("toDate"), QString()},
+          {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+          {QStringLiteral("fullLedger"), false}, {QStringLiteral("rpc"), QVariant::fromValue(script.route())}});
+  spinUntil([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; });
+  EXPECT_EQ(s.status(), ScreenState::Status::Loaded);
+  const auto reads = sentNamed("getFinalCashBankLedgerSnapshot");
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].params["from_date"], "20240401");
+  EXPECT_EQ(reads[0].params["to_date"], "20250331");
 }
 
 }  // namespace cash_bank_ledger_screen_test

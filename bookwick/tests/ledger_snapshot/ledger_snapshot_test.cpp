@@ -86,6 +86,15 @@ TEST(LedgerFigureCases, FiguresAreDecimalTextsOnly) {
   EXPECT_EQ(CashBankLedgerApi::decimal("-12.50"), QStringLiteral("-12.50"));  // kept as written
 }
 
+// The day every entry row is checked on: a real calendar day in eight digits.
+TEST(LedgerFigureCases, EntryDaysAreCalendarDays) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"20240101", true},  {"20240229", true},  {"20230229", false}, {"20240431", false}, {"20241301", false},
+      {"20240100", false}, {"00000101", false}, {"2024010", false},  {"202401011", false}, {"2024O101", false},
+      {"", false},         {"99991231", true}};
+  for (const auto& [day, valid] : cases) EXPECT_EQ(isCustomerScopeDay(QString::fromLatin1(day)), valid) << day;
+}
+
 TEST(LedgerFigureCases, BalancesCheckFiguresBeforeTheDirection) {
   const auto balanceFailure = [](const Json& v) { return failureOfCall([&] { CashBankLedgerApi::validateBalance(v); }); };
   EXPECT_EQ(balanceFailure(Json()), QStringLiteral("Ledger figure unavailable."));

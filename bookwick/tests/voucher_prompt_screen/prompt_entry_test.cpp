@@ -383,6 +383,45 @@ TEST_F(EntryCardCases, TheDateSheetsDaysAndItsCalendarsRange) {
 }
 
 // Opening a sheet closes the one before with nothing.
+TEST_F(EntryCardCases, TheBusyPillFloatsOverTheEntryAndItsStopComesOnceSlow) {
+  make();
+  show(readySale());
+  EXPECT_FALSE(state->entryView()->busyShown());
+  reading.held = true;
+  launchAndLog([](VoucherPromptScreenState* s) -> QCoro::Task<void> { co_await s->understand(); }(state.get()),
+               QStringLiteral("[TEST] "));
+  ASSERT_TRUE(waitUntil([&] { return state->busy(); }));
+  PromptEntry* e = state->entryView();
+  EXPECT_TRUE(e->busyShown());
+  EXPECT_EQ(e->busyText(), QStringLiteral("Updating the entry…"));
+  EXPECT_FALSE(e->busyStopShown()) << "no Stop before the reading is slow";
+  e->stopBusy();
+  EXPECT_TRUE(state->busy()) << "a hidden Stop stops nothing";
+  pass(6s);
+  EXPECT_TRUE(e->busyStopShown());
+  e->stopBusy();
+  EXPECT_FALSE(state->busy());
+  EXPECT_FALSE(e->busyShown());
+  EXPECT_TRUE(e->shown()) << "the entry stays, unchanged";
+  // The reply after Stop is dropped.
+  reading.answer = [](const Request&) { return readySale("9999"); };
+  reading.release();
+  QCoreApplication::processEvents();
+  pass(10ms);
+  EXPECT_EQ(json::toQString(state->understanding()->data()["review"]["debitTotal"]), QStringLiteral("2360"));
+
+  // A round with its own label shows it.
+  reading.held = true;
+  launchAndLog([](VoucherPromptScreenState* s) -> QCoro::Task<void> {
+    co_await s->understand(true, QStringLiteral("Changing the party"));
+  }(state.get()),
+               QStringLiteral("[TEST] "));
+  ASSERT_TRUE(waitUntil([&] { return state->busy(); }));
+  EXPECT_EQ(e->busyText(), QStringLiteral("Changing the party…"));
+  reading.release();
+  ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
+}
+
 TEST_F(EntryCardCases, OneSheetAtATime) {
   make();
   std::optional<std::optional<QString>> first;

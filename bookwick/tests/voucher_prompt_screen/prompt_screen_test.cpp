@@ -312,6 +312,16 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("entry.billWise")), nullptr);
   shootAll(QStringLiteral("entry"));
   expectContrast(QStringLiteral("entry"));
+  // A reading under way: the entry faded under the busy pill.
+  reading.held = true;
+  launchAndLog([](VoucherPromptScreenState* s) -> QCoro::Task<void> { co_await s->understand(); }(p),
+               QStringLiteral("[TEST] "));
+  ASSERT_TRUE(waitFor([&] { return p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.busy")), nullptr);
+  shootAll(QStringLiteral("entry_busy"));
+  reading.release();
+  ASSERT_TRUE(waitFor([&] { return !p->busy(); }));
 
   // The sheets behind the rows: the number's text sheet (its button drawn disabled while the field is
   // blank), the date sheet with its calendar, and the party's picker.

@@ -65,7 +65,8 @@ Rectangle {
         onMovementStarted: userScrolled = true
         onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
         onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
-        model: viewState.hasReply ? viewState.rows : null
+        // Bound once: the rows come and go by removals and inserts, so a keystroke does not tear the view down.
+        model: viewState.rows
         header: Column {
             id: head
             x: screen.bodyX

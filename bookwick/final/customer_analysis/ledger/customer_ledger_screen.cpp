@@ -275,16 +275,12 @@ QCoro::Task<void> CustomerLedgerScreenState::loadPage(bool more) {
   loading_ = !more;
   loadingMore_ = more;
   clearForRead();
-  if (!more) {
-    reply_.reset();
-    held_.clear();
-    heldGuids_.clear();
-    showRows();
-  }
+  if (!more) dropHeld();
   groups_.tell(this);
   try {
     const CallRoutePtr route = rpc_;
     auto job = route->call(QStringLiteral("getFinalCustomerVouchersLedger"), params);
+    me->dropped_.reset();
     Json reply = co_await std::move(job);
     if (!ScreenState::stillShown(self, token)) co_return;
     me->validate(reply, params);
@@ -347,10 +343,7 @@ void CustomerLedgerScreenState::searchEdited(const QString& text) {
   loading_ = true;
   loadingMore_ = false;
   clearForRead();
-  reply_.reset();
-  held_.clear();
-  heldGuids_.clear();
-  showRows();
+  dropHeld();
   searchTimer_.start();
   groups_.tell(this);
 }
@@ -419,6 +412,19 @@ std::vector<CustomerLedgerRow> CustomerLedgerScreenState::rowsOf(const std::vect
 }
 
 void CustomerLedgerScreenState::showRows() { rows_->setRows(rowsOf(held_)); }
+
+void CustomerLedgerScreenState::dropHeld() {
+  // Thousands of held rows and the page replies behind them: the list loses them in one removal, and
+  // they are freed once the next read is on its way rather than inside a keystroke's frame.
+  if (held_.empty() && rows_->rows().empty() && !reply_) return;
+  auto dropped = std::make_shared<DroppedRows>();
+  dropped->reply = std::move(reply_);
+  dropped->held.swap(held_);
+  dropped->guids.swap(heldGuids_);
+  reply_.reset();
+  dropped->rows = rows_->takeRows();
+  dropped_ = std::move(dropped);  // a batch no read has followed yet is small: freed here
+}
 
 QString CustomerLedgerScreenState::customerTitle() const {
   if (reply_) {

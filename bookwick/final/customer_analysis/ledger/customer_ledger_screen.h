@@ -225,6 +225,7 @@ class CustomerLedgerScreenState : public ScreenState {
   void validate(const Json& reply, const Json& controls) const;
   void clearForRead();
   void showRows();
+  void dropHeld();
   static std::vector<CustomerLedgerRow> rowsOf(const std::vector<CustomerSnapshotSection>& rows);
   void refreshMonths();
   void notify(const QString& text);
@@ -243,6 +244,14 @@ class CustomerLedgerScreenState : public ScreenState {
   std::shared_ptr<const Json> reply_;
   std::vector<CustomerSnapshotSection> held_;
   std::set<QString> heldGuids_;
+  // Rows a new read dropped, freed when that read has been sent.
+  struct DroppedRows {
+    std::shared_ptr<const Json> reply;
+    std::vector<CustomerSnapshotSection> held;
+    std::set<QString> guids;
+    std::vector<CustomerLedgerRow> rows;
+  };
+  std::shared_ptr<DroppedRows> dropped_;
   QTimer searchTimer_;
   quint64 token_ = 0;
   bool loading_ = true, loadingMore_ = false, failed_ = false, openingVoucher_ = false, showRunning_ = false,

@@ -139,7 +139,7 @@ CustomerBuyingPaymentTrendScreenState::CustomerBuyingPaymentTrendScreenState(QOb
                                             {"receiptsKnown", &MonthSlot::receiptsKnown},
                                             {"sales", &MonthSlot::sales},
                                             {"receipts", &MonthSlot::receipts}},
-                                           [](const MonthSlot& s) { return s.key; }, this)) {
+                                           [](const MonthSlot& s) { return QString::number(s.position); }, this)) {
   setLogPrefix(QStringLiteral("[BUYING PAYMENT] "));
 }
 
@@ -290,6 +290,7 @@ void CustomerBuyingPaymentTrendScreenState::rebuildSlots() {
     s.axisLabel = axis;
     s.label = cp::textIn(m, "label");
     s.index = i;
+    s.position = i - windowStart_;
     s.selected = i == selected;
     const std::optional<double> sales = bp::barFraction(m, "sales_bar_fraction");
     const std::optional<double> receipts = bp::barFraction(m, "receipts_bar_fraction");

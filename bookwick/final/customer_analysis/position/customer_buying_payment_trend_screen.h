@@ -59,6 +59,8 @@ std::optional<double> barFraction(const Json& month, const char* key);
 
 struct MonthSlot {
   QString key;  // "buying-payment-month-" and the month key
+  // Its place in the window, the model's key: paging keeps the six delegates and changes their figures.
+  int position = 0;
   QString axisLabel, label;
   int index = 0;
   bool selected = false, salesKnown = false, receiptsKnown = false;

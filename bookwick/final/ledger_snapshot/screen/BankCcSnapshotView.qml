@@ -206,9 +206,20 @@ Rectangle {
             VText { font.pixelSize: 14 * AppTypography.scale; visible: root.page && root.page.openingVoucher; text: "Opening voucher…" }
             Button { objectName: "ccOpenFullLedger"; width: parent.width; text: "Open full ledger"
                      onClicked: root.page.openFullLedger() }
-            VText { font.pixelSize: 14 * AppTypography.scale; text: "About these figures"; font.bold: true; visible: root.view && root.view.aboutLines.length > 0 }
+            // Folded until tapped.
+            Item {
+                id: about
+                objectName: "ccAboutFigures"
+                property bool open: false
+                visible: root.view && root.view.aboutLines.length > 0
+                width: parent.width
+                height: visible ? aboutTitle.implicitHeight + 8 : 0
+                VText { id: aboutTitle; font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
+                        text: (about.open ? "▾ " : "▸ ") + "About these figures"; font.bold: true }
+                VTapArea { anchors.fill: parent; onTapped: about.open = !about.open }
+            }
             Repeater {
-                model: root.view ? root.view.aboutLines : []
+                model: about.open && root.view ? root.view.aboutLines : []
                 VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: col.width; wrapMode: Text.WordWrap; text: modelData
                         color: AppColors.textSecondary }
             }

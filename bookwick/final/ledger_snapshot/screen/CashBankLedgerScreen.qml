@@ -181,9 +181,19 @@ Rectangle {
                     VText { font.pixelSize: 14 * AppTypography.scale; text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
                     Button { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
                              onClicked: viewState.openFullLedger() }
-                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: "About these figures"; font.bold: true }
+                    // Folded until tapped.
+                    Item {
+                        id: about
+                        objectName: "cashAboutFigures"
+                        property bool open: false
+                        width: parent.width
+                        height: aboutTitle.implicitHeight + 8
+                        VText { id: aboutTitle; font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
+                                text: (about.open ? "▾ " : "▸ ") + "About these figures"; font.bold: true }
+                        VTapArea { anchors.fill: parent; onTapped: about.open = !about.open }
+                    }
                     Repeater {
-                        model: viewState.aboutLines
+                        model: about.open ? viewState.aboutLines : []
                         VText { required property string modelData; width: body.width; wrapMode: Text.WordWrap
                                 text: modelData; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
                     }

@@ -39,8 +39,9 @@ CallRoutePtr routeFrom(const QVariantMap& p) {
 }
 
 QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
+  // A page's QML hands on every property it declares, so an unset one arrives as "".
   for (const char* k : keys)
-    if (p.contains(QString::fromLatin1(k))) return p.value(QString::fromLatin1(k)).toString();
+    if (const QString v = p.value(QString::fromLatin1(k)).toString(); !v.isEmpty()) return v;
   return {};
 }
 

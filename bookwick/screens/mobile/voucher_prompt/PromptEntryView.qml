@@ -20,6 +20,10 @@ Flickable {
         y: 16
         width: view.width - 32
         spacing: 10
+        // While a reading runs the entry ignores touches and fades under the busy pill.
+        enabled: !view.e.busyShown
+        opacity: view.e.busyShown ? 0.55 : 1
+        Behavior on opacity { NumberAnimation { duration: 160 } }
         VText {
             objectName: "voucher.quoteText"
             width: parent.width
@@ -190,6 +194,59 @@ Flickable {
                 text: modelData
                 font.pixelSize: 13.5 * view.s
                 color: AppColors.warningInk
+            }
+        }
+    }
+    // Floats over the list, not scrolled with it.
+    Rectangle {
+        parent: view
+        objectName: "voucher.busy"
+        visible: view.e.busyShown
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 10
+        z: 2
+        width: Math.min(pillRow.implicitWidth + 28, view.width - 32)
+        height: Math.max(40, pillRow.implicitHeight + 12)
+        radius: 20
+        color: AppColors.textPrimary
+        Row {
+            id: pillRow
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator {
+                running: parent.parent.visible
+                width: 18
+                height: 18
+                anchors.verticalCenter: parent.verticalCenter
+                palette.dark: AppColors.background
+            }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, view.width - 32 - 28 - 26 - (stopLink.visible ? stopLink.width + 8 : 0))
+                elide: Text.ElideRight
+                text: view.e.busyText
+                color: AppColors.background
+                font.pixelSize: 14 * view.s
+            }
+            Item {
+                id: stopLink
+                objectName: "voucher.busyStop"
+                visible: view.e.busyStopShown
+                width: Math.max(44, stopText.implicitWidth + 12)
+                height: 32
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Button
+                Accessible.name: "Stop reading"
+                VText {
+                    id: stopText
+                    anchors.centerIn: parent
+                    text: "Stop"
+                    color: AppColors.background
+                    font.pixelSize: 14 * view.s
+                    font.weight: Font.DemiBold
+                    font.underline: true
+                }
+                TapHandler { onTapped: view.e.stopBusy() }
             }
         }
     }

@@ -61,12 +61,30 @@ QStringList PromptEntry::cards() const {
 void PromptEntry::rebuild() {
   rows_->setRows(entryRows());
   Q_EMIT changed();
+  Q_EMIT busyChanged();
 }
 
 bool PromptEntry::shown() const {
   const auto& u = state_->understanding();
   return state_->stage() == VoucherPromptScreenState::Stage::Review && u && !u->question() &&
          !VoucherPromptScreenState::stopped(*u);
+}
+
+bool PromptEntry::busyShown() const { return state_->busy() && shown(); }
+
+QString PromptEntry::busyText() const {
+  return state_->busyLabel_.value_or(QStringLiteral("Updating the entry")) + QStringLiteral("…");
+}
+
+bool PromptEntry::busyStopShown() const { return busyShown() && state_->slow_; }
+
+void PromptEntry::stopBusy() {
+  if (!busyStopShown()) return;
+  if (state_->cancelBusy_) {
+    state_->cancelBusy_();
+    return;
+  }
+  state_->stopReading();
 }
 
 bool PromptEntry::stopShown() const {

@@ -68,6 +68,9 @@ class PromptEntry : public QObject {
   Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
   Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY changed)
   Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY changed)
+  Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyChanged)
+  Q_PROPERTY(QString busyText READ busyText NOTIFY busyChanged)
+  Q_PROPERTY(bool busyStopShown READ busyStopShown NOTIFY busyChanged)
 
  public:
   explicit PromptEntry(VoucherPromptScreenState* state);
@@ -129,6 +132,12 @@ class PromptEntry : public QObject {
 
   // A tap on a row (none while a reading runs).
   Q_INVOKABLE void tapRow(const QString& key);
+  // The pill floating over the entry while a reading runs: its label with "…", and "Stop" once slow.
+  bool busyShown() const;
+  QString busyText() const;
+  bool busyStopShown() const;
+  // A reopening under way is cancelled rather than the reading stopped, so the former bills come back.
+  Q_INVOKABLE void stopBusy();
   // The sheets behind the rows; each completes when the sheet and any edit are done.
   QCoro::Task<void> changeNumber();
   QCoro::Task<void> changeReference();
@@ -142,6 +151,7 @@ class PromptEntry : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void busyChanged();
 
  private:
   void rebuild();

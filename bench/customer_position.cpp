@@ -1,0 +1,269 @@
+// The customer position pages at scale, offscreen at 390x844. The large sample books go into the cloud stand-in as
+// a sync sends them; the customer with the most bills is read:
+//   (a) the overdue movement over the books' two financial years, the reply (as it leaves the route) to the
+//       page's first frame;
+//   (b) its bills list holding every bill of its longest list, from the page made to its first frame; goal: at
+//       most twice a 10-bill list's (only the rows in view are built);
+//   (c) the trend over 24 months, reply to first frame; goal: at most twice a 6-month one's;
+//   (d) "Earlier months" on the 24-month trend to its next frame; goal: under 16 ms;
+//   (e) the stand-in's overdue movement answer over the two years; goal: under 300 ms.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (15 cores shared, other builds running), large books, customer with most bills (50 raised):
+//   earlier: (d) 26.9 ms, NOT met: each page of months dropped the six bar delegates and made them again.
+//   now: (a) 9.1 ms; (b) 34 bills (20 rows built) 37.8 ms against 10 bills' 43.6 ms, 0.87 times, met; (c) 24 months
+//   21.6 ms against 6 months' 13.4 ms, 1.61 times, met; (d) 11.4 ms, met; (e) 3,306 ms, the first 3,575 ms, NOT met
+//   (each of the two dates builds its journey builder over the whole company's bill book; not yet profiled).
+//   bench_customer_position   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/customer_analysis/position/customer_buying_payment_trend_screen.h"
+#include "final/customer_analysis/position/customer_overdue_movement_screen.h"
+#include "final/customer_analysis/position/customer_position_screens.h"
+#include "final/customer_analysis/ledger/customer_ledger_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : CustomerBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"customer_position"}); }
+  void TestBody() override {}
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The cloud's route, noting when each reply leaves it (the page's check, rows and frame follow).
+struct TimedRoute {
+  QElapsedTimer arrived;
+  CallRoutePtr route;
+  TimedRoute() {
+    const CallRoutePtr cloud = cloudRoute();
+    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      Json reply = co_await cloud->call(std::move(name), std::move(params));
+      arrived.start();
+      co_return reply;
+    });
+  }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  View(QQmlEngine& engine, const char* page, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerPosition/"_s + QLatin1String(page)));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  template <class T>
+  T* state() const {
+    return qobject_cast<T*>(root->property("screenState").value<QObject*>());
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+int delegatesIn(QQuickItem* at, const char* prefix) {
+  if (!at) return 0;
+  int n = at->objectName().startsWith(QLatin1String(prefix)) ? 1 : 0;
+  for (QQuickItem* c : at->childItems()) n += delegatesIn(c, prefix);
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerCustomerLedgerScreens();
+  registerCustomerPositionScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  // The customer with the most bills raised.
+  std::map<std::string, int> bills;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional)
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        for (const sb::BillRef& b : l.bills)
+          if (b.billType == "New Ref" && l.amount < 0) ++bills[l.ledgerName];
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.parent == "Sundry Debtors" && (!customer || bills[l.name] > bills[customer->name])) customer = &l;
+  const QString from = qs(books.company.startingFrom), to = qs(books.company.endingAt);
+  std::printf("customer with most bills: %s, %d bills raised, %s to %s\n", customer->name.c_str(), bills[customer->name],
+              qPrintable(from), qPrintable(to));
+
+  auto rpc = [&](const QString& name, const Json& params) { return testing_support::run(cloud->client->rpc(name, params)); };
+  const Json movementAsk{{"company_guid", json::toStd(cloud->company)}, {"ledger_guid", customer->guid},
+                         {"from_date", books.company.startingFrom}, {"to_date", books.company.endingAt}};
+
+  // (e) The stand-in's answer alone.
+  std::vector<double> answerMs;
+  Json movement;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    movement = rpc(u"getFinalCustomerOverdueMovement"_s, movementAsk);
+    answerMs.push_back(msSince(t));
+  }
+  const double answerCold = answerMs.front();
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  TimedRoute timed;
+  const QVariantMap props{{u"companyGuid"_s, cloud->company}, {u"ledgerGuid"_s, qs(customer->guid)},
+                          {u"fromYmd"_s, from}, {u"toYmd"_s, to}, {u"companyName"_s, qs(books.company.name)},
+                          {u"customerName"_s, qs(customer->name)}, {u"rpc"_s, QVariant::fromValue(timed.route)}};
+
+  // (a) The overdue movement, reply to first frame; the first run compiles the QML.
+  std::vector<double> movementFirst;
+  for (int i = 0; i <= runs; ++i) {
+    View view(engine, "CustomerOverdueMovementScreen.qml", props);
+    auto* state = view.state<CustomerOverdueMovementScreenState>();
+    spinUntil([&] { return state->held().has_value() || state->body() == CustomerOverdueMovementScreenState::Body::Failed; });
+    if (!state->held()) {
+      std::fprintf(stderr, "the overdue movement failed: %s\n", qPrintable(state->lastNotice()));
+      return 1;
+    }
+    view.frame();
+    if (i) movementFirst.push_back(msSince(timed.arrived));
+  }
+
+  // (b) The longest of its bills lists, whole and cut to 10.
+  Json longest = Json::array();
+  const char* longestName = "";
+  for (const auto& [key, name] : {std::pair{"current_position", "latest overdue"}, std::pair{"earlier_position", "earlier overdue"},
+                                  std::pair{"movement_bills", "movement"}}) {
+    const Json list = movement.value(key, Json::object()).value("bills", Json::array());
+    if (list.is_array() && list.size() > longest.size()) longest = list, longestName = name;
+  }
+  Json ten = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(10, longest.size()); ++i) ten.push_back(longest[i]);
+  auto billsPage = [&](const Json& list, int* built) {
+    const QVariantMap p{{u"title"_s, u"Bills behind this movement"_s}, {u"asOnYmd"_s, to},
+                        {u"companyGuid"_s, cloud->company}, {u"companyName"_s, qs(books.company.name)},
+                        {u"customerName"_s, qs(customer->name)}, {u"bills"_s, QString::fromStdString(list.dump())},
+                        {u"rpc"_s, QVariant::fromValue(timed.route)}};
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      View view(engine, "OverdueBillsScreen.qml", p);
+      view.frame();
+      if (i) ms.push_back(msSince(t));
+      *built = delegatesIn(view.root.get(), "overdue-bill-");
+    }
+    return median(ms);
+  };
+  int builtAll = 0, builtTen = 0;
+  const double tenMs = billsPage(ten, &builtTen);
+  const double allMs = billsPage(longest, &builtAll);
+
+  // (c) The trend over 24 and 6 months to the books' last day, reply to first frame; (d) "Earlier months".
+  const QDate last = QDate::fromString(to, u"yyyyMMdd"_s);
+  auto trend = [&](int months, std::vector<double>* earlier, int* monthCount) {
+    QVariantMap p = props;
+    p[u"fromYmd"_s] = last.addMonths(-months).addDays(1).toString(u"yyyyMMdd"_s);
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, "CustomerBuyingPaymentTrendScreen.qml", p);
+      auto* state = view.state<CustomerBuyingPaymentTrendScreenState>();
+      spinUntil([&] { return state->hasReply() || state->body() == CustomerBuyingPaymentTrendScreenState::Body::Failed; });
+      if (!state->hasReply()) {
+        std::fprintf(stderr, "the trend failed\n");
+        std::exit(1);
+      }
+      view.frame();
+      if (i) ms.push_back(msSince(timed.arrived));
+      *monthCount = int(state->held()->value("months", Json::array()).size());
+      if (earlier && i == runs) {
+        for (int k = 0; k < runs; ++k) {
+          if (state->windowStart() == 0) {
+            while (state->windowStart() + TrendMonthWindows::kSize < *monthCount) state->laterMonths();
+            view.frame();
+          }
+          QElapsedTimer t;
+          t.start();
+          state->earlierMonths();
+          view.frame();
+          earlier->push_back(msSince(t));
+        }
+      }
+    }
+    return median(ms);
+  };
+  std::vector<double> earlierMs;
+  int months24 = 0, months6 = 0;
+  const double sixMs = trend(6, nullptr, &months6);
+  const double longMs = trend(24, &earlierMs, &months24);
+
+  const double answer = median(answerMs), earlierFrame = median(earlierMs);
+  std::printf("\n(a) overdue movement over %s to %s, reply to first frame: %.1f ms (no goal of its own)\n", qPrintable(from),
+              qPrintable(to), median(movementFirst));
+  std::printf("\n(b) its bills list of every bill (%zu bills, the %s list; %d rows built) to first frame: %.1f ms against a "
+              "10-bill list's %.1f ms (%d rows built), %.2f times (goal at most 2): %s\n",
+              longest.size(), longestName, builtAll, allMs, tenMs, builtTen, allMs / std::max(0.001, tenMs),
+              verdict(allMs <= 2 * tenMs));
+  std::printf("\n(c) the trend over 24 months (%d months) to first frame: %.1f ms against 6 months' (%d months) %.1f ms, "
+              "%.2f times (goal at most 2): %s\n",
+              months24, longMs, months6, sixMs, longMs / std::max(0.001, sixMs), verdict(longMs <= 2 * sixMs));
+  std::printf("\n(d) \"Earlier months\" to its next frame: %.2f ms (goal < 16 ms): %s\n", earlierFrame,
+              verdict(earlierFrame < 16));
+  std::printf("\n(e) the stand-in's overdue movement answer: %.1f ms, the first %.1f ms (goal < 300 ms): %s\n", answer,
+              answerCold, verdict(std::max(answer, answerCold) < 300));
+  return 0;
+}

@@ -1,0 +1,368 @@
+// The cash and bank and the expense ledger pages at scale, offscreen at 390x844. The large sample books go into
+// the cloud stand-in as a sync sends them; then:
+//   (a) the busiest bank's full ledger, a page's reply to its first frame, against the same ledger cut to a
+//       period of 10 vouchers; goal: at most twice the 10-voucher one;
+//   (b) its "Load more" at the 50th page (or its last, when it has fewer), reply to next frame; goal: < 16 ms;
+//   (c) the same two for the entries of the expense ledger with the most;
+//   (d) each snapshot route, asked and checked; goal: under 1 s each;
+//   (e) the reply checks per row (a full-ledger page, an entries page); goal: under 2 us a row.
+// A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last runs (15 cores shared with other builds and a large-books run beside it), medium books (the busiest
+// bank, the OD account, 511 vouchers; Round Off 1,524 entries; neither reaches 50 pages there):
+//   (a) 85.2 ms against 11.3 ms for 10 vouchers, 7.6 times, NOT met: the page makes a row for each of the
+//   100 vouchers of its page at once (a Repeater in the page's column), not only those on screen; (c) 95.0 ms,
+//   NOT met, the same cause (the entry list sits unscrolled inside the page's Flickable, so every delegate is
+//   made); (d) every route 53 to 120 ms, met; (e) the full ledger's check 0.65 us a row, met; the entries'
+//   4.95 us, NOT met (14.8 us before the entry day was checked by its digits rather than parsed by format).
+// Large books (before the entry day's digit check; builds beside it): State Bank of India CC, 17,655 vouchers;
+// Round Off 52,105: (a) 86.1 ms against 15.5 ms for 14 vouchers, 5.5 times, NOT met; (b) "Load more" at 4,900
+// rows held 142.4 ms, NOT met (every held row is a delegate, laid out again); (c) 90.6 ms, NOT met, its "Load more"
+// at 4,900 rows 236.4 ms, NOT met (the held page is copied whole and every row is a delegate); (d) 1.7 to 4.5 s
+// each, NOT met (the stand-in reads the whole period on every ask); (e) 0.03 us and 8.85 us a row.
+//   bench_ledger_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "core/reply_check.h"
+#include "final/ledger_snapshot/cash_bank_ledger_api.h"
+#include "final/ledger_snapshot/expense_ledger_api.h"
+#include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/expense_ledger_screen_state.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : CustomerBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"ledger_snapshots"}); }
+  void TestBody() override {}
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The cloud's route, noting when each reply leaves it (the page's checks, rows and frame follow).
+struct TimedRoute {
+  QElapsedTimer arrived;
+  CallRoutePtr route;
+  TimedRoute() {
+    const CallRoutePtr cloud = cloudRoute();
+    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      Json reply = co_await cloud->call(std::move(name), std::move(params));
+      arrived.start();
+      co_return reply;
+    });
+  }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  QObject* state = nullptr;
+  View(QQmlEngine& engine, const QString& qml, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    state = root->property("screenState").value<QObject*>();
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerLedgerSnapshotScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  // Each ledger's counting vouchers, in date order.
+  std::map<std::string, std::vector<std::string>> dates;
+  for (const sb::Voucher& v : books.vouchers)
+    if (counts(v)) {
+      std::set<std::string> seen;
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (seen.insert(l.ledgerName).second) dates[l.ledgerName].push_back(v.date);
+    }
+  for (auto& [_, d] : dates) std::sort(d.begin(), d.end());
+  auto busiestUnder = [&](std::initializer_list<const char*> parents, bool contains) {
+    const sb::Ledger* best = nullptr;
+    for (const sb::Ledger& l : books.ledgers) {
+      bool under = false;
+      for (const char* p : parents) under = under || (contains ? l.parent.find(p) != std::string::npos : l.parent == p);
+      if (under && (!best || dates[l.name].size() > dates[best->name].size())) best = &l;
+    }
+    return best;
+  };
+  const sb::Ledger* bank = busiestUnder({"Bank Accounts", "Bank OD A/c"}, false);
+  const sb::Ledger* expense = busiestUnder({"Expenses"}, true);
+  const sb::Ledger* od = busiestUnder({"Bank OD A/c"}, false);
+  if (!bank || !expense) {
+    std::fprintf(stderr, "the books hold no bank or no expense ledger\n");
+    return 1;
+  }
+  const QString from = qs(books.company.startingFrom), to = qs(books.company.endingAt);
+  const std::vector<std::string>& bankDates = dates[bank->name];
+  // The same bank over the period of its first 10 vouchers (a day holding more than one may add a few).
+  const QString tenTo = qs(bankDates[std::min<size_t>(9, bankDates.size() - 1)]);
+  size_t tenCount = 0;
+  for (const std::string& d : bankDates) tenCount += qs(d) <= tenTo;
+  std::printf("busiest bank: %s (%s), %zu vouchers over %s to %s; its first %zu to %s; busiest expense ledger: %s (%s), "
+              "%zu vouchers\n",
+              bank->name.c_str(), bank->parent.c_str(), bankDates.size(), qPrintable(from), qPrintable(to), tenCount,
+              qPrintable(tenTo), expense->name.c_str(), expense->parent.c_str(), dates[expense->name].size());
+
+  const CustomerSnapshotScope bankScope{cloud->company, qs(bank->guid), from, to};
+  const CustomerSnapshotScope expenseScope{cloud->company, qs(expense->guid), from, to};
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  TimedRoute timed;
+  const auto api = std::make_shared<const CashBankLedgerApi>(timed.route);
+  const auto expenseApi = std::make_shared<const ExpenseLedgerApi>(timed.route);
+
+  // (a) and (b): the full ledger.
+  auto ledgerProps = [&](const QString& toYmd) {
+    return QVariantMap{{u"companyGuid"_s, cloud->company}, {u"ledgerGuid"_s, bankScope.ledgerGuid},
+                       {u"fromDate"_s, from}, {u"toDate"_s, toYmd}, {u"companyName"_s, qs(books.company.name)},
+                       {u"ledgerName"_s, qs(bank->name)}, {u"fullLedger"_s, true},
+                       {u"rpc"_s, QVariant::fromValue(timed.route)}};
+  };
+  auto cashState = [](View& v) { return qobject_cast<CashBankLedgerScreenState*>(v.state); };
+  auto firstFrames = [&](const QString& toYmd, double* cold) {
+    std::vector<double> out;
+    for (int i = 0; i <= runs; ++i) {
+      View view(engine, u"CashBankLedgerScreen.qml"_s, ledgerProps(toYmd));
+      CashBankLedgerScreenState* s = cashState(view);
+      spinUntil([&] { return s->status() == ScreenState::Status::Loaded || s->status() == ScreenState::Status::Failed; });
+      if (s->status() != ScreenState::Status::Loaded) {
+        std::string why;
+        try {
+          const Json pg = testing_support::run(api->load(bankScope.withDates(from, toYmd), true));
+          Json shown = pg;
+          while (shown["entries"]["rows"].size() > 2) shown["entries"]["rows"].erase(2);
+          std::fprintf(stderr, "%s\n", shown.dump().c_str());
+        } catch (const std::exception& e) {
+          why = e.what();
+        }
+        std::fprintf(stderr, "the full ledger failed: %s (%s)\n", qPrintable(s->failedText()), why.c_str());
+        std::exit(1);
+      }
+      view.frame();
+      if (i == 0 && cold)
+        *cold = msSince(timed.arrived);
+      else if (i > 0)
+        out.push_back(msSince(timed.arrived));
+    }
+    return median(out);
+  };
+  double cold = 0;
+  const double tenFirst = firstFrames(tenTo, &cold);
+  const double bigFirst = firstFrames(to, nullptr);
+
+  View ledger(engine, u"CashBankLedgerScreen.qml"_s, ledgerProps(to));
+  CashBankLedgerScreenState* ls = cashState(ledger);
+  spinUntil([&] { return ls->status() == ScreenState::Status::Loaded; });
+  int pages = 1;
+  while (pages < 49 && ls->canLoadMore()) {
+    ls->loadMoreTapped();
+    spinUntil([&] { return !ls->loadingMore(); });
+    ++pages;
+  }
+  ledger.frame();
+  std::vector<double> more;
+  const size_t heldBefore = ls->voucherRows().size();
+  for (int i = 0; i < runs && ls->canLoadMore(); ++i) {
+    ls->loadMoreTapped();
+    spinUntil([&] { return !ls->loadingMore(); });
+    ledger.frame();
+    more.push_back(msSince(timed.arrived));
+    ++pages;
+  }
+  const size_t heldAfter = ls->voucherRows().size();
+
+  // (c) The expense ledger's entries.
+  const Json expenseSnap = testing_support::run(expenseApi->load(expenseScope));
+  const QString fingerprint = json::textAt(expenseSnap, "data_fingerprint");
+  auto entriesProps = [&] {
+    return QVariantMap{{u"companyGuid"_s, cloud->company}, {u"ledgerGuid"_s, expenseScope.ledgerGuid},
+                       {u"fromDate"_s, from}, {u"toDate"_s, to}, {u"companyName"_s, qs(books.company.name)},
+                       {u"ledgerName"_s, qs(expense->name)}, {u"parentFingerprint"_s, fingerprint},
+                       {u"side"_s, u"all"_s}, {u"ledgerApi"_s, QVariant::fromValue(expenseApi)}};
+  };
+  auto entryState = [](View& v) { return qobject_cast<ExpenseLedgerEntriesScreenState*>(v.state); };
+  std::vector<double> entryFirst;
+  for (int i = 0; i <= runs; ++i) {
+    View view(engine, u"ExpenseLedgerEntriesScreen.qml"_s, entriesProps());
+    ExpenseLedgerEntriesScreenState* s = entryState(view);
+    spinUntil([&] { return s->status() == ScreenState::Status::Loaded || s->status() == ScreenState::Status::Failed; });
+    if (s->showsFailure()) {
+      std::fprintf(stderr, "the entries failed: %s\n", qPrintable(s->failureText()));
+      return 1;
+    }
+    view.frame();
+    if (i) entryFirst.push_back(msSince(timed.arrived));
+  }
+  View entries(engine, u"ExpenseLedgerEntriesScreen.qml"_s, entriesProps());
+  ExpenseLedgerEntriesScreenState* es = entryState(entries);
+  spinUntil([&] { return es->status() == ScreenState::Status::Loaded; });
+  int entryPages = 1;
+  while (entryPages < 49 && es->showsMore()) {
+    es->loadMoreTapped();
+    spinUntil([&] { return es->moreEnabled(); });
+    ++entryPages;
+  }
+  entries.frame();
+  const size_t entriesBefore = es->rowList().size();
+  std::vector<double> entryMore;
+  for (int i = 0; i < runs && es->showsMore(); ++i) {
+    es->loadMoreTapped();
+    spinUntil([&] { return es->moreEnabled(); });
+    entries.frame();
+    entryMore.push_back(msSince(timed.arrived));
+    ++entryPages;
+  }
+  const size_t entriesAfter = es->rowList().size();
+
+  // (d) Each snapshot route through its Api, the reply checked.
+  struct RouteTime {
+    const char* name;
+    double ms;
+  };
+  std::vector<RouteTime> routes;
+  auto timeRoute = [&](const char* name, const std::function<void()>& call) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      call();
+      ms.push_back(msSince(t));
+    }
+    routes.push_back({name, *std::max_element(ms.begin(), ms.end())});
+  };
+  timeRoute("getFinalCashBankLedgerSnapshot (busiest bank)", [&] { (void)testing_support::run(api->load(bankScope)); });
+  if (od) {
+    const CustomerSnapshotScope odScope{cloud->company, qs(od->guid), from, to};
+    timeRoute("getFinalCashBankLedgerSnapshot with its CC/OD block (busiest OD)",
+              [&] { (void)testing_support::run(api->load(odScope)); });
+    timeRoute("getFinalBankAccountTypeClue (busiest OD)", [&] { (void)testing_support::run(api->bankAccountTypeClue(odScope)); });
+  }
+  timeRoute("getFinalCashBankLedger (first page)", [&] { (void)testing_support::run(api->load(bankScope, true)); });
+  timeRoute("getFinalCashBankMovementGroups (payments)",
+            [&] { (void)testing_support::run(api->cashMovementGroups(bankScope, u"payments"_s)); });
+  timeRoute("getFinalExpenseLedgerSnapshot", [&] { (void)testing_support::run(expenseApi->load(expenseScope)); });
+  timeRoute("getFinalExpenseLedgerGroups (debit)",
+            [&] { (void)testing_support::run(expenseApi->movementGroups(expenseScope, fingerprint, u"debit"_s)); });
+  timeRoute("getFinalExpenseLedgerEntries (first page)",
+            [&] { (void)testing_support::run(expenseApi->entries(expenseScope, fingerprint, std::nullopt, u"all"_s)); });
+
+  // (e) The checks alone: each Api over a route that gives back a reply in hand, less what that route costs
+  // by itself (handing back a copy of the reply).
+  auto perRowUs = [&](const char* name, const Json& reply, size_t rows, const std::function<void(CallRoutePtr)>& check) {
+    const CallRoutePtr canned = makeCallRoute([&reply, name](QString asked, Json) -> QCoro::Task<Json> {
+      if (asked != QLatin1String(name)) throw std::runtime_error("unexpected route");
+      co_return reply;
+    });
+    const int reps = 50;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < reps; ++i) (void)testing_support::run(canned->call(QString::fromLatin1(name), Json::object()));
+    const double routeNs = double(t.nsecsElapsed());
+    t.restart();
+    for (int i = 0; i < reps; ++i) check(canned);
+    return std::max(0.0, double(t.nsecsElapsed()) - routeNs) / 1e3 / reps / double(std::max<size_t>(1, rows));
+  };
+  const Json ledgerPage = testing_support::run(cloud->client->rpc(u"getFinalCashBankLedger"_s, [&] {
+    Json p = bankScope.selections();
+    return p;
+  }()));
+  const size_t ledgerRows = ledgerPage["entries"]["rows"].size();
+  const double ledgerCheckUs = perRowUs("getFinalCashBankLedger", ledgerPage, ledgerRows, [&](CallRoutePtr r) {
+    (void)testing_support::run(CashBankLedgerApi(r).load(bankScope, true));
+  });
+  Json entryAsk = expenseScope.selections();
+  entryAsk.update(Json{{"parent_data_fingerprint", fingerprint.toStdString()}, {"side", "all"}, {"offset", 0}});
+  const Json entryPage = testing_support::run(cloud->client->rpc(u"getFinalExpenseLedgerEntries"_s, entryAsk));
+  const size_t entryRows = entryPage["rows"].size();
+  const double entryCheckUs = perRowUs("getFinalExpenseLedgerEntries", entryPage, entryRows, [&](CallRoutePtr r) {
+    (void)testing_support::run(ExpenseLedgerApi(r).entries(expenseScope, fingerprint, std::nullopt, u"all"_s));
+  });
+
+  const double moreMs = median(more), entryMoreMs = median(entryMore), entryFirstMs = median(entryFirst);
+  std::printf("\n(a) the busiest bank's full ledger (%zu vouchers), reply to first frame: %.2f ms against %.2f ms for "
+              "%zu vouchers (%.2f times; goal at most 2): %s  (the first ever, with the QML compiled: %.1f ms)\n",
+              bankDates.size(), bigFirst, tenFirst, tenCount, bigFirst / std::max(1e-9, tenFirst),
+              verdict(bigFirst <= 2 * tenFirst), cold);
+  std::printf("(b) its \"Load more\" up to page %d (%zu rows held, to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s%s\n",
+              pages, heldBefore, heldAfter, moreMs, verdict(!more.empty() && moreMs < 16 && pages >= 50),
+              pages < 50 ? "  (the ledger has fewer than 50 pages)" : "");
+  std::printf("(c) the expense ledger's entries, reply to first frame: %.2f ms (goal at most 2 times the 10-voucher "
+              "ledger's %.2f ms): %s\n",
+              entryFirstMs, tenFirst, verdict(entryFirstMs <= 2 * tenFirst));
+  std::printf("    its \"Load more\" up to page %d (%zu rows held, to %zu), reply to next frame: %.2f ms (goal < 16 ms): %s%s\n",
+              entryPages, entriesBefore, entriesAfter, entryMoreMs,
+              verdict(!entryMore.empty() && entryMoreMs < 16 && entryPages >= 50),
+              entryPages < 50 ? "  (the ledger has fewer than 50 pages)" : "");
+  std::printf("(d) each snapshot route, asked and checked, the slowest of %d runs (goal < 1 s):\n", runs);
+  for (const RouteTime& r : routes) std::printf("    %-70s %8.1f ms: %s\n", r.name, r.ms, verdict(r.ms < 1000));
+  std::printf("(e) checks per row: a full-ledger page of %zu rows %.3f us, an entries page of %zu rows %.3f us "
+              "(goal < 2 us): %s, %s\n",
+              ledgerRows, ledgerCheckUs, entryRows, entryCheckUs, verdict(ledgerCheckUs < 2),
+              verdict(entryCheckUs < 2));
+  return 0;
+}
