@@ -1,11 +1,12 @@
 // End to end over the medium sample books uploaded as a sync sends them: the customer with the most bills
 // reads report B4 through the payment status screen page by page, and its open bills and what remains on
 // each are the test's own reading of the books' references (On Account money applied oldest first); the
-// summary adds up to the ledger's closing; an event's voucher opens through the drill on the sales-bill page;
+// summary adds up to the ledger's closing; payment timing groups the same open bills by their terms; an event's voucher opens through the drill on the sales-bill page;
 // another workspace's company is refused.
 #include "core/errors.h"
 #include "final/customer_analysis/bills/customer_bill_journey_screen.h"
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
+#include "final/customer_analysis/bills/customer_payment_timing_screen.h"
 #include "final/customer_analysis/kit/customer_voucher_opening.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
@@ -240,6 +241,54 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
     EXPECT_TRUE(due < cloud_standin::addDays(asOn, -30) || due > cloud_standin::addDays(asOn, 30) || due == asOn) << b.name;
   }
   std::cout << "[ dues placed on recorded terms ] " << placed << std::endl;
+
+  // Payment timing: the summary holds every open bill, and each group's pages put a bill on recorded terms
+  // overdue exactly when its date plus its credit period is before the day.
+  CustomerPaymentTimingState timing;
+  CustomerPaymentTimingServices timingServices;
+  timing.setServices(timingServices);
+  timing.setInputs(company, qs(customer->guid), qs(books.company.name), qs(customer->name), qs(asOn), {}, std::nullopt, {},
+                   nullptr);
+  waitWhile([&] { return timing.loading(); });
+  ASSERT_EQ(timing.phase(), CustomerPaymentTimingState::Phase::Answered);
+  const Json timingSummary = (*timing.reply())["summary"];
+  EXPECT_EQ(paise(timingSummary["total_amount"]), grossOpen);
+  EXPECT_EQ(timingSummary["total_count"], open.size());
+  EXPECT_EQ(paise((*timing.reply())["book_summary"]["amount"]), owes);
+  std::map<std::string, sb::Paise> timed;
+  size_t judgedOnTerms = 0;
+  for (const char* group : {"overdue", "not_due", "unassessed"}) {
+    CustomerPaymentTimingState drill;
+    drill.setServices(timingServices);
+    drill.setInputs(company, qs(customer->guid), qs(books.company.name), qs(customer->name), {}, qs(asOn),
+                    Json{{"id", group}, {"label", group}}, {}, nullptr);
+    waitWhile([&] { return drill.loading(); });
+    ASSERT_EQ(drill.phase(), CustomerPaymentTimingState::Phase::Answered) << group;
+    while (drill.loadMoreShown()) {
+      drill.loadMore();
+      waitWhile([&] { return drill.loadingMore(); });
+      ASSERT_EQ(drill.phase(), CustomerPaymentTimingState::Phase::Answered) << group;
+    }
+    sb::Paise groupPaise = 0;
+    for (const Json& row : drill.pageRows()) {
+      const std::string name = row["label"];
+      EXPECT_TRUE(timed.emplace(name, paise(row["remaining_principal"])).second) << name << " in two groups";
+      groupPaise += paise(row["remaining_principal"]);
+      const auto bill = std::find_if(expected.begin(), expected.end(), [&](const OwnBill& b) { return b.name == name; });
+      ASSERT_NE(bill, expected.end()) << name;
+      const int own = cloud_standin::creditDays(bill->creditPeriod);
+      const int days = own >= 0 ? own : cloud_standin::creditDays(customer->billCreditPeriod);
+      if (days < 0) continue;  // judged by habit
+      ++judgedOnTerms;
+      const bool late = cloud_standin::addDays(bill->date, days) < asOn;
+      EXPECT_EQ(std::string(group), late ? "overdue" : "not_due") << name;
+    }
+    if (std::string(group) == "overdue") {
+      EXPECT_EQ(paise(timingSummary["overdue_amount"]), groupPaise);
+    }
+  }
+  EXPECT_EQ(timed, open);
+  std::cout << "[ payment timing on recorded terms ] " << judgedOnTerms << " of " << timed.size() << std::endl;
 
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");

@@ -1,4 +1,4 @@
-// The bill journey and the payment status pages drawn offscreen over scripted routes: no QML warning, the
+// The bill journey, payment status, dues and payment timing pages drawn offscreen over scripted routes: no QML warning, the
 // texts a user reads found by their keys, the row a tap opens, "Try again", the contrast of every text, and
 // screenshots for a person to look at.
 #include "final/customer_analysis/bills/customer_bills_screens.h"
@@ -92,6 +92,42 @@ Json duesReply(const Json& q) {
               {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
 }
 
+Json timingReply(const Json& q) {
+  const std::string asOn = q["as_on"];
+  Json sel = Json::object();
+  for (const char* k : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "group", "search"}) sel[k] = q[k];
+  Json rows = Json::array();
+  for (int i = 0; i < 5; ++i) {
+    const std::string k = "SB/24-25/00" + std::to_string(40 + i);
+    Json req{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240405"}, {"to_date", asOn},
+             {"report_id", "B4"}, {"voucher_guid", "v-" + k}};
+    rows.push_back({{"date_label", "05-Apr-2024"}, {"label", k}, {"remaining_principal", 734567.5 * (i + 1)},
+                    {"timing_basis_label", "This party's payment habit"}, {"timing_date", "20250319"},
+                    {"timing_date_label", "Expected payment"}, {"timing_group", "overdue"},
+                    {"timing_note", i == 0 ? "Paid in part by an On Account receipt" : ""}, {"voucher_request", req},
+                    {"journey_row", journeyBill(i)}});
+  }
+  const std::int64_t offset = q["offset"];
+  return Json{{"report_id", "customer.payment_timing"}, {"state", "available"}, {"mode", "bills"}, {"selections", sel},
+              {"customer_name", "Apex & Co. (Pune) Wholesale Distributors"}, {"data_fingerprint", "fp-1"},
+              {"books_end_ymd", "20250331"}, {"timing_evidence", {{"state", "current"}}},
+              {"summary", {{"overdue_label", "Overdue"}, {"overdue_count", 7}, {"overdue_amount", 2345678.5},
+                           {"unassessed_count", 2}, {"unassessed_amount", 0.4}, {"total_count", 12}, {"total_amount", 3500000}}},
+              {"groups", Json::array({{{"id", "overdue"}, {"label", "Overdue"}, {"subtitle", "7 bills"}, {"amount", 2345678.5},
+                                       {"count", 7}, {"doubtful_count", 1}, {"doubtful_amount", 50000}},
+                                      {{"id", "not_due"}, {"label", "Not yet due"}, {"subtitle", "3 bills"}, {"amount", 1154321.1},
+                                       {"count", 3}},
+                                      {{"id", "unassessed"}, {"label", "No payment timing"}, {"subtitle", "0 bills"},
+                                       {"amount", 0}, {"count", 0}}})},
+              {"rows", rows},
+              {"paging", {{"offset", offset}, {"limit", q["limit"]}, {"has_more", true}, {"next_offset", offset + 5}}},
+              {"book_summary", {{"label", "Customer balance"}, {"amount", 3456789.5}, {"unapplied_credit", 50000},
+                                {"unlinked_balance", 6789.5}}},
+              {"last_payment", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"as_on", asOn}, {"state", "available"},
+                                {"date", "20250301"}}},
+              {"ledger_scope", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"}, {"to_date", asOn}}}};
+}
+
 // A delegate has a visual parent but no QObject one: found through the item tree.
 QQuickItem* findItem(QQuickItem* at, const QString& name) {
   if (!at) return nullptr;
@@ -142,6 +178,10 @@ class CustomerBillsViews : public ::testing::Test {
   bool ledgerMode = false, failing = false;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     if (name == u"getFinalCustomerDues") co_return duesReply(q);
+    if (q.value("report_id", std::string()) == "customer.payment_timing") {
+      if (failing) co_return Json{{"report_id", "B4"}};
+      co_return timingReply(q);
+    }
     co_return b4Reply(q, ledgerMode, failing);
   });
 };
@@ -149,6 +189,60 @@ class CustomerBillsViews : public ::testing::Test {
 const QString kJourney = u"qrc:/Velmora/Final/CustomerKit/BillJourneyScreen.qml"_qs;
 const QString kStatus = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentStatusScreen.qml"_qs;
 const QString kDues = u"qrc:/Velmora/Final/CustomerBills/CustomerDuesScreen.qml"_qs;
+const QString kTiming = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentTimingScreen.qml"_qs;
+
+QVariantMap timingProps(CallRoutePtr route, bool drill) {
+  QVariantMap p{{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {u"toDate"_qs, u"20250331"_qs},
+                {u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"customerName"_qs, u"Apex"_qs},
+                {u"rpc"_qs, QVariant::fromValue(route)}};
+  if (drill) {
+    p.insert(u"date"_qs, u"20250331"_qs);
+    p.insert(u"group"_qs, u"{\"id\":\"overdue\",\"label\":\"Overdue\"}"_qs);
+  }
+  return p;
+}
+
+TEST_F(CustomerBillsViews, PaymentTimingShowsItsGroupsAndTryAgainReadsAgain) {
+  QmlHarness h;
+  QObject* root = load(h, kTiming, timingProps(route, false), QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerPaymentTimingState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Answered; });
+  EXPECT_EQ(textOf(h, "payment-timing-date-line"), u"As on 31 Mar 2025"_qs);
+  EXPECT_EQ(textOf(h, "payment-timing-heading"), u"Overdue"_qs);
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-group-overdue"_qs));
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-group-all"_qs));
+  EXPECT_TRUE(textOf(h, "payment-timing-unassessed").startsWith(u"No payment timing for "_qs));
+  EXPECT_TRUE(h.find(u"payment-timing-ledger"_qs)->property("visible").toBool());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  failing = true;
+  state->retry();
+  h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Failed; });
+  QObject* retry = h.find(u"payment-timing-retry"_qs);
+  ASSERT_TRUE(retry);
+  EXPECT_TRUE(retry->property("visible").toBool());
+  failing = false;
+  QMetaObject::invokeMethod(retry, "clicked");
+  h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Answered; });
+  EXPECT_EQ(state->phase(), CustomerPaymentTimingState::Phase::Answered);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, PaymentTimingDrillListsTheGroupsBills) {
+  QmlHarness h;
+  QObject* root = load(h, kTiming, timingProps(route, true), QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerPaymentTimingState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  h.settleUntil([&] { return state->phase() == CustomerPaymentTimingState::Phase::Answered; });
+  EXPECT_TRUE(state->drill());
+  EXPECT_TRUE(h.find(u"payment-timing-search"_qs)->property("visible").toBool());
+  EXPECT_EQ(textOf(h, "payment-timing-drill-amount"), u"₹23,45,678.50"_qs);
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-row-4"_qs));
+  EXPECT_EQ(textOf(h, "payment-timing-load-more"), u"Load more"_qs);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
 
 TEST_F(CustomerBillsViews, DuesPageShowsItsWindowsAndBills) {
   QmlHarness h;
@@ -233,6 +327,14 @@ TEST_F(CustomerBillsViews, Screenshots) {
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         ledgerMode = false;
+        for (const bool drill : {false, true}) {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, kTiming, timingProps(route, drill), size));
+          shoot(h, (drill ? u"payment_timing_drill"_qs : u"payment_timing"_qs) + tail);
+          if (QObject* list = h.find(u"payment-timing-list"_qs)) list->setProperty("contentY", 600);
+          shoot(h, (drill ? u"payment_timing_drill_rows"_qs : u"payment_timing_rows"_qs) + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
         {
           QmlHarness h;
           QVariantMap p = statusProps();

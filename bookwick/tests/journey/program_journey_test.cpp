@@ -98,7 +98,7 @@ const QStringList kNotBuiltPages = {
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
       "customerCollections",
-      "customerPaymentSpeed", "customerPaymentTiming",
+      "customerPaymentSpeed",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",

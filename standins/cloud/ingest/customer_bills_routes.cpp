@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -310,6 +311,116 @@ Json ledgerReply(pg_conn* conn, const Json& request, Ask& a) {
                             {"movement", {{"period_debit", l["debit_total"]}, {"period_credit", l["credit_total"]}}}}}};
 }
 
+
+// Report "customer.payment_timing": each open bill judged by its journey (overdue, not yet due) or, without
+// one, unassessed; a group's rows paged and searched; entries mode lists a ledger's unpaid entries instead.
+Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw) {
+  const std::string group = request.contains("group") ? text(request, "group") : "all";
+  if (group != "all" && group != "overdue" && group != "not_due" && group != "unassessed")
+    throw IngestRefusalError(400, "invalid_request", "group must be all, overdue, not_due or unassessed");
+  const cloud_standin::BillJourneyBuilder journeys(conn, a.company, a.asOn);
+  struct Judged {
+    const BookBill* bill;
+    Json journey;
+    std::string group;
+  };
+  std::vector<Judged> open;
+  std::int64_t grossOpen = 0, unapplied = 0;
+  std::string lastReceipt;
+  for (const BookBill* b : journeys.book().billsOf(a.ledgerName)) {
+    for (const auto& s : b->settlements)
+      if (s.voucherType.find("Receipt") != std::string::npos) lastReceipt = std::max(lastReceipt, s.date);
+    if (!b->debit) {
+      unapplied += b->remaining();
+      if (!b->opening && !b->voucherGuid.empty()) lastReceipt = std::max(lastReceipt, b->date);
+      continue;
+    }
+    if (b->remaining() <= 0) continue;
+    grossOpen += b->remaining();
+    Json journey = journeys.journey(b->ledgerName, b->name);
+    const std::string g = !journey.is_object() ? "unassessed" : journey.value("status", std::string()) == "overdue" ? "overdue" : "not_due";
+    open.push_back({b, std::move(journey), g});
+  }
+  const std::int64_t owes =
+      -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+  const bool entries = !a.billWise;
+  struct Tally {
+    std::int64_t paise = 0, count = 0;
+  };
+  std::map<std::string, Tally> tallies;
+  std::vector<Json> listed;
+  for (const Judged& j : open) {
+    tallies[j.group].paise += j.bill->remaining();
+    tallies[j.group].count += 1;
+    if ((group != "all" && group != j.group) || !matches(a, *j.bill)) continue;
+    Json row = billRow(a, *j.bill, journeys);
+    const bool judged = j.journey.is_object();
+    Json out{{"date_label", dateLabel(j.bill->date)},
+             {"label", j.bill->name},
+             {"remaining_principal", rupees(j.bill->remaining())},
+             {"timing_group", j.group},
+             {"timing_basis_label", judged ? j.journey.value("source_label", std::string()) : "Payment timing unavailable"},
+             {"timing_date", judged ? j.journey.value("due_date", std::string()) : ""},
+             {"timing_date_label", judged ? j.journey.value("due_date_label", std::string()) : ""},
+             {"bill_age_label", row["bill_age_label"]},
+             {"voucher_request", row["voucher_request"]},
+             {"events", row["events"]},
+             {"journey_row", row}};
+    if (j.bill->opening) out["opening_label"] = "Opening balance";
+    listed.push_back(std::move(out));
+  }
+  const auto countText = [entries](std::int64_t n) {
+    return std::to_string(n) + (entries ? (n == 1 ? " entry" : " entries") : (n == 1 ? " bill" : " bills"));
+  };
+  Json groups = Json::array();
+  for (const auto& [id, label] : std::vector<std::pair<std::string, std::string>>{
+           {"overdue", "Overdue"}, {"not_due", "Not yet due"}, {"unassessed", "No payment timing"}}) {
+    const Tally t = tallies[id];
+    groups.push_back({{"id", id}, {"label", label}, {"subtitle", countText(t.count)}, {"amount", rupees(t.paise)},
+                      {"count", t.count}, {"doubtful_count", 0}, {"doubtful_amount", 0}});
+  }
+  Json rows = Json::array();
+  const std::int64_t start = std::min<std::int64_t>(a.offset, std::int64_t(listed.size()));
+  const std::int64_t end = std::min<std::int64_t>(start + a.limit, std::int64_t(listed.size()));
+  if (sw.repeatedRowOnPage2 && a.offset > 0 && start > 0) rows.push_back(listed[size_t(start - 1)]);
+  for (std::int64_t i = start; i < end; ++i) rows.push_back(listed[size_t(i)]);
+  Json selections = Json::object();
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "search", "group"})
+    if (request.contains(key)) selections[key] = request[key];
+  const std::int64_t total = std::int64_t(open.size());
+  Json reply{{"report_id", "customer.payment_timing"},
+             {"mode", entries ? "entries" : "bills"},
+             {"state", "available"},
+             {"selections", std::move(selections)},
+             {"customer_name", a.ledgerName},
+             {"data_fingerprint", a.fingerprint},
+             {"timing_evidence", {{"state", "current"}}},
+             {"summary", {{"overdue_label", "Overdue"},
+                          {"overdue_count", tallies["overdue"].count},
+                          {"overdue_amount", rupees(tallies["overdue"].paise)},
+                          {"unassessed_count", tallies["unassessed"].count},
+                          {"unassessed_amount", rupees(tallies["unassessed"].paise)},
+                          {"total_count", total},
+                          {"total_amount", rupees(grossOpen)}}},
+             {"groups", std::move(groups)},
+             {"rows", std::move(rows)},
+             {"paging", {{"offset", request.contains("offset") ? request["offset"] : Json(0)},
+                         {"limit", request.contains("limit") ? request["limit"] : Json(a.limit)},
+                         {"has_more", end < std::int64_t(listed.size())},
+                         {"next_offset", end < std::int64_t(listed.size()) ? Json(end) : Json(nullptr)}}},
+             {"book_summary", {{"label", "Customer balance"},
+                               {"amount", rupees(owes)},
+                               {"unapplied_credit", rupees(unapplied)},
+                               {"unlinked_balance", rupees(owes - grossOpen + unapplied)}}},
+             {"last_payment", {{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"as_on", a.asOn},
+                               {"state", lastReceipt.empty() ? "no_money" : "available"}, {"date", lastReceipt}}},
+             {"ledger_scope", {{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", a.from},
+                               {"to_date", a.asOn}}}};
+  if (sw.firstPageLimit10 && a.offset == 0) reply["paging"]["limit"] = 10;
+  if (sw.newFingerprintOnPage2 && a.offset > 0) reply["data_fingerprint"] = a.fingerprint + "-new";
+  return reply;
+}
+
 }  // namespace customer_bills_rows
 
 namespace cloud_standin {
@@ -317,9 +428,15 @@ namespace cloud_standin {
 namespace cbr = customer_bills_rows;
 
 Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches) {
-  if (cbr::text(request, "report_id") != "B4")
-    throw IngestRefusalError(400, "unknown_report", "This stand-in answers report B4 only.");
+  const std::string report = cbr::text(request, "report_id");
+  if (report != "B4" && report != "customer.payment_timing")
+    throw IngestRefusalError(400, "unknown_report", "This stand-in answers reports B4 and customer.payment_timing only.");
   cbr::Ask a = cbr::readAsk(conn, request);
+  if (report == "customer.payment_timing") {
+    Json reply = cbr::timingReply(conn, request, a, switches);
+    if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
+    return reply;
+  }
   Json reply = a.billWise ? cbr::billsReply(conn, request, a, switches) : cbr::ledgerReply(conn, request, a);
   if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
   return reply;

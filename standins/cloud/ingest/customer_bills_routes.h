@@ -8,6 +8,10 @@
 //   opening and closing owed and the period's debits and credits);
 // - "getFinalReceivablesDrill": confirms a B4 voucher_request (that voucher, on that ledger, at that books
 //   fingerprint) in the voucher check's reply shape.
+// - "getFinalReceivablesReport" with report_id "customer.payment_timing": the open bills at as_on judged by
+//   their journeys (overdue, not yet due, unassessed without one) in groups with amounts and counts; a
+//   group's rows paged and searched; entries mode for a ledger without bill-wise details; the balance, the
+//   last receipt and the ledger's scope.
 // - "getFinalCustomerDues": the customer's bills open at as_on by their journeys' due dates: due within
 //   window_days before it on recorded terms, due now (the due-now window holds as_on, terms or habit), due
 //   within the window after it on recorded terms; the totals, what has no recorded terms, each bill with its

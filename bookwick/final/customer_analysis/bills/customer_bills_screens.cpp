@@ -22,6 +22,10 @@ void registerCustomerBillsScreens(CustomerBillsAreaServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerDues,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/CustomerDuesScreen.qml")),
                                  QStringLiteral("Customer dues"), ScreenRegistry::givingServices<CustomerDuesState>(services.dues));
+  ScreenRegistry::registerScreen(ScreenIds::customerPaymentTiming,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/CustomerPaymentTimingScreen.qml")),
+                                 QStringLiteral("Customer payment timing"),
+                                 ScreenRegistry::givingServices<CustomerPaymentTimingState>(services.paymentTiming));
   ScreenRegistry::registerScreen(ScreenIds::customerDuesPicker,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/DuesCustomerPicker.qml")),
                                  QStringLiteral("Choose customer"));

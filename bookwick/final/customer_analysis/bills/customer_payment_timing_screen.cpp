@@ -1,0 +1,703 @@
+#include "final/customer_analysis/bills/customer_payment_timing_screen.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/customer_analysis/bills/customer_payment_status_screen.h"
+#include "final/customer_analysis/kit/customer_kit_screen_ids.h"
+#include "final/customer_analysis/kit/customer_readers.h"
+#include "final/customer_analysis/kit/customer_route.h"
+#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/message_helper.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_ids.h"
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "services/api/cloud_route.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QLocale>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using customer_readers::clean;
+
+const QString kLog = QStringLiteral("[PAYMENT TIMING] ");
+const QString kOpenFailed = QStringLiteral("Could not open this voucher. Refresh and try again.");
+
+const Json* at(const Json& m, const char* key) {
+  if (!m.is_object()) return nullptr;
+  const auto it = m.find(key);
+  return it == m.end() ? nullptr : &*it;
+}
+Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
+std::vector<Json> mapsAt(const Json& m, const char* key) {
+  std::vector<Json> out;
+  if (const Json* v = at(m, key); v && v->is_array())
+    for (const Json& item : *v) out.push_back(item.is_object() ? item : Json::object());
+  return out;
+}
+QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
+QString textOfValue(const Json* v) {
+  if (!v || v->is_null()) return {};
+  return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
+}
+bool sameAt(const Json& a, const char* ka, const Json& b, const char* kb) {
+  const Json* x = at(a, ka);
+  const Json* y = at(b, kb);
+  return x && y && json::equals(*x, *y);
+}
+// A whole number (an integer, or a real with no fraction); none otherwise.
+std::optional<qint64> whole(const Json* v) {
+  const std::optional<double> n = customer_readers::number(v);
+  if (!n || std::floor(*n) != *n) return std::nullopt;
+  return qint64(*n);
+}
+
+QString dateLabel(const QString& ymd) {
+  const QDate d = QDate::fromString(ymd, u"yyyyMMdd"_qs);
+  return d.isValid() ? QLocale().toString(d, u"d MMM yyyy"_qs) : ymd;
+}
+
+std::optional<CustomerSnapshotScope> scopeOf(const Json& m) {
+  CustomerSnapshotScope s{textOfValue(at(m, "company_guid")), textOfValue(at(m, "ledger_guid")),
+                          textOfValue(at(m, "from_date")), textOfValue(at(m, "to_date")), std::nullopt, std::nullopt};
+  try {
+    s.validate();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return s;
+}
+
+}  // namespace
+
+namespace payment_timing {
+
+bool compactFallsBack(const Json* value) {
+  const std::optional<double> n = customer_readers::number(value);
+  return n && *n != 0 && QbMoney::compact(*n) == QbMoney::compact(0.0);
+}
+
+QString compact(const Json* value) {
+  if (compactFallsBack(value)) return QbMoney::exactText(*value);
+  return QbMoney::compact(customer_readers::number(value));
+}
+
+QString count(qint64 n, bool entries, const QString& prefix) {
+  const QString noun = entries ? (n == 1 ? u"entry"_qs : u"entries"_qs) : (n == 1 ? u"bill"_qs : u"bills"_qs);
+  return QString::number(n) + u' ' + prefix + noun;
+}
+
+}  // namespace payment_timing
+
+namespace pt = payment_timing;
+
+CustomerPaymentTimingServices CustomerPaymentTimingServices::defaults() {
+  CustomerPaymentTimingServices s;
+  s.referenceDay = [](CallRoutePtr rpc) -> QCoro::Task<QString> {
+    FinalDateApi api(rpc);
+    auto job = api.loadAsOn();
+    const FinalDatePeriods periods = co_await std::move(job);
+    co_return periods.referenceDate;
+  };
+  s.chooseDate = [](DialogHost* host, QString date, CallRoutePtr rpc) -> QCoro::Task<std::optional<QString>> {
+    FinalDateApi api(rpc);
+    FinalAsOnOptions options;
+    options.api = &api;
+    auto job = showFinalAsOnDateSelector(host, date, options);
+    co_return co_await std::move(job);
+  };
+  s.openDrill = [](QVariantMap p) -> QCoro::Task<void> {
+    auto job = Navigator::instance().push(ScreenIds::customerPaymentTiming, p);
+    co_await std::move(job);
+  };
+  s.openJourney = [](BillJourneyScreenState::Inputs in) {
+    QVariantMap p{{u"bill"_qs, json::toQString(in.bill.dump())},
+                  {u"companyName"_qs, in.companyName},
+                  {u"asOn"_qs, in.asOn},
+                  {u"dueJourneyOnly"_qs, false},
+                  {u"onVoucher"_qs, QVariant::fromValue(in.onVoucher)},
+                  {u"rpc"_qs, QVariant::fromValue(in.rpc)}};
+    if (in.selectedReference) p.insert(u"selectedReference"_qs, json::toQString(in.selectedReference->dump()));
+    Navigator::instance().open(ScreenIds::billJourney, p);
+  };
+  s.openLedger = CustomerPaymentStatusServices::defaults().openLedger;
+  s.openLastPayment = [](QVariantMap p) { Navigator::instance().open(u"latestLedgerDay"_qs, p); };
+  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
+                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
+    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                   std::move(request), std::move(rpc), std::move(canPresent));
+    co_await std::move(job);
+  };
+  s.notice = [](QObject* context, QString text) {
+    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+  };
+  return s;
+}
+
+CustomerPaymentTimingState::CustomerPaymentTimingState(QObject* parent)
+    : ScreenState(parent),
+      groups_(new KeyedListModel<TimingGroupRow>({{"key", &TimingGroupRow::key},
+                                                  {"label", &TimingGroupRow::label},
+                                                  {"subtitle", &TimingGroupRow::subtitle},
+                                                  {"amountText", &TimingGroupRow::amountText},
+                                                  {"doubtful", &TimingGroupRow::doubtful},
+                                                  {"tappable", &TimingGroupRow::tappable}},
+                                                 [](const TimingGroupRow& g) { return g.key; }, this)),
+      rows_(new KeyedListModel<TimingBillRow>({{"key", &TimingBillRow::key},
+                                               {"dateLabel", &TimingBillRow::dateLabel},
+                                               {"label", &TimingBillRow::label},
+                                               {"amountText", &TimingBillRow::amountText},
+                                               {"detail", &TimingBillRow::detail}},
+                                              [](const TimingBillRow& r) { return r.key; }, this)),
+      balance_(new KeyedListModel<TimingBalanceLine>({{"key", &TimingBalanceLine::key},
+                                                      {"label", &TimingBalanceLine::label},
+                                                      {"amountText", &TimingBalanceLine::amountText}},
+                                                     [](const TimingBalanceLine& l) { return l.key; }, this)) {
+  setLogPrefix(kLog);
+  searchTimer_.setSingleShot(true);
+  searchTimer_.setInterval(300);
+  connect(&searchTimer_, &QTimer::timeout, this, [this] { launchAndLog(load(false), kLog); });
+  QPointer<CustomerPaymentTimingState> self(this);
+  opener_.open = [self](Json record) -> QCoro::Task<void> {
+    if (!self) co_return;
+    auto job = self->openVoucherFlow(std::move(record));
+    co_await std::move(job);
+  };
+}
+
+void CustomerPaymentTimingState::open(const QVariantMap& p) {
+  const auto text = [&p](std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+      if (const QString v = p.value(QString::fromLatin1(k)).toString(); !v.isEmpty()) return v;
+    return QString();
+  };
+  std::optional<Json> group;
+  if (p.contains(u"group"_qs) && !p.value(u"group"_qs).isNull())
+    group = bill_journey::billRecordOf(p.value(u"group"_qs)).value_or(Json::object());
+  setInputs(text({"companyGuid"}), text({"ledgerGuid"}), text({"companyName"}), text({"customerName", "customer"}),
+            text({"toDate", "asOnYmd", "toYmd"}), text({"date"}), std::move(group),
+            p.value(u"onDateChanged"_qs).value<TimingDateSink>(), customerChainRoute(p));
+}
+
+void CustomerPaymentTimingState::setInputs(QString companyGuid, QString ledgerGuid, QString companyName,
+                                           QString customerName, QString toDate, QString date,
+                                           std::optional<Json> group, TimingDateSink onDateChanged, CallRoutePtr rpc) {
+  companyGuid_ = std::move(companyGuid);
+  ledgerGuid_ = std::move(ledgerGuid);
+  companyName_ = std::move(companyName);
+  customerName_ = std::move(customerName);
+  static const QRegularExpression kYmd(u"^\\d{8}$"_qs);
+  date_ = !date.isEmpty() ? date : kYmd.match(toDate).hasMatch() ? toDate : QString();
+  group_ = std::move(group);
+  onDateChanged_ = std::move(onDateChanged);
+  rpc_ = rpc ? rpc : cloudRoute();
+  setShown(true);
+  launchAndLog(start(), kLog);
+}
+
+void CustomerPaymentTimingState::close() {
+  ++token_;
+  searchTimer_.stop();
+  setShown(false);
+}
+
+void CustomerPaymentTimingState::retry() { launchAndLog(start(), kLog); }
+
+QCoro::Task<void> CustomerPaymentTimingState::start() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  loading_ = true;
+  failed_ = false;
+  show();
+  if (date_.isEmpty()) {
+    const quint64 token = ++token_;
+    try {
+      auto job = services_.referenceDay(rpc_);
+      const QString day = co_await std::move(job);
+      if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
+      if (day.isEmpty()) throw FormatError(QString());
+      me->date_ = day;
+    } catch (const std::exception& e) {
+      if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
+      vlog::print(kLog + QStringLiteral("no as-on date: ") + QString::fromUtf8(e.what()));
+      me->failed_ = true;
+      me->loading_ = false;
+      me->show();
+      co_return;
+    }
+  }
+  auto job = me->load(false);
+  co_await std::move(job);
+}
+
+QString CustomerPaymentTimingState::groupId() const {
+  if (!group_) return QStringLiteral("all");
+  const QString id = textOfValue(at(*group_, "id"));
+  return id.isEmpty() ? QStringLiteral("all") : id;
+}
+
+Json CustomerPaymentTimingState::request(bool more) const {
+  Json offset = 0;
+  if (more && reply_) {
+    const Json paging = mapAt(*reply_, "paging");
+    if (const Json* next = at(paging, "next_offset")) offset = *next;
+  }
+  const std::string d = json::toStd(date_);
+  return Json{{"report_id", "customer.payment_timing"},
+              {"company_guid", json::toStd(companyGuid_)},
+              {"ledger_guid", json::toStd(ledgerGuid_)},
+              {"from_date", d},
+              {"to_date", d},
+              {"as_on", d},
+              {"group", json::toStd(groupId())},
+              {"search", json::toStd(drill() ? search_.trimmed() : QString())},
+              {"offset", offset},
+              {"limit", more ? 10 : 5}};
+}
+
+void CustomerPaymentTimingState::validate(const Json& reply, const Json& q, bool more) const {
+  const auto bad = [](const QString& text = {}) { throw FormatError(text); };
+  if (!sameAt(reply, "report_id", q, "report_id")) bad();
+  const Json sel = mapAt(reply, "selections");
+  for (const char* k : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "group", "search"})
+    if (!sameAt(sel, k, q, k)) bad();
+  const Json scope = mapAt(reply, "ledger_scope");
+  if (!scope.empty()) {
+    const std::optional<CustomerSnapshotScope> s = scopeOf(scope);
+    if (!s || s->companyGuid != companyGuid_ || s->ledgerGuid != ledgerGuid_ || s->toDate != date_)
+      bad(QStringLiteral("Ledger scope changed."));
+  }
+  const Json last = mapAt(reply, "last_payment");
+  if (!last.empty() && (!(json::string(last, "company_guid") == companyGuid_) || !(json::string(last, "ledger_guid") == ledgerGuid_) ||
+                        !(json::string(last, "as_on") == date_)))
+    bad(QStringLiteral("Receipt scope changed."));
+  const Json paging = mapAt(reply, "paging");
+  if (!sameAt(paging, "offset", q, "offset") || !sameAt(paging, "limit", q, "limit")) bad();
+  const auto requestFits = [this](const Json& holder) {
+    const Json r = mapAt(holder, "voucher_request");
+    return r.empty() || ((json::string(r, "company_guid") == companyGuid_) && (json::string(r, "ledger_guid") == ledgerGuid_) &&
+                         (json::string(r, "to_date") == date_));
+  };
+  for (const Json& row : mapsAt(reply, "rows")) {
+    if (!requestFits(row)) bad();
+    for (const Json& e : mapsAt(row, "events"))
+      if (!requestFits(e)) bad();
+  }
+  if (more) {
+    if (!reply_ || !sameAt(reply, "data_fingerprint", *reply_, "data_fingerprint"))
+      bad(QStringLiteral("Books changed. Refresh this answer."));
+    // A continuation repeating a bill or entry already shown means the books moved under the pages.
+    for (const Json& row : mapsAt(reply, "rows"))
+      for (const Json& seen : pageRows_)
+        if (row == seen) bad(QStringLiteral("The books changed; refresh the report"));
+  }
+}
+
+QCoro::Task<void> CustomerPaymentTimingState::load(bool more) {
+  if (date_.isEmpty() || (more && loadingMore_)) co_return;
+  searchTimer_.stop();
+  if (more && !(reply_ && whole(at(mapAt(*reply_, "paging"), "next_offset")))) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = ++token_;
+  const Json q = request(more);
+  loading_ = !more;
+  loadingMore_ = more;
+  failed_ = false;
+  opening_ = false;
+  if (!more) {
+    reply_.reset();
+    pageRows_.clear();
+  }
+  show();
+  try {
+    const CallRoutePtr route = rpc_;
+    auto job = route->call(QStringLiteral("getFinalReceivablesReport"), q);
+    Json reply = co_await std::move(job);
+    if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
+    me->validate(reply, q, more);
+    for (Json& row : mapsAt(reply, "rows")) me->pageRows_.push_back(std::move(row));
+    me->reply_ = std::move(reply);
+    me->loading_ = false;
+    me->loadingMore_ = false;
+  } catch (const std::exception& e) {
+    if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
+    vlog::print(kLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
+    me->failed_ = true;
+    me->loading_ = false;
+    me->loadingMore_ = false;
+  }
+  me->show();
+}
+
+void CustomerPaymentTimingState::loadMore() { launchAndLog(load(true), kLog); }
+
+void CustomerPaymentTimingState::searchEdited(const QString& text) {
+  if (!drill() || text == search_) return;
+  search_ = text;
+  ++token_;
+  searchTimer_.stop();
+  loading_ = true;
+  searchTimer_.start();
+  show();
+}
+
+void CustomerPaymentTimingState::changeDate() { launchAndLog(changeDateFlow(), kLog); }
+
+QCoro::Task<void> CustomerPaymentTimingState::changeDateFlow() {
+  if (date_.isEmpty() || !services_.chooseDate) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  std::optional<QString> picked;
+  try {
+    auto job = services_.chooseDate(dialogs(), date_, rpc_);
+    picked = co_await std::move(job);
+  } catch (const std::exception& e) {
+    vlog::print(kLog + QStringLiteral("date not chosen: ") + QString::fromUtf8(e.what()));
+  }
+  if (!picked || !ScreenState::stillShown(self) || *picked == me->date_) co_return;
+  me->date_ = *picked;
+  if (me->onDateChanged_.tell) me->onDateChanged_.tell(me->date_);
+  auto read = me->load(false);
+  co_await std::move(read);
+}
+
+void CustomerPaymentTimingState::openGroup(const QString& id) {
+  for (const Json& g : summaryGroups())
+    if (textOfValue(at(g, "id")) == id) {
+      if (const std::optional<double> n = customer_readers::number(at(g, "count")); n && *n == 0) return;
+      launchAndLog(openGroupFlow(g), kLog);
+      return;
+    }
+}
+
+QCoro::Task<void> CustomerPaymentTimingState::openGroupFlow(Json group) {
+  if (date_.isEmpty() || !services_.openDrill) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  auto chosen = std::make_shared<QString>();
+  const QString name = reply_ ? cleanAt(*reply_, "customer_name") : QString();
+  QVariantMap p{{u"companyGuid"_qs, companyGuid_},
+                {u"ledgerGuid"_qs, ledgerGuid_},
+                {u"companyName"_qs, companyName_},
+                {u"customerName"_qs, name.isEmpty() ? customerName_ : name},
+                {u"rpc"_qs, customerRouteValue(rpc_)},
+                {u"date"_qs, date_},
+                {u"group"_qs, json::toQString(group.dump())},
+                {u"onDateChanged"_qs, QVariant::fromValue(TimingDateSink{[chosen](QString d) { *chosen = d; }})}};
+  auto job = services_.openDrill(std::move(p));
+  co_await std::move(job);
+  if (!ScreenState::stillShown(self) || chosen->isEmpty() || *chosen == me->date_) co_return;
+  me->date_ = *chosen;
+  auto read = me->load(false);
+  co_await std::move(read);
+}
+
+void CustomerPaymentTimingState::openRow(const QString& key) {
+  bool ok = false;
+  const int i = key.toInt(&ok);
+  if (!ok || i < 0 || size_t(i) >= pageRows_.size()) return;
+  const Json& row = pageRows_[size_t(i)];
+  if (entries()) {
+    launchAndLog(openVoucherFlow(row), kLog);
+    return;
+  }
+  if (!services_.openJourney) return;
+  BillJourneyScreenState::Inputs in;
+  const Json journey = mapAt(row, "journey_row");
+  in.bill = journey.empty() ? row : journey;
+  if (mapsAt(journey, "timing_pieces").size() >= 2) in.selectedReference = row;
+  in.companyName = companyName_;
+  in.asOn = date_;
+  in.onVoucher = opener_;
+  in.rpc = rpc_;
+  services_.openJourney(std::move(in));
+}
+
+QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
+  if (opening_ || !services_.openVoucher) co_return;
+  const Json vr = mapAt(record, "voucher_request");
+  const std::optional<QString> guid = json::string(vr, "voucher_guid");
+  if (!guid || guid->isEmpty() || !(json::string(vr, "company_guid") == companyGuid_) || !(json::string(vr, "ledger_guid") == ledgerGuid_) ||
+      !(json::string(vr, "to_date") == date_))
+    co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = token_;
+  opening_ = true;
+  try {
+    CustomerSnapshotScope scope{companyGuid_, ledgerGuid_, textOfValue(at(vr, "from_date")), textOfValue(at(vr, "to_date")),
+                                std::nullopt, std::nullopt};
+    scope.validate();
+    CallRoutePtr route = rpc_;
+    if ((json::string(vr, "report_id") == u"B4"_qs)) route = receivablesDrillRoute(route);
+    QPointer<CustomerPaymentTimingState> state(this);
+    auto job = services_.openVoucher(QPointer<QObject>(this), scope, companyName_, *guid, vr, route,
+                                     [state, token] { return state && state->isShown() && state->token_ == token; });
+    co_await std::move(job);
+  } catch (const std::exception& e) {
+    vlog::print(kLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
+    if (ScreenState::stillShown(self) && me->services_.notice) me->services_.notice(me, kOpenFailed);
+  }
+  if (ScreenState::stillShown(self)) me->opening_ = false;
+}
+
+void CustomerPaymentTimingState::openLedger() {
+  if (!reply_ || !services_.openLedger) return;
+  const std::optional<CustomerSnapshotScope> s = scopeOf(mapAt(*reply_, "ledger_scope"));
+  if (!s) return;
+  services_.openLedger(*s, companyName_, customerLabel(), rpc_);
+}
+
+void CustomerPaymentTimingState::openLastPayment() {
+  const QVariantMap card = lastPayment();
+  if (!card.value(u"tappable"_qs).toBool() || !services_.openLastPayment) return;
+  services_.openLastPayment({{u"kind"_qs, u"receipt"_qs},
+                             {u"question"_qs, u"When did this customer last pay us?"_qs},
+                             {u"companyName"_qs, companyName_},
+                             {u"customerName"_qs, customerLabel()},
+                             {u"companyGuid"_qs, companyGuid_},
+                             {u"ledgerGuid"_qs, ledgerGuid_},
+                             {u"asOnYmd"_qs, date_},
+                             {u"rpc"_qs, customerRouteValue(rpc_)}});
+}
+
+// ---- what the screen shows ---------------------------------------------------------------------------------
+
+bool CustomerPaymentTimingState::entries() const { return reply_ && (json::string(*reply_, "mode") == u"entries"_qs); }
+
+CustomerPaymentTimingState::Phase CustomerPaymentTimingState::phase() const {
+  if (loading_) return Phase::Loading;
+  if (failed_ || !reply_) return Phase::Failed;
+  const QString state = cleanAt(*reply_, "state");
+  if (state == u"available" || state == u"partial" || state == u"empty") return Phase::Answered;
+  return Phase::Unavailable;
+}
+
+QString CustomerPaymentTimingState::title() const {
+  if (!drill()) return QStringLiteral("Customer payment timing");
+  return cleanAt(*group_, "label");
+}
+
+QString CustomerPaymentTimingState::customerLabel() const {
+  const QString name = reply_ ? cleanAt(*reply_, "customer_name") : QString();
+  return name.isEmpty() ? customerName_ : name;
+}
+
+QString CustomerPaymentTimingState::dateLine() const {
+  return date_.isEmpty() ? QStringLiteral("Choosing today’s date…") : QStringLiteral("As on ") + dateLabel(date_);
+}
+
+QString CustomerPaymentTimingState::coverageLine() const {
+  if (!reply_) return {};
+  if (const std::optional<QString> end = json::string(*reply_, "books_end_ymd")) return QStringLiteral("Books entered up to ") + dateLabel(*end);
+  if ((json::string(*reply_, "books_coverage_state") == u"no_entries"_qs)) return QStringLiteral("No entries in these books yet");
+  return {};
+}
+
+QString CustomerPaymentTimingState::evidenceLine() const {
+  if (!reply_) return {};
+  const Json ev = mapAt(*reply_, "timing_evidence");
+  const QString state = cleanAt(ev, "state");
+  if (state == u"stale")
+    if (const std::optional<QString> end = json::string(ev, "books_end_ymd"))
+      return QStringLiteral("No entries in the synced books after %1, so later payments are not counted.").arg(dateLabel(*end));
+  if (state == u"unknown") return QStringLiteral("The latest book entry could not be verified. Later payments may be missing.");
+  return {};
+}
+
+QString CustomerPaymentTimingState::nounLine() const {
+  return entries() ? QStringLiteral("Unpaid ledger entries · Including GST") : QStringLiteral("Open bill balances · Including GST");
+}
+
+QString CustomerPaymentTimingState::searchHint() const {
+  return entries() ? QStringLiteral("Search entries") : QStringLiteral("Search bills");
+}
+
+QString CustomerPaymentTimingState::unavailableText() const {
+  const QString r = reply_ ? cleanAt(*reply_, "reason") : QString();
+  return r.isEmpty() ? QStringLiteral("Payment timing is unavailable for this customer.") : r;
+}
+
+bool CustomerPaymentTimingState::retryShown() const { return reply_ && (json::string(*reply_, "state") == u"error"_qs); }
+
+Json CustomerPaymentTimingState::summaryGroups() const {
+  Json out = Json::array();
+  if (!reply_) return out;
+  for (const Json& g : mapsAt(*reply_, "groups")) out.push_back(g);
+  const Json s = mapAt(*reply_, "summary");
+  const qint64 total = whole(at(s, "total_count")).value_or(0);
+  out.push_back({{"id", "all"},
+                 {"label", entries() ? "Total unpaid entries" : "Total open bills"},
+                 {"subtitle", json::toStd(pt::count(total, entries()))},
+                 {"amount", at(s, "total_amount") ? *at(s, "total_amount") : Json(nullptr)},
+                 {"count", total}});
+  return out;
+}
+
+QVariantMap CustomerPaymentTimingState::hero() const {
+  if (!reply_) return {};
+  const bool e = entries();
+  const Json s = mapAt(*reply_, "summary");
+  const auto heroOf = [](const Json* v) {
+    const std::optional<double> n = customer_readers::number(v);
+    return QVariantMap{{u"compact"_qs, pt::compact(v)},
+                       {u"value"_qs, n ? QVariant(*n) : QVariant()},
+                       {u"exact"_qs, v ? QbMoney::exactText(*v) : QbMoney::exact(std::nullopt)},
+                       {u"exactOnly"_qs, pt::compactFallsBack(v)}};
+  };
+  if (drill()) {
+    const QString g = groupId();
+    Json group = Json::object();
+    for (const Json& x : mapsAt(*reply_, "groups"))
+      if (textOfValue(at(x, "id")) == g) group = x;
+    const Json* amount = g == u"all" ? at(s, "total_amount") : at(group, "amount");
+    return {{u"drillAmount"_qs, amount ? QbMoney::exactText(*amount) : QbMoney::exact(std::nullopt)},
+            {u"drillLine"_qs, g == u"all" ? pt::count(whole(at(s, "total_count")).value_or(0), e, u"open "_qs)
+                                          : cleanAt(group, "subtitle")}};
+  }
+  const std::optional<qint64> overdue = whole(at(s, "overdue_count")), unassessed = whole(at(s, "unassessed_count")),
+                              total = whole(at(s, "total_count"));
+  QVariantMap h;
+  if (overdue.value_or(-1) == 0 && unassessed && *unassessed >= 1 && unassessed == total) {
+    h = heroOf(at(s, "unassessed_amount"));
+    h.insert(u"heading"_qs, u"No payment timing"_qs);
+    h.insert(u"shown"_qs, true);
+    h.insert(u"countLine"_qs, pt::count(*unassessed, e) + QStringLiteral(" · none assessed overdue"));
+    return h;
+  }
+  const QString label = cleanAt(s, "overdue_label");
+  if (overdue.value_or(-1) != 0) {
+    h = heroOf(at(s, "overdue_amount"));
+    h.insert(u"shown"_qs, true);
+    h.insert(u"countLine"_qs, overdue ? pt::count(*overdue, e) : QString());
+  }
+  h.insert(u"heading"_qs, label.isEmpty() ? u"Overdue"_qs : label);
+  if (unassessed && *unassessed > 0)
+    h.insert(u"unassessedLine"_qs, QStringLiteral("No payment timing for %1 · %2")
+                                       .arg(pt::compact(at(s, "unassessed_amount")), pt::count(*unassessed, e)));
+  h.insert(u"groupsShown"_qs, whole(at(s, "total_count")).value_or(-1) != 0);
+  return h;
+}
+
+QVariantMap CustomerPaymentTimingState::lastPayment() const {
+  if (!reply_) return {};
+  const Json last = mapAt(*reply_, "last_payment");
+  if (last.empty()) return {};
+  const QString state = cleanAt(last, "state");
+  if (state == u"available")
+    return {{u"shown"_qs, true}, {u"title"_qs, dateLabel(cleanAt(last, "date"))}, {u"line"_qs, u"Cash or bank receipt"_qs},
+            {u"tappable"_qs, true}};
+  if (state == u"no_money")
+    return {{u"shown"_qs, true}, {u"title"_qs, u"No receipt found"_qs}, {u"line"_qs, u"In the available synced books"_qs},
+            {u"tappable"_qs, true}};
+  return {{u"shown"_qs, true}, {u"title"_qs, u"Receipt history unavailable"_qs},
+          {u"line"_qs, u"The latest payment could not be verified."_qs}, {u"tappable"_qs, false}};
+}
+
+bool CustomerPaymentTimingState::ledgerShown() const { return reply_ && !mapAt(*reply_, "ledger_scope").empty(); }
+
+QString CustomerPaymentTimingState::emptyLine() const {
+  if (!pageRows_.empty()) return {};
+  return entries() ? QStringLiteral("No entries in this group.") : QStringLiteral("No bills in this group.");
+}
+
+bool CustomerPaymentTimingState::loadMoreShown() const {
+  return reply_ && drill() && json::boolean(mapAt(*reply_, "paging"), "has_more").value_or(false);
+}
+
+QString CustomerPaymentTimingState::extraLines() const {
+  if (!reply_) return {};
+  QStringList lines;
+  for (const char* k : {"context_message", "reason"})
+    if (const std::optional<QString> t = json::string(*reply_, k); t && !t->trimmed().isEmpty()) lines << *t;
+  return lines.join(u'\n');
+}
+
+QString CustomerPaymentTimingState::explanation() const { return reply_ ? json::string(*reply_, "explanation").value_or(QString()) : QString(); }
+
+QString CustomerPaymentTimingState::infoText() const {
+  const QString e = explanation();
+  if (!e.isEmpty()) return e;
+  return QStringLiteral(
+      "Recorded credit terms take priority. Otherwise, the existing customer payment habit is used, followed by the "
+      "company payment habit. Open bill balances include GST. Receipts and adjustments already allocated to each bill "
+      "reduce its balance.");
+}
+
+void CustomerPaymentTimingState::show() {
+  const bool e = entries();
+  const bool doubtfulShown = reply_ && (json::string(mapAt(*reply_, "timing_evidence"), "state") == u"current"_qs);
+  std::vector<TimingGroupRow> groups;
+  if (!drill())
+    for (const Json& g : summaryGroups()) {
+      TimingGroupRow r;
+      r.key = textOfValue(at(g, "id"));
+      r.label = cleanAt(g, "label");
+      r.subtitle = cleanAt(g, "subtitle");
+      r.amountText = pt::compact(at(g, "amount"));
+      const std::optional<qint64> doubtful = whole(at(g, "doubtful_count"));
+      if (doubtfulShown && doubtful && *doubtful > 0)
+        r.doubtful = QStringLiteral("of which doubtful %1 · %2").arg(pt::compact(at(g, "doubtful_amount")), pt::count(*doubtful, e));
+      const std::optional<double> n = customer_readers::number(at(g, "count"));
+      r.tappable = !(n && *n == 0);
+      groups.push_back(std::move(r));
+    }
+  groups_->setRows(std::move(groups));
+  std::vector<TimingBillRow> rows;
+  for (size_t i = 0; i < pageRows_.size(); ++i) {
+    const Json& b = pageRows_[i];
+    TimingBillRow r;
+    r.key = QString::number(i);
+    r.dateLabel = cleanAt(b, "date_label");
+    r.label = cleanAt(b, "label");
+    const Json* remaining = at(b, "remaining_principal");
+    r.amountText = remaining ? QbMoney::exactText(*remaining) : QbMoney::exact(std::nullopt);
+    QStringList lines;
+    if (auto t = clean(at(b, "opening_label"))) lines << *t;
+    const Json journey = mapAt(b, "journey_row");
+    if (mapsAt(journey, "timing_pieces").size() >= 2) lines << QStringLiteral("Part of bill ") + cleanAt(journey, "label");
+    const QString basis = cleanAt(b, "timing_basis_label");
+    if (!basis.isEmpty()) lines << basis;
+    if (const std::optional<QString> when = json::string(b, "timing_date"); when && !when->trimmed().isEmpty())
+      lines << cleanAt(b, "timing_date_label") + QStringLiteral(": ") + dateLabel(*when);
+    else if (basis != u"Payment timing unavailable")
+      lines << QStringLiteral("Payment timing unavailable");
+    for (const char* k : {"timing_note", "small_balance_label"})
+      if (auto t = clean(at(b, k))) lines << *t;
+    if ((json::string(b, "timing_group") == u"unassessed"_qs))
+      if (auto t = clean(at(b, "bill_age_label"))) lines << *t;
+    if (doubtfulShown)
+      if (auto t = clean(at(b, "doubtful_label"))) lines << *t;
+    r.detail = lines.join(u'\n');
+    rows.push_back(std::move(r));
+  }
+  rows_->setRows(std::move(rows));
+  std::vector<TimingBalanceLine> balance;
+  if (reply_) {
+    const Json bs = mapAt(*reply_, "book_summary");
+    if (const Json* amount = at(bs, "amount")) {
+      QString label = cleanAt(bs, "label");
+      if (label.isEmpty()) label = QStringLiteral("Customer balance");
+      QString money = QbMoney::exactText(*amount);
+      if (label == u"Net credit balance") money.remove(u'−').remove(u'-');
+      balance.push_back({u"amount"_qs, label, money});
+      const auto extra = [&](const char* key, const QString& text) {
+        const std::optional<double> n = customer_readers::number(at(bs, key));
+        if (n && *n != 0) balance.push_back({QString::fromLatin1(key), text, QbMoney::exactText(*at(bs, key))});
+      };
+      extra("unapplied_credit", QStringLiteral("Credit not set against a bill"));
+      extra("unlinked_balance", QStringLiteral("Balance not linked to a bill"));
+    }
+  }
+  balance_->setRows(std::move(balance));
+  notify_.tell(this);
+}
