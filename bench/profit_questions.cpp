@@ -3,9 +3,10 @@
 // profit route is asked over the books' second financial year (against the first where two periods are
 // compared) through the cloud client and timed from the request to the reply read. Goal: each under 2 s.
 // The monthly reply (twelve embedded answers) is also checked as the monthly read checks it, timed alone.
-// Last run (15 shared cores, builds beside it), large books, 100,000 vouchers: statement 1.31 s, monthly 1.58 s,
-// cash 1.34 s, a ledger's drill 0.03 s: met; comparison 3.04 s, growth 2.81 s, change reasons 2.80 s: NOT met
-// (two years of lines read; reading both periods in one pass saved little). The monthly check: 4 µs.
+// Last run (15 shared cores, builds beside it), large books, 100,000 vouchers: statement 1.04 s, monthly 1.14 s,
+// cash 1.03 s, a ledger's drill 0.04 s: met; comparison 2.30 s, growth 2.26 s, change reasons 2.29 s: NOT met
+// (two years of lines joined to their vouchers, about 0.9 s of it; the sort in the database's collation, 0.3 to
+// 0.5 s a year, is now a sort by bytes). The monthly check: 8 µs.
 //
 //   bench_profit_questions   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
 #include "final/question_bank/question_api/monthly_profit_api.h"

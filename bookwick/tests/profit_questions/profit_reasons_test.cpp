@@ -1,5 +1,6 @@
 // The change reasons and the margins: their reads over scripted replies, the worded reasons and levels, the
 // door to the full comparison, and both pages drawn offscreen.
+#include "final/question_bank/profit/profit_bridge_reason_page.h"
 #include "final/question_bank/profit/profit_change_reasons_screen.h"
 #include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
@@ -15,6 +16,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -273,6 +275,112 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesPagesDrawn) {
         }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// The bridge page of a sales-volume or gross-margin reason shows what the change-reasons reply holds for it;
+// anything else handed to it shows why, and "Try again" checks it once more.
+TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
+  Json reply = reasons(Json{{"from_date", "20240401"}, {"to_date", "20250331"}});
+  reply["field_info"] = {{"bridge", "Sales volume is the change in sales at the earlier gross margin."}};
+  const auto shared = [](const Json& j) { return QVariant::fromValue(std::make_shared<const Json>(j)); };
+  const auto opened = [&](const Json& reason, const Json& r) {
+    auto s = std::make_unique<ProfitBridgeReasonState>();
+    s->open({{u"reason"_s, shared(reason)}, {u"reply"_s, shared(r)}, {u"companyName"_s, u"Sahyadri Trading"_s}});
+    return s;
+  };
+  {
+    auto s = opened(reply["top_reasons"][0], reply);
+    ASSERT_TRUE(settled(*s));
+    ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->errorText().toStdString();
+    const QVariantMap l = s->lines();
+    EXPECT_EQ(l.value("label"), "Sales volume");
+    EXPECT_EQ(l.value("effect"), profit_money::money("60000.00", true));
+    EXPECT_EQ(l.value("salesChange"), profit_money::money("100000.00", true));
+    EXPECT_EQ(l.value("earlierMargin"), "—");
+    EXPECT_EQ(l.value("mainPeriod"), OnbFmt::window(u"20240401"_s, u"20250331"_s));
+    EXPECT_EQ(l.value("earlierPeriod"), OnbFmt::window(u"20230401"_s, u"20240331"_s));
+    EXPECT_EQ(l.value("info"), "Sales volume is the change in sales at the earlier gross margin.");
+    EXPECT_EQ(s->companyName(), "Sahyadri Trading");
+  }
+  {
+    // Gross margin: its summary label, both percents (a null one "—"), a negative effect signed.
+    auto s = opened(reply["top_reasons"][1], reply);
+    ASSERT_TRUE(settled(*s));
+    ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
+    EXPECT_EQ(s->lines().value("label"), "Gross margin");
+    EXPECT_EQ(s->lines().value("earlierMargin"), "44.00%");
+    EXPECT_EQ(s->lines().value("currentMargin"), "—");
+    EXPECT_EQ(s->lines().value("effect"), u"−₹999.50"_s);
+  }
+  Json noDates = reply;
+  noDates.erase("previous_to_date");
+  const struct {
+    const char* what;
+    Json reason, reply;
+  } refused[] = {
+      {"no reason", Json(), reply},
+      {"a head's reason", reply["top_reasons"][2], reply},
+      {"no reply", reply["top_reasons"][0], Json()},
+      {"an earlier period left out", reply["top_reasons"][0], noDates},
+  };
+  for (const auto& c : refused) {
+    auto s = opened(c.reason, c.reply);
+    ASSERT_TRUE(settled(*s)) << c.what;
+    EXPECT_EQ(s->status(), ScreenState::Status::Failed) << c.what;
+    EXPECT_EQ(s->errorText(), "This effect could not be shown. Please try again.") << c.what;
+    EXPECT_TRUE(s->lines().isEmpty()) << c.what;
+  }
+
+  // Drawn from the change-reasons screen's own open: its "Try again" checks once more, and the page shows its lines.
+  ProfitChangeReasonsScreenState source;
+  source.setServices(services);
+  source.setShown(true);
+  this->reply = [](const Json& p) {
+    Json r = reasons(p);
+    r["field_info"] = {{"bridge", "Sales volume is the change in sales at the earlier gross margin."}};
+    return r;
+  };
+  source.open(inputs());
+  ASSERT_TRUE(settled(source));
+  source.openReason(1);
+  ASSERT_EQ(this->opened.size(), 1u);
+  QVariantMap props = this->opened[0].second;
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        QmlHarness h;
+        ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitBridgeReasonPage.qml"_s), props, size))
+            << h.warnings().join('\n').toStdString();
+        QQuickItem* root = h.window()->contentItem();
+        auto visible = [&](const char* name) {
+          QQuickItem* item = findIn(root, QString::fromLatin1(name));
+          return item && item->isVisible();
+        };
+        ASSERT_TRUE(h.settleUntil([&] { return visible("profitBridgeCard"); }));
+        QQuickItem* effect = findIn(root, u"profitBridgeEffect"_s);
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(effect->property("text").toString(), u"−₹999.50"_s);
+        EXPECT_TRUE(visible("profitBridgeInfo"));
+        h.savePng(u"profit_bridge_%1x%2_%3_%4"_s.arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  // A page handed a head's reason shows the error; its "Try again" reads it once more, and fails again.
+  props.insert(u"reason"_s, shared(reply["top_reasons"][2]));
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitBridgeReasonPage.qml"_s), props, QSize(390, 844)));
+  QQuickItem* root = h.window()->contentItem();
+  QQuickItem* retry = nullptr;
+  ASSERT_TRUE(h.settleUntil([&] { retry = findIn(root, u"profitBridgeRetry"_s); return retry && retry->isVisible(); }));
+  auto* state = qvariant_cast<ProfitBridgeReasonState*>(h.root()->property("screenState"));
+  ASSERT_TRUE(state);
+  QSignalSpy statuses(state, &ScreenState::statusChanged);
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(10, retry->height() / 2)).toPoint());
+  ASSERT_TRUE(h.settleUntil([&] { return statuses.count() >= 2 && state->status() == ScreenState::Status::Failed; }));
+  EXPECT_FALSE(findIn(root, u"profitBridgeCard"_s)->isVisible());
 }
 
 }  // namespace profit_reasons_test

@@ -16,6 +16,7 @@ TEST(ProfitScreens, TheQuestionBankDestinationsOpenTheProfitViews) {
       {ScreenIds::profitMargin, "ProfitMarginScreen.qml"},
       {ScreenIds::profitCash, "ProfitCashScreen.qml"},
       {ScreenIds::profitCashPage, "ProfitCashPage.qml"},
+      {ScreenIds::profitBridgeReason, "ProfitBridgeReasonPage.qml"},
   };
   for (const auto& [id, file] : views) {
     const std::optional<QUrl> view = ScreenRegistry::viewFor(id);

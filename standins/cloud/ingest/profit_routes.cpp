@@ -181,7 +181,8 @@ struct Movements {
 
 Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
   static const char* const kSql =
-      "SELECT l.line_ledger, substr(v.voucher_day, 1, 6), sum(l.line_paise)::bigint::text"
+      // Grouped by bytes: a sort in the database's collation took longer than the join itself.
+      "SELECT l.line_ledger COLLATE \"C\", substr(v.voucher_day, 1, 6) COLLATE \"C\", sum(l.line_paise)::bigint::text"
       " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
       "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
       " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"

@@ -25,5 +25,6 @@ void registerProfitScreens(ProfitServices services) {
                                  ScreenRegistry::givingServices<ProfitMarginScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitCash, view("ProfitCashScreen.qml"), QStringLiteral("Profit and cash"),
                                  ScreenRegistry::givingServices<ProfitCashScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::profitBridgeReason, view("ProfitBridgeReasonPage.qml"), QStringLiteral("Profit effect"));
   ScreenRegistry::registerScreen(ScreenIds::profitCashPage, view("ProfitCashPage.qml"), QStringLiteral("Profit and cash"));
 }
