@@ -281,21 +281,23 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionListing& l : shelf->questions()) listed.push_back(l);
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
-  // The cash and bank answers with screens of their own are the router's, not the generic answer's.
+  // The answers with screens of their own (cash and bank, expenses booked against paid) are the router's, not
+  // the generic answer's.
   std::set<std::string> ids, built;
   for (const FinalQuestionListing& l : listed)
     (l.storedDestination() && *l.storedDestination() != u"generic" ? built : ids).insert(json::toStd(l.id()));
   for (const FinalRowDrillDoor& door : menu.drillDoors) ids.insert(json::toStd(door.listing().id()));
   EXPECT_EQ(built, (std::set<std::string>{"cash_bank.balances.v1", "bank.balance_position.v1", "bank.monthly_movement.v1",
                                           "cash.monthly_movement.v1", "cash_bank.received.all.v1", "cash_bank.paid.all.v1",
-                                          "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1"}));
+                                          "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1",
+                                          "expenses.booked_vs_paid"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
                                         "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
-                                        "expenses.monthly", "expenses.booked_vs_paid"}));
+                                        "expenses.monthly"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");

@@ -251,11 +251,12 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(standin.requests()[0].body, QByteArray("{}")) << "no parameters";
 
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
-  // then the cash and bank answers that open their own screens.
-  ASSERT_EQ(root.sections().size(), 5);
+  // then the cash and bank answers that open their own screens, then the expense answers.
+  ASSERT_EQ(root.sections().size(), 6);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
+  EXPECT_EQ(root.sections()[5].title(), u"Expenses");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());

@@ -166,7 +166,7 @@ class QuestionBankPage : public AnswerScreenCloud {
 
 TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   // Tall enough that every row of the sample is made and can be tapped.
-  auto* s = load(QSize(430, 3200));
+  auto* s = load(QSize(430, 4000));
   ASSERT_TRUE(s);
   ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
   // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused;
