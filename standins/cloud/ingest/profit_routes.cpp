@@ -181,12 +181,14 @@ struct Movements {
 
 Movements movementsOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
   static const char* const kSql =
-      // Grouped by bytes: a sort in the database's collation took longer than the join itself.
+      // Grouped by bytes: a sort in the database's collation took longer than the join itself. The days'
+      // range alone keeps out the vouchers without one: an "IS NOT NULL" beside it is counted twice in the
+      // planner's guess (a hundredth of the vouchers), which then probes the lines voucher by voucher
+      // through the heap instead of hashing them, at more than twice the time on the large books.
       "SELECT l.line_ledger COLLATE \"C\", substr(v.voucher_day, 1, 6) COLLATE \"C\", sum(l.line_paise)::bigint::text"
       " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
       "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-      "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3"
       " GROUP BY 1, 2";
   Movements m;
   for (const TextRow& r : textRows(conn, kSql, {company, from, to}))
