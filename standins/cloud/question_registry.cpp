@@ -122,6 +122,25 @@ Json sampleQuestionRegistry() {
                            "Expenses booked in the period against what stands paid at its end, TDS counted as paid.",
                            {{"destination", "expense_settlement"}, {"tags", expenseSettlementTags()}})}));
 
+  // The profit questions, each opening its own page.
+  const auto profit = [](const char* id, const char* wording, const char* basis, const char* destination) {
+    return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", destination}});
+  };
+  const Json profitShelf = shelf(
+      "Profit",
+      Json::array({profit("profit.monthly", "How did profit move month by month?",
+                          "Each month's own profit statement, with the stock at its start and end.", "built_profit_monthly"),
+                   profit("profit.compare", "How did my profit change?", "Profit comparison", "built_profit_comparison"),
+                   profit("profit.change_reasons", "Why did my profit change?",
+                          "The change in net profit against the earlier period, by what moved it.",
+                          "built_profit_change_reasons"),
+                   profit("profit.margins", "How did my margins change?",
+                          "Each profit level as a share of sales, against the earlier period.",
+                          "built_profit_margin_comparison"),
+                   profit("profit.cash", "Where is my profit?",
+                          "Net profit beside the change in cash and bank, through the book movements between them.",
+                          "built_profit_cash")}));
+
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
@@ -129,7 +148,7 @@ Json sampleQuestionRegistry() {
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf,
-                   expensesShelf}));
+                   expensesShelf, profitShelf}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",

@@ -281,8 +281,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionListing& l : shelf->questions()) listed.push_back(l);
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
-  // The answers with screens of their own (cash and bank, expenses booked against paid) are the router's, not
-  // the generic answer's.
+  // The answers with screens of their own (cash and bank, expenses booked against paid, profit) are the
+  // router's, not the generic answer's.
   std::set<std::string> ids, built;
   for (const FinalQuestionListing& l : listed)
     (l.storedDestination() && *l.storedDestination() != u"generic" ? built : ids).insert(json::toStd(l.id()));
@@ -290,7 +290,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   EXPECT_EQ(built, (std::set<std::string>{"cash_bank.balances.v1", "bank.balance_position.v1", "bank.monthly_movement.v1",
                                           "cash.monthly_movement.v1", "cash_bank.received.all.v1", "cash_bank.paid.all.v1",
                                           "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1",
-                                          "expenses.booked_vs_paid"}));
+                                          "expenses.booked_vs_paid", "profit.monthly", "profit.compare",
+                                          "profit.change_reasons", "profit.margins", "profit.cash"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",

@@ -166,12 +166,13 @@ class QuestionBankPage : public AnswerScreenCloud {
 
 TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   // Tall enough that every row of the sample is made and can be tapped.
-  auto* s = load(QSize(430, 4000));
+  auto* s = load(QSize(430, 4800));
   ASSERT_TRUE(s);
   ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
   // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused;
-  // the assistant's seven on "Sales" and "Cash & bank"; the eight cash and bank answers; four on "Expenses".
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"25 questions · repeated shelf entries counted once"_s);
+  // the assistant's seven on "Sales" and "Cash & bank"; the eight cash and bank answers; four on "Expenses";
+  // five on "Profit".
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"30 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
   EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));
@@ -222,13 +223,36 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   EXPECT_EQ(opened[1].properties.value(u"listingId"_s).toString(), u"expenses.booked_vs_paid"_s);
   EXPECT_TRUE(opened[1].properties.value(u"tags"_s).isValid());
 
+  // The profit questions open their own pages for the bank's company and period.
+  const struct {
+    const char* listing;
+    const QString& screen;
+  } profitPages[] = {{"profit.monthly", ScreenIds::monthlyProfit},
+                     {"profit.compare", ScreenIds::profitComparison},
+                     {"profit.change_reasons", ScreenIds::profitChangeReasons},
+                     {"profit.margins", ScreenIds::profitMargin},
+                     {"profit.cash", ScreenIds::profitCash}};
+  for (const auto& page : profitPages) {
+    SCOPED_TRACE(page.listing);
+    QQuickItem* row = itemNamed(h, u"qb-question-"_s + QLatin1String(page.listing));
+    ASSERT_TRUE(row);
+    const size_t before = opened.size();
+    click(row);
+    pumpUntil([&] { return opened.size() > before; });
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.back().id, page.screen);
+    EXPECT_EQ(opened.back().properties.value(u"companyGuid"_s).toString(), company);
+    EXPECT_EQ(opened.back().properties.value(u"fromYmd"_s).toString(), from);
+    EXPECT_EQ(opened.back().properties.value(u"toYmd"_s).toString(), to);
+  }
+
   // Searching for "only in question bank": every listing with an empty wired_at, and only those.
   type(u" Only in Question Bank"_s);
   EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 1);
   EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
   EXPECT_EQ(shownCount(h, u"qb-question-receivables.overdue"_s), 0);
   // The count is the whole registry's, whatever the query.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"25 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"30 questions · repeated shelf entries counted once"_s);
   type(u"nothing asks this"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);
