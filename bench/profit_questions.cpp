@@ -2,19 +2,30 @@
 // the cloud stand-in's PostgreSQL as a sync sends them, with the stock closings of every month end; then each
 // profit route is asked over the books' second financial year (against the first where two periods are
 // compared) through the cloud client and timed from the request to the reply read. Goal: each under 2 s.
-// The monthly reply (twelve embedded answers) is also checked as the monthly read checks it, timed alone.
-// Last run (15 shared cores, builds beside it), large books, 100,000 vouchers: statement 1.04 s, monthly 1.14 s,
-// cash 1.03 s, a ledger's drill 0.04 s: met; comparison 2.30 s, growth 2.26 s, change reasons 2.29 s: NOT met
-// (two years of lines joined to their vouchers, about 0.9 s of it; the sort in the database's collation, 0.3 to
-// 0.5 s a year, is now a sort by bytes). The monthly check: 8 µs.
+// The monthly reply (twelve embedded answers) is also checked as the monthly read checks it, timed alone; the
+// monthly page, offscreen at 390x844, is timed from the reply handed back to the first frame drawn with the
+// trend (goal under 30 ms), and a month pick must ask the chart for one repaint and change no table row.
+// Last run (15 shared cores, other helpers' builds and tests beside it), large books, 100,000 vouchers:
+// statement 0.33 s, monthly 0.39 s, comparison 0.63 s, growth 0.77 s, change reasons 0.60 s, cash 0.35 s, a
+// ledger's drill 0.02 s: met (the comparing three were 2.3 s while the window's lines were probed voucher by
+// voucher); the monthly check 6 µs; the trend's first frame 12.6 ms: met; a month pick 1 repaint, 0 table
+// changes: met.
 //
 //   bench_profit_questions   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/question_bank/profit/monthly_profit_screen.h"
 #include "final/question_bank/question_api/monthly_profit_api.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+#include "widgets/charts/profit_monthly_chart.h"
 
-#include <QCoreApplication>
+#include <qcoro/qcorotimer.h>
+
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -36,7 +47,8 @@ QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s)
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
   QElapsedTimer total;
@@ -102,6 +114,72 @@ int main(int argc, char** argv) {
   t.start();
   for (int i = 0; i < runs; ++i) MonthlyProfitApi::validate(monthly, period);
   std::printf("%-28s %8.3f ms (%zu months)\n", "monthly reply checked", double(t.nsecsElapsed()) / 1e6 / runs, monthly["months"].size());
-  std::printf("all routes: %s\n", allMet ? "met" : "NOT met");
+
+  // The trend's first frame: the page is up and drawn while reading; from the reply handed back to the first
+  // frame drawn with the answer (the check, the trend, the table and the chart).
+  std::vector<double> frames;
+  int pickRepaints = -1, pickRowChanges = -1;
+  for (int r = 0; r < runs + 1; ++r) {
+    QElapsedTimer replied;
+    bool answered = false;
+    const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+      answered = true;
+      replied.start();
+      co_return Json(monthly);
+    });
+    QmlHarness h;
+    MonthlyProfitScreenState* state = nullptr;
+    h.load(QUrl(u"qrc:/Velmora/Final/Profit/MonthlyProfitScreen.qml"_s),
+           {{u"companyGuid"_s, qs(co)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+            {u"call"_s, QVariant::fromValue(route)}},
+           QSize(390, 844), [&](QObject* st) {
+             state = qobject_cast<MonthlyProfitScreenState*>(st);
+             if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+           });
+    if (!state || !h.window()) return std::fprintf(stderr, "the monthly page did not load\n"), 1;
+    bool drawn = false;
+    double ms = -1;
+    QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
+      if (!drawn && answered && state->status() == ScreenState::Status::Loaded) {
+        drawn = true;
+        ms = double(replied.nsecsElapsed()) / 1e6;
+      }
+    });
+    h.window()->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!drawn && limit.elapsed() < 60000) {
+      if (answered) h.window()->update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    if (!drawn) return std::fprintf(stderr, "the monthly trend was not drawn\n"), 1;
+    if (r > 0) frames.push_back(ms);  // the first run makes the page's types
+    // A month pick: the chart asks one repaint and the table keeps its rows.
+    if (r == runs) {
+      auto* chart = qobject_cast<ProfitMonthlyChart*>(h.find(u"profit-monthly-chart"_s));
+      if (!chart) return std::fprintf(stderr, "no chart\n"), 1;
+      h.settleLayout();
+      int rowChanges = 0;
+      QAbstractItemModel* rows = state->months();
+      QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++rowChanges; });
+      QObject::connect(rows, &QAbstractItemModel::layoutChanged, [&] { ++rowChanges; });
+      QObject::connect(rows, &QAbstractItemModel::dataChanged, [&] { ++rowChanges; });
+      QObject::connect(rows, &QAbstractItemModel::rowsInserted, [&] { ++rowChanges; });
+      QObject::connect(rows, &QAbstractItemModel::rowsRemoved, [&] { ++rowChanges; });
+      const int before = chart->repaints();
+      state->selectMonth(0);
+      h.settleLayout();
+      pickRepaints = chart->repaints() - before;
+      pickRowChanges = rowChanges;
+    }
+  }
+  std::sort(frames.begin(), frames.end());
+  const double frame = frames[frames.size() / 2];
+  allMet = allMet && frame < 30 && pickRepaints == 1 && pickRowChanges == 0;
+  std::printf("%-28s %8.1f ms (goal under 30 ms): %s\n", "monthly trend first frame", frame, frame < 30 ? "met" : "NOT met");
+  std::printf("%-28s %d repaint, %d table changes (goal 1 and 0): %s\n", "month pick", pickRepaints, pickRowChanges,
+              pickRepaints == 1 && pickRowChanges == 0 ? "met" : "NOT met");
+  std::printf("all: %s\n", allMet ? "met" : "NOT met");
   return 0;
 }
