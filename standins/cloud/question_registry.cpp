@@ -128,13 +128,13 @@ Json sampleQuestionRegistry() {
   };
   const Json profitShelf = shelf(
       "Profit",
-      Json::array({profit("profit.monthly", "How did profit move month by month?",
+      Json::array({profit("profit.monthly_trend", "How did profit move month by month?",
                           "Each month's own profit statement, with the stock at its start and end.", "built_profit_monthly"),
                    profit("profit.compare", "How did my profit change?", "Profit comparison", "built_profit_comparison"),
                    profit("profit.change_reasons", "Why did my profit change?",
                           "The change in net profit against the earlier period, by what moved it.",
                           "built_profit_change_reasons"),
-                   profit("profit.margins", "How did my margins change?",
+                   profit("profit.margin_comparison", "How did my margins change?",
                           "Each profit level as a share of sales, against the earlier period.",
                           "built_profit_margin_comparison"),
                    profit("profit.cash", "Where is my profit?",

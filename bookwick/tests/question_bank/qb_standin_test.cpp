@@ -290,8 +290,8 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   EXPECT_EQ(built, (std::set<std::string>{"cash_bank.balances.v1", "bank.balance_position.v1", "bank.monthly_movement.v1",
                                           "cash.monthly_movement.v1", "cash_bank.received.all.v1", "cash_bank.paid.all.v1",
                                           "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1",
-                                          "expenses.booked_vs_paid", "profit.monthly", "profit.compare",
-                                          "profit.change_reasons", "profit.margins", "profit.cash"}));
+                                          "expenses.booked_vs_paid", "profit.monthly_trend", "profit.compare",
+                                          "profit.change_reasons", "profit.margin_comparison", "profit.cash"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",

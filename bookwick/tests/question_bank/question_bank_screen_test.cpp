@@ -227,10 +227,10 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   const struct {
     const char* listing;
     const QString& screen;
-  } profitPages[] = {{"profit.monthly", ScreenIds::monthlyProfit},
+  } profitPages[] = {{"profit.monthly_trend", ScreenIds::monthlyProfit},
                      {"profit.compare", ScreenIds::profitComparison},
                      {"profit.change_reasons", ScreenIds::profitChangeReasons},
-                     {"profit.margins", ScreenIds::profitMargin},
+                     {"profit.margin_comparison", ScreenIds::profitMargin},
                      {"profit.cash", ScreenIds::profitCash}};
   for (const auto& page : profitPages) {
     SCOPED_TRACE(page.listing);
