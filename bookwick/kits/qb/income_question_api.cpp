@@ -5,6 +5,7 @@
 #include "core/json_same_tree.h"
 #include "kits/qb/qb_widgets.h"
 #include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
 
@@ -166,4 +167,18 @@ QCoro::Task<Json> IncomeQuestionApi::load(IncomeQuestionScope scope, bool export
   if (!reply.is_object()) throw FormatError(QStringLiteral("Income answer is incomplete."));
   validate(reply, scope, destination_, exportAll);
   co_return reply;
+}
+
+QCoro::Task<std::optional<VoucherDetail>> IncomeQuestionApi::loadVoucher(UniversalVoucherRequest request) const {
+  Json params = Json::object();
+  params["companyGuid"] = json::toStd(request.companyGuid);
+  params["voucherGuid"] = json::toStd(request.voucherGuid);
+  const CallRoutePtr route = orCloud(rpc_);
+  auto job = route->call(QStringLiteral("getVoucherDetail"), std::move(params));
+  const Json reply = co_await std::move(job);
+  const Json& voucher = member(reply, "voucher");
+  if (!voucher.is_object() || !textIs(member(voucher, "company_guid"), request.companyGuid) ||
+      !textIs(member(voucher, "voucher_guid"), request.voucherGuid))
+    throw FormatError(QStringLiteral("Voucher identity changed."));
+  co_return VoucherDetailService::fromPayload(reply, request);
 }

@@ -4,6 +4,7 @@
 // drill echoed, the tags declared, and in an available answer every amount a money text.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "services/drilldown_data/voucher_detail_models.h"
 
 #include <QString>
 #include <memory>
@@ -36,6 +37,9 @@ class IncomeQuestionApi {
   // FormatError with the reader's fixed sentences.
   static void validate(const Json& reply, const IncomeQuestionScope& scope, const QString& destination,
                        bool exportAll = false);
+  // One voucher of a voucher row: "getVoucherDetail", refused with "Voucher identity changed." unless the
+  // reply's voucher is the one asked for, of the company asked for.
+  QCoro::Task<std::optional<VoucherDetail>> loadVoucher(UniversalVoucherRequest request) const;
 
  protected:
   IncomeQuestionApi(CallRoutePtr rpc, QString rpcName, QString destination)

@@ -13,6 +13,7 @@
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
@@ -71,6 +72,7 @@ struct CloudRoutes {
   std::shared_ptr<CustomerBillsSwitches> customerBills = std::make_shared<CustomerBillsSwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
+  std::shared_ptr<IncomeQuestionSwitches> incomeQuestions = std::make_shared<IncomeQuestionSwitches>();
   std::shared_ptr<ReceivablesQuestionSwitches> receivablesQuestions = std::make_shared<ReceivablesQuestionSwitches>();
   std::shared_ptr<ExpenseSettlementSwitches> expenseSettlement = std::make_shared<ExpenseSettlementSwitches>();
   // The voucher queue over `ingest`'s store; its clock and switches are the caller's to set.

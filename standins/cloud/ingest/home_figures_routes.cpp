@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -611,7 +612,9 @@ HomeFiguresSwitches homeFiguresSwitches() {
   return s ? *s : HomeFiguresSwitches{};
 }
 
-void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<HomeFiguresSwitches> switches) {
+void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<HomeFiguresSwitches> switches,
+                               std::shared_ptr<IncomeQuestionSwitches> income) {
+  if (!income) income = std::make_shared<IncomeQuestionSwitches>();
   {
     std::lock_guard lock(hf::switchMutex());
     hf::registered() = switches;
@@ -623,7 +626,13 @@ void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   };
   route("getFinalPurchaseQuestion", &purchaseOverview);
   route("getFinalProfit", &profitStatement);
-  route("getFinalSalesIncomeQuestion", &salesIncomeOverview);
+  addCompanyReadRoute(standin, cloud, {"getFinalSalesIncomeQuestion", "company_guid", true},
+                      [switches, income](pg_conn* c, const Json& body) {
+                        const std::string id = json::toStd(json::textOf(body, "question_id"));
+                        if (answersIncomeQuestion(IncomeCall::salesIncome, id))
+                          return incomeQuestionAnswer(c, body, IncomeCall::salesIncome, *income);
+                        return salesIncomeOverview(c, body, *switches);
+                      });
 }
 
 }  // namespace cloud_standin

@@ -52,8 +52,11 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
 HomeFiguresSwitches homeFiguresSwitches();
 
 // "getFinalPurchaseQuestion", "getFinalProfit" and "getFinalSalesIncomeQuestion", checked as the other reads
-// of a company are.
+// of a company are; the sales-and-income question's own ids go to incomeQuestionAnswer with `income`'s
+// switches.
+struct IncomeQuestionSwitches;
 void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
-                               std::shared_ptr<HomeFiguresSwitches> switches);
+                               std::shared_ptr<HomeFiguresSwitches> switches,
+                               std::shared_ptr<IncomeQuestionSwitches> income = nullptr);
 
 }  // namespace cloud_standin

@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -1170,9 +1171,15 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
 }
 
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
-                                 std::shared_ptr<ExpenseSettlementSwitches> switches) {
+                                 std::shared_ptr<ExpenseSettlementSwitches> switches,
+                                 std::shared_ptr<IncomeQuestionSwitches> income) {
   if (!switches) switches = std::make_shared<ExpenseSettlementSwitches>();
-  addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, &incomeQuestion);
+  if (!income) income = std::make_shared<IncomeQuestionSwitches>();
+  addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income](pg_conn* c, const Json& body) {
+    if (answersIncomeQuestion(IncomeCall::income, mr::textAt(body, "question_id")))
+      return incomeQuestionAnswer(c, body, IncomeCall::income, *income);
+    return incomeQuestion(c, body);
+  });
   // Answered by "getFinalBusinessQuestion", which the cash and bank routes put in place.
   addBusinessQuestion(*cloud, "bank.balance_position.v1", &mr::bankBalancePosition);
   // The counterparty answers are the cash and bank routes'; a stand-in made without those gets them here.

@@ -51,7 +51,11 @@ struct ExpenseSettlementSwitches {
 
 Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches = {});
 
+// "getFinalIncomeQuestion" answers the ids above here and the income question's own ids through
+// incomeQuestionAnswer (income_question_routes.h) with `income`'s switches.
+struct IncomeQuestionSwitches;
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
-                                 std::shared_ptr<ExpenseSettlementSwitches> switches = nullptr);
+                                 std::shared_ptr<ExpenseSettlementSwitches> switches = nullptr,
+                                 std::shared_ptr<IncomeQuestionSwitches> income = nullptr);
 
 }  // namespace cloud_standin
