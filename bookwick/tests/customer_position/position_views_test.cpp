@@ -53,7 +53,9 @@ class PositionViews : public ::testing::Test {
     h.settle(120);
     const auto contrast = text_contrast::measure(h.window());
     EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    if (shots) EXPECT_FALSE(h.savePng(name).isEmpty());
+    if (shots) {
+      EXPECT_FALSE(h.savePng(name).isEmpty());
+    }
   }
   QVariantMap movementProps() const {
     return {{u"companyGuid"_qs, u"co-1"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
