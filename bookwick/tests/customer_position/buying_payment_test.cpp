@@ -48,6 +48,11 @@ struct Trend {
   std::vector<std::pair<QString, QVariantMap>> pages;
   std::optional<QVariantMap> picked;
   int picks = 0;
+  struct Sheet {
+    QString title, basis, cutoff;
+    Json notes;
+  };
+  std::vector<Sheet> sheets;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     EXPECT_EQ(name, u"getFinalCustomerBuyingPaymentTrend"_qs);
     asked.push_back(q);
@@ -64,6 +69,10 @@ struct Trend {
       co_return picked;
     };
     s.openPage = [this](QString id, QVariantMap p) { pages.emplace_back(id, p); };
+    s.information = [this](DialogHost*, QString title, QString basis, Json, Json notes, QString cutoff) -> QCoro::Task<void> {
+      sheets.push_back({title, basis, cutoff, notes});
+      co_return;
+    };
     state.setServices(s);
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"20240401"_qs, u"20250331"_qs, ledger, u"Apex"_qs, route);
     state.start();
@@ -190,6 +199,33 @@ TEST(BuyingPaymentCases, HeadlineAndMonthTexts) {
   EXPECT_EQ(m.value(u"partialCaption"_qs).toString(), u"* Partial month · tap a bar to select"_qs);
   EXPECT_FALSE(t.state.slotList().back().receiptsKnown) << "no fraction: \"?\"";
   EXPECT_EQ(m.value(u"closingCompact"_qs).toString(), u"₹2 K Dr"_qs);
+  // The month's sheet gives the exact receipts even when their split is unavailable.
+  t.state.showMonthDetails();
+  ASSERT_EQ(t.sheets.size(), 1u);
+  EXPECT_EQ(t.sheets[0].title, u"Month 12"_qs);
+  EXPECT_EQ(t.sheets[0].basis,
+            u"Sales · incl. GST: ₹12,000.00\nCash / bank received: ₹5,500.00\nClosing outstanding: ₹2,000.00 Dr"_qs);
+
+  // The information sheet: each field_info text becomes a note under its key; a non-map gives none.
+  Trend info;
+  info.spoil = [](Json& r) {
+    r["basis_line"] = "Sales include GST.";
+    r["book_cutoff_note"] = "Figures run up to the end date.";
+    r["field_info"] = {{"closing", "Dr when the customer owes you."}};
+  };
+  info.open();
+  info.state.showInformation();
+  info.spoil = [](Json& r) { r["field_info"] = "not a map"; };
+  info.state.retry();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(info.state.body(), Trend::Body::Report);
+  info.state.showInformation();
+  ASSERT_EQ(info.sheets.size(), 2u);
+  EXPECT_EQ(info.sheets[0].title, u"Buying & payment trend"_qs);
+  EXPECT_EQ(info.sheets[0].basis, u"Sales include GST."_qs);
+  EXPECT_EQ(info.sheets[0].cutoff, u"Figures run up to the end date."_qs);
+  EXPECT_EQ(info.sheets[0].notes, (Json{{"closing", {{"info", "Dr when the customer owes you."}}}}));
+  EXPECT_EQ(info.sheets[1].notes, Json::object());
 
   Trend unassessed;
   unassessed.spoil = [](Json& r) {

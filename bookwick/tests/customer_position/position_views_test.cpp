@@ -112,6 +112,34 @@ TEST_F(PositionViews, OverdueMovementShowsItsReportAndTryAgain) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+TEST_F(PositionViews, TrendAndConcentrationFailThenTryAgain) {
+  struct Case {
+    const char *view, *failed, *retry, *sentence, *figure, *shown;
+  };
+  const Case cases[] = {
+      {"CustomerBuyingPaymentTrendScreen.qml", "buying-payment-failed", "buying-payment-retry",
+       "Buying and payment trend could not be read.", "selected-sales-compact", "₹4.30 L"},
+      {"CustomerConcentrationPositionScreen.qml", "concentration-failed", "concentration-retry",
+       "Customer concentration could not be read.", "concentration-position-sales-share", "12.3%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    failing = true;
+    QmlHarness h;
+    ASSERT_TRUE(load(h, c.view, movementProps(), QSize(390, 844)));
+    h.settleUntil([&] { return h.find(QString::fromLatin1(c.retry))->property("visible").toBool(); });
+    EXPECT_TRUE(h.find(QString::fromLatin1(c.failed))->property("visible").toBool());
+    EXPECT_EQ(textOf(h, c.failed), QString::fromUtf8(c.sentence));
+    EXPECT_NE(textOf(h, c.figure), QString::fromUtf8(c.shown));
+    failing = false;
+    QMetaObject::invokeMethod(h.find(QString::fromLatin1(c.retry)), "clicked");
+    h.settleUntil([&] { return textOf(h, c.figure) == QString::fromUtf8(c.shown); });
+    EXPECT_EQ(textOf(h, c.figure), QString::fromUtf8(c.shown));
+    EXPECT_FALSE(h.find(QString::fromLatin1(c.retry))->property("visible").toBool());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+}
+
 TEST_F(PositionViews, BillsAndExposurePagesDraw) {
   {
     QmlHarness h;
