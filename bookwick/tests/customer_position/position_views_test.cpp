@@ -152,6 +152,31 @@ TEST_F(PositionViews, BillsAndExposurePagesDraw) {
     QmlHarness h;
     ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", exposureProps(), QSize(390, 844)));
     EXPECT_TRUE(h.find(u"small-balances-Latest"_qs));
+    EXPECT_FALSE(h.find(u"open-exposure-no-history"_qs)->property("visible").toBool());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    // No bills: the as-on line and "No supporting bills." only.
+    QmlHarness h;
+    QVariantMap p = billsProps();
+    p[u"bills"_qs] = u"[]"_qs;
+    ASSERT_TRUE(load(h, "OverdueBillsScreen.qml", p, QSize(390, 844)));
+    EXPECT_EQ(textOf(h, "overdue-bills-as-on"), u"As on 31-Mar-2025"_qs);
+    EXPECT_TRUE(h.find(u"overdue-bills-empty"_qs)->property("visible").toBool());
+    EXPECT_FALSE(findItem(h.window()->contentItem(), u"overdue-bill-v-1"_qs));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    // An earlier date without history: the one line instead of the Earlier card.
+    QmlHarness h;
+    Json r = overdueMovement(Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"},
+                                  {"to_date", "20250331"}}, "improved");
+    r["classification"] = "not_comparable";
+    QVariantMap p = exposureProps();
+    p[u"reply"_qs] = QString::fromUtf8(json::dump(r));
+    ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", p, QSize(390, 844)));
+    EXPECT_TRUE(h.find(u"open-exposure-no-history"_qs)->property("visible").toBool());
+    EXPECT_FALSE(h.find(u"small-balances-Earlier"_qs) && h.find(u"small-balances-Earlier"_qs)->property("visible").toBool());
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
 }
