@@ -278,6 +278,37 @@ TEST(BuyingPaymentCases, EchoPickerAndPeriod) {
   EXPECT_EQ(period.pages[0].second.value(u"ledgerGuid"_qs).toString(), u"led-1"_qs);
 }
 
+TEST(BuyingPaymentCases, EachSupportListOpensItsRows) {
+  Trend t;
+  t.spoil = [](Json& r) {
+    r["months"][11]["receipt_vouchers"] = {{{"voucher_guid", "r11"}}};
+    r["sales_since_overdue"]["vouchers"] = {{{"voucher_guid", "s-since"}}};
+    r["overdue"]["settlement_note"] = "  Oldest bills first.  ";
+  };
+  t.open();
+  struct Case {
+    const char *which, *title, *guid, *note;
+  };
+  const Case cases[] = {{"sales", "Supporting bills", "s11", ""},
+                        {"receipts", "Supporting receipts", "r11", ""},
+                        {"since", "Sales since overdue", "s-since", ""},
+                        {"overdue", "Overdue bills", "b1", "Oldest bills first."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.which);
+    t.pages.clear();
+    t.state.openSupport(QString::fromLatin1(c.which));
+    ASSERT_EQ(t.pages.size(), 1u);
+    EXPECT_EQ(t.pages[0].first, u"customerBuyingPaymentSupport"_qs);
+    const QVariantMap& p = t.pages[0].second;
+    EXPECT_EQ(p.value(u"title"_qs).toString(), QString::fromLatin1(c.title));
+    const Json rows = json::parse(p.value(u"rows"_qs).toString().toUtf8());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["voucher_guid"], c.guid);
+    EXPECT_EQ(p.value(u"note"_qs).toString(), QString::fromLatin1(c.note));
+    EXPECT_EQ(p.value(u"rpc"_qs).value<CallRoutePtr>(), t.route);
+  }
+}
+
 // ---- the supporting vouchers ----
 
 Json supportRow(int i, const std::string& ledger = "led-1") {
