@@ -8,11 +8,12 @@
 //   (d) "Earlier months" on the 24-month trend to its next frame; goal: under 16 ms;
 //   (e) the stand-in's overdue movement answer over the two years; goal: under 300 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (15 cores shared, other builds running), large books, customer with most bills (50 raised):
-//   earlier: (d) 26.9 ms, NOT met: each page of months dropped the six bar delegates and made them again.
-//   now: (a) 9.1 ms; (b) 34 bills (20 rows built) 37.8 ms against 10 bills' 43.6 ms, 0.87 times, met; (c) 24 months
-//   21.6 ms against 6 months' 13.4 ms, 1.61 times, met; (d) 11.4 ms, met; (e) 3,306 ms, the first 3,575 ms, NOT met
-//   (each of the two dates builds its journey builder over the whole company's bill book; not yet profiled).
+// Last run (15 cores shared, load about 15 from other builds), large books, customer with most bills (50 raised):
+//   (a) 9.9 ms; (b) 34 bills (20 rows built) 34.2 ms against 10 bills' 34.2 ms, 1.00 times, met; (c) 24 months
+//   12.6 ms against 6 months' 9.9 ms, 1.27 times, met; (d) 13.9 ms, met; (e) 12.4 ms, the first 14.4 ms, met.
+//   earlier: (e) 3,306 ms, NOT met: each date built the journeys of the whole company's bill book (on account money
+//   scanning every bill); now one read of the customer's bills serves both dates. (d) 19-20 ms under load, NOT
+//   met: the trend copied every month with its voucher rows on each paging; it reads them once per reply.
 //   bench_customer_position   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -48,6 +48,11 @@ struct Trend {
   std::vector<std::pair<QString, QVariantMap>> pages;
   std::optional<QVariantMap> picked;
   int picks = 0;
+  struct Sheet {
+    QString title, basis, cutoff;
+    Json notes;
+  };
+  std::vector<Sheet> sheets;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     EXPECT_EQ(name, u"getFinalCustomerBuyingPaymentTrend"_qs);
     asked.push_back(q);
@@ -64,6 +69,10 @@ struct Trend {
       co_return picked;
     };
     s.openPage = [this](QString id, QVariantMap p) { pages.emplace_back(id, p); };
+    s.information = [this](DialogHost*, QString title, QString basis, Json, Json notes, QString cutoff) -> QCoro::Task<void> {
+      sheets.push_back({title, basis, cutoff, notes});
+      co_return;
+    };
     state.setServices(s);
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"20240401"_qs, u"20250331"_qs, ledger, u"Apex"_qs, route);
     state.start();
@@ -190,6 +199,33 @@ TEST(BuyingPaymentCases, HeadlineAndMonthTexts) {
   EXPECT_EQ(m.value(u"partialCaption"_qs).toString(), u"* Partial month · tap a bar to select"_qs);
   EXPECT_FALSE(t.state.slotList().back().receiptsKnown) << "no fraction: \"?\"";
   EXPECT_EQ(m.value(u"closingCompact"_qs).toString(), u"₹2 K Dr"_qs);
+  // The month's sheet gives the exact receipts even when their split is unavailable.
+  t.state.showMonthDetails();
+  ASSERT_EQ(t.sheets.size(), 1u);
+  EXPECT_EQ(t.sheets[0].title, u"Month 12"_qs);
+  EXPECT_EQ(t.sheets[0].basis,
+            u"Sales · incl. GST: ₹12,000.00\nCash / bank received: ₹5,500.00\nClosing outstanding: ₹2,000.00 Dr"_qs);
+
+  // The information sheet: each field_info text becomes a note under its key; a non-map gives none.
+  Trend info;
+  info.spoil = [](Json& r) {
+    r["basis_line"] = "Sales include GST.";
+    r["book_cutoff_note"] = "Figures run up to the end date.";
+    r["field_info"] = {{"closing", "Dr when the customer owes you."}};
+  };
+  info.open();
+  info.state.showInformation();
+  info.spoil = [](Json& r) { r["field_info"] = "not a map"; };
+  info.state.retry();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(info.state.body(), Trend::Body::Report);
+  info.state.showInformation();
+  ASSERT_EQ(info.sheets.size(), 2u);
+  EXPECT_EQ(info.sheets[0].title, u"Buying & payment trend"_qs);
+  EXPECT_EQ(info.sheets[0].basis, u"Sales include GST."_qs);
+  EXPECT_EQ(info.sheets[0].cutoff, u"Figures run up to the end date."_qs);
+  EXPECT_EQ(info.sheets[0].notes, (Json{{"closing", {{"info", "Dr when the customer owes you."}}}}));
+  EXPECT_EQ(info.sheets[1].notes, Json::object());
 
   Trend unassessed;
   unassessed.spoil = [](Json& r) {
@@ -240,6 +276,37 @@ TEST(BuyingPaymentCases, EchoPickerAndPeriod) {
   ASSERT_EQ(period.pages.size(), 1u);
   EXPECT_EQ(period.pages[0].second.value(u"title"_qs).toString(), u"Supporting bills"_qs);
   EXPECT_EQ(period.pages[0].second.value(u"ledgerGuid"_qs).toString(), u"led-1"_qs);
+}
+
+TEST(BuyingPaymentCases, EachSupportListOpensItsRows) {
+  Trend t;
+  t.spoil = [](Json& r) {
+    r["months"][11]["receipt_vouchers"] = {{{"voucher_guid", "r11"}}};
+    r["sales_since_overdue"]["vouchers"] = {{{"voucher_guid", "s-since"}}};
+    r["overdue"]["settlement_note"] = "  Oldest bills first.  ";
+  };
+  t.open();
+  struct Case {
+    const char *which, *title, *guid, *note;
+  };
+  const Case cases[] = {{"sales", "Supporting bills", "s11", ""},
+                        {"receipts", "Supporting receipts", "r11", ""},
+                        {"since", "Sales since overdue", "s-since", ""},
+                        {"overdue", "Overdue bills", "b1", "Oldest bills first."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.which);
+    t.pages.clear();
+    t.state.openSupport(QString::fromLatin1(c.which));
+    ASSERT_EQ(t.pages.size(), 1u);
+    EXPECT_EQ(t.pages[0].first, u"customerBuyingPaymentSupport"_qs);
+    const QVariantMap& p = t.pages[0].second;
+    EXPECT_EQ(p.value(u"title"_qs).toString(), QString::fromLatin1(c.title));
+    const Json rows = json::parse(p.value(u"rows"_qs).toString().toUtf8());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["voucher_guid"], c.guid);
+    EXPECT_EQ(p.value(u"note"_qs).toString(), QString::fromLatin1(c.note));
+    EXPECT_EQ(p.value(u"rpc"_qs).value<CallRoutePtr>(), t.route);
+  }
 }
 
 // ---- the supporting vouchers ----

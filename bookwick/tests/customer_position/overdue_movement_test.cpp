@@ -47,7 +47,7 @@ struct Movement {
   std::function<Json(const Json&)> answer = movementReply;
   std::vector<Json> asked;
   std::vector<std::pair<QString, QVariantMap>> pages;
-  std::vector<QString> notices;
+  std::vector<QString> notices, rules;
   std::optional<QVariantMap> picked;
   int picks = 0;
   std::function<int(const Json&)> delayMs;
@@ -69,7 +69,10 @@ struct Movement {
     };
     s.openPage = [this](QString id, QVariantMap p) { pages.emplace_back(id, p); };
     s.notice = [this](QObject*, QString t) { notices.push_back(t); };
-    s.rule = [](DialogHost*, QString) -> QCoro::Task<void> { co_return; };
+    s.rule = [this](DialogHost*, QString text) -> QCoro::Task<void> {
+      rules.push_back(text);
+      co_return;
+    };
     state.setServices(s);
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"20240401"_qs, u"20250331"_qs, ledger, u"Apex"_qs, route);
     state.start();
@@ -295,6 +298,28 @@ TEST(OverdueMovementCases, RowsOpenTheirPages) {
   EXPECT_EQ(m.pages[3].second.value(u"backLabel"_qs).toString(), u"Back to customer analysis"_qs);
   // The pages read through the chain's own route.
   EXPECT_EQ(m.pages[0].second.value(u"rpc"_qs).value<CallRoutePtr>(), m.route);
+  m.state.openEarlier();
+  ASSERT_EQ(m.pages.size(), 5u);
+  EXPECT_EQ(m.pages[4].first, u"customerOverdueBills"_qs);
+  EXPECT_EQ(m.pages[4].second.value(u"title"_qs).toString(), u"Earlier overdue"_qs);
+  EXPECT_EQ(m.pages[4].second.value(u"asOnYmd"_qs).toString(), u"20240401"_qs);
+  EXPECT_NE(m.pages[4].second.value(u"bills"_qs).toString().indexOf(u"b2"_qs), -1);
+
+  // The overdue rule's sheet: the reply's small-balance text, else the pointer to Open exposure.
+  m.state.showRule();
+  Movement told;
+  told.answer = [](const Json& q) {
+    Json r = movementReply(q);
+    r["field_info"] = {{"small_balances", "Bills under ₹100 are small balances."}};
+    return r;
+  };
+  told.open();
+  told.settle();
+  told.state.showRule();
+  ASSERT_EQ(m.rules.size(), 1u);
+  EXPECT_EQ(m.rules[0], u"Small-balance details are available in Open exposure."_qs);
+  ASSERT_EQ(told.rules.size(), 1u);
+  EXPECT_EQ(told.rules[0], u"Bills under ₹100 are small balances."_qs);
 }
 
 // ---- the bills list and open exposure ----

@@ -53,7 +53,9 @@ class PositionViews : public ::testing::Test {
     h.settle(120);
     const auto contrast = text_contrast::measure(h.window());
     EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-    if (shots) EXPECT_FALSE(h.savePng(name).isEmpty());
+    if (shots) {
+      EXPECT_FALSE(h.savePng(name).isEmpty());
+    }
   }
   QVariantMap movementProps() const {
     return {{u"companyGuid"_qs, u"co-1"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
@@ -110,6 +112,34 @@ TEST_F(PositionViews, OverdueMovementShowsItsReportAndTryAgain) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+TEST_F(PositionViews, TrendAndConcentrationFailThenTryAgain) {
+  struct Case {
+    const char *view, *failed, *retry, *sentence, *figure, *shown;
+  };
+  const Case cases[] = {
+      {"CustomerBuyingPaymentTrendScreen.qml", "buying-payment-failed", "buying-payment-retry",
+       "Buying and payment trend could not be read.", "selected-sales-compact", "₹4.30 L"},
+      {"CustomerConcentrationPositionScreen.qml", "concentration-failed", "concentration-retry",
+       "Customer concentration could not be read.", "concentration-position-sales-share", "12.3%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    failing = true;
+    QmlHarness h;
+    ASSERT_TRUE(load(h, c.view, movementProps(), QSize(390, 844)));
+    h.settleUntil([&] { return h.find(QString::fromLatin1(c.retry))->property("visible").toBool(); });
+    EXPECT_TRUE(h.find(QString::fromLatin1(c.failed))->property("visible").toBool());
+    EXPECT_EQ(textOf(h, c.failed), QString::fromUtf8(c.sentence));
+    EXPECT_NE(textOf(h, c.figure), QString::fromUtf8(c.shown));
+    failing = false;
+    QMetaObject::invokeMethod(h.find(QString::fromLatin1(c.retry)), "clicked");
+    h.settleUntil([&] { return textOf(h, c.figure) == QString::fromUtf8(c.shown); });
+    EXPECT_EQ(textOf(h, c.figure), QString::fromUtf8(c.shown));
+    EXPECT_FALSE(h.find(QString::fromLatin1(c.retry))->property("visible").toBool());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+}
+
 TEST_F(PositionViews, BillsAndExposurePagesDraw) {
   {
     QmlHarness h;
@@ -122,6 +152,31 @@ TEST_F(PositionViews, BillsAndExposurePagesDraw) {
     QmlHarness h;
     ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", exposureProps(), QSize(390, 844)));
     EXPECT_TRUE(h.find(u"small-balances-Latest"_qs));
+    EXPECT_FALSE(h.find(u"open-exposure-no-history"_qs)->property("visible").toBool());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    // No bills: the as-on line and "No supporting bills." only.
+    QmlHarness h;
+    QVariantMap p = billsProps();
+    p[u"bills"_qs] = u"[]"_qs;
+    ASSERT_TRUE(load(h, "OverdueBillsScreen.qml", p, QSize(390, 844)));
+    EXPECT_EQ(textOf(h, "overdue-bills-as-on"), u"As on 31-Mar-2025"_qs);
+    EXPECT_TRUE(h.find(u"overdue-bills-empty"_qs)->property("visible").toBool());
+    EXPECT_FALSE(findItem(h.window()->contentItem(), u"overdue-bill-v-1"_qs));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    // An earlier date without history: the one line instead of the Earlier card.
+    QmlHarness h;
+    Json r = overdueMovement(Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"},
+                                  {"to_date", "20250331"}}, "improved");
+    r["classification"] = "not_comparable";
+    QVariantMap p = exposureProps();
+    p[u"reply"_qs] = QString::fromUtf8(json::dump(r));
+    ASSERT_TRUE(load(h, "ExposureComparisonScreen.qml", p, QSize(390, 844)));
+    EXPECT_TRUE(h.find(u"open-exposure-no-history"_qs)->property("visible").toBool());
+    EXPECT_FALSE(h.find(u"small-balances-Earlier"_qs) && h.find(u"small-balances-Earlier"_qs)->property("visible").toBool());
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
 }

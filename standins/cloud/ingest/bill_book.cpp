@@ -44,7 +44,7 @@ const char* const kLinesSql =
     "SELECT b.row->>'ledger_name', b.row->>'bill_name', b.row->>'bill_type', " VELMORA_BILL_PAISE("b", "amount") "::text,"
     "   v.row->>'date', b.row->>'bill_credit_period', v.key, v.row->>'voucher_number', v.row->>'voucher_type'"
     " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers' AND v.key = b.scope"
-    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.row->>'ledger_name' = $2)"
+    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.line_ledger = $2)"
     "   AND v.row->>'date' <= $3 AND " VELMORA_BILL_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id";
 
 #undef VELMORA_BILL_COUNTS
@@ -91,6 +91,22 @@ int creditDays(const std::string& period) {
 }
 
 BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName) {
+  return std::move(readAt(conn, company, {asOnYmd}, ledgerName).front());
+}
+
+std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
+                                       const std::string& ledgerName) {
+  using namespace bill_book_rows;
+  const std::string latest = asOnDays.empty() ? std::string() : *std::max_element(asOnDays.begin(), asOnDays.end());
+  const std::vector<TextRow> openings = textRows(conn, kOpeningSql, {company, ledgerName});
+  const std::vector<TextRow> lines = textRows(conn, kLinesSql, {company, ledgerName, latest});
+  std::vector<BillBook> books;
+  // The lines come in date order, so an earlier day's book is made of the first of them.
+  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, lines, asOnYmd));
+  return books;
+}
+
+BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::string& asOnYmd) {
   using namespace bill_book_rows;
   BillBook book;
   const auto add = [&book](BookBill bill) -> BookBill* {
@@ -102,11 +118,12 @@ BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::st
       return &known;
     }
     book.byKey_.emplace(key, book.bills_.size());
+    book.byLedger_[bill.ledgerName].push_back(book.bills_.size());
     book.bills_.push_back(std::move(bill));
     return &book.bills_.back();
   };
 
-  for (const TextRow& r : textRows(conn, kOpeningSql, {company, ledgerName})) {
+  for (const TextRow& r : openings) {
     const std::int64_t signedPaise = toInt(r[3]);
     if (signedPaise == 0 || r[2].value_or("") > asOnYmd) continue;
     BookBill b;
@@ -121,9 +138,13 @@ BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::st
 
   // Money on account waits in date order for the oldest open bills of the other side.
   const auto applyOnAccount = [&book](const std::string& ledger, bool settlesDebit, std::int64_t paise, BillSettlement s) {
+    const auto mine = book.byLedger_.find(ledger);
+    if (mine == book.byLedger_.end()) return;
     std::vector<BookBill*> open;
-    for (BookBill& b : book.bills_)
-      if (b.ledgerName == ledger && b.debit == settlesDebit && b.date <= s.date && b.remaining() > 0) open.push_back(&b);
+    for (const size_t i : mine->second) {
+      BookBill& b = book.bills_[i];
+      if (b.debit == settlesDebit && b.date <= s.date && b.remaining() > 0) open.push_back(&b);
+    }
     std::stable_sort(open.begin(), open.end(), [](const BookBill* x, const BookBill* y) { return x->date < y->date; });
     for (BookBill* b : open) {
       if (paise <= 0) break;
@@ -134,7 +155,8 @@ BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::st
     }
   };
 
-  for (const TextRow& r : textRows(conn, kLinesSql, {company, ledgerName, asOnYmd})) {
+  for (const TextRow& r : lines) {
+    if (r[4].value_or("") > asOnYmd) continue;
     const std::string kind = kindOf(r[2]);
     const std::int64_t signedPaise = toInt(r[3]);
     if (signedPaise == 0) continue;
@@ -180,8 +202,8 @@ BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::st
 
 std::vector<const BookBill*> BillBook::billsOf(const std::string& ledgerName) const {
   std::vector<const BookBill*> out;
-  for (const BookBill& b : bills_)
-    if (b.ledgerName == ledgerName) out.push_back(&b);
+  if (const auto it = byLedger_.find(ledgerName); it != byLedger_.end())
+    for (const size_t i : it->second) out.push_back(&bills_[i]);
   return out;
 }
 

@@ -5,6 +5,7 @@
 // the journeys and later outstanding reads reuse it.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,9 @@ class BillBook {
   // `ledgerName` empty: every ledger of the company.
   static BillBook read(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                        const std::string& ledgerName = {});
+  // The books at each of several days, one book a day as `read` gives it, from one read up to the latest.
+  static std::vector<BillBook> readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
+                                      const std::string& ledgerName = {});
 
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.
@@ -48,8 +52,12 @@ class BillBook {
   const BookBill* find(const std::string& ledgerName, const std::string& billName) const;
 
  private:
+  using Rows = std::vector<std::vector<std::optional<std::string>>>;
+  static BillBook build(const Rows& openings, const Rows& lines, const std::string& asOnYmd);
+
   std::vector<BookBill> bills_;
   std::map<std::pair<std::string, std::string>, size_t> byKey_;
+  std::map<std::string, std::vector<size_t>> byLedger_;  // each ledger's bills in the order they were made
 };
 
 // Whole days from one yyyyMMdd to another (negative when `to` is earlier); 0 when either does not read.

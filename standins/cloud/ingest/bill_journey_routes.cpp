@@ -99,12 +99,43 @@ namespace cloud_standin {
 using namespace bill_journey_rows;
 
 BillJourneyBuilder::BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd)
-    : company_(std::move(company)), asOn_(std::move(asOnYmd)), book_(BillBook::read(conn, company_, asOn_)) {
-  for (const stored_rows::TextRow& r :
-       stored_rows::textRows(conn,
-                             "SELECT key, row->>'name', row->>'bill_credit_period' FROM ingest_rows"
-                             " WHERE company_guid = $1 AND tbl = 'ledgers'",
-                             {company_})) {
+    : BillJourneyBuilder(company, asOnYmd, BillBook::read(conn, company, asOnYmd)) {
+  readLedgers(conn, {});
+}
+
+BillJourneyBuilder::BillJourneyBuilder(std::string company, std::string asOnYmd, BillBook book)
+    : company_(std::move(company)), asOn_(std::move(asOnYmd)), book_(std::make_shared<const BillBook>(std::move(book))) {}
+
+std::vector<BillJourneyBuilder> BillJourneyBuilder::forLedger(pg_conn* conn, const std::string& company,
+                                                              const std::string& ledgerName,
+                                                              const std::vector<std::string>& asOnDays) {
+  std::vector<BillBook> books = BillBook::readAt(conn, company, asOnDays, ledgerName);
+  const auto whole = std::make_shared<WholeBooks>(WholeBooks{conn, asOnDays, {}});
+  std::vector<BillJourneyBuilder> out;
+  for (size_t i = 0; i < books.size(); ++i) {
+    BillJourneyBuilder b(company, asOnDays[i], std::move(books[i]));
+    b.onlyLedger_ = ledgerName;
+    b.whole_ = whole;
+    b.wholeAt_ = i;
+    if (out.empty()) b.readLedgers(conn, ledgerName);
+    else b.ledgers_ = out.front().ledgers_, b.names_ = out.front().names_;
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+void BillJourneyBuilder::readLedgers(pg_conn* conn, const std::string& onlyName) {
+  const std::vector<stored_rows::TextRow> rows =
+      onlyName.empty()
+          ? stored_rows::textRows(conn,
+                                  "SELECT key, row->>'name', row->>'bill_credit_period' FROM ingest_rows"
+                                  " WHERE company_guid = $1 AND tbl = 'ledgers'",
+                                  {company_})
+          : stored_rows::textRows(conn,
+                                  "SELECT key, row->>'name', row->>'bill_credit_period' FROM ingest_rows"
+                                  " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' = $2",
+                                  {company_, onlyName});
+  for (const stored_rows::TextRow& r : rows) {
     const std::string name = r[1].value_or("");
     ledgers_[name] = {r[0].value_or(""), r[2].value_or("")};
     names_[r[0].value_or("")] = name;
@@ -122,10 +153,25 @@ std::string BillJourneyBuilder::ledgerNameOf(const std::string& guid) const {
 }
 
 BillJourneyBuilder::Sample BillJourneyBuilder::sample(bool debitSide, const std::string& ledgerName) const {
+  const auto key = std::make_pair(debitSide, ledgerName);
+  if (const auto it = samples_->find(key); it != samples_->end()) return it->second;
+  const BillBook* book = book_.get();
+  if (whole_ && ledgerName != onlyLedger_) {
+    // Beyond the one ledger this builder read: every ledger's bills, at each day of the set from one read.
+    if (whole_->books.empty())
+      for (BillBook& b : BillBook::readAt(whole_->conn, company_, whole_->days))
+        whole_->books.push_back(std::make_shared<const BillBook>(std::move(b)));
+    book = whole_->books[wholeAt_].get();
+  }
+  return samples_->emplace(key, sampleOf(*book, debitSide, ledgerName)).first->second;
+}
+
+BillJourneyBuilder::Sample BillJourneyBuilder::sampleOf(const BillBook& book, bool debitSide,
+                                                        const std::string& ledgerName) const {
   Sample s;
   s.to = asOn_;
   s.from = addDays(asOn_, -(kWindowDays - 1));
-  for (const BookBill& b : book_.bills()) {
+  for (const BookBill& b : book.bills()) {
     if (b.debit != debitSide || (!ledgerName.empty() && b.ledgerName != ledgerName)) continue;
     const std::string paid = b.paidOn();
     if (!paid.empty() && paid >= s.from && paid <= s.to) s.bills.push_back(&b);
@@ -148,7 +194,7 @@ BillJourneyBuilder::Sample BillJourneyBuilder::sample(bool debitSide, const std:
 }
 
 Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::string& billName) const {
-  const BookBill* bill = book_.find(ledgerName, billName);
+  const BookBill* bill = book_->find(ledgerName, billName);
   if (!bill || bill->date > asOn_) return nullptr;
   const bool customer = bill->debit;
   const std::string party = customer ? "customer" : "supplier";
@@ -189,8 +235,8 @@ Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::strin
   // A voucher with several references for the party is read reference by reference.
   std::set<std::string> refs;
   if (!bill->voucherGuid.empty())
-    for (const BookBill& other : book_.bills())
-      if (other.voucherGuid == bill->voucherGuid && other.ledgerName == ledgerName) refs.insert(other.name);
+    for (const BookBill* other : book_->billsOf(ledgerName))
+      if (other->voucherGuid == bill->voucherGuid) refs.insert(other->name);
   j["lookup_request"] = refs.size() > 1 ? Json{{"company_guid", company_},
                                                {"ledger_guid", ledgerGuid},
                                                {"as_on", asOn_},

@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct pg_conn;
 
@@ -35,6 +37,11 @@ class BillJourneyBuilder {
  public:
   // The company's bills and ledgers up to the report date, read once.
   BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd);
+  // One ledger's journeys at each of `asOnDays`, from one read of that ledger's bills and master; the books'
+  // habit, which every ledger's paid bills make, is read only when one of its journeys leans on it. Such a
+  // builder knows no other ledger's bills.
+  static std::vector<BillJourneyBuilder> forLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                                   const std::vector<std::string>& asOnDays);
 
   // The journey of one bill of a ledger (by name); null for a bill the books do not hold by that day.
   Json journey(const std::string& ledgerName, const std::string& billName) const;
@@ -48,7 +55,7 @@ class BillJourneyBuilder {
   Sample sample(bool debitSide, const std::string& ledgerName) const;
   Json evidence(const Sample& sample, const std::string& basis) const;
 
-  const BillBook& book() const { return book_; }
+  const BillBook& book() const { return *book_; }
   const std::string& company() const { return company_; }
   const std::string& asOn() const { return asOn_; }
   std::string ledgerGuidOf(const std::string& name) const;
@@ -61,10 +68,28 @@ class BillJourneyBuilder {
   struct LedgerInfo {
     std::string guid, creditPeriod;
   };
+  BillJourneyBuilder(std::string company, std::string asOnYmd, BillBook book);
+  void readLedgers(pg_conn* conn, const std::string& onlyName);
+  Sample sampleOf(const BillBook& book, bool debitSide, const std::string& ledgerName) const;
+
   std::string company_, asOn_;
-  BillBook book_;
+  // Shared, so the samples' bill pointers stay good when a builder is moved or copied.
+  std::shared_ptr<const BillBook> book_;
   std::map<std::string, LedgerInfo> ledgers_;  // by name
   std::map<std::string, std::string> names_;   // guid -> name
+  // A one-ledger builder: its ledger, and every ledger's bills at each day of its set, read over `conn` the
+  // first time a journey of the set leans on the books' habit.
+  struct WholeBooks {
+    pg_conn* conn = nullptr;
+    std::vector<std::string> days;
+    std::vector<std::shared_ptr<const BillBook>> books;
+  };
+  std::string onlyLedger_;
+  std::shared_ptr<WholeBooks> whole_;
+  size_t wholeAt_ = 0;
+  // The samples journeys lean on, kept once made (the books do not change under a builder).
+  std::shared_ptr<std::map<std::pair<bool, std::string>, Sample>> samples_ =
+      std::make_shared<std::map<std::pair<bool, std::string>, Sample>>();
 };
 
 // The reply data of one admitted request; IngestRefusalError for a request that is not well formed (400)

@@ -269,7 +269,9 @@ using namespace customer_position_rows;
 
 Json customerOverdueMovement(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw) {
   const Ask a = readAsk(conn, request);
-  const BillJourneyBuilder early(conn, a.company, a.from), late(conn, a.company, a.to);
+  // Only this customer's bills, read once for both dates.
+  const std::vector<BillJourneyBuilder> at = BillJourneyBuilder::forLedger(conn, a.company, a.ledgerName, {a.from, a.to});
+  const BillJourneyBuilder &early = at[0], &late = at[1];
   const Position earlier = positionAt(early, a.ledgerName), latest = positionAt(late, a.ledgerName);
   const bool comparable = earlier.history;
   const std::int64_t change = latest.overdue - earlier.overdue;
@@ -383,7 +385,8 @@ Json customerConcentrationPosition(pg_conn* conn, const Json& request, const Cus
 Json customerBuyingPaymentTrend(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw) {
   const Ask a = readAsk(conn, request);
   const std::vector<Line> lines = linesOf(conn, a);
-  const BillJourneyBuilder late(conn, a.company, a.to);
+  const std::vector<BillJourneyBuilder> builders = BillJourneyBuilder::forLedger(conn, a.company, a.ledgerName, {a.to});
+  const BillJourneyBuilder& late = builders.front();
   const Position at = positionAt(late, a.ledgerName);
   const Json scopeBase{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"to_date", a.to}};
   const auto scopeFrom = [&](const std::string& date) {

@@ -99,15 +99,7 @@ namespace bp = buying_payment;
 
 BuyingPaymentServices BuyingPaymentServices::defaults() {
   BuyingPaymentServices s;
-  s.pickCustomer = [](QString companyGuid, QString companyName,
-                      CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                      {QStringLiteral("companyName"), companyName},
-                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
+  s.pickCustomer = cp::navigatorCustomerPicker();
   s.openPage = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.information = [](DialogHost* host, QString title, QString basis, Json answer, Json notes,
                      QString cutoff) -> QCoro::Task<void> {
@@ -179,6 +171,7 @@ void CustomerBuyingPaymentTrendScreenState::changed() { groups_.tell(this); }
 void CustomerBuyingPaymentTrendScreenState::load() {
   if (ledgerGuid_.isEmpty()) return;
   reply_.reset();
+  months_.clear();
   rebuildSlots();
   launchAndLog(reload(), QStringLiteral("[BUYING PAYMENT] "));
   changed();
@@ -193,6 +186,7 @@ Json CustomerBuyingPaymentTrendScreenState::request() const {
 
 QCoro::Task<Json> CustomerBuyingPaymentTrendScreenState::fetch() {
   reply_.reset();
+  months_.clear();
   const CallRoutePtr route = rpc_;
   auto job = route->call(QStringLiteral("getFinalCustomerBuyingPaymentTrend"), request());
   co_return co_await std::move(job);
@@ -208,6 +202,7 @@ bool CustomerBuyingPaymentTrendScreenState::acceptReply(const Json& reply) {
       !json::array(reply, "months"))
     throw FormatError(refused);
   reply_ = reply;
+  months_ = cp::mapsKept(cp::at(*reply_, "months"));
   if (const QString f = cp::textIn(sel, "from_date"); !f.isEmpty()) fromYmd_ = f;
   if (const QString t = cp::textIn(sel, "to_date"); !t.isEmpty()) toYmd_ = t;
   const int count = int(months().size());
@@ -226,15 +221,13 @@ const Json& CustomerBuyingPaymentTrendScreenState::reply() const {
   return reply_ ? *reply_ : none;
 }
 
-std::vector<Json> CustomerBuyingPaymentTrendScreenState::months() const { return cp::mapsKept(cp::at(reply(), "months")); }
-
 int CustomerBuyingPaymentTrendScreenState::selectedIndex() const {
   const int count = int(months().size());
   return count == 0 ? -1 : std::clamp(selected_, 0, count - 1);
 }
 
 Json CustomerBuyingPaymentTrendScreenState::selectedMonth() const {
-  const std::vector<Json> list = months();
+  const std::vector<Json>& list = months();
   const int i = selectedIndex();
   return i < 0 ? Json::object() : list[size_t(i)];
 }
@@ -274,7 +267,7 @@ QString CustomerBuyingPaymentTrendScreenState::unavailableText() const {
 }
 
 void CustomerBuyingPaymentTrendScreenState::rebuildSlots() {
-  const std::vector<Json> list = months();
+  const std::vector<Json>& list = months();
   const int count = int(list.size());
   std::vector<MonthSlot> out;
   const int selected = selectedIndex();
@@ -421,33 +414,21 @@ QList<qreal> CustomerBuyingPaymentTrendScreenState::closingValues() const {
 }
 
 void CustomerBuyingPaymentTrendScreenState::setLayoutWidth(double w) {
-  if (w == layoutWidth_) return;
-  layoutWidth_ = w;
-  Q_EMIT layoutChanged();
+  if (layout_.setWidth(w)) Q_EMIT layoutChanged();
 }
 
 void CustomerBuyingPaymentTrendScreenState::setTextScale(double s) {
-  if (s == textScale_) return;
-  textScale_ = s;
-  Q_EMIT layoutChanged();
+  if (layout_.setTextScale(s)) Q_EMIT layoutChanged();
 }
 
 void CustomerBuyingPaymentTrendScreenState::chooseCustomer() {
-  launchAndLog(chooseCustomerFlow(), QStringLiteral("[BUYING PAYMENT] "));
-}
-
-QCoro::Task<void> CustomerBuyingPaymentTrendScreenState::chooseCustomerFlow() {
-  if (!services_.pickCustomer) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  auto job = services_.pickCustomer(companyGuid_, companyName_, rpc_);
-  const std::optional<QVariantMap> row = co_await std::move(job);
-  if (!row || !ScreenState::stillShown(self)) co_return;
-  const QString guid = row->value(QStringLiteral("ledger_guid")).toString().trimmed();
-  if (guid.isEmpty()) co_return;
-  me->ledgerGuid_ = guid;
-  me->customerName_ = row->value(QStringLiteral("customer")).toString().trimmed();
-  me->load();
+  auto chosen = [this](QString ledgerGuid, QString customerName) {
+    ledgerGuid_ = std::move(ledgerGuid);
+    customerName_ = std::move(customerName);
+    load();
+  };
+  launchAndLog(cp::chooseCustomer(this, services_.pickCustomer, companyGuid_, companyName_, rpc_, std::move(chosen)),
+               QStringLiteral("[BUYING PAYMENT] "));
 }
 
 void CustomerBuyingPaymentTrendScreenState::openSupport(const QString& which) {

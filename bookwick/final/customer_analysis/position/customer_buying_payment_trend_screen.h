@@ -6,6 +6,7 @@
 // opens its voucher only inside the screen's company and customer ledger, after the server confirms it.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/customer_analysis/position/customer_position_picking.h"
 #include "final_records/customer_snapshot_scope.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
@@ -69,7 +70,7 @@ struct MonthSlot {
 };
 
 struct BuyingPaymentServices {
-  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
+  customer_position::PickCustomer pickCustomer;
   std::function<void(QString id, QVariantMap properties)> openPage;
   // The information sheet and the month's details sheet.
   std::function<QCoro::Task<void>(DialogHost* host, QString title, QString basisLine, Json answer, Json fieldNotes,
@@ -118,7 +119,6 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
             QString customerName, CallRoutePtr rpc);
   Q_INVOKABLE void start();
   Q_INVOKABLE void chooseCustomer();
-  QCoro::Task<void> chooseCustomerFlow();
   Q_INVOKABLE void applyPeriod(const QVariantMap& period);
   Q_INVOKABLE void selectMonth(int index);
   Q_INVOKABLE void earlierMonths();
@@ -144,12 +144,12 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   int windowStart() const { return windowStart_; }
   KeyedListModelBase* monthSlots() const { return slots_; }
   const std::vector<MonthSlot>& slotList() const { return slots_->rows(); }
-  double layoutWidth() const { return layoutWidth_; }
+  double layoutWidth() const { return layout_.width; }
   void setLayoutWidth(double w);
-  double textScale() const { return textScale_; }
+  double textScale() const { return layout_.textScale; }
   void setTextScale(double s);
-  bool factsStacked() const { return layoutWidth_ - 32 < 360 || textScale_ > 1.2; }
-  bool metricsStacked() const { return layoutWidth_ - 64 < 320 || textScale_ > 1.2; }
+  bool factsStacked() const { return layout_.width - 32 < 360 || layout_.textScale > 1.2; }
+  bool metricsStacked() const { return layout_.width - 64 < 320 || layout_.textScale > 1.2; }
   const std::optional<Json>& held() const { return reply_; }
 
  Q_SIGNALS:
@@ -167,7 +167,7 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
 
  private:
   const Json& reply() const;
-  std::vector<Json> months() const;
+  const std::vector<Json>& months() const { return months_; }
   Json selectedMonth() const;
   void load();
   void changed();
@@ -178,9 +178,10 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   std::optional<FinalDateSelection> selection_;
   CallRoutePtr rpc_;
   std::optional<Json> reply_;
+  std::vector<Json> months_;  // the reply's months, read once: every paging and selection walks them
   int selected_ = 0, windowStart_ = 0;
   bool started_ = false;
-  double layoutWidth_ = 390, textScale_ = 1;
+  customer_position::LayoutInputs layout_;
   KeyedListModel<MonthSlot>* slots_;
   NotifyGroups groups_{&CustomerBuyingPaymentTrendScreenState::frameChanged,
                        &CustomerBuyingPaymentTrendScreenState::headlineChanged,

@@ -148,15 +148,7 @@ OverdueTrendGeometry OverdueTrendGeometry::of(bool drawable, double earlierAmoun
 
 OverdueMovementServices OverdueMovementServices::defaults() {
   OverdueMovementServices s;
-  s.pickCustomer = [](QString companyGuid, QString companyName,
-                      CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                      {QStringLiteral("companyName"), companyName},
-                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
+  s.pickCustomer = cp::navigatorCustomerPicker();
   s.openPage = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.notice = [](QObject* context, QString text) {
     MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
@@ -358,33 +350,21 @@ QString CustomerOverdueMovementScreenState::movementText() const {
 }
 
 void CustomerOverdueMovementScreenState::setLayoutWidth(double w) {
-  if (w == layoutWidth_) return;
-  layoutWidth_ = w;
-  Q_EMIT layoutChanged();
+  if (layout_.setWidth(w)) Q_EMIT layoutChanged();
 }
 
 void CustomerOverdueMovementScreenState::setTextScale(double s) {
-  if (s == textScale_) return;
-  textScale_ = s;
-  Q_EMIT layoutChanged();
+  if (layout_.setTextScale(s)) Q_EMIT layoutChanged();
 }
 
 void CustomerOverdueMovementScreenState::chooseCustomer() {
-  launchAndLog(chooseCustomerFlow(), QStringLiteral("[OVERDUE MOVEMENT] "));
-}
-
-QCoro::Task<void> CustomerOverdueMovementScreenState::chooseCustomerFlow() {
-  if (!services_.pickCustomer) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  auto job = services_.pickCustomer(companyGuid_, companyName_, rpc_);
-  const std::optional<QVariantMap> row = co_await std::move(job);
-  if (!row || !ScreenState::stillShown(self)) co_return;
-  const QString guid = row->value(QStringLiteral("ledger_guid")).toString().trimmed();
-  if (guid.isEmpty()) co_return;
-  me->ledgerGuid_ = guid;
-  me->customerName_ = row->value(QStringLiteral("customer")).toString().trimmed();
-  me->load();
+  auto chosen = [this](QString ledgerGuid, QString customerName) {
+    ledgerGuid_ = std::move(ledgerGuid);
+    customerName_ = std::move(customerName);
+    load();
+  };
+  launchAndLog(cp::chooseCustomer(this, services_.pickCustomer, companyGuid_, companyName_, rpc_, std::move(chosen)),
+               QStringLiteral("[OVERDUE MOVEMENT] "));
 }
 
 void CustomerOverdueMovementScreenState::applyDate(const QString& ymd, bool earlierDate) {

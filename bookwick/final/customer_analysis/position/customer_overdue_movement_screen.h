@@ -6,6 +6,7 @@
 // already holds; the only call they make opens a voucher.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/customer_analysis/position/customer_position_picking.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
@@ -56,7 +57,7 @@ struct OverdueTrendGeometry {
 
 struct OverdueMovementServices {
   // The picker over the chain's route; the chosen row, or none.
-  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
+  customer_position::PickCustomer pickCustomer;
   // A page of this area, or the ageing screen, by id.
   std::function<void(QString id, QVariantMap properties)> openPage;
   std::function<void(QObject* context, QString text)> notice;
@@ -115,7 +116,6 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   // After the first frame: the picker when no customer is held.
   Q_INVOKABLE void start();
   Q_INVOKABLE void chooseCustomer();
-  QCoro::Task<void> chooseCustomerFlow();
   Q_INVOKABLE void applyDate(const QString& ymd, bool earlierDate);
   Q_INVOKABLE void applyMain(const QVariantMap& period) { applyDate(period.value(QStringLiteral("toYmd")).toString(), false); }
   Q_INVOKABLE void applyComparison(const QVariantMap& period) {
@@ -157,11 +157,11 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   QVariantMap exposureEarlier() const { return exposure(false); }
   QString movementText() const;
   bool movementEnabled() const { return overdue_movement::movementBillCount(reply()) > 0; }
-  double layoutWidth() const { return layoutWidth_; }
+  double layoutWidth() const { return layout_.width; }
   void setLayoutWidth(double w);
-  double textScale() const { return textScale_; }
+  double textScale() const { return layout_.textScale; }
   void setTextScale(double s);
-  bool stacked() const { return overdue_movement::singleColumn(layoutWidth_, textScale_); }
+  bool stacked() const { return overdue_movement::singleColumn(layout_.width, layout_.textScale); }
   const std::optional<Json>& held() const { return reply_; }
   int reads() const { return reads_; }
 
@@ -194,7 +194,7 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   bool started_ = false;
   int reads_ = 0;
   QString lastNotice_;
-  double layoutWidth_ = 390, textScale_ = 1;
+  customer_position::LayoutInputs layout_;
   NotifyGroups groups_{&CustomerOverdueMovementScreenState::frameChanged,
                        &CustomerOverdueMovementScreenState::positionsChanged,
                        &CustomerOverdueMovementScreenState::trendChanged};

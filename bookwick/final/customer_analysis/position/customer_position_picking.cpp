@@ -1,0 +1,45 @@
+#include "final/customer_analysis/position/customer_position_picking.h"
+
+#include "final/customer_analysis/kit/customer_route.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/navigator.h"
+#include "kits/base/screen_state.h"
+
+namespace customer_position {
+
+PickCustomer navigatorCustomerPicker() {
+  return [](QString companyGuid, QString companyName, CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
+    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                      {QStringLiteral("companyName"), companyName},
+                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+    const QVariant picked = co_await std::move(job);
+    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+    co_return picked.toMap();
+  };
+}
+
+QCoro::Task<void> chooseCustomer(QPointer<ScreenState> screen, PickCustomer pick, QString companyGuid,
+                                 QString companyName, CallRoutePtr rpc,
+                                 std::function<void(QString ledgerGuid, QString customerName)> chosen) {
+  if (!pick) co_return;
+  auto job = pick(std::move(companyGuid), std::move(companyName), std::move(rpc));
+  const std::optional<QVariantMap> row = co_await std::move(job);
+  if (!row || !ScreenState::stillShown(screen)) co_return;
+  const QString guid = row->value(QStringLiteral("ledger_guid")).toString().trimmed();
+  if (guid.isEmpty()) co_return;
+  chosen(guid, row->value(QStringLiteral("customer")).toString().trimmed());
+}
+
+bool LayoutInputs::setWidth(double w) {
+  if (w == width) return false;
+  width = w;
+  return true;
+}
+
+bool LayoutInputs::setTextScale(double s) {
+  if (s == textScale) return false;
+  textScale = s;
+  return true;
+}
+
+}  // namespace customer_position
