@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <QString>
 #include <map>
 #include <cstdlib>
 #include <set>
@@ -459,7 +461,9 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
       "   WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger = $3)",
       {a.company, voucher, a.ledgerName});
   const std::string date = found.empty() ? std::string() : found[0][1].value_or("");
-  if (switches.notInSelectionVoucher || found.empty() || date < a.from || date > a.to) {
+  // The bill's own voucher, asked for by itself, may predate the report's period.
+  const bool originalOnly = request.value("original_only", false) == true;
+  if (switches.notInSelectionVoucher || found.empty() || (date < a.from && !originalOnly) || date > a.to) {
     reply["state"] = "not_in_selection";
     return reply;
   }
@@ -533,6 +537,156 @@ Json customerDues(pg_conn* conn, const Json& request) {
               {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
 }
 
+Json customerPaymentSpeed(pg_conn* conn, const Json& request) {
+  cbr::Ask a;
+  a.company = cbr::text(request, "company_guid");
+  a.ledgerGuid = cbr::text(request, "ledger_guid");
+  a.from = cbr::ymdOf(request, "from_date");
+  a.to = cbr::ymdOf(request, "to_date");
+  a.asOn = a.to;
+  std::optional<qint64> asked;
+  if (request.contains("sample_size")) {
+    asked = json::integer(request, "sample_size");
+    if (!asked || *asked < 1 || *asked > 100)
+      throw IngestRefusalError(400, "invalid_request", "sample_size must be a whole number from 1 to 100");
+  }
+  const BillJourneyBuilder journeys(conn, a.company, a.asOn);
+  a.ledgerName = journeys.ledgerNameOf(a.ledgerGuid);
+  if (a.ledgerName.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  a.fingerprint = customerBooksFingerprint(conn, a.company);
+  const Json scope{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", a.from}, {"to_date", a.asOn}};
+  struct Paid {
+    const BookBill* bill;
+    std::string paidOn;
+    double days;
+  };
+  std::vector<Paid> paid;
+  Json overdueBills = Json::array();
+  std::int64_t overduePaise = 0, unassessedPaise = 0;
+  for (const BookBill* b : journeys.book().billsOf(a.ledgerName)) {
+    if (!b->debit || b->paise <= 0) continue;
+    if (b->remaining() > 0) {
+      const Json journey = journeys.journey(a.ledgerName, b->name);
+      if (!journey.is_object()) {
+        unassessedPaise += b->remaining();
+        continue;
+      }
+      if (journey.value("status", std::string()) != "overdue") continue;
+      overduePaise += b->remaining();
+      const std::string due = journey.value("due_date", std::string());
+      Json j = cbr::billRow(a, *b, journeys);
+      j["voucher_scope"] = scope;
+      overdueBills.push_back({{"voucher_guid", b->voucherGuid},
+                              {"voucher_number", b->voucherNumber},
+                              {"reference", b->name},
+                              {"bill_date", b->date},
+                              {"date", b->date},
+                              {"kind", b->opening ? "Opening bill" : "Sales bill"},
+                              {"amount", cbr::rupees(b->remaining())},
+                              {"named_the_bill", true},
+                              {"customer_name", a.ledgerName},
+                              {"due_date_journey", journey},
+                              {"voucher_scope", {{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid},
+                                                 {"from_date", std::min(b->date, a.from)}, {"to_date", a.asOn}}},
+                              {"journey", std::move(j)},
+                              {"basis_label", journey.value("source_label", std::string())},
+                              {"basis", journey.value("basis", std::string())},
+                              {"effective_due_date", due},
+                              {"overdue_from_date", addDays(due, 1)},
+                              {"due_now_allowance_days", 0}});
+      continue;
+    }
+    const std::string on = b->paidOn();
+    if (on.empty()) continue;
+    double weighted = 0;
+    for (const auto& s : b->settlements) weighted += double(s.paise) * double(std::max<std::int64_t>(0, daysBetween(b->date, s.date)));
+    paid.push_back({b, on, weighted / double(b->paise)});
+  }
+  std::stable_sort(paid.begin(), paid.end(), [](const Paid& x, const Paid& y) {
+    return x.paidOn != y.paidOn ? x.paidOn > y.paidOn : x.bill->date > y.bill->date;
+  });
+  const std::int64_t sampleMax = std::int64_t(paid.size()) / 2;
+  const std::int64_t size = asked ? *asked : std::min<std::int64_t>(5, sampleMax);
+  const bool available = size >= 3 && size <= sampleMax;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  const auto round2 = [](double d) { return std::round(d * 100) / 100; };
+  const auto group = [&](std::int64_t first) {
+    Json rows = Json::array();
+    std::vector<double> days;
+    std::string from, to;
+    for (std::int64_t i = first; available && i < first + size; ++i) {
+      const Paid& p = paid[size_t(i)];
+      days.push_back(p.days);
+      from = from.empty() ? p.paidOn : std::min(from, p.paidOn);
+      to = std::max(to, p.paidOn);
+      Json j = cbr::billRow(a, *p.bill, journeys);
+      rows.push_back({{"voucher_guid", p.bill->voucherGuid},
+                      {"reference", p.bill->name},
+                      {"voucher_number", p.bill->voucherNumber},
+                      {"bill_date", p.bill->date},
+                      {"date", p.bill->date},
+                      {"weighted_days", round2(p.days)},
+                      {"original_amount", cbr::rupees(p.bill->paise)},
+                      {"voucher_scope", {{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid},
+                                         {"from_date", std::min(p.bill->date, a.from)}, {"to_date", a.asOn}}},
+                      {"journey", std::move(j)}});
+    }
+    Json g{{"invoices", std::move(rows)}};
+    if (available) {
+      g["median_days"] = round2(median(days));
+      g["from_date"] = from;
+      g["to_date"] = to;
+    }
+    return g;
+  };
+  Json recent = group(0), earlier = group(size);
+  const std::int64_t owes = -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, addDays(a.asOn, 1));
+  Json reply{{"page_id", "customer.payment_speed"},
+             {"question_id", "customer.payment_speed"},
+             {"selections", scope},
+             {"request_selections", {{"from_date", request["from_date"]}, {"to_date", request["to_date"]}}},
+             {"as_on", a.asOn},
+             {"as_on_note", "End of " + cbr::dateLabel(a.asOn)},
+             {"state", available ? "available" : "unavailable"},
+             {"customer", a.ledgerName},
+             {"sample_size", size},
+             {"sample_min", 3},
+             {"sample_max", sampleMax},
+             {"threshold_days", 3},
+             {"data_fingerprint", a.fingerprint},
+             {"field_info", {{"median_days", "The middle of the bills' payment days in each group."},
+                             {"weighted_days", "A bill's days to pay, each part-payment weighted by its amount."}}},
+             {"earlier", std::move(earlier)},
+             {"recent", std::move(recent)},
+             {"closing_balance", cbr::rupees(owes)},
+             {"overdue", {{"state", unassessedPaise > 0 ? "partial" : "available"},
+                          {"amount", cbr::rupees(overduePaise)},
+                          {"unassessed_amount", cbr::rupees(unassessedPaise)},
+                          {"field_info", {{"amount", "Open bills past their due date, or past this customer's usual payment time."}}},
+                          {"bills", std::move(overdueBills)}}}};
+  if (!available) {
+    reply["reason"] = "Fewer than " + std::to_string(2 * std::max<std::int64_t>(3, size)) +
+                      " bills were paid in full by this date, so there is nothing to compare.";
+    reply["headline"] = "Comparison unavailable";
+    return reply;
+  }
+  const double e = reply["earlier"]["median_days"].get<double>(), r = reply["recent"]["median_days"].get<double>();
+  const double top = std::max(e, r);
+  const double change = r - e;
+  const std::string by = QString::number(std::abs(change), 'f', 0).toStdString();
+  reply["velmora"] = {{"headline", std::abs(change) < 3 ? "No clear change"
+                                    : change > 0       ? "Paying " + by + " days slower"
+                                                       : "Paying " + by + " days faster"},
+                      {"earlier_fraction", top > 0 ? e / top : 0.0},
+                      {"recent_fraction", top > 0 ? r / top : 0.0},
+                      {"axis_labels", Json::array({0, QString::number(top, 'f', 0).toStdString() + " days"})}};
+  return reply;
+}
+
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches) {
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesReport", "company_guid", true},
@@ -540,6 +694,7 @@ void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesDrill", "company_guid", true},
                       [switches](pg_conn* c, const Json& q) { return customerReceivablesDrill(c, q, *switches); });
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true}, &customerDues);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerPaymentSpeed", "company_guid", true}, &customerPaymentSpeed);
 }
 
 }  // namespace cloud_standin

@@ -16,6 +16,11 @@
 //   window_days before it on recorded terms, due now (the due-now window holds as_on, terms or habit), due
 //   within the window after it on recorded terms; the totals, what has no recorded terms, each bill with its
 //   due date, basis, voucher and journey.
+// - "getFinalCustomerPaymentSpeed": the customer's bills paid in full by the cut, newest payment first: the
+//   latest sample_size (5 unless asked) recent and as many before them earlier, each group's median payment
+//   days (each bill's days weighted by amount over its part-payments) with the bars' fractions of the larger,
+//   sample_min 3 and sample_max half the paid bills; the closing outstanding at the cut and its overdue part
+//   by the bills' journeys, with those bills.
 // A company outside the caller's workspace, or a ledger not of the company, is refused; the request is echoed
 // exactly. The switches make bad replies for the screens' checks.
 #include "core/json.h"
@@ -42,6 +47,7 @@ struct CustomerBillsSwitches {
 Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
 Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
 Json customerDues(pg_conn* conn, const Json& request);
+Json customerPaymentSpeed(pg_conn* conn, const Json& request);
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches);
