@@ -715,14 +715,16 @@ void CustomerPaymentSpeedState::openInformation() {
   if (const Json* t = at(r, "threshold_days"))
     footer += QStringLiteral(" A change needs at least ") + textOf(t) + QStringLiteral(" days for this customer.");
   Json fields = Json::object();
-  for (auto& [k, v] : ps::map(at(r, "field_info")).items()) fields[k] = Json{{"info", v}};
+  const Json info = ps::map(at(r, "field_info"));
+  for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
   services_.information(dialogs(), QStringLiteral("Payment speed & habit"), basis, fields, footer);
 }
 
 void CustomerPaymentSpeedState::openOverdueInformation() {
   if (!reply_ || !services_.information) return;
   Json fields = Json::object();
-  for (auto& [k, v] : ps::map(at(ps::map(at(*reply_, "overdue")), "field_info")).items()) fields[k] = Json{{"info", v}};
+  const Json info = ps::map(at(ps::map(at(*reply_, "overdue")), "field_info"));
+  for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
   services_.information(dialogs(), QStringLiteral("Overdue basis"), QStringLiteral("Due dates and payment history"), fields,
                         QStringLiteral("As on ") + ps::date(at(*reply_, "as_on")));
 }
