@@ -258,7 +258,9 @@ Rectangle {
                                 width: parent.width
                                 height: Math.max(tileDate.implicitHeight, tileAmount.implicitHeight)
                                 Body { id: tileDate; width: parent.width - tileAmount.width - 12; text: tile.model.dateText }
-                                QbExactAmount { id: tileAmount; x: parent.width - width; text: tile.model.amount }
+                                QbExactAmount { id: tileAmount; width: Math.min(implicitWidth, parent.width / 2)
+                                                x: parent.width - width; align: Text.AlignRight; wrap: true
+                                                text: tile.model.amount }
                             }
                             VText { text: "Bill Journey →"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
                         }
