@@ -586,8 +586,7 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request) {
                               {"named_the_bill", true},
                               {"customer_name", a.ledgerName},
                               {"due_date_journey", journey},
-                              {"voucher_scope", {{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid},
-                                                 {"from_date", std::min(b->date, a.from)}, {"to_date", a.asOn}}},
+                              {"voucher_scope", scope},
                               {"journey", std::move(j)},
                               {"basis_label", journey.value("source_label", std::string())},
                               {"basis", journey.value("basis", std::string())},
@@ -631,8 +630,7 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request) {
                       {"date", p.bill->date},
                       {"weighted_days", round2(p.days)},
                       {"original_amount", cbr::rupees(p.bill->paise)},
-                      {"voucher_scope", {{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid},
-                                         {"from_date", std::min(p.bill->date, a.from)}, {"to_date", a.asOn}}},
+                      {"voucher_scope", scope},
                       {"journey", std::move(j)}});
     }
     Json g{{"invoices", std::move(rows)}};
