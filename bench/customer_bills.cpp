@@ -198,14 +198,19 @@ int main(int argc, char** argv) {
     if (!busiest || r["events"].size() > (*busiest)["events"].size()) busiest = &r;
     if (!five || std::abs(int(r["events"].size()) - 5) < std::abs(int((*five)["events"].size()) - 5)) five = &r;
   }
-  Json fiveBill = *five;
-  // Held to five events: a bill of its own with fewer gets the busiest bill's first five instead.
-  if (fiveBill["events"].size() != 5 && (*busiest)["events"].size() >= 5) {
-    fiveBill = *busiest;
-    Json cut = Json::array();
-    for (size_t i = 0; i < 5; ++i) cut.push_back((*busiest)["events"][i]);
-    fiveBill["events"] = cut;
-  }
+  // The books' bills carry few events; the busiest is also grown to 100 events (its settlements repeated) so the
+  // goal is read where it bites, against the same bill held to five.
+  const auto grown = [](const Json& bill, size_t n) {
+    Json b = bill;
+    Json events = bill["events"];
+    const Json seed = events.empty() ? Json::object() : events.back();
+    while (events.size() < n) events.push_back(seed);
+    while (events.size() > n) events.erase(events.size() - 1);
+    b["events"] = events;
+    return b;
+  };
+  const Json fiveBill = five && (*five)["events"].size() == 5 ? *five : grown(*busiest, 5);
+  const Json hundred = grown(*busiest, 100);
   auto journeyMs = [&](const Json& bill) {
     const QVariantMap p{{u"bill"_s, QString::fromStdString(bill.dump())}, {u"companyName"_s, qs(books.company.name)},
                         {u"asOn"_s, to}};
@@ -219,7 +224,7 @@ int main(int argc, char** argv) {
     }
     return median(ms);
   };
-  const double fiveMs = journeyMs(fiveBill), busyMs = journeyMs(*busiest);
+  const double fiveMs = journeyMs(fiveBill), busyMs = journeyMs(*busiest), hundredMs = journeyMs(hundred);
 
   // (b) The payment speed reply check at the largest sample, and with its rows repeated to 1,000 bills.
   Json speedAsk{{"company_guid", json::toStd(cloud->company)}, {"ledger_guid", customer->guid},
@@ -274,9 +279,9 @@ int main(int argc, char** argv) {
               realUs, static_cast<long long>(maxSample), billsIn(speed), speed.value("state", std::string()).c_str(), bigUs,
               billsIn(big), verdict(std::max(realUs, bigUs) < 5));
   std::printf("\n(c) the busiest bill's journey (%zu events) to first frame: %.1f ms against a %zu-event bill's %.1f ms, "
-              "%.2f times (goal at most 2): %s\n",
+              "%.2f times (goal at most 2): %s;\n    that bill grown to 100 events: %.1f ms, %.2f times: %s\n",
               (*busiest)["events"].size(), busyMs, fiveBill["events"].size(), fiveMs, busyMs / std::max(0.001, fiveMs),
-              verdict(busyMs <= 2 * fiveMs));
+              verdict(busyMs <= 2 * fiveMs), hundredMs, hundredMs / std::max(0.001, fiveMs), verdict(hundredMs <= 2 * fiveMs));
   std::printf("\n(d) the stand-in's B4 first page: %.1f ms, the first %.1f ms (goal < 200 ms): %s\n", page, pageCold,
               verdict(std::max(page, pageCold) < 200));
   return 0;

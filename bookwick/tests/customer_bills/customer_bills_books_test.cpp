@@ -372,7 +372,8 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
     for (const Json& row : answer[g]["invoices"])
       if (!older && row["bill_date"].get<std::string>() < speedFrom && !row["voucher_guid"].get<std::string>().empty()) older = &row;
   ASSERT_TRUE(older);
-  run(openPaymentSpeedVoucher(QPointer<ScreenState>(&speed), *older, qs(books.company.name), cloudRoute(), speedServices));
+  run(openPaymentSpeedVoucher(QPointer<ScreenState>(&speed), *older, qs(books.company.name), company, qs(customer->guid),
+                              cloudRoute(), speedServices));
   EXPECT_TRUE(speedNotices.isEmpty()) << speedNotices.join(u'\n').toStdString();
   ASSERT_EQ(speedSalesBills.size(), 1u);
   EXPECT_EQ(speedSalesBills[0], qs((*older)["voucher_guid"].get<std::string>()));

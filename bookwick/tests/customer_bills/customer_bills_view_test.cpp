@@ -251,6 +251,7 @@ QVariantMap speedProps(CallRoutePtr route, bool change) {
 QVariantMap speedOverdueProps(CallRoutePtr route) {
   const Json q{{"from_date", "20240401"}, {"to_date", "20250331"}};
   return {{u"title"_qs, u"Overdue bills"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
+          {u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs},
           {u"emptyText"_qs, u"No overdue bills at this date."_qs},
           {u"rows"_qs, json::toQString(speedReply(q, false)["overdue"]["bills"].dump())},
           {u"scope"_qs, json::toQString(speedScope("20250331").dump())}, {u"rpc"_qs, QVariant::fromValue(route)}};

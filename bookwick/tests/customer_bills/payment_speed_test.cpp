@@ -357,6 +357,14 @@ TEST_F(PaymentSpeedScreen, SeePaymentHistoryOpensTheChangeViewAsTheSummaryStands
   EXPECT_EQ(p.value(u"sampleSize"_qs).toLongLong(), 4);
   EXPECT_EQ(p.value(u"toDate"_qs).toString(), u"20250331"_qs);
   EXPECT_EQ(p.value(u"customerName"_qs).toString(), u"Apex Traders"_qs);
+  // The card's sheet and the overdue sheet.
+  s.openConcernInformation();
+  s.openOverdueInformation();
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0], (QStringList{u"Payment speed"_qs, u"Typical payment time · median"_qs, u"As on 31-Mar-2025"_qs,
+                                    uR"({"median_days":{"info":"The middle bill's days."}})"_qs}));
+  EXPECT_EQ(sheets[1], (QStringList{u"Overdue basis"_qs, u"Due dates and payment history"_qs, u"As on 31 Mar 2025"_qs,
+                                    uR"({"amount":{"info":"Past due."}})"_qs}));
   // The second screen opens on what it was handed.
   CustomerPaymentSpeedState second;
   second.setServices(services);
@@ -428,7 +436,7 @@ TEST(PaymentSpeedOverdueBills, EntriesFromTheRows) {
             {"effective_due_date", "20250310"}, {"overdue_from_date", "20250315"}, {"due_now_allowance_days", 0}};
   Json otherLedger = bill(2);
   otherLedger["journey"]["ledger_guid"] = "led-2";
-  list.setInputs(u"Overdue bills"_qs, u"Sahyadri"_qs, u"No overdue bills at this date."_qs, {good, bare, otherLedger}, scope,
+  list.setInputs(u"Overdue bills"_qs, u"Sahyadri"_qs, u"co-1"_qs, u"led-1"_qs, u"No overdue bills at this date."_qs, {good, bare, otherLedger}, scope,
                  makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); }));
   const auto& e = list.entryList();
   ASSERT_EQ(e.size(), 3u);
@@ -489,7 +497,8 @@ class PaymentSpeedVoucher : public ::testing::Test {
     services.notice = [this](QObject*, QString t) { notices << t; };
     PaymentSpeedVoucherListState view;
     view.setShown(true);
-    run(openPaymentSpeedVoucher(QPointer<ScreenState>(&view), std::move(row), u"Sahyadri"_qs, route(), services));
+    run(openPaymentSpeedVoucher(QPointer<ScreenState>(&view), std::move(row), u"Sahyadri"_qs, u"co-1"_qs, u"led-1"_qs,
+                                route(), services));
   }
   QStringList names, notices;
   std::vector<Json> requests, sent;
@@ -535,14 +544,17 @@ TEST_F(PaymentSpeedVoucher, AFallbackThatCannotBeVerifiedEndsInTheNotice) {
     EXPECT_EQ(notices, QStringList{u"Could not open this voucher. Try again."_qs}) << c.name;
     EXPECT_FALSE(names.contains(u"getFinalReceivablesDrill"_qs)) << c.name;
   }
-  // A row whose scope lacks from_date opens nothing and says nothing.
-  names.clear();
-  notices.clear();
-  Json row = bill(1);
-  row["voucher_scope"].erase("from_date");
-  open(row);
-  EXPECT_TRUE(names.isEmpty());
-  EXPECT_TRUE(notices.isEmpty());
+  // A row whose scope lacks from_date, or names another customer, opens nothing and says nothing.
+  for (const char* bad : {"from_date", "ledger_guid"}) {
+    names.clear();
+    notices.clear();
+    Json row = bill(1);
+    if (std::string(bad) == "from_date") row["voucher_scope"].erase("from_date");
+    else row["voucher_scope"]["ledger_guid"] = "led-2";
+    open(row);
+    EXPECT_TRUE(names.isEmpty()) << bad;
+    EXPECT_TRUE(notices.isEmpty()) << bad;
+  }
 }
 
 }  // namespace payment_speed_test

@@ -200,8 +200,16 @@ bool matches(const Ask& a, const BookBill& b) {
   return false;
 }
 
-Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw) {
-  const cloud_standin::BillJourneyBuilder journeys(conn, a.company, a.asOn);
+std::shared_ptr<const cloud_standin::BillJourneyBuilder> builderFor(pg_conn* conn, const std::string& company,
+                                                                    const std::string& asOn, cloud_standin::BillJourneyCache* cache) {
+  if (cache) return cache->builder(conn, company, asOn);
+  return std::make_shared<const cloud_standin::BillJourneyBuilder>(conn, company, asOn);
+}
+
+Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw,
+                cloud_standin::BillJourneyCache* cache) {
+  const auto held = builderFor(conn, a.company, a.asOn, cache);
+  const cloud_standin::BillJourneyBuilder& journeys = *held;
   std::vector<const BookBill*> debit;
   std::int64_t grossOpen = 0, unapplied = 0;
   for (const BookBill* b : journeys.book().billsOf(a.ledgerName)) {
@@ -316,11 +324,13 @@ Json ledgerReply(pg_conn* conn, const Json& request, Ask& a) {
 
 // Report "customer.payment_timing": each open bill judged by its journey (overdue, not yet due) or, without
 // one, unassessed; a group's rows paged and searched; entries mode lists a ledger's unpaid entries instead.
-Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw) {
+Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw,
+                 cloud_standin::BillJourneyCache* cache) {
   const std::string group = request.contains("group") ? text(request, "group") : "all";
   if (group != "all" && group != "overdue" && group != "not_due" && group != "unassessed")
     throw IngestRefusalError(400, "invalid_request", "group must be all, overdue, not_due or unassessed");
-  const cloud_standin::BillJourneyBuilder journeys(conn, a.company, a.asOn);
+  const auto held = builderFor(conn, a.company, a.asOn, cache);
+  const cloud_standin::BillJourneyBuilder& journeys = *held;
   struct Judged {
     const BookBill* bill;
     Json journey;
@@ -429,17 +439,29 @@ namespace cloud_standin {
 
 namespace cbr = customer_bills_rows;
 
-Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches) {
+std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::builder(pg_conn* conn, const std::string& company,
+                                                                    const std::string& asOn) {
+  const std::string key = company + "|" + asOn + "|" + customerBooksFingerprint(conn, company);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (key != key_ || !held_) {
+    held_ = std::make_shared<const BillJourneyBuilder>(conn, company, asOn);
+    key_ = key;
+  }
+  return held_;
+}
+
+Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches,
+                               BillJourneyCache* cache) {
   const std::string report = cbr::text(request, "report_id");
   if (report != "B4" && report != "customer.payment_timing")
     throw IngestRefusalError(400, "unknown_report", "This stand-in answers reports B4 and customer.payment_timing only.");
   cbr::Ask a = cbr::readAsk(conn, request);
   if (report == "customer.payment_timing") {
-    Json reply = cbr::timingReply(conn, request, a, switches);
+    Json reply = cbr::timingReply(conn, request, a, switches, cache);
     if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
     return reply;
   }
-  Json reply = a.billWise ? cbr::billsReply(conn, request, a, switches) : cbr::ledgerReply(conn, request, a);
+  Json reply = a.billWise ? cbr::billsReply(conn, request, a, switches, cache) : cbr::ledgerReply(conn, request, a);
   if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
   return reply;
 }
@@ -477,13 +499,14 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
   return reply;
 }
 
-Json customerDues(pg_conn* conn, const Json& request) {
+Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
   const std::string company = cbr::text(request, "company_guid"), ledgerGuid = cbr::text(request, "ledger_guid");
   const std::string asOn = cbr::ymdOf(request, "as_on");
   const std::optional<qint64> window = json::integer(request, "window_days");
   if (!window || *window < 0 || *window > 366)
     throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number of days");
-  const BillJourneyBuilder journeys(conn, company, asOn);
+  const auto held = cbr::builderFor(conn, company, asOn, cache);
+  const BillJourneyBuilder& journeys = *held;
   const std::string name = journeys.ledgerNameOf(ledgerGuid);
   if (name.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   const std::string pastFrom = addDays(asOn, -*window), nextTo = addDays(asOn, *window);
@@ -537,7 +560,7 @@ Json customerDues(pg_conn* conn, const Json& request) {
               {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
 }
 
-Json customerPaymentSpeed(pg_conn* conn, const Json& request) {
+Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
   cbr::Ask a;
   a.company = cbr::text(request, "company_guid");
   a.ledgerGuid = cbr::text(request, "ledger_guid");
@@ -550,7 +573,8 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request) {
     if (!asked || *asked < 1 || *asked > 100)
       throw IngestRefusalError(400, "invalid_request", "sample_size must be a whole number from 1 to 100");
   }
-  const BillJourneyBuilder journeys(conn, a.company, a.asOn);
+  const auto held = cbr::builderFor(conn, a.company, a.asOn, cache);
+  const BillJourneyBuilder& journeys = *held;
   a.ledgerName = journeys.ledgerNameOf(a.ledgerGuid);
   if (a.ledgerName.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   a.fingerprint = customerBooksFingerprint(conn, a.company);
@@ -687,12 +711,15 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request) {
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches) {
+  auto cache = std::make_shared<BillJourneyCache>();
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesReport", "company_guid", true},
-                      [switches](pg_conn* c, const Json& q) { return customerReceivablesReport(c, q, *switches); });
+                      [switches, cache](pg_conn* c, const Json& q) { return customerReceivablesReport(c, q, *switches, cache.get()); });
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesDrill", "company_guid", true},
                       [switches](pg_conn* c, const Json& q) { return customerReceivablesDrill(c, q, *switches); });
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true}, &customerDues);
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerPaymentSpeed", "company_guid", true}, &customerPaymentSpeed);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true},
+                      [cache](pg_conn* c, const Json& q) { return customerDues(c, q, cache.get()); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerPaymentSpeed", "company_guid", true},
+                      [cache](pg_conn* c, const Json& q) { return customerPaymentSpeed(c, q, cache.get()); });
 }
 
 }  // namespace cloud_standin

@@ -26,6 +26,7 @@
 #include "core/json.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct pg_conn;
@@ -44,10 +45,26 @@ struct CustomerBillsSwitches {
   bool asOnAfterCut = false;             // selections echo an as_on one day later
 };
 
-Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
+class BillJourneyBuilder;
+
+// The journey builder of one company, day and books version, kept between calls: reading the whole bill book is
+// what a page of the report costs, and its pages and the screens around it ask for the same day. A new books
+// version builds anew. One per stand-in; safe across its request threads.
+class BillJourneyCache {
+ public:
+  std::shared_ptr<const BillJourneyBuilder> builder(pg_conn* conn, const std::string& company, const std::string& asOn);
+
+ private:
+  std::mutex mutex_;
+  std::string key_;
+  std::shared_ptr<const BillJourneyBuilder> held_;
+};
+
+Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {},
+                               BillJourneyCache* cache = nullptr);
 Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
-Json customerDues(pg_conn* conn, const Json& request);
-Json customerPaymentSpeed(pg_conn* conn, const Json& request);
+Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr);
+Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr);
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches);

@@ -200,7 +200,7 @@ Rectangle {
                 CustomerPaymentSpeedConcern {
                     width: parent.width
                     answer: viewState.answer
-                    onInformationClicked: viewState.openInformation()
+                    onInformationClicked: viewState.openConcernInformation()
                 }
                 LinkRow { objectName: "payment-speed-support"; label: "See payment history"; onTapped: viewState.openPaymentHistory() }
             }

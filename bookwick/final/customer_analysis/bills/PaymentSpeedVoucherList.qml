@@ -9,13 +9,15 @@ import Velmora.Final.CustomerBills
 
 // The overdue bills of a payment speed answer: each bill's voucher line, amount, due basis, due-date journey
 // link and the way to its journey or its voucher.
-//   title, companyName, emptyText, rows (list or JSON text), scope (the four scope keys), rpc / call / api.
+//   title, companyName, companyGuid, ledgerGuid, emptyText, rows (list or JSON text), scope (the four scope keys), rpc / call / api.
 Rectangle {
     id: page
     objectName: "paymentSpeedVoucherList"
     property alias screenState: list
     property string title: "Overdue bills"
     property string companyName
+    property string companyGuid
+    property string ledgerGuid
     property string emptyText
     property var rows
     property var scope
@@ -31,7 +33,8 @@ Rectangle {
         textScale: AppTypography.scale
     }
     PageDialogHost { page: page; screenState: list }
-    Component.onCompleted: list.open({ title: title, companyName: companyName, emptyText: emptyText, rows: rows,
+    Component.onCompleted: list.open({ title: title, companyName: companyName, companyGuid: companyGuid,
+                                       ledgerGuid: ledgerGuid, emptyText: emptyText, rows: rows,
                                        scope: scope, rpc: rpc, call: call, api: api })
     Component.onDestruction: list.setShown(false)
     QbPageBar { id: bar; title: list.title; titleName: "paymentSpeedOverdueTitle" }

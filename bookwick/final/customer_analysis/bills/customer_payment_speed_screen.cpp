@@ -187,18 +187,27 @@ QString voucherNumber(const Json& row) {
 }
 
 namespace {
+const Json kEmpty = Json::object();
+// The map under a key, read in place; an empty map for anything else.
+const Json& mapIn(const Json& m, const char* key) {
+  const Json* v = at(m, key);
+  return v && v->is_object() ? *v : kEmpty;
+}
 // A bill row's scope and journey: the screen's company and customer, the answer's cut, the row's own bill.
-void checkRow(const Json& row, const Asked& asked, const std::optional<QString>& asOn) {
-  const Json vs = map(at(row, "voucher_scope"));
-  const Json cut = asOn ? Json(json::toStd(*asOn)) : Json();
-  if (!sameText(at(vs, "company_guid"), asked.companyGuid) || !sameText(at(vs, "ledger_guid"), asked.ledgerGuid) ||
-      !same(at(vs, "to_date"), asOn ? &cut : nullptr))
+// Read in place: the check runs over every bill of the answer.
+void checkRow(const Json& row, const Json& company, const Json& ledger, const Json* cut) {
+  const Json& vs = mapIn(row, "voucher_scope");
+  if (!same(at(vs, "company_guid"), &company) || !same(at(vs, "ledger_guid"), &ledger) || !same(at(vs, "to_date"), cut))
     refuse(QStringLiteral("Bill belongs to another scope"));
-  const Json j = map(at(row, "journey"));
+  const Json& j = mapIn(row, "journey");
   if (j.empty()) return;
-  if (!sameText(at(j, "company_guid"), asked.companyGuid) || !sameText(at(j, "ledger_guid"), asked.ledgerGuid) ||
+  if (!same(at(j, "company_guid"), &company) || !same(at(j, "ledger_guid"), &ledger) ||
       !same(at(j, "voucher_guid"), at(row, "voucher_guid")) || !same(at(j, "invoice_date_ymd"), at(row, "bill_date")))
     refuse(QStringLiteral("Journey belongs to another bill"));
+}
+void checkRows(const Json* rows, const Json& company, const Json& ledger, const Json* cut) {
+  if (!rows || !rows->is_array()) return;
+  for (const Json& row : *rows) checkRow(row.is_object() ? row : kEmpty, company, ledger, cut);
 }
 }  // namespace
 
@@ -216,15 +225,11 @@ void checkReply(const Json& reply, const Asked& asked) {
     refuse(QStringLiteral("Payment date is outside the selected cut"));
   if (asked.sampleSize && sameText(at(reply, "state"), u"available"_qs) && integer(at(reply, "sample_size")) != asked.sampleSize)
     refuse(QStringLiteral("Payment speed belongs to another sample"));
-  for (const char* g : {"earlier", "recent"}) {
-    const Json group = map(at(reply, g));
-    if (const Json* rows = at(group, "invoices"); rows && rows->is_array())
-      for (const Json& row : *rows) checkRow(row.is_object() ? row : Json::object(), asked, asOn);
-  }
+  const Json company = json::toStd(asked.companyGuid), ledger = json::toStd(asked.ledgerGuid);
+  const Json cut = asOn ? Json(json::toStd(*asOn)) : Json();
+  for (const char* g : {"earlier", "recent"}) checkRows(at(mapIn(reply, g), "invoices"), company, ledger, asOn ? &cut : nullptr);
   // The overdue bills open journeys and vouchers too: they are held to the same customer and cut.
-  const Json o = map(at(reply, "overdue"));
-  if (const Json* rows = at(o, "bills"); rows && rows->is_array())
-    for (const Json& row : *rows) checkRow(row.is_object() ? row : Json::object(), asked, asOn);
+  checkRows(at(mapIn(reply, "overdue"), "bills"), company, ledger, asOn ? &cut : nullptr);
 }
 
 std::optional<CustomerSnapshotScope> historyScope(const Json& reply, const QString& companyGuid, const QString& ledgerGuid) {
@@ -326,8 +331,8 @@ PaymentSpeedServices PaymentSpeedServices::defaults() {
   return s;
 }
 
-QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, CallRoutePtr rpc,
-                                          PaymentSpeedServices services) {
+QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, QString companyGuid,
+                                          QString ledgerGuid, CallRoutePtr rpc, PaymentSpeedServices services) {
   const std::optional<QString> guid = ps::clean(at(row, "voucher_guid"));
   // A bill row names its scope; an event of its journey carries the request that opens it instead.
   Json vs = ps::map(at(row, "voucher_scope"));
@@ -335,6 +340,11 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
   if (!guid || vs.empty() || !rpc) co_return;
   const std::optional<CustomerSnapshotScope> scope = scopeFromMap(vs);
   if (!scope) co_return;
+  // The row alone cannot say whose voucher it is: another customer's row opens nothing here.
+  if (scope->companyGuid != companyGuid || scope->ledgerGuid != ledgerGuid) {
+    vlog::print(kLog + QStringLiteral("voucher not opened: the row names another customer"));
+    co_return;
+  }
   try {
     Json probe = scope->selections();
     probe["query"] = "";
@@ -365,10 +375,11 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
 }
 
 namespace {
-BillVoucherOpener openerFor(QPointer<ScreenState> view, QString companyName, CallRoutePtr rpc, PaymentSpeedServices services) {
+BillVoucherOpener openerFor(QPointer<ScreenState> view, QString companyName, QString companyGuid, QString ledgerGuid,
+                             CallRoutePtr rpc, PaymentSpeedServices services) {
   BillVoucherOpener o;
-  o.open = [view, companyName, rpc, services](Json record) -> QCoro::Task<void> {
-    auto job = openPaymentSpeedVoucher(view, std::move(record), companyName, rpc, services);
+  o.open = [view, companyName, companyGuid, ledgerGuid, rpc, services](Json record) -> QCoro::Task<void> {
+    auto job = openPaymentSpeedVoucher(view, std::move(record), companyName, companyGuid, ledgerGuid, rpc, services);
     co_await std::move(job);
   };
   return o;
@@ -656,7 +667,8 @@ void CustomerPaymentSpeedState::openBill(const QString& key) {
     }
     const QString asOn = textOf(at(ps::map(at(row, "voucher_scope")), "to_date"));
     QVariantMap p = journeyProperties(j, std::nullopt, in_.companyName, asOn,
-                                      openerFor(QPointer<ScreenState>(this), in_.companyName, in_.rpc, services_));
+                                      openerFor(QPointer<ScreenState>(this), in_.companyName, in_.companyGuid, ledgerGuid_,
+                                                in_.rpc, services_));
     services_.open(ScreenIds::billJourney, p);
     return;
   }
@@ -694,6 +706,8 @@ void CustomerPaymentSpeedState::openOverdueBills() {
   for (Json& r : ps::maps(at(o, "bills"))) rows.push_back(std::move(r));
   QVariantMap p{{u"title"_qs, u"Overdue bills"_qs},
                 {u"companyName"_qs, in_.companyName},
+                {u"companyGuid"_qs, in_.companyGuid},
+                {u"ledgerGuid"_qs, ledgerGuid_},
                 {u"emptyText"_qs, ps::overdueTexts(*reply_).emptyText},
                 {u"rows"_qs, json::toQString(rows.dump())},
                 {u"rpc"_qs, customerRouteValue(in_.rpc)}};
@@ -727,6 +741,14 @@ void CustomerPaymentSpeedState::openOverdueInformation() {
   for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
   services_.information(dialogs(), QStringLiteral("Overdue basis"), QStringLiteral("Due dates and payment history"), fields,
                         QStringLiteral("As on ") + ps::date(at(*reply_, "as_on")));
+}
+
+void CustomerPaymentSpeedState::openConcernInformation() {
+  if (!reply_ || !services_.information) return;
+  CustomerPaymentSpeedConcernState card;
+  card.setAnswer(*reply_);
+  services_.information(dialogs(), card.informationTitle(), card.informationBasis(), card.informationFields(),
+                        card.informationFooter());
 }
 
 // ---- the bill detail -------------------------------------------------------------------------------------
@@ -778,14 +800,18 @@ void PaymentSpeedVoucherListState::open(const QVariantMap& p) {
   }
   std::optional<CustomerSnapshotScope> scope;
   if (const std::optional<Json> s = bill_journey::billRecordOf(p.value(u"scope"_qs))) scope = scopeFromMap(*s);
-  setInputs(p.value(u"title"_qs).toString(), p.value(u"companyName"_qs).toString(), p.value(u"emptyText"_qs).toString(),
-            std::move(rows), std::move(scope), customerChainRoute(p));
+  setInputs(p.value(u"title"_qs).toString(), p.value(u"companyName"_qs).toString(), p.value(u"companyGuid"_qs).toString(),
+            p.value(u"ledgerGuid"_qs).toString(), p.value(u"emptyText"_qs).toString(), std::move(rows), std::move(scope),
+            customerChainRoute(p));
 }
 
-void PaymentSpeedVoucherListState::setInputs(QString title, QString companyName, QString emptyText, std::vector<Json> rows,
+void PaymentSpeedVoucherListState::setInputs(QString title, QString companyName, QString companyGuid, QString ledgerGuid,
+                                             QString emptyText, std::vector<Json> rows,
                                              std::optional<CustomerSnapshotScope> scope, CallRoutePtr rpc) {
   title_ = std::move(title);
   companyName_ = std::move(companyName);
+  companyGuid_ = std::move(companyGuid);
+  ledgerGuid_ = std::move(ledgerGuid);
   emptyText_ = std::move(emptyText);
   rows_ = std::move(rows);
   scope_ = std::move(scope);
@@ -811,7 +837,8 @@ void PaymentSpeedVoucherListState::setTextScale(double s) {
 }
 
 BillVoucherOpener PaymentSpeedVoucherListState::opener() const {
-  return openerFor(QPointer<ScreenState>(const_cast<PaymentSpeedVoucherListState*>(this)), companyName_, rpc_, services_);
+  return openerFor(QPointer<ScreenState>(const_cast<PaymentSpeedVoucherListState*>(this)), companyName_, companyGuid_,
+                   ledgerGuid_, rpc_, services_);
 }
 
 void PaymentSpeedVoucherListState::rebuild() {
@@ -890,6 +917,7 @@ void PaymentSpeedVoucherListState::openJourney(const QString& key) {
 }
 
 QCoro::Task<void> PaymentSpeedVoucherListState::openVoucher(Json row) {
-  auto job = openPaymentSpeedVoucher(QPointer<ScreenState>(this), std::move(row), companyName_, rpc_, services_);
+  auto job = openPaymentSpeedVoucher(QPointer<ScreenState>(this), std::move(row), companyName_, companyGuid_, ledgerGuid_,
+                                     rpc_, services_);
   co_await std::move(job);
 }

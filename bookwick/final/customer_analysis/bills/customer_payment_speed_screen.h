@@ -77,9 +77,10 @@ struct PaymentSpeedServices {
 };
 
 // Opens a row's voucher: a one-row probe of the customer's vouchers, then the one road through
-// paymentSpeedVoucherRoute; any failure ends in the notice while `view` is shown. Completes when done.
-QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, CallRoutePtr rpc,
-                                          PaymentSpeedServices services);
+// paymentSpeedVoucherRoute; any failure ends in the notice while `view` is shown. A row whose scope names
+// another company or customer than the screen's opens nothing. Completes when done.
+QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, QString companyGuid,
+                                          QString ledgerGuid, CallRoutePtr rpc, PaymentSpeedServices services);
 
 struct PaymentSpeedBillTile {
   QString key, label, days, dateText, amount;
@@ -136,6 +137,8 @@ class CustomerPaymentSpeedState : public ScreenState {
   Q_INVOKABLE void openOverdueBills();
   Q_INVOKABLE void openInformation();
   Q_INVOKABLE void openOverdueInformation();
+  // The card's own sheet: "Payment speed", the median basis, the as-on footer.
+  Q_INVOKABLE void openConcernInformation();
   // Opened without a customer: the picker, once the page is on screen.
   Q_INVOKABLE void startPicking();
 
@@ -235,10 +238,11 @@ class PaymentSpeedVoucherListState : public ScreenState {
  public:
   explicit PaymentSpeedVoucherListState(QObject* parent = nullptr);
   void setServices(PaymentSpeedServices services) { services_ = std::move(services); }
-  // title, companyName, emptyText, rows (list or JSON text), scope (map of the scope's four keys), rpc.
+  // title, companyName, companyGuid, ledgerGuid, emptyText, rows (list or JSON text), scope (map of the
+  // scope's four keys), rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setInputs(QString title, QString companyName, QString emptyText, std::vector<Json> rows,
-                 std::optional<CustomerSnapshotScope> scope, CallRoutePtr rpc);
+  void setInputs(QString title, QString companyName, QString companyGuid, QString ledgerGuid, QString emptyText,
+                 std::vector<Json> rows, std::optional<CustomerSnapshotScope> scope, CallRoutePtr rpc);
   Q_INVOKABLE void tap(const QString& key);
   Q_INVOKABLE void openJourney(const QString& key);
   QCoro::Task<void> openVoucher(Json row);
@@ -264,7 +268,7 @@ class PaymentSpeedVoucherListState : public ScreenState {
   const Json* rowOf(const QString& key) const;
 
   PaymentSpeedServices services_ = PaymentSpeedServices::defaults();
-  QString title_, companyName_, emptyText_;
+  QString title_, companyName_, companyGuid_, ledgerGuid_, emptyText_;
   std::vector<Json> rows_;
   std::optional<CustomerSnapshotScope> scope_;
   CallRoutePtr rpc_;
