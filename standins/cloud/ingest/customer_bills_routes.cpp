@@ -201,14 +201,20 @@ bool matches(const Ask& a, const BookBill& b) {
 }
 
 std::shared_ptr<const cloud_standin::BillJourneyBuilder> builderFor(pg_conn* conn, const std::string& company,
-                                                                    const std::string& asOn, cloud_standin::BillJourneyCache* cache) {
-  if (cache) return cache->builder(conn, company, asOn);
+                                                                    const std::string& asOn, cloud_standin::BillJourneyCache* cache,
+                                                                    const std::string& fingerprint = {}) {
+  if (cache) return cache->builder(conn, company, asOn, fingerprint.empty() ? cloud_standin::customerBooksFingerprint(conn, company) : fingerprint);
   return std::make_shared<const cloud_standin::BillJourneyBuilder>(conn, company, asOn);
+}
+
+std::int64_t owesAt(pg_conn* conn, const Ask& a, cloud_standin::BillJourneyCache* cache) {
+  if (cache) return cache->owes(conn, a.company, a.ledgerName, a.asOn, a.fingerprint);
+  return -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
 }
 
 Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw,
                 cloud_standin::BillJourneyCache* cache) {
-  const auto held = builderFor(conn, a.company, a.asOn, cache);
+  const auto held = builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
   const cloud_standin::BillJourneyBuilder& journeys = *held;
   std::vector<const BookBill*> debit;
   std::int64_t grossOpen = 0, unapplied = 0;
@@ -221,8 +227,7 @@ Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin:
     debit.push_back(b);
   }
   // What the ledger says the customer owes at the end of as_on (debit balances are negative the Tally way).
-  const std::int64_t owes =
-      -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+  const std::int64_t owes = owesAt(conn, a, cache);
   std::vector<const BookBill*> searched, shown;
   std::int64_t openCount = 0, paidCount = 0;
   for (const BookBill* b : debit) {
@@ -329,7 +334,7 @@ Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin
   const std::string group = request.contains("group") ? text(request, "group") : "all";
   if (group != "all" && group != "overdue" && group != "not_due" && group != "unassessed")
     throw IngestRefusalError(400, "invalid_request", "group must be all, overdue, not_due or unassessed");
-  const auto held = builderFor(conn, a.company, a.asOn, cache);
+  const auto held = builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
   const cloud_standin::BillJourneyBuilder& journeys = *held;
   struct Judged {
     const BookBill* bill;
@@ -353,8 +358,7 @@ Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin
     const std::string g = !journey.is_object() ? "unassessed" : journey.value("status", std::string()) == "overdue" ? "overdue" : "not_due";
     open.push_back({b, std::move(journey), g});
   }
-  const std::int64_t owes =
-      -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+  const std::int64_t owes = owesAt(conn, a, cache);
   const bool entries = !a.billWise;
   struct Tally {
     std::int64_t paise = 0, count = 0;
@@ -440,14 +444,31 @@ namespace cloud_standin {
 namespace cbr = customer_bills_rows;
 
 std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::builder(pg_conn* conn, const std::string& company,
-                                                                    const std::string& asOn) {
-  const std::string key = company + "|" + asOn + "|" + customerBooksFingerprint(conn, company);
+                                                                    const std::string& asOn, const std::string& fingerprint) {
+  const std::string key = company + "|" + asOn + "|" + fingerprint;
   std::lock_guard<std::mutex> lock(mutex_);
   if (key != key_ || !held_) {
     held_ = std::make_shared<const BillJourneyBuilder>(conn, company, asOn);
     key_ = key;
   }
   return held_;
+}
+
+std::int64_t BillJourneyCache::owes(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                    const std::string& asOn, const std::string& fingerprint) {
+  const std::string key = ledgerName + "|" + asOn;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (owesVersion_ != company + "|" + fingerprint) {
+      owes_.clear();
+      owesVersion_ = company + "|" + fingerprint;
+    }
+    if (const auto it = owes_.find(key); it != owes_.end()) return it->second;
+  }
+  const std::int64_t v = -stored_rows::ledgerOpeningPaise(conn, company, ledgerName, addDays(asOn, 1));
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (owesVersion_ == company + "|" + fingerprint) owes_[key] = v;
+  return v;
 }
 
 Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches,
@@ -573,11 +594,11 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
     if (!asked || *asked < 1 || *asked > 100)
       throw IngestRefusalError(400, "invalid_request", "sample_size must be a whole number from 1 to 100");
   }
-  const auto held = cbr::builderFor(conn, a.company, a.asOn, cache);
+  a.fingerprint = customerBooksFingerprint(conn, a.company);
+  const auto held = cbr::builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
   const BillJourneyBuilder& journeys = *held;
   a.ledgerName = journeys.ledgerNameOf(a.ledgerGuid);
   if (a.ledgerName.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
-  a.fingerprint = customerBooksFingerprint(conn, a.company);
   const Json scope{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", a.from}, {"to_date", a.asOn}};
   struct Paid {
     const BookBill* bill;
@@ -666,7 +687,7 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
     return g;
   };
   Json recent = group(0), earlier = group(size);
-  const std::int64_t owes = -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, addDays(a.asOn, 1));
+  const std::int64_t owes = cbr::owesAt(conn, a, cache);
   Json reply{{"page_id", "customer.payment_speed"},
              {"question_id", "customer.payment_speed"},
              {"selections", scope},

@@ -25,6 +25,8 @@
 // exactly. The switches make bad replies for the screens' checks.
 #include "core/json.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,12 +54,18 @@ class BillJourneyBuilder;
 // version builds anew. One per stand-in; safe across its request threads.
 class BillJourneyCache {
  public:
-  std::shared_ptr<const BillJourneyBuilder> builder(pg_conn* conn, const std::string& company, const std::string& asOn);
+  // `fingerprint`: the company's books version (customerBooksFingerprint).
+  std::shared_ptr<const BillJourneyBuilder> builder(pg_conn* conn, const std::string& company, const std::string& asOn,
+                                                    const std::string& fingerprint);
+  // What a ledger owes at the end of `asOn` (the Tally sign turned: a debit balance above zero), kept per books version.
+  std::int64_t owes(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& asOn,
+                    const std::string& fingerprint);
 
  private:
   std::mutex mutex_;
-  std::string key_;
+  std::string key_, owesVersion_;
   std::shared_ptr<const BillJourneyBuilder> held_;
+  std::map<std::string, std::int64_t> owes_;
 };
 
 Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {},
