@@ -1,10 +1,12 @@
 // End to end over the medium sample books uploaded as a sync sends them: the customer with the most bills
 // reads report B4 through the payment status screen page by page, and its open bills and what remains on
 // each are the test's own reading of the books' references (On Account money applied oldest first); the
-// summary adds up to the ledger's closing; payment timing groups the same open bills by their terms; an event's voucher opens through the drill on the sales-bill page;
+// summary adds up to the ledger's closing; payment timing groups the same open bills by their terms; payment
+// speed's two medians are the test's own over the paid bills, and an older bill's voucher opens through B4; an event's voucher opens through the drill on the sales-bill page;
 // another workspace's company is refused.
 #include "core/errors.h"
 #include "final/customer_analysis/bills/customer_bill_journey_screen.h"
+#include "final/customer_analysis/bills/customer_payment_speed_screen.h"
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
 #include "final/customer_analysis/bills/customer_payment_timing_screen.h"
 #include "final/customer_analysis/kit/customer_voucher_opening.h"
@@ -40,7 +42,12 @@ struct OwnBill {
   bool debit = true;
   std::string creditPeriod;
   sb::Paise amount = 0, settled = 0;
+  std::vector<std::pair<std::string, sb::Paise>> parts;  // what settled it, on which day
   sb::Paise remaining() const { return amount - settled; }
+  void settle(sb::Paise take, const std::string& day) {
+    settled += take;
+    parts.emplace_back(day, take);
+  }
 };
 
 // The customer's bills up to the day: opening bills, New Refs, Agst Refs naming a bill (any excess and every
@@ -60,14 +67,14 @@ std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& custom
     for (OwnBill* b : open) {
       if (amount <= 0) break;
       const sb::Paise take = std::min(amount, b->remaining());
-      b->settled += take;
+      b->settle(take, date);
       amount -= take;
     }
   };
   for (const sb::OpeningBill& o : customer.openingBills)
     if (o.openingBalance != 0 && o.billDate <= asOn) {
       if (OwnBill* known = find(o.name)) known->amount += std::llabs(o.openingBalance);
-      else bills.push_back({o.name, o.billDate, o.openingBalance < 0, o.creditPeriod, std::llabs(o.openingBalance), 0});
+      else bills.push_back({o.name, o.billDate, o.openingBalance < 0, o.creditPeriod, std::llabs(o.openingBalance), 0, {}});
     }
   std::stable_sort(bills.begin(), bills.end(), [](const OwnBill& x, const OwnBill& y) { return x.date < y.date; });
   std::vector<const sb::Voucher*> vouchers;
@@ -84,7 +91,7 @@ std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& custom
           if (OwnBill* known = find(r.name)) {
             if (known->debit == (r.amount < 0)) known->amount += std::llabs(r.amount);
           } else {
-            bills.push_back({r.name, v->date, r.amount < 0, r.creditPeriod, std::llabs(r.amount), 0});
+            bills.push_back({r.name, v->date, r.amount < 0, r.creditPeriod, std::llabs(r.amount), 0, {}});
           }
           continue;
         }
@@ -92,7 +99,7 @@ std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& custom
           if (OwnBill* b = find(r.name)) {
             if (b->debit == settlesDebit && b->remaining() > 0) {
               const sb::Paise take = std::min<sb::Paise>(std::llabs(r.amount), b->remaining());
-              b->settled += take;
+              b->settle(take, v->date);
               if (std::llabs(r.amount) > take) onAccount(settlesDebit, std::llabs(r.amount) - take, v->date);
             }
             continue;
@@ -290,11 +297,115 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   EXPECT_EQ(timed, open);
   std::cout << "[ payment timing on recorded terms ] " << judgedOnTerms << " of " << timed.size() << std::endl;
 
+  // Payment speed: the customer's bills paid in full, newest payment first; the recent and earlier medians of
+  // their amount-weighted payment days are the test's own.
+  struct PaidBill {
+    std::string name, date, paidOn;
+    double days;
+  };
+  std::vector<PaidBill> paid;
+  for (const OwnBill& b : expected) {
+    if (!b.debit || b.amount <= 0 || b.remaining() > 0 || b.parts.empty()) continue;
+    double weighted = 0;
+    for (const auto& [day, take] : b.parts)
+      weighted += double(take) * double(std::max<std::int64_t>(0, cloud_standin::daysBetween(b.date, day)));
+    paid.push_back({b.name, b.date, b.parts.back().first, weighted / double(b.amount)});
+  }
+  std::stable_sort(paid.begin(), paid.end(), [](const PaidBill& x, const PaidBill& y) {
+    return x.paidOn != y.paidOn ? x.paidOn > y.paidOn : x.date > y.date;
+  });
+  ASSERT_GE(paid.size(), 10u) << "enough paid bills for two groups of five";
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  std::vector<double> recentDays, earlierDays;
+  for (size_t i = 0; i < 5; ++i) {
+    recentDays.push_back(paid[i].days);
+    earlierDays.push_back(paid[5 + i].days);
+  }
+  // The speed screen reads from the month's start, so older bills lie outside the vouchers list's selection.
+  const std::string speedFrom = asOn.substr(0, 6) + "01";
+  CustomerPaymentSpeedState speed;
+  PaymentSpeedServices speedServices;
+  std::vector<QString> speedSalesBills;
+  QStringList speedNotices;
+  speedServices.notice = [&](QObject*, QString t) { speedNotices << t; };
+  speedServices.openVoucher = [&](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
+                                  Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
+    CustomerVoucherPages pages;
+    pages.salesBill = [&speedSalesBills](SalesBillSnapshotScope bill, QString, SalesBillLoader) -> QCoro::Task<void> {
+      speedSalesBills.push_back(bill.voucherGuid);
+      co_return;
+    };
+    pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
+    auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
+    co_await std::move(job);
+  };
+  speed.setServices(speedServices);
+  CustomerPaymentSpeedState::Inputs speedIn;
+  speedIn.companyGuid = company;
+  speedIn.companyName = qs(books.company.name);
+  speedIn.fromDate = qs(speedFrom);
+  speedIn.toDate = qs(asOn);
+  speedIn.ledgerGuid = qs(customer->guid);
+  speedIn.customerName = qs(customer->name);
+  speedIn.changeView = true;
+  speed.setInputs(speedIn);
+  waitWhile([&] { return speed.phase() == CustomerPaymentSpeedState::Phase::Loading; });
+  ASSERT_EQ(speed.phase(), CustomerPaymentSpeedState::Phase::Available);
+  const Json& answer = *speed.reply();
+  EXPECT_EQ(answer["sample_max"], std::int64_t(paid.size() / 2));
+  EXPECT_NEAR(answer["recent"]["median_days"].get<double>(), median(recentDays), 0.006);
+  EXPECT_NEAR(answer["earlier"]["median_days"].get<double>(), median(earlierDays), 0.006);
+  ASSERT_EQ(answer["recent"]["invoices"].size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(answer["recent"]["invoices"][i]["reference"], paid[i].name) << i;
+  std::cout << "[ payment speed medians ] recent " << median(recentDays) << ", earlier " << median(earlierDays) << " of "
+            << paid.size() << " paid bills" << std::endl;
+  // Its closing and overdue: the ledger's closing, and what is open past its journey's due day.
+  EXPECT_EQ(paise(answer["closing_balance"]), owes);
+  EXPECT_EQ(paise(answer["overdue"]["amount"]), paise(timingSummary["overdue_amount"]));
+  EXPECT_EQ(answer["overdue"]["bills"].size(), std::size_t(timingSummary["overdue_count"].get<std::int64_t>()));
+  // A bill from before the period: the voucher check says it is not in the selection, and B4's drill opens it.
+  const Json* older = nullptr;
+  for (const char* g : {"recent", "earlier"})
+    for (const Json& row : answer[g]["invoices"])
+      if (!older && row["bill_date"].get<std::string>() < speedFrom && !row["voucher_guid"].get<std::string>().empty()) older = &row;
+  ASSERT_TRUE(older);
+  run(openPaymentSpeedVoucher(QPointer<ScreenState>(&speed), *older, qs(books.company.name), company, qs(customer->guid),
+                              cloudRoute(), speedServices));
+  EXPECT_TRUE(speedNotices.isEmpty()) << speedNotices.join(u'\n').toStdString();
+  ASSERT_EQ(speedSalesBills.size(), 1u);
+  EXPECT_EQ(speedSalesBills[0], qs((*older)["voucher_guid"].get<std::string>()));
+
+  // A bill-wise customer with too few paid bills has nothing to compare.
+  for (const sb::Ledger& l : books.ledgers) {
+    if (l.parent != "Sundry Debtors" || !l.isBillwiseOn) continue;
+    const std::vector<OwnBill> own = ownReading(books, l, asOn);
+    const auto paidCount = std::count_if(own.begin(), own.end(), [](const OwnBill& b) {
+      return b.debit && b.amount > 0 && b.remaining() == 0 && !b.parts.empty();
+    });
+    if (paidCount >= 6) continue;
+    const Json few = run(client->rpc(QStringLiteral("getFinalCustomerPaymentSpeed"),
+                                     Json{{"company_guid", company.toStdString()}, {"ledger_guid", l.guid},
+                                          {"from_date", speedFrom}, {"to_date", asOn}}));
+    EXPECT_EQ(few["state"], "unavailable") << l.name;
+    EXPECT_EQ(few["sample_max"], std::int64_t(paidCount / 2)) << l.name;
+    std::cout << "[ payment speed without history ] " << l.name << ": " << paidCount << " paid" << std::endl;
+    break;
+  }
+
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");
   try {
     run(client->rpc(QStringLiteral("getFinalReceivablesReport"), screen.request(false)));
     ADD_FAILURE() << "another workspace read the bills";
+  } catch (const ServiceCodeError& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+  }
+  try {
+    run(client->rpc(QStringLiteral("getFinalCustomerPaymentSpeed"), speed.request()));
+    ADD_FAILURE() << "another workspace read the payment speed";
   } catch (const ServiceCodeError& e) {
     EXPECT_EQ(e.statusCode(), 403);
   }

@@ -1,4 +1,4 @@
-// The bill journey, payment status, dues and payment timing pages drawn offscreen over scripted routes: no QML warning, the
+// The bill journey, payment status, dues, payment timing and payment speed pages drawn offscreen over scripted routes: no QML warning, the
 // texts a user reads found by their keys, the row a tap opens, "Try again", the contrast of every text, and
 // screenshots for a person to look at.
 #include "final/customer_analysis/bills/customer_bills_screens.h"
@@ -128,6 +128,53 @@ Json timingReply(const Json& q) {
               {"ledger_scope", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"}, {"to_date", asOn}}}};
 }
 
+Json speedScope(const std::string& to) {
+  return Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"}, {"to_date", to}};
+}
+
+Json speedBill(int i, const std::string& to, bool journey = true) {
+  const std::string guid = "v-sp" + std::to_string(i), date = "202501" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
+  Json j = journeyBill(i);
+  j["company_guid"] = "co-1";
+  j["ledger_guid"] = "led-1";
+  j["voucher_guid"] = guid;
+  j["invoice_date_ymd"] = date;
+  j["voucher_scope"] = speedScope(to);
+  return Json{{"voucher_guid", guid}, {"reference", "SB/24-25/01" + std::to_string(10 + i)}, {"bill_date", date},
+              {"weighted_days", 10.5 + 3 * i}, {"original_amount", 123456.5 * (i + 1)}, {"voucher_scope", speedScope(to)},
+              {"journey", journey ? j : Json::object()}};
+}
+
+Json speedReply(const Json& q, bool unavailable) {
+  const std::string to = q["to_date"];
+  Json earlier = Json::array(), recent = Json::array();
+  for (int i = 0; i < 5; ++i) {
+    earlier.push_back(speedBill(i, to, i != 2));
+    recent.push_back(speedBill(5 + i, to));
+  }
+  Json overdueBill = speedBill(12, to);
+  overdueBill.update(Json{{"kind", "Sales bill"}, {"voucher_number", "SB/24-25/0122"}, {"date", "20250113"},
+                          {"amount", 734567.5}, {"customer_name", "Apex & Co. (Pune) Wholesale Distributors"},
+                          {"basis", "ownHabit"}, {"basis_label", "This customer's payment habit"},
+                          {"effective_due_date", "20250310"}, {"overdue_from_date", "20250311"},
+                          {"due_now_allowance_days", 7}, {"named_the_bill", false},
+                          {"due_date_journey", {{"as_on", to}, {"status", "overdue"}}}});
+  Json r{{"page_id", "customer.payment_speed"}, {"question_id", "customer.payment_speed"},
+         {"selections", speedScope(to)}, {"request_selections", {{"from_date", q["from_date"]}, {"to_date", to}}},
+         {"as_on", to}, {"as_on_note", "End of the day, all synced vouchers"}, {"state", unavailable ? "unavailable" : "available"},
+         {"customer", "Apex & Co. (Pune) Wholesale Distributors"}, {"sample_size", 5}, {"sample_min", 3}, {"sample_max", 9},
+         {"threshold_days", 3}, {"field_info", {{"median_days", "The middle bill's payment days."}}},
+         {"earlier", {{"median_days", 14.5}, {"from_date", "20241105"}, {"to_date", "20241220"}, {"invoices", earlier}}},
+         {"recent", {{"median_days", 26}, {"from_date", "20241221"}, {"to_date", "20250320"}, {"invoices", recent}}},
+         {"closing_balance", 3456789.5},
+         {"velmora", {{"headline", "Paying 12 days slower than before"}, {"earlier_fraction", 0.56}, {"recent_fraction", 1},
+                      {"axis_labels", Json::array({0, "13 days", "26 days"})}}},
+         {"overdue", {{"state", "partial"}, {"amount", 734567.5}, {"unassessed_amount", 25000},
+                      {"bills", Json::array({overdueBill})}, {"field_info", {{"amount", "Past due or past habit."}}}}}};
+  if (unavailable) r["reason"] = "Fewer than 6 bills were paid in full by this date, so there is nothing to compare.";
+  return r;
+}
+
 // A delegate has a visual parent but no QObject one: found through the item tree.
 QQuickItem* findItem(QQuickItem* at, const QString& name) {
   if (!at) return nullptr;
@@ -175,9 +222,10 @@ class CustomerBillsViews : public ::testing::Test {
     EXPECT_FALSE(h.savePng(name).isEmpty());
   }
 
-  bool ledgerMode = false, failing = false;
+  bool ledgerMode = false, failing = false, speedUnavailable = false;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     if (name == u"getFinalCustomerDues") co_return duesReply(q);
+    if (name == u"getFinalCustomerPaymentSpeed") co_return failing ? Json::object() : speedReply(q, speedUnavailable);
     if (q.value("report_id", std::string()) == "customer.payment_timing") {
       if (failing) co_return Json{{"report_id", "B4"}};
       co_return timingReply(q);
@@ -190,6 +238,24 @@ const QString kJourney = u"qrc:/Velmora/Final/CustomerKit/BillJourneyScreen.qml"
 const QString kStatus = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentStatusScreen.qml"_qs;
 const QString kDues = u"qrc:/Velmora/Final/CustomerBills/CustomerDuesScreen.qml"_qs;
 const QString kTiming = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentTimingScreen.qml"_qs;
+const QString kSpeed = u"qrc:/Velmora/Final/CustomerBills/CustomerPaymentSpeedScreen.qml"_qs;
+const QString kSpeedOverdue = u"qrc:/Velmora/Final/CustomerBills/PaymentSpeedVoucherList.qml"_qs;
+const QString kSpeedBill = u"qrc:/Velmora/Final/CustomerBills/PaymentSpeedBillDetail.qml"_qs;
+
+QVariantMap speedProps(CallRoutePtr route, bool change) {
+  return {{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {u"fromDate"_qs, u"20240401"_qs},
+          {u"toDate"_qs, u"20250331"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"customer"_qs, u"Apex"_qs},
+          {u"rpc"_qs, QVariant::fromValue(route)}, {u"changeView"_qs, change}};
+}
+
+QVariantMap speedOverdueProps(CallRoutePtr route) {
+  const Json q{{"from_date", "20240401"}, {"to_date", "20250331"}};
+  return {{u"title"_qs, u"Overdue bills"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
+          {u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs},
+          {u"emptyText"_qs, u"No overdue bills at this date."_qs},
+          {u"rows"_qs, json::toQString(speedReply(q, false)["overdue"]["bills"].dump())},
+          {u"scope"_qs, json::toQString(speedScope("20250331").dump())}, {u"rpc"_qs, QVariant::fromValue(route)}};
+}
 
 QVariantMap timingProps(CallRoutePtr route, bool drill) {
   QVariantMap p{{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {u"toDate"_qs, u"20250331"_qs},
@@ -242,6 +308,91 @@ TEST_F(CustomerBillsViews, PaymentTimingDrillListsTheGroupsBills) {
   EXPECT_TRUE(findItem(h.window()->contentItem(), u"timing-row-4"_qs));
   EXPECT_EQ(textOf(h, "payment-timing-load-more"), u"Load more"_qs);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, PaymentSpeedSummaryShowsTheCardAndTheOverdueCard) {
+  QmlHarness h;
+  QObject* root = load(h, kSpeed, speedProps(route, false), QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Available; });
+  h.settle(80);
+  EXPECT_EQ(textOf(h, "paymentSpeedTitle"), u"Payment speed & habit"_qs);
+  EXPECT_EQ(textOf(h, "payment-speed-headline"), u"Paying 12 days slower than before"_qs);
+  EXPECT_EQ(textOf(h, "payment-concern-label-earlier"), u"Earlier 5 bills"_qs);
+  EXPECT_EQ(textOf(h, "payment-concern-figure-recent"), u"26 days"_qs);
+  EXPECT_EQ(textOf(h, "payment-speed-closing-exact"), u"₹34,56,789.50"_qs);
+  EXPECT_EQ(textOf(h, "payment-speed-date"), u"31 Mar 2025"_qs);
+  EXPECT_EQ(textOf(h, "payment-speed-sample"), u"5 + 5 bills"_qs);
+  QQuickItem* support = findItem(h.window()->contentItem(), u"payment-speed-overdue-support"_qs);
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->property("label").toString(), u"Show 1 overdue bill"_qs);
+  EXPECT_TRUE(support->isVisible());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  failing = true;
+  state->retry();
+  h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Failed; });
+  EXPECT_TRUE(h.find(u"payment-speed-retry"_qs)->property("visible").toBool());
+  failing = false;
+  QMetaObject::invokeMethod(h.find(u"payment-speed-retry"_qs), "clicked");
+  h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Available; });
+  EXPECT_EQ(state->phase(), CustomerPaymentSpeedState::Phase::Available);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, PaymentSpeedChangeViewListsTheChosenGroupsBills) {
+  QmlHarness h;
+  QObject* root = load(h, kSpeed, speedProps(route, true), QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
+  h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Available; });
+  h.settle(80);
+  EXPECT_EQ(textOf(h, "paymentSpeedTitle"), u"How their payments changed"_qs);
+  EXPECT_EQ(textOf(h, "payment-speed-typical"), u"26 days"_qs);
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"payment-speed-bill-v-sp5"_qs));
+  state->chooseGroup(u"earlier"_qs);
+  h.settle(80);
+  EXPECT_EQ(textOf(h, "payment-speed-typical"), u"14.5 days"_qs);
+  EXPECT_TRUE(findItem(h.window()->contentItem(), u"payment-speed-bill-v-sp0"_qs));
+  EXPECT_FALSE(findItem(h.window()->contentItem(), u"payment-speed-bill-v-sp5"_qs));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerBillsViews, PaymentSpeedCardFiguresMoveUnderTheLabelsAbove1_3) {
+  for (const double scale : {1.3, 1.31}) {
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    QmlHarness h;
+    QObject* root = load(h, kSpeed, speedProps(route, false), QSize(390, 844));
+    auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
+    h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Available; });
+    h.settle(80);
+    QQuickItem* label = findItem(h.window()->contentItem(), u"payment-concern-label-earlier"_qs);
+    QQuickItem* figure = findItem(h.window()->contentItem(), u"payment-concern-figure-earlier"_qs);
+    ASSERT_TRUE(label && figure);
+    if (scale > 1.3) EXPECT_GE(figure->y(), label->height() - 1) << scale;
+    else EXPECT_EQ(figure->y(), 0) << scale;
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+}
+
+TEST_F(CustomerBillsViews, PaymentSpeedOverdueBillsAndTheBillDetail) {
+  {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kSpeedOverdue, speedOverdueProps(route), QSize(390, 844)));
+    QQuickItem* journey = findItem(h.window()->contentItem(), u"payment-speed-open-journey-payment-speed-overdue-v-sp12"_qs);
+    ASSERT_TRUE(journey);
+    EXPECT_TRUE(journey->isVisible());
+    EXPECT_FALSE(h.find(u"payment-speed-overdue-empty"_qs)->property("visible").toBool());
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  {
+    QmlHarness h;
+    ASSERT_TRUE(load(h, kSpeedBill, {{u"row"_qs, json::toQString(speedBill(2, "20250331", false).dump())}}, QSize(390, 844)));
+    EXPECT_EQ(textOf(h, "payment-speed-bill-days"), u"16.50 days to pay"_qs);
+    EXPECT_EQ(textOf(h, "payment-speed-bill-as-on"), u"As on 31 Mar 2025"_qs);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 TEST_F(CustomerBillsViews, DuesPageShowsItsWindowsAndBills) {
@@ -333,6 +484,37 @@ TEST_F(CustomerBillsViews, Screenshots) {
           shoot(h, (drill ? u"payment_timing_drill"_qs : u"payment_timing"_qs) + tail);
           if (QObject* list = h.find(u"payment-timing-list"_qs)) list->setProperty("contentY", 600);
           shoot(h, (drill ? u"payment_timing_drill_rows"_qs : u"payment_timing_rows"_qs) + tail);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        for (const bool change : {false, true}) {
+          QmlHarness h;
+          QObject* root = load(h, kSpeed, speedProps(route, change), size);
+          ASSERT_TRUE(root);
+          const QString name = change ? u"payment_speed_change"_qs : u"payment_speed_summary"_qs;
+          shoot(h, name + tail);
+          if (QObject* list = h.find(u"payment-speed-report"_qs)) list->setProperty("contentY", 700);
+          shoot(h, name + u"_overdue"_qs + tail);
+          if (!change) {
+            QObject* sheet = h.find(u"payment-speed-sample-sheet"_qs);
+            ASSERT_TRUE(sheet);
+            auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
+            QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant(state->sampleSheet())));
+            shoot(h, u"payment_speed_sample_sheet"_qs + tail);
+          }
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          speedUnavailable = true;
+          QmlHarness h;
+          ASSERT_TRUE(load(h, kSpeed, speedProps(route, false), size));
+          shoot(h, u"payment_speed_unavailable"_qs + tail);
+          speedUnavailable = false;
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, kSpeedOverdue, speedOverdueProps(route), size));
+          shoot(h, u"payment_speed_overdue_bills"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         {

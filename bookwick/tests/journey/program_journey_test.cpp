@@ -98,7 +98,6 @@ const QStringList kNotBuiltPages = {
       "chaseList", "companySwitcher",
       "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
       "customerCollections",
-      "customerPaymentSpeed",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",
       "dutiesTaxSnapshot", "expenseMovement", "expenseSalesGrowth",

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <QString>
 #include <map>
 #include <cstdlib>
 #include <set>
@@ -198,8 +200,22 @@ bool matches(const Ask& a, const BookBill& b) {
   return false;
 }
 
-Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw) {
-  const cloud_standin::BillJourneyBuilder journeys(conn, a.company, a.asOn);
+std::shared_ptr<const cloud_standin::BillJourneyBuilder> builderFor(pg_conn* conn, const std::string& company,
+                                                                    const std::string& asOn, cloud_standin::BillJourneyCache* cache,
+                                                                    const std::string& fingerprint = {}) {
+  if (cache) return cache->builder(conn, company, asOn, fingerprint.empty() ? cloud_standin::customerBooksFingerprint(conn, company) : fingerprint);
+  return std::make_shared<const cloud_standin::BillJourneyBuilder>(conn, company, asOn);
+}
+
+std::int64_t owesAt(pg_conn* conn, const Ask& a, cloud_standin::BillJourneyCache* cache) {
+  if (cache) return cache->owes(conn, a.company, a.ledgerName, a.asOn, a.fingerprint);
+  return -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+}
+
+Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw,
+                cloud_standin::BillJourneyCache* cache) {
+  const auto held = builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
+  const cloud_standin::BillJourneyBuilder& journeys = *held;
   std::vector<const BookBill*> debit;
   std::int64_t grossOpen = 0, unapplied = 0;
   for (const BookBill* b : journeys.book().billsOf(a.ledgerName)) {
@@ -211,8 +227,7 @@ Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin:
     debit.push_back(b);
   }
   // What the ledger says the customer owes at the end of as_on (debit balances are negative the Tally way).
-  const std::int64_t owes =
-      -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+  const std::int64_t owes = owesAt(conn, a, cache);
   std::vector<const BookBill*> searched, shown;
   std::int64_t openCount = 0, paidCount = 0;
   for (const BookBill* b : debit) {
@@ -314,11 +329,13 @@ Json ledgerReply(pg_conn* conn, const Json& request, Ask& a) {
 
 // Report "customer.payment_timing": each open bill judged by its journey (overdue, not yet due) or, without
 // one, unassessed; a group's rows paged and searched; entries mode lists a ledger's unpaid entries instead.
-Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw) {
+Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw,
+                 cloud_standin::BillJourneyCache* cache) {
   const std::string group = request.contains("group") ? text(request, "group") : "all";
   if (group != "all" && group != "overdue" && group != "not_due" && group != "unassessed")
     throw IngestRefusalError(400, "invalid_request", "group must be all, overdue, not_due or unassessed");
-  const cloud_standin::BillJourneyBuilder journeys(conn, a.company, a.asOn);
+  const auto held = builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
+  const cloud_standin::BillJourneyBuilder& journeys = *held;
   struct Judged {
     const BookBill* bill;
     Json journey;
@@ -341,8 +358,7 @@ Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin
     const std::string g = !journey.is_object() ? "unassessed" : journey.value("status", std::string()) == "overdue" ? "overdue" : "not_due";
     open.push_back({b, std::move(journey), g});
   }
-  const std::int64_t owes =
-      -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
+  const std::int64_t owes = owesAt(conn, a, cache);
   const bool entries = !a.billWise;
   struct Tally {
     std::int64_t paise = 0, count = 0;
@@ -427,17 +443,46 @@ namespace cloud_standin {
 
 namespace cbr = customer_bills_rows;
 
-Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches) {
+std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::builder(pg_conn* conn, const std::string& company,
+                                                                    const std::string& asOn, const std::string& fingerprint) {
+  const std::string key = company + "|" + asOn + "|" + fingerprint;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (key != key_ || !held_) {
+    held_ = std::make_shared<const BillJourneyBuilder>(conn, company, asOn);
+    key_ = key;
+  }
+  return held_;
+}
+
+std::int64_t BillJourneyCache::owes(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                    const std::string& asOn, const std::string& fingerprint) {
+  const std::string key = ledgerName + "|" + asOn;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (owesVersion_ != company + "|" + fingerprint) {
+      owes_.clear();
+      owesVersion_ = company + "|" + fingerprint;
+    }
+    if (const auto it = owes_.find(key); it != owes_.end()) return it->second;
+  }
+  const std::int64_t v = -stored_rows::ledgerOpeningPaise(conn, company, ledgerName, addDays(asOn, 1));
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (owesVersion_ == company + "|" + fingerprint) owes_[key] = v;
+  return v;
+}
+
+Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches,
+                               BillJourneyCache* cache) {
   const std::string report = cbr::text(request, "report_id");
   if (report != "B4" && report != "customer.payment_timing")
     throw IngestRefusalError(400, "unknown_report", "This stand-in answers reports B4 and customer.payment_timing only.");
   cbr::Ask a = cbr::readAsk(conn, request);
   if (report == "customer.payment_timing") {
-    Json reply = cbr::timingReply(conn, request, a, switches);
+    Json reply = cbr::timingReply(conn, request, a, switches, cache);
     if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
     return reply;
   }
-  Json reply = a.billWise ? cbr::billsReply(conn, request, a, switches) : cbr::ledgerReply(conn, request, a);
+  Json reply = a.billWise ? cbr::billsReply(conn, request, a, switches, cache) : cbr::ledgerReply(conn, request, a);
   if (switches.asOnAfterCut) reply["selections"]["as_on"] = addDays(a.asOn, 1);
   return reply;
 }
@@ -459,7 +504,9 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
       "   WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger = $3)",
       {a.company, voucher, a.ledgerName});
   const std::string date = found.empty() ? std::string() : found[0][1].value_or("");
-  if (switches.notInSelectionVoucher || found.empty() || date < a.from || date > a.to) {
+  // The bill's own voucher, asked for by itself, may predate the report's period.
+  const bool originalOnly = request.value("original_only", false) == true;
+  if (switches.notInSelectionVoucher || found.empty() || (date < a.from && !originalOnly) || date > a.to) {
     reply["state"] = "not_in_selection";
     return reply;
   }
@@ -473,13 +520,14 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
   return reply;
 }
 
-Json customerDues(pg_conn* conn, const Json& request) {
+Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
   const std::string company = cbr::text(request, "company_guid"), ledgerGuid = cbr::text(request, "ledger_guid");
   const std::string asOn = cbr::ymdOf(request, "as_on");
   const std::optional<qint64> window = json::integer(request, "window_days");
   if (!window || *window < 0 || *window > 366)
     throw IngestRefusalError(400, "invalid_request", "window_days must be a whole number of days");
-  const BillJourneyBuilder journeys(conn, company, asOn);
+  const auto held = cbr::builderFor(conn, company, asOn, cache);
+  const BillJourneyBuilder& journeys = *held;
   const std::string name = journeys.ledgerNameOf(ledgerGuid);
   if (name.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   const std::string pastFrom = addDays(asOn, -*window), nextTo = addDays(asOn, *window);
@@ -533,13 +581,166 @@ Json customerDues(pg_conn* conn, const Json& request) {
               {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
 }
 
+Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
+  cbr::Ask a;
+  a.company = cbr::text(request, "company_guid");
+  a.ledgerGuid = cbr::text(request, "ledger_guid");
+  a.from = cbr::ymdOf(request, "from_date");
+  a.to = cbr::ymdOf(request, "to_date");
+  a.asOn = a.to;
+  std::optional<qint64> asked;
+  if (request.contains("sample_size")) {
+    asked = json::integer(request, "sample_size");
+    if (!asked || *asked < 1 || *asked > 100)
+      throw IngestRefusalError(400, "invalid_request", "sample_size must be a whole number from 1 to 100");
+  }
+  a.fingerprint = customerBooksFingerprint(conn, a.company);
+  const auto held = cbr::builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
+  const BillJourneyBuilder& journeys = *held;
+  a.ledgerName = journeys.ledgerNameOf(a.ledgerGuid);
+  if (a.ledgerName.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  const Json scope{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", a.from}, {"to_date", a.asOn}};
+  struct Paid {
+    const BookBill* bill;
+    std::string paidOn;
+    double days;
+  };
+  std::vector<Paid> paid;
+  Json overdueBills = Json::array();
+  std::int64_t overduePaise = 0, unassessedPaise = 0;
+  for (const BookBill* b : journeys.book().billsOf(a.ledgerName)) {
+    if (!b->debit || b->paise <= 0) continue;
+    if (b->remaining() > 0) {
+      const Json journey = journeys.journey(a.ledgerName, b->name);
+      if (!journey.is_object()) {
+        unassessedPaise += b->remaining();
+        continue;
+      }
+      if (journey.value("status", std::string()) != "overdue") continue;
+      overduePaise += b->remaining();
+      const std::string due = journey.value("due_date", std::string());
+      Json j = cbr::billRow(a, *b, journeys);
+      j["voucher_scope"] = scope;
+      overdueBills.push_back({{"voucher_guid", b->voucherGuid},
+                              {"voucher_number", b->voucherNumber},
+                              {"reference", b->name},
+                              {"bill_date", b->date},
+                              {"date", b->date},
+                              {"kind", b->opening ? "Opening bill" : "Sales bill"},
+                              {"amount", cbr::rupees(b->remaining())},
+                              {"named_the_bill", true},
+                              {"customer_name", a.ledgerName},
+                              {"due_date_journey", journey},
+                              {"voucher_scope", scope},
+                              {"journey", std::move(j)},
+                              {"basis_label", journey.value("source_label", std::string())},
+                              {"basis", journey.value("basis", std::string())},
+                              {"effective_due_date", due},
+                              {"overdue_from_date", addDays(due, 1)},
+                              {"due_now_allowance_days", 0}});
+      continue;
+    }
+    const std::string on = b->paidOn();
+    if (on.empty()) continue;
+    double weighted = 0;
+    for (const auto& s : b->settlements) weighted += double(s.paise) * double(std::max<std::int64_t>(0, daysBetween(b->date, s.date)));
+    paid.push_back({b, on, weighted / double(b->paise)});
+  }
+  std::stable_sort(paid.begin(), paid.end(), [](const Paid& x, const Paid& y) {
+    return x.paidOn != y.paidOn ? x.paidOn > y.paidOn : x.bill->date > y.bill->date;
+  });
+  const std::int64_t sampleMax = std::int64_t(paid.size()) / 2;
+  const std::int64_t size = asked ? *asked : std::min<std::int64_t>(5, sampleMax);
+  const bool available = size >= 3 && size <= sampleMax;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  const auto round2 = [](double d) { return std::round(d * 100) / 100; };
+  const auto group = [&](std::int64_t first) {
+    Json rows = Json::array();
+    std::vector<double> days;
+    std::string from, to;
+    for (std::int64_t i = first; available && i < first + size; ++i) {
+      const Paid& p = paid[size_t(i)];
+      days.push_back(p.days);
+      from = from.empty() ? p.paidOn : std::min(from, p.paidOn);
+      to = std::max(to, p.paidOn);
+      Json j = cbr::billRow(a, *p.bill, journeys);
+      rows.push_back({{"voucher_guid", p.bill->voucherGuid},
+                      {"reference", p.bill->name},
+                      {"voucher_number", p.bill->voucherNumber},
+                      {"bill_date", p.bill->date},
+                      {"date", p.bill->date},
+                      {"weighted_days", round2(p.days)},
+                      {"original_amount", cbr::rupees(p.bill->paise)},
+                      {"voucher_scope", scope},
+                      {"journey", std::move(j)}});
+    }
+    Json g{{"invoices", std::move(rows)}};
+    if (available) {
+      g["median_days"] = round2(median(days));
+      g["from_date"] = from;
+      g["to_date"] = to;
+    }
+    return g;
+  };
+  Json recent = group(0), earlier = group(size);
+  const std::int64_t owes = cbr::owesAt(conn, a, cache);
+  Json reply{{"page_id", "customer.payment_speed"},
+             {"question_id", "customer.payment_speed"},
+             {"selections", scope},
+             {"request_selections", {{"from_date", request["from_date"]}, {"to_date", request["to_date"]}}},
+             {"as_on", a.asOn},
+             {"as_on_note", "End of " + cbr::dateLabel(a.asOn)},
+             {"state", available ? "available" : "unavailable"},
+             {"customer", a.ledgerName},
+             {"sample_size", size},
+             {"sample_min", 3},
+             {"sample_max", sampleMax},
+             {"threshold_days", 3},
+             {"data_fingerprint", a.fingerprint},
+             {"field_info", {{"median_days", "The middle of the bills' payment days in each group."},
+                             {"weighted_days", "A bill's days to pay, each part-payment weighted by its amount."}}},
+             {"earlier", std::move(earlier)},
+             {"recent", std::move(recent)},
+             {"closing_balance", cbr::rupees(owes)},
+             {"overdue", {{"state", unassessedPaise > 0 ? "partial" : "available"},
+                          {"amount", cbr::rupees(overduePaise)},
+                          {"unassessed_amount", cbr::rupees(unassessedPaise)},
+                          {"field_info", {{"amount", "Open bills past their due date, or past this customer's usual payment time."}}},
+                          {"bills", std::move(overdueBills)}}}};
+  if (!available) {
+    reply["reason"] = "Fewer than " + std::to_string(2 * std::max<std::int64_t>(3, size)) +
+                      " bills were paid in full by this date, so there is nothing to compare.";
+    reply["headline"] = "Comparison unavailable";
+    return reply;
+  }
+  const double e = reply["earlier"]["median_days"].get<double>(), r = reply["recent"]["median_days"].get<double>();
+  const double top = std::max(e, r);
+  const double change = r - e;
+  const std::string by = QString::number(std::abs(change), 'f', 0).toStdString();
+  reply["velmora"] = {{"headline", std::abs(change) < 3 ? "No clear change"
+                                    : change > 0       ? "Paying " + by + " days slower"
+                                                       : "Paying " + by + " days faster"},
+                      {"earlier_fraction", top > 0 ? e / top : 0.0},
+                      {"recent_fraction", top > 0 ? r / top : 0.0},
+                      {"axis_labels", Json::array({0, QString::number(top, 'f', 0).toStdString() + " days"})}};
+  return reply;
+}
+
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches) {
+  auto cache = std::make_shared<BillJourneyCache>();
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesReport", "company_guid", true},
-                      [switches](pg_conn* c, const Json& q) { return customerReceivablesReport(c, q, *switches); });
+                      [switches, cache](pg_conn* c, const Json& q) { return customerReceivablesReport(c, q, *switches, cache.get()); });
   addCompanyReadRoute(standin, cloud, {"getFinalReceivablesDrill", "company_guid", true},
                       [switches](pg_conn* c, const Json& q) { return customerReceivablesDrill(c, q, *switches); });
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true}, &customerDues);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerDues", "company_guid", true},
+                      [cache](pg_conn* c, const Json& q) { return customerDues(c, q, cache.get()); });
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerPaymentSpeed", "company_guid", true},
+                      [cache](pg_conn* c, const Json& q) { return customerPaymentSpeed(c, q, cache.get()); });
 }
 
 }  // namespace cloud_standin

@@ -16,11 +16,19 @@
 //   window_days before it on recorded terms, due now (the due-now window holds as_on, terms or habit), due
 //   within the window after it on recorded terms; the totals, what has no recorded terms, each bill with its
 //   due date, basis, voucher and journey.
+// - "getFinalCustomerPaymentSpeed": the customer's bills paid in full by the cut, newest payment first: the
+//   latest sample_size (5 unless asked) recent and as many before them earlier, each group's median payment
+//   days (each bill's days weighted by amount over its part-payments) with the bars' fractions of the larger,
+//   sample_min 3 and sample_max half the paid bills; the closing outstanding at the cut and its overdue part
+//   by the bills' journeys, with those bills.
 // A company outside the caller's workspace, or a ledger not of the company, is refused; the request is echoed
 // exactly. The switches make bad replies for the screens' checks.
 #include "core/json.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct pg_conn;
@@ -39,9 +47,32 @@ struct CustomerBillsSwitches {
   bool asOnAfterCut = false;             // selections echo an as_on one day later
 };
 
-Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
+class BillJourneyBuilder;
+
+// The journey builder of one company, day and books version, kept between calls: reading the whole bill book is
+// what a page of the report costs, and its pages and the screens around it ask for the same day. A new books
+// version builds anew. One per stand-in; safe across its request threads.
+class BillJourneyCache {
+ public:
+  // `fingerprint`: the company's books version (customerBooksFingerprint).
+  std::shared_ptr<const BillJourneyBuilder> builder(pg_conn* conn, const std::string& company, const std::string& asOn,
+                                                    const std::string& fingerprint);
+  // What a ledger owes at the end of `asOn` (the Tally sign turned: a debit balance above zero), kept per books version.
+  std::int64_t owes(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& asOn,
+                    const std::string& fingerprint);
+
+ private:
+  std::mutex mutex_;
+  std::string key_, owesVersion_;
+  std::shared_ptr<const BillJourneyBuilder> held_;
+  std::map<std::string, std::int64_t> owes_;
+};
+
+Json customerReceivablesReport(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {},
+                               BillJourneyCache* cache = nullptr);
 Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
-Json customerDues(pg_conn* conn, const Json& request);
+Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr);
+Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr);
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches);

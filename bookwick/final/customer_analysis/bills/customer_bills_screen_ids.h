@@ -6,6 +6,8 @@
 
 #define VELMORA_CUSTOMER_BILLS_SCREEN_IDS(X) \
   X(customerBillJourney, "Bill journey") \
-  X(customerDuesPicker, "Choose customer")
+  X(customerDuesPicker, "Choose customer") \
+  X(paymentSpeedBill, "Bill Journey") \
+  X(paymentSpeedOverdueBills, "Overdue bills")
 
 VELMORA_DECLARE_SCREEN_IDS(declareCustomerBillsScreenIds, VELMORA_CUSTOMER_BILLS_SCREEN_IDS)

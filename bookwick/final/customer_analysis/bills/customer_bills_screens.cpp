@@ -26,6 +26,17 @@ void registerCustomerBillsScreens(CustomerBillsAreaServices services) {
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/CustomerPaymentTimingScreen.qml")),
                                  QStringLiteral("Customer payment timing"),
                                  ScreenRegistry::givingServices<CustomerPaymentTimingState>(services.paymentTiming));
+  ScreenRegistry::registerScreen(ScreenIds::customerPaymentSpeed,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/CustomerPaymentSpeedScreen.qml")),
+                                 QStringLiteral("Payment speed"),
+                                 ScreenRegistry::givingServices<CustomerPaymentSpeedState>(services.paymentSpeed));
+  ScreenRegistry::registerScreen(ScreenIds::paymentSpeedBill,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/PaymentSpeedBillDetail.qml")),
+                                 QStringLiteral("Bill Journey"));
+  ScreenRegistry::registerScreen(ScreenIds::paymentSpeedOverdueBills,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/PaymentSpeedVoucherList.qml")),
+                                 QStringLiteral("Overdue bills"),
+                                 ScreenRegistry::givingServices<PaymentSpeedVoucherListState>(services.paymentSpeed));
   ScreenRegistry::registerScreen(ScreenIds::customerDuesPicker,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerBills/DuesCustomerPicker.qml")),
                                  QStringLiteral("Choose customer"));
