@@ -631,6 +631,43 @@ void tapItem(QmlHarness& h, QQuickItem* item) {
   h.settle(30);
 }
 
+// The items under `item` whose object name starts with `prefix`.
+std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& prefix) {
+  std::vector<QQuickItem*> out;
+  if (!item) return out;
+  if (item->objectName().startsWith(prefix) && item->isVisible()) out.push_back(item);
+  for (QQuickItem* child : item->childItems())
+    for (QQuickItem* found : itemsNamed(child, prefix)) out.push_back(found);
+  return out;
+}
+
+// The full ledger makes only the cards in sight, and "Load more" adds the next hundred without making the
+// cards already there again.
+TEST_F(CashBankPageView, TheFullLedgerMakesOnlyTheCardsInSight) {
+  script.answer = [](const QString&, const Json& p) {
+    return p.contains("continuation") ? fullLedgerPage(p, 100, 100, false) : fullLedgerPage(p, 0, 100, true);
+  };
+  QmlHarness h;
+  QObject* root = load(h, QSize(390, 844), true);
+  ASSERT_TRUE(root);
+  CashBankLedgerScreenState* state = stateOf(root);
+  h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
+  h.settle(50);
+  ASSERT_EQ(state->voucherRows().size(), 100u);
+  const std::vector<QQuickItem*> before = itemsNamed(h.window()->contentItem(), QStringLiteral("cash-bank-voucher-"));
+  ASSERT_FALSE(before.empty());
+  EXPECT_LT(before.size(), 20u);
+  EXPECT_EQ(before.front()->objectName(), QStringLiteral("cash-bank-voucher-v0"));
+  state->loadMoreTapped();
+  h.settleUntil([&] { return state->voucherRows().size() == 200u; });
+  h.settle(50);
+  const std::vector<QQuickItem*> after = itemsNamed(h.window()->contentItem(), QStringLiteral("cash-bank-voucher-"));
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.front(), before.front());
+  EXPECT_FALSE(state->canLoadMore());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // Both "About these figures" sections start folded and open on a tap: the snapshot's lists its text
 // field notes then the fixed sentence, the CC/OD view's its block's text notes; notes that are not text are skipped.
 TEST_F(CashBankPageView, AboutTheseFiguresIsFoldedUntilTapped) {

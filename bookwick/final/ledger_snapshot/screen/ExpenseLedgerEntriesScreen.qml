@@ -95,6 +95,7 @@ Rectangle {
             Rectangle { anchors.left: parent.left; width: 1; height: parent.height; color: AppColors.divider }
             Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.divider }
             Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.divider }
+            Rectangle { visible: entry.index === 0; width: parent.width; height: 1; color: AppColors.divider }
             Column {
                 id: entryCol
                 x: 16

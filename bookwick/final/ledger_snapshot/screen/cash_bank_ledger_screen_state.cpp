@@ -307,16 +307,17 @@ std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Js
   CashBankLedgerApi::validateBalance(part(ledger, "closing"));
   const Json& rows = part(entries, "rows");
   if (!rows.is_array()) throw FormatError(QStringLiteral("Ledger entries unavailable."));
-  // A repeat is found in the set of held vouchers, so a late page costs its own rows only; the set is
-  // taken over only once the whole page passed.
-  QSet<QString> seen = heldGuids_;
+  // A repeat is found in the set of held vouchers and in the page's own, so a late page costs its own rows
+  // only; the held set grows only once the whole page passed.
+  QSet<QString> seen;
+  seen.reserve(qsizetype(rows.size()));
   std::vector<CashVoucherRow> accepted;
   accepted.reserve(rows.size());
   for (const Json& r : rows) {
     const QString guid = json::textAt(r, "voucher_guid");
     const Json& date = part(r, "date");
     if (!json::textIs(r, "company_guid", scope_.companyGuid) || !json::textIs(r, "ledger_guid", scope_.ledgerGuid) ||
-        guid.isEmpty() || seen.contains(guid) || !date.is_string() || json::text(date) < scope_.fromDate ||
+        guid.isEmpty() || seen.contains(guid) || heldGuids_.contains(guid) || !date.is_string() || json::text(date) < scope_.fromDate ||
         json::text(date) > scope_.toDate)
       throw FormatError(QStringLiteral("Voucher scope changed."));
     seen.insert(guid);
@@ -335,7 +336,7 @@ std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Js
                         json::textAt(details, "voucher_type") + QStringLiteral(" · ") + json::textAt(details, "voucher_number"),
                         sides[0], sides[1], shown ? balanceText(*shown) : QString()});
   }
-  heldGuids_ = std::move(seen);
+  heldGuids_.unite(seen);
   return accepted;
 }
 
