@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/reply_check.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_openers.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -422,6 +423,35 @@ TEST_F(CashBankPage, APickedPeriodReadsTheLedgerForIt) {
   dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(); };  // dismissed
   run(s->changePeriodFlow());
   EXPECT_EQ(sentNamed("getFinalCashBankLedgerSnapshot").size(), 2u);
+}
+
+// The openers' properties make each page in snapshot mode over the given scope, names and Api.
+TEST_F(CashBankPage, TheOpenersPropertiesOpenEachPageOnItsApi) {
+  suggest = false;
+  const CustomerSnapshotScope asked{QStringLiteral("co-1"), QStringLiteral("led-1"), QStringLiteral("20240401"),
+                                    QStringLiteral("20250331")};
+  CashBankLedgerScreenState cash;
+  CashBankLedgerServices services;
+  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
+  cash.setServices(services);
+  cash.open(cashBankSnapshotProperties(std::make_shared<const CashBankLedgerApi>(script.route()), QStringLiteral("Sahyadri"),
+                                       QStringLiteral("HDFC Bank"), asked));
+  spinUntil([&] { return cash.status() == ScreenState::Status::Loaded; });
+  EXPECT_FALSE(cash.fullLedger());
+  EXPECT_TRUE(cash.currentScope().sameAs(asked));
+  EXPECT_EQ(cash.companyName(), QStringLiteral("Sahyadri"));
+  ASSERT_EQ(sentNamed("getFinalCashBankLedgerSnapshot").size(), 1u);
+  EXPECT_EQ(sentNamed("getFinalCashBankLedgerSnapshot")[0].params["from_date"], "20240401");
+
+  ExpenseLedgerScreenState expense;
+  Script expenseScript{[](const QString&, const Json& p) { return Json{{"page_id", "x"}, {"selections", p}}; }};
+  expense.open(expenseSnapshotProperties(std::make_shared<const ExpenseLedgerApi>(expenseScript.route()),
+                                         QStringLiteral("Sahyadri"), QStringLiteral("Shop Rent"), asked));
+  spinUntil([&] { return !expenseScript.sent->empty(); });
+  ASSERT_EQ(expenseScript.sent->size(), 1u);
+  EXPECT_EQ(expenseScript.sent->front().name, QStringLiteral("getFinalExpenseLedgerSnapshot"));
+  EXPECT_EQ(expenseScript.sent->front().params["ledger_guid"], "led-1");
+  EXPECT_EQ(expense.ledgerName(), QStringLiteral("Shop Rent"));
 }
 
 // The CC/OD view's activity.

@@ -16,7 +16,6 @@
 #include <QSet>
 #include <nlohmann/json.hpp>
 
-Q_DECLARE_METATYPE(std::shared_ptr<const CashBankLedgerApi>)
 
 using ledger_figures::compact;
 using ledger_figures::exact;

@@ -175,3 +175,5 @@ class CashBankLedgerScreenState : public ScreenState {
   KeyedListModel<CashStoryRow>* story_;
   KeyedListModel<CashVoucherRow>* vouchers_;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<const CashBankLedgerApi>)
