@@ -70,7 +70,7 @@ const char* const kParentsSql = "SELECT name, parent FROM books_ledgers($1)";
 // columns kept beside each row and their covering indexes (made with the routes), never out of the jsonb of
 // every line: each route below reads only the sums, the days or the one page it answers with.
 #define LEDGER_PERIOD_LINES                                                                                           \
-  "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day AS date,"                                       \
+  "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date,"                                       \
   "   coalesce(l.line_paise, 0)::bigint AS paise"                                                                     \
   " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"          \
   "   AND v.voucher_day IS NOT NULL AND v.voucher_day >= $3 AND v.voucher_day <= $4"                                  \
