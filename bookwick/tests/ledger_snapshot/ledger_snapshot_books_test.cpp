@@ -140,6 +140,14 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
     ASSERT_TRUE(snap["bank_cc"].is_object());
     EXPECT_EQ(snap["bank_cc"]["lowest"]["amount"], money(low));
     EXPECT_EQ(snap["bank_cc"]["highest"]["amount"], money(high));
+    // Its chart is the ledger story's: the same days at the same places.
+    const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), l->name, from, to);
+    const Json& points = snap["bank_cc"]["chart"]["points"];
+    ASSERT_EQ(points.size(), story["chart"]["points"].size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(points[i]["date"], story["chart"]["points"][i]["date"]);
+      EXPECT_EQ(points[i]["y_fraction"], story["chart"]["points"][i]["y_fraction"]);
+    }
     // Its activity pages follow each other to the last voucher, each voucher once.
     std::set<std::string> seen;
     for (const Json& r : snap["bank_cc"]["latest_activity"]) seen.insert(r["voucher_guid"].get<std::string>());

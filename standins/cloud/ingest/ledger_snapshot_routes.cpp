@@ -126,6 +126,10 @@ const char* const kIndexesSql[] = {
     " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
     "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
     " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    // Every line of some vouchers with its ledger, in line order, from the index alone (each voucher's other
+    // ledgers: the breakdowns, the pages' counter-ledgers, the movement groups).
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_ledgers ON ingest_rows (company_guid, scope, id)"
+    " INCLUDE (line_ledger) WHERE tbl = 'voucher_ledger_entries'",
 };
 
 // One voucher's lines on the ledger, netted.
@@ -328,17 +332,19 @@ std::string dayText(const std::string& ymd) { return ymd.substr(6, 2) + "/" + ym
 Json ccBlock(pg_conn* conn, const Ask& a, const Totals& totals, Paise opening, Paise closing, const Json& type) {
   std::map<std::string, std::string> parents;
   for (const TextRow& r : stored_rows::textRows(conn, kParentsSql, {a.company})) parents[r[0].value_or("")] = r[1].value_or("");
-  const auto closings = dailyClosings(dayNets(conn, a), a, opening);
+  const auto nets = dayNets(conn, a);
+  const auto closings = dailyClosings(nets, a, opening);
   // Money held is the books' balance turned over: an overdraft is a credit.
   auto low = closings.front(), high = closings.front();
   for (const auto& c : closings) {
     if (-c.second < -low.second) low = c;
     if (-c.second > -high.second) high = c;
   }
-  const Json story = cloud_standin::ledgerStory(conn, a.company, a.name, a.from, a.to);
-  Json chart{{"points", textFigures(story["chart"]["points"])},
-             {"daily_points", textFigures(story["chart"]["daily_points"])},
-             {"ticks", textFigures(story["chart"]["ticks"])}};
+  // The story's chart, drawn from the day nets already read rather than from every line again.
+  Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, nets);
+  Json chart{{"points", textFigures(story["points"])},
+             {"daily_points", textFigures(story["daily_points"])},
+             {"ticks", textFigures(story["ticks"])}};
   const std::int64_t count = totals.vouchers;
   auto [receipts, payments] = breakdowns(conn, a, parents);
   return Json{{"hero_label", closing > 0 ? "Overdraft used" : "Balance available"},

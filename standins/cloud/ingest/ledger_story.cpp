@@ -126,16 +126,35 @@ Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& l
   for (const std::string& name : ledgerOrder) ledgerRows.push_back(group(ledgers[name], Json{{"label", name}, {"key", name}}));
   const char* state = lines.empty() ? "no_activity" : "available";
 
+  std::vector<std::pair<std::string, std::int64_t>> dayNets;
+  for (const Line& l : lines) {
+    if (dayNets.empty() || dayNets.back().first != l.date) dayNets.emplace_back(l.date, 0);
+    dayNets.back().second += l.paise;
+  }
+  return Json{{"opening", storyRupees(opening)},
+              {"closing", storyRupees(opening + movement)},
+              {"story_views",
+               {{"ledger", {{"state", state}, {"rows", std::move(ledgerRows)}}},
+                {"voucher", {{"state", state}, {"rows", std::move(monthRows)}}},
+                {"basis", "Ledger-wise groups the lines by the other ledger of each voucher; voucher-wise by month."},
+                {"total_movement", storyRupees(turnover)},
+                {"navigation_info", "Open a group to see its lines; open a line to see its voucher."}}},
+              {"chart", ledgerStoryChart(from, to, opening, dayNets)}};
+}
+
+Json ledgerStoryChart(const std::string& from, const std::string& to, std::int64_t opening,
+                      const std::vector<std::pair<std::string, std::int64_t>>& dayNets) {
+  using namespace ledger_story_rows;
   // The chart: each day's closing, placed as fractions; ticks in five steps from the highest to the lowest.
   const std::int64_t days = std::max<std::int64_t>(1, daysBetween(from, to));
   std::vector<std::pair<std::string, std::int64_t>> closings{{from, opening}};
   std::int64_t balance = opening;
-  for (const Line& l : lines) {
-    balance += l.paise;
-    if (closings.back().first == l.date)
+  for (const auto& [date, net] : dayNets) {
+    balance += net;
+    if (closings.back().first == date)
       closings.back().second = balance;
     else
-      closings.emplace_back(l.date, balance);
+      closings.emplace_back(date, balance);
   }
   if (closings.back().first != to) closings.emplace_back(to, balance);
   std::int64_t high = closings.front().second, low = high;
@@ -161,16 +180,8 @@ Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& l
       intervals.push_back(Json{{"from_date", closings[i].first}, {"to_date", until}});
     }
 
-  return Json{{"opening", storyRupees(opening)},
-              {"closing", storyRupees(opening + movement)},
-              {"story_views",
-               {{"ledger", {{"state", state}, {"rows", std::move(ledgerRows)}}},
-                {"voucher", {{"state", state}, {"rows", std::move(monthRows)}}},
-                {"basis", "Ledger-wise groups the lines by the other ledger of each voucher; voucher-wise by month."},
-                {"total_movement", storyRupees(turnover)},
-                {"navigation_info", "Open a group to see its lines; open a line to see its voucher."}}},
-              {"chart", {{"points", points}, {"daily_points", points}, {"ticks", std::move(ticks)},
-                         {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}}}};
+  return Json{{"points", points}, {"daily_points", points}, {"ticks", std::move(ticks)},
+              {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}};
 }
 
 Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
