@@ -90,13 +90,15 @@ QCoro::Task<Json> ExpenseLedgerApi::movementGroups(CustomerSnapshotScope scope, 
   params["side"] = json::toStd(side);
   params["parent_data_fingerprint"] = json::toStd(parentFingerprint);
   auto call = send(QStringLiteral("getFinalExpenseLedgerGroups"), std::move(params));
-  const Json reply = co_await std::move(call);
+  Json reply = co_await std::move(call);
   const Json filter = ledgerMap(at(reply, "filter"));
   if (!json::textIs(reply, "state", QStringLiteral("available")) ||
       !json::textIs(reply, "data_fingerprint", parentFingerprint) || !json::textIs(filter, "side", side) ||
       !at(filter, "month").is_null() || !ledger_checks::echoes(reply, scope.selections()))
     ledger_checks::refuse("The book changed. Reload the snapshot.");
-  co_return rows(at(reply, "groups"));
+  rows(at(reply, "groups"));
+  // Handed on, not copied: a busy ledger's side holds every one of its entries.
+  co_return std::move(reply["groups"]);
 }
 
 QCoro::Task<Json> ExpenseLedgerApi::entries(CustomerSnapshotScope scope, QString parentFingerprint,

@@ -231,19 +231,20 @@ Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::str
     row["has_credit"] = !debit;
     return row;
   };
-  std::vector<const std::pair<const std::string, Party>*> order;
-  for (const auto& p : parties) order.push_back(&p);
+  std::vector<std::pair<const std::string, Party>*> order;
+  for (auto& p : parties) order.push_back(&p);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.paise > b->second.paise; });
   Json out = Json::array();
-  for (const auto* p : order) {
+  for (auto* p : order) {
     Json months = Json::array();
-    for (const auto& [month, m] : p->second.months) {
+    for (auto& [month, m] : p->second.months) {
       Json rows = Json::array();
-      for (const Entry& e : m.entries)
-        rows.push_back(Json{{"key", e.voucher + ":" + e.id}, {"entry_id", e.id}, {"voucher_guid", e.voucher},
-                            {"voucher_date", e.date}, {"voucher_type", e.type}, {"voucher_number", e.number},
-                            {"counter_ledger_names", e.others}, {"signed_amount", storyRupees(e.paise)},
-                            {"amount_prefix", debit ? "Dr " : "Cr "}});
+      // The entries are not needed after their row: their texts move into it.
+      for (Entry& e : m.entries)
+        rows.push_back(Json{{"key", e.voucher + ":" + e.id}, {"entry_id", std::move(e.id)}, {"voucher_guid", std::move(e.voucher)},
+                            {"voucher_date", std::move(e.date)}, {"voucher_type", std::move(e.type)},
+                            {"voucher_number", std::move(e.number)}, {"counter_ledger_names", std::move(e.others)},
+                            {"signed_amount", storyRupees(e.paise)}, {"amount_prefix", debit ? "Dr " : "Cr "}});
       months.push_back(sides(Json{{"key", month}, {"label", monthLabel(month)}, {"voucher_count", m.vouchers.size()},
                                   {"rows", std::move(rows)}},
                              m.paise));
