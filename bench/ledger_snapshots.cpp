@@ -7,18 +7,15 @@
 //   (d) each snapshot route, asked and checked; goal: under 1 s each;
 //   (e) the reply checks per row (a full-ledger page, an entries page); goal: under 2 us a row.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last runs (15 cores shared with other builds and a large-books run beside it), medium books (the busiest
-// bank, the OD account, 511 vouchers; Round Off 1,524 entries; neither reaches 50 pages there):
-//   (a) 85.2 ms against 11.3 ms for 10 vouchers, 7.6 times, NOT met: the page makes a row for each of the
-//   100 vouchers of its page at once (a Repeater in the page's column), not only those on screen; (c) 95.0 ms,
-//   NOT met, the same cause (the entry list sits unscrolled inside the page's Flickable, so every delegate is
-//   made); (d) every route 53 to 120 ms, met; (e) the full ledger's check 0.65 us a row, met; the entries'
-//   4.95 us, NOT met (14.8 us before the entry day was checked by its digits rather than parsed by format).
-// Large books (before the entry day's digit check; builds beside it): State Bank of India CC, 17,655 vouchers;
-// Round Off 52,105: (a) 86.1 ms against 15.5 ms for 14 vouchers, 5.5 times, NOT met; (b) "Load more" at 4,900
-// rows held 142.4 ms, NOT met (every held row is a delegate, laid out again); (c) 90.6 ms, NOT met, its "Load more"
-// at 4,900 rows 236.4 ms, NOT met (the held page is copied whole and every row is a delegate); (d) 1.7 to 4.5 s
-// each, NOT met (the stand-in reads the whole period on every ask); (e) 0.03 us and 8.85 us a row.
+// Last run (large books, 3 runs a figure, the machine shared with other helpers' builds and tests): State Bank
+// of India CC, 17,655 vouchers; Round Off 52,105 entries:
+//   (a) 16.5 ms against 16.5 ms for 14 vouchers, 1.0 times, met (the full ledger is a list that makes only the
+//   cards in sight); (b) "Load more" at 4,900 rows held 12.8 ms, met (only the new hundred is added, repeats found
+//   in a held set); (c) entries 18.4 ms, met, their "Load more" at 4,900 rows 12.0 ms, met; (d) the snapshot
+//   routes 100 to 431 ms, met, but getFinalExpenseLedgerGroups 1,357 ms, NOT met: its reply carries every entry of
+//   the side (52,105 for Round Off), and making, sending and reading that is most of its time; the entries' first
+//   page 796 ms, met; (e) 0.05 us and 0.66 us a row, met.
+// Before: (a) 5.5 times, (b) 142 ms, (c) 236 ms, (d) 1.7 to 4.5 s, (e) 8.85 us a row for the entries.
 //   bench_ledger_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -211,6 +211,7 @@ class Generator {
     makeVoucherTypes();
     makeVouchers();
     alterSome();
+    if (keepsAccounts_) makeOverdrawnBank();
     b_.lastAlterId = alterId_;
     return std::move(b_);
   }
@@ -1186,6 +1187,56 @@ class Generator {
     for (std::size_t i = 0; i < kinds.size(); ++i) makeVoucher(kinds[i], days[i]);
   }
 
+  // A second bank under "Bank Accounts" that stands overdrawn all through (an overdraft against a fixed
+  // deposit, read as a plain bank by its group), charged interest each month, and one month in which the bank
+  // refunds more interest than it charged, so its expense ledger has a net credit month. Made last, from its
+  // own random stream, so every earlier master and voucher keeps its id and amounts.
+  void makeOverdrawnBank() {
+    Rng extra(seed_ ^ 0x0d5a11e7c0ffee01ULL);
+    const Paise overdraft = extra.range(300000, 600000) * 100;
+    const std::string bank = "Kotak Bank A/c 8812004567";
+    Ledger& account = addLedger(bank, "Bank Accounts");
+    account.openingBalance = overdraft;  // a credit: the bank is owed
+    account.ifscCode = "KKBK0000456";
+    account.bankAccountHolderName = b_.company.name;
+    addLedger("Kotak Fixed Deposit", "Deposits (Asset)").openingBalance = -overdraft;
+    addLedger("Bank Interest Paid", "Indirect Expenses");
+    const std::size_t before = b_.vouchers.size();
+    auto voucher = [&](VoucherKind kind, std::int64_t day, Paise interest, const std::string& narration) {
+      Voucher v;
+      v.guid = guid();
+      v.masterId = masterId_;
+      v.alterId = nextAlter();
+      v.voucherKey = (day - firstDay_ + 1) * 1000000 + 900000 + static_cast<std::int64_t>(b_.vouchers.size() - before);
+      v.voucherRetainKey = static_cast<std::int64_t>(b_.vouchers.size()) + 1;
+      v.kind = kind;
+      v.voucherType = voucherKindName(kind);
+      v.date = v.effectiveDate = ymd(day);
+      v.voucherNumberSeries = "Default";
+      v.voucherNumber = nextNumber(v.voucherType, day);
+      v.isDeemedPositive = kind == VoucherKind::Payment;
+      v.persistedView = "Accounting Voucher View";
+      // interest > 0 is a charge: the expense in debit, the bank owed more.
+      LedgerLine money = line(bank, interest);
+      money.bank = BankDetail{"", ymd(day), interest > 0 ? "Interest Debit" : "Interest Refund"};
+      v.ledgerLines.push_back(line("Bank Interest Paid", -interest));
+      v.ledgerLines.push_back(std::move(money));
+      v.narration = narration;
+      b_.vouchers.push_back(std::move(v));
+    };
+    int y = 0, m = 0, d = 0;
+    civilFromDays(firstDay_, y, m, d);
+    for (int month = 0;; ++month) {
+      const std::int64_t day = daysFromCivil(y + (m - 1 + month) / 12, unsigned((m - 1 + month) % 12 + 1), 28);
+      if (day > lastDay_) break;
+      const Paise charge = extra.range(3000, 6000) * 100;
+      voucher(VoucherKind::Payment, day, charge, "Overdraft interest for the month");
+      // The fifth month of the second year: an excess charged earlier comes back.
+      if (month == 16) voucher(VoucherKind::Receipt, day - 3, -(charge + extra.range(5000, 9000) * 100), "Excess interest refunded");
+    }
+    std::stable_sort(b_.vouchers.begin(), b_.vouchers.end(), [](const Voucher& a, const Voucher& b) { return a.date < b.date; });
+  }
+
   // Later edits: a few masters and vouchers get a fresh alteration id.
   void alterSome() {
     auto touch = [&](auto& list, int percent) {
@@ -1353,6 +1404,48 @@ std::vector<Paise> ledgerClosings(const Books& b, const std::string& dateYmd) {
     for (const LedgerLine& l : v.ledgerLines) {
       auto it = index.find(l.ledgerName);
       if (it != index.end()) out[it->second] += l.amount;
+    }
+  }
+  return out;
+}
+
+std::vector<Paise> tallyClosings(const Books& b, const std::string& dateYmd) {
+  // 1 April of the date's financial year.
+  const std::string year = dateYmd.substr(0, 4);
+  const std::string yearStart =
+      dateYmd.substr(4, 4) >= "0401" ? year + "0401" : std::to_string(std::stoi(year) - 1) + "0401";
+  std::map<std::string, const Group*> groups;
+  for (const Group& g : b.groups) groups[g.name] = &g;
+  auto revenue = [&](const Ledger& l) {
+    // The primary group's nature; a loop in the parents counts as a balance-sheet group.
+    const Group* g = nullptr;
+    std::string at = l.parent;
+    for (std::size_t hops = 0; hops <= b.groups.size(); ++hops) {
+      const auto it = groups.find(at);
+      if (it == groups.end()) break;
+      g = it->second;
+      if (g->parent.empty()) return g->isRevenue;
+      at = g->parent;
+    }
+    return false;
+  };
+  std::map<std::string, std::size_t> index;
+  std::vector<Paise> out(b.ledgers.size());
+  std::vector<bool> isRevenue(b.ledgers.size());
+  std::optional<std::size_t> profitAndLoss;
+  for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
+    index[b.ledgers[i].name] = i;
+    isRevenue[i] = revenue(b.ledgers[i]);
+    out[i] = isRevenue[i] ? 0 : b.ledgers[i].openingBalance;
+    if (b.ledgers[i].name == "Profit & Loss A/c") profitAndLoss = i;
+  }
+  for (const Voucher& v : b.vouchers) {
+    if (v.date > dateYmd || !counts(v)) continue;
+    for (const LedgerLine& l : v.ledgerLines) {
+      auto it = index.find(l.ledgerName);
+      if (it == index.end()) continue;
+      if (!isRevenue[it->second] || v.date >= yearStart) out[it->second] += l.amount;
+      else if (profitAndLoss) out[*profitAndLoss] += l.amount;
     }
   }
   return out;

@@ -551,6 +551,11 @@ Totals totals(const Books& books);
 // Indexed like books.ledgers. Cancelled, deleted and optional vouchers do not count.
 std::vector<Paise> ledgerClosings(const Books& books, const std::string& dateYmd);
 
+// The closings as Tally shows them on `dateYmd`: a revenue ledger (its primary group's nature) starts at zero
+// on 1 April of the date's financial year, and its earlier years' lines go to the "Profit & Loss A/c";
+// a balance-sheet ledger is as ledgerClosings gives it. Indexed like books.ledgers.
+std::vector<Paise> tallyClosings(const Books& books, const std::string& dateYmd);
+
 struct GodownBatchClosing {
   std::string godownName;
   std::string batchName;

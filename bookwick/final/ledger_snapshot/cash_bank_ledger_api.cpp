@@ -58,19 +58,37 @@ using ledger_checks::echoes;
 using ledger_checks::fraction;
 using ledger_checks::wholeNumber;
 
+namespace {
+// -?[0-9]+(\.[0-9]+)? over the whole text, by hand: a reply checks several figures on every row.
+bool isFigure(const std::string& t) {
+  std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!digits()) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.') return false;
+  ++i;
+  return digits() && i == t.size();
+}
+const Json kNoMap = Json::object();
+}  // namespace
+
 QString CashBankLedgerApi::decimal(const Json& value) {
-  // Anchored at the very end: "$" alone would let a trailing newline through.
-  static const QRegularExpression figure(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(?:\\.[0-9]+)?")));
-  if (!value.is_string()) ledger_checks::refuse("Ledger figure unavailable.");
-  const QString t = json::text(value);
-  if (!figure.match(t).hasMatch()) ledger_checks::refuse("Ledger figure unavailable.");
-  return t;
+  checkDecimal(value);
+  return json::text(value);
+}
+
+void CashBankLedgerApi::checkDecimal(const Json& value) {
+  if (!value.is_string() || !isFigure(value.get_ref<const std::string&>())) ledger_checks::refuse("Ledger figure unavailable.");
 }
 
 void CashBankLedgerApi::validateBalance(const Json& value) {
-  const Json b = ledgerMap(value);
-  decimal(at(b, "amount"));
-  decimal(at(b, "display_amount"));
+  const Json& b = value.is_object() ? value : kNoMap;
+  checkDecimal(at(b, "amount"));
+  checkDecimal(at(b, "display_amount"));
   const Json& d = at(b, "direction");
   if (!d.is_null() && !json::oneOf(d, {"Dr", "Cr"})) ledger_checks::refuse("Ledger direction unavailable.");
 }

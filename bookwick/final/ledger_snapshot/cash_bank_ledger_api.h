@@ -32,6 +32,8 @@ class CashBankLedgerApi {
 
   // A decimal text ("-12.50"), given back as text; anything else is "Ledger figure unavailable.".
   static QString decimal(const Json& value);
+  // The same check without the text.
+  static void checkDecimal(const Json& value);
   // amount and display_amount decimals, direction none, "Dr" or "Cr".
   static void validateBalance(const Json& value);
   // A copy of a map; an empty map for anything else.

@@ -1,15 +1,32 @@
 #include "final/ledger_snapshot/expense_ledger_api.h"
 
+#include "core/errors.h"
 #include "core/reply_check.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSet>
+#include <unordered_set>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 using ledger_checks::at;
 
-Json ExpenseLedgerApi::rows(const Json& value) {
+namespace {
+// yyyyMMdd naming a real day.
+bool isDay(const std::string& d) {
+  if (d.size() != 8) return false;
+  int v[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (d[i] < '0' || d[i] > '9') return false;
+    int& part = v[i < 4 ? 0 : i < 6 ? 1 : 2];
+    part = part * 10 + (d[i] - '0');
+  }
+  return QDate::isValid(v[0], v[1], v[2]);
+}
+}  // namespace
+
+const Json& ExpenseLedgerApi::rows(const Json& value) {
   if (!value.is_array()) ledger_checks::refuse("Expense details unavailable.");
   for (const Json& row : value)
     if (!row.is_object()) ledger_checks::refuse("Expense details unavailable.");
@@ -18,7 +35,7 @@ Json ExpenseLedgerApi::rows(const Json& value) {
 
 void ExpenseLedgerApi::money(const Json& value) {
   if (value.is_number() && std::isfinite(value.get<double>())) return;
-  decimal(value);
+  checkDecimal(value);
 }
 
 void ExpenseLedgerApi::checkScope(const Json& reply, const CustomerSnapshotScope& scope, const char* kind) {
@@ -73,13 +90,15 @@ QCoro::Task<Json> ExpenseLedgerApi::movementGroups(CustomerSnapshotScope scope, 
   params["side"] = json::toStd(side);
   params["parent_data_fingerprint"] = json::toStd(parentFingerprint);
   auto call = send(QStringLiteral("getFinalExpenseLedgerGroups"), std::move(params));
-  const Json reply = co_await std::move(call);
+  Json reply = co_await std::move(call);
   const Json filter = ledgerMap(at(reply, "filter"));
   if (!json::textIs(reply, "state", QStringLiteral("available")) ||
       !json::textIs(reply, "data_fingerprint", parentFingerprint) || !json::textIs(filter, "side", side) ||
       !at(filter, "month").is_null() || !ledger_checks::echoes(reply, scope.selections()))
     ledger_checks::refuse("The book changed. Reload the snapshot.");
-  co_return rows(at(reply, "groups"));
+  rows(at(reply, "groups"));
+  // Handed on, not copied: a busy ledger's side holds every one of its entries.
+  co_return std::move(reply["groups"]);
 }
 
 QCoro::Task<Json> ExpenseLedgerApi::entries(CustomerSnapshotScope scope, QString parentFingerprint,
@@ -97,7 +116,7 @@ QCoro::Task<Json> ExpenseLedgerApi::entries(CustomerSnapshotScope scope, QString
   Json reply = co_await std::move(call);
   checkScope(reply, scope, "entries");
   if (!json::textIs(reply, "state", QStringLiteral("available"))) co_return reply;
-  const Json list = rows(at(reply, "rows"));
+  const Json& list = rows(at(reply, "rows"));
   const qint64 n = qint64(list.size());
   const Json& total = at(reply, "total_count");
   const bool paged = [&] {
@@ -114,25 +133,33 @@ QCoro::Task<Json> ExpenseLedgerApi::entries(CustomerSnapshotScope scope, QString
   if (!json::textIs(reply, "data_fingerprint", parentFingerprint) || !json::textIs(filter, "side", side) ||
       !(month ? json::textIs(filter, "month", *month) : at(filter, "month").is_null()))
     ledger_checks::refuse("Refresh the expense snapshot before opening entries.");
-  QSet<QString> seen;
+  // Compared as the reply's own UTF-8: the page is checked row by row, and each text made a QString costs more
+  // than the check.
+  const std::string company = json::toStd(scope.companyGuid), ledger = json::toStd(scope.ledgerGuid);
+  const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
+  const std::string inMonth = month ? json::toStd(*month) : std::string();
+  const auto isText = [](const Json& v, const std::string& s) { return v.is_string() && v.get_ref<const std::string&>() == s; };
+  std::unordered_set<std::string> seen;
+  seen.reserve(list.size());
   for (const Json& row : list) {
-    const QString key = json::textAt(row, "voucher_guid") + u':' + json::textAt(row, "entry_id");
+    const Json& voucher = at(row, "voucher_guid");
+    const Json& entry = at(row, "entry_id");
     const Json& date = at(row, "booking_date");
-    const QString day = json::text(date);
     const Json& counters = at(row, "counter_ledger_names");
     const bool belongs = [&] {
-      if (!json::textIs(row, "company_guid", scope.companyGuid) || !json::textIs(row, "ledger_guid", scope.ledgerGuid) ||
-          !ledger_checks::nonEmptyText(at(row, "voucher_guid")) || !ledger_checks::nonEmptyText(at(row, "entry_id")) || seen.contains(key) ||
-          !at(row, "voucher_number").is_string() || !at(row, "voucher_type").is_string() || !date.is_string() ||
-          day < scope.fromDate || day > scope.toDate || (month && !day.startsWith(*month)) || !counters.is_array())
+      if (!isText(at(row, "company_guid"), company) || !isText(at(row, "ledger_guid"), ledger) ||
+          !ledger_checks::nonEmptyText(voucher) || !ledger_checks::nonEmptyText(entry) || !at(row, "voucher_number").is_string() ||
+          !at(row, "voucher_type").is_string() || !date.is_string() || !counters.is_array())
         return false;
+      const std::string& day = date.get_ref<const std::string&>();
+      if (day < from || day > to || (month && day.compare(0, inMonth.size(), inMonth) != 0)) return false;
+      if (!seen.insert(voucher.get_ref<const std::string&>() + ':' + entry.get_ref<const std::string&>()).second) return false;
       for (const Json& c : counters)
         if (!c.is_string()) return false;
       return json::oneOf(at(row, "amount_prefix"), {"+", "\xE2\x88\x92", ""});
     }();
     if (!belongs) ledger_checks::refuse("Expense entry selection changed.");
-    seen.insert(key);
-    CustomerSnapshotScope{scope.companyGuid, scope.ledgerGuid, day, day}.validate();
+    if (!isDay(date.get_ref<const std::string&>())) throw FormatError(QStringLiteral("Select a customer and a valid period."));
     money(at(row, "amount"));
     money(at(row, "effect_amount"));
   }

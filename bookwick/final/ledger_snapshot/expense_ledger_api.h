@@ -17,8 +17,8 @@ class ExpenseLedgerApi : public CashBankLedgerApi {
   QCoro::Task<Json> entries(CustomerSnapshotScope scope, QString parentFingerprint, std::optional<QString> month,
                             QString side, qint64 offset = 0) const;
 
-  // A list of maps, copied; "Expense details unavailable." otherwise.
-  static Json rows(const Json& value);
+  // The value itself when it is a list of maps; "Expense details unavailable." otherwise.
+  static const Json& rows(const Json& value);
   // A finite number or a decimal text.
   static void money(const Json& value);
 

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/reply_check.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_openers.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -424,6 +425,35 @@ TEST_F(CashBankPage, APickedPeriodReadsTheLedgerForIt) {
   EXPECT_EQ(sentNamed("getFinalCashBankLedgerSnapshot").size(), 2u);
 }
 
+// The openers' properties make each page in snapshot mode over the given scope, names and Api.
+TEST_F(CashBankPage, TheOpenersPropertiesOpenEachPageOnItsApi) {
+  suggest = false;
+  const CustomerSnapshotScope asked{QStringLiteral("co-1"), QStringLiteral("led-1"), QStringLiteral("20240401"),
+                                    QStringLiteral("20250331")};
+  CashBankLedgerScreenState cash;
+  CashBankLedgerServices services;
+  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
+  cash.setServices(services);
+  cash.open(cashBankSnapshotProperties(std::make_shared<const CashBankLedgerApi>(script.route()), QStringLiteral("Sahyadri"),
+                                       QStringLiteral("HDFC Bank"), asked));
+  spinUntil([&] { return cash.status() == ScreenState::Status::Loaded; });
+  EXPECT_FALSE(cash.fullLedger());
+  EXPECT_TRUE(cash.currentScope().sameAs(asked));
+  EXPECT_EQ(cash.companyName(), QStringLiteral("Sahyadri"));
+  ASSERT_EQ(sentNamed("getFinalCashBankLedgerSnapshot").size(), 1u);
+  EXPECT_EQ(sentNamed("getFinalCashBankLedgerSnapshot")[0].params["from_date"], "20240401");
+
+  ExpenseLedgerScreenState expense;
+  Script expenseScript{[](const QString&, const Json& p) { return Json{{"page_id", "x"}, {"selections", p}}; }};
+  expense.open(expenseSnapshotProperties(std::make_shared<const ExpenseLedgerApi>(expenseScript.route()),
+                                         QStringLiteral("Sahyadri"), QStringLiteral("Shop Rent"), asked));
+  spinUntil([&] { return !expenseScript.sent->empty(); });
+  ASSERT_EQ(expenseScript.sent->size(), 1u);
+  EXPECT_EQ(expenseScript.sent->front().name, QStringLiteral("getFinalExpenseLedgerSnapshot"));
+  EXPECT_EQ(expenseScript.sent->front().params["ledger_guid"], "led-1");
+  EXPECT_EQ(expense.ledgerName(), QStringLiteral("Shop Rent"));
+}
+
 // The CC/OD view's activity.
 
 Json ccReply(int rows, std::optional<Json> continuation, int count) {
@@ -629,6 +659,43 @@ void tapItem(QmlHarness& h, QQuickItem* item) {
     QCoreApplication::sendEvent(h.window(), &e);
   }
   h.settle(30);
+}
+
+// The items under `item` whose object name starts with `prefix`.
+std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& prefix) {
+  std::vector<QQuickItem*> out;
+  if (!item) return out;
+  if (item->objectName().startsWith(prefix) && item->isVisible()) out.push_back(item);
+  for (QQuickItem* child : item->childItems())
+    for (QQuickItem* found : itemsNamed(child, prefix)) out.push_back(found);
+  return out;
+}
+
+// The full ledger makes only the cards in sight, and "Load more" adds the next hundred without making the
+// cards already there again.
+TEST_F(CashBankPageView, TheFullLedgerMakesOnlyTheCardsInSight) {
+  script.answer = [](const QString&, const Json& p) {
+    return p.contains("continuation") ? fullLedgerPage(p, 100, 100, false) : fullLedgerPage(p, 0, 100, true);
+  };
+  QmlHarness h;
+  QObject* root = load(h, QSize(390, 844), true);
+  ASSERT_TRUE(root);
+  CashBankLedgerScreenState* state = stateOf(root);
+  h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
+  h.settle(50);
+  ASSERT_EQ(state->voucherRows().size(), 100u);
+  const std::vector<QQuickItem*> before = itemsNamed(h.window()->contentItem(), QStringLiteral("cash-bank-voucher-"));
+  ASSERT_FALSE(before.empty());
+  EXPECT_LT(before.size(), 20u);
+  EXPECT_EQ(before.front()->objectName(), QStringLiteral("cash-bank-voucher-v0"));
+  state->loadMoreTapped();
+  h.settleUntil([&] { return state->voucherRows().size() == 200u; });
+  h.settle(50);
+  const std::vector<QQuickItem*> after = itemsNamed(h.window()->contentItem(), QStringLiteral("cash-bank-voucher-"));
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.front(), before.front());
+  EXPECT_FALSE(state->canLoadMore());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 // Both "About these figures" sections start folded and open on a tap: the snapshot's lists its text

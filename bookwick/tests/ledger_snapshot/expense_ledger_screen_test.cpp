@@ -259,8 +259,18 @@ TEST(ExpenseLedgerView, ThePagesLoadWithoutWarnings) {
     h.settle(100);
     if (id == ScreenIds::expenseLedger)
       EXPECT_FALSE(h.find(QStringLiteral("expenseNetHero"))->property("text").toString().isEmpty());
-    else
+    else {
       EXPECT_TRUE(h.find(QStringLiteral("expenseLoadMore"))->property("visible").toBool());
+      // Of the hundred entries held, only those in sight are made.
+      std::function<int(QQuickItem*)> made = [&](QQuickItem* item) {
+        int n = item->isVisible() && item->objectName().startsWith(QStringLiteral("expenseEntry-")) ? 1 : 0;
+        for (QQuickItem* child : item->childItems()) n += made(child);
+        return n;
+      };
+      const int shown = made(h.window()->contentItem());
+      EXPECT_GT(shown, 0);
+      EXPECT_LT(shown, 30);
+    }
     EXPECT_FALSE(h.savePng(QStringLiteral("expense_") + id).isEmpty());
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }

@@ -35,7 +35,7 @@ std::string dayBefore(const std::string& ymd) {
 }
 
 sb::Paise closingOn(const sb::Books& books, const std::string& ledger, const std::string& day) {
-  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, day);
+  const std::vector<sb::Paise> closings = sb::tallyClosings(books, day);
   for (size_t i = 0; i < books.ledgers.size(); ++i)
     if (books.ledgers[i].name == ledger) return closings[i];
   return 0;
@@ -116,7 +116,8 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
   // The OD account: its CC/OD block's lowest and highest are the books' daily closings; the clue asks only for
   // a ledger whose every closing of the period is a credit.
   const sb::Ledger& od = ledgerNamed(books, "State Bank of India CC");
-  for (const sb::Ledger* l : {&od, &bank}) {
+  const sb::Ledger& overdrawn = ledgerNamed(books, "Kotak Bank A/c 8812004567");
+  for (const sb::Ledger* l : {&od, &bank, &overdrawn}) {
     const auto& [from, to] = years[1];
     SCOPED_TRACE(l->name);
     const CustomerSnapshotScope scope = scopeOf(company, *l, from, to);
@@ -132,11 +133,21 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
     }
     const Json clue = run(api.bankAccountTypeClue(scope));
     EXPECT_EQ(clue["suggest_cc"], allCredit);
+    // Of the two under "Bank Accounts", the one overdrawn every day of the year is the one the page asks about.
+    if (l != &od) EXPECT_EQ(allCredit, l == &overdrawn);
     if (l != &od) continue;
     const Json snap = run(api.loadWithAccountType(scope, std::nullopt, Json(), false));
     ASSERT_TRUE(snap["bank_cc"].is_object());
     EXPECT_EQ(snap["bank_cc"]["lowest"]["amount"], money(low));
     EXPECT_EQ(snap["bank_cc"]["highest"]["amount"], money(high));
+    // Its chart is the ledger story's: the same days at the same places.
+    const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), l->name, from, to);
+    const Json& points = snap["bank_cc"]["chart"]["points"];
+    ASSERT_EQ(points.size(), story["chart"]["points"].size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(points[i]["date"], story["chart"]["points"][i]["date"]);
+      EXPECT_EQ(points[i]["y_fraction"], story["chart"]["points"][i]["y_fraction"]);
+    }
     // Its activity pages follow each other to the last voucher, each voucher once.
     std::set<std::string> seen;
     for (const Json& r : snap["bank_cc"]["latest_activity"]) seen.insert(r["voucher_guid"].get<std::string>());
@@ -191,6 +202,22 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
   const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), rent.name, from, to);
   EXPECT_DOUBLE_EQ(story["opening"].get<double>(), 0.0);
   EXPECT_DOUBLE_EQ(story["closing"].get<double>(), double(-net) / 100.0);
+
+  // The interest ledger's refund month is a net credit: its bar sits below zero, the rest above.
+  const sb::Ledger& interest = ledgerNamed(books, "Bank Interest Paid");
+  const Json interestSnap = run(expenses.load(scopeOf(company, interest, from, to)));
+  ASSERT_EQ(interestSnap["state"], "available");
+  std::map<std::string, sb::Paise> interestMonths;
+  for (const BookLine& l : linesOf(books, interest.name, from, to)) interestMonths[l.date.substr(0, 6)] -= l.paise;
+  int creditMonths = 0;
+  for (const Json& m : interestSnap["months"]) {
+    const sb::Paise net = interestMonths[m["month"].get<std::string>()];
+    EXPECT_EQ(m["net_expense"], money(net)) << m["month"];
+    creditMonths += net < 0;
+  }
+  EXPECT_EQ(creditMonths, 1);
+  EXPECT_TRUE(interestSnap["summary"]["has_credits"].get<bool>());
+  EXPECT_LT(std::stod(interestSnap["chart"]["min"].get<std::string>()), 0.0);
 
   // Another workspace's company is refused.
   session.accountId = QStringLiteral("ws-2");

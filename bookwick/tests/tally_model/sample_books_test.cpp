@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -103,7 +104,7 @@ TEST(SampleBooks, MediumBooksKeepTheTillTheBankAndTheStockAboveZero) {
     const sb::Books b = sb::generate(seed, sb::Size::Medium);
     std::map<std::string, sb::Paise> held;  // money held positive (debit balances are negative)
     for (const sb::Ledger& l : b.ledgers)
-      if (l.name == "Cash" || l.parent == "Bank Accounts") held[l.name] = -l.openingBalance;
+      if (l.name == "Cash" || l.name == "HDFC Bank A/c 50100012345") held[l.name] = -l.openingBalance;
     ASSERT_EQ(held.size(), 2u) << seed;
     std::string last;
     for (const sb::Voucher& v : b.vouchers) {
@@ -119,6 +120,71 @@ TEST(SampleBooks, MediumBooksKeepTheTillTheBankAndTheStockAboveZero) {
     sb::Paise stock = 0;
     for (const sb::ItemClosing& c : sb::stockClosings(b, last)) stock += c.value;
     EXPECT_GT(stock, 0) << seed;
+  }
+}
+
+// The overdraft bank stands in credit on every day of both years, and its interest ledger has exactly one
+// month where the refund outweighs the charge.
+TEST(SampleBooks, MediumBooksHoldAnOverdrawnBankAndARefundMonth) {
+  const sb::Books b = sb::generate(2, sb::Size::Medium);
+  sb::Paise owed = 0;
+  bool found = false;
+  for (const sb::Ledger& l : b.ledgers)
+    if (l.name == "Kotak Bank A/c 8812004567") {
+      EXPECT_EQ(l.parent, "Bank Accounts");
+      owed = l.openingBalance;
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  EXPECT_GT(owed, 0);
+  std::map<std::string, sb::Paise> interestByMonth;
+  int lines = 0;
+  for (const sb::Voucher& v : b.vouchers)
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      if (l.ledgerName == "Kotak Bank A/c 8812004567") {
+        owed += l.amount;
+        ++lines;
+        EXPECT_GT(owed, 0) << v.date;
+      }
+      if (l.ledgerName == "Bank Interest Paid") interestByMonth[v.date.substr(0, 6)] -= l.amount;
+    }
+  EXPECT_GE(lines, 24);
+  int creditMonths = 0;
+  for (const auto& [month, net] : interestByMonth) creditMonths += net < 0;
+  EXPECT_EQ(creditMonths, 1);
+}
+
+// Tally's closings: a revenue ledger starts each financial year at zero and its earlier lines sit in the
+// Profit & Loss A/c; balance-sheet ledgers are the plain running closings; nothing is lost between them.
+TEST(SampleBooks, TallyClosingsCarryRevenueIntoProfitAndLoss) {
+  const sb::Books b = sb::generate(2, sb::Size::Medium);
+  auto at = [&](const std::string& name) {
+    for (std::size_t i = 0; i < b.ledgers.size(); ++i)
+      if (b.ledgers[i].name == name) return i;
+    throw std::invalid_argument(name);
+  };
+  auto linesIn = [&](const std::string& ledger, const std::string& from, const std::string& to) {
+    sb::Paise sum = 0;
+    for (const sb::Voucher& v : b.vouchers)
+      if (!v.isCancelled && !v.isDeleted && !v.isOptional && v.date >= from && v.date <= to)
+        for (const sb::LedgerLine& l : v.ledgerLines) sum += l.ledgerName == ledger ? l.amount : 0;
+    return sum;
+  };
+  for (const std::string day : {"20240331", "20240401", "20250115"}) {
+    SCOPED_TRACE(day);
+    const std::vector<sb::Paise> tally = sb::tallyClosings(b, day), plain = sb::ledgerClosings(b, day);
+    const std::string yearStart = day < "20240401" ? "20230401" : "20240401";
+    EXPECT_EQ(tally[at("Shop Rent")], linesIn("Shop Rent", yearStart, day));
+    EXPECT_EQ(tally[at("HDFC Bank A/c 50100012345")], plain[at("HDFC Bank A/c 50100012345")]);
+    sb::Paise tallySum = 0, plainSum = 0, earlierRevenue = 0;
+    for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
+      tallySum += tally[i];
+      plainSum += plain[i];
+      if (i != at("Profit & Loss A/c")) earlierRevenue += plain[i] - tally[i];
+    }
+    EXPECT_EQ(tallySum, plainSum);
+    EXPECT_EQ(tally[at("Profit & Loss A/c")], plain[at("Profit & Loss A/c")] + earlierRevenue);
+    if (yearStart == "20240401") EXPECT_NE(earlierRevenue, 0);
   }
 }
 
@@ -185,7 +251,14 @@ TEST(SampleBooks, UpToTodayMovesTheBooksIntoTodaysYear) {
     EXPECT_EQ(b.company.booksFrom, booksStart);
     EXPECT_EQ(b.company.endingAt, std::to_string(lastStart + 1) + "0331");
     EXPECT_EQ(b.company.auditedUpto, std::to_string(lastStart) + "0331");
-    EXPECT_EQ(b.vouchers.size(), unmoved.vouchers.size());
+    // The same trade, moved; the overdraft's monthly interest (larger books) stops at today.
+    const auto trade = [](const sb::Books& books) {
+      return std::count_if(books.vouchers.begin(), books.vouchers.end(), [](const sb::Voucher& v) {
+        return std::none_of(v.ledgerLines.begin(), v.ledgerLines.end(),
+                            [](const sb::LedgerLine& l) { return l.ledgerName == "Bank Interest Paid"; });
+      });
+    };
+    EXPECT_EQ(trade(b), trade(unmoved));
     ASSERT_FALSE(b.vouchers.empty());
     EXPECT_EQ(b.vouchers.back().date, today);  // runs up to today, and no further
     for (const sb::Voucher& v : b.vouchers) {

@@ -9,12 +9,15 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 
 namespace ledger_snapshot_rows {
 
@@ -46,9 +49,11 @@ Json balance(Paise p) {
   return b;
 }
 
+// Two reads, so that the highest alter id comes off its index rather than out of every voucher.
 const char* const kFingerprintSql =
-    "SELECT count(*)::text, coalesce(max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number'"
-    " THEN (row->>'alter_id')::numeric END), 0)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+    "SELECT (SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text,"
+    " coalesce((SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)"
+    "  FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text";
 
 // The books version: any voucher added or altered moves it.
 std::string fingerprintOf(pg_conn* conn, const std::string& company) {
@@ -61,29 +66,70 @@ const char* const kLedgerSql =
     " ORDER BY id DESC LIMIT 1";
 const char* const kParentsSql = "SELECT name, parent FROM books_ledgers($1)";
 
-// Every counting line of the ledger in the period with every other ledger of its voucher, in date order.
-const char* const kLinesSql =
-    "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_number' AS number,"
-    "   v.row->>'voucher_type' AS type,"
-    "   (CASE WHEN jsonb_typeof(l.row->'amount') = 'number' THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END)"
-    "   AS paise"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-    "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4"
-    "   AND coalesce(v.row->>'is_cancelled','') NOT IN ('true','1','Yes')"
-    "   AND coalesce(v.row->>'is_deleted','') NOT IN ('true','1','Yes')"
-    "   AND coalesce(v.row->>'is_optional','') NOT IN ('true','1','Yes')),"
-    " other AS (SELECT o.scope, to_json(array_agg(o.row->>'ledger_name' ORDER BY o.id)"
-    "   FILTER (WHERE o.row->>'ledger_name' IS DISTINCT FROM $2))::text AS names"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "   AND o.scope IN (SELECT scope FROM m) GROUP BY o.scope)"
-    " SELECT m.paise::bigint::text, m.date, m.scope, coalesce(m.number, ''), coalesce(m.type, ''), other.names, m.lid::text"
-    " FROM m LEFT JOIN other ON other.scope = m.scope ORDER BY m.date, m.vid, m.lid";
+// The ledger's counting lines in the period ($1 company, $2 ledger name, $3 and $4 the days), read from the
+// columns kept beside each row and their covering indexes (made with the routes), never out of the jsonb of
+// every line: each route below reads only the sums, the days or the one page it answers with.
+#define LEDGER_PERIOD_LINES                                                                                           \
+  "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date,"                                       \
+  "   coalesce(l.line_paise, 0)::bigint AS paise"                                                                     \
+  " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"          \
+  "   AND v.voucher_day IS NOT NULL AND v.voucher_day >= $3 AND v.voucher_day <= $4"                                  \
+  " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"                            \
+  "   AND l.line_ledger IS NOT NULL)"
+// Each voucher's lines netted: debit and credit both positive.
+#define LEDGER_PERIOD_VOUCHERS                                                                                        \
+  LEDGER_PERIOD_LINES                                                                                                 \
+  ", n AS (SELECT scope, min(date) AS date, min(vid) AS vid,"                                                         \
+  "   coalesce(sum(-paise) FILTER (WHERE paise < 0), 0) AS debit, coalesce(sum(paise) FILTER (WHERE paise >= 0), 0)"   \
+  "   AS credit FROM m GROUP BY scope)"
 
-struct Line {
-  Paise paise = 0;  // debit negative
-  std::string date, voucher, number, type, id;
-  Json others;
+const char* const kTotalsSql = LEDGER_PERIOD_LINES
+    " SELECT coalesce(sum(-paise) FILTER (WHERE paise < 0), 0)::text, coalesce(sum(paise) FILTER (WHERE paise > 0), 0)::text,"
+    " count(DISTINCT scope)::text, count(*)::text FROM m";
+// A page of vouchers in date order with the running net from the period's start; $5 offset, $6 how many.
+const char* const kVoucherPageSql = LEDGER_PERIOD_VOUCHERS
+    ", r AS (SELECT scope, date, vid, debit, credit, sum(credit - debit) OVER (ORDER BY date, vid ROWS UNBOUNDED PRECEDING)"
+    "   AS running FROM n)"
+    " SELECT scope, date, debit::text, credit::text, running::text FROM r ORDER BY date, vid LIMIT $6::bigint OFFSET $5::bigint";
+// The same newest first.
+const char* const kNewestPageSql = LEDGER_PERIOD_VOUCHERS
+    " SELECT scope, date, debit::text, credit::text, '0' FROM n ORDER BY date DESC, vid DESC LIMIT $6::bigint OFFSET $5::bigint";
+// One voucher's net lines; $5 the voucher.
+const char* const kOneVoucherSql = LEDGER_PERIOD_VOUCHERS " SELECT scope, date, debit::text, credit::text, '0' FROM n WHERE scope = $5";
+const char* const kDailySql = LEDGER_PERIOD_LINES " SELECT date, sum(paise)::text FROM m GROUP BY date ORDER BY date";
+const char* const kMonthsSql = LEDGER_PERIOD_LINES " SELECT left(date, 6), sum(paise)::text FROM m GROUP BY 1";
+// Money in (the voucher's net a debit) and out by the first other ledger of each voucher.
+const char* const kFirstOtherSql = LEDGER_PERIOD_VOUCHERS
+    " SELECT f.name, coalesce(sum(n.debit - n.credit) FILTER (WHERE n.debit > n.credit), 0)::text,"
+    " coalesce(sum(n.credit - n.debit) FILTER (WHERE n.credit > n.debit), 0)::text FROM n"
+    " LEFT JOIN LATERAL (SELECT o.line_ledger AS name FROM ingest_rows o WHERE o.company_guid = $1"
+    "   AND o.tbl = 'voucher_ledger_entries' AND o.scope = n.scope AND o.line_ledger IS DISTINCT FROM $2"
+    "   ORDER BY o.id LIMIT 1) f ON true GROUP BY f.name";
+// The entries on one side ($5 "all", "debit" or "credit") and in one month ($6, "" for every one).
+#define LEDGER_PICKED_ENTRIES " FROM m WHERE ($5 = 'all' OR ($5 = 'debit') = (paise < 0)) AND left(date, length($6)) = $6"
+const char* const kEntryCountSql = LEDGER_PERIOD_LINES " SELECT count(*)::text" LEDGER_PICKED_ENTRIES;
+const char* const kEntryPageSql = LEDGER_PERIOD_LINES " SELECT paise::text, date, scope, lid::text" LEDGER_PICKED_ENTRIES
+    " ORDER BY date, vid, lid LIMIT 100 OFFSET $7::bigint";
+// The number and type of some vouchers ($2, a text array), and every other ledger of each.
+const char* const kDetailsSql =
+    "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = ANY($2::text[])";
+const char* const kOthersSql =
+    "SELECT scope, line_ledger FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
+    " AND scope = ANY($2::text[]) AND line_ledger IS DISTINCT FROM $3 ORDER BY scope, id";
+
+// The indexes the reads above go by; the same as the customer ledger's where they meet. Made once, with the routes.
+const char* const kIndexesSql[] = {
+    "CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines_by_voucher ON ingest_rows (company_guid, line_ledger, scope)"
+    " INCLUDE (line_paise, id) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_counting_vouchers ON ingest_rows (company_guid, key)"
+    " INCLUDE (voucher_day, id) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_alter_ids ON ingest_rows (company_guid,"
+    " (CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)) WHERE tbl = 'vouchers'",
+    // Every line of some vouchers with its ledger, in line order, from the index alone (each voucher's other
+    // ledgers: the breakdowns, the pages' counter-ledgers, the movement groups).
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_ledgers ON ingest_rows (company_guid, scope, id)"
+    " INCLUDE (line_ledger) WHERE tbl = 'voucher_ledger_entries'",
 };
 
 // One voucher's lines on the ledger, netted.
@@ -91,6 +137,7 @@ struct VoucherRow {
   std::string date, voucher, number, type;
   Json others;
   Paise debit = 0, credit = 0;  // both positive
+  Paise running = 0;            // the period's net up to and with this voucher, when asked for
   Paise net() const { return credit - debit; }
 };
 
@@ -130,26 +177,84 @@ Ask readAsk(pg_conn* conn, const Json& request) {
   return a;
 }
 
-std::vector<Line> linesOf(pg_conn* conn, const Ask& a) {
-  std::vector<Line> out;
-  for (const TextRow& r : stored_rows::textRows(conn, kLinesSql, {a.company, a.name, a.from, a.to})) {
-    Json others = Json::parse(r[5].value_or("null"), nullptr, false);
-    if (!others.is_array()) others = Json::array();
-    out.push_back({std::strtoll(r[0].value_or("0").c_str(), nullptr, 10), r[1].value_or(""), r[2].value_or(""),
-                   r[3].value_or(""), r[4].value_or(""), r[6].value_or(""), std::move(others)});
+Paise paiseOf(const std::optional<std::string>& v) { return std::strtoll(v.value_or("0").c_str(), nullptr, 10); }
+
+std::vector<std::string> periodParams(const Ask& a) { return {a.company, a.name, a.from, a.to}; }
+
+// A text array for = ANY(): each element quoted.
+std::string textArray(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (const std::string& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (const char c : item) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
   }
+  return out + "}";
+}
+
+// Each voucher's number, type and every other ledger of it, in the vouchers' own line order.
+void fillDetails(pg_conn* conn, const Ask& a, std::vector<VoucherRow*> rows) {
+  if (rows.empty()) return;
+  std::vector<std::string> keys;
+  std::map<std::string, std::vector<VoucherRow*>> byKey;
+  for (VoucherRow* r : rows) {
+    if (byKey[r->voucher].empty()) keys.push_back(r->voucher);
+    byKey[r->voucher].push_back(r);
+    r->others = Json::array();
+  }
+  const std::string list = textArray(keys);
+  for (const TextRow& d : stored_rows::textRows(conn, kDetailsSql, {a.company, list}))
+    for (VoucherRow* r : byKey[d[0].value_or("")]) {
+      r->number = d[1].value_or("");
+      r->type = d[2].value_or("");
+    }
+  for (const TextRow& o : stored_rows::textRows(conn, kOthersSql, {a.company, list, a.name}))
+    for (VoucherRow* r : byKey[o[0].value_or("")]) r->others.push_back(o[1] ? Json(*o[1]) : Json());
+}
+
+std::vector<VoucherRow> voucherRows(pg_conn* conn, const Ask& a, const char* sql, std::vector<std::string> params) {
+  std::vector<VoucherRow> out;
+  for (const TextRow& r : stored_rows::textRows(conn, sql, params)) {
+    VoucherRow v;
+    v.voucher = r[0].value_or("");
+    v.date = r[1].value_or("");
+    v.debit = paiseOf(r[2]);
+    v.credit = paiseOf(r[3]);
+    v.running = paiseOf(r[4]);
+    out.push_back(std::move(v));
+  }
+  std::vector<VoucherRow*> refs;
+  for (VoucherRow& v : out) refs.push_back(&v);
+  fillDetails(conn, a, refs);
   return out;
 }
 
-std::vector<VoucherRow> vouchersOf(const std::vector<Line>& lines) {
-  std::vector<VoucherRow> out;
-  std::map<std::string, size_t> at;
-  for (const Line& l : lines) {
-    auto [it, fresh] = at.emplace(l.voucher, out.size());
-    if (fresh) out.push_back({l.date, l.voucher, l.number, l.type, l.others});
-    VoucherRow& v = out[it->second];
-    (l.paise < 0 ? v.debit : v.credit) += std::llabs(l.paise);
-  }
+// `count` vouchers from `offset`, in date order or newest first.
+std::vector<VoucherRow> voucherPage(pg_conn* conn, const Ask& a, std::int64_t offset, std::int64_t count, bool newest) {
+  std::vector<std::string> params = periodParams(a);
+  params.push_back(std::to_string(offset));
+  params.push_back(std::to_string(count));
+  return voucherRows(conn, a, newest ? kNewestPageSql : kVoucherPageSql, std::move(params));
+}
+
+struct Totals {
+  Paise debit = 0, credit = 0;
+  std::int64_t vouchers = 0, lines = 0;
+};
+
+Totals totalsOf(pg_conn* conn, const Ask& a) {
+  const TextRow r = stored_rows::textRows(conn, kTotalsSql, periodParams(a)).at(0);
+  return {paiseOf(r[0]), paiseOf(r[1]), std::int64_t(paiseOf(r[2])), std::int64_t(paiseOf(r[3]))};
+}
+
+// The net of each day holding a line, in date order.
+std::vector<std::pair<std::string, Paise>> dayNets(pg_conn* conn, const Ask& a) {
+  std::vector<std::pair<std::string, Paise>> out;
+  for (const TextRow& r : stored_rows::textRows(conn, kDailySql, periodParams(a))) out.emplace_back(r[0].value_or(""), paiseOf(r[1]));
   return out;
 }
 
@@ -162,13 +267,14 @@ std::string firstOther(const Json& others) {
 }
 
 // Each day's closing in the books' sign, from the day before the period's first line to its last day.
-std::vector<std::pair<std::string, Paise>> dailyClosings(const std::vector<Line>& lines, const Ask& a, Paise opening) {
+std::vector<std::pair<std::string, Paise>> dailyClosings(const std::vector<std::pair<std::string, Paise>>& days, const Ask& a,
+                                                         Paise opening) {
   std::vector<std::pair<std::string, Paise>> out{{a.from, opening}};
   Paise bal = opening;
-  for (const Line& l : lines) {
-    bal += l.paise;
-    if (out.back().first == l.date) out.back().second = bal;
-    else out.emplace_back(l.date, bal);
+  for (const auto& [day, net] : days) {
+    bal += net;
+    if (out.back().first == day) out.back().second = bal;
+    else out.emplace_back(day, bal);
   }
   return out;
 }
@@ -180,12 +286,6 @@ Json textFigures(Json points) {
 }
 
 double share(Paise part, Paise whole) { return whole == 0 ? 0.0 : std::min(1.0, double(std::llabs(part)) / double(whole)); }
-
-std::vector<std::string> activityOrder(const std::vector<VoucherRow>& vouchers) {
-  std::vector<std::string> order;
-  for (auto it = vouchers.rbegin(); it != vouchers.rend(); ++it) order.push_back(it->voucher);
-  return order;
-}
 
 Json activityRow(const Ask& a, const VoucherRow& v) {
   // Money held: a debit to the bank is money in.
@@ -202,45 +302,51 @@ Json continuationAt(const Ask& a, std::int64_t offset, const Json& type) {
   return c;
 }
 
-Json activityPageRows(const Ask& a, const std::vector<VoucherRow>& vouchers, std::int64_t offset) {
+// Five vouchers from `offset`, newest first.
+Json activityPageRows(pg_conn* conn, const Ask& a, std::int64_t offset) {
   Json rows = Json::array();
-  const std::int64_t n = std::int64_t(vouchers.size());
-  for (std::int64_t i = offset; i < std::min(n, offset + 5); ++i) rows.push_back(activityRow(a, vouchers[size_t(n - 1 - i)]));
+  for (const VoucherRow& v : voucherPage(conn, a, offset, 5, true)) rows.push_back(activityRow(a, v));
   return rows;
 }
 
-Json breakdown(const std::vector<VoucherRow>& vouchers, bool receipts, const std::map<std::string, std::string>& parents) {
-  std::map<std::string, Paise> byGroup;
-  for (const VoucherRow& v : vouchers) {
-    const Paise in = v.debit - v.credit;
-    if ((receipts && in <= 0) || (!receipts && in >= 0)) continue;
-    const std::string other = firstOther(v.others);
+// Money in and out by the group of each voucher's first other ledger.
+std::pair<Json, Json> breakdowns(pg_conn* conn, const Ask& a, const std::map<std::string, std::string>& parents) {
+  std::map<std::string, Paise> in, out;
+  for (const TextRow& r : stored_rows::textRows(conn, kFirstOtherSql, periodParams(a))) {
+    const std::string other = r[0] ? *r[0] : std::string("(no other ledger)");
     const auto p = parents.find(other);
-    byGroup[p == parents.end() || p->second.empty() ? other : p->second] += std::llabs(in);
+    const std::string group = p == parents.end() || p->second.empty() ? other : p->second;
+    if (const Paise v = paiseOf(r[1])) in[group] += v;
+    if (const Paise v = paiseOf(r[2])) out[group] += v;
   }
-  Json rows = Json::array();
-  for (const auto& [group, paise] : byGroup) rows.push_back(Json{{"label", group}, {"amount", money(paise)}});
-  return Json{{"state", "available"}, {"rows", std::move(rows)}};
+  const auto block = [](const std::map<std::string, Paise>& byGroup) {
+    Json rows = Json::array();
+    for (const auto& [group, paise] : byGroup) rows.push_back(Json{{"label", group}, {"amount", money(paise)}});
+    return Json{{"state", "available"}, {"rows", std::move(rows)}};
+  };
+  return {block(in), block(out)};
 }
 
 std::string dayText(const std::string& ymd) { return ymd.substr(6, 2) + "/" + ymd.substr(4, 2) + "/" + ymd.substr(0, 4); }
 
-Json ccBlock(pg_conn* conn, const Ask& a, const std::vector<Line>& lines, const std::vector<VoucherRow>& vouchers,
-             Paise opening, Paise closing, const Json& type) {
+Json ccBlock(pg_conn* conn, const Ask& a, const Totals& totals, Paise opening, Paise closing, const Json& type) {
   std::map<std::string, std::string> parents;
   for (const TextRow& r : stored_rows::textRows(conn, kParentsSql, {a.company})) parents[r[0].value_or("")] = r[1].value_or("");
-  const auto closings = dailyClosings(lines, a, opening);
+  const auto nets = dayNets(conn, a);
+  const auto closings = dailyClosings(nets, a, opening);
   // Money held is the books' balance turned over: an overdraft is a credit.
   auto low = closings.front(), high = closings.front();
   for (const auto& c : closings) {
     if (-c.second < -low.second) low = c;
     if (-c.second > -high.second) high = c;
   }
-  const Json story = cloud_standin::ledgerStory(conn, a.company, a.name, a.from, a.to);
-  Json chart{{"points", textFigures(story["chart"]["points"])},
-             {"daily_points", textFigures(story["chart"]["daily_points"])},
-             {"ticks", textFigures(story["chart"]["ticks"])}};
-  const std::int64_t count = std::int64_t(vouchers.size());
+  // The story's chart, drawn from the day nets already read rather than from every line again.
+  Json story = cloud_standin::ledgerStoryChart(a.from, a.to, opening, nets);
+  Json chart{{"points", textFigures(story["points"])},
+             {"daily_points", textFigures(story["daily_points"])},
+             {"ticks", textFigures(story["ticks"])}};
+  const std::int64_t count = totals.vouchers;
+  auto [receipts, payments] = breakdowns(conn, a, parents);
   return Json{{"hero_label", closing > 0 ? "Overdraft used" : "Balance available"},
               {"hero_amount", money(std::llabs(closing))},
               {"data_fingerprint", a.fingerprint},
@@ -248,10 +354,10 @@ Json ccBlock(pg_conn* conn, const Ask& a, const std::vector<Line>& lines, const 
               {"lowest", {{"label", "Lowest closing on " + dayText(low.first)}, {"amount", money(-low.second)}, {"date", low.first}}},
               {"highest", {{"label", "Highest closing on " + dayText(high.first)}, {"amount", money(-high.second)}, {"date", high.first}}},
               {"relief", nullptr},
-              {"receipt_breakdown", breakdown(vouchers, true, parents)},
-              {"payment_breakdown", breakdown(vouchers, false, parents)},
+              {"receipt_breakdown", std::move(receipts)},
+              {"payment_breakdown", std::move(payments)},
               {"chart", std::move(chart)},
-              {"latest_activity", activityPageRows(a, vouchers, 0)},
+              {"latest_activity", activityPageRows(conn, a, 0)},
               {"voucher_count", count},
               {"activity_continuation", count > 5 ? continuationAt(a, 5, type) : Json()}};
 }
@@ -282,11 +388,9 @@ Json cashBankSnapshot(pg_conn* conn, const Json& request) {
   const bool asCc = (a.root == "Bank OD A/c" && !json::textIs(type, QStringLiteral("bank"))) ||
                     (a.root == "Bank Accounts" && json::textIs(type, QStringLiteral("cc")));
   if (!type.is_null()) reply["bank_account_type"] = type;
-  const std::vector<Line> lines = linesOf(conn, a);
-  const std::vector<VoucherRow> vouchers = vouchersOf(lines);
+  const Totals totals = totalsOf(conn, a);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
-  Paise debit = 0, credit = 0;
-  for (const Line& l : lines) (l.paise < 0 ? debit : credit) += std::llabs(l.paise);
+  const Paise debit = totals.debit, credit = totals.credit;
   const Paise closing = opening - debit + credit;
   const auto withCash = [](Paise p) {
     Json b = balance(p);
@@ -301,7 +405,7 @@ Json cashBankSnapshot(pg_conn* conn, const Json& request) {
       {"bar_fractions",
        {{"opening", share(opening, largest)}, {"receipts", share(debit, largest)}, {"payments", share(credit, largest)},
         {"closing", share(closing, largest)}}}};
-  reply["bank_cc"] = asCc ? ccBlock(conn, a, lines, vouchers, opening, closing, type) : Json();
+  reply["bank_cc"] = asCc ? ccBlock(conn, a, totals, opening, closing, type) : Json();
   return reply;
 }
 
@@ -315,17 +419,13 @@ Json cashBankLedger(pg_conn* conn, const Json& request) {
       throw IngestRefusalError(409, "books_changed", "The books changed since this ledger was read.");
     offset = std::max<std::int64_t>(0, json::integer(*c, "offset").value_or(0));
   }
-  const std::vector<Line> lines = linesOf(conn, a);
-  const std::vector<VoucherRow> vouchers = vouchersOf(lines);
+  const Totals totals = totalsOf(conn, a);
   const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
-  Paise running = opening, closing = opening;
-  for (const VoucherRow& v : vouchers) closing += v.net();
-  const std::int64_t n = std::int64_t(vouchers.size()), end = std::min(n, offset + 100);
+  const Paise closing = opening - totals.debit + totals.credit;
+  const std::int64_t n = totals.vouchers, end = std::min(n, offset + 100);
   Json rows = Json::array();
-  for (std::int64_t i = 0; i < end; ++i) {
-    const VoucherRow& v = vouchers[size_t(i)];
-    running += v.net();
-    if (i < offset) continue;
+  for (const VoucherRow& v : offset < n ? voucherPage(conn, a, offset, 100, false) : std::vector<VoucherRow>{}) {
+    const Paise running = opening + v.running;
     rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", v.voucher},
                         {"date", v.date}, {"voucher_details", {{"voucher_type", v.type}, {"voucher_number", v.number}}},
                         {"counter_ledger_names", v.others}, {"debit", money(v.debit)}, {"credit", money(v.credit)},
@@ -352,8 +452,10 @@ Json voucherCheck(pg_conn* conn, const Json& request) {
   }
   reply["state"] = "available";
   if (!a.known) return reply;
-  for (const VoucherRow& v : vouchersOf(linesOf(conn, a)))
-    if (v.voucher == voucher)
+  std::vector<std::string> params = periodParams(a);
+  params.push_back(voucher);
+  for (const TextRow& r : stored_rows::textRows(conn, kOneVoucherSql, params))
+    if (const VoucherRow v{r[1].value_or(""), r[0].value_or(""), {}, {}, {}, paiseOf(r[2]), paiseOf(r[3])}; v.voucher == voucher)
       reply["rows"].push_back(Json{{"voucher_guid", v.voucher}, {"company_guid", a.company}, {"ledger_guid", a.guid},
                                    {"voucher_date", v.date}, {"debit", money(v.debit)}, {"credit", money(v.credit)}});
   return reply;
@@ -380,12 +482,11 @@ Json activityPage(pg_conn* conn, const Json& request) {
     return reply;
   }
   const std::int64_t offset = std::max<std::int64_t>(0, json::integer(c, "offset").value_or(0));
-  const std::vector<VoucherRow> vouchers = vouchersOf(linesOf(conn, a));
-  const std::int64_t n = std::int64_t(vouchers.size());
+  const std::int64_t n = totalsOf(conn, a).vouchers;
   const Json type = json::member(request, "bank_account_type");
   reply["state"] = "available";
   reply["offset"] = offset;
-  reply["latest_activity"] = activityPageRows(a, vouchers, offset);
+  reply["latest_activity"] = activityPageRows(conn, a, offset);
   reply["voucher_count"] = n;
   reply["continuation"] = offset + 5 < n ? continuationAt(a, offset + 5, type) : Json();
   return reply;
@@ -396,7 +497,7 @@ Json accountTypeClue(pg_conn* conn, const Json& request) {
   bool overdrawn = a.known;
   if (a.known) {
     const Paise opening = stored_rows::ledgerOpeningPaise(conn, a.company, a.name, a.from);
-    for (const auto& c : dailyClosings(linesOf(conn, a), a, opening)) overdrawn = overdrawn && c.second > 0;
+    for (const auto& c : dailyClosings(dayNets(conn, a), a, opening)) overdrawn = overdrawn && c.second > 0;
   }
   return Json{{"state", "available"}, {"suggest_cc", overdrawn}, {"basis", "daily_closing_selected_period"},
               {"selections", a.selections}};
@@ -434,13 +535,11 @@ Json expenseSnapshot(pg_conn* conn, const Json& request) {
   const Ask a = readAsk(conn, request);
   Json reply = base(a, "ledger.expense.snapshot");
   if (!expenseIdentity(a, reply)) return reply;
-  const std::vector<Line> lines = linesOf(conn, a);
-  Paise debit = 0, credit = 0;
+  const Totals totals = totalsOf(conn, a);
+  const Paise debit = totals.debit, credit = totals.credit;
   std::map<std::string, Paise> byMonth;
-  for (const Line& l : lines) {
-    (l.paise < 0 ? debit : credit) += std::llabs(l.paise);
-    byMonth[l.date.substr(0, 6)] -= l.paise;  // an expense is a debit
-  }
+  for (const TextRow& r : stored_rows::textRows(conn, kMonthsSql, periodParams(a)))
+    byMonth[r[0].value_or("")] -= paiseOf(r[1]);  // an expense is a debit
   const std::vector<std::string> months = monthsOf(a.from, a.to);
   Paise low = 0, high = 0;
   for (const std::string& m : months) {
@@ -453,11 +552,9 @@ Json expenseSnapshot(pg_conn* conn, const Json& request) {
   for (const std::string& m : months)
     bars.push_back(Json{{"month", m}, {"net_expense", money(byMonth[m])}, {"y_fraction", from(byMonth[m])},
                         {"zero_fraction", from(0)}, {"height_fraction", span == 0 ? 0.0 : double(std::llabs(byMonth[m])) / span}});
-  std::set<std::string> vouchers;
-  for (const Line& l : lines) vouchers.insert(l.voucher);
   reply["summary"] = {{"net_expense", money(debit - credit)}, {"expense_debit", money(debit)}, {"expense_credit", money(credit)},
-                      {"has_credits", credit > 0}, {"voucher_count", std::int64_t(vouchers.size())},
-                      {"line_count", std::int64_t(lines.size())}, {"net_zero_activity", !lines.empty() && debit == credit}};
+                      {"has_credits", credit > 0}, {"voucher_count", totals.vouchers},
+                      {"line_count", totals.lines}, {"net_zero_activity", totals.lines > 0 && debit == credit}};
   reply["chart"] = {{"min", money(low)}, {"max", money(high)}, {"zero_fraction", from(0)}};
   reply["data_fingerprint"] = a.fingerprint;
   reply["months"] = std::move(bars);
@@ -494,19 +591,35 @@ Json expenseEntries(pg_conn* conn, const Json& request) {
   const std::string wanted = json::toStd(json::text(month));
   const std::int64_t offset = json::integer(request, "offset").value_or(0);
   if (offset < 0 || offset % 100 != 0) throw IngestRefusalError(400, "invalid_request", "offset must be a multiple of 100");
-  std::vector<const Line*> picked;
-  const std::vector<Line> lines = linesOf(conn, a);
-  for (const Line& l : lines)
-    if ((side == "all" || (side == "debit") == (l.paise < 0)) && (wanted.empty() || l.date.rfind(wanted, 0) == 0))
-      picked.push_back(&l);
-  const std::int64_t n = std::int64_t(picked.size()), end = std::min(n, offset + 100);
+  std::vector<std::string> params = periodParams(a);
+  params.push_back(side);
+  params.push_back(wanted);
+  const std::int64_t n = paiseOf(stored_rows::textRows(conn, kEntryCountSql, params).at(0)[0]);
+  const std::int64_t end = std::min(n, offset + 100);
+  params.push_back(std::to_string(offset));
+  // Each entry as a voucher row of its own, so the voucher's number, type and other ledgers come with it.
+  std::vector<VoucherRow> entries;
+  std::vector<std::pair<Paise, std::string>> lines;  // each entry's amount and id
+  if (offset < n)
+    for (const TextRow& r : stored_rows::textRows(conn, kEntryPageSql, params)) {
+      VoucherRow v;
+      v.date = r[1].value_or("");
+      v.voucher = r[2].value_or("");
+      entries.push_back(std::move(v));
+      lines.emplace_back(paiseOf(r[0]), r[3].value_or(""));
+    }
+  std::vector<VoucherRow*> refs;
+  for (VoucherRow& v : entries) refs.push_back(&v);
+  fillDetails(conn, a, refs);
   Json rows = Json::array();
-  for (std::int64_t i = std::min(offset, n); i < end; ++i) {
-    const Line& l = *picked[size_t(i)];
-    rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", l.voucher}, {"entry_id", l.id},
-                        {"voucher_number", l.number}, {"voucher_type", l.type}, {"booking_date", l.date},
-                        {"counter_ledger_names", l.others}, {"amount_prefix", l.paise < 0 ? "+" : "\xE2\x88\x92"},
-                        {"amount", money(std::llabs(l.paise))}, {"effect_amount", money(-l.paise)}});
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const VoucherRow& l = entries[i];
+    const Paise paise = lines[i].first;
+    rows.push_back(Json{{"company_guid", a.company}, {"ledger_guid", a.guid}, {"voucher_guid", l.voucher},
+                        {"entry_id", lines[i].second}, {"voucher_number", l.number}, {"voucher_type", l.type},
+                        {"booking_date", l.date}, {"counter_ledger_names", l.others},
+                        {"amount_prefix", paise < 0 ? "+" : "\xE2\x88\x92"}, {"amount", money(std::llabs(paise))},
+                        {"effect_amount", money(-paise)}});
   }
   reply["rows"] = std::move(rows);
   reply["total_count"] = n;
@@ -525,6 +638,14 @@ namespace cloud_standin {
 
 void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   namespace ls = ledger_snapshot_rows;
+  if (cloud->store)
+    for (const char* sql : ls::kIndexesSql) {
+      PGresult* made = PQexec(cloud->store->connection(), sql);
+      const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+      const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+      PQclear(made);
+      if (!ok) throw std::runtime_error("ledger snapshot index: " + error);
+    }
   const auto add = [&](const char* name, Json (*call)(pg_conn*, const Json&)) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, call);
   };

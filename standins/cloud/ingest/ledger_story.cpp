@@ -17,22 +17,21 @@ namespace ledger_story_rows {
 using cloud_standin::IngestRefusalError;
 using stored_rows::TextRow;
 
-#define VELMORA_STORY_COUNTS(v)                                            \
-  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
-  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
-  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
-#define VELMORA_STORY_PAISE(r) \
-  "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
+// A ledger's lines and their vouchers are read from the columns kept beside each row (a counting voucher's
+// day, a line's ledger and paise) over their covering indexes: reading them out of the jsonb of every line
+// of the company takes seconds on the large books.
+#define VELMORA_STORY_LINES(from, to)                                                                              \
+  "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date, v.row->>'voucher_number' AS number," \
+  "   v.row->>'voucher_type' AS type, coalesce(l.line_paise, 0) AS paise"                                           \
+  " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope" \
+  "   AND v.voucher_day IS NOT NULL"                                                                                \
+  " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"                         \
+  "   AND v.voucher_day >= " from " AND v.voucher_day <= " to ")"
 
 // Every counting line of the ledger in the period, with the first other ledger of its voucher.
-const char* const kLinesSql =
-    "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_number' AS number,"
-    "   v.row->>'voucher_type' AS type, " VELMORA_STORY_PAISE("l") " AS paise"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-    "   AND v.row->>'date' <= $3 AND v.row->>'date' >= $4 AND " VELMORA_STORY_COUNTS("v") "),"
-    " other AS (SELECT o.scope, (array_agg(o.row->>'ledger_name' ORDER BY o.id)"
-    "   FILTER (WHERE o.row->>'ledger_name' IS DISTINCT FROM $2))[1] AS name"
+const char* const kLinesSql = VELMORA_STORY_LINES("$4", "$3")
+    ", other AS (SELECT o.scope, (array_agg(o.line_ledger ORDER BY o.id)"
+    "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))[1] AS name"
     "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
     "   AND o.scope IN (SELECT scope FROM m WHERE date >= $4) GROUP BY o.scope)"
     " SELECT m.paise::text, m.date, m.scope, m.number, m.type, other.name, m.lid::text"
@@ -40,22 +39,16 @@ const char* const kLinesSql =
 
 // The ledger's lines of one side in the period ($5 'debit': negative amounts, else positive), each with every
 // other ledger of its voucher in line order.
-const char* const kSideLinesSql =
-    "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_number' AS number,"
-    "   v.row->>'voucher_type' AS type, " VELMORA_STORY_PAISE("l") " AS paise"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-    "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND " VELMORA_STORY_COUNTS("v") "),"
-    " s AS (SELECT * FROM m WHERE CASE WHEN $5 = 'debit' THEN paise < 0 ELSE paise > 0 END),"
-    " other AS (SELECT o.scope, to_json(array_agg(o.row->>'ledger_name' ORDER BY o.id)"
-    "   FILTER (WHERE o.row->>'ledger_name' IS DISTINCT FROM $2))::text AS names"
+const char* const kSideLinesSql = VELMORA_STORY_LINES("$3", "$4")
+    ", s AS (SELECT * FROM m WHERE CASE WHEN $5 = 'debit' THEN paise < 0 ELSE paise > 0 END),"
+    " other AS (SELECT o.scope, to_json(array_agg(o.line_ledger ORDER BY o.id)"
+    "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))::text AS names"
     "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
     "   AND o.scope IN (SELECT scope FROM s) GROUP BY o.scope)"
     " SELECT s.paise::text, s.date, s.scope, s.number, s.type, other.names, s.lid::text"
     " FROM s LEFT JOIN other ON other.scope = s.scope ORDER BY s.date, s.vid, s.lid";
 
-#undef VELMORA_STORY_COUNTS
-#undef VELMORA_STORY_PAISE
+#undef VELMORA_STORY_LINES
 
 struct Line {
   std::int64_t paise = 0;
@@ -133,16 +126,35 @@ Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& l
   for (const std::string& name : ledgerOrder) ledgerRows.push_back(group(ledgers[name], Json{{"label", name}, {"key", name}}));
   const char* state = lines.empty() ? "no_activity" : "available";
 
+  std::vector<std::pair<std::string, std::int64_t>> dayNets;
+  for (const Line& l : lines) {
+    if (dayNets.empty() || dayNets.back().first != l.date) dayNets.emplace_back(l.date, 0);
+    dayNets.back().second += l.paise;
+  }
+  return Json{{"opening", storyRupees(opening)},
+              {"closing", storyRupees(opening + movement)},
+              {"story_views",
+               {{"ledger", {{"state", state}, {"rows", std::move(ledgerRows)}}},
+                {"voucher", {{"state", state}, {"rows", std::move(monthRows)}}},
+                {"basis", "Ledger-wise groups the lines by the other ledger of each voucher; voucher-wise by month."},
+                {"total_movement", storyRupees(turnover)},
+                {"navigation_info", "Open a group to see its lines; open a line to see its voucher."}}},
+              {"chart", ledgerStoryChart(from, to, opening, dayNets)}};
+}
+
+Json ledgerStoryChart(const std::string& from, const std::string& to, std::int64_t opening,
+                      const std::vector<std::pair<std::string, std::int64_t>>& dayNets) {
+  using namespace ledger_story_rows;
   // The chart: each day's closing, placed as fractions; ticks in five steps from the highest to the lowest.
   const std::int64_t days = std::max<std::int64_t>(1, daysBetween(from, to));
   std::vector<std::pair<std::string, std::int64_t>> closings{{from, opening}};
   std::int64_t balance = opening;
-  for (const Line& l : lines) {
-    balance += l.paise;
-    if (closings.back().first == l.date)
+  for (const auto& [date, net] : dayNets) {
+    balance += net;
+    if (closings.back().first == date)
       closings.back().second = balance;
     else
-      closings.emplace_back(l.date, balance);
+      closings.emplace_back(date, balance);
   }
   if (closings.back().first != to) closings.emplace_back(to, balance);
   std::int64_t high = closings.front().second, low = high;
@@ -168,16 +180,8 @@ Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& l
       intervals.push_back(Json{{"from_date", closings[i].first}, {"to_date", until}});
     }
 
-  return Json{{"opening", storyRupees(opening)},
-              {"closing", storyRupees(opening + movement)},
-              {"story_views",
-               {{"ledger", {{"state", state}, {"rows", std::move(ledgerRows)}}},
-                {"voucher", {{"state", state}, {"rows", std::move(monthRows)}}},
-                {"basis", "Ledger-wise groups the lines by the other ledger of each voucher; voucher-wise by month."},
-                {"total_movement", storyRupees(turnover)},
-                {"navigation_info", "Open a group to see its lines; open a line to see its voucher."}}},
-              {"chart", {{"points", points}, {"daily_points", points}, {"ticks", std::move(ticks)},
-                         {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}}}};
+  return Json{{"points", points}, {"daily_points", points}, {"ticks", std::move(ticks)},
+              {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}};
 }
 
 Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
@@ -227,19 +231,20 @@ Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::str
     row["has_credit"] = !debit;
     return row;
   };
-  std::vector<const std::pair<const std::string, Party>*> order;
-  for (const auto& p : parties) order.push_back(&p);
+  std::vector<std::pair<const std::string, Party>*> order;
+  for (auto& p : parties) order.push_back(&p);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.paise > b->second.paise; });
   Json out = Json::array();
-  for (const auto* p : order) {
+  for (auto* p : order) {
     Json months = Json::array();
-    for (const auto& [month, m] : p->second.months) {
+    for (auto& [month, m] : p->second.months) {
       Json rows = Json::array();
-      for (const Entry& e : m.entries)
-        rows.push_back(Json{{"key", e.voucher + ":" + e.id}, {"entry_id", e.id}, {"voucher_guid", e.voucher},
-                            {"voucher_date", e.date}, {"voucher_type", e.type}, {"voucher_number", e.number},
-                            {"counter_ledger_names", e.others}, {"signed_amount", storyRupees(e.paise)},
-                            {"amount_prefix", debit ? "Dr " : "Cr "}});
+      // The entries are not needed after their row: their texts move into it.
+      for (Entry& e : m.entries)
+        rows.push_back(Json{{"key", e.voucher + ":" + e.id}, {"entry_id", std::move(e.id)}, {"voucher_guid", std::move(e.voucher)},
+                            {"voucher_date", std::move(e.date)}, {"voucher_type", std::move(e.type)},
+                            {"voucher_number", std::move(e.number)}, {"counter_ledger_names", std::move(e.others)},
+                            {"signed_amount", storyRupees(e.paise)}, {"amount_prefix", debit ? "Dr " : "Cr "}});
       months.push_back(sides(Json{{"key", month}, {"label", monthLabel(month)}, {"voucher_count", m.vouchers.size()},
                                   {"rows", std::move(rows)}},
                              m.paise));

@@ -5,7 +5,10 @@
 // embed the maps; amounts are signed as the books keep them (debit negative).
 #include "core/json.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct pg_conn;
 
@@ -16,6 +19,11 @@ namespace cloud_standin {
 // yyyyMMdd or a period that ends before it starts.
 Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
                  const std::string& toYmd);
+
+// The story's "chart" alone, from the opening and each day's net in date order (days within the period), for
+// a route that needs no story views.
+Json ledgerStoryChart(const std::string& fromYmd, const std::string& toYmd, std::int64_t opening,
+                      const std::vector<std::pair<std::string, std::int64_t>>& dayNets);
 
 // One side of the ledger's movement over the period ("debit" or "credit" lines as the books keep them) by
 // party: the other ledger of each voucher, its months, then the vouchers. Each level carries the side's

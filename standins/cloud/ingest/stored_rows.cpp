@@ -124,15 +124,13 @@ std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const
   const auto [opening, since] = ledgerOpeningStart(conn, company, ledgerName, fromYmd);
   const std::vector<TextRow> sum = textRows(
       conn,
-      "SELECT coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number'"
-      "   THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text"
+      // From the columns kept beside each row (a counting voucher's day, a line's ledger and paise), which
+      // their indexes answer, rather than out of the jsonb of every line of the company.
+      "SELECT coalesce(sum(coalesce(l.line_paise, 0)), 0)::bigint::text"
       " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-      "   AND v.key = l.scope"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-      " AND v.row->>'date' < $3 AND v.row->>'date' >= $4"
-      " AND coalesce(v.row->>'is_cancelled','') NOT IN ('true','1','Yes')"
-      " AND coalesce(v.row->>'is_deleted','') NOT IN ('true','1','Yes')"
-      " AND coalesce(v.row->>'is_optional','') NOT IN ('true','1','Yes')",
+      "   AND v.key = l.scope AND v.voucher_day IS NOT NULL"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+      " AND v.voucher_day < $3 AND v.voucher_day >= $4",
       {company, ledgerName, fromYmd, since});
   return opening + std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);
 }

@@ -31,6 +31,26 @@ Rectangle {
     readonly property real bodyX: (width - bodyWidth) / 2
     color: AppColors.background
 
+    // The page's head in both modes: company, ledger, its group and the period with its picker.
+    component LedgerHead: Column {
+        spacing: 12
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerCompany"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName
+                        color: AppColors.textSecondary }
+                VText { objectName: "ledgerName"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName
+                        font.pixelSize: 20 * AppTypography.scale; font.bold: true }
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.rootGroup; color: AppColors.textSecondary
+                        visible: text !== "" }
+                Item {
+                    width: parent.width
+                    height: Math.max(periodText.implicitHeight, changePeriod.implicitHeight)
+                    VText { font.pixelSize: 14 * AppTypography.scale; id: periodText; objectName: "final-date-applied"; anchors.verticalCenter: parent.verticalCenter
+                            text: viewState.periodText; color: AppColors.textSecondary }
+                    Button { id: changePeriod; objectName: "ledgerChangePeriod"; anchors.right: parent.right; text: "Change"
+                             onClicked: viewState.changePeriod() }
+                }
+
+    }
+
     CashBankLedgerScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
@@ -52,197 +72,216 @@ Rectangle {
             }
         }
 
-        Flickable {
-            id: flick
+        // One body made at a time, so the two modes' heads never both exist.
+        Loader {
             anchors.fill: parent
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            Column {
-                id: body
-                x: screen.bodyX
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
+            sourceComponent: viewState.fullLedger ? ledgerBody : snapshotBody
+        }
 
-                Button {
-                    id: menuButton
-                    objectName: "accountTypeMenuButton"
-                    visible: viewState.hasAccountMenu
-                    enabled: viewState.accountMenuEnabled
-                    text: "Account type"
-                    x: parent.width - width
-                    onClicked: accountMenu.open()
-                    VToolTip { text: "Account type"; visible: menuButton.hovered; delay: 500 }
-                    Menu {
-                        id: accountMenu
-                        objectName: "accountTypeMenu"
-                        y: menuButton.height
-                        Repeater {
-                            // Four fixed entries: the header and the three choices.
-                            model: viewState.accountMenu
-                            MenuItem {
-                                required property int index
-                                required property string modelData
-                                objectName: "accountTypeEntry" + index
-                                text: modelData
-                                enabled: index > 0
-                                onTriggered: viewState.accountMenuPicked(index)
-                            }
-                        }
-                    }
-                }
-                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerCompany"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName
-                        color: AppColors.textSecondary }
-                VText { objectName: "ledgerName"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName
-                        font.pixelSize: 20 * AppTypography.scale; font.bold: true }
-                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: viewState.rootGroup; color: AppColors.textSecondary
-                        visible: text !== "" }
-                Item {
-                    width: parent.width
-                    height: Math.max(periodText.implicitHeight, changePeriod.implicitHeight)
-                    VText { font.pixelSize: 14 * AppTypography.scale; id: periodText; objectName: "final-date-applied"; anchors.verticalCenter: parent.verticalCenter
-                            text: viewState.periodText; color: AppColors.textSecondary }
-                    Button { id: changePeriod; objectName: "ledgerChangePeriod"; anchors.right: parent.right; text: "Change"
-                             onClicked: viewState.changePeriod() }
-                }
-
-                // The snapshot.
+        Component {
+            id: snapshotBody
+            Flickable {
+                id: flick
+                contentHeight: body.implicitHeight + 32
+                clip: true
                 Column {
-                    width: parent.width
+                    id: body
+                    x: screen.bodyX
+                    y: 16
+                    width: screen.bodyWidth
                     spacing: 12
-                    visible: !viewState.fullLedger
-                    Rectangle {
-                        width: parent.width
-                        height: hero.implicitHeight + 32
-                        radius: 16
-                        color: AppColors.surface
-                        border.color: AppColors.divider
-                        Column {
-                            id: hero
-                            x: 16
-                            y: 16
-                            width: parent.width - 32
-                            spacing: 6
-                            VText { font.pixelSize: 14 * AppTypography.scale; text: "Closing balance"; color: AppColors.textSecondary }
-                            VText { objectName: "ledger-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
-                                    text: viewState.closingCompact; font.pixelSize: (screen.width >= 350 ? 34 : 27) * AppTypography.scale
-                                    font.bold: true }
-                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosingExact"; width: parent.width; wrapMode: Text.WrapAnywhere
-                                    text: viewState.closingExact }
-                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNegativeCaption"; visible: text !== ""; text: viewState.negativeCaption
-                                    color: AppColors.warningFg }
-                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "accountTypeMessage"; visible: text !== ""; width: parent.width
-                                    wrapMode: Text.WordWrap; text: viewState.accountTypeMessage; color: AppColors.dangerFg }
-                            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.asOnText; color: AppColors.textSecondary }
-                        }
-                    }
-                    Repeater {
-                        // Four story rows, always in sight together.
-                        model: viewState.story
-                        delegate: Column {
-                            id: storyRow
-                            required property int index
-                            required property string rowKey
-                            required property string label
-                            required property string compact
-                            required property string exact
-                            required property string note
-                            required property real fraction
-                            required property bool expense
-                            required property bool tappable
-                            width: body.width
-                            spacing: 4
-                            Rectangle { visible: storyRow.index === 1 || storyRow.index === 3; width: parent.width; height: 1
-                                        color: AppColors.divider }
-                            Item {
-                                objectName: storyRow.rowKey
-                                width: parent.width
-                                height: Math.max(labelText.implicitHeight, amountText.implicitHeight) + 4
-                                VText { font.pixelSize: 14 * AppTypography.scale; id: labelText; text: storyRow.label; font.bold: true
-                                        color: storyRow.tappable ? AppColors.brandInk : AppColors.textPrimary }
-                                VText { font.pixelSize: 14 * AppTypography.scale; id: amountText; anchors.right: parent.right; text: storyRow.compact; font.bold: true }
-                                VTapArea { anchors.fill: parent; enabled: storyRow.tappable
-                                           onTapped: viewState.openGroups(storyRow.rowKey === "cash-receipts" ? "receipts" : "payments") }
-                            }
-                            Rectangle {
-                                objectName: "ledger-bar-" + storyRow.label
-                                width: parent.width
-                                height: 12
-                                radius: 6
-                                color: AppColors.chartGrid
-                                Rectangle { height: parent.height; radius: 6; width: parent.width * storyRow.fraction
-                                            color: storyRow.expense ? AppColors.dangerFg : AppColors.successFg }
-                            }
-                            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: storyRow.exact; color: AppColors.textSecondary }
-                            VText { visible: storyRow.note !== ""; text: storyRow.note; color: AppColors.textSecondary
-                                    font.pixelSize: 12 * AppTypography.scale }
-                        }
-                    }
-                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
-                    Button { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
-                             onClicked: viewState.openFullLedger() }
-                    // Folded until tapped.
-                    Item {
-                        id: about
-                        objectName: "cashAboutFigures"
-                        property bool open: false
-                        width: parent.width
-                        height: aboutTitle.implicitHeight + 8
-                        VText { id: aboutTitle; font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
-                                text: (about.open ? "▾ " : "▸ ") + "About these figures"; font.bold: true }
-                        VTapArea { anchors.fill: parent; onTapped: about.open = !about.open }
-                    }
-                    Repeater {
-                        model: about.open ? viewState.aboutLines : []
-                        VText { required property string modelData; width: body.width; wrapMode: Text.WordWrap
-                                text: modelData; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
-                    }
-                }
 
-                // The full ledger.
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    visible: viewState.fullLedger
-                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Opening balance"; color: AppColors.textSecondary }
-                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerOpening"; text: viewState.openingText; font.bold: true }
-                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
-                    Repeater {
-                        // The held rows; the page grows by a hundred at a time.
-                        model: viewState.vouchers
-                        delegate: Rectangle {
-                            id: card
-                            required property string voucherGuid
-                            required property string dateText
-                            required property string voucherText
-                            required property string debitText
-                            required property string creditText
-                            required property string balanceText
-                            objectName: "cash-bank-voucher-" + voucherGuid
-                            width: body.width
-                            height: cardBody.implicitHeight + 24
-                            radius: 12
+                    Button {
+                        id: menuButton
+                        objectName: "accountTypeMenuButton"
+                        visible: viewState.hasAccountMenu
+                        enabled: viewState.accountMenuEnabled
+                        text: "Account type"
+                        x: parent.width - width
+                        onClicked: accountMenu.open()
+                        VToolTip { text: "Account type"; visible: menuButton.hovered; delay: 500 }
+                        Menu {
+                            id: accountMenu
+                            objectName: "accountTypeMenu"
+                            y: menuButton.height
+                            Repeater {
+                                // Four fixed entries: the header and the three choices.
+                                model: viewState.accountMenu
+                                MenuItem {
+                                    required property int index
+                                    required property string modelData
+                                    objectName: "accountTypeEntry" + index
+                                    text: modelData
+                                    enabled: index > 0
+                                    onTriggered: viewState.accountMenuPicked(index)
+                                }
+                            }
+                        }
+                    }
+                    LedgerHead { width: parent.width }
+
+                    // The snapshot.
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        visible: !viewState.fullLedger
+                        Rectangle {
+                            width: parent.width
+                            height: hero.implicitHeight + 32
+                            radius: 16
                             color: AppColors.surface
                             border.color: AppColors.divider
                             Column {
-                                id: cardBody
-                                x: 12
-                                y: 12
-                                width: parent.width - 24
-                                spacing: 4
-                                VText { font.pixelSize: 14 * AppTypography.scale; text: card.dateText; font.bold: true }
-                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: card.voucherText
-                                        color: AppColors.textSecondary }
-                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Debit  " + card.debitText }
-                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Credit  " + card.creditText }
-                                VText { font.pixelSize: 14 * AppTypography.scale; visible: card.balanceText !== ""; width: parent.width; wrapMode: Text.WrapAnywhere
-                                        text: "Balance  " + card.balanceText }
-                                VText { font.pixelSize: 14 * AppTypography.scale; text: "Open voucher"; color: AppColors.brandInk }
+                                id: hero
+                                x: 16
+                                y: 16
+                                width: parent.width - 32
+                                spacing: 6
+                                VText { font.pixelSize: 14 * AppTypography.scale; text: "Closing balance"; color: AppColors.textSecondary }
+                                VText { objectName: "ledger-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
+                                        text: viewState.closingCompact; font.pixelSize: (screen.width >= 350 ? 34 : 27) * AppTypography.scale
+                                        font.bold: true }
+                                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosingExact"; width: parent.width; wrapMode: Text.WrapAnywhere
+                                        text: viewState.closingExact }
+                                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNegativeCaption"; visible: text !== ""; text: viewState.negativeCaption
+                                        color: AppColors.warningFg }
+                                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "accountTypeMessage"; visible: text !== ""; width: parent.width
+                                        wrapMode: Text.WordWrap; text: viewState.accountTypeMessage; color: AppColors.dangerFg }
+                                VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.asOnText; color: AppColors.textSecondary }
                             }
-                            VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(card.voucherGuid) }
+                        }
+                        Repeater {
+                            // Four story rows, always in sight together.
+                            model: viewState.story
+                            delegate: Column {
+                                id: storyRow
+                                required property int index
+                                required property string rowKey
+                                required property string label
+                                required property string compact
+                                required property string exact
+                                required property string note
+                                required property real fraction
+                                required property bool expense
+                                required property bool tappable
+                                width: body.width
+                                spacing: 4
+                                Rectangle { visible: storyRow.index === 1 || storyRow.index === 3; width: parent.width; height: 1
+                                            color: AppColors.divider }
+                                Item {
+                                    objectName: storyRow.rowKey
+                                    width: parent.width
+                                    height: Math.max(labelText.implicitHeight, amountText.implicitHeight) + 4
+                                    VText { font.pixelSize: 14 * AppTypography.scale; id: labelText; text: storyRow.label; font.bold: true
+                                            color: storyRow.tappable ? AppColors.brandInk : AppColors.textPrimary }
+                                    VText { font.pixelSize: 14 * AppTypography.scale; id: amountText; anchors.right: parent.right; text: storyRow.compact; font.bold: true }
+                                    VTapArea { anchors.fill: parent; enabled: storyRow.tappable
+                                               onTapped: viewState.openGroups(storyRow.rowKey === "cash-receipts" ? "receipts" : "payments") }
+                                }
+                                Rectangle {
+                                    objectName: "ledger-bar-" + storyRow.label
+                                    width: parent.width
+                                    height: 12
+                                    radius: 6
+                                    color: AppColors.chartGrid
+                                    Rectangle { height: parent.height; radius: 6; width: parent.width * storyRow.fraction
+                                                color: storyRow.expense ? AppColors.dangerFg : AppColors.successFg }
+                                }
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: storyRow.exact; color: AppColors.textSecondary }
+                                VText { visible: storyRow.note !== ""; text: storyRow.note; color: AppColors.textSecondary
+                                        font.pixelSize: 12 * AppTypography.scale }
+                            }
+                        }
+                        VText { font.pixelSize: 14 * AppTypography.scale; text: "Includes transfers and adjustments."; color: AppColors.textSecondary }
+                        Button { objectName: "openFullLedger"; width: parent.width; text: "Open full ledger"
+                                 onClicked: viewState.openFullLedger() }
+                        // Folded until tapped.
+                        Item {
+                            id: about
+                            objectName: "cashAboutFigures"
+                            property bool open: false
+                            width: parent.width
+                            height: aboutTitle.implicitHeight + 8
+                            VText { id: aboutTitle; font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
+                                    text: (about.open ? "▾ " : "▸ ") + "About these figures"; font.bold: true }
+                            VTapArea { anchors.fill: parent; onTapped: about.open = !about.open }
+                        }
+                        Repeater {
+                            model: about.open ? viewState.aboutLines : []
+                            VText { required property string modelData; width: body.width; wrapMode: Text.WordWrap
+                                    text: modelData; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
                         }
                     }
-                    BusyIndicator { visible: viewState.loadingMore; anchors.horizontalCenter: parent.horizontalCenter }
+                }
+            }
+        }
+
+        // The full ledger: a list that makes only the rows in sight; a further page adds its rows at the end.
+        Component {
+            id: ledgerBody
+            ListView {
+                id: ledgerList
+                objectName: "cashBankLedgerList"
+                model: viewState.vouchers
+                clip: true
+                reuseItems: true
+                spacing: 10
+                // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
+                property bool userScrolled: false
+                onMovementStarted: userScrolled = true
+                onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+                header: Column {
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 10
+                    topPadding: 16
+                    bottomPadding: 2
+                    LedgerHead { width: parent.width }
+                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Opening balance"; color: AppColors.textSecondary }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerOpening"; text: viewState.openingText; font.bold: true }
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
+                }
+                delegate: Rectangle {
+                    id: card
+                    required property string voucherGuid
+                    required property string dateText
+                    required property string voucherText
+                    required property string debitText
+                    required property string creditText
+                    required property string balanceText
+                    objectName: "cash-bank-voucher-" + voucherGuid
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    height: cardBody.implicitHeight + 24
+                    radius: 12
+                    color: AppColors.surface
+                    border.color: AppColors.divider
+                    ListView.onPooled: card.visible = false
+                    ListView.onReused: card.visible = true
+                    Column {
+                        id: cardBody
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 4
+                        VText { font.pixelSize: 14 * AppTypography.scale; text: card.dateText; font.bold: true }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: card.voucherText
+                                color: AppColors.textSecondary }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Debit  " + card.debitText }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Credit  " + card.creditText }
+                        VText { font.pixelSize: 14 * AppTypography.scale; visible: card.balanceText !== ""; width: parent.width; wrapMode: Text.WrapAnywhere
+                                text: "Balance  " + card.balanceText }
+                        VText { font.pixelSize: 14 * AppTypography.scale; text: "Open voucher"; color: AppColors.brandInk }
+                    }
+                    VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(card.voucherGuid) }
+                }
+                footer: Column {
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 10
+                    topPadding: 10
+                    bottomPadding: 16
+                    BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
                     Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
                              onClicked: viewState.loadMoreTapped() }
                     VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.closingLine; color: AppColors.textSecondary }

@@ -31,17 +31,26 @@ Rectangle {
     Component.onDestruction: viewState.cancel()
 
     PageBar { id: bar; width: parent.width; title: "Expense entries" }
-    Flickable {
+    // The entries are the list's rows, made only while in sight; a further page adds its rows at the end.
+    ListView {
+        id: list
+        objectName: "expenseEntryList"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: col.implicitHeight + 32
         clip: true
-        Column {
-            id: col
-            x: (screen.width - screen.bodyWidth) / 2
-            y: 16
+        reuseItems: true
+        model: viewState.rows
+        readonly property real bodyX: (screen.width - screen.bodyWidth) / 2
+        // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        header: Column {
+            x: list.bodyX
             width: screen.bodyWidth
             spacing: 10
+            topPadding: 16
+            bottomPadding: 10
             VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
             VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
                     font.bold: true }
@@ -65,63 +74,58 @@ Rectangle {
             }
             VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
             VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
-            Rectangle {
-                visible: viewState.rows.count > 0
-                width: parent.width
-                height: list.implicitHeight + 8
-                radius: 16
-                color: AppColors.surface
-                border.color: AppColors.divider
-                ListView {
-                    id: list
-                    objectName: "expenseEntryList"
-                    x: 0
-                    y: 4
-                    width: parent.width
-                    height: contentHeight
-                    implicitHeight: contentHeight
-                    interactive: false
-                    model: viewState.rows
-                    delegate: Item {
-                        id: entry
-                        required property int index
-                        required property string entryKey
-                        required property string voucherGuid
-                        required property string dateText
-                        required property string voucherLine
-                        required property string amountText
-                        required property var counterLedgerNames
-                        required property bool multiple
-                        objectName: "expenseEntry-" + entryKey
-                        width: list.width
-                        height: entryCol.implicitHeight + 20
-                        Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.divider }
-                        Column {
-                            id: entryCol
-                            x: 16
-                            y: 10
-                            width: parent.width - 32
-                            spacing: 2
-                            VText { visible: entry.multiple; text: "Multiple ledgers in this voucher"; color: AppColors.textSecondary
-                                    font.pixelSize: 12 * AppTypography.scale }
-                            Repeater {
-                                model: entry.counterLedgerNames
-                                VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
-                                        text: modelData; font.bold: true }
-                            }
-                            Item {
-                                width: parent.width
-                                height: Math.max(dateLine.implicitHeight, amountLine.implicitHeight)
-                                VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
-                                VText { font.pixelSize: 14 * AppTypography.scale; id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
-                            }
-                            VText { width: parent.width; wrapMode: Text.WordWrap; text: entry.voucherLine; color: AppColors.textSecondary
-                                    font.pixelSize: 12 * AppTypography.scale }
-                        }
-                        VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
-                    }
+        }
+        delegate: Rectangle {
+            id: entry
+            required property int index
+            required property string entryKey
+            required property string voucherGuid
+            required property string dateText
+            required property string voucherLine
+            required property string amountText
+            required property var counterLedgerNames
+            required property bool multiple
+            objectName: "expenseEntry-" + entryKey
+            x: list.bodyX
+            width: screen.bodyWidth
+            height: entryCol.implicitHeight + 20
+            color: AppColors.surface
+            ListView.onPooled: entry.visible = false
+            ListView.onReused: entry.visible = true
+            Rectangle { anchors.left: parent.left; width: 1; height: parent.height; color: AppColors.divider }
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.divider }
+            Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.divider }
+            Rectangle { visible: entry.index === 0; width: parent.width; height: 1; color: AppColors.divider }
+            Column {
+                id: entryCol
+                x: 16
+                y: 10
+                width: parent.width - 32
+                spacing: 2
+                VText { visible: entry.multiple; text: "Multiple ledgers in this voucher"; color: AppColors.textSecondary
+                        font.pixelSize: 12 * AppTypography.scale }
+                Repeater {
+                    model: entry.counterLedgerNames
+                    VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
+                            text: modelData; font.bold: true }
                 }
+                Item {
+                    width: parent.width
+                    height: Math.max(dateLine.implicitHeight, amountLine.implicitHeight)
+                    VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
+                    VText { font.pixelSize: 14 * AppTypography.scale; id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
+                }
+                VText { width: parent.width; wrapMode: Text.WordWrap; text: entry.voucherLine; color: AppColors.textSecondary
+                        font.pixelSize: 12 * AppTypography.scale }
             }
+            VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
+        }
+        footer: Column {
+            x: list.bodyX
+            width: screen.bodyWidth
+            spacing: 10
+            bottomPadding: 16
+            Rectangle { visible: viewState.rows.count > 0; width: parent.width; height: 1; color: AppColors.divider }
             VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
                     wrapMode: Text.WordWrap; text: viewState.moreFailedText }
             Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width

@@ -16,7 +16,6 @@
 #include <QSet>
 #include <nlohmann/json.hpp>
 
-Q_DECLARE_METATYPE(std::shared_ptr<const CashBankLedgerApi>)
 
 using ledger_figures::compact;
 using ledger_figures::exact;
@@ -24,6 +23,10 @@ using ledger_figures::exact;
 namespace {
 
 const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+QString balanceText(const Json& b) {
+  const QString dir = json::textAt(b, "direction");
+  return exact(part(b, "display_amount")) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+}
 const QString kLog = QStringLiteral("[LEDGER] ");
 constexpr std::chrono::milliseconds kStoreLimit{500};
 
@@ -222,7 +225,7 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
     token = beginRequest();
     accountMessage_.clear();
     reply_.reset();
-    heldRows_ = Json::array();
+    heldGuids_.clear();
   }
   failed_ = false;
   openingVoucher_ = false;
@@ -265,9 +268,13 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
     const Json page = co_await std::move(reading);
     if (!self || !me->current(gen)) co_return;
     const bool available = json::textIs(page, "state", QStringLiteral("available"));
-    if (fullLedger && available) me->acceptLedgerPage(page, more);
+    std::vector<CashVoucherRow> fresh;
+    if (fullLedger && available) fresh = me->acceptLedgerPage(page, more);
     me->reply_ = std::make_shared<const Json>(page);
     me->loadingMore_ = false;
+    // A further page adds only its own rows: the held ones are neither compared nor laid out again.
+    if (more) me->vouchers_->appendRows(std::move(fresh));
+    else me->vouchers_->setRows(std::move(fresh));
     me->rebuild();
     if (!more) me->finishRequest(token, !available);
     Q_EMIT me->figuresChanged();
@@ -287,7 +294,7 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
   }
 }
 
-void CashBankLedgerScreenState::acceptLedgerPage(const Json& page, bool more) {
+std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Json& page, bool more) {
   const Json& entries = part(page, "entries");
   const Json& ledger = part(page, "ledger");
   for (const Json* m : {&entries, &ledger})
@@ -299,26 +306,37 @@ void CashBankLedgerScreenState::acceptLedgerPage(const Json& page, bool more) {
   CashBankLedgerApi::validateBalance(part(ledger, "closing"));
   const Json& rows = part(entries, "rows");
   if (!rows.is_array()) throw FormatError(QStringLiteral("Ledger entries unavailable."));
+  // A repeat is found in the set of held vouchers and in the page's own, so a late page costs its own rows
+  // only; the held set grows only once the whole page passed.
   QSet<QString> seen;
-  for (const Json& r : heldRows_) seen.insert(json::textAt(r, "voucher_guid"));
-  Json accepted = Json::array();
+  seen.reserve(qsizetype(rows.size()));
+  std::vector<CashVoucherRow> accepted;
+  accepted.reserve(rows.size());
   for (const Json& r : rows) {
     const QString guid = json::textAt(r, "voucher_guid");
     const Json& date = part(r, "date");
     if (!json::textIs(r, "company_guid", scope_.companyGuid) || !json::textIs(r, "ledger_guid", scope_.ledgerGuid) ||
-        guid.isEmpty() || seen.contains(guid) || !date.is_string() || json::text(date) < scope_.fromDate ||
+        guid.isEmpty() || seen.contains(guid) || heldGuids_.contains(guid) || !date.is_string() || json::text(date) < scope_.fromDate ||
         json::text(date) > scope_.toDate)
       throw FormatError(QStringLiteral("Voucher scope changed."));
     seen.insert(guid);
-    Json row = r;
+    QString sides[2];
+    int k = 0;
     for (const char* side : {"debit", "credit"}) {
-      if (row[side].is_number()) row[side] = json::toStd(json::textForm(row[side]));
-      CashBankLedgerApi::decimal(row[side]);
+      const Json& v = part(r, side);
+      const Json text = v.is_number() ? Json(json::toStd(json::textForm(v))) : v;
+      CashBankLedgerApi::decimal(text);
+      sides[k++] = exact(text);
     }
-    if (json::find(r, "running_balance")) CashBankLedgerApi::validateBalance(part(r, "running_balance"));
-    accepted.push_back(std::move(row));
+    if (const Json* balance = json::find(r, "running_balance")) CashBankLedgerApi::validateBalance(*balance);
+    const Json* shown = json::present(r, "running_balance");
+    const Json& details = part(r, "voucher_details");
+    accepted.push_back({guid, OnbFmt::fullDate(json::text(date)),
+                        json::textAt(details, "voucher_type") + QStringLiteral(" · ") + json::textAt(details, "voucher_number"),
+                        sides[0], sides[1], shown ? balanceText(*shown) : QString()});
   }
-  for (Json& row : accepted) heldRows_.push_back(std::move(row));
+  heldGuids_.unite(seen);
+  return accepted;
 }
 
 QCoro::Task<void> CashBankLedgerScreenState::askAccountType(quint64 gen) {
@@ -545,13 +563,6 @@ QStringList CashBankLedgerScreenState::aboutLines() const {
   return out;
 }
 
-namespace {
-QString balanceText(const Json& b) {
-  const QString dir = json::textAt(b, "direction");
-  return exact(part(b, "display_amount")) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
-}
-}  // namespace
-
 QString CashBankLedgerScreenState::openingText() const {
   return reply_ ? balanceText(part(part(*reply_, "ledger"), "opening")) : QString();
 }
@@ -579,7 +590,6 @@ QStringList CashBankLedgerScreenState::accountMenu() const {
 
 void CashBankLedgerScreenState::rebuild() {
   std::vector<CashStoryRow> story;
-  std::vector<CashVoucherRow> vouchers;
   if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && !fullLedger_) {
     const Json& balances = part(*reply_, "balances");
     const Json& bars = part(part(*reply_, "presentation"), "bar_fractions");
@@ -595,15 +605,7 @@ void CashBankLedgerScreenState::rebuild() {
     row(QStringLiteral("cash-payments"), QStringLiteral("− Payments"), part(balances, "period_credit"), "payments", {}, true);
     row({}, QStringLiteral("= Closing balance"), part(part(balances, "closing"), "signed_cash_amount"), "closing", {}, false);
   }
-  for (const Json& r : heldRows_) {
-    const Json& details = part(r, "voucher_details");
-    const Json* balance = json::present(r, "running_balance");
-    vouchers.push_back({json::textAt(r, "voucher_guid"), OnbFmt::fullDate(json::textAt(r, "date")),
-                        json::textAt(details, "voucher_type") + QStringLiteral(" · ") + json::textAt(details, "voucher_number"),
-                        exact(part(r, "debit")), exact(part(r, "credit")), balance ? balanceText(*balance) : QString()});
-  }
   story_->setRows(std::move(story));
-  vouchers_->setRows(std::move(vouchers));
   if (reply_ && part(*reply_, "bank_cc").is_object() && !fullLedger_) cc_->setReply(reply_);
   Q_EMIT figuresChanged();
   Q_EMIT accountChanged();

@@ -12,6 +12,7 @@
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -152,7 +153,7 @@ class CashBankLedgerScreenState : public ScreenState {
   QCoro::Task<void> askAccountType(quint64 generation);
   bool current(quint64 generation) const { return isShown() && generation == generation_; }
   void closeAccountDialog();
-  void acceptLedgerPage(const Json& page, bool more);
+  std::vector<CashVoucherRow> acceptLedgerPage(const Json& page, bool more);
   void rebuild();
   void showSnack(const QString& text);
 
@@ -163,7 +164,7 @@ class CashBankLedgerScreenState : public ScreenState {
   std::shared_ptr<const CashBankLedgerApi> api_;
   bool fullLedger_ = false, opened_ = false;
   std::shared_ptr<const Json> reply_;
-  Json heldRows_ = Json::array();
+  QSet<QString> heldGuids_;
   quint64 generation_ = 0;
   bool loadingMore_ = false, failed_ = false, openingVoucher_ = false, saving_ = false;
   std::optional<QString> savedType_, key_;
@@ -174,3 +175,5 @@ class CashBankLedgerScreenState : public ScreenState {
   KeyedListModel<CashStoryRow>* story_;
   KeyedListModel<CashVoucherRow>* vouchers_;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<const CashBankLedgerApi>)

@@ -399,7 +399,7 @@ bool ExpenseLedgerEntriesScreenState::showsFailure() const {
   return reply_ && !json::textIs(*reply_, "state", QStringLiteral("available")) && !changedBooks();
 }
 bool ExpenseLedgerEntriesScreenState::showsNoEntries() const {
-  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && part(*reply_, "rows").empty();
+  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && rows_->rows().empty();
 }
 QString ExpenseLedgerEntriesScreenState::moreText() const {
   return loadingMore_ ? QStringLiteral("Loading…") : moreFailed_ ? QStringLiteral("Retry") : QStringLiteral("Load more entries");
@@ -452,24 +452,22 @@ QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
     auto reading = api->entries(scope_, fingerprint_, month_, side_, next.get<std::int64_t>());
     const Json page = co_await std::move(reading);
     if (!self || !self->isCurrent(token)) co_return;
+    me->loadingMore_ = false;
     if (!json::textIs(page, "state", QStringLiteral("available"))) {
       me->reply_ = std::make_shared<const Json>(page);
-    } else {
-      if (!json::equals(part(page, "total_count"), part(*held, "total_count")))
-        throw FormatError(QStringLiteral("Expense entries changed."));
-      QSet<QString> shown;
-      for (const Json& r : part(*held, "rows"))
-        shown.insert(json::textAt(r, "voucher_guid") + u':' + json::textAt(r, "entry_id"));
-      for (const Json& r : part(page, "rows"))
-        if (shown.contains(json::textAt(r, "voucher_guid") + u':' + json::textAt(r, "entry_id")))
-          throw FormatError(QStringLiteral("Expense entry repeated."));
-      Json merged = page;
-      merged["rows"] = part(*held, "rows");
-      for (const Json& r : part(page, "rows")) merged["rows"].push_back(r);
-      me->reply_ = std::make_shared<const Json>(std::move(merged));
+      me->rebuild();
+      co_return;
     }
-    me->loadingMore_ = false;
-    me->rebuild();
+    if (!json::equals(part(page, "total_count"), part(*held, "total_count")))
+      throw FormatError(QStringLiteral("Expense entries changed."));
+    // Repeats are found in the set of the rows shown; only the new page's rows are made and added.
+    std::vector<ExpenseEntryRow> fresh = rowsOf(page);
+    for (const ExpenseEntryRow& r : fresh)
+      if (me->shownKeys_.contains(r.key)) throw FormatError(QStringLiteral("Expense entry repeated."));
+    for (const ExpenseEntryRow& r : fresh) me->shownKeys_.insert(r.key);
+    me->reply_ = std::make_shared<const Json>(page);
+    me->rows_->appendRows(std::move(fresh));
+    Q_EMIT me->pageChanged();
   } catch (const std::exception&) {
     if (!self || !self->isCurrent(token)) co_return;
     me->loadingMore_ = false;
@@ -478,23 +476,32 @@ QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
   }
 }
 
-void ExpenseLedgerEntriesScreenState::rebuild() {
+std::vector<ExpenseEntryRow> ExpenseLedgerEntriesScreenState::rowsOf(const Json& page) {
   std::vector<ExpenseEntryRow> rows;
-  if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")))
-    for (const Json& r : part(*reply_, "rows")) {
-      QStringList names;
-      for (const Json& n : part(r, "counter_ledger_names")) names << json::text(n);
-      ExpenseEntryRow row;
-      row.voucherGuid = json::textAt(r, "voucher_guid");
-      row.entryId = json::textAt(r, "entry_id");
-      row.key = row.voucherGuid + u':' + row.entryId;
-      row.dateText = OnbFmt::date(json::textAt(r, "booking_date"));
-      row.voucherLine = json::textAt(r, "voucher_type") + QStringLiteral(" · ") + json::textAt(r, "voucher_number");
-      row.amountText = json::textAt(r, "amount_prefix") + OnbFmt::moneyText(part(r, "amount"), true);
-      row.multiple = names.size() > 1;
-      row.counterLedgerNames = names.mid(0, 2);
-      rows.push_back(std::move(row));
-    }
+  if (!json::textIs(page, "state", QStringLiteral("available"))) return rows;
+  const Json& list = part(page, "rows");
+  rows.reserve(list.size());
+  for (const Json& r : list) {
+    QStringList names;
+    for (const Json& n : part(r, "counter_ledger_names")) names << json::text(n);
+    ExpenseEntryRow row;
+    row.voucherGuid = json::textAt(r, "voucher_guid");
+    row.entryId = json::textAt(r, "entry_id");
+    row.key = row.voucherGuid + u':' + row.entryId;
+    row.dateText = OnbFmt::date(json::textAt(r, "booking_date"));
+    row.voucherLine = json::textAt(r, "voucher_type") + QStringLiteral(" · ") + json::textAt(r, "voucher_number");
+    row.amountText = json::textAt(r, "amount_prefix") + OnbFmt::moneyText(part(r, "amount"), true);
+    row.multiple = names.size() > 1;
+    row.counterLedgerNames = names.mid(0, 2);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void ExpenseLedgerEntriesScreenState::rebuild() {
+  std::vector<ExpenseEntryRow> rows = reply_ ? rowsOf(*reply_) : std::vector<ExpenseEntryRow>{};
+  shownKeys_.clear();
+  for (const ExpenseEntryRow& r : rows) shownKeys_.insert(r.key);
   rows_->setRows(std::move(rows));
   Q_EMIT pageChanged();
 }

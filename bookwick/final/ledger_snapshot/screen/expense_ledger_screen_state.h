@@ -9,6 +9,7 @@
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -217,6 +218,7 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   void pageChanged();
 
  private:
+  static std::vector<ExpenseEntryRow> rowsOf(const Json& page);
   void rebuild();
 
   ExpenseLedgerServices services_;
@@ -227,6 +229,7 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   std::shared_ptr<const Json> reply_;
   quint64 token_ = 0;
   bool failed_ = false, loadingMore_ = false, moreFailed_ = false;
+  QSet<QString> shownKeys_;
   KeyedListModel<ExpenseEntryRow>* rows_;
 };
 
