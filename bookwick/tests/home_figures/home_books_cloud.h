@@ -50,6 +50,17 @@ inline const sb::Books& books() {
   return b;
 }
 
+// A money text ("-1234.5", "10.05") in paise, read digit by digit so no figure goes through a double.
+inline sb::Paise moneyPaise(const Json& v) {
+  const std::string s = v.get<std::string>();
+  const bool negative = s[0] == '-';
+  const std::string body = negative ? s.substr(1) : s;
+  const size_t dot = body.find('.');
+  sb::Paise p = std::stoll(body.substr(0, dot)) * 100;
+  if (dot != std::string::npos) p += std::stoll((body.substr(dot + 1) + "00").substr(0, 2));
+  return negative ? -p : p;
+}
+
 inline std::string ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 inline QDate day(const std::string& s) { return QDate::fromString(qs(s), QStringLiteral("yyyyMMdd")); }
 

@@ -13,15 +13,7 @@ namespace income_books_test {
 
 using namespace home_books_cloud;
 
-sb::Paise paise(const Json& v) {
-  const std::string s = v.get<std::string>();
-  const bool negative = s[0] == '-';
-  const std::string body = negative ? s.substr(1) : s;
-  const size_t dot = body.find('.');
-  sb::Paise p = std::stoll(body.substr(0, dot)) * 100;
-  if (dot != std::string::npos) p += std::stoll((body.substr(dot + 1) + "00").substr(0, 2));
-  return negative ? -p : p;
-}
+sb::Paise paise(const Json& v) { return moneyPaise(v); }
 
 // The home books with interest received on a few receipts of each year, so the Indirect Incomes head has lines
 // beside the Direct Incomes one.
