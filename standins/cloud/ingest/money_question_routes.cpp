@@ -903,6 +903,13 @@ struct Six {
   }
 };
 
+// An empty map with room for `keys` members.
+Json roomy(std::size_t keys) {
+  Json m = Json::object();
+  m.get_ref<Json::object_t&>().reserve(keys);
+  return m;
+}
+
 struct Booking {
   const SettlementVoucher* voucher;
   std::string head, party;  // the party: the one counter-ledger, empty for none
@@ -1128,14 +1135,15 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
   for (const Booking& b : bookings) ++bookingsOfHead[b.head];
   for (const Booking& b : bookings) {
     const bool recorded = !b.party.empty();
-    Json row{{"expense_entry_id", b.voucher->key + ":" + headOf[b.head]->guid},
-             {"voucher_guid", b.voucher->guid},
-             {"voucher_type", b.voucher->type},
-             {"voucher_number", b.voucher->number},
-             {"narration", b.voucher->narration},
-             {"booking_date", b.voucher->day},
-             {"reason", b.reason},
-             {"settlement_voucher_guids", b.settlementGuids}};
+    Json row = roomy(17);
+    row["expense_entry_id"] = b.voucher->key + ":" + headOf[b.head]->guid;
+    row["voucher_guid"] = b.voucher->guid;
+    row["voucher_type"] = b.voucher->type;
+    row["voucher_number"] = b.voucher->number;
+    row["narration"] = b.voucher->narration;
+    row["booking_date"] = b.voucher->day;
+    row["reason"] = b.reason;
+    row["settlement_voucher_guids"] = b.settlementGuids;
     if (recorded) row["booking_party_name"] = b.party;
     b.six.into(row);
     HeadGroup& h = byHead[b.head];
@@ -1161,23 +1169,29 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
   for (HeadGroup* h : ordered) {
     Json parts = Json::array();
     for (PartyGroup& g : h->parties) {
-      // Lists are moved in by assignment: an initializer list would copy every row.
-      Json m{{"name", g.name}, {"party_state", g.recorded ? "recorded" : "unidentified"}};
+      // Lists are moved in by assignment (an initializer list would copy every row), into a map with room
+      // for all its keys: a map that grows copies its members, rows and all.
+      Json m = roomy(12);
+      m["name"] = g.name;
+      m["party_state"] = g.recorded ? "recorded" : "unidentified";
       m["rows"] = std::move(g.rows);
       if (g.recorded) m["party_guid"] = g.guid;
       g.six.into(m);
       parts.push_back(std::move(m));
     }
-    Json m{{"ledger_guid", h->ledger->guid}, {"name", h->ledger->name}};
+    Json m = roomy(12);
+    m["ledger_guid"] = h->ledger->guid;
+    m["name"] = h->ledger->name;
     m["rows"] = std::move(h->rows);
     m["parties"] = std::move(parts);
     h->six.into(m);
     headList.push_back(std::move(m));
   }
-  Json reply{{"question_id", mr::textAt(request, "report_id")},
-             {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
-             {"tags", expenseSettlementTags()},
-             {"booking_count", std::int64_t(bookings.size())}};
+  Json reply = roomy(24);
+  reply["question_id"] = mr::textAt(request, "report_id");
+  reply["selections"] = {{"company_guid", company}, {"from_date", from}, {"to_date", to}};
+  reply["tags"] = expenseSettlementTags();
+  reply["booking_count"] = std::int64_t(bookings.size());
   reply["heads"] = std::move(headList);
   reply["field_info"] = Json{
       {"booked", "Booked: the net debit of each expense head on each voucher of the period."},
