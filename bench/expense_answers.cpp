@@ -8,16 +8,23 @@
 //   (d) expenses booked against paid: the whole-reply check over 5,000 bookings, per booking; goal: under 2 us;
 //   (e) its bookings page (a party of one head) opened at 390x844 to its first frame, 2,000 bookings against
 //       10; goal: at most twice.
-// The replies are scripted in the shape the stand-in gives; the stand-in's own answers over the large books
-// (among them its booked-against-paid answer, goal under 1 s) are not timed here.
+//   (f) the stand-in's booked-against-paid answer over the large books (100,000 vouchers) synced as a sync
+//       sends them, for the books' second financial year, request to reply read; goal: under 1 s.
+// (a) to (e) replay scripted replies in the shape the stand-in gives.
 //
 // Last runs (15 cores shared with other builds, 4 runs of 5 each, the last on the merged branch): (a) 0.14 to
 // 0.19 ms, met; (b) 10 rows 0.06 to 0.13 ms, 1,200 rows 7.7 to 19.2 ms, x0.83 to x1.28 per row, met; (c) 10 rows
 // 70 to 75 ms, 1,200 rows 79 to 84 ms, x1.07 to x1.19, met (the ledgers are a ListView over the keyed rows: only
 // those in view are made; before, every row was made and it was x16 to x19); (d) 0.84 to 1.37 us a booking,
 // met; (e) 10 bookings 73 to 98 ms, 2,000 bookings 114 to 133 ms, x1.17 to x1.76, met.
+// (f), large books (29,989 bookings in the year, a 38 MB reply), machine shared with other builds: 2.0 to 2.6 s,
+// NOT met (it was 4.4 to 5.8 s). The answer is built in 1.1 to 1.5 s of it: the period's vouchers and lines
+// read 0.45 to 0.7 s, the parties' payments 0.3 to 0.4 s, the grouping 0.15 s; the rest is the reply's dump,
+// transfer and read. Before, every line read its voucher's text again, each party walked every voucher, and
+// the head and party maps copied their rows each time they grew.
 //
-//   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
+//   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
+//                            of (f)'s books, large by default)
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/expense_settlement.h"
@@ -27,6 +34,8 @@
 #include "final/expenses/screen/expense_screens.h"
 #include "kits/base/screen_registry.h"
 #include "kits/qb/final_question_api.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 
 #include <QCoreApplication>
@@ -229,6 +238,45 @@ double settlementFrame(int n) {
   return median(ms);
 }
 
+// (f) the stand-in with the money questions' routes, the books synced in.
+struct SettlementCloud final : sales_bill_cloud::SalesBillCloud {
+  // "getFinalBusinessQuestion" is the cash and bank routes'; booked against paid one of the money questions' answers.
+  SettlementCloud() { cloud_standin::wireRoutes(standin, routes, {"cash_bank", "money_questions"}); }
+  void TestBody() override {}
+};
+
+double standinSettlement() {
+  namespace sb = sample_books;
+  const sb::Size size =
+      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer synced;
+  synced.start();
+  SettlementCloud cloud;
+  const sb::Books books = sb::generate(1, size);
+  cloud.company = QString::fromStdString(books.company.guid);
+  cloud.uploadMasters(books);
+  cloud.uploadVouchers(books);
+  testing_support::run(cloud.service->setCompanySyncProcess(cloud.company, u"complete"_s));
+  const QDate second = QDate::fromString(QString::fromStdString(books.company.startingFrom), u"yyyyMMdd"_s).addYears(1);
+  const Json request{{"report_id", "expenses.booked_vs_paid"}, {"company_guid", books.company.guid},
+                     {"from_date", second.toString(u"yyyyMMdd"_s).toStdString()},
+                     {"to_date", second.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s).toStdString()}};
+  std::printf("(f) %s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), synced.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  std::vector<double> ms;
+  std::int64_t bookings = -1;
+  for (int r = 0; r < std::min(runs(), 5); ++r) {
+    QElapsedTimer t;
+    t.start();
+    const Json reply = testing_support::run(cloud.client->rpc(u"getFinalBusinessQuestion"_s, request));
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    if (!reply.contains("booking_count")) return -1;
+    bookings = reply["booking_count"].get<std::int64_t>();
+  }
+  std::printf("    %lld bookings\n", static_cast<long long>(bookings));
+  return median(ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,5 +302,9 @@ int main(int argc, char** argv) {
   std::printf("(e) booked against paid, bookings page to first frame: 10 bookings %.1f ms, 2,000 bookings %.1f ms, x%.2f "
               "(goal at most x2) %s\n",
               pageSmall, pageLarge, pageLarge / pageSmall, pageLarge / pageSmall <= 2 ? "met" : "NOT met");
+  const double standin = standinSettlement();
+  if (standin < 0) return std::fprintf(stderr, "the stand-in gave no settlement answer\n"), 1;
+  std::printf("(f) the stand-in's booked-against-paid answer, a year of the books: %.1f ms (goal under 1 s) %s\n", standin,
+              standin < 1000 ? "met" : "NOT met");
   return 0;
 }

@@ -30,7 +30,10 @@ void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> clo
           const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
           if (!holder.empty() && holder != request.header("x-account-id").toStdString())
             return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-          r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+          // Moved in, not listed in an initializer: that would copy a large answer whole.
+          Json envelope{{"ok", true}};
+          envelope["data"] = call(cloud->store->connection(), body);
+          r->replyJson(200, envelope);
         } catch (const IngestRefusalError& e) {
           refuse(e.status, e.code, e.what());
         }

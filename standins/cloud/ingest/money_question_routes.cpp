@@ -25,6 +25,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace money_rows {
@@ -836,18 +837,22 @@ namespace {
 
 // --- Expenses booked against paid -----------------------------------------------------------------
 
-// Every line of the counting vouchers of the range that touch one of the named ledgers (a credit up), with
-// the voucher's number, type, guid and narration.
+// The counting vouchers of the range that touch one of the named ledgers: a row per voucher (key, day,
+// number, type, guid, narration), then a row per line (key, no day, ledger, paise, a credit up). The vouchers
+// are picked on the day and line indexes first, so each voucher's text is read once, not once per line.
 const char* const kSettlementSql =
-    "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text, coalesce(v.row->>'voucher_number', ''),"
-    "  coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'narration', '')"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    "  AND v.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
-    "   AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
-    " GROUP BY 1, 2, 3, 5, 6, 7, 8";
+    "WITH hv AS MATERIALIZED (SELECT p.key FROM ingest_rows p"
+    "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day IS NOT NULL"
+    "   AND p.voucher_day >= $2 AND p.voucher_day <= $3"
+    "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
+    "    AND t.line_ledger IS NOT NULL AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))))"
+    " SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    "  coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'narration', '')"
+    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT key FROM hv)"
+    " UNION ALL"
+    " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL, NULL"
+    " FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+    "  AND l.scope IN (SELECT key FROM hv)";
 
 const char* const kPartyBillsSql =
     "SELECT b.scope, b.row->>'ledger_name', coalesce(b.row->>'bill_name', ''),"
@@ -864,15 +869,18 @@ std::map<std::string, SettlementVoucher> settlementVouchers(pg_conn* conn, const
                                                             const std::string& to, const Json& names) {
   std::map<std::string, SettlementVoucher> out;
   if (names.empty()) return out;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kSettlementSql, {company, from, to, names.dump()})) {
-    SettlementVoucher& v = out[r[1].value_or("")];
-    v.key = r[1].value_or("");
-    v.day = r[2].value_or("");
-    v.number = r[4].value_or("");
-    v.type = r[5].value_or("");
-    v.guid = r[6].value_or("");
-    v.narration = r[7].value_or("");
-    v.lines[r[0].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+  for (stored_rows::TextRow& r : stored_rows::textRows(conn, kSettlementSql, {company, from, to, names.dump()})) {
+    SettlementVoucher& v = out[r[0].value_or("")];
+    if (r[1]) {
+      v.key = r[0].value_or("");
+      v.day = std::move(*r[1]);
+      v.number = r[2].value_or("");
+      v.type = r[3].value_or("");
+      v.guid = r[4].value_or("");
+      v.narration = r[5].value_or("");
+    } else {
+      v.lines[r[2].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+    }
   }
   return out;
 }
@@ -895,6 +903,13 @@ struct Six {
     item["payment_state"] = unallocated != 0 ? "partial" : "available";
   }
 };
+
+// An empty map with room for `keys` members.
+Json roomy(std::size_t keys) {
+  Json m = Json::object();
+  m.get_ref<Json::object_t&>().reserve(keys);
+  return m;
+}
 
 struct Booking {
   const SettlementVoucher* voucher;
@@ -926,9 +941,17 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
                                                              " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     ledgerInfo[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
   const books_model::Books books(conn, company);
-  const auto rootOf = [&](const std::string& ledger) { return books.firstOf(ledgerInfo[ledger].second, {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c", "Sundry Debtors", "Duties & Taxes"}); };
+  // Asked for every line of every voucher read: each ledger's root is worked out once.
+  std::unordered_map<std::string, std::string> roots;
+  const auto rootOf = [&](const std::string& ledger) -> const std::string& {
+    auto it = roots.find(ledger);
+    if (it == roots.end())
+      it = roots.emplace(ledger, books.firstOf(ledgerInfo[ledger].second, {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c",
+                                                                            "Sundry Debtors", "Duties & Taxes"})).first;
+    return it->second;
+  };
   const auto money = [&](const std::string& ledger) {
-    const std::string r = rootOf(ledger);
+    const std::string& r = rootOf(ledger);
     return r == "Cash-in-Hand" || r == "Bank Accounts" || r == "Bank OD A/c";
   };
   const auto tds = [&](const std::string& ledger) {
@@ -937,6 +960,7 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
 
   const std::map<std::string, SettlementVoucher> inPeriod = settlementVouchers(conn, company, from, to, headNames);
   std::vector<Booking> bookings;
+  bookings.reserve(inPeriod.size());
   std::set<std::string> parties;
   for (const auto& [key, v] : inPeriod) {
     for (const auto& [ledger, p] : v.lines) {
@@ -994,6 +1018,17 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       if (kind == "newref") pb.made.emplace(name, key);
       else if (kind == "agstref" || kind == "againstref") pb.against[key].push_back({name, amount});
     }
+    // The vouchers in day order, once; then each party's own vouchers and bookings.
+    std::vector<const SettlementVoucher*> ordered;
+    for (const auto& [k, v] : all) ordered.push_back(&v);
+    std::stable_sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->day < b->day; });
+    std::map<std::string, std::vector<const SettlementVoucher*>> vouchersOf;
+    for (const SettlementVoucher* v : ordered)
+      for (const auto& [l, q] : v->lines)
+        if (q != 0 && parties.count(l)) vouchersOf[l].push_back(v);
+    std::map<std::string, std::vector<Booking*>> bookingsOf;
+    for (Booking& b : bookings)
+      if (b.reason == "party_payments") bookingsOf[b.party].push_back(&b);
     for (const std::string& party : parties) {
       struct Credit {
         const SettlementVoucher* v;
@@ -1005,13 +1040,11 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       };
       std::vector<Credit> credits;
       std::vector<Payment> payments;
-      std::vector<const SettlementVoucher*> ordered;
-      for (const auto& [k, v] : all) ordered.push_back(&v);
-      std::stable_sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->day < b->day; });
-      for (const SettlementVoucher* v : ordered) {
+      std::unordered_map<std::string, std::size_t> creditAt;  // voucher key -> its credit
+      for (const SettlementVoucher* v : vouchersOf[party]) {
         const auto it = v->lines.find(party);
-        if (it == v->lines.end() || it->second == 0) continue;
         if (it->second > 0) {
+          creditAt.emplace(v->key, credits.size());
           credits.push_back({v, it->second});
           continue;
         }
@@ -1046,8 +1079,7 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
         for (const auto& [bill, amount] : named->second) {
           const auto made = bills.made.find(bill);
           if (made == bills.made.end()) continue;
-          for (Credit& credit : credits)
-            if (credit.v->key == made->second) settle(pay, credit, amount);
+          if (const auto at = creditAt.find(made->second); at != creditAt.end()) settle(pay, credits[at->second], amount);
         }
       }
       std::size_t c = 0;
@@ -1059,8 +1091,8 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       }
       mr::Paise unlinked = 0;
       for (const Payment& pay : payments) unlinked += pay.left;
-      for (Booking& b : bookings) {
-        if (b.party != party || b.reason != "party_payments") continue;
+      for (Booking* booking : bookingsOf[party]) {
+        Booking& b = *booking;
         const Six s = settledOf[b.voucher->key];
         b.six.settled = std::min(s.settled, b.six.booked);
         b.six.deductions = std::min(s.deductions, b.six.settled);
@@ -1086,10 +1118,11 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
     Json rows = Json::array();
   };
   struct HeadGroup {
-    const mr::Ledger* ledger;
+    const mr::Ledger* ledger = nullptr;
     Six six;
     Json rows = Json::array();
     std::vector<PartyGroup> parties;
+    std::map<std::pair<bool, std::string>, std::size_t> partyAt;  // (recorded, name) -> its group
   };
   std::map<std::string, HeadGroup> byHead;
   Six total;
@@ -1097,33 +1130,38 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
   std::stable_sort(bookings.begin(), bookings.end(), [](const Booking& a, const Booking& b) {
     return std::tie(a.voucher->day, a.voucher->key, a.head) < std::tie(b.voucher->day, b.voucher->key, b.head);
   });
+  // The lists sized up front: tens of thousands of rows grown by doubling cost more than their building.
+  exportRows.get_ref<Json::array_t&>().reserve(bookings.size());
+  std::map<std::string, std::size_t> bookingsOfHead;
+  for (const Booking& b : bookings) ++bookingsOfHead[b.head];
   for (const Booking& b : bookings) {
     const bool recorded = !b.party.empty();
-    Json row{{"expense_entry_id", b.voucher->key + ":" + headOf[b.head]->guid},
-             {"voucher_guid", b.voucher->guid},
-             {"voucher_type", b.voucher->type},
-             {"voucher_number", b.voucher->number},
-             {"narration", b.voucher->narration},
-             {"booking_date", b.voucher->day},
-             {"reason", b.reason},
-             {"settlement_voucher_guids", b.settlementGuids}};
+    Json row = roomy(17);
+    row["expense_entry_id"] = b.voucher->key + ":" + headOf[b.head]->guid;
+    row["voucher_guid"] = b.voucher->guid;
+    row["voucher_type"] = b.voucher->type;
+    row["voucher_number"] = b.voucher->number;
+    row["narration"] = b.voucher->narration;
+    row["booking_date"] = b.voucher->day;
+    row["reason"] = b.reason;
+    row["settlement_voucher_guids"] = b.settlementGuids;
     if (recorded) row["booking_party_name"] = b.party;
     b.six.into(row);
     HeadGroup& h = byHead[b.head];
+    if (!h.ledger) h.rows.get_ref<Json::array_t&>().reserve(bookingsOfHead[b.head]);
     h.ledger = headOf[b.head];
     h.six.add(b.six);
-    h.rows.push_back(row);
-    auto it = std::find_if(h.parties.begin(), h.parties.end(), [&](const PartyGroup& g) { return g.name == (recorded ? b.party : "Party not recorded") && g.recorded == recorded; });
-    if (it == h.parties.end()) {
-      h.parties.push_back({recorded ? b.party : "Party not recorded", recorded ? ledgerInfo[b.party].first : std::string(), recorded, {}, Json::array()});
-      it = h.parties.end() - 1;
-    }
-    it->six.add(b.six);
-    it->rows.push_back(row);
+    const std::string partyName = recorded ? b.party : std::string("Party not recorded");
+    const auto [at, fresh] = h.partyAt.try_emplace({recorded, partyName}, h.parties.size());
+    if (fresh) h.parties.push_back({partyName, recorded ? ledgerInfo[b.party].first : std::string(), recorded, {}, Json::array()});
+    PartyGroup& g = h.parties[at->second];
+    g.six.add(b.six);
     total.add(b.six);
     exportRows.push_back({h.ledger->name, recorded ? b.party : "", b.voucher->type, b.voucher->number, b.voucher->day, row["booked"],
                           row["settled_paid"], row["proved_paid"], row["deductions"], row["proved_unpaid"], row["unallocated_booked"],
                           b.reason});
+    h.rows.push_back(row);
+    g.rows.push_back(std::move(row));
   }
   std::vector<HeadGroup*> ordered;
   for (auto& [name, h] : byHead) ordered.push_back(&h);
@@ -1132,29 +1170,39 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
   for (HeadGroup* h : ordered) {
     Json parts = Json::array();
     for (PartyGroup& g : h->parties) {
-      Json m{{"name", g.name}, {"party_state", g.recorded ? "recorded" : "unidentified"}, {"rows", std::move(g.rows)}};
+      // Lists are moved in by assignment (an initializer list would copy every row), into a map with room
+      // for all its keys: a map that grows copies its members, rows and all.
+      Json m = roomy(12);
+      m["name"] = g.name;
+      m["party_state"] = g.recorded ? "recorded" : "unidentified";
+      m["rows"] = std::move(g.rows);
       if (g.recorded) m["party_guid"] = g.guid;
       g.six.into(m);
       parts.push_back(std::move(m));
     }
-    Json m{{"ledger_guid", h->ledger->guid}, {"name", h->ledger->name}, {"rows", std::move(h->rows)}, {"parties", std::move(parts)}};
+    Json m = roomy(12);
+    m["ledger_guid"] = h->ledger->guid;
+    m["name"] = h->ledger->name;
+    m["rows"] = std::move(h->rows);
+    m["parties"] = std::move(parts);
     h->six.into(m);
     headList.push_back(std::move(m));
   }
-  Json reply{{"question_id", mr::textAt(request, "report_id")},
-             {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
-             {"tags", expenseSettlementTags()},
-             {"booking_count", std::int64_t(bookings.size())},
-             {"heads", std::move(headList)},
-             {"field_info",
-              {{"booked", "Booked: the net debit of each expense head on each voucher of the period."},
-               {"paid", "Paid incl. TDS: settled by the period end through cash, bank or tax deducted; a payable party's "
-                        "payments settle its bills oldest first."},
-               {"unpaid", "Unpaid: what a party's payments to the period end do not cover."},
-               {"unmatched", "Still to be matched: bookings the books cannot tie to one payment."}}},
-             {"export", {{"columns", {"Head", "Party", "Voucher type", "Voucher number", "Date", "Booked", "Paid incl. TDS",
-                                      "Bank / cash payment", "TDS / tax deducted", "Unpaid", "Still to be matched", "Reason"}},
-                         {"rows", std::move(exportRows)}}}};
+  Json reply = roomy(24);
+  reply["question_id"] = mr::textAt(request, "report_id");
+  reply["selections"] = {{"company_guid", company}, {"from_date", from}, {"to_date", to}};
+  reply["tags"] = expenseSettlementTags();
+  reply["booking_count"] = std::int64_t(bookings.size());
+  reply["heads"] = std::move(headList);
+  reply["field_info"] = Json{
+      {"booked", "Booked: the net debit of each expense head on each voucher of the period."},
+      {"paid", "Paid incl. TDS: settled by the period end through cash, bank or tax deducted; a payable party's "
+               "payments settle its bills oldest first."},
+      {"unpaid", "Unpaid: what a party's payments to the period end do not cover."},
+      {"unmatched", "Still to be matched: bookings the books cannot tie to one payment."}};
+  reply["export"] = Json{{"columns", {"Head", "Party", "Voucher type", "Voucher number", "Date", "Booked", "Paid incl. TDS",
+                                      "Bank / cash payment", "TDS / tax deducted", "Unpaid", "Still to be matched", "Reason"}}};
+  reply["export"]["rows"] = std::move(exportRows);
   total.into(reply);
   if (!switches.echoCompany.empty()) reply["selections"]["company_guid"] = switches.echoCompany;
   if (switches.extraTag) reply["tags"]["grain_note"] = "extra";
