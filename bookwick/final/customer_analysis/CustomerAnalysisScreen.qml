@@ -85,9 +85,18 @@ Rectangle {
             x: screen.bodyX
             anchors.top: allTitle.bottom; anchors.topMargin: 12
             width: screen.bodyWidth
+            height: Math.max(44, contentHeight + 20)
             placeholderText: "Search reports"
+            placeholderTextColor: OnbPalette.muted
+            color: OnbPalette.ink
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             leftPadding: 36
+            background: Rectangle {
+                radius: 10
+                color: OnbPalette.card
+                border.width: searchField.activeFocus ? 2 : 1
+                border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border
+            }
             onTextChanged: page.search = text
             QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
         }
@@ -98,14 +107,18 @@ Rectangle {
             width: parent.width
             clip: true
             model: page.allReports
-            header: StyledText {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                height: visible ? implicitHeight + 32 : 0
-                topPadding: 16
+            header: Item {
+                width: ListView.view ? ListView.view.width : 0
+                height: page.allReports.length === 0 ? none.implicitHeight + 32 : 0
                 visible: page.allReports.length === 0
-                role: "reportBody"
-                text: "No matching reports"
+                StyledText {
+                    id: none
+                    objectName: "customer-no-matching-reports"
+                    x: screen.bodyX; y: 16
+                    width: screen.bodyWidth
+                    role: "reportBody"
+                    text: "No matching reports"
+                }
             }
             delegate: Item {
                 required property var modelData
@@ -226,6 +239,7 @@ Rectangle {
             }
             Item { width: 1; height: 12 }
             Repeater {
+                objectName: "customer-analysis-metrics"
                 model: page.body === CustomerAnalysisPageState.Report ? page.metrics : []
                 delegate: Column {
                     required property var modelData

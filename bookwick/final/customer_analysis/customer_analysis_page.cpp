@@ -111,7 +111,10 @@ std::vector<Json> CustomerAnalysisPageState::reports() const {
 
 std::map<QString, Json> CustomerAnalysisPageState::reportsById() const {
   std::map<QString, Json> out;
-  for (Json& r : reports()) out[ca::text(r, "id")] = std::move(r);
+  for (Json& r : reports()) {
+    const QString id = ca::text(r, "id");
+    out[id] = std::move(r);
+  }
   return out;
 }
 
@@ -345,8 +348,18 @@ QVariantList CustomerAnalysisPageState::aboutParagraphs() const {
 QString CustomerAnalysisPageState::aboutTooltip() const { return QStringLiteral("About ") + reportTitle(); }
 
 std::vector<Json> CustomerAnalysisPageState::listedItems() const {
+  // Reports by id in list order: a later report with an id already listed takes that place.
   std::vector<Json> items;
-  for (auto& [id, r] : reportsById()) items.push_back(r);
+  std::map<QString, size_t> at;
+  for (Json& r : reports()) {
+    const QString id = ca::text(r, "id");
+    if (const auto it = at.find(id); it != at.end()) {
+      items[it->second] = std::move(r);
+      continue;
+    }
+    at.emplace(id, items.size());
+    items.push_back(std::move(r));
+  }
   if (in_.reply)
     for (Json& r : ca::maps(*in_.reply, "routine_reports")) items.push_back(std::move(r));
   return items;
