@@ -19,6 +19,19 @@ Rectangle {
     property bool openedFromHub: false
     property string metricFocus
     property bool keepDates: false
+    // Openers that name the customer rather than pass selections.
+    property string companyGuid
+    property string ledgerGuid
+    property string fromYmd
+    property string toYmd
+    property string fromDate
+    property string toDate
+    property string partyName
+    property string customer
+    property string customerName
+    property string listingId
+    property string wording
+    property string apiClass
     property var call
     property var api
     property var rpc
@@ -31,7 +44,9 @@ Rectangle {
     CustomerAnalysisScreenState { id: host }
     PageDialogHost { page: screen; screenState: host }
     Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
-                                       openedFromHub: openedFromHub, call: call, api: api, rpc: rpc })
+                                       openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
+                                       companyGuid: companyGuid, ledgerGuid: ledgerGuid,
+                                       fromYmd: fromYmd || fromDate, toYmd: toYmd || toDate })
     Component.onDestruction: host.setShown(false)
     Connections {
         target: screen.page

@@ -90,9 +90,16 @@ CustomerAnalysisScreenState::CustomerAnalysisScreenState(QObject* parent) : Scre
 
 void CustomerAnalysisScreenState::open(const QVariantMap& p) {
   const QString id = p.value(QStringLiteral("reportId")).toString();
+  Json sel = jsonOf(p.value(QStringLiteral("selections")).toMap());
+  // An opener that names the customer and period rather than passing selections.
+  if (sel.empty())
+    for (const auto& [from, to] : {std::pair{"companyGuid", "company_guid"}, std::pair{"ledgerGuid", "ledger_guid"},
+                                   std::pair{"fromYmd", "from_date"}, std::pair{"toYmd", "to_date"}}) {
+      const QString v = p.value(QString::fromLatin1(from)).toString();
+      if (!v.isEmpty()) sel[to] = json::toStd(v);
+    }
   open(p.value(QStringLiteral("companyName")).toString(), id.isEmpty() ? std::nullopt : std::optional(id),
-       jsonOf(p.value(QStringLiteral("selections")).toMap()), customerChainRoute(p),
-       p.value(QStringLiteral("openedFromHub")).toBool());
+       std::move(sel), customerChainRoute(p), p.value(QStringLiteral("openedFromHub")).toBool());
 }
 
 void CustomerAnalysisScreenState::open(QString companyName, std::optional<QString> reportId, Json selections,

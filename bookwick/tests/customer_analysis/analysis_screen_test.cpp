@@ -75,6 +75,16 @@ TEST(AnalysisHostCases, ReadsTheReportPageOrTheWholeAnalysis) {
   EXPECT_FALSE(all.asked[0].second.contains("report_id"));
   EXPECT_EQ(all.state.page()->body(), Body::AllReports);
   EXPECT_FALSE(all.state.page()->allAnalysisShown());
+  // An opener that names the customer (the home's biggest customer) rather than passing selections.
+  Host named;
+  named.state.setServices(named.services());
+  named.state.open(QVariantMap{{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs},
+                               {u"fromYmd"_qs, u"20240401"_qs}, {u"toYmd"_qs, u"20250331"_qs},
+                               {u"rpc"_qs, QVariant::fromValue(named.route)}});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(named.asked.size(), 1u);
+  EXPECT_EQ(named.asked[0].second, baseSelections());
+  EXPECT_EQ(named.state.page()->body(), Body::AllReports);
   // A routine id is no report page.
   Host routine;
   routine.open(u"customer.rankings"_qs);
