@@ -204,7 +204,18 @@ Rectangle {
                 text: "▦  " + page.periodLabel
                 onClicked: page.choosePeriod()
             }
+            FinalComparisonDateControl {
+                objectName: "customer-report-dates"
+                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportDatesMain.fromYmd !== undefined
+                width: parent.width
+                compare: true
+                selection: page.reportDatesMain
+                comparison: page.reportDatesComparison
+                onMainChosen: (period) => page.applyReportMain(period)
+                onComparisonChosen: (period) => page.applyReportComparison(period)
+            }
             ProgressBar {
+                objectName: "customer-report-dates-loading"
                 visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportLoading
                 width: parent.width
                 indeterminate: true

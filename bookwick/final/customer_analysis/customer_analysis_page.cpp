@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_report_dates.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/qb/qb_widgets.h"
 
 #include <QPointer>
@@ -144,6 +146,14 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
   const QString id = ca::text(report, "id");
   const std::shared_ptr<Token> token = pageToken_;
   QPointer<CustomerAnalysisPageState> self(this);
+  // Item changes hold the report's token as period changes do: an older reply can never land last.
+  const auto mine = std::make_shared<Token>();
+  reportTokens_[id] = mine;
+  const auto newest = [&] {
+    if (!self || !current(token)) return false;
+    const auto it = reportTokens_.find(id);
+    return it != reportTokens_.end() && it->second == mine;
+  };
   loadingReports_.insert(id);
   Q_EMIT pageChanged();
   const Json base = baseSelections(report);
@@ -155,7 +165,7 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
   try {
     auto job = in_.loadReport(request);
     Json r = co_await std::move(job);
-    if (!self || !current(token)) co_return;
+    if (!newest()) co_return;
     if (ca::text(r, "id") != id || !ca::at(r, "item_choices") || !ca::at(r, "item_choices")->is_array() ||
         ca::text(r, "selected_item_key") != itemKey || (unit && ca::text(r, "selected_unit") != *unit))
       throw FormatError(QStringLiteral("The reply belongs to another selection"));
@@ -168,7 +178,7 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
     if (!covered) throw FormatError(QStringLiteral("Selection missing"));
     reply = std::move(r);
   } catch (const std::exception& e) {
-    if (!self || !current(token)) co_return;
+    if (!newest()) co_return;
     vlog::print(QStringLiteral("[CUSTOMER ANALYSIS] item read failed: ") + QString::fromUtf8(e.what()));
     Q_EMIT snack(kItemUnread);
   }
@@ -194,8 +204,9 @@ QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json
   periodRequests_[id] = periodRequest;
   Q_EMIT pageChanged();
   const auto newest = [&] {
-    const auto it = self ? reportTokens_.find(id) : decltype(reportTokens_)::iterator{};
-    return self && current(token) && it != reportTokens_.end() && it->second == mine;
+    if (!self || !current(token)) return false;
+    const auto it = reportTokens_.find(id);
+    return it != reportTokens_.end() && it->second == mine;
   };
   bool failed = false;
   try {
@@ -276,6 +287,51 @@ QString CustomerAnalysisPageState::periodLabel() const {
   if (!in_.reply) return {};
   const Json* current = ca::at(ca::map(*in_.reply, "periods"), "current_label");
   return current && !current->is_null() ? ca::text(current) : ca::text(*in_.reply, "period_label");
+}
+
+namespace {
+QVariantMap rangeMap(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return {};
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return finalSelectionToMap(s);
+}
+}  // namespace
+
+QVariantMap CustomerAnalysisPageState::reportDatesMain() const {
+  const std::optional<Json> r = shownReport();
+  if (!r) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+}
+
+QVariantMap CustomerAnalysisPageState::reportDatesComparison() const {
+  const std::optional<Json> r = shownReport();
+  if (!r) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+}
+
+void CustomerAnalysisPageState::applyReportDates(const QString& from, const QString& to,
+                                                 std::optional<std::pair<QString, QString>> compare) {
+  const std::optional<Json> r = shownReport();
+  if (!r) return;
+  if (const std::optional<Json> request = rd::customDatesRequest(*r, from, to, compare))
+    launchAndLog(changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+}
+
+void CustomerAnalysisPageState::applyReportMain(const QVariantMap& period) {
+  const QVariantMap cmp = reportDatesComparison();
+  std::optional<std::pair<QString, QString>> compare;
+  if (!cmp.isEmpty()) compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  applyReportDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
+}
+
+void CustomerAnalysisPageState::applyReportComparison(const QVariantMap& period) {
+  const QVariantMap main = reportDatesMain();
+  applyReportDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+                   std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 
 bool CustomerAnalysisPageState::reportLoading() const {

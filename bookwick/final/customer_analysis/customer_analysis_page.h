@@ -52,6 +52,9 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(PeriodKind periodKind READ periodKind NOTIFY pageChanged)
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY pageChanged)
   Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY pageChanged)
+  // The report dates control (S2, S8, I1, I2, I5, I7): the main period and the comparison ({} for none).
+  Q_PROPERTY(QVariantMap reportDatesMain READ reportDatesMain NOTIFY pageChanged)
+  Q_PROPERTY(QVariantMap reportDatesComparison READ reportDatesComparison NOTIFY pageChanged)
   Q_PROPERTY(bool reportLoading READ reportLoading NOTIFY pageChanged)
   Q_PROPERTY(QString reportError READ reportError NOTIFY pageChanged)
   Q_PROPERTY(QString basisLine READ basisLine NOTIFY pageChanged)
@@ -107,6 +110,11 @@ class CustomerAnalysisPageState : public QObject {
   PeriodKind periodKind() const;
   QString periodLabel() const;
   bool periodEnabled() const { return bool(in_.changePeriod); }
+  QVariantMap reportDatesMain() const;
+  QVariantMap reportDatesComparison() const;
+  // A period picked in the report dates control: a changed range reads the report again, the same does nothing.
+  Q_INVOKABLE void applyReportMain(const QVariantMap& period);
+  Q_INVOKABLE void applyReportComparison(const QVariantMap& period);
   bool reportLoading() const;
   QString reportError() const;
   QString basisLine() const;
@@ -145,6 +153,7 @@ class CustomerAnalysisPageState : public QObject {
   bool current(const std::shared_ptr<Token>& token) const { return token == pageToken_; }
   void resetPerReport();
   std::vector<Json> listedItems() const;
+  void applyReportDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
 
   CustomerAnalysisPageInputs in_;
   std::shared_ptr<Token> pageToken_;

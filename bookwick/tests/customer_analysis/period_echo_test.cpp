@@ -255,6 +255,26 @@ TEST(PeriodEchoCases, ReportDatesControlAppliesOnlyAChange) {
   EXPECT_FALSE(rd::customDatesRequest(undated, u"20240501"_qs, u"20250331"_qs, was));
 }
 
+TEST(PeriodEchoCases, TheControlOnTheReportReadsAgainOnlyForAChange) {
+  Page p;
+  p.set(u"I1"_qs);
+  const QVariantMap main = p.page.reportDatesMain();
+  EXPECT_EQ(main.value(u"key"_qs), u"custom"_qs);
+  EXPECT_EQ(main.value(u"label"_qs), u"Custom range"_qs);
+  EXPECT_EQ(p.page.reportDatesComparison().value(u"fromYmd"_qs), u"20230401"_qs);
+  p.page.applyReportMain(main);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(p.asked.empty()) << "the same main range again does nothing";
+  p.page.applyReportComparison(QVariantMap{{u"fromYmd"_qs, u"20230501"_qs}, {u"toYmd"_qs, u"20240331"_qs}});
+  settleFor(10ms);
+  ASSERT_EQ(p.asked.size(), 1u);
+  EXPECT_EQ(p.asked[0]["from_date"], "20240401");
+  EXPECT_EQ(p.asked[0]["compare_from_date"], "20230501");
+  EXPECT_FALSE(p.asked[0].contains("period_request"));
+  EXPECT_EQ(p.page.errorOf(u"I1"_qs), std::nullopt) << "the custom echo matches";
+  EXPECT_TRUE(p.page.storedReply(u"I1"_qs));
+}
+
 TEST(PeriodEchoCases, AnItemReplyMustEchoItsItemAndEverySelection) {
   const auto itemReply = [](const Json& q) {
     Json r = answer(q);
@@ -282,6 +302,19 @@ TEST(PeriodEchoCases, AnItemReplyMustEchoItsItemAndEverySelection) {
     testing_support::run(p.page.selectItem(p.shown("I1"), u"item-7"_qs, u"kg"_qs));
     EXPECT_EQ(p.snacks, QStringList{u"That item could not be read. Try again."_qs});
     EXPECT_FALSE(p.page.storedReply(u"I1"_qs));
+    EXPECT_FALSE(p.page.isLoading(u"I1"_qs));
+  }
+  // Two item changes of one report: the later asked lands, whichever arrives last.
+  {
+    Page p;
+    p.set(u"I1"_qs);
+    p.reply = itemReply;
+    p.delays = {80ms, 5ms};
+    launchAndLog(p.page.selectItem(p.shown("I1"), u"item-7"_qs), u"[TEST] "_qs);
+    launchAndLog(p.page.selectItem(p.shown("I1"), u"item-8"_qs), u"[TEST] "_qs);
+    settleFor(150ms);
+    ASSERT_TRUE(p.page.storedReply(u"I1"_qs));
+    EXPECT_EQ((*p.page.storedReply(u"I1"_qs))["selected_item_key"], "item-8");
     EXPECT_FALSE(p.page.isLoading(u"I1"_qs));
   }
   Page p;
