@@ -201,7 +201,8 @@ Rectangle {
                 objectName: "customer-analysis-period"
                 visible: page.periodKind === CustomerAnalysisPageState.PeriodButton
                 active: page.periodEnabled
-                text: "▦  " + page.periodLabel
+                glyph: "calendar"
+                text: page.periodLabel
                 onClicked: page.choosePeriod()
             }
             FinalComparisonDateControl {
@@ -373,19 +374,29 @@ Rectangle {
     component PositionButton: Item {
         id: pb
         property string text
+        property string glyph
         property bool active: true
         signal clicked()
-        implicitWidth: Math.min(pbLabel.implicitWidth + 24, screen.bodyWidth)
+        readonly property real glyphSpace: glyph !== "" ? 22 : 0
+        implicitWidth: Math.min(pbLabel.implicitWidth + glyphSpace + 24, screen.bodyWidth)
         implicitHeight: visible ? Math.max(48, pbLabel.implicitHeight + 16) : 0
         width: implicitWidth; height: implicitHeight
         activeFocusOnTab: active
         Accessible.role: Accessible.Button
         Accessible.name: text
         Keys.onReturnPressed: if (active) pb.clicked()
+        QbGlyph {
+            visible: pb.glyph !== ""
+            kind: pb.glyph || "calendar"
+            color: pb.active ? OnbPalette.accent : OnbPalette.muted
+            width: 16; height: 16
+            anchors.verticalCenter: parent.verticalCenter
+        }
         StyledText {
             id: pbLabel
+            x: pb.glyphSpace
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, pb.width)
+            width: Math.min(implicitWidth, pb.width - pb.glyphSpace)
             wrapMode: Text.Wrap
             role: "reportAction"
             tint: pb.active ? OnbPalette.accent : OnbPalette.muted

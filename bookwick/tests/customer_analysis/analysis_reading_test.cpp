@@ -123,6 +123,28 @@ TEST(AnalysisReadingCases, IdentitySelectionsAndRepeatedIds) {
   EXPECT_EQ(page.header().value(u"customerName"_qs).toString(), u"Om Stores"_qs);
 }
 
+TEST(AnalysisReadingCases, ReadStatesOfTheFrame) {
+  CustomerAnalysisPageState page;
+  int reloads = 0;
+  CustomerAnalysisPageInputs in;
+  in.reload = [&] { ++reloads; };
+  page.setInputs(in);
+  EXPECT_EQ(page.body(), CustomerAnalysisPageState::Body::NoReply);
+  EXPECT_EQ(page.readStateText(), u"Choose a customer to see their sales."_qs);
+  page.tryAgain();
+  in.loading = true;
+  page.setInputs(in);
+  EXPECT_EQ(page.body(), CustomerAnalysisPageState::Body::Loading);
+  in.loading = false;
+  in.error = u"Please retry this customer."_qs;
+  in.reply = std::make_shared<const Json>(analysis_replies::analysis());
+  page.setInputs(in);
+  EXPECT_EQ(page.body(), CustomerAnalysisPageState::Body::Failed);
+  EXPECT_EQ(page.readStateText(), u"Customer sales could not be read."_qs) << "the host's own words are never shown";
+  page.tryAgain();
+  EXPECT_EQ(reloads, 2);
+}
+
 TEST(AnalysisReadingCases, AboutSheetWalksExplanationsBounded) {
   Json reply = analysis_replies::analysis();
   Json& s3 = reply["reports"][2];
