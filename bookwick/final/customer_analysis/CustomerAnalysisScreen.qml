@@ -265,6 +265,13 @@ Rectangle {
                 }
             }
             Item { width: 1; height: 12 }
+            AnalysisChart {
+                objectName: "customer-analysis-chart"
+                width: parent.width
+                chart: page.chart
+                visible: page.body === CustomerAnalysisPageState.Report && layoutKind !== AnalysisChartState.Empty
+            }
+            Item { width: 1; height: 12 }
             Repeater {
                 objectName: "customer-analysis-metrics"
                 model: page.body === CustomerAnalysisPageState.Report ? page.metrics : []

@@ -62,7 +62,16 @@ QVariantMap paragraph(const QString& text, const char* role) {
 }  // namespace
 
 CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
-    : QObject(parent), pageToken_(std::make_shared<Token>()) {}
+    : QObject(parent), pageToken_(std::make_shared<Token>()), chart_(this) {
+  connect(this, &CustomerAnalysisPageState::pageChanged, this, [this] {
+    const std::optional<Json> r = shownReport();
+    AnalysisChartState::Options o;
+    o.reportId = in_.reportId.value_or(QString());
+    o.openHint = QStringLiteral("Open supporting entries");
+    o.showExact = true;
+    chart_.setChart(r ? ca::map(*r, "chart") : Json::object(), std::move(o));
+  });
+}
 
 CustomerAnalysisPageState::~CustomerAnalysisPageState() = default;
 

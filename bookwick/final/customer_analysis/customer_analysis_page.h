@@ -4,6 +4,7 @@
 // report id, every report and routine listed ("All reports"). Reports read again on their own (another item,
 // another period) are kept per report id until the host hands over a new reply.
 #include "core/json.h"
+#include "final/customer_analysis/customer_analysis_charts.h"
 
 #include <QObject>
 #include <QSet>
@@ -68,6 +69,8 @@ class CustomerAnalysisPageState : public QObject {
   // "All reports": {key, text} rows shown for the search.
   Q_PROPERTY(QVariantList allReports READ allReports NOTIFY allReportsChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY allReportsChanged)
+  // The shown report's chart, as the report card places it.
+  Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
 
  public:
   enum class Body { Loading, Failed, NoReply, AllReports, Report, Missing };
@@ -125,6 +128,7 @@ class CustomerAnalysisPageState : public QObject {
   QString aboutTooltip() const;
   QVariantList allReports() const;
   QString search() const { return search_; }
+  AnalysisChartState* chart() { return &chart_; }
   void setSearch(const QString& text);
 
   // Per-report state, read by the views and tests.
@@ -163,6 +167,7 @@ class CustomerAnalysisPageState : public QObject {
   std::map<QString, Json> periodRequests_;
   std::map<QString, std::shared_ptr<Token>> reportTokens_;
   QString concentrationBasis_ = QStringLiteral("sales");
+  AnalysisChartState chart_;
   QString search_;
   bool removed_ = false;
 };

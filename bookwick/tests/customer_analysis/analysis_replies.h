@@ -28,6 +28,25 @@ inline Json report(const char* id, const char* title) {
                                         {"info", "Sales less credit notes."}}})}};
 }
 
+// Twelve months of a chart kind, Apr 2024 to Mar 2025, one without sales.
+inline Json monthChart(const char* kind) {
+  Json points = Json::array();
+  for (int i = 0; i < 12; ++i) {
+    const int y = i < 9 ? 2024 : 2025, m = (i + 3) % 12 + 1;
+    char key[8];
+    std::snprintf(key, sizeof key, "%04d%02d", y, m);
+    const double v = i == 5 ? 0 : 400000 + 90000 * ((i * 7) % 5);
+    points.push_back({{"key", key}, {"label", key}, {"value", v}, {"unit", "INR"}, {"x_ratio", i / 11.0},
+                      {"y_ratio", v / 800000}, {"has_activity", i != 5}, {"drill_key", std::string("month:") + key}});
+  }
+  return Json{{"kind", kind}, {"zero_ratio", 0}, {"points", points}};
+}
+
+inline Json withChart(Json report, Json chart) {
+  report["chart"] = std::move(chart);
+  return report;
+}
+
 inline Json analysis(const Json& ask = selections()) {
   Json sel = ask;
   const Json all = selections();
@@ -42,9 +61,14 @@ inline Json analysis(const Json& ask = selections()) {
               {"basis_label", "Net sales before GST"},
               {"compare_from_date", "20230401"},
               {"compare_to_date", "20240331"},
-              {"reports", Json::array({report("S1", "Sales performance"), report("S7", "Monthly net Sales"),
+              {"reports", Json::array({withChart(report("S1", "Sales performance"),
+                                                 Json{{"kind", "paired_comparison"}, {"zero_ratio", 0},
+                                                      {"points", Json::array({{{"key", "current"}, {"label", "Apr 2024 – Mar 2025"}, {"value", 1250000}, {"unit", "INR"}, {"end_ratio", 1}, {"drill_key", "side:current"}},
+                                                                              {{"key", "comparison"}, {"label", "Apr 2023 – Mar 2024"}, {"value", 980000}, {"unit", "INR"}, {"end_ratio", 0.784}, {"drill_key", "side:comparison"}}})}}),
+                                       withChart(report("S7", "Monthly net Sales"), monthChart("calendar")),
                                        report("S3", "Buying rhythm"), report("S5", "Customer concentration"),
-                                       report("S9", "Customer Sales trend"), report("I1", "Which item sales changed")})},
+                                       withChart(report("S9", "Customer Sales trend"), monthChart("line")),
+                                       report("I1", "Which item sales changed")})},
               {"routine_reports", Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}}})}};
 }
 

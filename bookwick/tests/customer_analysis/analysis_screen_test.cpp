@@ -375,7 +375,7 @@ TEST_F(AnalysisViews, Screenshots) {
       AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-        for (const QString& id : {u"S3"_qs, u"I1"_qs, u""_qs}) {
+        for (const QString& id : {u"S3"_qs, u"I1"_qs, u"S1"_qs, u"S7"_qs, u"S9"_qs, u""_qs}) {
           QmlHarness h;
           ASSERT_TRUE(load(h, id, size));
           const QString name = u"customer_analysis_%1_%2_%3_%4"_qs.arg(id.isEmpty() ? u"all_reports"_qs : id)
