@@ -239,15 +239,15 @@ Column {
         AnalysisPlotItem { anchors.fill: parent; chart: root.chart; dark: root.dark }
         TapHandler { onTapped: (point) => root.chart.tapPlot(point.position.x, root.width) }
         Repeater {
-            model: root.layoutKind === AnalysisChartState.Plot ? root.chart.pointCount() : 0
+            model: root.layoutKind === AnalysisChartState.Plot ? root.chart.targets : []
             delegate: Item {
-                required property int index
-                objectName: root.chart.pointKey(index)
-                x: root.chart.pointX(index, root.width) - 22
+                required property var modelData
+                objectName: modelData.key
+                x: modelData.x * (root.width - 44)
                 width: 44; height: 164
-                Accessible.role: root.chart.pointDrill(index) !== "" ? Accessible.Button : Accessible.StaticText
-                Accessible.name: root.chart.pointLabel(index)
-                Accessible.selected: root.chart.pointDrill(index) !== "" && root.chart.pointDrill(index) === root.chart.selectedKey
+                Accessible.role: modelData.button ? Accessible.Button : Accessible.StaticText
+                Accessible.name: modelData.name
+                Accessible.selected: modelData.selected
             }
         }
     }

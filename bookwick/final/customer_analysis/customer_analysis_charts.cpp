@@ -210,20 +210,33 @@ void AnalysisChartState::setChart(const Json& chart, Options options) {
   std::vector<Json> points = ca::maps(chart_, "points");
   timeSeries_ = ca::text(chart_, "kind") != u"bridge" && chartIsTimeSeries(points);
   points_ = timeSeries_ ? chartInDrawOrder(points) : points;
-  rows_ = rowsOf(points_);
+  // Only what the layout draws is laid out.
+  rows_ = layout_ == Layout::Rows ? rowsOf(points_) : QVariantList();
   groups_.clear();
-  for (const Json& g : ca::maps(chart_, "groups"))
+  if (layout_ == Layout::Groups)
+    for (const Json& g : ca::maps(chart_, "groups"))
     groups_.push_back(QVariantMap{{QStringLiteral("label"), ca::text(g, "label")},
                                   {QStringLiteral("rows"), rowsOf(ca::maps(g, "points"))}});
   records_.clear();
   months_.clear();
+  targets_.clear();
   const QString prefix = QStringLiteral("chart-") + o_.reportId + QLatin1Char('-');
   for (const Json& p : points_) {
-    records_.push_back(QVariantMap{{QStringLiteral("key"), prefix + ca::text(p, "key")},
+    if (layout_ == Layout::Records)
+      records_.push_back(QVariantMap{{QStringLiteral("key"), prefix + ca::text(p, "key")},
                                    {QStringLiteral("label"), ca::text(p, "label")},
                                    {QStringLiteral("valueText"), ca::value(p)},
                                    {QStringLiteral("detail"), ca::text(p, "detail")},
                                    {QStringLiteral("drill"), ca::text(p, "drill_key")}});
+    const QString drill = ca::text(p, "drill_key");
+    if (layout_ == Layout::Plot)
+      targets_.push_back(QVariantMap{{QStringLiteral("key"), prefix + ca::text(p, "key")},
+                                   {QStringLiteral("x"), ca::dayX(p)},
+                                   {QStringLiteral("name"), ca::text(p, "label") + QStringLiteral(", ") + ca::value(p) +
+                                                                QStringLiteral(". ") + o_.openHint},
+                                   {QStringLiteral("button"), !drill.isEmpty()},
+                                   {QStringLiteral("selected"), !drill.isEmpty() && drill == o_.selectedKey}});
+    if (layout_ != Layout::Calendar) continue;
     const ac::RowBar bar = ac::rowBar(p, chart_);
     months_.push_back(QVariantMap{{QStringLiteral("key"), prefix + ca::text(p, "key")},
                                   {QStringLiteral("valueText"), ac::calendarValueText(p)},

@@ -79,7 +79,9 @@ void CustomerAnalysisPageState::setInputs(CustomerAnalysisPageInputs inputs) {
   const bool same = inputs.reply == in_.reply && inputs.reportId == in_.reportId && inputs.loading == in_.loading &&
                     inputs.error == in_.error;
   in_ = std::move(inputs);
-  if (!same) resetPerReport();
+  // The same reply again walks nothing: only the callbacks were handed over anew.
+  if (same) return;
+  resetPerReport();
   Q_EMIT pageChanged();
   Q_EMIT allReportsChanged();
 }
