@@ -115,6 +115,16 @@ TEST(AnalysisReadingCases, IdentitySelectionsAndRepeatedIds) {
   EXPECT_EQ((*page.shownReport())["title"], "Buying rhythm, later");
   EXPECT_EQ(page.reportTitle(), u"Buying rhythm, later"_qs);
 
+  // The host's rebuild with the same reply keeps everything and notifies nothing.
+  int notified = 0;
+  QObject::connect(&page, &CustomerAnalysisPageState::pageChanged, [&] { ++notified; });
+  page.setInputs(page.inputs());
+  EXPECT_EQ(notified, 0);
+  CustomerAnalysisPageInputs loading = page.inputs();
+  loading.loading = true;
+  page.setInputs(loading);
+  EXPECT_EQ(notified, 1);
+
   // A name found only in the reply's customer map.
   Json named = analysis_replies::analysis();
   named.erase("identity");
