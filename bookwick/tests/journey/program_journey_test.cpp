@@ -96,7 +96,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 const QStringList kNotBuiltPages = {
       "advancesSnapshot", "biggestPayments", "businessQuestionBank", "capitalLedger",
       "chaseList", "companySwitcher",
-      "creditorsGroupSnapshot", "customerAnalysis", "customerBuyingPayments",
+      "creditorsGroupSnapshot", "customerBuyingPayments",
       "customerCollections",
       "customerSalesQuestion", "customerSnapshot", "customerSummary",
       "customerTradedMargin", "debtorsGroup", "depositsSnapshot", "dutiesTaxGroupSnapshot",

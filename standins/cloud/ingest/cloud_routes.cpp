@@ -5,6 +5,7 @@
 #include "standins/cloud/deck_answer_routes.h"
 #include "standins/cloud/device_routes.h"
 #include "standins/cloud/gst_papers_routes.h"
+#include "standins/cloud/ingest/customer_analysis_routes.h"
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/gst_books_routes.h"
@@ -83,6 +84,9 @@ const RouteFile kFiles[] = {
        r.voucherQueue->ingest = r.ingest;
        registerVoucherQueueRoutes(s, r.voucherQueue);
      }},
+    // Before the sales dashboard: its one-report customer page gives way to the whole analysis's.
+    {"customer_analysis", true,
+     [](CloudStandin& s, CloudRoutes& r) { registerCustomerAnalysisRoutes(s, r.ingest, r.customerAnalysis); }},
     {"sales_dashboard", true, [](CloudStandin& s, CloudRoutes& r) { registerSalesDashboardRoutes(s, r.ingest); }},
     {"bill_journey", true,
      [](CloudStandin& s, CloudRoutes& r) { registerBillJourneyRoutes(s, r.ingest, r.billJourney); }},

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/customer_bills_routes.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/customer_analysis_routes.h"
 #include "standins/cloud/ingest/customer_position_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
@@ -69,6 +70,7 @@ struct CloudRoutes {
   std::shared_ptr<VoucherSnapshotSwitches> voucherSnapshots = std::make_shared<VoucherSnapshotSwitches>();
   std::shared_ptr<BillJourneySwitches> billJourney = std::make_shared<BillJourneySwitches>();
   std::shared_ptr<CustomerPositionSwitches> customerPosition = std::make_shared<CustomerPositionSwitches>();
+  std::shared_ptr<CustomerAnalysisSwitches> customerAnalysis = std::make_shared<CustomerAnalysisSwitches>();
   std::shared_ptr<CustomerBillsSwitches> customerBills = std::make_shared<CustomerBillsSwitches>();
   std::shared_ptr<CashBankSwitches> cashBank = std::make_shared<CashBankSwitches>();
   std::shared_ptr<HomeFiguresSwitches> homeFigures = std::make_shared<HomeFiguresSwitches>();
@@ -87,7 +89,7 @@ struct CloudRoutes {
 // The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "final_masters", "drilldown",
-// "voucher_snapshots", "analysis_reports", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
+// "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
 // "home_activity", "home_money", "cash_bank", "ledger_snapshots", "home_figures", "profit_questions", "money_questions",
 // "stock_margin", "receivables_questions", "gst_books", "ai_ask",
 // "question_answers", "voucher_prompt", "llm_vevoru".

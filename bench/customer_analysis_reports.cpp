@@ -1,0 +1,206 @@
+// The customer analysis at scale, offscreen at 390x844. The large sample books go into the cloud stand-in as a
+// sync sends them; the customer with the most sales and credit notes is read:
+//   (a) the S9 report page over 24 months of history, the reply (as it leaves the route) to the page's first frame;
+//   (b) a rebuild of the page with the same reply; goal: under 1 ms;
+//   (c) a 365-point line chart on the page, a new chart to its next frame; goal: at most twice a 12-point one's;
+//   (d) the stand-in's whole analysis (getFinalCustomerAnalysis) for a financial year; goal: under 1 s.
+// Not measured yet: the 31-day month drill, "Load more" on 10,000 supporting rows and the credit-note keystroke
+// (those views are still to come).
+// Last run (machine shared with other builds and tests), large books (100,000 vouchers), busiest customer:
+//   (a) 19.8 ms; (b) 4.7 ms, NOT met, then 0.004 ms (medium books), met: the same reply no longer notifies;
+//   (c) 44.6 ms against 3.9 ms, 11.6 times, NOT met; with only the layout's own lists made, 39.7 ms against
+//   13.1 ms (medium books), 3.0 times, still NOT met: one accessibility target item a point is made in QML;
+//   (d) 6,913 ms, NOT met (medium books: 115 ms): each of the three reads runs books_vouchers over the range of
+//   the whole company; not yet profiled.
+//   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/customer_analysis/customer_analysis_screen.h"
+#include "final/customer_analysis/customer_analysis_screens.h"
+#include "kits/report/views/onb_motion.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace customer_books_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : CustomerBooksCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis"}); }
+  void TestBody() override {}
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct TimedRoute {
+  QElapsedTimer arrived;
+  CallRoutePtr route;
+  TimedRoute() {
+    const CallRoutePtr cloud = cloudRoute();
+    route = makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      Json reply = co_await cloud->call(std::move(name), std::move(params));
+      arrived.start();
+      co_return reply;
+    });
+  }
+};
+
+struct View {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  View(QQmlEngine& engine, const QVariantMap& props) {
+    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_s));
+    QObject* made = component.createWithInitialProperties(props);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    root.reset(qobject_cast<QQuickItem*>(made));
+    window->resize(390, 844);
+    root->setParentItem(window->contentItem());
+    root->setSize(QSizeF(390, 844));
+    window->show();
+  }
+  CustomerAnalysisScreenState* state() const {
+    return qobject_cast<CustomerAnalysisScreenState*>(root->property("screenState").value<QObject*>());
+  }
+  void frame() {
+    QQuickTest::qWaitForPolish(window.get());
+    (void)window->grabWindow();
+  }
+};
+
+Json lineChart(int n) {
+  Json points = Json::array();
+  for (int i = 0; i < n; ++i)
+    points.push_back({{"key", "p" + std::to_string(i)}, {"label", "Day " + std::to_string(i + 1)}, {"value", 1000 + i},
+                      {"unit", "INR"}, {"x_ratio", n == 1 ? 0.5 : double(i) / (n - 1)},
+                      {"y_ratio", 0.2 + 0.6 * ((i * 37) % 100) / 100.0}, {"drill_key", "day:" + std::to_string(i)}});
+  return Json{{"kind", "line"}, {"zero_ratio", 0}, {"points", points}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  OnbMotion::setAnimationsOff(true);
+  registerCustomerAnalysisScreens();
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
+                            .value_or(sb::Size::Large);
+
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->upload(books);
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  std::map<std::string, int> busy;
+  std::string last;
+  for (const sb::Voucher& v : books.vouchers) {
+    last = std::max(last, v.date);
+    if (!v.isCancelled && !v.isDeleted && !v.isOptional &&
+        (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
+      ++busy[v.partyLedgerName];
+  }
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (busy.count(l.name) && (!customer || busy[l.name] > busy[customer->name])) customer = &l;
+  const int year = std::stoi(last.substr(0, 4)) - (last.substr(4, 2) < "04" ? 2 : 1);
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  std::printf("busiest customer: %s, %d sales and credit notes; %s to %s\n", customer->name.c_str(), busy[customer->name],
+              from.c_str(), to.c_str());
+
+  // (d) The stand-in's whole analysis.
+  const Json ask{{"company_guid", json::toStd(cloud->company)}, {"ledger_guid", customer->guid}, {"from_date", from},
+                 {"to_date", to}};
+  std::vector<double> answerMs;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    (void)testing_support::run(cloud->client->rpc(u"getFinalCustomerAnalysis"_s, ask));
+    answerMs.push_back(msSince(t));
+  }
+
+  QQmlEngine engine;
+  engine.addImportPath(u"qrc:/"_s);
+  TimedRoute timed;
+  QVariantMap selections{{u"company_guid"_s, cloud->company}, {u"ledger_guid"_s, QString::fromStdString(customer->guid)},
+                         {u"from_date"_s, QString::fromStdString(from)}, {u"to_date"_s, QString::fromStdString(to)},
+                         {u"history_from_date"_s, QString::fromStdString(std::to_string(year - 1) + "0401")},
+                         {u"history_to_date"_s, QString::fromStdString(to)}};
+  const QVariantMap props{{u"companyName"_s, QString::fromStdString(books.company.name)}, {u"reportId"_s, u"S9"_s},
+                          {u"selections"_s, selections}, {u"rpc"_s, QVariant::fromValue(timed.route)}};
+
+  // (a) S9 over 24 months, reply to first frame; the first run compiles the QML.
+  std::vector<double> firstFrame, rebuildMs, chart12, chart365;
+  for (int i = 0; i <= runs; ++i) {
+    View view(engine, props);
+    CustomerAnalysisScreenState* host = view.state();
+    spinUntil([&] { return host->status() == ScreenState::Status::Loaded || host->status() == ScreenState::Status::Failed; });
+    view.frame();
+    if (i > 0) firstFrame.push_back(msSince(timed.arrived));
+    if (host->status() != ScreenState::Status::Loaded) {
+      std::fprintf(stderr, "the S9 page did not load: %s\n", qPrintable(host->errorText()));
+      return 1;
+    }
+    // (b) The same reply again.
+    CustomerAnalysisPageState* page = host->page();
+    QElapsedTimer t;
+    t.start();
+    page->setInputs(page->inputs());
+    rebuildMs.push_back(msSince(t));
+    // (c) A new chart of 12 and of 365 points to the next frame.
+    for (const int n : {12, 365}) {
+      AnalysisChartState::Options o;
+      o.reportId = u"S9"_s;
+      const Json chart = lineChart(n);
+      QElapsedTimer c;
+      c.start();
+      page->chart()->setChart(chart, o);
+      view.frame();
+      (n == 12 ? chart12 : chart365).push_back(msSince(c));
+    }
+  }
+  const double a = median(firstFrame), b = median(rebuildMs), c12 = median(chart12), c365 = median(chart365),
+               d = median(answerMs);
+  std::printf("(a) S9 over 24 months, reply to first frame: %.1f ms (median of %d)\n", a, runs);
+  std::printf("(b) rebuild with the same reply: %.3f ms, goal under 1 ms: %s\n", b, verdict(b < 1));
+  std::printf("(c) 365-point chart %.1f ms against 12 points' %.1f ms, %.2f times, goal at most 2: %s\n", c365, c12,
+              c365 / std::max(c12, 0.001), verdict(c365 <= 2 * c12));
+  std::printf("(d) the stand-in's analysis: %.1f ms (first %.1f ms), goal under 1 s: %s\n", d, answerMs.front(),
+              verdict(d < 1000));
+  return 0;
+}

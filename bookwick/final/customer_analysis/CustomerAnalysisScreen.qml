@@ -1,0 +1,415 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.Shared
+import Velmora.Final.CustomerAnalysis
+
+// One customer's analysis: the host reads it and the page shows its read states, one report (header, party
+// scope, period control, basis line, metrics and "About"), or every report and routine ("All reports").
+//   companyName, reportId, selections, openedFromHub, call / api / rpc.
+Rectangle {
+    id: screen
+    objectName: "customerAnalysisScreen"
+    property alias screenState: host
+    property string companyName
+    property string reportId
+    property var selections: ({})
+    property bool openedFromHub: false
+    property string metricFocus
+    property bool keepDates: false
+    // Openers that name the customer rather than pass selections.
+    property string companyGuid
+    property string ledgerGuid
+    property string fromYmd
+    property string toYmd
+    property string fromDate
+    property string toDate
+    property string partyName
+    property string customer
+    property string customerName
+    property string listingId
+    property string wording
+    property string apiClass
+    property var call
+    property var api
+    property var rpc
+    readonly property var page: host.page
+    readonly property var ctx: OnbPalette.context
+    readonly property real bodyWidth: Math.min(screen.width, 720) - 32
+    readonly property real bodyX: (screen.width - bodyWidth) / 2
+    color: OnbPalette.page
+
+    CustomerAnalysisScreenState { id: host }
+    PageDialogHost { page: screen; screenState: host }
+    Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
+                                       openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
+                                       companyGuid: companyGuid, ledgerGuid: ledgerGuid,
+                                       fromYmd: fromYmd || fromDate, toYmd: toYmd || toDate })
+    Component.onDestruction: host.setShown(false)
+    Connections {
+        target: screen.page
+        function onSnack(text) { MessageHelper.error(text) }
+    }
+
+    QbPageBar {
+        id: bar
+        title: page.appTitle
+        titleName: "customer-analysis-title"
+        titleLines: 2
+        titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
+                                          : OnbPalette.reportTitle(screen.ctx)
+        actions: page.allAnalysisShown ? allAnalysisAction : null
+        onTriggered: page.openAllAnalysis()
+    }
+    ListModel {
+        id: allAnalysisAction
+        ListElement { name: "customer-all-analysis"; label: "All analysis"; kind: "open" }
+    }
+
+    BusyIndicator {
+        objectName: "customer-analysis-loading"
+        anchors.centerIn: parent
+        running: page.body === CustomerAnalysisPageState.Loading
+        visible: running
+    }
+
+    ReadState {
+        objectName: "customer-analysis-read-state"
+        anchors.centerIn: parent
+        width: screen.bodyWidth
+        visible: page.body === CustomerAnalysisPageState.Failed || page.body === CustomerAnalysisPageState.NoReply
+        message: page.readStateText
+    }
+
+    // "All reports": the page without a report id.
+    Item {
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        visible: page.body === CustomerAnalysisPageState.AllReports
+        StyledText {
+            id: allTitle
+            x: screen.bodyX; y: 16
+            role: "reportTitle"
+            text: "All reports"
+        }
+        TextField {
+            id: searchField
+            objectName: "customer-report-search"
+            x: screen.bodyX
+            anchors.top: allTitle.bottom; anchors.topMargin: 12
+            width: screen.bodyWidth
+            height: Math.max(44, contentHeight + 20)
+            placeholderText: "Search reports"
+            placeholderTextColor: OnbPalette.muted
+            color: OnbPalette.ink
+            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            leftPadding: 36
+            background: Rectangle {
+                radius: 10
+                color: OnbPalette.card
+                border.width: searchField.activeFocus ? 2 : 1
+                border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border
+            }
+            onTextChanged: page.search = text
+            QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+        }
+        ListView {
+            objectName: "customer-all-reports"
+            anchors.top: searchField.bottom; anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            model: page.allReports
+            header: Item {
+                width: ListView.view ? ListView.view.width : 0
+                height: page.allReports.length === 0 ? none.implicitHeight + 32 : 0
+                visible: page.allReports.length === 0
+                StyledText {
+                    id: none
+                    objectName: "customer-no-matching-reports"
+                    x: screen.bodyX; y: 16
+                    width: screen.bodyWidth
+                    role: "reportBody"
+                    text: "No matching reports"
+                }
+            }
+            delegate: Item {
+                required property var modelData
+                objectName: modelData.key
+                x: screen.bodyX
+                width: screen.bodyWidth
+                height: Math.max(52, rowText.implicitHeight + 24)
+                StyledText {
+                    id: rowText
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 32
+                    role: "reportName"; size: 15
+                    wrapMode: Text.Wrap
+                    text: modelData.text
+                }
+                StyledText {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "reportName"; color: OnbPalette.accent
+                    text: "›"
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                VTapArea { Accessible.name: modelData.text; onTapped: page.openListed(modelData.key) }
+            }
+        }
+    }
+
+    // One report.
+    Flickable {
+        objectName: page.listKey
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        visible: page.body === CustomerAnalysisPageState.Report || page.body === CustomerAnalysisPageState.Missing
+        contentHeight: report.height + 40
+        Column {
+            id: report
+            x: screen.bodyX
+            y: 16
+            width: screen.bodyWidth
+            spacing: 0
+            Row {
+                width: parent.width
+                spacing: 8
+                StyledText {
+                    objectName: "customer-analysis-customer"
+                    width: parent.width - (page.header.headerIsRow && scopeIcon.visible ? scopeIcon.width + 8 : 0)
+                    role: page.header.headerIsRow ? "reportName" : "reportTitle"
+                    wrapMode: Text.Wrap
+                    text: page.header.customerName
+                }
+                PartyScope { id: scopeIcon; iconOnly: true; visible: page.header.headerIsRow && page.header.partyScopeLabel !== "" }
+            }
+            Item { width: 1; height: 12; visible: scopeLabel.visible }
+            PartyScope { id: scopeLabel; visible: !page.header.headerIsRow && page.header.partyScopeLabel !== "" }
+            StyledText {
+                visible: text !== ""
+                width: parent.width
+                role: "reportBody"
+                wrapMode: Text.Wrap
+                text: page.header.identityBasis
+            }
+            Item { width: 1; height: 12 }
+            PositionButton {
+                objectName: "customer-analysis-period"
+                visible: page.periodKind === CustomerAnalysisPageState.PeriodButton
+                active: page.periodEnabled
+                glyph: "calendar"
+                text: page.periodLabel
+                onClicked: page.choosePeriod()
+            }
+            FinalComparisonDateControl {
+                objectName: "customer-report-dates"
+                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportDatesMain.fromYmd !== undefined
+                width: parent.width
+                compare: true
+                selection: page.reportDatesMain
+                comparison: page.reportDatesComparison
+                onMainChosen: (period) => page.applyReportMain(period)
+                onComparisonChosen: (period) => page.applyReportComparison(period)
+            }
+            ProgressBar {
+                objectName: "customer-report-dates-loading"
+                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportLoading
+                width: parent.width
+                indeterminate: true
+            }
+            PositionButton {
+                objectName: "customer-analysis-period-error"
+                visible: page.reportError !== ""
+                text: page.reportError
+                onClicked: page.retryPeriod()
+            }
+            StyledText {
+                objectName: "customer-analysis-basis"
+                visible: text !== ""
+                width: parent.width
+                role: "reportBody"
+                wrapMode: Text.Wrap
+                text: page.basisLine
+            }
+            Item { width: 1; height: 18 }
+            ReadState {
+                objectName: "customer-analysis-missing"
+                width: parent.width
+                visible: page.body === CustomerAnalysisPageState.Missing
+                message: page.readStateText
+            }
+            Row {
+                width: parent.width
+                visible: page.body === CustomerAnalysisPageState.Report
+                spacing: 8
+                StyledText {
+                    objectName: "customer-analysis-report-title"
+                    width: parent.width - about.width - 8
+                    role: "reportName"
+                    wrapMode: Text.Wrap
+                    text: page.reportTitleShown ? page.reportTitle : ""
+                }
+                Item {
+                    id: about
+                    objectName: "customer-analysis-about"
+                    width: 44; height: 44
+                    Accessible.role: Accessible.Button
+                    Accessible.name: page.aboutTooltip
+                    QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+                    VTapArea { Accessible.name: page.aboutTooltip; onTapped: aboutSheet.open() }
+                    VToolTip { text: page.aboutTooltip }
+                }
+            }
+            Item { width: 1; height: 12 }
+            AnalysisChart {
+                objectName: "customer-analysis-chart"
+                width: parent.width
+                chart: page.chart
+                visible: page.body === CustomerAnalysisPageState.Report && layoutKind !== AnalysisChartState.Empty
+            }
+            Item { width: 1; height: 12 }
+            Repeater {
+                objectName: "customer-analysis-metrics"
+                model: page.body === CustomerAnalysisPageState.Report ? page.metrics : []
+                delegate: Column {
+                    required property var modelData
+                    required property int index
+                    objectName: "customer-analysis-metric-" + index
+                    width: report.width
+                    Accessible.name: modelData.accessible
+                    topPadding: 8; bottomPadding: 8
+                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: modelData.label }
+                    StyledText { role: "reportMetric"; width: parent.width; wrapMode: Text.Wrap; text: modelData.figure }
+                }
+            }
+        }
+    }
+
+    BottomSheet {
+        id: aboutSheet
+        objectName: "customer-analysis-about-sheet"
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: Math.min(aboutColumn.implicitHeight + 32, screen.height * 0.8)
+            contentHeight: aboutColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: aboutColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+                InfoSheetClose { anchors.right: parent.right }
+                Repeater {
+                    model: page.aboutParagraphs
+                    delegate: StyledText {
+                        required property var modelData
+                        width: aboutColumn.width
+                        wrapMode: Text.Wrap
+                        role: modelData.role === "title" ? "reportTitle" : modelData.role === "name" ? "reportName" : "reportBody"
+                        text: modelData.text
+                    }
+                }
+            }
+        }
+    }
+
+    BottomSheet {
+        id: scopeSheet
+        objectName: "customer-party-scope-sheet"
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Column {
+            padding: 16
+            spacing: 12
+            InfoSheetHeader {
+                width: screen.bodyWidth
+                title: StyledText { role: "reportTitle"; wrapMode: Text.Wrap; text: page.header.partyScopeLabel }
+            }
+            StyledText { width: screen.bodyWidth; role: "reportBody"; wrapMode: Text.Wrap; text: page.header.partyScopeBasis }
+        }
+    }
+
+    component ReadState: Column {
+        id: rs
+        property string message
+        padding: 16
+        spacing: 12
+        StyledText {
+            width: rs.width - 32
+            role: "reportBody"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: rs.message
+        }
+        PositionButton {
+            objectName: "customer-analysis-try-again"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Try again"
+            onClicked: page.tryAgain()
+        }
+    }
+
+    component PartyScope: Item {
+        id: ps
+        property bool iconOnly: false
+        objectName: "customer-party-scope-label"
+        implicitWidth: 20 + (iconOnly ? 0 : psText.implicitWidth + 6)
+        implicitHeight: Math.max(24, psText.implicitHeight)
+        width: implicitWidth; height: implicitHeight
+        Accessible.role: Accessible.Button
+        Accessible.name: page.header.partyScopeLabel
+        QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+        StyledText {
+            id: psText
+            x: 22
+            visible: !ps.iconOnly
+            anchors.verticalCenter: parent.verticalCenter
+            role: "reportAction"; tint: OnbPalette.accent
+            text: page.header.partyScopeLabel
+        }
+        VTapArea { Accessible.name: page.header.partyScopeLabel; onTapped: scopeSheet.open() }
+    }
+
+    component PositionButton: Item {
+        id: pb
+        property string text
+        property string glyph
+        property bool active: true
+        signal clicked()
+        readonly property real glyphSpace: glyph !== "" ? 22 : 0
+        implicitWidth: Math.min(pbLabel.implicitWidth + glyphSpace + 24, screen.bodyWidth)
+        implicitHeight: visible ? Math.max(48, pbLabel.implicitHeight + 16) : 0
+        width: implicitWidth; height: implicitHeight
+        activeFocusOnTab: active
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Keys.onReturnPressed: if (active) pb.clicked()
+        QbGlyph {
+            visible: pb.glyph !== ""
+            kind: pb.glyph || "calendar"
+            color: pb.active ? OnbPalette.accent : OnbPalette.muted
+            width: 16; height: 16
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        StyledText {
+            id: pbLabel
+            x: pb.glyphSpace
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, pb.width - pb.glyphSpace)
+            wrapMode: Text.Wrap
+            role: "reportAction"
+            tint: pb.active ? OnbPalette.accent : OnbPalette.muted
+            text: pb.text
+        }
+        VTapArea { enabled: pb.active; Accessible.name: pb.text; onTapped: pb.clicked() }
+        VFocusRing {}
+    }
+}

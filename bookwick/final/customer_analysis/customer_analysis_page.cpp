@@ -1,0 +1,501 @@
+#include "final/customer_analysis/customer_analysis_page.h"
+
+#include "core/errors.h"
+#include "core/async.h"
+#include "core/log.h"
+#include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_report_dates.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/qb_widgets.h"
+
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+namespace ca = customer_analysis;
+namespace rd = customer_report_dates;
+
+struct CustomerAnalysisPageState::Token {};
+
+namespace {
+
+const QString kItemUnread = QStringLiteral("That item could not be read. Try again.");
+
+bool oneOf(const QString& id, std::initializer_list<const char16_t*> ids) {
+  for (const char16_t* i : ids)
+    if (id == QStringView(i)) return true;
+  return false;
+}
+
+// The explanation texts of one value, depth-first in order: a map without `info` and `meaning` gives its
+// values, else its `info` (or `meaning`); a list its elements; anything else its text. Walked with a stack
+// and cut at 16 levels, so a deep reply cannot exhaust the stack.
+void infoWords(const Json* root, QVariantList& out) {
+  constexpr int kMaxLevels = 16;
+  std::vector<std::pair<const Json*, int>> stack{{root, 0}};
+  while (!stack.empty()) {
+    const auto [v, level] = stack.back();
+    stack.pop_back();
+    if (!v || v->is_null() || level >= kMaxLevels) continue;
+    if (v->is_object()) {
+      const Json* info = ca::at(*v, "info");
+      const Json* meaning = ca::at(*v, "meaning");
+      if (!info && !meaning) {
+        std::vector<const Json*> values;
+        for (const Json& e : *v) values.push_back(&e);
+        for (auto it = values.rbegin(); it != values.rend(); ++it) stack.push_back({*it, level + 1});
+      } else {
+        stack.push_back({info && !info->is_null() ? info : meaning, level + 1});
+      }
+    } else if (v->is_array()) {
+      for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back({&*it, level + 1});
+    } else {
+      out.push_back(QVariantMap{{QStringLiteral("text"), ca::text(v)}, {QStringLiteral("role"), QStringLiteral("body")}});
+    }
+  }
+}
+
+QVariantMap paragraph(const QString& text, const char* role) {
+  return {{QStringLiteral("text"), text}, {QStringLiteral("role"), QString::fromLatin1(role)}};
+}
+
+}  // namespace
+
+CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
+    : QObject(parent), pageToken_(std::make_shared<Token>()), chart_(this) {
+  connect(this, &CustomerAnalysisPageState::pageChanged, this, [this] {
+    const std::optional<Json> r = shownReport();
+    AnalysisChartState::Options o;
+    o.reportId = in_.reportId.value_or(QString());
+    o.openHint = QStringLiteral("Open supporting entries");
+    o.showExact = true;
+    chart_.setChart(r ? ca::map(*r, "chart") : Json::object(), std::move(o));
+  });
+}
+
+CustomerAnalysisPageState::~CustomerAnalysisPageState() = default;
+
+void CustomerAnalysisPageState::setInputs(CustomerAnalysisPageInputs inputs) {
+  const bool same = inputs.reply == in_.reply && inputs.reportId == in_.reportId && inputs.loading == in_.loading &&
+                    inputs.error == in_.error;
+  in_ = std::move(inputs);
+  // The same reply again walks nothing: only the callbacks were handed over anew.
+  if (same) return;
+  resetPerReport();
+  Q_EMIT pageChanged();
+  Q_EMIT allReportsChanged();
+}
+
+void CustomerAnalysisPageState::resetPerReport() {
+  pageToken_ = std::make_shared<Token>();
+  reportReplies_.clear();
+  loadingReports_.clear();
+  reportErrors_.clear();
+  periodRequests_.clear();
+  reportTokens_.clear();
+}
+
+void CustomerAnalysisPageState::removed() {
+  removed_ = true;
+  pageToken_ = std::make_shared<Token>();
+}
+
+const Json& CustomerAnalysisPageState::identity() const {
+  if (!in_.reply) return ca::map(nullptr);
+  const Json* id = ca::at(*in_.reply, "identity");
+  return ca::map(id && !id->is_null() ? id : ca::at(*in_.reply, "customer"));
+}
+
+std::vector<Json> CustomerAnalysisPageState::reports() const {
+  std::vector<Json> out;
+  if (!in_.reply) return out;
+  const Json* replySelections = ca::at(*in_.reply, "selections");
+  for (Json& r : ca::maps(*in_.reply, "reports")) {
+    const QString id = ca::text(r, "id");
+    if (const auto it = reportReplies_.find(id); it != reportReplies_.end()) {
+      out.push_back(it->second);
+      continue;
+    }
+    if (ca::map(r, "selections").empty()) r["selections"] = replySelections ? *replySelections : Json(nullptr);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::map<QString, Json> CustomerAnalysisPageState::reportsById() const {
+  std::map<QString, Json> out;
+  for (Json& r : reports()) {
+    const QString id = ca::text(r, "id");
+    out[id] = std::move(r);
+  }
+  return out;
+}
+
+std::optional<Json> CustomerAnalysisPageState::shownReport() const {
+  if (!in_.reportId) return std::nullopt;
+  auto byId = reportsById();
+  const auto it = byId.find(*in_.reportId);
+  if (it == byId.end()) return std::nullopt;
+  Json r = std::move(it->second);
+  if (in_.displayMetricKey)
+    for (const Json& m : ca::maps(r, "metrics"))
+      if (ca::text(m, "key") == *in_.displayMetricKey) {
+        r["display_metric_key"] = json::toStd(*in_.displayMetricKey);
+        break;
+      }
+  return r;
+}
+
+Json CustomerAnalysisPageState::baseSelections(const Json& report) const {
+  const Json& own = ca::map(report, "selections");
+  if (!own.empty() || !in_.reply) return own;
+  return ca::map(*in_.reply, "selections");
+}
+
+QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString itemKey, std::optional<QString> unit) {
+  if (!in_.reply || !in_.loadReport) co_return;
+  const QString id = ca::text(report, "id");
+  const std::shared_ptr<Token> token = pageToken_;
+  QPointer<CustomerAnalysisPageState> self(this);
+  // Item changes hold the report's token as period changes do: an older reply can never land last.
+  const auto mine = std::make_shared<Token>();
+  reportTokens_[id] = mine;
+  const auto newest = [&] {
+    if (!self || !current(token)) return false;
+    const auto it = reportTokens_.find(id);
+    return it != reportTokens_.end() && it->second == mine;
+  };
+  loadingReports_.insert(id);
+  Q_EMIT pageChanged();
+  const Json base = baseSelections(report);
+  Json request = base;
+  request["report_id"] = json::toStd(id);
+  request["item_key"] = json::toStd(itemKey);
+  if (unit) request["unit"] = json::toStd(*unit);
+  std::optional<Json> reply;
+  try {
+    auto job = in_.loadReport(request);
+    Json r = co_await std::move(job);
+    if (!newest()) co_return;
+    if (ca::text(r, "id") != id || !ca::at(r, "item_choices") || !ca::at(r, "item_choices")->is_array() ||
+        ca::text(r, "selected_item_key") != itemKey || (unit && ca::text(r, "selected_unit") != *unit))
+      throw FormatError(QStringLiteral("The reply belongs to another selection"));
+    const Json& echo = ca::map(r, "selections");
+    bool covered = !base.empty();
+    for (auto it = base.begin(); covered && it != base.end(); ++it) {
+      const auto e = echo.find(it.key());
+      covered = e != echo.end() && json::equals(*e, it.value());
+    }
+    if (!covered) throw FormatError(QStringLiteral("Selection missing"));
+    reply = std::move(r);
+  } catch (const std::exception& e) {
+    if (!newest()) co_return;
+    vlog::print(QStringLiteral("[CUSTOMER ANALYSIS] item read failed: ") + QString::fromUtf8(e.what()));
+    Q_EMIT snack(kItemUnread);
+  }
+  if (reply) reportReplies_[id] = std::move(*reply);
+  loadingReports_.remove(id);
+  Q_EMIT pageChanged();
+}
+
+QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json periodRequest) {
+  const QString id = ca::text(report, "id");
+  const std::shared_ptr<Token> token = pageToken_;
+  QPointer<CustomerAnalysisPageState> self(this);
+  if (id == u"S5") {
+    const QString b = ca::text(report, "concentration_basis");
+    concentrationBasis_ = b.isEmpty() ? QStringLiteral("sales") : b;
+  }
+  const QString basis = concentrationBasis_;
+  const Json base = baseSelections(report);
+  const auto mine = std::make_shared<Token>();
+  reportTokens_[id] = mine;
+  loadingReports_.insert(id);
+  reportErrors_.erase(id);
+  periodRequests_[id] = periodRequest;
+  Q_EMIT pageChanged();
+  const auto newest = [&] {
+    if (!self || !current(token)) return false;
+    const auto it = reportTokens_.find(id);
+    return it != reportTokens_.end() && it->second == mine;
+  };
+  bool failed = false;
+  try {
+    if (!in_.loadReport) throw FormatError(rd::kPeriodMismatch);
+    auto job = in_.loadReport(rd::periodSelections(report, id, base, periodRequest, basis));
+    Json reply = co_await std::move(job);
+    if (!newest()) co_return;
+    rd::checkPeriodEcho(id, reply, report, base, periodRequest, basis);
+    if (in_.reportId || !in_.reloadAnalysisPeriod) {
+      reportReplies_[id] = std::move(reply);
+    } else {
+      auto reload = in_.reloadAnalysisPeriod(ca::map(reply, "selections"));
+      co_await std::move(reload);
+      if (!newest()) co_return;
+    }
+  } catch (const std::exception& e) {
+    if (!newest()) co_return;
+    vlog::print(QStringLiteral("[CUSTOMER ANALYSIS] period read failed: ") + QString::fromUtf8(e.what()));
+    failed = true;
+  }
+  if (failed) reportErrors_[id] = rd::kPeriodsUnread;
+  loadingReports_.remove(id);
+  Q_EMIT pageChanged();
+}
+
+CustomerAnalysisPageState::Body CustomerAnalysisPageState::body() const {
+  if (in_.loading) return Body::Loading;
+  if (in_.error || (in_.reply && ca::text(*in_.reply, "state") == u"error")) return Body::Failed;
+  if (!in_.reply) return Body::NoReply;
+  if (!in_.reportId) return Body::AllReports;
+  return shownReport() ? Body::Report : Body::Missing;
+}
+
+QString CustomerAnalysisPageState::appTitle() const {
+  const QString id = in_.reportId.value_or(QString());
+  if (id == u"S1") return QStringLiteral("Sales Performance");
+  if (id == u"S7") return QStringLiteral("Monthly net Sales");
+  if (id == u"S9") return QStringLiteral("Customer Sales trend");
+  if (id == u"I6") return QStringLiteral("Back");
+  return QStringLiteral("Customer analysis");
+}
+
+QString CustomerAnalysisPageState::readStateText() const {
+  switch (body()) {
+    case Body::Failed: return QStringLiteral("Customer sales could not be read.");
+    case Body::NoReply: return QStringLiteral("Choose a customer to see their sales.");
+    case Body::Missing: return QStringLiteral("This question could not be read.");
+    default: return {};
+  }
+}
+
+QString CustomerAnalysisPageState::listKey() const {
+  return QStringLiteral("customer-question-") + in_.reportId.value_or(QString());
+}
+
+QVariantMap CustomerAnalysisPageState::header() const {
+  const Json& id = identity();
+  QString name = ca::text(id, "name");
+  if (name.isEmpty()) name = ca::text(id, "customer_name");
+  if (name.isEmpty() && ca::at(id, "customer") && ca::at(id, "customer")->is_string()) name = ca::text(id, "customer");
+  if (name.isEmpty() && in_.reply) name = ca::text(ca::map(*in_.reply, "customer"), "name");
+  return {{QStringLiteral("customerName"), name},
+          {QStringLiteral("partyScopeLabel"), ca::text(id, "party_scope_label")},
+          {QStringLiteral("partyScopeBasis"), ca::text(id, "party_scope_basis")},
+          {QStringLiteral("identityBasis"), ca::text(id, "identity_basis")},
+          {QStringLiteral("headerIsRow"), in_.reportId == u"S6"}};
+}
+
+CustomerAnalysisPageState::PeriodKind CustomerAnalysisPageState::periodKind() const {
+  const QString id = in_.reportId.value_or(QString());
+  const bool present = shownReport().has_value();
+  if (present && oneOf(id, {u"S2", u"S8", u"I1", u"I2", u"I5", u"I7"})) return PeriodKind::ReportDates;
+  if (present && oneOf(id, {u"S1", u"S5", u"S6", u"S7", u"S9", u"I6"})) return PeriodKind::NoControl;
+  return PeriodKind::PeriodButton;
+}
+
+QString CustomerAnalysisPageState::periodLabel() const {
+  if (!in_.reply) return {};
+  const Json* current = ca::at(ca::map(*in_.reply, "periods"), "current_label");
+  return current && !current->is_null() ? ca::text(current) : ca::text(*in_.reply, "period_label");
+}
+
+namespace {
+QVariantMap rangeMap(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return {};
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  return finalSelectionToMap(s);
+}
+}  // namespace
+
+QVariantMap CustomerAnalysisPageState::reportDatesMain() const {
+  const std::optional<Json> r = shownReport();
+  if (!r) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+}
+
+QVariantMap CustomerAnalysisPageState::reportDatesComparison() const {
+  const std::optional<Json> r = shownReport();
+  if (!r) return {};
+  const Json& sel = ca::map(*r, "selections");
+  return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+}
+
+void CustomerAnalysisPageState::applyReportDates(const QString& from, const QString& to,
+                                                 std::optional<std::pair<QString, QString>> compare) {
+  const std::optional<Json> r = shownReport();
+  if (!r) return;
+  if (const std::optional<Json> request = rd::customDatesRequest(*r, from, to, compare))
+    launchAndLog(changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+}
+
+void CustomerAnalysisPageState::applyReportMain(const QVariantMap& period) {
+  const QVariantMap cmp = reportDatesComparison();
+  std::optional<std::pair<QString, QString>> compare;
+  if (!cmp.isEmpty()) compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  applyReportDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
+}
+
+void CustomerAnalysisPageState::applyReportComparison(const QVariantMap& period) {
+  const QVariantMap main = reportDatesMain();
+  applyReportDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+                   std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
+}
+
+bool CustomerAnalysisPageState::reportLoading() const {
+  return in_.reportId && loadingReports_.contains(*in_.reportId);
+}
+
+QString CustomerAnalysisPageState::reportError() const {
+  return in_.reportId ? errorOf(*in_.reportId).value_or(QString()) : QString();
+}
+
+QString CustomerAnalysisPageState::basisLine() const {
+  const QString id = in_.reportId.value_or(QString());
+  if (!in_.reply || oneOf(id, {u"S1", u"S5", u"S6", u"S9", u"I6"})) return {};
+  return ca::text(*in_.reply, "basis_label");
+}
+
+bool CustomerAnalysisPageState::reportTitleShown() const {
+  return !oneOf(in_.reportId.value_or(QString()), {u"S1", u"S5", u"S6", u"S9", u"I6"});
+}
+
+QString CustomerAnalysisPageState::reportTitle() const {
+  const std::optional<Json> r = shownReport();
+  return r ? ca::text(*r, "title") : QString();
+}
+
+namespace {
+QVariantMap metricLine(const Json& m, bool exact) {
+  const QString unit = ca::text(m, "unit");
+  const std::optional<double> n = ca::number(ca::at(m, "value"));
+  const QString valueText = exact && unit == u"INR" ? QbMoney::exact(n) : ca::value(m);
+  const QString label = ca::text(m, "label");
+  const bool summary = unit == u"INR" && !exact;
+  return {{QStringLiteral("label"), label},
+          {QStringLiteral("valueText"), valueText},
+          {QStringLiteral("figure"), summary ? QbMoney::compact(n) : valueText},
+          {QStringLiteral("exact"), unit == u"INR" ? QbMoney::exact(n) : QString()},
+          {QStringLiteral("accessible"), label + QStringLiteral(", ") + valueText}};
+}
+}  // namespace
+
+QVariantList CustomerAnalysisPageState::metrics() const {
+  QVariantList out;
+  if (const std::optional<Json> r = shownReport())
+    for (const Json& m : ca::maps(*r, "metrics")) out.push_back(metricLine(m, false));
+  return out;
+}
+
+QVariantList CustomerAnalysisPageState::aboutParagraphs() const {
+  QVariantList out;
+  const std::optional<Json> r = shownReport();
+  if (!r) return out;
+  out.push_back(paragraph(ca::text(*r, "title"), "title"));
+  for (const char* key : {"summary", "info", "period_label", "basis_label"}) infoWords(ca::at(*r, key), out);
+  for (const Json& m : ca::maps(*r, "metrics")) {
+    const QVariantMap line = metricLine(m, true);
+    out.push_back(paragraph(line.value(QStringLiteral("label")).toString(), "name"));
+    out.push_back(paragraph(line.value(QStringLiteral("valueText")).toString(), "body"));
+    infoWords(ca::at(m, "info"), out);
+  }
+  const Json& chart = ca::map(*r, "chart");
+  infoWords(ca::at(chart, "info"), out);
+  for (const Json& p : ca::maps(chart, "points")) {
+    out.push_back(paragraph(ca::text(p, "label"), "name"));
+    infoWords(ca::at(p, "info"), out);
+  }
+  infoWords(ca::at(*r, "field_info"), out);
+  return out;
+}
+
+QString CustomerAnalysisPageState::aboutTooltip() const { return QStringLiteral("About ") + reportTitle(); }
+
+std::vector<Json> CustomerAnalysisPageState::listedItems() const {
+  // Reports by id in list order: a later report with an id already listed takes that place.
+  std::vector<Json> items;
+  std::map<QString, size_t> at;
+  for (Json& r : reports()) {
+    const QString id = ca::text(r, "id");
+    if (const auto it = at.find(id); it != at.end()) {
+      items[it->second] = std::move(r);
+      continue;
+    }
+    at.emplace(id, items.size());
+    items.push_back(std::move(r));
+  }
+  if (in_.reply)
+    for (Json& r : ca::maps(*in_.reply, "routine_reports")) items.push_back(std::move(r));
+  return items;
+}
+
+QVariantList CustomerAnalysisPageState::allReports() const {
+  QVariantList out;
+  const QString needle = search_.trimmed().toLower();
+  int i = 0;
+  for (const Json& item : listedItems()) {
+    const Json* title = ca::at(item, "title");
+    const QString text = title && !title->is_null() ? ca::text(title) : ca::text(item, "label");
+    const QString key = QStringLiteral("all-report-") + ca::text(item, "id");
+    if (text.toLower().contains(needle))
+      out.push_back(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("text"), text},
+                                {QStringLiteral("index"), i}});
+    ++i;
+  }
+  return out;
+}
+
+void CustomerAnalysisPageState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  Q_EMIT allReportsChanged();
+}
+
+std::optional<QString> CustomerAnalysisPageState::errorOf(const QString& id) const {
+  const auto it = reportErrors_.find(id);
+  return it == reportErrors_.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::optional<Json> CustomerAnalysisPageState::storedReply(const QString& id) const {
+  const auto it = reportReplies_.find(id);
+  return it == reportReplies_.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::optional<Json> CustomerAnalysisPageState::periodRequestOf(const QString& id) const {
+  const auto it = periodRequests_.find(id);
+  return it == periodRequests_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void CustomerAnalysisPageState::tryAgain() {
+  if (in_.reload) in_.reload();
+}
+
+void CustomerAnalysisPageState::choosePeriod() {
+  if (in_.changePeriod) in_.changePeriod();
+}
+
+void CustomerAnalysisPageState::openAllAnalysis() {
+  if (in_.openAllAnalysis) in_.openAllAnalysis();
+}
+
+void CustomerAnalysisPageState::retryPeriod() {
+  const std::optional<Json> r = shownReport();
+  if (!r) return;
+  const std::optional<Json> request = periodRequestOf(ca::text(*r, "id"));
+  if (request) launchAndLog(changeSalesPeriod(*r, *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+}
+
+void CustomerAnalysisPageState::openListed(const QString& key) {
+  for (const Json& item : listedItems()) {
+    if (QStringLiteral("all-report-") + ca::text(item, "id") != key) continue;
+    if (ca::at(item, "title")) {
+      if (in_.openReport) in_.openReport(ca::text(item, "id"), ca::map(item, "selections"));
+    } else if (in_.openRoutine) {
+      in_.openRoutine(item);
+    }
+    return;
+  }
+}

@@ -1,0 +1,173 @@
+#pragma once
+// One customer's analysis as the server computed it, handed over by the host with its callbacks: the read
+// states, one report with its header, party scope, period control, basis line and explanation, or, without a
+// report id, every report and routine listed ("All reports"). Reports read again on their own (another item,
+// another period) are kept per report id until the host hands over a new reply.
+#include "core/json.h"
+#include "final/customer_analysis/customer_analysis_charts.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// What the host gives the page; the page names no server call of its own.
+struct CustomerAnalysisPageInputs {
+  std::shared_ptr<const Json> reply;  // none while the first reply is read
+  std::function<QCoro::Task<Json>(Json)> loadDrill;
+  std::function<QCoro::Task<void>(Json)> openVoucher;
+  std::function<QCoro::Task<Json>(Json)> loadReport;
+  std::function<void()> reload;
+  bool loading = false;
+  std::optional<QString> error;
+  std::optional<QString> reportId;
+  QString companyName;
+  std::optional<QString> displayMetricKey;
+  std::function<void()> openAllAnalysis;  // none: no "All analysis" button
+  std::function<void(Json routine)> openRoutine;
+  std::function<void()> changePeriod;
+  std::function<QCoro::Task<void>(Json echo)> reloadAnalysisPeriod;
+  std::function<void(QString id, Json selections)> openReport;
+  bool openedFromHub = false;
+  bool velmoraShare = false;
+};
+
+class CustomerAnalysisPageState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the customer analysis host")
+  Q_PROPERTY(Body body READ body NOTIFY pageChanged)
+  Q_PROPERTY(QString appTitle READ appTitle NOTIFY pageChanged)
+  Q_PROPERTY(bool appTitleIsAction READ appTitleIsAction NOTIFY pageChanged)
+  Q_PROPERTY(bool allAnalysisShown READ allAnalysisShown NOTIFY pageChanged)
+  Q_PROPERTY(QString readStateText READ readStateText NOTIFY pageChanged)
+  Q_PROPERTY(QString listKey READ listKey NOTIFY pageChanged)
+  // customerName, partyScopeLabel, partyScopeBasis, identityBasis, headerIsRow (S6 and I6)
+  Q_PROPERTY(QVariantMap header READ header NOTIFY pageChanged)
+  Q_PROPERTY(PeriodKind periodKind READ periodKind NOTIFY pageChanged)
+  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY pageChanged)
+  Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY pageChanged)
+  // The report dates control (S2, S8, I1, I2, I5, I7): the main period and the comparison ({} for none).
+  Q_PROPERTY(QVariantMap reportDatesMain READ reportDatesMain NOTIFY pageChanged)
+  Q_PROPERTY(QVariantMap reportDatesComparison READ reportDatesComparison NOTIFY pageChanged)
+  Q_PROPERTY(bool reportLoading READ reportLoading NOTIFY pageChanged)
+  Q_PROPERTY(QString reportError READ reportError NOTIFY pageChanged)
+  Q_PROPERTY(QString basisLine READ basisLine NOTIFY pageChanged)
+  Q_PROPERTY(bool reportTitleShown READ reportTitleShown NOTIFY pageChanged)
+  Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY pageChanged)
+  // Each {label, valueText, figure, exact, accessible}.
+  Q_PROPERTY(QVariantList metrics READ metrics NOTIFY pageChanged)
+  // The "About" sheet: {text, role} paragraphs, role "title", "name" or "body".
+  Q_PROPERTY(QVariantList aboutParagraphs READ aboutParagraphs NOTIFY pageChanged)
+  Q_PROPERTY(QString aboutTooltip READ aboutTooltip NOTIFY pageChanged)
+  // "All reports": {key, text} rows shown for the search.
+  Q_PROPERTY(QVariantList allReports READ allReports NOTIFY allReportsChanged)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY allReportsChanged)
+  // The shown report's chart, as the report card places it.
+  Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
+
+ public:
+  enum class Body { Loading, Failed, NoReply, AllReports, Report, Missing };
+  Q_ENUM(Body)
+  enum class PeriodKind { NoControl, ReportDates, PeriodButton };
+  Q_ENUM(PeriodKind)
+
+  explicit CustomerAnalysisPageState(QObject* parent = nullptr);
+  ~CustomerAnalysisPageState() override;
+
+  // A rebuild by the host: the same reply object with the same report id, reading flag and error keeps
+  // everything; anything else is a new page (per-report replies, errors and marks forgotten).
+  void setInputs(CustomerAnalysisPageInputs inputs);
+  const CustomerAnalysisPageInputs& inputs() const { return in_; }
+  // The page left: late replies find their token changed.
+  void removed();
+
+  // The reports as shown: each report's stored re-read, else the reply's element (inheriting the reply's
+  // selections when its own read as empty), in order; by id the later of two same ids.
+  std::vector<Json> reports() const;
+  std::map<QString, Json> reportsById() const;
+  // The report the page shows (with `display_metric_key` when one of its metrics carries it), or none.
+  std::optional<Json> shownReport() const;
+  // The report's selections, else the reply's.
+  Json baseSelections(const Json& report) const;
+  const Json& identity() const;
+
+  // Reads one report again for one item; a reply for another item or scope is refused (snack bar).
+  QCoro::Task<void> selectItem(Json report, QString itemKey, std::optional<QString> unit = std::nullopt);
+  // Reads one report again for a period (preset or custom), checked against what was asked.
+  QCoro::Task<void> changeSalesPeriod(Json report, Json periodRequest);
+
+  Body body() const;
+  QString appTitle() const;
+  bool appTitleIsAction() const { return in_.reportId == u"I6"; }
+  bool allAnalysisShown() const { return bool(in_.openAllAnalysis); }
+  QString readStateText() const;
+  QString listKey() const;
+  QVariantMap header() const;
+  PeriodKind periodKind() const;
+  QString periodLabel() const;
+  bool periodEnabled() const { return bool(in_.changePeriod); }
+  QVariantMap reportDatesMain() const;
+  QVariantMap reportDatesComparison() const;
+  // A period picked in the report dates control: a changed range reads the report again, the same does nothing.
+  Q_INVOKABLE void applyReportMain(const QVariantMap& period);
+  Q_INVOKABLE void applyReportComparison(const QVariantMap& period);
+  bool reportLoading() const;
+  QString reportError() const;
+  QString basisLine() const;
+  bool reportTitleShown() const;
+  QString reportTitle() const;
+  QVariantList metrics() const;
+  QVariantList aboutParagraphs() const;
+  QString aboutTooltip() const;
+  QVariantList allReports() const;
+  QString search() const { return search_; }
+  AnalysisChartState* chart() { return &chart_; }
+  void setSearch(const QString& text);
+
+  // Per-report state, read by the views and tests.
+  bool isLoading(const QString& id) const { return loadingReports_.contains(id); }
+  std::optional<QString> errorOf(const QString& id) const;
+  std::optional<Json> storedReply(const QString& id) const;
+  std::optional<Json> periodRequestOf(const QString& id) const;
+  QString concentrationBasis() const { return concentrationBasis_; }
+
+  Q_INVOKABLE void tryAgain();
+  Q_INVOKABLE void choosePeriod();
+  Q_INVOKABLE void openAllAnalysis();
+  // Sends the shown report's last period request again.
+  Q_INVOKABLE void retryPeriod();
+  // A tap on a row of "All reports": a report opens as a report, a routine as a routine.
+  Q_INVOKABLE void openListed(const QString& key);
+
+ Q_SIGNALS:
+  void pageChanged();
+  void allReportsChanged();
+  // "That item could not be read. Try again." and the like, for 4 seconds.
+  void snack(const QString& text);
+
+ private:
+  struct Token;
+  bool current(const std::shared_ptr<Token>& token) const { return token == pageToken_; }
+  void resetPerReport();
+  std::vector<Json> listedItems() const;
+  void applyReportDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
+
+  CustomerAnalysisPageInputs in_;
+  std::shared_ptr<Token> pageToken_;
+  std::map<QString, Json> reportReplies_;
+  QSet<QString> loadingReports_;
+  std::map<QString, QString> reportErrors_;
+  std::map<QString, Json> periodRequests_;
+  std::map<QString, std::shared_ptr<Token>> reportTokens_;
+  QString concentrationBasis_ = QStringLiteral("sales");
+  AnalysisChartState chart_;
+  QString search_;
+  bool removed_ = false;
+};

@@ -1,0 +1,309 @@
+#include "final/customer_analysis/customer_analysis_screen.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/kit/customer_route.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_date_selector_open.h"
+#include "kits/qb/sales_bill_snapshot_api.h"
+#include "services/api/cloud_route.h"
+
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+
+namespace ca = customer_analysis;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("[CUSTOMER ANALYSIS] ");
+
+Json jsonOf(const QVariantMap& map) {
+  return json::parse(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+QVariantMap variantOf(const Json& map) {
+  return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap();
+}
+
+Json withoutPeriodKeys(Json m) {
+  m.erase("period_request");
+  m.erase("period_report_id");
+  return m;
+}
+
+}  // namespace
+
+CustomerAnalysisServices CustomerAnalysisServices::defaults() {
+  CustomerAnalysisServices s;
+  s.openScreen = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    auto job = showFinalDateSelector(host, std::move(inputs));
+    co_return co_await std::move(job);
+  };
+  return s;
+}
+
+QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
+                                              std::function<bool()> stillCurrent, QString companyName, Json row,
+                                              CustomerVoucherPages pages) {
+  const CallRoutePtr route = orCloud(rpc);
+  auto call = route->call(QStringLiteral("getFinalCustomerAnalysisVoucher"), row);
+  const Json reply = co_await std::move(call);
+  const Json& echo = ca::map(reply, "analysis_selections");
+  for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "compare_from_date",
+                          "compare_to_date", "history_from_date", "history_to_date"}) {
+    const Json* a = ca::at(echo, key);
+    const Json* b = ca::at(row, key);
+    if (!a || !b || !json::equals(*a, *b)) throw FormatError(kAnalysisBillMismatch);
+  }
+  const Json& day = ca::map(reply, "selections");
+  const QString from = ca::text(day, "from_date");
+  static const QRegularExpression ymd(QStringLiteral("^[0-9]{8}$"));
+  if (!ymd.match(from).hasMatch() || ca::text(day, "to_date") != from || from < ca::text(row, "history_from_date") ||
+      from > ca::text(row, "history_to_date"))
+    throw FormatError(kAnalysisBillOutside);
+  if (!context || (stillCurrent && !stillCurrent())) co_return;
+  const QString company = ca::text(reply, "company_guid"), voucherGuid = ca::text(reply, "voucher_guid");
+  if (ca::text(reply, "destination") == u"sales.bill_snapshot") {
+    const QDate d = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
+    auto job = pages.salesBill(SalesBillSnapshotScope{company, voucherGuid, d, d}, companyName,
+                               salesBillLoaderOver(SalesBillSnapshotApi(route)));
+    co_await std::move(job);
+    co_return;
+  }
+  VoucherDrilldownOptions options;
+  options.load = customerVoucherDetailLoader(route);
+  options.canPresent = stillCurrent;
+  options.snapshotRpc = route;
+  auto job = pages.drilldown(context, UniversalVoucherRequest{company, companyName, voucherGuid}, std::move(options));
+  co_await std::move(job);
+}
+
+CustomerAnalysisScreenState::CustomerAnalysisScreenState(QObject* parent) : ScreenState(parent), page_(this) {
+  setLogPrefix(kPrefix);
+}
+
+void CustomerAnalysisScreenState::open(const QVariantMap& p) {
+  const QString id = p.value(QStringLiteral("reportId")).toString();
+  Json sel = jsonOf(p.value(QStringLiteral("selections")).toMap());
+  // An opener that names the customer and period rather than passing selections.
+  if (sel.empty())
+    for (const auto& [from, to] : {std::pair{"companyGuid", "company_guid"}, std::pair{"ledgerGuid", "ledger_guid"},
+                                   std::pair{"fromYmd", "from_date"}, std::pair{"toYmd", "to_date"}}) {
+      const QString v = p.value(QString::fromLatin1(from)).toString();
+      if (!v.isEmpty()) sel[to] = json::toStd(v);
+    }
+  open(p.value(QStringLiteral("companyName")).toString(), id.isEmpty() ? std::nullopt : std::optional(id),
+       std::move(sel), customerChainRoute(p), p.value(QStringLiteral("openedFromHub")).toBool());
+}
+
+void CustomerAnalysisScreenState::open(QString companyName, std::optional<QString> reportId, Json selections,
+                                       CallRoutePtr rpc, bool openedFromHub) {
+  companyName_ = std::move(companyName);
+  reportId_ = std::move(reportId);
+  selections_ = selections.is_object() ? std::move(selections) : Json::object();
+  rpc_ = std::move(rpc);
+  openedFromHub_ = openedFromHub;
+  setShown(true);
+  launchAndLog(reload(), kPrefix);
+}
+
+bool CustomerAnalysisScreenState::reportPage() const {
+  static const QRegularExpression id(QStringLiteral("^[SI][1-9]$"));
+  return reportId_ && id.match(*reportId_).hasMatch();
+}
+
+QCoro::Task<Json> CustomerAnalysisScreenState::fetch() {
+  ++generation_;
+  reply_.reset();
+  rebuildPage();
+  const CallRoutePtr route = rpc_;
+  Json request = selections_;
+  if (reportPage()) request["report_id"] = json::toStd(*reportId_);
+  auto job = route->call(reportPage() ? QStringLiteral("getFinalCustomerAnalysisReportPage")
+                                      : QStringLiteral("getFinalCustomerAnalysis"),
+                         std::move(request));
+  co_return co_await std::move(job);
+}
+
+bool CustomerAnalysisScreenState::acceptReply(const Json& reply) {
+  if (ca::text(reply, "page_id") != u"customer.analysis") throw FormatError(kAnalysisOtherCustomer);
+  const Json& echo = ca::map(reply, "selections");
+  for (auto it = selections_.begin(); it != selections_.end(); ++it) {
+    const auto e = echo.find(it.key());
+    if (e == echo.end() || !json::equals(*e, it.value())) throw FormatError(kAnalysisOtherCustomer);
+  }
+  if (reportPage() && ca::text(reply, "state") == u"available") {
+    bool held = false;
+    for (const Json& r : ca::maps(reply, "reports")) held = held || ca::text(r, "id") == *reportId_;
+    if (!held) throw FormatError(kAnalysisOtherCustomer);
+  }
+  reply_ = std::make_shared<const Json>(reply);
+  return true;
+}
+
+QString CustomerAnalysisScreenState::failureText(const std::exception&) { return kAnalysisRetry; }
+
+void CustomerAnalysisScreenState::rebuildPage() {
+  QPointer<CustomerAnalysisScreenState> self(this);
+  CustomerAnalysisPageInputs in;
+  in.reply = status() == Status::Loading ? nullptr : reply_;
+  in.loading = status() == Status::Loading;
+  if (status() == Status::Failed) in.error = errorText();
+  in.reportId = reportId_;
+  in.companyName = companyName_;
+  in.openedFromHub = openedFromHub_;
+  in.loadReport = [self](Json q) -> QCoro::Task<Json> {
+    if (!self) throw FormatError(kAnalysisRetry);
+    auto job = self->loadReport(std::move(q));
+    co_return co_await std::move(job);
+  };
+  in.loadDrill = [self](Json q) -> QCoro::Task<Json> {
+    if (!self) throw FormatError(kAnalysisRetry);
+    auto job = self->loadDrill(std::move(q));
+    co_return co_await std::move(job);
+  };
+  in.openVoucher = [self](Json row) -> QCoro::Task<void> {
+    if (!self) co_return;
+    auto job = self->voucher(std::move(row));
+    co_await std::move(job);
+  };
+  in.reload = [self] {
+    if (self) launchAndLog(self->reload(), kPrefix);
+  };
+  in.changePeriod = [self] {
+    if (self) launchAndLog(self->changePeriod(), kPrefix);
+  };
+  in.openReport = [self](QString id, Json sel) {
+    if (self) self->openReport(id, sel);
+  };
+  in.openRoutine = [self](Json routine) {
+    if (self) self->openRoutine(routine);
+  };
+  if (reportId_) {
+    if (reply_) in.openAllAnalysis = [self] {
+      if (self) self->openAllAnalysis();
+    };
+  } else {
+    in.reloadAnalysisPeriod = [self](Json echo) -> QCoro::Task<void> {
+      if (!self) co_return;
+      auto job = self->reloadAnalysisPeriod(std::move(echo));
+      co_await std::move(job);
+    };
+  }
+  page_.setInputs(std::move(in));
+}
+
+QCoro::Task<Json> CustomerAnalysisScreenState::loadReport(Json question) {
+  const CallRoutePtr route = orCloud(rpc_);
+  const bool margin = ca::text(question, "questionId") == u"stock.customer_traded_margin";
+  auto job = route->call(margin ? QStringLiteral("getFinalCustomerTradedMargin")
+                                : QStringLiteral("getFinalCustomerAnalysisQuestion"),
+                         std::move(question));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<Json> CustomerAnalysisScreenState::loadDrill(Json request) {
+  const CallRoutePtr route = orCloud(rpc_);
+  auto job = route->call(QStringLiteral("getFinalCustomerAnalysisDrill"), std::move(request));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> CustomerAnalysisScreenState::voucher(Json row) {
+  QPointer<CustomerAnalysisScreenState> self(this);
+  const quint64 taken = generation_;
+  auto job = openCustomerAnalysisVoucher(
+      QPointer<QObject>(this), rpc_, [self, taken] { return self && self->isShown() && self->generation_ == taken; }, companyName_,
+      std::move(row), services_.voucherPages);
+  co_await std::move(job);
+}
+
+QCoro::Task<void> CustomerAnalysisScreenState::changePeriod() {
+  QPointer<CustomerAnalysisScreenState> self(this);
+  const QString from = ca::text(selections_, "from_date"), to = ca::text(selections_, "to_date");
+  FinalDatePickerInputs inputs;
+  if (chosen_ && chosen_->fromYmd == from && chosen_->toYmd == to) {
+    inputs.initial = *chosen_;
+  } else {
+    inputs.initial.fromYmd = from;
+    inputs.initial.toYmd = to;
+  }
+  if (reply_) {
+    const Json* cf = ca::at(*reply_, "compare_from_date");
+    const Json* ct = ca::at(*reply_, "compare_to_date");
+    if (cf && ct && cf->is_string() && ct->is_string()) {
+      FinalDateSelection keepClear;
+      keepClear.fromYmd = ca::text(cf);
+      keepClear.toYmd = ca::text(ct);
+      inputs.mustNotOverlap = keepClear;
+    }
+  }
+  auto job = services_.choosePeriod(dialogs(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await std::move(job);
+  if (!self || !isShown() || !picked) co_return;
+  if (picked->fromYmd == from && picked->toYmd == to) {
+    chosen_ = picked;
+    co_return;
+  }
+  chosen_ = picked;
+  Json next = selections_;
+  if (reply_)
+    for (auto& [key, value] : ca::map(*reply_, "selections").items()) next[key] = value;
+  next = withoutPeriodKeys(std::move(next));
+  next["from_date"] = json::toStd(picked->fromYmd);
+  next["to_date"] = json::toStd(picked->toYmd);
+  selections_ = std::move(next);
+  co_await reload();
+}
+
+QCoro::Task<void> CustomerAnalysisScreenState::reloadAnalysisPeriod(Json echo) {
+  for (const char* key : {"company_guid", "ledger_guid"})
+    if (ca::text(echo, key) != ca::text(selections_, key)) throw FormatError(kAnalysisCustomerChanged);
+  Json next = withoutPeriodKeys(selections_);
+  for (const char* key : {"from_date", "to_date", "compare_from_date", "compare_to_date", "history_from_date",
+                          "history_to_date"})
+    if (const Json* v = ca::at(echo, key)) next[key] = *v;
+  selections_ = std::move(next);
+  chosen_.reset();
+  co_await reload();
+}
+
+QVariantMap CustomerAnalysisScreenState::screenProperties(std::optional<QString> reportId, const Json& selections,
+                                                          bool fromHub) const {
+  QVariantMap p{{QStringLiteral("companyName"), companyName_},
+                {QStringLiteral("selections"), variantOf(selections)},
+                {QStringLiteral("openedFromHub"), fromHub},
+                {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
+  if (reportId) p.insert(QStringLiteral("reportId"), *reportId);
+  return p;
+}
+
+void CustomerAnalysisScreenState::openReport(const QString& id, const Json& selections) {
+  const Json& sel = selections.empty() && reply_ ? ca::map(*reply_, "selections") : selections;
+  services_.openScreen(ScreenIds::customerAnalysis, screenProperties(id, sel.empty() ? selections_ : sel, true));
+}
+
+void CustomerAnalysisScreenState::openAllAnalysis() {
+  if (!reply_) return;
+  services_.openScreen(ScreenIds::customerAnalysis, screenProperties(std::nullopt, ca::map(*reply_, "selections"), false));
+}
+
+void CustomerAnalysisScreenState::openRoutine(const Json& routine) {
+  const QString id = ca::text(routine, "id");
+  if (id.isEmpty()) return;
+  Json sel = ca::map(routine, "selections");
+  if (sel.empty()) sel = selections_;
+  QVariantMap p{{QStringLiteral("companyName"), companyName_},
+                {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
+                {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
+                {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
+                {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
+                {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
+  if (reply_) p.insert(QStringLiteral("customerName"), page_.header().value(QStringLiteral("customerName")));
+  services_.openScreen(id, p);
+}

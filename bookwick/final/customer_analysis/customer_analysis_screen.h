@@ -1,0 +1,90 @@
+#pragma once
+// The customer analysis host: reads the analysis (or one report page) for its selections, refuses a reply
+// for another customer or question, and hands the reply to the page with the page's callbacks: re-reading a
+// report, reading the entries behind a figure, opening a voucher, picking a new analysis period, opening a
+// report or the whole analysis as a new host screen.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/customer_analysis/customer_analysis_page.h"
+#include "final/customer_analysis/kit/customer_voucher_opening.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_selector.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+inline const QString kAnalysisOtherCustomer = QStringLiteral("Reply belongs to another customer");
+inline const QString kAnalysisRetry = QStringLiteral("Please retry this customer.");
+inline const QString kAnalysisCustomerChanged = QStringLiteral("The customer changed during the period read");
+inline const QString kAnalysisBillMismatch = QStringLiteral("Bill reply does not match the selected customer");
+inline const QString kAnalysisBillOutside = QStringLiteral("Bill date is outside the selected history");
+
+struct CustomerAnalysisServices {
+  // A new host screen (a report, or the whole analysis) or a routine screen, by id.
+  std::function<void(QString id, QVariantMap properties)> openScreen;
+  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> choosePeriod;
+  CustomerVoucherPages voucherPages = CustomerVoucherPages::defaults();
+  static CustomerAnalysisServices defaults();
+};
+
+// Confirms one voucher of the analysis (getFinalCustomerAnalysisVoucher) and opens it: the reply must echo the
+// request's scope and name one day inside its history. A sales bill opens on the sales-bill page, any other
+// voucher in the universal drilldown. Nothing opens once `stillCurrent` fails.
+QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
+                                              std::function<bool()> stillCurrent, QString companyName, Json row,
+                                              CustomerVoucherPages pages = CustomerVoucherPages::defaults());
+
+class CustomerAnalysisScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(CustomerAnalysisPageState* page READ page CONSTANT)
+
+ public:
+  explicit CustomerAnalysisScreenState(QObject* parent = nullptr);
+  void setServices(CustomerAnalysisServices services) { services_ = std::move(services); }
+
+  // companyName, reportId, selections (a map), openedFromHub, rpc / call / api.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(QString companyName, std::optional<QString> reportId, Json selections, CallRoutePtr rpc,
+            bool openedFromHub = false);
+
+  CustomerAnalysisPageState* page() { return &page_; }
+  const Json& selections() const { return selections_; }
+  const std::shared_ptr<const Json>& reply() const { return reply_; }
+
+  // The page's callbacks.
+  QCoro::Task<Json> loadReport(Json question);
+  QCoro::Task<Json> loadDrill(Json request);
+  QCoro::Task<void> voucher(Json row);
+  QCoro::Task<void> changePeriod();
+  QCoro::Task<void> reloadAnalysisPeriod(Json echo);
+  void openReport(const QString& id, const Json& selections);
+  void openAllAnalysis();
+  void openRoutine(const Json& routine);
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return rpc_ != nullptr; }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { rebuildPage(); }
+
+ private:
+  bool reportPage() const;
+  void rebuildPage();
+  QVariantMap screenProperties(std::optional<QString> reportId, const Json& selections, bool fromHub) const;
+
+  CustomerAnalysisServices services_ = CustomerAnalysisServices::defaults();
+  CustomerAnalysisPageState page_;
+  QString companyName_;
+  std::optional<QString> reportId_;
+  Json selections_ = Json::object();
+  CallRoutePtr rpc_;
+  bool openedFromHub_ = false;
+  std::shared_ptr<const Json> reply_;
+  std::optional<FinalDateSelection> chosen_;
+  quint64 generation_ = 0;  // one a read: a voucher opened before a new read is no longer wanted
+};

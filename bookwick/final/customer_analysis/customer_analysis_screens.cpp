@@ -1,0 +1,11 @@
+#include "final/customer_analysis/customer_analysis_screens.h"
+
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_registry.h"
+
+void registerCustomerAnalysisScreens(CustomerAnalysisServices services) {
+  ScreenRegistry::registerScreen(ScreenIds::customerAnalysis,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml")),
+                                 QStringLiteral("Customer analysis"),
+                                 ScreenRegistry::givingServices<CustomerAnalysisScreenState>(std::move(services)));
+}

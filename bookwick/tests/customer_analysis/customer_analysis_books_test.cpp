@@ -1,0 +1,216 @@
+// End to end over the medium sample books uploaded as a sync sends them: for a busy customer and a financial
+// year, the analysis's figures are the net sales this test works out from the books themselves (sales less
+// credit notes on ledgers under Sales Accounts, before GST), a month's bills are exactly that month's, one opens
+// through the analysis voucher check on the sales-bill page, a period change re-reads only its report, and
+// another workspace's company is refused.
+#include "final/customer_analysis/customer_analysis_screen.h"
+#include "services/api/api_client.h"
+#include "services/api/cloud_route.h"
+#include "tests/customer_ledger/customer_books_cloud.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace customer_analysis_books_test {
+
+using namespace customer_books_cloud;
+
+bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+
+std::int64_t paise(const Json& v) {
+  return std::llround((v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>()) * 100.0);
+}
+
+// The books' own figures: each sales or credit note of a party with its net credit to the ledgers whose
+// primary group is Sales Accounts.
+struct BookBill {
+  std::string guid, party, date;
+  bool creditNote = false;
+  std::int64_t net = 0;
+};
+
+std::vector<BookBill> bookBills(const sb::Books& books) {
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
+  std::set<std::string> salesLedgers;
+  for (const sb::Ledger& l : books.ledgers) {
+    std::string g = l.parent;
+    for (int i = 0; i < 64 && parentOf.count(g) && !parentOf[g].empty(); ++i) g = parentOf[g];
+    if (g == "Sales Accounts") salesLedgers.insert(l.name);
+  }
+  std::vector<BookBill> out;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote)) continue;
+    BookBill b{v.guid, v.partyLedgerName, v.date, v.kind == sb::VoucherKind::CreditNote, 0};
+    bool any = false;
+    for (const sb::LedgerLine& line : v.ledgerLines)
+      if (salesLedgers.count(line.ledgerName)) {
+        b.net += line.amount;
+        any = true;
+      }
+    if (any) out.push_back(b);
+  }
+  return out;
+}
+
+std::int64_t netOf(const std::vector<BookBill>& bills, const std::string& party, const std::string& from,
+                   const std::string& to) {
+  std::int64_t n = 0;
+  for (const BookBill& b : bills)
+    if ((party.empty() || b.party == party) && b.date >= from && b.date <= to) n += b.net;
+  return n;
+}
+
+void waitWhile(const std::function<bool()>& busy) {
+  QEventLoop loop;
+  for (int i = 0; i < 3000 && busy(); ++i) {
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+class CustomerAnalysisBooks : public CustomerBooksCloud {
+ public:
+  CustomerAnalysisBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis"}); }
+  Json ask(const char* name, const Json& request) { return run(cloudRoute()->call(QString::fromLatin1(name), request)); }
+};
+
+Json reportIn(const Json& reply, const char* id) {
+  for (const Json& r : reply["reports"])
+    if (r["id"] == id) return r;
+  return Json();
+}
+
+TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::vector<BookBill> bills = bookBills(books);
+  std::map<std::string, int> busy;
+  for (const BookBill& b : bills) ++busy[b.party];
+  const auto top = std::max_element(busy.begin(), busy.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  ASSERT_NE(top, busy.end());
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == top->first) customer = &l;
+  ASSERT_TRUE(customer);
+  // The books' first whole financial year, with the next one (the books run into it) to move to.
+  std::string first = books.vouchers.front().date, last = first;
+  for (const sb::Voucher& v : books.vouchers) {
+    first = std::min(first, v.date);
+    last = std::max(last, v.date);
+  }
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  ASSERT_GT(last, std::to_string(year + 1) + "0401") << "the books reach the next year";
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  SCOPED_TRACE(customer->name + " " + from);
+  const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from},
+                   {"to_date", to}};
+
+  // The whole analysis: S1's two sides, S9's months, S5's share and S6's credit notes are the books'.
+  const Json reply = ask("getFinalCustomerAnalysis", scope);
+  const Json& sel = reply["selections"];
+  const std::string cf = sel["compare_from_date"], ct = sel["compare_to_date"];
+  EXPECT_EQ(ct, std::to_string(year) + "0331") << "the equal stretch just before";
+  const Json s1 = reportIn(reply, "S1");
+  ASSERT_EQ(s1["sides"].size(), 2u);
+  EXPECT_EQ(paise(s1["sides"][0]["net_sales"]), netOf(bills, customer->name, from, to));
+  EXPECT_EQ(paise(s1["sides"][1]["net_sales"]), netOf(bills, customer->name, cf, ct));
+  EXPECT_NE(netOf(bills, customer->name, from, to), 0) << "the year has sales to compare";
+  const Json s9 = reportIn(reply, "S9");
+  ASSERT_EQ(s9["chart"]["points"].size(), 12u);
+  std::string activeMonth;
+  for (const Json& p : s9["chart"]["points"]) {
+    const std::string m = p["key"];
+    EXPECT_EQ(paise(p["value"]), netOf(bills, customer->name, m + "01", m + "31")) << m;
+    if (p["has_activity"] == true && activeMonth.empty()) activeMonth = m;
+  }
+  const Json s5 = reportIn(reply, "S5");
+  const double share = s5["share_view"]["current"]["share_pct"].get<double>();
+  EXPECT_NEAR(share, 100.0 * double(netOf(bills, customer->name, from, to)) / double(netOf(bills, "", from, to)), 1e-9);
+  const Json s6 = reportIn(reply, "S6");
+  std::int64_t notes = 0, gross = 0;
+  for (const BookBill& b : bills)
+    if (b.party == customer->name && b.date >= from && b.date <= to) {
+      if (b.creditNote) notes -= b.net;  // a credit note's net is a debit: negative
+      else gross += b.net;
+    }
+  EXPECT_EQ(paise(s6["credit_note_comparison"]["current"]["credit_notes"]), notes);
+  EXPECT_EQ(paise(s6["credit_note_comparison"]["current"]["gross_sales"]), gross);
+
+  // The host on the S1 report page, a month's bills and one of them opened.
+  std::vector<SalesBillSnapshotScope> opened;
+  CustomerAnalysisServices services;
+  services.openScreen = [](QString, QVariantMap) {};
+  services.voucherPages.salesBill = [&](SalesBillSnapshotScope s, QString, SalesBillLoader) -> QCoro::Task<void> {
+    opened.push_back(s);
+    co_return;
+  };
+  services.voucherPages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+    co_return;
+  };
+  CustomerAnalysisScreenState host;
+  host.setServices(services);
+  host.open(company, u"S1"_qs, scope, cloudRoute());
+  waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+  CustomerAnalysisPageState& page = *host.page();
+  ASSERT_EQ(page.body(), CustomerAnalysisPageState::Body::Report);
+  EXPECT_EQ(paise((*page.shownReport())["sides"][0]["net_sales"]), netOf(bills, customer->name, from, to));
+
+  ASSERT_FALSE(activeMonth.empty());
+  Json drill = page.baseSelections(*page.shownReport());
+  drill["report_id"] = "S9";
+  drill["drill_key"] = "month:" + activeMonth;
+  const Json rows = run(host.loadDrill(drill));
+  std::multiset<std::string> listed, expected;
+  std::string saleGuid, saleDate;
+  for (const Json& r : rows["rows"]) listed.insert(r["voucher_guid"].get<std::string>());
+  for (const BookBill& b : bills)
+    if (b.party == customer->name && b.date.substr(0, 6) == activeMonth) {
+      expected.insert(b.guid);
+      if (!b.creditNote && saleGuid.empty()) {
+        saleGuid = b.guid;
+        saleDate = b.date;
+      }
+    }
+  EXPECT_EQ(listed, expected);
+  ASSERT_FALSE(saleGuid.empty());
+  Json row = drill;
+  row["voucher_guid"] = saleGuid;
+  run(host.voucher(row));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].voucherGuid.toStdString(), saleGuid);
+  EXPECT_EQ(opened[0].fromDate.toString(u"yyyyMMdd"_qs).toStdString(), saleDate);
+
+  // A period change re-reads only that report, for the next year against this one.
+  const Json preset{{"grain", "year"}, {"current_key", "fy-" + std::to_string(year + 1)},
+                    {"comparison_key", "fy-" + std::to_string(year)}};
+  run(page.changeSalesPeriod(*page.shownReport(), preset));
+  EXPECT_FALSE(page.errorOf(u"S1"_qs)) << "the stand-in's echo passes the page's check";
+  ASSERT_TRUE(page.storedReply(u"S1"_qs));
+  const Json reread = *page.storedReply(u"S1"_qs);
+  EXPECT_EQ(paise(reread["sides"][0]["net_sales"]), netOf(bills, customer->name, std::to_string(year + 1) + "0401",
+                                                          std::to_string(year + 2) + "0331"));
+  EXPECT_EQ(paise(reread["sides"][1]["net_sales"]), netOf(bills, customer->name, from, to));
+  EXPECT_FALSE(page.storedReply(u"S9"_qs));
+  EXPECT_EQ(paise((*page.shownReport())["sides"][0]["net_sales"]), paise(reread["sides"][0]["net_sales"]));
+
+  // A company of another workspace is refused.
+  session.accountId = QStringLiteral("ws-2");
+  for (const char* call : {"getFinalCustomerAnalysis", "getFinalCustomerAnalysisReportPage",
+                           "getFinalCustomerAnalysisDrill", "getFinalCustomerAnalysisVoucher"}) {
+    try {
+      ask(call, drill);
+      ADD_FAILURE() << call << ": another workspace read the analysis";
+    } catch (const ServiceCodeError& e) {
+      EXPECT_EQ(e.statusCode(), 403) << call;
+      EXPECT_EQ(e.code(), "company_not_in_workspace") << call;
+    }
+  }
+}
+
+}  // namespace customer_analysis_books_test

@@ -1,0 +1,560 @@
+#include "standins/cloud/ingest/customer_analysis_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/company_read_route.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace customer_analysis_rows {
+
+using cloud_standin::CustomerAnalysisSwitches;
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+
+const char* const kLedgerSql = "SELECT name FROM books_ledgers($1) WHERE ledger_guid = $2 ORDER BY id DESC LIMIT 1";
+
+// The customer's counting sales and credit notes between two days, each with its net credit to the ledgers
+// under Sales Accounts (a credit note's is negative) and its gross sales (sales only).
+const char* const kBillsSql =
+    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.voucher_class,"
+    " sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    "  AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
+    "  AND l.line_ledger IN (SELECT name FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts')"
+    " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
+
+// Net sales of every party over a stretch.
+const char* const kNetSalesSql =
+    "SELECT coalesce(v.row->>'party_ledger_name', ''), sum(l.line_paise)::bigint::text"
+    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    "  AND v.voucher_class IN ('sales', 'credit_note')"
+    "  AND l.line_ledger IN (SELECT name FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts')"
+    " GROUP BY 1";
+
+const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers($1)";
+
+const char* const kBookDaysSql =
+    "SELECT min(row->>'date'), max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+
+const char* const kSixDates[] = {"from_date", "to_date", "compare_from_date", "compare_to_date", "history_from_date",
+                                 "history_to_date"};
+
+struct Bill {
+  std::string guid, date, number;
+  bool creditNote = false;
+  std::int64_t net = 0;
+};
+
+struct Scope {
+  std::string company, ledgerGuid, ledgerName, from, to, compareFrom, compareTo, historyFrom, historyTo;
+  std::string booksFrom, booksTo;
+};
+
+bool isYmd(const std::string& v) {
+  return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         cloud_standin::addDays(v, 0) == v;
+}
+
+std::string ymdOf(const Json& request, const char* key) {
+  const std::string v = json::toStd(json::textOf(request, key));
+  if (!isYmd(v)) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+
+std::int64_t num(const std::optional<std::string>& v) { return std::strtoll(v.value_or("0").c_str(), nullptr, 10); }
+
+Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+std::int64_t daysBetween(const std::string& a, const std::string& b) {
+  std::int64_t n = 0;
+  // Stretches here are at most a few years: counting forward is plain and exact.
+  for (std::string d = a; d < b; d = cloud_standin::addDays(d, 1)) ++n;
+  return n;
+}
+
+std::string monthEnd(const std::string& yyyymm) {
+  const int y = std::stoi(yyyymm.substr(0, 4)), m = std::stoi(yyyymm.substr(4, 2));
+  const int days = m == 2 ? ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0 ? 29 : 28)
+                          : (m == 4 || m == 6 || m == 9 || m == 11 ? 30 : 31);
+  return yyyymm + (days < 10 ? "0" : "") + std::to_string(days);
+}
+
+std::string shiftMonth(const std::string& yyyymm, int by) {
+  int y = std::stoi(yyyymm.substr(0, 4)), m = std::stoi(yyyymm.substr(4, 2)) - 1 + by;
+  y += m >= 0 ? m / 12 : (m - 11) / 12;
+  m = ((m % 12) + 12) % 12 + 1;
+  char out[8];
+  std::snprintf(out, sizeof out, "%04d%02d", y, m);
+  return out;
+}
+
+std::string monthLabel(const std::string& yyyymm) {
+  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return std::string(names[std::stoi(yyyymm.substr(4, 2)) - 1]) + " " + yyyymm.substr(0, 4);
+}
+
+std::string dayLabel(const std::string& ymd) {
+  return std::to_string(std::stoi(ymd.substr(6, 2))) + " " + monthLabel(ymd.substr(0, 6));
+}
+
+// The period options of the books: every month, quarter (April–June first) and financial year they touch.
+Json periodControls(const Scope& s) {
+  Json months = Json::array(), quarters = Json::array(), years = Json::array();
+  if (!s.booksFrom.empty()) {
+    for (std::string m = s.booksFrom.substr(0, 6); m <= s.booksTo.substr(0, 6); m = shiftMonth(m, 1))
+      months.push_back({{"key", "month-" + m}, {"label", monthLabel(m)}, {"from_date", m + "01"}, {"to_date", monthEnd(m)}});
+    const std::string firstYear = stored_rows::financialYearStart(s.booksFrom);
+    for (std::string q = firstYear.substr(0, 6); q <= s.booksTo.substr(0, 6); q = shiftMonth(q, 3)) {
+      const std::string last = shiftMonth(q, 2);
+      quarters.push_back({{"key", "quarter-" + q}, {"label", monthLabel(q) + " – " + monthLabel(last)},
+                          {"from_date", q + "01"}, {"to_date", monthEnd(last)}});
+    }
+    for (std::string y = firstYear.substr(0, 6); y <= s.booksTo.substr(0, 6); y = shiftMonth(y, 12)) {
+      const int start = std::stoi(y.substr(0, 4));
+      years.push_back({{"key", "fy-" + std::to_string(start)},
+                       {"label", "FY " + std::to_string(start) + "–" + std::to_string((start + 1) % 100)},
+                       {"from_date", y + "01"}, {"to_date", monthEnd(shiftMonth(y, 11))}});
+    }
+  }
+  return {{"grains", Json::array({{{"key", "month"}, {"label", "Month"}, {"options", std::move(months)}},
+                                  {{"key", "quarter"}, {"label", "Quarter"}, {"options", std::move(quarters)}},
+                                  {{"key", "year"}, {"label", "Financial year"}, {"options", std::move(years)}}})}};
+}
+
+const Json* optionKeyed(const Json& controls, const std::string& grain, const std::string& key) {
+  for (const Json& g : controls["grains"])
+    if (g["key"] == grain)
+      for (const Json& o : g["options"])
+        if (o["key"] == key) return &o;
+  return nullptr;
+}
+
+Scope readScope(pg_conn* conn, const Json& request) {
+  Scope s;
+  s.company = json::toStd(json::textOf(request, "company_guid"));
+  s.ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
+  if (s.company.empty() || s.ledgerGuid.empty())
+    throw IngestRefusalError(400, "invalid_request", "company_guid and ledger_guid are required");
+  const std::vector<TextRow> l = stored_rows::textRows(conn, kLedgerSql, {s.company, s.ledgerGuid});
+  if (l.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  s.ledgerName = l[0][0].value_or("");
+  for (const TextRow& r : stored_rows::textRows(conn, kBookDaysSql, {s.company})) {
+    s.booksFrom = r[0].value_or("");
+    s.booksTo = r[1].value_or("");
+  }
+  s.from = ymdOf(request, "from_date");
+  s.to = ymdOf(request, "to_date");
+  return s;
+}
+
+// The comparison (the request's, else the equal stretch before) and the history (the request's, else the 12
+// months to to_date).
+void fillRanges(Scope& s, const Json& request) {
+  if (s.to < s.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  if (request.contains("compare_from_date") && request.contains("compare_to_date")) {
+    s.compareFrom = ymdOf(request, "compare_from_date");
+    s.compareTo = ymdOf(request, "compare_to_date");
+  } else {
+    s.compareTo = cloud_standin::addDays(s.from, -1);
+    s.compareFrom = cloud_standin::addDays(s.compareTo, -daysBetween(s.from, s.to));
+  }
+  if (request.contains("history_from_date") && request.contains("history_to_date")) {
+    s.historyFrom = ymdOf(request, "history_from_date");
+    s.historyTo = ymdOf(request, "history_to_date");
+  } else {
+    s.historyTo = s.to;
+    // Never shorter than the period itself.
+    s.historyFrom = std::min(shiftMonth(s.to.substr(0, 6), -11) + "01", s.from.substr(0, 6) + "01");
+  }
+  if (s.compareTo < s.compareFrom || s.historyTo < s.historyFrom)
+    throw IngestRefusalError(400, "invalid_request", "the comparison or history ends before it starts");
+}
+
+std::vector<Bill> billsOf(pg_conn* conn, const Scope& s, const std::string& from, const std::string& to) {
+  std::vector<Bill> out;
+  for (const TextRow& r : stored_rows::textRows(conn, kBillsSql, {s.company, from, to, s.ledgerName}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or("") == "credit_note", num(r[4])});
+  return out;
+}
+
+struct Sums {
+  std::int64_t net = 0, gross = 0, credit = 0;
+  int bills = 0, notes = 0;
+};
+
+Sums sumOf(const std::vector<Bill>& bills, const std::string& from, const std::string& to) {
+  Sums s;
+  for (const Bill& b : bills) {
+    if (b.date < from || b.date > to) continue;
+    s.net += b.net;
+    if (b.creditNote) {
+      s.credit -= b.net;
+      ++s.notes;
+    } else {
+      s.gross += b.net;
+      ++s.bills;
+    }
+  }
+  return s;
+}
+
+Json metric(const char* key, const char* label, Json value, const char* unit, const std::string& info = {}) {
+  Json m{{"key", key}, {"label", label}, {"value", std::move(value)}, {"unit", unit}};
+  if (!info.empty()) m["info"] = info;
+  return m;
+}
+
+Json pct(std::int64_t part, std::int64_t whole) {
+  return whole == 0 ? Json(nullptr) : Json(double(part) * 100.0 / double(whole));
+}
+
+std::string periodText(const std::string& from, const std::string& to) { return dayLabel(from) + " – " + dayLabel(to); }
+
+Json selectionsOf(const Json& request, const Scope& s, const CustomerAnalysisSwitches& sw) {
+  Json out = Json::object();
+  for (auto it = request.begin(); it != request.end(); ++it)
+    if (it.key() != "report_id" && it.key() != "drill_key" && it.key() != "voucher_guid" && it.key() != "concentration_basis")
+      out[it.key()] = it.value();
+  const std::string six[] = {s.from, s.to, s.compareFrom, s.compareTo, s.historyFrom, s.historyTo};
+  for (size_t i = 0; i < 6; ++i) out[kSixDates[i]] = six[i];
+  if (sw.otherLedger) out["ledger_guid"] = "another-ledger";
+  return out;
+}
+
+Json s1(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
+  const Sums now = sumOf(bills, s.from, s.to), was = sumOf(bills, s.compareFrom, s.compareTo);
+  const std::int64_t change = now.net - was.net, top = std::max({now.net, was.net, std::int64_t(1)});
+  const Json side = [&](const char* key, const Sums& x, const std::string& f, const std::string& t) {
+    return Json{{"key", key}, {"from_date", f}, {"to_date", t}, {"label", periodText(f, t)}, {"net_sales", rupees(x.net)},
+                {"bill_count", x.bills}, {"credit_note_count", x.notes}, {"drill_key", std::string("side:") + key}};
+  }("current", now, s.from, s.to);
+  const Json before = [&] {
+    return Json{{"key", "comparison"}, {"from_date", s.compareFrom}, {"to_date", s.compareTo},
+                {"label", periodText(s.compareFrom, s.compareTo)}, {"net_sales", rupees(was.net)},
+                {"bill_count", was.bills}, {"credit_note_count", was.notes}, {"drill_key", "side:comparison"}};
+  }();
+  const std::string word = change > 0 ? "rose" : change < 0 ? "fell" : "did not change";
+  return Json{{"id", "S1"},
+              {"title", "Sales performance"},
+              {"state", "available"},
+              {"selections", sel},
+              {"summary", "Net sales " + word + " against the earlier period."},
+              {"metrics", Json::array({metric("net_sales", "Net sales", rupees(now.net), "INR",
+                                              "Sales less credit notes, before GST."),
+                                       metric("comparison_net_sales", "Earlier period", rupees(was.net), "INR"),
+                                       metric("change", "Change", rupees(change), "INR"),
+                                       metric("change_pct", "Change %", pct(change, was.net), "%")})},
+              {"sides", Json::array({side, before})},
+              {"change", rupees(change)},
+              {"comparison_chart", {{"kind", "paired_comparison"},
+                                    {"points", Json::array({{{"key", "current"}, {"label", side["label"]},
+                                                             {"value", rupees(now.net)}, {"unit", "INR"},
+                                                             {"ratio", double(std::max<std::int64_t>(now.net, 0)) / double(top)}},
+                                                            {{"key", "comparison"}, {"label", before["label"]},
+                                                             {"value", rupees(was.net)}, {"unit", "INR"},
+                                                             {"ratio", double(std::max<std::int64_t>(was.net, 0)) / double(top)}}})}}},
+              {"chart", {{"kind", "paired_comparison"}}},
+              {"period_controls", periodControls(s)}};
+}
+
+// Net sales month by month over the history; months without a bill carry has_activity false.
+Json monthly(const char* id, const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
+  Json points = Json::array();
+  std::int64_t total = 0, top = 1;
+  std::vector<std::pair<std::string, Sums>> months;
+  for (std::string m = s.historyFrom.substr(0, 6); m <= s.historyTo.substr(0, 6); m = shiftMonth(m, 1)) {
+    const std::string f = std::max(m + "01", s.historyFrom), t = std::min(monthEnd(m), s.historyTo);
+    months.emplace_back(m, sumOf(bills, f, t));
+    top = std::max(top, months.back().second.net);
+    total += months.back().second.net;
+  }
+  for (const auto& [m, x] : months) {
+    const std::string f = std::max(m + "01", s.historyFrom), t = std::min(monthEnd(m), s.historyTo);
+    points.push_back({{"key", m}, {"label", monthLabel(m)}, {"unit", "INR"}, {"value", rupees(x.net)},
+                      {"from_date", f}, {"to_date", t}, {"complete_period", f == m + "01" && t == monthEnd(m)},
+                      {"has_activity", x.bills + x.notes > 0}, {"bill_count", x.bills},
+                      {"ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)}, {"drill_key", "month:" + m}});
+  }
+  Json r{{"id", id},
+         {"title", std::string(id) == "S7" ? "Monthly net Sales" : "Customer Sales trend"},
+         {"state", "available"},
+         {"data_state", total == 0 && bills.empty() ? "zero" : "ready"},
+         {"selections", sel},
+         {"basis_label", "Net sales excluding GST, month by month"},
+         {"metrics", Json::array({metric("history_net_sales", "Net sales in the history", rupees(total), "INR")})},
+         {"chart", {{"kind", "line"}, {"points", std::move(points)}}}};
+  if (std::string(id) == "S9") r["period_controls"] = periodControls(s);
+  return r;
+}
+
+Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel) {
+  std::vector<std::pair<std::string, std::int64_t>> ranked;
+  std::int64_t whole = 0, part = 0, wholeBefore = 0, partBefore = 0;
+  if (basis == "outstanding") {
+    const books_model::Books books(conn, s.company);
+    for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {s.company})) {
+      if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
+      const std::string name = r[0].value_or("");
+      const std::int64_t owes = -stored_rows::ledgerOpeningPaise(conn, s.company, name, cloud_standin::addDays(s.to, 1));
+      const std::int64_t owed = -stored_rows::ledgerOpeningPaise(conn, s.company, name, cloud_standin::addDays(s.compareTo, 1));
+      if (owes > 0) {
+        whole += owes;
+        ranked.emplace_back(name, owes);
+        if (name == s.ledgerName) part = owes;
+      }
+      if (owed > 0) {
+        wholeBefore += owed;
+        if (name == s.ledgerName) partBefore = owed;
+      }
+    }
+  } else {
+    for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {s.company, s.from, s.to})) {
+      const std::int64_t net = num(r[1]);
+      whole += net;
+      if (r[0].value_or("").empty()) continue;
+      ranked.emplace_back(r[0].value_or(""), net);
+      if (r[0].value_or("") == s.ledgerName) part = net;
+    }
+    for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {s.company, s.compareFrom, s.compareTo})) {
+      wholeBefore += num(r[1]);
+      if (r[0].value_or("") == s.ledgerName) partBefore = num(r[1]);
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  Json customers = Json::array();
+  for (size_t i = 0; i < ranked.size(); ++i)
+    customers.push_back({{"rank", i + 1}, {"name", ranked[i].first}, {"value", rupees(ranked[i].second)},
+                         {"unit", "INR"}, {"share_pct", pct(ranked[i].second, whole)},
+                         {"is_customer", ranked[i].first == s.ledgerName}});
+  const Json share = pct(part, whole), shareBefore = pct(partBefore, wholeBefore);
+  const bool sales = basis != "outstanding";
+  return Json{{"id", "S5"},
+              {"title", "Customer concentration"},
+              {"state", "available"},
+              {"selections", sel},
+              {"concentration_basis", basis},
+              {"metrics", Json::array({metric("share", sales ? "Share of company Sales" : "Share of outstanding", share, "%"),
+                                       metric("customer_amount", sales ? "Customer net sales" : "Customer outstanding",
+                                              rupees(part), "INR"),
+                                       metric("company_amount", sales ? "Company net sales" : "All customer outstanding",
+                                              rupees(whole), "INR")})},
+              {"share_view", {{"current", {{"share_pct", share}, {"customer_amount", rupees(part)}, {"company_amount", rupees(whole)}}},
+                              {"comparison", {{"share_pct", shareBefore}, {"customer_amount", rupees(partBefore)},
+                                              {"company_amount", rupees(wholeBefore)}}}}},
+              {"customers", std::move(customers)},
+              {"chart", {{"kind", "share"}}},
+              {"period_controls", periodControls(s)}};
+}
+
+Json s6(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
+  const Sums now = sumOf(bills, s.from, s.to), was = sumOf(bills, s.compareFrom, s.compareTo);
+  const Json rate = pct(now.credit, now.gross), rateBefore = pct(was.credit, was.gross);
+  const auto side = [](const Sums& x, Json r, const std::string& f, const std::string& t, const char* key) {
+    return Json{{"from_date", f}, {"to_date", t}, {"credit_notes", rupees(x.credit)}, {"gross_sales", rupees(x.gross)},
+                {"credit_note_count", x.notes}, {"rate_pct", std::move(r)}, {"drill_key", std::string("credit_notes:") + key}};
+  };
+  return Json{{"id", "S6"},
+              {"title", "Credit Notes against Sales"},
+              {"state", "available"},
+              {"selections", sel},
+              {"metrics", Json::array({metric("credit_notes", "Credit notes", rupees(now.credit), "INR"),
+                                       metric("gross_sales", "Gross sales", rupees(now.gross), "INR"),
+                                       metric("rate", "Credit notes over Sales", rate, "%")})},
+              {"credit_note_comparison", {{"current", side(now, rate, s.from, s.to, "current")},
+                                          {"comparison", side(was, rateBefore, s.compareFrom, s.compareTo, "comparison")}}},
+              {"plot", {{"current_ratio", now.gross > 0 ? Json(double(now.credit) / double(now.gross)) : Json(nullptr)},
+                        {"comparison_ratio", was.gross > 0 ? Json(double(was.credit) / double(was.gross)) : Json(nullptr)}}},
+              {"explanation", "Credit notes before GST over gross sales before GST, in each period."},
+              {"chart", {{"kind", "paired_comparison"}}},
+              {"period_controls", periodControls(s)}};
+}
+
+const char* const kBuilt[] = {"S1", "S5", "S6", "S7", "S9"};
+
+bool built(const std::string& id) {
+  return std::find(std::begin(kBuilt), std::end(kBuilt), id) != std::end(kBuilt);
+}
+
+Json report(pg_conn* conn, const std::string& id, const Scope& s, const std::vector<Bill>& bills, const Json& sel,
+            const std::string& basis) {
+  if (id == "S1") return s1(s, bills, sel);
+  if (id == "S5") return s5(conn, s, basis, sel);
+  if (id == "S6") return s6(s, bills, sel);
+  return monthly(id.c_str(), s, bills, sel);
+}
+
+std::vector<Bill> allBills(pg_conn* conn, const Scope& s) {
+  const std::string from = std::min({s.from, s.compareFrom, s.historyFrom});
+  const std::string to = std::max({s.to, s.compareTo, s.historyTo});
+  return billsOf(conn, s, from, to);
+}
+
+std::string basisOf(const Json& request) {
+  return json::textOf(request, "concentration_basis") == u"outstanding" ? "outstanding" : "sales";
+}
+
+}  // namespace customer_analysis_rows
+
+namespace cloud_standin {
+
+namespace car = customer_analysis_rows;
+
+Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw) {
+  car::Scope s = car::readScope(conn, request);
+  car::fillRanges(s, request);
+  const std::string only = json::toStd(json::textOf(request, "report_id"));
+  const Json sel = car::selectionsOf(request, s, sw);
+  const std::vector<car::Bill> bills = car::allBills(conn, s);
+  Json reports = Json::array();
+  for (const char* id : car::kBuilt)
+    if (only.empty() || only == id) reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request)));
+  const bool answered = !reports.empty();
+  Json routines = Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}, {"selections", sel}},
+                               {{"id", "customer.overdue_movement"}, {"label", "Overdue position"}, {"selections", sel}},
+                               {{"id", "customer.concentration_position"}, {"label", "Customer concentration"}, {"selections", sel}},
+                               {{"id", "customer.buying_payment_trend"}, {"label", "Buying & payment"}, {"selections", sel}}});
+  return Json{{"page_id", "customer.analysis"},
+              {"state", sw.errorState ? "error" : answered ? "available" : "unavailable"},
+              {"selections", sel},
+              {"identity", {{"name", s.ledgerName}, {"party_scope_label", "This ledger only"},
+                            {"party_scope_basis", "Figures are for the ledger " + s.ledgerName + " alone."}}},
+              {"periods", {{"current_label", car::periodText(s.from, s.to)}}},
+              {"period_label", car::periodText(s.from, s.to)},
+              {"basis_label", "Net sales: sales less credit notes, before GST"},
+              {"compare_from_date", s.compareFrom},
+              {"compare_to_date", s.compareTo},
+              {"reports", std::move(reports)},
+              {"routine_reports", std::move(routines)}};
+}
+
+Json customerAnalysisQuestion(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw) {
+  car::Scope s = car::readScope(conn, request);
+  const std::string id = json::toStd(json::textOf(request, "report_id"));
+  if (!car::built(id)) throw IngestRefusalError(404, "report_not_found", "This report is not answered here.");
+  Json ask = request;
+  if (const Json* preset = json::object(request, "period_request")) {
+    const Json controls = car::periodControls(s);
+    const std::string grain = json::toStd(json::textOf(*preset, "grain"));
+    const auto dates = [&](const char* key) -> const Json& {
+      const Json* o = car::optionKeyed(controls, grain, json::toStd(json::textOf(*preset, key)));
+      if (!o) throw IngestRefusalError(400, "invalid_request", std::string("no period option for ") + key);
+      return *o;
+    };
+    if (id == "S9") {
+      const Json &first = dates("from_key"), &last = dates("to_key");
+      for (const char* k : {"from_date", "compare_from_date", "history_from_date"}) ask[k] = first["from_date"];
+      for (const char* k : {"to_date", "compare_to_date", "history_to_date"}) ask[k] = last["to_date"];
+    } else {
+      const Json &main = dates("current_key"), &cmp = dates("comparison_key");
+      ask["from_date"] = main["from_date"];
+      ask["to_date"] = main["to_date"];
+      ask["compare_from_date"] = cmp["from_date"];
+      ask["compare_to_date"] = cmp["to_date"];
+    }
+    s.from = json::toStd(json::textOf(ask, "from_date"));
+    s.to = json::toStd(json::textOf(ask, "to_date"));
+  }
+  car::fillRanges(s, ask);
+  Json sel = car::selectionsOf(ask, s, sw);
+  sel.erase("period_request");
+  if (sw.dateAsNumber) sel["from_date"] = std::stoll(s.from);
+  Json r = car::report(conn, id, s, car::allBills(conn, s), sel, car::basisOf(request));
+  if (const Json* preset = json::object(request, "period_request")) {
+    r["period_request"] = *preset;
+    if (sw.extraPeriodKey) r["period_request"]["extra"] = true;
+  }
+  return r;
+}
+
+Json customerAnalysisDrill(pg_conn* conn, const Json& request) {
+  car::Scope s = car::readScope(conn, request);
+  car::fillRanges(s, request);
+  const std::string key = json::toStd(json::textOf(request, "drill_key"));
+  std::string from, to;
+  bool notesOnly = false;
+  if (key == "side:current" || key == "credit_notes:current") {
+    from = s.from;
+    to = s.to;
+  } else if (key == "side:comparison" || key == "credit_notes:comparison") {
+    from = s.compareFrom;
+    to = s.compareTo;
+  } else if (key.rfind("month:", 0) == 0 && key.size() == 12 && car::isYmd(key.substr(6) + "01")) {
+    from = key.substr(6) + "01";
+    to = car::monthEnd(key.substr(6));
+  } else if (key.rfind("day:", 0) == 0 && car::isYmd(key.substr(4))) {
+    from = to = key.substr(4);
+  } else {
+    throw IngestRefusalError(400, "invalid_request", "drill_key names no side, month or day");
+  }
+  notesOnly = key.rfind("credit_notes:", 0) == 0;
+  Json rows = Json::array();
+  std::int64_t total = 0;
+  std::map<std::string, std::int64_t> days;
+  for (const car::Bill& b : car::billsOf(conn, s, from, to)) {
+    if (notesOnly && !b.creditNote) continue;
+    total += b.net;
+    days[b.date] += b.net;
+    rows.push_back({{"voucher_guid", b.guid}, {"date", b.date}, {"voucher_number", b.number},
+                    {"kind", b.creditNote ? "Credit Note" : "Sales"}, {"amount", car::rupees(b.net)}, {"unit", "INR"}});
+  }
+  Json reply{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", key}, {"from_date", from},
+             {"to_date", to}, {"rows", std::move(rows)}, {"total", car::rupees(total)}};
+  if (key.rfind("month:", 0) == 0) {
+    Json activity = Json::array();
+    for (const auto& [day, net] : days) activity.push_back({{"date", day}, {"value", car::rupees(net)}, {"unit", "INR"}});
+    reply["month_activity"] = std::move(activity);
+  }
+  return reply;
+}
+
+Json customerAnalysisVoucher(pg_conn* conn, const Json& request) {
+  car::Scope s = car::readScope(conn, request);
+  car::fillRanges(s, request);
+  const std::string guid = json::toStd(json::textOf(request, "voucher_guid"));
+  const std::string from = std::min({s.from, s.compareFrom, s.historyFrom});
+  const std::string to = std::max({s.to, s.compareTo, s.historyTo});
+  for (const car::Bill& b : car::billsOf(conn, s, from, to)) {
+    if (b.guid != guid) continue;
+    Json echo = Json::object();
+    for (const char* k : {"company_guid", "ledger_guid"}) echo[k] = request[k];
+    const std::string six[] = {s.from, s.to, s.compareFrom, s.compareTo, s.historyFrom, s.historyTo};
+    for (size_t i = 0; i < 6; ++i) echo[car::kSixDates[i]] = six[i];
+    return Json{{"analysis_selections", std::move(echo)},
+                {"selections", {{"company_guid", s.company}, {"ledger_guid", s.ledgerGuid}, {"from_date", b.date}, {"to_date", b.date}}},
+                {"company_guid", s.company},
+                {"voucher_guid", b.guid},
+                {"voucher_number", b.number},
+                {"destination", b.creditNote ? "credit_note" : "sales.bill_snapshot"}};
+  }
+  throw IngestRefusalError(404, "voucher_not_found", "This voucher is not one of the customer's in the history.");
+}
+
+void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                    std::shared_ptr<CustomerAnalysisSwitches> switches) {
+  if (!switches) switches = std::make_shared<CustomerAnalysisSwitches>();
+  const auto route = [&](const char* name, std::function<Json(pg_conn*, const Json&)> call) {
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
+  };
+  route("getFinalCustomerAnalysis", [switches](pg_conn* c, const Json& r) {
+    Json all = r;
+    all.erase("report_id");
+    return customerAnalysis(c, all, *switches);
+  });
+  route("getFinalCustomerAnalysisReportPage", [switches](pg_conn* c, const Json& r) { return customerAnalysis(c, r, *switches); });
+  route("getFinalCustomerAnalysisQuestion", [switches](pg_conn* c, const Json& r) { return customerAnalysisQuestion(c, r, *switches); });
+  route("getFinalCustomerAnalysisDrill", [](pg_conn* c, const Json& r) { return customerAnalysisDrill(c, r); });
+  route("getFinalCustomerAnalysisVoucher", [](pg_conn* c, const Json& r) { return customerAnalysisVoucher(c, r); });
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,44 @@
+#pragma once
+// One customer's sales analysis over the rows a sync stored, read through the books model: net sales are the
+// credits to ledgers under Sales Accounts on the customer's sales less its credit notes, before GST, by the
+// party ledger. One builder answers for a company, customer, period, comparison (the request's, else the
+// equal stretch before) and history (the request's, else the 12 months to to_date):
+// - "getFinalCustomerAnalysis" (every report), "getFinalCustomerAnalysisReportPage" (the one `report_id`) and
+//   "getFinalCustomerAnalysisQuestion" (one report read again for a preset or custom period, its selections,
+//   `period_request` and basis echoed): S1 (both sides and the change, with `period_controls` whose options are
+//   the books' months, quarters and years), S7 and S9 (net sales month by month over the history), S5 (the
+//   customer's share of company net sales, or of debit closings on the outstanding basis) and S6 (credit notes
+//   over gross sales in both periods);
+// - "getFinalCustomerAnalysisDrill": the bills behind a side ("current", "comparison"), a month ("month:yyyyMM")
+//   or a day ("day:yyyyMMdd");
+// - "getFinalCustomerAnalysisVoucher": one voucher of the customer inside the history, its day as `selections`
+//   and the analysis selections echoed.
+// A company outside the caller's workspace, or a ledger not of the company, is refused.
+#include "core/json.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// Bad replies on demand, one a screen's check.
+struct CustomerAnalysisSwitches {
+  bool otherLedger = false;         // selections.ledger_guid another ledger's
+  bool errorState = false;          // state "error"
+  bool dateAsNumber = false;        // a re-read echoes from_date as a number
+  bool extraPeriodKey = false;      // a re-read echoes period_request with one key more
+};
+
+Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
+Json customerAnalysisQuestion(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
+Json customerAnalysisDrill(pg_conn* conn, const Json& request);
+Json customerAnalysisVoucher(pg_conn* conn, const Json& request);
+
+void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                    std::shared_ptr<CustomerAnalysisSwitches> switches);
+
+}  // namespace cloud_standin
