@@ -176,8 +176,14 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   const double netRate = double(taxable) / 100.0 / quantity;
   out["quote"] = {{"lines", Json::array({{{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}}})},
                   {"totals", {{"taxable", money(taxable)}, {"cgst", money(cgst)}, {"sgst", money(sgst)}, {"igst", money(igst)},
-                              {"roundOff", money(round)}, {"gross", money(total)}}},
+                              {"tax", money(cgst + sgst + igst)}, {"roundOff", money(round)},
+                              {"adjustment", money(round)}, {"gross", money(total)}}},
                   {"roundOff", true}};
+  out["items"][0]["gstRate"] = share;
+  out["taxMode"] = within ? "intraState" : "interState";
+  out["taxReason"] = within ? (partyState.isEmpty() ? "the party's state is not in the books"
+                                                    : "the party is in " + json::toStd(partyState))
+                            : "the party is in " + json::toStd(partyState) + ", outside " + json::toStd(companyState);
   out["amount"] = money(total);
   out["companyState"] = json::toStd(companyState);
   const bool sale = kind == QLatin1String("Sales");

@@ -37,7 +37,8 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
           {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name}},
           [](const PromptFoundRow& r) { return r.key; }, this)),
       choiceModel_(new KeyedListModel<PromptFoundRow>(
-          {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name}},
+          {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name},
+           {"detail", &PromptFoundRow::detail}},
           [](const PromptFoundRow& r) { return r.key; }, this)) {}
 
 PromptSheets::~PromptSheets() = default;
@@ -340,9 +341,9 @@ void PromptSheets::searchPicker() {
   } else {
     const VoucherPromptMatches m = opening->resolver->match(opening->companyGuid, pickerKind_, typed);
     std::vector<PromptFoundRow> rows;
-    if (m.selected) rows.push_back({QStringLiteral("pick.") + m.selected->guid, m.selected->guid, m.selected->name});
+    if (m.selected) rows.push_back({QStringLiteral("pick.") + m.selected->guid, m.selected->guid, m.selected->name, {}});
     for (const auto& c : m.choices)
-      if (!m.selected || c.guid != m.selected->guid) rows.push_back({QStringLiteral("pick.") + c.guid, c.guid, c.name});
+      if (!m.selected || c.guid != m.selected->guid) rows.push_back({QStringLiteral("pick.") + c.guid, c.guid, c.name, {}});
     if (rows.size() > 8) rows.resize(8);
     pickerFound_ = std::move(rows);
   }
