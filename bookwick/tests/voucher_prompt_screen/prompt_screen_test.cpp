@@ -362,6 +362,26 @@ TEST_F(PromptOnScreen, StagesLook) {
   tap(QStringLiteral("sheet.picker.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
 
+  // The item sheet with a changed rate, and the add-line sheet.
+  tap(QStringLiteral("entry.item.0"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->item()->isOpen(); }));
+  p->sheets()->item()->setRate(QStringLiteral("120"));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("sheet.qty")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.use")), QStringLiteral("Save the item"));
+  shootAll(QStringLiteral("item_sheet"));
+  expectContrast(QStringLiteral("item sheet"));
+  tap(QStringLiteral("sheet.item.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->item()->isOpen(); }));
+  harness.settle(220);
+  tap(QStringLiteral("entry.addLine"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Add an item"));
+  shootAll(QStringLiteral("add_line_sheet"));
+  tap(QStringLiteral("sheet.text.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
+
   // A receipt takes the money card.
   reading.answer = [](const Request&) {
     return reply("ready", {{"kind", "Receipt"}, {"amount", "1500"}, {"postable", true},
@@ -474,13 +494,20 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("entry.ledgers")), nullptr);
   shootAll(QStringLiteral("entry_ledgers_closed"));
   tap(QStringLiteral("entry.gst"));
-  harness.settle(50);
-  tap(QStringLiteral("entry.ledgers"));
-  harness.settle(100);
+  harness.settle(250);
   EXPECT_NE(item(QStringLiteral("entry.gst.tax.0")), nullptr);
-  EXPECT_NE(item(QStringLiteral("entry.pick.ledger.tax:CGST:9")), nullptr);
   shootAll(QStringLiteral("entry_gst_open"));
   expectContrast(QStringLiteral("entry, gst open"));
+  // The ledgers card sits below the fold: opened from the state, then scrolled to.
+  p->entryView()->tapRow(QStringLiteral("ledgers"));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.pick.ledger.tax:CGST:9")), nullptr);
+  QQuickItem* entry = item(QStringLiteral("voucher.entry"));
+  entry->setProperty("contentY", entry->property("contentHeight").toReal() - entry->height());
+  harness.settle(100);
+  harness.savePng(QStringLiteral("voucher_prompt_entry_ledgers_open_390x844_light_1.0"));
+  expectContrast(QStringLiteral("entry, ledgers open"));
+  entry->setProperty("contentY", 0);
 
   // Two vouchers from one line: the purchase and its payment.
   reading.answer = [](const Request&) {

@@ -101,16 +101,16 @@ Rectangle {
         VText {
             width: parent.width
             wrapMode: Text.Wrap
-            text: cell.kind === "meta" ? cell.entry.caption : cell.entry.text
+            text: cell.kind === "meta" ? cell.entry.caption : cell.kind === "add" ? "+  " + cell.entry.text : cell.entry.text
             font.pixelSize: (cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
                                                       : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
                              : cell.kind === "sub" ? 14
                              : cell.kind === "meta" ? 14.5
                              : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
-            font.weight: cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
+            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
                        : cell.kind === "meta" ? Font.Bold : Font.Normal
             color: cell.kind === "line" ? AppColors.textSecondary
-                 : cell.kind === "pick" && cell.entry.tone === "accent" ? AppColors.brandInk
+                 : cell.kind === "add" || cell.entry.tone === "accent" ? AppColors.brandInk
                  : cell.entry.tone === "danger" ? AppColors.dangerFg
                  : cell.entry.tone === "muted" ? AppColors.textSecondary
                  : cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
@@ -141,7 +141,7 @@ Rectangle {
     }
     VText {
         id: chevron
-        visible: cell.acts && cell.kind !== "alt"
+        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add"
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

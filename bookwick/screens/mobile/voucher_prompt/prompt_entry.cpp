@@ -500,10 +500,60 @@ void stamp(Rows& rows, const PromptEntryLook& look, const QString& card) {
   }
 }
 
-// A decimal text read as a number, zero when missing or unreadable.
-bool zeroOrMissing(const std::optional<QString>& v) { return !nonZero(v); }
-
 }  // namespace
+
+std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r) {
+  Rows rows;
+  const std::vector<Json> items = r.items();
+  const std::vector<Json> quote = r.quoteLines();
+  const auto account = [](const Json& it) { return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>(); };
+  const auto stock = std::count_if(items.begin(), items.end(), [&](const Json& it) { return !account(it); });
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("items.head"),
+                        stock == 0   ? QStringLiteral("PARTICULARS")
+                        : stock == 1 ? QStringLiteral("ITEM")
+                                     : QStringLiteral("ITEMS · %1").arg(stock)));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Json& it = items[i];
+    const std::optional<Json> q = i < quote.size() ? std::optional(quote[i]) : std::nullopt;
+    if (i > 0) rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.item.%1").arg(i)));
+    std::optional<QString> name;
+    if (it.contains("item") && it["item"].is_object()) name = textAt(it["item"], "name");
+    if (account(it) && it.contains("ledger") && it["ledger"].is_object()) name = textAt(it["ledger"], "name");
+    PromptEntryRow row = plain(QStringLiteral("item.%1").arg(i), {}, name.value_or(QStringLiteral("Choose the item")));
+    if (!name) row.tone = QStringLiteral("accent");
+    const QString unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+    const auto rate = (q ? textAt(*q, "enteredRate") : std::nullopt) ? textAt(*q, "enteredRate")
+                      : textAt(it, "rate")                           ? textAt(it, "rate")
+                      : q                                            ? textAt(*q, "netRate")
+                                                                     : std::nullopt;
+    const bool valueOnly = it.contains("amountOnly") && it["amountOnly"].is_boolean() && it["amountOnly"].get<bool>();
+    if (valueOnly) {
+      row.sub = QStringLiteral("Value only");
+      if (it.contains("said") && it["said"].is_object())
+        if (const auto said = textAt(it["said"], "quantity")) row.sub += QStringLiteral(" · you said ") + *said;
+    } else {
+      const auto qty = textAt(it, "quantity");
+      row.sub = (qty ? (*qty + QLatin1Char(' ') + unit).trimmed() : QStringLiteral("quantity to add")) +
+                QStringLiteral(" × ") + (rate ? OnbFmt::moneyText(*rate) : QStringLiteral("rate to add"));
+    }
+    if (q)
+      if (const auto amount = textAt(*q, "taxable")) row.figure = VoucherPromptScreenState::money(*amount);
+    if (row.figure.isEmpty())
+      if (const auto amount = textAt(it, "amount")) row.figure = OnbFmt::moneyText(*amount);
+    if (!account(it)) row.action = QStringLiteral("item");
+    rows.push_back(std::move(row));
+  }
+  if (items.empty()) {
+    PromptEntryRow none = plain(QStringLiteral("items.none"), {}, QStringLiteral("No item yet. Add one below."));
+    none.tone = QStringLiteral("accent");
+    rows.push_back(std::move(none));
+  }
+  PromptEntryRow add = ofKind(QStringLiteral("add"), QStringLiteral("addLine"),
+                              stock > 0 ? QStringLiteral("Add an item") : QStringLiteral("Add a service or charge"));
+  add.action = QStringLiteral("addLine");
+  rows.push_back(std::move(add));
+  return rows;
+}
 
 std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                    const QDate& today, const PromptEntryLook& look) {
@@ -526,23 +576,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
                            r.reference(), QStringLiteral("reference")));
   }
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
-  const std::vector<Json> items = r.items();
-  const std::vector<Json> quote = r.quoteLines();
-  for (size_t i = 0; i < items.size(); ++i) {
-    const Json& it = items[i];
-    QString name = QStringLiteral("An item");
-    if (it.contains("item") && it["item"].is_object())
-      if (const auto n = textAt(it["item"], "name")) name = *n;
-    QStringList sub;
-    if (const auto q = textAt(it, "quantity")) sub << (*q + QLatin1Char(' ') + textAt(it, "unit").value_or(QString())).trimmed();
-    if (const auto rate = textAt(it, "rate")) sub << QStringLiteral("@ ") + OnbFmt::moneyText(*rate);
-    QString figure;
-    if (i < quote.size())
-      if (const auto amount = textAt(quote[i], "taxable")) figure = OnbFmt::moneyText(*amount);
-    if (figure.isEmpty())
-      if (const auto amount = textAt(it, "amount")) figure = OnbFmt::moneyText(*amount);
-    rows.push_back(plain(QStringLiteral("item.%1").arg(i), sub.join(QStringLiteral(" ")), name, figure));
-  }
+  for (auto& row : itemRows(r)) rows.push_back(std::move(row));
   const Json totals = r.totals();
   if (textAt(totals, "gross")) {
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gst")));
@@ -1042,6 +1076,15 @@ QCoro::Task<void> PromptEntry::changeKind() {
 
 // ---- taps and the sheets behind them ----
 
+namespace {
+
+// "20 tin", or "20" without a unit.
+QString quantityPhrase(const QString& qty, const QString& unit) {
+  return unit.isEmpty() ? qty : qty + QLatin1Char(' ') + unit;
+}
+
+}  // namespace
+
 void PromptEntry::tapRow(const QString& key) {
   if (state_->busy() || state_->settling()) return;
   const auto rows = rows_->rows();
@@ -1059,6 +1102,10 @@ void PromptEntry::tapRow(const QString& key) {
                          (row->entry >= 0 ? QStringLiteral("pair%1.").arg(row->entry) : QString()) +
                              QStringLiteral("reference")),
                  prefix);
+  } else if (row->action == QLatin1String("item")) {
+    launchAndLog(openItem(row->entry, row->key.section(QLatin1Char('.'), -1).toInt()), prefix);
+  } else if (row->action == QLatin1String("addLine")) {
+    launchAndLog(addLineFlow(row->entry), prefix);
   } else if (row->action == QLatin1String("date"))
     launchAndLog(changeDate(row->entry), prefix);
   else if (row->action == QLatin1String("number"))
@@ -1296,5 +1343,126 @@ QCoro::Task<void> PromptEntry::changeDraftAmount() {
                                 QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
                                 QStringLiteral("draft.amount"),
                                 [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::addLineFlow(int entry) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const auto items = target->reading.items();
+  const bool servicesOnly = !items.empty() && std::all_of(items.begin(), items.end(), [](const Json& it) {
+    return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>();
+  });
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openAddLine(servicesOnly);
+  const std::optional<QString> words = co_await std::move(sheet);
+  if (!self || !words || words->trimmed().isEmpty()) co_return;
+  auto job = self->state_->addLine(*words);
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const VoucherUnderstanding r = target->reading;
+  const auto items = r.items();
+  if (index < 0 || index >= static_cast<int>(items.size())) co_return;
+  const Json it = items[index];
+  const auto quote = r.quoteLines();
+  const std::optional<Json> q = index < static_cast<int>(quote.size()) ? std::optional(quote[index]) : std::nullopt;
+  const std::optional<Json> master =
+      it.contains("item") && it["item"].is_object() ? std::optional(it["item"]) : std::nullopt;
+  const bool inclusive = textAt(it, "basis") == QStringLiteral("inclusive");
+  const bool valueOnly = it.contains("amountOnly") && it["amountOnly"].is_boolean() && it["amountOnly"].get<bool>();
+  PromptItemSetup setup;
+  setup.name = master ? textAt(*master, "name") : std::nullopt;
+  setup.valueOnly = valueOnly;
+  setup.inclusive = inclusive;
+  setup.quantity = textAt(it, "quantity");
+  setup.unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+  setup.rate = (q && textAt(*q, "enteredRate")) ? textAt(*q, "enteredRate")
+               : textAt(it, "rate")            ? textAt(it, "rate")
+               : q                             ? textAt(*q, "netRate")
+                                               : std::nullopt;
+  setup.line = q ? textAt(*q, "taxable") : std::nullopt;
+  setup.total = textAt(r.totals(), "gross");
+  if (it.contains("godown") && it["godown"].is_object()) setup.godown = textAt(it["godown"], "name");
+  if (const auto gst = textAt(it, "gstRate"))
+    setup.gst = PromptSheets::trimZeros(*gst) + QStringLiteral("% GST");
+  else
+    setup.gst = QStringLiteral("GST rate to be answered");
+  setup.canRemove = state_->canRemove(index);
+  if (index == 0 && items.size() >= 2)
+    setup.tiedNote = QStringLiteral("The first item is tied to the party in your line. To remove it, tap Change my line.");
+  // The answers an edit makes, by the line's index.
+  const QString basis = inclusive ? QStringLiteral("inclusive") : QStringLiteral("exclusive");
+  const auto answersOf = [index, valueOnly, basis](const PromptItemEdit& e) {
+    QMap<QString, QString> out;
+    const QString id = QStringLiteral("item.%1").arg(index);
+    if (e.guid) out.insert(id, *e.guid);
+    if (e.quantity) out.insert(id + QStringLiteral(".quantity"), *e.quantity);
+    if (e.rate) out.insert(id + (valueOnly ? QStringLiteral(".value") : QStringLiteral(".rate")), *e.rate + QLatin1Char('|') + basis);
+    return out;
+  };
+  QPointer<VoucherPromptScreenState> weak(state_);
+  setup.preview = [weak, answersOf, index](PromptItemEdit e) -> QCoro::Task<std::optional<PromptItemPreview>> {
+    if (!weak) co_return std::nullopt;
+    QMap<QString, QString> answers = weak->answers_;
+    const auto more = answersOf(e);
+    for (auto a = more.begin(); a != more.end(); ++a) answers.insert(a.key(), a.value());
+    // Read once more without the model; the screen's reading stays as it is.
+    auto job = weak->ask(weak->words_.trimmed(), answers, false);
+    const VoucherUnderstanding again = co_await std::move(job);
+    const auto lines = again.quoteLines();
+    PromptItemPreview p;
+    if (index < static_cast<int>(lines.size())) p.line = textAt(lines[index], "taxable");
+    p.total = textAt(again.totals(), "gross");
+    co_return p;
+  };
+  std::vector<PromptFoundRow> first;
+  for (const auto& alt : VoucherAlternative::of(master, it))
+    first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
+  QPointer<PromptSheets> sheets(state_->sheets());
+  setup.pick = [sheets, first]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+    if (!sheets) co_return std::nullopt;
+    auto job = sheets->openPicker(QStringLiteral("item"), QStringLiteral("stockItem"), first);
+    const auto picked = co_await std::move(job);
+    if (!picked) co_return std::nullopt;
+    co_return std::pair{picked->guid, picked->name};
+  };
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->item()->openItem(std::move(setup));
+  const std::optional<PromptItemEdit> got = co_await std::move(sheet);
+  if (!self || !got) co_return;
+  if (got->remove) {
+    auto job = self->state_->removeLine(index);
+    co_await std::move(job);
+    co_return;
+  }
+  const QMap<QString, QString> answers = answersOf(*got);
+  if (answers.isEmpty()) co_return;
+  const auto phrase = [&](const QString& qty) { return quantityPhrase(qty, textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed()); };
+  QStringList sentences;
+  if (got->guid) sentences << QStringLiteral("Item is now ") + got->name.value_or(QString()) + QLatin1Char('.');
+  if (got->quantity) sentences << QStringLiteral("Quantity is now ") + phrase(*got->quantity) + QLatin1Char('.');
+  if (got->rate)
+    sentences << (valueOnly ? QStringLiteral("Item value") : QStringLiteral("Rate")) + QStringLiteral(" is now ") +
+                     OnbFmt::moneyText(*got->rate) + QLatin1Char('.');
+  const QString message = sentences.size() == 1 ? sentences.front() : QStringLiteral("Item changed.");
+  auto job = self->state_->editMany(answers, message, QStringLiteral("item.%1").arg(index), [index](const VoucherUnderstanding& n) {
+    const auto lines = n.items();
+    if (index >= static_cast<int>(lines.size())) return QString();
+    const Json& l = lines[index];
+    const auto quote = n.quoteLines();
+    QStringList parts;
+    parts << (l.contains("item") && l["item"].is_object() ? textAt(l["item"], "guid").value_or(QString()) : QString());
+    parts << textAt(l, "quantity").value_or(QString());
+    parts << (index < static_cast<int>(quote.size()) ? textAt(quote[index], "netRate").value_or(QString()) : QString());
+    return parts.join(QLatin1Char('|'));
+  });
   co_await std::move(job);
 }

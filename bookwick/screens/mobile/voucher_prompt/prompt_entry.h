@@ -193,6 +193,12 @@ class PromptEntry : public QObject {
   QCoro::Task<void> changeNumber(int entry = -1);
   QCoro::Task<void> changeReference(int entry = -1);
   QCoro::Task<void> changeDate(int entry = -1);
+  // The item sheet of stock line `index` turned into answers, or the line taken out.
+  QCoro::Task<void> openItem(int entry, int index);
+  // The add-line sheet; words typed or said join the line and are read again.
+  QCoro::Task<void> addLineFlow(int entry);
+  // The line list of a bill: its caption, each line with what it is and its value, the add control.
+  static std::vector<PromptEntryRow> itemRows(const VoucherUnderstanding& r);
   // Asks the reading again without answer `id` for that question's options and edits a different pick.
   QCoro::Task<void> askOver(QString id, QString title, QString glowKey);
   // Takes an answer back and reads again, with an undo that puts it back.
