@@ -92,6 +92,8 @@ struct TypeUse {
   std::optional<std::int64_t> lastNumber;
   QString prefix;  // what stands before the last number's digits ("S/" in "S/0042")
   int width = 0;
+  QString lastText;  // the last number as the books write it
+  QString lastDate;  // its voucher's date, dd-mm-yyyy, or empty
 };
 
 std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& kind) {
@@ -106,7 +108,7 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
     if (primary != kind) continue;
     TypeUse use{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt};
     const auto rows = textRows(conn,
-                               "SELECT row->>'voucher_number' FROM ingest_rows WHERE company_guid = $1"
+                               "SELECT row->>'voucher_number', row->>'date' FROM ingest_rows WHERE company_guid = $1"
                                " AND tbl = 'vouchers' AND row->>'voucher_type' = $2",
                                {company, json::toStd(name)});
     for (const auto& r : rows) {
@@ -120,6 +122,10 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
         use.lastNumber = n;
         use.prefix = m.captured(1);
         use.width = int(m.capturedLength(2));
+        use.lastText = m.captured(0);
+        const QString day = r[1] ? QString::fromStdString(*r[1]).remove(QLatin1Char('-')) : QString();
+        use.lastDate = day.size() == 8 ? day.mid(6, 2) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.left(4)
+                                       : QString();
       }
     }
     out.push_back(use);
@@ -313,7 +319,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   const bool withItem = d.stockItemGuid && (kind == QLatin1String("Sales") || kind == QLatin1String("Purchase"));
   // The voucher type: asked when the books hold several of the kind, the most used flagged as the books'.
   std::optional<QString> typeGuid = d.voucherTypeGuid;
-  std::optional<QString> nextNumber;
+  std::optional<QString> nextNumber, nextSource;
   if (withItem) {
     std::vector<TypeUse> types = typesOf(conn, company, masters, kind);
     // A type the line names only by its kind ("sold") is no choice: with several of the kind it is asked.
@@ -333,8 +339,11 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
       questions.push_back({{"id", "voucherType"}, {"question", "Which voucher type?"}, {"mandatory", true}, {"options", options}});
     }
     for (const TypeUse& t : types)
-      if (typeGuid && t.guid == *typeGuid && t.lastNumber)
+      if (typeGuid && t.guid == *typeGuid && t.lastNumber) {
         nextNumber = t.prefix + QStringLiteral("%1").arg(*t.lastNumber + 1, t.width, 10, QLatin1Char('0'));
+        nextSource = QStringLiteral("next after ") + t.lastText +
+                     (t.lastDate.isEmpty() ? QString() : QStringLiteral(" (") + t.lastDate + QLatin1Char(')'));
+      }
     if (!amount) amount = 1;  // the item line gives the amount
   }
   if (!amount)
@@ -359,7 +368,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     for (const Json& t : masters.voucherTypes)
       if (json::textIs(t, "voucher_type_guid", *typeGuid))
         out["voucherType"] = {{"name", json::member(t, "name")}, {"guid", json::toStd(*typeGuid)}};
-  if (nextNumber) out["voucherNumber"] = {{"number", json::toStd(*nextNumber)}};
+  if (nextNumber) out["voucherNumber"] = {{"number", json::toStd(*nextNumber)}, {"source", json::toStd(*nextSource)}};
   Json entries = Json::array(), lines = Json::array();
   for (const Role& r : roles) {
     const Json ledger = ledgerObject(masters, *r.guid);
@@ -382,6 +391,34 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
       out["postable"] = false;
       out["questions"] = more;
     }
+  }
+  // Where the line said the party, the amount and the item.
+  Json heard = Json::array();
+  const auto hear = [&](const Json& named, const char* role) {
+    const QString name = json::textOf(named, "name").trimmed();
+    if (name.isEmpty()) return;
+    const qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+    if (at >= 0) heard.push_back({{"start", at}, {"end", at + name.size()}, {"role", role}});
+  };
+  hear(json::member(out, "party"), "party");
+  if (const Json& items = json::member(out, "items"); items.is_array() && !items.empty())
+    hear(json::member(items[0], "item"), "item");
+  static const QRegularExpression said(QStringLiteral("(?:rs\.?\s*|₹\s*)?\d[\d,]*(?:\.\d+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  if (!withItem)
+    if (const auto m = said.match(text); m.hasMatch())
+      heard.push_back({{"start", m.capturedStart()}, {"end", m.capturedEnd()}, {"role", "amount"}});
+  if (!heard.empty()) out["heard"] = heard;
+  // The switch that has every finished reading checked by the user before it is taken.
+  const Json& checked = json::member(answers, "fieldReview");
+  if (state.readingCheck && out["status"] == "ready" && !checked.is_string()) {
+    out["status"] = "ask";
+    out["postable"] = false;
+    out["aiReading"] = {{"stagedDraft", true}};
+    out["questions"] = Json::array({{{"id", "fieldReview"},
+                                     {"question", "Check what Velmora read"},
+                                     {"mandatory", true},
+                                     {"options", Json::array({{{"value", "checked"}, {"label", "These are right"}}})}}});
   }
   if (const Json& r = json::member(body, "remoteId"); r.is_string()) out["remoteIdUsed"] = r;
   return out;
@@ -492,6 +529,9 @@ void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   addCompanyReadRoute(standin, cloud, {"understandVoucherPrompt", "companyGuid", true},
                       [state](pg_conn* conn, const Json& body) {
                         failIfQueued(*state, "understandVoucherPrompt");
+                        const Json& allow = json::member(body, "allowAi");
+                        state->understandLog.push_back(
+                            {{"text", json::member(body, "text")}, {"allowAi", !allow.is_boolean() || allow.get<bool>()}});
                         return understand(conn, body, *state);
                       });
   addCompanyReadRoute(standin, cloud, {"voucherPromptPartyBalance", "companyGuid", true},
