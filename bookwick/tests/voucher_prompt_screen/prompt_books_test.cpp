@@ -239,6 +239,22 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   EXPECT_TRUE(wizard.promptIssueText().isEmpty()) << wizard.promptIssueText().toStdString();
   EXPECT_DOUBLE_EQ(wizard.figures().roundedTotal, gross);
 
+  // The item sheet's answer reprices the line; a bill total within a rupee is taken as the round off, one
+  // further off is refused with the reading's own sentence.
+  ASSERT_TRUE(run(prompt.edit(QStringLiteral("item.0.rate"), QStringLiteral("160|exclusive"), QStringLiteral("Rate is now ₹160.00."),
+                              QStringLiteral("item.0"))));
+  EXPECT_EQ(json::textOf(prompt.understanding()->totals(), "taxable"), QStringLiteral("3200.00"));
+  const QString repriced = json::textOf(prompt.understanding()->totals(), "gross");
+  const QString near = QString::number(repriced.toDouble() - 0.4, 'f', 2);
+  EXPECT_EQ(run(prompt.submitBillTotal(near)), std::nullopt);
+  EXPECT_EQ(json::textOf(prompt.understanding()->totals(), "gross"), near);
+  const Json kept = prompt.understanding()->totals();
+  EXPECT_EQ(json::textOf(kept, "adjustment"),
+            QString::number(near.toDouble() - json::textOf(kept, "taxable").toDouble() - json::textOf(kept, "tax").toDouble(), 'f', 2));
+  const auto refused = run(prompt.submitBillTotal(QString::number(repriced.toDouble() + 50, 'f', 2)));
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->startsWith(QStringLiteral("A bill total of ₹"))) << refused->toStdString();
+
   // With the reading-check switch on, the same line comes back for its fields to be checked, and the round
   // never answers that itself.
   routes.voucherPrompt->readingCheck = true;

@@ -137,11 +137,15 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
 // (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
 // ledger lines and the payload. Adds a question instead when the rate is missing.
 void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
-              const QString& partyGuid, const QString& goodsGuid, Json& out, Json& questions) {
-  const Json* stock = rowWith(m.stockItems, "stock_item_guid", *d.stockItemGuid);
+              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
+  // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
+  QString stockGuid = *d.stockItemGuid;
+  if (const Json& a = json::member(answers, "item.0"); a.is_string() && rowWith(m.stockItems, "stock_item_guid", json::toQString(a)))
+    stockGuid = json::toQString(a);
+  const Json* stock = rowWith(m.stockItems, "stock_item_guid", stockGuid);
   if (!stock) return;
   const QString lower = text.toLower();
-  const bool inclusive = lower.contains(QLatin1String("incl"));
+  bool inclusive = lower.contains(QLatin1String("incl"));
   // "<qty> <unit> <item> @<rate>": the rate after "@", the quantity the first figure before it.
   std::optional<double> rate = d.rate;
   static const QRegularExpression at(QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)"));
@@ -150,7 +154,20 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   static const QRegularExpression first(QStringLiteral("(?<![@\\d.])(\\d+(?:\\.\\d+)?)\\s"));
   if (const auto m = first.match(text); m.hasMatch() && (!at.match(text).hasMatch() || m.capturedStart() < at.match(text).capturedStart()))
     quantity = m.captured(1).toDouble();
-  Json item = {{"item", {{"guid", json::toStd(*d.stockItemGuid)}, {"name", json::member(*stock, "name")}}},
+  for (const char* key : {"item.0.rate", "item.0.value"})
+    if (const Json& a = json::member(answers, key); a.is_string()) {
+      const QString said = json::toQString(a);
+      bool ok = false;
+      const double v = said.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
+      if (ok && v > 0) rate = v;
+      if (said.contains(QLatin1Char('|'))) inclusive = said.section(QLatin1Char('|'), 1) == QLatin1String("inclusive");
+    }
+  if (const Json& a = json::member(answers, "item.0.quantity"); a.is_string()) {
+    bool ok = false;
+    const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    if (ok && v > 0) quantity = v;
+  }
+  Json item = {{"item", {{"guid", json::toStd(stockGuid)}, {"name", json::member(*stock, "name")}}},
                {"quantity", QString::number(quantity, 'g', 12).toStdString()},
                {"unit", json::member(*stock, "base_units")},
                {"basis", inclusive ? "inclusive" : "exclusive"},
@@ -177,7 +194,17 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   const std::int64_t sgst = within ? roundedPaise(taxable * sgstRate / 100) : 0;
   const std::int64_t igst = within ? 0 : roundedPaise(taxable * igstRate / 100);
   const std::int64_t exact = taxable + cgst + sgst + igst;
-  const std::int64_t total = (exact + 50) / 100 * 100;
+  std::int64_t total = (exact + 50) / 100 * 100;
+  // A bill total said by the user is taken when it is within a rupee of the worked-out one.
+  if (const Json& a = json::member(answers, "roundOff"); a.is_string()) {
+    bool ok = false;
+    const double said = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    if (ok && std::llabs(paiseOf(said) - exact) < 100)
+      total = paiseOf(said);
+    else if (ok)
+      out["priceError"] = "A bill total of ₹" + QString::number(said, 'f', 2).toStdString() + " is more than a rupee from ₹" +
+                          money(exact) + ", the items with GST. Check the rate or the quantity.";
+  }
   const std::int64_t round = total - exact;
   const double netRate = double(taxable) / 100.0 / quantity;
   out["quote"] = {{"lines", Json::array({{{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}}})},
@@ -230,10 +257,10 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   }
   out["review"] = {{"ledgerLines", reviewLines}, {"debitTotal", money(debit)}, {"creditTotal", money(credit)},
                    {"balanced", debit == credit},
-                   {"quantities", Json::array({{{"itemGuid", json::toStd(*d.stockItemGuid)}, {"cgstRate", cgstRate},
+                   {"quantities", Json::array({{{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate},
                                                 {"sgstRate", sgstRate}, {"igstRate", igstRate}}})}};
   out["payload"]["entries"] = entries;
-  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(*d.stockItemGuid)},
+  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(stockGuid)},
                                               {"quantity", quantity}, {"rate", netRate},
                                               {"amount", double(taxable) / 100.0}}});
   out["postable"] = debit == credit;
@@ -385,7 +412,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, out, more);
+    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;
