@@ -1305,9 +1305,13 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
   std::vector<PromptFoundRow> first;
   std::optional<Json> master, line;
   const QString id = answerId.startsWith(QLatin1String("then.")) ? answerId.mid(5) : answerId;
+  // A pair's later voucher offers its own alternatives.
+  const VoucherUnderstanding base = answerId.startsWith(QLatin1String("then.")) ? entryAfter(*u, QStringLiteral("then.")) : *u;
   if (id == QLatin1String("party") || id == QLatin1String("cashBank") || id == QLatin1String("voucherType"))
-    master = u->entity(id.toUtf8().constData());
-  for (const auto& l : u->ledgerLines())
+    master = base.entity(id.toUtf8().constData());
+  for (const auto& l : PromptEntry::ledgerLines(base))
+    if (l.id == id) master = l.entity;
+  for (const auto& l : base.ledgerLines())
     if (l.id == id) {
       line = l.line;
       if (l.line.contains("ledger") && l.line["ledger"].is_object()) master = l.line["ledger"];
