@@ -155,6 +155,19 @@ Flickable {
             font.pixelSize: 14.5 * view.s
             color: AppColors.textBody
         }
+        // The reading's warnings, under the words and above the cards.
+        Repeater {
+            model: view.e.stopShown ? [] : view.e.notes
+            delegate: VText {
+                required property string modelData
+                objectName: "voucher.notes"
+                width: col.width
+                wrapMode: Text.Wrap
+                text: modelData
+                font.pixelSize: 13.5 * view.s
+                color: AppColors.warningInk
+            }
+        }
         VText {
             objectName: "pair.head"
             visible: view.e.pairShown
@@ -256,18 +269,6 @@ Flickable {
                     text: "Try again"
                     onClicked: view.viewState.tryAgain()
                 }
-            }
-        }
-        Repeater {
-            model: view.e.stopShown ? [] : view.e.notes
-            delegate: VText {
-                required property string modelData
-                objectName: "voucher.notes"
-                width: col.width
-                wrapMode: Text.Wrap
-                text: modelData
-                font.pixelSize: 13.5 * view.s
-                color: AppColors.warningInk
             }
         }
     }
