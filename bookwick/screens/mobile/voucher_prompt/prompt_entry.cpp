@@ -690,16 +690,16 @@ std::vector<PromptLedgerLine> PromptEntry::ledgerLines(const VoucherUnderstandin
   const QString kind = r.kind().value_or(QString());
   const bool purchaseSide = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
   if (const auto goods = r.entity("goodsLedger"); goods && goods->is_object())
-    out.push_back({goods, QStringLiteral("ledger.goods"),
+    out.push_back({std::make_shared<const Json>(*goods), QStringLiteral("ledger.goods"),
                    purchaseSide ? QStringLiteral("Purchase ledger") : QStringLiteral("Sales ledger")});
   for (const auto& [key, ledger] : r.taxLedgerEntities()) {
     QString id = key;
     const qsizetype at = id.indexOf(QLatin1Char('@'));
     if (at >= 0) id[at] = QLatin1Char(':');
-    out.push_back({ledger, QStringLiteral("ledger.tax:") + id, (at < 0 ? key : key.left(at)) + QStringLiteral(" ledger")});
+    out.push_back({std::make_shared<const Json>(ledger), QStringLiteral("ledger.tax:") + id, (at < 0 ? key : key.left(at)) + QStringLiteral(" ledger")});
   }
   if (const auto round = r.entity("roundOffLedger"); round && round->is_object() && nonZero(textAt(r.totals(), "adjustment")))
-    out.push_back({round, QStringLiteral("ledger.roundoff"), QStringLiteral("Round off ledger")});
+    out.push_back({std::make_shared<const Json>(*round), QStringLiteral("ledger.roundoff"), QStringLiteral("Round off ledger")});
   return out;
 }
 
@@ -736,7 +736,7 @@ std::vector<PromptEntryRow> PromptEntry::moreCard(const VoucherUnderstanding& r,
       rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("ledgers.") + l.id, l.label.toUpper()));
       Rows field;
       pickField(field, look.prefix + l.id, textAt(*l.entity, "name"), QStringLiteral("ledger"),
-                VoucherAlternative::of(l.entity, std::nullopt), answers);
+                VoucherAlternative::of(*l.entity, std::nullopt), answers);
       for (auto& f : field) {
         f.value = f.kind == QLatin1String("pick") ? QStringLiteral("small") : f.value;
         rows.push_back(std::move(f));
@@ -1310,7 +1310,7 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
   if (id == QLatin1String("party") || id == QLatin1String("cashBank") || id == QLatin1String("voucherType"))
     master = base.entity(id.toUtf8().constData());
   for (const auto& l : PromptEntry::ledgerLines(base))
-    if (l.id == id) master = l.entity;
+    if (l.id == id) master = *l.entity;
   for (const auto& l : base.ledgerLines())
     if (l.id == id) {
       line = l.line;

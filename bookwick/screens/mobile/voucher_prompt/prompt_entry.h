@@ -15,6 +15,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -68,7 +69,7 @@ struct PromptEntryLook {
 
 // A ledger the entry goes to in Tally, as the ledgers card lists it.
 struct PromptLedgerLine {
-  std::optional<Json> entity;
+  std::shared_ptr<const Json> entity;  // the ledger map (held by pointer: the header stays free of the JSON library)
   QString id;  // "ledger.goods", "ledger.tax:<name>:<rate>", "ledger.roundoff"
   QString label;
 };
