@@ -8,6 +8,7 @@
 #include "services/sync/sync_service.h"
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
+#include "kits/report/onb_fmt.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
@@ -204,6 +205,26 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   ASSERT_GE(last, 0) << "the books hold bills of " << typeName.toStdString();
   ASSERT_TRUE(r.entity("voucherNumber"));
   EXPECT_EQ(json::textOf(*r.entity("voucherNumber"), "number"), expected);
+  // Its source names the last bill and its day, as the number row and the old-books line read it.
+  const QString source = json::textOf(*r.entity("voucherNumber"), "source");
+  static const QRegularExpression after(QStringLiteral("^next after (\\S+) \\((\\d{2})-(\\d{2})-(\\d{4})\\)$"));
+  const auto said = after.match(source);
+  ASSERT_TRUE(said.hasMatch()) << source.toStdString();
+  EXPECT_EQ(said.captured(1).right(int(QString::number(last).size())), QString::number(last));
+  EXPECT_TRUE(PromptEntry::oldBooksLine(r).startsWith(QStringLiteral("Last bill in your books (synced "))) << PromptEntry::oldBooksLine(r).toStdString();
+  // The GST block reads the rate from the item line and the tax from the totals.
+  const auto gst = PromptEntry::gstRows(r, true);
+  ASSERT_FALSE(gst.empty());
+  EXPECT_EQ(gst.front().figure, OnbFmt::moneyText(QString::number(tax, 'f', 2)));
+  // Where the line said the customer, and every reading asked for logged with whether the model was allowed.
+  bool heardParty = false;
+  for (const VoucherHeardSpan& h : r.heard())
+    heardParty |= h.role == QLatin1String("party") &&
+                  line.mid(h.start, h.end - h.start).compare(customer->name, Qt::CaseInsensitive) == 0;
+  EXPECT_TRUE(heardParty) << r.data().value("heard", Json()).dump();
+  const std::vector<Json>& log = routes.voucherPrompt->understandLog;
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log.front()["allowAi"].get<bool>());
   if (types > 1) {
     EXPECT_TRUE(prompt.autoPicked().contains(QStringLiteral("voucherType")));
   }
@@ -217,6 +238,45 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   EXPECT_TRUE(wizard.continuedFromPrompt());
   EXPECT_TRUE(wizard.promptIssueText().isEmpty()) << wizard.promptIssueText().toStdString();
   EXPECT_DOUBLE_EQ(wizard.figures().roundedTotal, gross);
+
+  // The item sheet's answer reprices the line; a bill total within a rupee is taken as the round off, one
+  // further off is refused with the reading's own sentence.
+  ASSERT_TRUE(run(prompt.edit(QStringLiteral("item.0.rate"), QStringLiteral("160|exclusive"), QStringLiteral("Rate is now ₹160.00."),
+                              QStringLiteral("item.0"))));
+  EXPECT_EQ(json::textOf(prompt.understanding()->totals(), "taxable"), QStringLiteral("3200.00"));
+  const QString repriced = json::textOf(prompt.understanding()->totals(), "gross");
+  const QString near = QString::number(repriced.toDouble() - 0.4, 'f', 2);
+  EXPECT_EQ(run(prompt.submitBillTotal(near)), std::nullopt);
+  EXPECT_EQ(json::textOf(prompt.understanding()->totals(), "gross"), near);
+  const Json kept = prompt.understanding()->totals();
+  EXPECT_EQ(json::textOf(kept, "adjustment"),
+            QString::number(near.toDouble() - json::textOf(kept, "taxable").toDouble() - json::textOf(kept, "tax").toDouble(), 'f', 2));
+  const auto refused = run(prompt.submitBillTotal(QString::number(repriced.toDouble() + 50, 'f', 2)));
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->startsWith(QStringLiteral("A bill total of ₹"))) << refused->toStdString();
+
+  // With the reading-check switch on, the same line comes back for its fields to be checked, and the round
+  // never answers that itself.
+  routes.voucherPrompt->readingCheck = true;
+  prompt.newEntry();
+  prompt.setWords(line);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 4 && prompt.understanding()->question() &&
+                     prompt.understanding()->question()->id != QLatin1String("fieldReview");
+       ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  ASSERT_TRUE(prompt.understanding()->question());
+  EXPECT_EQ(prompt.understanding()->question()->id, QStringLiteral("fieldReview"));
+  EXPECT_TRUE(VoucherPromptScreenState::needsReadingCheck(*prompt.understanding()));
+  EXPECT_TRUE(prompt.entryView()->reviewShown());
+  prompt.answer(QStringLiteral("fieldReview"), QStringLiteral("checked"), false, QStringLiteral("Fields checked"));
+  ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  EXPECT_EQ(prompt.understanding()->status(), QStringLiteral("ready"));
+  EXPECT_FALSE(routes.voucherPrompt->understandLog.back()["allowAi"].get<bool>()) << "the answer was sent without the model";
+  routes.voucherPrompt->readingCheck = false;
 
   // A bill to cancel is stopped with the steps to take in Tally, not prepared.
   prompt.newEntry();

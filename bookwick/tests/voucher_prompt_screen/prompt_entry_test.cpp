@@ -447,13 +447,13 @@ TEST_F(EntryCardCases, SignedRoundOffTrimmedZerosAndCapitals) {
     Json r = readySale();
     r["quote"]["totals"]["adjustment"] = adjustment;
     const auto rows = PromptEntry::cardRows(readingOf(r), {}, QDate(2026, 4, 10));
-    const PromptEntryRow* round = rowOf(rows, QStringLiteral("roundOff"));
+    const PromptEntryRow* round = rowOf(rows, QStringLiteral("gst.roundOff"));
     ASSERT_NE(round, nullptr) << adjustment;
     EXPECT_EQ(round->figure, shown);
   }
   Json r = readySale();
   r["quote"]["totals"]["adjustment"] = "0.00";
-  EXPECT_EQ(rowOf(PromptEntry::cardRows(readingOf(r), {}, QDate(2026, 4, 10)), QStringLiteral("roundOff")), nullptr);
+  EXPECT_EQ(rowOf(PromptEntry::cardRows(readingOf(r), {}, QDate(2026, 4, 10)), QStringLiteral("gst.roundOff")), nullptr);
 
   struct Case {
     std::optional<QString> in;
@@ -696,7 +696,7 @@ TEST_F(PromptReadingReviewCases, TheFieldsAreLaidOutAndTheKindSheetChangesTheEnt
   QStringList keys;
   for (const auto& row : e->entryRows())
     if (row.kind != QLatin1String("divider")) keys << row.key;
-  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "tax.cgst", "tax.sgst", "totals"}))
+  EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "gst"}))
       << "no number row on the review";
   EXPECT_EQ(e->entryRows().front().figure, QStringLiteral("Sales bill"));
   bool confirm = false;

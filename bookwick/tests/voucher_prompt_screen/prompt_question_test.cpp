@@ -130,13 +130,14 @@ TEST_F(QuestionViewCases, TheSearchWaitsForTwoLettersAndKeepsSixWithTheChosenFir
 TEST_F(QuestionViewCases, TheEntryRowsAndTheStopView) {
   make();
   Json sale = readySale();
-  sale["quote"]["totals"]["roundOff"] = "-0.40";
+  sale["quote"]["totals"]["adjustment"] = "-0.40";
+  sale["quote"]["totals"]["tax"] = "360";
   reading.answer = [&](const Request&) { return sale; };
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
   QStringList shown;
   for (const auto& r : state->entryView()->entryRows()) shown << r.text + QLatin1Char('=') + r.figure;
   EXPECT_TRUE(shown.contains(QStringLiteral("Round off=") + QChar(0x2212) + QStringLiteral("₹0.40"))) << shown.join(" | ").toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("Total=₹2,360.00")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("GST=₹360.00")));
   EXPECT_TRUE(shown.contains(QStringLiteral("Mehta Stores=")));
   EXPECT_EQ(state->entryView()->readLine(), QStringLiteral("A sale to Mehta Stores: 20 tin of Tin Oil at ₹100.00."));
 

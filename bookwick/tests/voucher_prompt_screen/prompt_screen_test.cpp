@@ -306,7 +306,7 @@ TEST_F(PromptOnScreen, StagesLook) {
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
   harness.settle(250);
-  EXPECT_NE(item(QStringLiteral("entry.totals")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.gst")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("bar.total")), QStringLiteral("₹2,360.00"));
   EXPECT_NE(item(QStringLiteral("entry.voucherNumber.change")), nullptr);
   EXPECT_NE(item(QStringLiteral("entry.billWise")), nullptr);
@@ -361,6 +361,26 @@ TEST_F(PromptOnScreen, StagesLook) {
   expectContrast(QStringLiteral("picker"));
   tap(QStringLiteral("sheet.picker.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
+
+  // The item sheet with a changed rate, and the add-line sheet.
+  tap(QStringLiteral("entry.item.0"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->item()->isOpen(); }));
+  p->sheets()->item()->setRate(QStringLiteral("120"));
+  harness.settle(100);
+  EXPECT_NE(item(QStringLiteral("sheet.qty")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.use")), QStringLiteral("Save the item"));
+  shootAll(QStringLiteral("item_sheet"));
+  expectContrast(QStringLiteral("item sheet"));
+  tap(QStringLiteral("sheet.item.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->item()->isOpen(); }));
+  harness.settle(220);
+  tap(QStringLiteral("entry.addLine"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Add an item"));
+  shootAll(QStringLiteral("add_line_sheet"));
+  tap(QStringLiteral("sheet.text.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 
   // A receipt takes the money card.
   reading.answer = [](const Request&) {
@@ -451,6 +471,72 @@ TEST_F(PromptOnScreen, StagesLook) {
   expectContrast(QStringLiteral("kind sheet"));
   tap(QStringLiteral("sheet.choice.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->choiceOpen(); }));
+
+  // The bill card with its GST block and ledgers card open.
+  reading.answer = [](const Request&) {
+    Json sale = readySale();
+    sale["quote"]["totals"]["tax"] = "360";
+    sale["quote"]["totals"]["adjustment"] = "-0.40";
+    sale["items"][0]["gstRate"] = 18;
+    sale["taxMode"] = "intraState";
+    sale["taxReason"] = "the party is in Maharashtra";
+    sale["goodsLedger"] = {{"guid", "l-sales"}, {"name", "Sales A/c"}};
+    sale["taxLedgers"] = {{"CGST@9", {{"guid", "l-c"}, {"name", "Output CGST 9%"}}}, {"SGST@9", {{"guid", "l-s"}, {"name", "Output SGST 9%"}}}};
+    sale["roundOffLedger"] = {{"guid", "l-round"}, {"name", "Round Off"}};
+    sale["billType"] = "New Ref";
+    return sale;
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.ledgers")), nullptr);
+  shootAll(QStringLiteral("entry_ledgers_closed"));
+  tap(QStringLiteral("entry.gst"));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.gst.tax.0")), nullptr);
+  shootAll(QStringLiteral("entry_gst_open"));
+  expectContrast(QStringLiteral("entry, gst open"));
+  // The ledgers card sits below the fold: opened from the state, then scrolled to.
+  p->entryView()->tapRow(QStringLiteral("ledgers"));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("entry.pick.ledger.tax:CGST:9")), nullptr);
+  QQuickItem* entry = item(QStringLiteral("voucher.entry"));
+  entry->setProperty("contentY", entry->property("contentHeight").toReal() - entry->height());
+  harness.settle(100);
+  harness.savePng(QStringLiteral("voucher_prompt_entry_ledgers_open_390x844_light_1.0"));
+  expectContrast(QStringLiteral("entry, ledgers open"));
+  entry->setProperty("contentY", 0);
+
+  // Two vouchers from one line: the purchase and its payment.
+  reading.answer = [](const Request&) {
+    Json bill = readySale();
+    bill.erase("companyGuid");
+    bill["kind"] = "Purchase";
+    bill["reference"] = "DM-0417";
+    Json pay = {{"kind", "Payment"}, {"amount", "2360"}, {"postable", true},
+                {"party", {{"guid", "l-cust"}, {"name", "Mehta Stores"}}},
+                {"cashBank", {{"guid", "l-cash"}, {"name", "Cash"}}}};
+    return reply("ready", {{"kind", "Purchase"}, {"linkedAs", "purchase_then_payment"}, {"entries", Json::array({bill, pay})}});
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("bought 20 tin oil from mehta @100 bill DM-0417 paid cash"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  EXPECT_NE(item(QStringLiteral("voucher.pair")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("pair.why")), QStringLiteral("Purchase bill + payment from Cash"));
+  EXPECT_EQ(textOf(QStringLiteral("pair.1.head")), QStringLiteral("2 · PAYMENT"));
+  EXPECT_NE(item(QStringLiteral("card.pair.1.money")), nullptr);
+  EXPECT_NE(item(QStringLiteral("entry.pair1.pick.then.cashBank")), nullptr);
+  shootAll(QStringLiteral("pair"));
+  expectContrast(QStringLiteral("pair"));
+  // Its second voucher, scrolled to.
+  QQuickItem* pair = item(QStringLiteral("voucher.pair"));
+  pair->setProperty("contentY", pair->property("contentHeight").toReal() - pair->height());
+  harness.settle(100);
+  harness.savePng(QStringLiteral("voucher_prompt_pair_end_390x844_light_1.0"));
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ struct TypeUse {
   std::optional<std::int64_t> lastNumber;
   QString prefix;  // what stands before the last number's digits ("S/" in "S/0042")
   int width = 0;
+  QString lastText;  // the last number as the books write it
+  QString lastDate;  // its voucher's date, dd-mm-yyyy, or empty
 };
 
 std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const VoucherMasters& m, const QString& kind) {
@@ -106,7 +108,7 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
     if (primary != kind) continue;
     TypeUse use{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt};
     const auto rows = textRows(conn,
-                               "SELECT row->>'voucher_number' FROM ingest_rows WHERE company_guid = $1"
+                               "SELECT row->>'voucher_number', row->>'date' FROM ingest_rows WHERE company_guid = $1"
                                " AND tbl = 'vouchers' AND row->>'voucher_type' = $2",
                                {company, json::toStd(name)});
     for (const auto& r : rows) {
@@ -120,6 +122,10 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
         use.lastNumber = n;
         use.prefix = m.captured(1);
         use.width = int(m.capturedLength(2));
+        use.lastText = m.captured(0);
+        const QString day = r[1] ? QString::fromStdString(*r[1]).remove(QLatin1Char('-')) : QString();
+        use.lastDate = day.size() == 8 ? day.mid(6, 2) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.left(4)
+                                       : QString();
       }
     }
     out.push_back(use);
@@ -131,11 +137,15 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
 // (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
 // ledger lines and the payload. Adds a question instead when the rate is missing.
 void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
-              const QString& partyGuid, const QString& goodsGuid, Json& out, Json& questions) {
-  const Json* stock = rowWith(m.stockItems, "stock_item_guid", *d.stockItemGuid);
+              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
+  // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
+  QString stockGuid = *d.stockItemGuid;
+  if (const Json& a = json::member(answers, "item.0"); a.is_string() && rowWith(m.stockItems, "stock_item_guid", json::toQString(a)))
+    stockGuid = json::toQString(a);
+  const Json* stock = rowWith(m.stockItems, "stock_item_guid", stockGuid);
   if (!stock) return;
   const QString lower = text.toLower();
-  const bool inclusive = lower.contains(QLatin1String("incl"));
+  bool inclusive = lower.contains(QLatin1String("incl"));
   // "<qty> <unit> <item> @<rate>": the rate after "@", the quantity the first figure before it.
   std::optional<double> rate = d.rate;
   static const QRegularExpression at(QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)"));
@@ -144,7 +154,20 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   static const QRegularExpression first(QStringLiteral("(?<![@\\d.])(\\d+(?:\\.\\d+)?)\\s"));
   if (const auto m = first.match(text); m.hasMatch() && (!at.match(text).hasMatch() || m.capturedStart() < at.match(text).capturedStart()))
     quantity = m.captured(1).toDouble();
-  Json item = {{"item", {{"guid", json::toStd(*d.stockItemGuid)}, {"name", json::member(*stock, "name")}}},
+  for (const char* key : {"item.0.rate", "item.0.value"})
+    if (const Json& a = json::member(answers, key); a.is_string()) {
+      const QString said = json::toQString(a);
+      bool ok = false;
+      const double v = said.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
+      if (ok && v > 0) rate = v;
+      if (said.contains(QLatin1Char('|'))) inclusive = said.section(QLatin1Char('|'), 1) == QLatin1String("inclusive");
+    }
+  if (const Json& a = json::member(answers, "item.0.quantity"); a.is_string()) {
+    bool ok = false;
+    const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    if (ok && v > 0) quantity = v;
+  }
+  Json item = {{"item", {{"guid", json::toStd(stockGuid)}, {"name", json::member(*stock, "name")}}},
                {"quantity", QString::number(quantity, 'g', 12).toStdString()},
                {"unit", json::member(*stock, "base_units")},
                {"basis", inclusive ? "inclusive" : "exclusive"},
@@ -171,13 +194,29 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   const std::int64_t sgst = within ? roundedPaise(taxable * sgstRate / 100) : 0;
   const std::int64_t igst = within ? 0 : roundedPaise(taxable * igstRate / 100);
   const std::int64_t exact = taxable + cgst + sgst + igst;
-  const std::int64_t total = (exact + 50) / 100 * 100;
+  std::int64_t total = (exact + 50) / 100 * 100;
+  // A bill total said by the user is taken when it is within a rupee of the worked-out one.
+  if (const Json& a = json::member(answers, "roundOff"); a.is_string()) {
+    bool ok = false;
+    const double said = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    if (ok && std::llabs(paiseOf(said) - exact) < 100)
+      total = paiseOf(said);
+    else if (ok)
+      out["priceError"] = "A bill total of ₹" + QString::number(said, 'f', 2).toStdString() + " is more than a rupee from ₹" +
+                          money(exact) + ", the items with GST. Check the rate or the quantity.";
+  }
   const std::int64_t round = total - exact;
   const double netRate = double(taxable) / 100.0 / quantity;
   out["quote"] = {{"lines", Json::array({{{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}}})},
                   {"totals", {{"taxable", money(taxable)}, {"cgst", money(cgst)}, {"sgst", money(sgst)}, {"igst", money(igst)},
-                              {"roundOff", money(round)}, {"gross", money(total)}}},
+                              {"tax", money(cgst + sgst + igst)}, {"roundOff", money(round)},
+                              {"adjustment", money(round)}, {"gross", money(total)}}},
                   {"roundOff", true}};
+  out["items"][0]["gstRate"] = share;
+  out["taxMode"] = within ? "intraState" : "interState";
+  out["taxReason"] = within ? (partyState.isEmpty() ? "the party's state is not in the books"
+                                                    : "the party is in " + json::toStd(partyState))
+                            : "the party is in " + json::toStd(partyState) + ", outside " + json::toStd(companyState);
   out["amount"] = money(total);
   out["companyState"] = json::toStd(companyState);
   const bool sale = kind == QLatin1String("Sales");
@@ -218,10 +257,10 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   }
   out["review"] = {{"ledgerLines", reviewLines}, {"debitTotal", money(debit)}, {"creditTotal", money(credit)},
                    {"balanced", debit == credit},
-                   {"quantities", Json::array({{{"itemGuid", json::toStd(*d.stockItemGuid)}, {"cgstRate", cgstRate},
+                   {"quantities", Json::array({{{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate},
                                                 {"sgstRate", sgstRate}, {"igstRate", igstRate}}})}};
   out["payload"]["entries"] = entries;
-  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(*d.stockItemGuid)},
+  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(stockGuid)},
                                               {"quantity", quantity}, {"rate", netRate},
                                               {"amount", double(taxable) / 100.0}}});
   out["postable"] = debit == credit;
@@ -307,7 +346,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   const bool withItem = d.stockItemGuid && (kind == QLatin1String("Sales") || kind == QLatin1String("Purchase"));
   // The voucher type: asked when the books hold several of the kind, the most used flagged as the books'.
   std::optional<QString> typeGuid = d.voucherTypeGuid;
-  std::optional<QString> nextNumber;
+  std::optional<QString> nextNumber, nextSource;
   if (withItem) {
     std::vector<TypeUse> types = typesOf(conn, company, masters, kind);
     // A type the line names only by its kind ("sold") is no choice: with several of the kind it is asked.
@@ -327,8 +366,11 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
       questions.push_back({{"id", "voucherType"}, {"question", "Which voucher type?"}, {"mandatory", true}, {"options", options}});
     }
     for (const TypeUse& t : types)
-      if (typeGuid && t.guid == *typeGuid && t.lastNumber)
+      if (typeGuid && t.guid == *typeGuid && t.lastNumber) {
         nextNumber = t.prefix + QStringLiteral("%1").arg(*t.lastNumber + 1, t.width, 10, QLatin1Char('0'));
+        nextSource = QStringLiteral("next after ") + t.lastText +
+                     (t.lastDate.isEmpty() ? QString() : QStringLiteral(" (") + t.lastDate + QLatin1Char(')'));
+      }
     if (!amount) amount = 1;  // the item line gives the amount
   }
   if (!amount)
@@ -353,7 +395,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     for (const Json& t : masters.voucherTypes)
       if (json::textIs(t, "voucher_type_guid", *typeGuid))
         out["voucherType"] = {{"name", json::member(t, "name")}, {"guid", json::toStd(*typeGuid)}};
-  if (nextNumber) out["voucherNumber"] = {{"number", json::toStd(*nextNumber)}};
+  if (nextNumber) out["voucherNumber"] = {{"number", json::toStd(*nextNumber)}, {"source", json::toStd(*nextSource)}};
   Json entries = Json::array(), lines = Json::array();
   for (const Role& r : roles) {
     const Json ledger = ledgerObject(masters, *r.guid);
@@ -370,12 +412,40 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, out, more);
+    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;
       out["questions"] = more;
     }
+  }
+  // Where the line said the party, the amount and the item.
+  Json heard = Json::array();
+  const auto hear = [&](const Json& named, const char* role) {
+    const QString name = json::textOf(named, "name").trimmed();
+    if (name.isEmpty()) return;
+    const qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+    if (at >= 0) heard.push_back({{"start", at}, {"end", at + name.size()}, {"role", role}});
+  };
+  hear(json::member(out, "party"), "party");
+  if (const Json& items = json::member(out, "items"); items.is_array() && !items.empty())
+    hear(json::member(items[0], "item"), "item");
+  static const QRegularExpression said(QStringLiteral("(?:rs\.?\s*|₹\s*)?\d[\d,]*(?:\.\d+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  if (!withItem)
+    if (const auto m = said.match(text); m.hasMatch())
+      heard.push_back({{"start", m.capturedStart()}, {"end", m.capturedEnd()}, {"role", "amount"}});
+  if (!heard.empty()) out["heard"] = heard;
+  // The switch that has every finished reading checked by the user before it is taken.
+  const Json& checked = json::member(answers, "fieldReview");
+  if (state.readingCheck && out["status"] == "ready" && !checked.is_string()) {
+    out["status"] = "ask";
+    out["postable"] = false;
+    out["aiReading"] = {{"stagedDraft", true}};
+    out["questions"] = Json::array({{{"id", "fieldReview"},
+                                     {"question", "Check what Velmora read"},
+                                     {"mandatory", true},
+                                     {"options", Json::array({{{"value", "checked"}, {"label", "These are right"}}})}}});
   }
   if (const Json& r = json::member(body, "remoteId"); r.is_string()) out["remoteIdUsed"] = r;
   return out;
@@ -486,6 +556,9 @@ void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   addCompanyReadRoute(standin, cloud, {"understandVoucherPrompt", "companyGuid", true},
                       [state](pg_conn* conn, const Json& body) {
                         failIfQueued(*state, "understandVoucherPrompt");
+                        const Json& allow = json::member(body, "allowAi");
+                        state->understandLog.push_back(
+                            {{"text", json::member(body, "text")}, {"allowAi", !allow.is_boolean() || allow.get<bool>()}});
                         return understand(conn, body, *state);
                       });
   addCompanyReadRoute(standin, cloud, {"voucherPromptPartyBalance", "companyGuid", true},

@@ -11,6 +11,7 @@
 #include "core/json.h"
 
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ struct VoucherPromptCloudState {
   std::string replyCompany;       // the understanding names this company instead
   bool fractionalModelCalls = false;  // "modelCalls" 1.5
   bool partyBalanceList = false;  // "partyBalance" is a list
+  bool readingCheck = false;      // every finished reading asks for its fields to be checked first
+  // Each reading asked for: its "text" and whether the model was allowed ("allowAi", true unless refused).
+  std::vector<Json> understandLog;
   // Call name -> that many 500 "internal" refusals to come (delays and other faults: the fault queue).
   std::map<std::string, int> failNext;
 };

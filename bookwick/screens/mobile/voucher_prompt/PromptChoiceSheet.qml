@@ -23,19 +23,31 @@ PromptSheetFrame {
                 readonly property bool current: model.value === sheet.n.choiceCurrent
                 objectName: model.rowKey
                 width: sheet.width - 40
-                height: Math.max(54, label.implicitHeight + 20)
+                height: Math.max(choice.model.detail !== "" ? 60 : 54, labelCol.implicitHeight + 20)
                 radius: 12
                 color: current ? AppColors.infoBg : (area.pressed ? AppColors.line : "transparent")
-                VText {
-                    id: label
+                Column {
+                    id: labelCol
                     x: 14
                     width: parent.width - 60
                     anchors.verticalCenter: parent.verticalCenter
-                    wrapMode: Text.Wrap
-                    text: choice.model.label
-                    font.pixelSize: 16 * sheet.s
-                    font.weight: Font.DemiBold
-                    color: AppColors.textPrimary
+                    spacing: 2
+                    VText {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: choice.model.label
+                        font.pixelSize: 16 * sheet.s
+                        font.weight: Font.DemiBold
+                        color: AppColors.textPrimary
+                    }
+                    VText {
+                        visible: text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: choice.model.detail
+                        font.pixelSize: 13 * sheet.s
+                        color: AppColors.textSecondary
+                    }
                 }
                 VText {
                     anchors.right: parent.right

@@ -17,8 +17,11 @@ Rectangle {
           : kind === "divider" ? 21
           : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
           : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
-          : Math.max(kind === "pick" ? 52 : 44, body.implicitHeight + 14)
+          : kind === "sub" ? Math.max(30, body.implicitHeight + 8)
+          : Math.max(kind === "pick" ? 52 : entry.action === "ledgers" ? 56 : 44, body.implicitHeight + 14)
     radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
+    // A header that opens and closes rows under it (the GST block, the ledgers card).
+    readonly property bool toggles: entry.action === "gst" || entry.action === "ledgers"
     color: entry.tone === "warn" ? AppColors.warningBg : (acts && area.pressed ? AppColors.line : "transparent")
 
     // The glow after a change, faded in and out over 350 ms.
@@ -82,9 +85,9 @@ Rectangle {
     Column {
         id: body
         visible: cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt"
-        x: 14
+        x: cell.kind === "sub" ? 28 : 14
         anchors.verticalCenter: parent.verticalCenter
-        width: parent.width - 28 - (figure.visible ? figure.width + 10 : 0) - (chevron.visible ? chevron.width + 6 : 0)
+        width: parent.width - x - 14 - (figure.visible ? figure.width + 10 : 0) - (chevron.visible ? chevron.width + 6 : 0)
         spacing: 1
         VText {
             visible: text !== "" && cell.kind !== "meta" && cell.kind !== "line"
@@ -98,14 +101,16 @@ Rectangle {
         VText {
             width: parent.width
             wrapMode: Text.Wrap
-            text: cell.kind === "meta" ? cell.entry.caption : cell.entry.text
-            font.pixelSize: (cell.kind === "pick" ? (cell.entry.card === "bill" && cell.entry.rowKey === "pick.party" ? 20 : 16.5)
+            text: cell.kind === "meta" ? cell.entry.caption : cell.kind === "add" ? "+  " + cell.entry.text : cell.entry.text
+            font.pixelSize: (cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
+                                                      : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
+                             : cell.kind === "sub" ? 14
                              : cell.kind === "meta" ? 14.5
                              : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
-            font.weight: cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
+            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.entry.strong ? Font.ExtraBold
                        : cell.kind === "meta" ? Font.Bold : Font.Normal
             color: cell.kind === "line" ? AppColors.textSecondary
-                 : cell.kind === "pick" && cell.entry.tone === "accent" ? AppColors.brandInk
+                 : cell.kind === "add" || cell.entry.tone === "accent" ? AppColors.brandInk
                  : cell.entry.tone === "danger" ? AppColors.dangerFg
                  : cell.entry.tone === "muted" ? AppColors.textSecondary
                  : cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
@@ -130,17 +135,17 @@ Rectangle {
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
         text: cell.entry.figure
-        font.pixelSize: (cell.entry.strong ? 18 : cell.kind === "meta" ? 14.5 : 15) * cell.s
-        font.weight: cell.kind === "meta" ? Font.DemiBold : Font.ExtraBold
+        font.pixelSize: (cell.entry.strong ? 18 : cell.kind === "meta" || cell.kind === "sub" ? 14.5 : 15) * cell.s
+        font.weight: cell.kind === "meta" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : Font.ExtraBold
         color: cell.entry.tone === "accent" || cell.kind === "meta" ? AppColors.brandInk : AppColors.textPrimary
     }
     VText {
         id: chevron
-        visible: cell.acts && cell.kind !== "alt"
+        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add"
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        text: "›"
+        text: cell.toggles ? (cell.entry.value === "open" ? "▴" : "▾") : "›"
         font.family: "DejaVu Sans"
         font.pixelSize: 20 * cell.s
         color: AppColors.textSecondary

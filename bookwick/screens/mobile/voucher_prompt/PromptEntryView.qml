@@ -10,7 +10,7 @@ Flickable {
     readonly property var e: viewState.entry
     readonly property real s: AppTypography.scale
     objectName: e.stopShown ? "voucher.stopped" : e.draftShown ? "voucher.draft"
-              : e.reviewShown ? "voucher.fieldReview" : "voucher.entry"
+              : e.reviewShown ? "voucher.fieldReview" : e.pairShown ? "voucher.pair" : "voucher.entry"
     contentHeight: col.implicitHeight + 32
     clip: true
 
@@ -95,7 +95,7 @@ Flickable {
         }
         VText {
             objectName: "voucher.readLine"
-            visible: !view.e.stopShown && !view.e.reviewShown && text !== ""
+            visible: !view.e.stopShown && !view.e.reviewShown && !view.e.pairShown && text !== ""
             width: parent.width
             wrapMode: Text.Wrap
             text: view.e.readLine
@@ -155,12 +155,67 @@ Flickable {
             font.pixelSize: 14.5 * view.s
             color: AppColors.textBody
         }
+        // The reading's warnings, under the words and above the cards.
+        Repeater {
+            model: view.e.stopShown ? [] : view.e.notes
+            delegate: VText {
+                required property string modelData
+                objectName: "voucher.notes"
+                width: col.width
+                wrapMode: Text.Wrap
+                text: modelData
+                font.pixelSize: 13.5 * view.s
+                color: AppColors.warningInk
+            }
+        }
+        VText {
+            objectName: "pair.head"
+            visible: view.e.pairShown
+            text: "2 VOUCHERS"
+            font.pixelSize: 12 * view.s
+            font.weight: Font.Bold
+            font.letterSpacing: 0.8
+            color: AppColors.textSecondary
+        }
+        VText {
+            objectName: "pair.why"
+            visible: view.e.pairShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: view.e.pairWhy
+            font.pixelSize: 17 * view.s
+            font.weight: Font.Bold
+            color: AppColors.textPrimary
+        }
+        VText {
+            objectName: "voucher.notice"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: view.e.notice
+            font.pixelSize: 14 * view.s
+            color: AppColors.textPrimary
+        }
         Repeater {
             model: view.e.cards
-            delegate: Rectangle {
+            delegate: Column {
                 id: card
                 required property string modelData
-                objectName: modelData === "draft" ? "draft.card" : "card." + modelData
+                readonly property var head: view.e.cardHeads[modelData]
+                width: col.width
+                spacing: 8
+            VText {
+                objectName: card.head ? card.head.key : ""
+                visible: card.head !== undefined
+                topPadding: 6
+                text: card.head ? card.head.text : ""
+                font.pixelSize: 13 * view.s
+                font.weight: Font.Bold
+                font.letterSpacing: 0.8
+                color: AppColors.brandInk
+            }
+            Rectangle {
+                objectName: card.modelData === "draft" ? "draft.card" : "card." + card.modelData
                 width: col.width
                 height: cardCol.implicitHeight + 16
                 radius: 16
@@ -183,17 +238,37 @@ Flickable {
                     }
                 }
             }
+            }
         }
-        Repeater {
-            model: view.e.stopShown ? [] : view.e.notes
-            delegate: VText {
-                required property string modelData
-                objectName: "voucher.notes"
-                width: col.width
-                wrapMode: Text.Wrap
-                text: modelData
-                font.pixelSize: 13.5 * view.s
-                color: AppColors.warningInk
+        Rectangle {
+            objectName: "voucher.error"
+            visible: view.e.error !== "" && (view.e.shown || view.e.draftShown || view.e.stopShown || view.e.reviewShown)
+            width: parent.width
+            height: visible ? errCol.implicitHeight + 24 : 0
+            radius: 12
+            color: AppColors.surface
+            border.color: AppColors.dangerBg
+            Column {
+                id: errCol
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 8
+                VText {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: view.e.error
+                    font.pixelSize: 15 * view.s
+                    font.weight: Font.DemiBold
+                    color: AppColors.dangerFg
+                }
+                // A pair is read again from its line, not retried here.
+                PromptLink {
+                    objectName: "voucher.retry"
+                    visible: !view.e.pairShown
+                    text: "Try again"
+                    onClicked: view.viewState.tryAgain()
+                }
             }
         }
     }

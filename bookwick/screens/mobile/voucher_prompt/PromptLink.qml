@@ -7,6 +7,7 @@ Button {
     id: link
     readonly property real s: AppTypography.scale
     property real size: 14
+    property color tint: AppColors.brandInk
     focusPolicy: Qt.StrongFocus
     leftPadding: 4
     rightPadding: 4
@@ -17,7 +18,7 @@ Button {
         wrapMode: Text.Wrap
         font.pixelSize: link.size * link.s
         font.weight: Font.DemiBold
-        color: link.enabled ? AppColors.brandInk : AppColors.textSecondary
+        color: link.enabled ? link.tint : AppColors.textSecondary
     }
     background: Rectangle {
         radius: 8

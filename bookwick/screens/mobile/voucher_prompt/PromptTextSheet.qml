@@ -15,13 +15,14 @@ PromptSheetFrame {
     closeKey: "sheet.text.close"
     onClosed: n.closeText()
 
-    Row {
+    // The microphone goes under the field, so a long hint keeps the whole width.
+    Column {
         width: parent.width
         spacing: 8
         TextField {
             id: field
             objectName: "textSheet.field"
-            width: parent.width - (mic.visible ? mic.width + 8 : 0)
+            width: parent.width
             font.pixelSize: 17 * sheet.s
             text: sheet.n.textValue
             placeholderText: sheet.n.textHint
@@ -41,6 +42,7 @@ PromptSheetFrame {
             id: mic
             objectName: "textSheet.mic"
             visible: sheet.n.textMicShown
+            anchors.right: parent.right
             text: "Speak"
             Accessible.name: "Speak"
             contentItem: VText {

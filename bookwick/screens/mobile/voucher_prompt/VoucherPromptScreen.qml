@@ -214,6 +214,7 @@ Item {
         }
         PromptTextSheet { viewState: viewState }
         PromptDateSheet { viewState: viewState }
+        PromptItemSheet { viewState: viewState }
         PromptPickerSheet { viewState: viewState }
         PromptChoiceSheet { viewState: viewState }
     }

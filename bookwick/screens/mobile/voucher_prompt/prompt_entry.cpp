@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -44,7 +45,8 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"kind", &PromptEntryRow::kind},
                                                 {"card", &PromptEntryRow::card},
                                                 {"sub", &PromptEntryRow::sub},
-                                                {"action", &PromptEntryRow::action}},
+                                                {"action", &PromptEntryRow::action},
+                                                {"value", &PromptEntryRow::value}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -59,7 +61,26 @@ QStringList PromptEntry::cards() const {
 }
 
 void PromptEntry::rebuild() {
-  rows_->setRows(entryRows());
+  const auto rows = entryRows();
+  // Each voucher of a pair is headed by its number and kind over its first card.
+  heads_.clear();
+  const auto& u = state_->understanding();
+  if (u && pairShown()) {
+    const auto linked = u->linked();
+    for (const auto& row : rows) {
+      const QString key = QStringLiteral("pair.%1.head").arg(row.entry);
+      if (row.entry < 0 || heads_.contains(row.card) || std::any_of(heads_.cbegin(), heads_.cend(), [&](const QVariant& h) {
+            return h.toMap().value(QStringLiteral("key")).toString() == key;
+          }))
+        continue;
+      heads_.insert(row.card, QVariantMap{{QStringLiteral("key"), key},
+                                          {QStringLiteral("text"), QStringLiteral("%1 · ").arg(row.entry + 1) +
+                                                                       VoucherPromptScreenState::kindTitle(
+                                                                           linked[row.entry].kind())
+                                                                           .toUpper()}});
+    }
+  }
+  rows_->setRows(rows);
   Q_EMIT changed();
   Q_EMIT busyChanged();
 }
@@ -346,9 +367,13 @@ QString PromptEntry::partySub(const VoucherUnderstanding& r) {
   return parts.join(QStringLiteral(" · "));
 }
 
-QString PromptEntry::pickedGuid(const VoucherUnderstanding& r, const QString& answerId) {
+QString PromptEntry::pickedGuid(const VoucherUnderstanding& whole, const QString& answerId) {
   QString id = answerId;
+  const VoucherUnderstanding r = id.startsWith(QLatin1String("then.")) ? entryAfter(whole, QStringLiteral("then.")) : whole;
   if (id.startsWith(QLatin1String("then."))) id = id.mid(5);
+  if (id == QLatin1String("ledger.goods") || id == QLatin1String("ledger.roundoff") ||
+      id.startsWith(QLatin1String("ledger.tax:")))
+    return ledgerGuid(r, id).value_or(QString());
   if (id == QLatin1String("party") || id == QLatin1String("cashBank") || id == QLatin1String("voucherType")) {
     const auto e = r.entity(id.toUtf8().constData());
     return e ? textAt(*e, "guid").value_or(QString()) : QString();
@@ -424,13 +449,14 @@ void pickField(Rows& rows, const QString& answerId, const std::optional<QString>
   rows.push_back(std::move(alt));
 }
 
-void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today) {
+void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today,
+              const QString& prefix = {}) {
   PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("date"), PromptEntry::metaLine(r));
   meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
   meta.action = QStringLiteral("date");
   rows.push_back(std::move(meta));
-  for (auto& row : PromptEntry::numberRows(r, answers.contains(QStringLiteral("voucherNumber")), today)) {
+  for (auto& row : PromptEntry::numberRows(r, answers.contains(prefix + QStringLiteral("voucherNumber")), today)) {
     if (row.key == QLatin1String("voucherNumber") || row.key == QLatin1String("voucherNumber.change"))
       row.action = QStringLiteral("number");
     if (row.key == QLatin1String("voucherNumber")) {
@@ -441,10 +467,11 @@ void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QSt
   }
 }
 
-void partyRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers) {
+void partyRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+               const QString& prefix = {}) {
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
   const auto party = r.party();
-  pickField(rows, QStringLiteral("party"), party ? textAt(*party, "name") : std::nullopt, QStringLiteral("party"),
+  pickField(rows, prefix + QStringLiteral("party"), party ? textAt(*party, "name") : std::nullopt, QStringLiteral("party"),
             VoucherAlternative::of(party, std::nullopt), answers, PromptEntry::partySub(r));
 }
 
@@ -456,77 +483,328 @@ bool nonZero(const std::optional<QString>& v) {
 }
 
 void billWiseRow(Rows& rows, const VoucherUnderstanding& r) {
-  if (const auto billWise = PromptEntry::billWiseText(r))
-    rows.push_back(plain(QStringLiteral("billWise"), QStringLiteral("Bill-wise"), *billWise));
+  if (const auto billWise = PromptEntry::billWiseText(r)) {
+    PromptEntryRow row = plain(QStringLiteral("billWise"), QStringLiteral("Bill-wise"), *billWise);
+    row.action = QStringLiteral("billWise");
+    rows.push_back(std::move(row));
+  }
+}
+
+// Marks the rows of one card: its name, the voucher of a pair they belong to, their keys under its prefix.
+void stamp(Rows& rows, const PromptEntryLook& look, const QString& card) {
+  for (auto& row : rows) {
+    row.card = look.entry < 0 ? card : QStringLiteral("pair.%1.").arg(look.entry) + card;
+    row.entry = look.entry;
+    row.prefix = look.prefix;
+    row.key = look.glowPrefix + row.key;
+  }
 }
 
 }  // namespace
 
-std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
-                                                   const QDate& today) {
+std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r) {
   Rows rows;
-  headRows(rows, r, answers, today);
+  const std::vector<Json> items = r.items();
+  const std::vector<Json> quote = r.quoteLines();
+  const auto account = [](const Json& it) { return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>(); };
+  const auto stock = std::count_if(items.begin(), items.end(), [&](const Json& it) { return !account(it); });
+  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("items.head"),
+                        stock == 0   ? QStringLiteral("PARTICULARS")
+                        : stock == 1 ? QStringLiteral("ITEM")
+                                     : QStringLiteral("ITEMS · %1").arg(stock)));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Json& it = items[i];
+    const std::optional<Json> q = i < quote.size() ? std::optional(quote[i]) : std::nullopt;
+    if (i > 0) rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.item.%1").arg(i)));
+    std::optional<QString> name;
+    if (it.contains("item") && it["item"].is_object()) name = textAt(it["item"], "name");
+    if (account(it) && it.contains("ledger") && it["ledger"].is_object()) name = textAt(it["ledger"], "name");
+    PromptEntryRow row = plain(QStringLiteral("item.%1").arg(i), {}, name.value_or(QStringLiteral("Choose the item")));
+    if (!name) row.tone = QStringLiteral("accent");
+    const QString unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+    const auto rate = (q ? textAt(*q, "enteredRate") : std::nullopt) ? textAt(*q, "enteredRate")
+                      : textAt(it, "rate")                           ? textAt(it, "rate")
+                      : q                                            ? textAt(*q, "netRate")
+                                                                     : std::nullopt;
+    const bool valueOnly = it.contains("amountOnly") && it["amountOnly"].is_boolean() && it["amountOnly"].get<bool>();
+    if (valueOnly) {
+      row.sub = QStringLiteral("Value only");
+      if (it.contains("said") && it["said"].is_object())
+        if (const auto said = textAt(it["said"], "quantity")) row.sub += QStringLiteral(" · you said ") + *said;
+    } else {
+      const auto qty = textAt(it, "quantity");
+      row.sub = (qty ? (*qty + QLatin1Char(' ') + unit).trimmed() : QStringLiteral("quantity to add")) +
+                QStringLiteral(" × ") + (rate ? OnbFmt::moneyText(*rate) : QStringLiteral("rate to add"));
+    }
+    if (q)
+      if (const auto amount = textAt(*q, "taxable")) row.figure = VoucherPromptScreenState::money(*amount);
+    if (row.figure.isEmpty())
+      if (const auto amount = textAt(it, "amount")) row.figure = OnbFmt::moneyText(*amount);
+    if (!account(it)) row.action = QStringLiteral("item");
+    rows.push_back(std::move(row));
+  }
+  if (items.empty()) {
+    PromptEntryRow none = plain(QStringLiteral("items.none"), {}, QStringLiteral("No item yet. Add one below."));
+    none.tone = QStringLiteral("accent");
+    rows.push_back(std::move(none));
+  }
+  PromptEntryRow add = ofKind(QStringLiteral("add"), QStringLiteral("addLine"),
+                              stock > 0 ? QStringLiteral("Add an item") : QStringLiteral("Add a service or charge"));
+  add.action = QStringLiteral("addLine");
+  rows.push_back(std::move(add));
+  return rows;
+}
+
+std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                   const QDate& today, const PromptEntryLook& look) {
+  Rows rows;
+  headRows(rows, r, answers, today, look.prefix);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
-  partyRows(rows, r, answers);
+  partyRows(rows, r, answers, look.prefix);
   const QString kind = r.kind().value_or(QString());
   const bool purchaseSide = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
-  if (purchaseSide || r.reference())
+  const auto categories = r.detailCategories();
+  const auto supplierBill = std::find_if(categories.begin(), categories.end(),
+                                         [](const VoucherDetailCategory& c) { return c.key == QLatin1String("supplierBill"); });
+  if (supplierBill != categories.end()) {
+    // The supplier's bill number kept as a detail; its editor comes with the details card.
+    rows.push_back(lineRow(QStringLiteral("reference"), supplierBill->title,
+                           r.detail(QStringLiteral("supplierBill"), QStringLiteral("billNo")), QString()));
+  } else if (purchaseSide || r.reference()) {
     rows.push_back(lineRow(QStringLiteral("reference"),
                            purchaseSide ? QStringLiteral("Supplier bill no.") : QStringLiteral("Reference"),
                            r.reference(), QStringLiteral("reference")));
+  }
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
-  const std::vector<Json> items = r.items();
-  const std::vector<Json> quote = r.quoteLines();
-  for (size_t i = 0; i < items.size(); ++i) {
-    const Json& it = items[i];
-    QString name = QStringLiteral("An item");
-    if (it.contains("item") && it["item"].is_object())
-      if (const auto n = textAt(it["item"], "name")) name = *n;
-    QStringList sub;
-    if (const auto q = textAt(it, "quantity")) sub << (*q + QLatin1Char(' ') + textAt(it, "unit").value_or(QString())).trimmed();
-    if (const auto rate = textAt(it, "rate")) sub << QStringLiteral("@ ") + OnbFmt::moneyText(*rate);
-    QString figure;
-    if (i < quote.size())
-      if (const auto amount = textAt(quote[i], "taxable")) figure = OnbFmt::moneyText(*amount);
-    if (figure.isEmpty())
-      if (const auto amount = textAt(it, "amount")) figure = OnbFmt::moneyText(*amount);
-    rows.push_back(plain(QStringLiteral("item.%1").arg(i), sub.join(QStringLiteral(" ")), name, figure));
-  }
+  for (auto& row : itemRows(r)) rows.push_back(std::move(row));
   const Json totals = r.totals();
-  for (const char* head : {"cgst", "sgst", "igst"}) {
-    const auto v = textAt(totals, head);
-    if (nonZero(v))
-      rows.push_back(plain(QStringLiteral("tax.") + QLatin1String(head), {}, QString::fromLatin1(head).toUpper(),
-                           OnbFmt::moneyText(*v)));
-  }
-  const auto round = textAt(totals, "adjustment") ? textAt(totals, "adjustment") : textAt(totals, "roundOff");
-  if (nonZero(round))
-    rows.push_back(plain(QStringLiteral("roundOff"), {}, QStringLiteral("Round off"), PromptEntry::signedMoney(*round)));
-  if (const auto gross = textAt(totals, "gross")) {
-    PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Total"), OnbFmt::moneyText(*gross));
-    total.strong = true;
-    rows.push_back(std::move(total));
+  if (textAt(totals, "gross")) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gst")));
+    for (auto& row : gstRows(r, look.gstOpen)) rows.push_back(std::move(row));
   } else if (const auto amount = r.amount()) {
     PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount));
     total.strong = true;
     rows.push_back(std::move(total));
   }
-  billWiseRow(rows, r);
-  for (auto& row : rows) row.card = QStringLiteral("bill");
+  if (billWiseText(r)) {
+    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.billWise")));
+    billWiseRow(rows, r);
+  }
+  stamp(rows, look, QStringLiteral("bill"));
   return rows;
 }
 
-std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
-                                                    const QDate& today) {
+std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, bool open) {
   Rows rows;
-  headRows(rows, r, answers, today);
+  const Json totals = r.totals();
+  // One rate on every line names the block; mixed rates, or a line without one, leave it "GST".
+  QSet<QString> rates;
+  bool missing = false;
+  for (const Json& it : r.items()) {
+    const auto rate = textAt(it, "gstRate");
+    if (rate)
+      rates.insert(PromptSheets::trimZeros(*rate));
+    else
+      missing = true;
+  }
+  const QString label = !missing && rates.size() == 1 ? QStringLiteral("GST ") + *rates.begin() + QLatin1Char('%')
+                                                      : QStringLiteral("GST");
+  PromptEntryRow head = ofKind(QStringLiteral("line"), QStringLiteral("gst"), label);
+  head.figure = VoucherPromptScreenState::money(textAt(totals, "tax").value_or(QStringLiteral("0")));
+  head.action = QStringLiteral("gst");
+  head.value = open ? QStringLiteral("open") : QString();
+  rows.push_back(std::move(head));
+  const auto row = [&](QString key, QString caption, const std::optional<QString>& amount) {
+    PromptEntryRow r = ofKind(QStringLiteral("sub"), std::move(key), std::move(caption));
+    r.figure = VoucherPromptScreenState::money(amount.value_or(QString()));
+    rows.push_back(std::move(r));
+  };
+  if (open) {
+    row(QStringLiteral("gst.taxable"), QStringLiteral("Taxable value"), textAt(totals, "taxable"));
+    const auto ledgers = r.taxLedgerEntities();
+    const bool intra = r.taxMode() == QStringLiteral("intraState");
+    if (ledgers.empty()) {
+      if (intra) {
+        row(QStringLiteral("gst.cgst"), QStringLiteral("CGST"), textAt(totals, "cgst"));
+        row(QStringLiteral("gst.sgst"), QStringLiteral("SGST"), textAt(totals, "sgst"));
+      } else {
+        row(QStringLiteral("gst.igst"), QStringLiteral("IGST"), textAt(totals, "igst"));
+      }
+    } else {
+      QStringList keys;
+      for (const auto& [key, ledger] : ledgers) keys << key;
+      int i = 0;
+      for (const auto& [caption, amount] : taxRows(keys, totals))
+        row(QStringLiteral("gst.tax.%1").arg(i++), caption, amount);
+    }
+    if (const auto reason = r.taxReason()) {
+      PromptEntryRow note = ofKind(QStringLiteral("sub"), QStringLiteral("gst.reason"),
+                                   (intra ? QStringLiteral("CGST + SGST") : QStringLiteral("IGST")) +
+                                       QStringLiteral(": ") + *reason);
+      note.tone = QStringLiteral("muted");
+      rows.push_back(std::move(note));
+    }
+  }
+  // The round off shows whether the block is open or not.
+  const auto round = textAt(totals, "adjustment");
+  if (nonZero(round)) {
+    PromptEntryRow r = ofKind(QStringLiteral("sub"), QStringLiteral("gst.roundOff"), QStringLiteral("Round off"));
+    r.figure = PromptEntry::signedMoney(*round);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+std::vector<std::pair<QString, QString>> PromptEntry::taxRows(const QStringList& keys, const Json& totals) {
+  std::vector<std::pair<QString, QString>> out;
+  bool every = !keys.isEmpty();
+  for (const QString& k : keys)
+    if (!textAt(totals, k.toUtf8().constData())) every = false;
+  if (every) {
+    for (const QString& k : keys) {
+      const qsizetype at = k.indexOf(QLatin1Char('@'));
+      const QString caption = at < 0 ? k : k.left(at) + QLatin1Char(' ') + k.mid(k.lastIndexOf(QLatin1Char('@')) + 1) +
+                                               QLatin1Char('%');
+      out.emplace_back(caption, *textAt(totals, k.toUtf8().constData()));
+    }
+    return out;
+  }
+  QStringList names;
+  QMap<QString, QStringList> ratesOf;
+  for (const QString& k : keys) {
+    const qsizetype at = k.indexOf(QLatin1Char('@'));
+    const QString name = at < 0 ? k : k.left(at);
+    if (!names.contains(name)) names << name;
+    if (at >= 0) ratesOf[name] << k.mid(at + 1) + QLatin1Char('%');
+  }
+  for (const QString& name : names) {
+    const QStringList rates = ratesOf.value(name);
+    out.emplace_back(rates.isEmpty() ? name : name + QLatin1Char(' ') + rates.join(QStringLiteral(" + ")),
+                     textAt(totals, name.toLower().toUtf8().constData()).value_or(QString()));
+  }
+  return out;
+}
+
+std::vector<PromptLedgerLine> PromptEntry::ledgerLines(const VoucherUnderstanding& r) {
+  std::vector<PromptLedgerLine> out;
+  const QString kind = r.kind().value_or(QString());
+  const bool purchaseSide = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
+  if (const auto goods = r.entity("goodsLedger"); goods && goods->is_object())
+    out.push_back({std::make_shared<const Json>(*goods), QStringLiteral("ledger.goods"),
+                   purchaseSide ? QStringLiteral("Purchase ledger") : QStringLiteral("Sales ledger")});
+  for (const auto& [key, ledger] : r.taxLedgerEntities()) {
+    QString id = key;
+    const qsizetype at = id.indexOf(QLatin1Char('@'));
+    if (at >= 0) id[at] = QLatin1Char(':');
+    out.push_back({std::make_shared<const Json>(ledger), QStringLiteral("ledger.tax:") + id, (at < 0 ? key : key.left(at)) + QStringLiteral(" ledger")});
+  }
+  if (const auto round = r.entity("roundOffLedger"); round && round->is_object() && nonZero(textAt(r.totals(), "adjustment")))
+    out.push_back({std::make_shared<const Json>(*round), QStringLiteral("ledger.roundoff"), QStringLiteral("Round off ledger")});
+  return out;
+}
+
+std::optional<QString> PromptEntry::ledgerGuid(const VoucherUnderstanding& r, const QString& id) {
+  const auto guidOf = [](const std::optional<Json>& m) -> std::optional<QString> {
+    return m && m->is_object() ? textAt(*m, "guid") : std::nullopt;
+  };
+  if (id == QLatin1String("ledger.goods")) return guidOf(r.entity("goodsLedger"));
+  if (id == QLatin1String("ledger.roundoff")) return guidOf(r.entity("roundOffLedger"));
+  QString key = id;
+  if (key.startsWith(QLatin1String("ledger.tax:"))) key = key.mid(11);
+  if (const qsizetype colon = key.indexOf(QLatin1Char(':')); colon >= 0) key[colon] = QLatin1Char('@');
+  for (const auto& [k, ledger] : r.taxLedgerEntities())
+    if (k == key) return guidOf(ledger);
+  return std::nullopt;
+}
+
+std::vector<PromptEntryRow> PromptEntry::moreCard(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                  const PromptEntryLook& look) {
+  const auto lines = ledgerLines(r);
+  if (lines.empty()) return {};
+  Rows rows;
+  QStringList names;
+  for (const auto& l : lines)
+    if (const auto n = textAt(*l.entity, "name"); n && !n->isEmpty()) names << *n;
+  PromptEntryRow head = ofKind(QString(), QStringLiteral("ledgers"), QStringLiteral("Ledgers it goes to in Tally"));
+  head.strong = true;
+  head.sub = look.moreOpen ? QString() : names.join(QStringLiteral(", "));
+  head.action = QStringLiteral("ledgers");
+  head.value = look.moreOpen ? QStringLiteral("open") : QString();
+  rows.push_back(std::move(head));
+  if (look.moreOpen)
+    for (const auto& l : lines) {
+      rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("ledgers.") + l.id, l.label.toUpper()));
+      Rows field;
+      pickField(field, look.prefix + l.id, textAt(*l.entity, "name"), QStringLiteral("ledger"),
+                VoucherAlternative::of(*l.entity, std::nullopt), answers);
+      for (auto& f : field) {
+        f.value = f.kind == QLatin1String("pick") ? QStringLiteral("small") : f.value;
+        rows.push_back(std::move(f));
+      }
+    }
+  stamp(rows, look, QStringLiteral("ledgers"));
+  return rows;
+}
+
+QString PromptEntry::entryAnswerPrefix(const VoucherUnderstanding& current, const VoucherUnderstanding& r) {
+  const auto linked = current.linked();
+  if (linked.empty()) return {};
+  return linked.back().kind() == r.kind() ? QStringLiteral("then.") : QString();
+}
+
+VoucherUnderstanding PromptEntry::entryAfter(const VoucherUnderstanding& r, const QString& prefix) {
+  if (prefix.isEmpty()) return r;
+  const auto linked = r.linked();
+  return linked.empty() ? r : linked.back();
+}
+
+bool PromptEntry::pairShown() const { return shown() && state_->understanding()->linked().size() >= 2; }
+
+QString PromptEntry::pairWhy(const VoucherUnderstanding& r) {
+  const auto linked = r.linked();
+  std::optional<QString> cashBank;
+  if (!linked.empty())
+    if (const auto e = linked.back().entity("cashBank"); e && e->is_object()) cashBank = textAt(*e, "name");
+  const QString as = r.linkedAs().value_or(QString());
+  if (as == QLatin1String("purchase_then_payment"))
+    return QStringLiteral("Purchase bill + payment") + (cashBank ? QStringLiteral(" from ") + *cashBank : QString());
+  if (as == QLatin1String("sale_then_receipt"))
+    return QStringLiteral("Sales bill + receipt") + (cashBank ? QStringLiteral(" into ") + *cashBank : QString());
+  return QStringLiteral("Check both vouchers below.");
+}
+
+std::vector<PromptEntryRow> PromptEntry::pairRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                  const QDate& today, const PromptEntryLook& look) {
+  Rows rows;
+  const auto linked = r.linked();
+  for (size_t i = 0; i < linked.size(); ++i) {
+    PromptEntryLook one = look;
+    one.entry = static_cast<int>(i);
+    one.glowPrefix = QStringLiteral("pair%1.").arg(i);
+    one.prefix = entryAnswerPrefix(r, linked[i]);
+    for (auto& row : cardRows(linked[i], answers, today, one)) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+QString PromptEntry::pairWhyText() const { return pairShown() ? pairWhy(*state_->understanding()) : QString(); }
+
+QVariantMap PromptEntry::cardHeads() const { return heads_; }
+
+QString PromptEntry::notice() const { return shown() ? state_->notice_.value_or(QString()) : QString(); }
+QString PromptEntry::error() const { return state_->error_.value_or(QString()); }
+
+std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                                    const QDate& today, const PromptEntryLook& look) {
+  Rows rows;
+  headRows(rows, r, answers, today, look.prefix);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
   PromptEntryRow amount = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"),
                                 r.amount() ? OnbFmt::moneyText(*r.amount()) : QStringLiteral("Add"));
   amount.strong = true;
   if (!r.amount()) amount.tone = QStringLiteral("accent");
   rows.push_back(std::move(amount));
-  partyRows(rows, r, answers);
+  partyRows(rows, r, answers, look.prefix);
   const QString kind = r.kind().value_or(QString());
   const QString via = kind == QLatin1String("Receipt")   ? QStringLiteral("RECEIVED INTO")
                       : kind == QLatin1String("Payment") ? QStringLiteral("PAID FROM")
@@ -534,7 +812,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
   const auto cashBank = r.entity("cashBank");
   if (cashBank || kind == QLatin1String("Receipt") || kind == QLatin1String("Payment")) {
     rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), via));
-    pickField(rows, QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt,
+    pickField(rows, look.prefix + QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt,
               QStringLiteral("cash or bank account"), VoucherAlternative::of(cashBank, std::nullopt), answers);
   }
   const std::vector<Json> bills = r.billAllocations();
@@ -556,14 +834,15 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
   } else {
     billWiseRow(rows, r);
   }
-  for (auto& row : rows) row.card = QStringLiteral("money");
+  stamp(rows, look, QStringLiteral("money"));
   return rows;
 }
 
 std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstanding& r,
-                                                         const QMap<QString, QString>& answers, const QDate& today) {
+                                                         const QMap<QString, QString>& answers, const QDate& today,
+                                                         const PromptEntryLook& look) {
   Rows rows;
-  headRows(rows, r, answers, today);
+  headRows(rows, r, answers, today, look.prefix);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.lines")));
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"), QStringLiteral("LEDGERS")));
   for (const auto& line : r.ledgerLines()) {
@@ -578,7 +857,7 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
     }
     const QString side = textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
     const auto amount = textAt(l, "amount");
-    pickField(rows, line.id, name, QStringLiteral("ledger"), VoucherAlternative::of(ledger, l), answers, {}, side,
+    pickField(rows, look.prefix + line.id, name, QStringLiteral("ledger"), VoucherAlternative::of(ledger, l), answers, {}, side,
               amount ? OnbFmt::moneyText(*amount) : QString());
   }
   if (const auto debit = r.debitTotal()) {
@@ -590,15 +869,17 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
     total.strong = true;
     rows.push_back(std::move(total));
   }
-  for (auto& row : rows) row.card = QStringLiteral("accounting");
+  stamp(rows, look, QStringLiteral("accounting"));
   return rows;
 }
 
 std::vector<PromptEntryRow> PromptEntry::cardRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
-                                                  const QDate& today) {
-  if (isAccounting(r)) return accountingEntry(r, answers, today);
-  if (isMoney(r)) return moneyEntry(r, answers, today);
-  return billEntry(r, answers, today);
+                                                  const QDate& today, const PromptEntryLook& look) {
+  if (isAccounting(r)) return accountingEntry(r, answers, today, look);
+  if (isMoney(r)) return moneyEntry(r, answers, today, look);
+  Rows rows = billEntry(r, answers, today, look);
+  for (auto& row : moreCard(r, answers, look)) rows.push_back(std::move(row));
+  return rows;
 }
 
 std::vector<PromptEntryRow> PromptEntry::rowsOf(const VoucherUnderstanding& r, bool numberAnswered, const QDate& today) {
@@ -612,14 +893,24 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
   const bool review = reviewShown();
   if (!shown() && !draft && !review) return {};
   const QDate today = Clock::instance().nowUtc().toLocalTime().date();
-  std::vector<PromptEntryRow> rows = review ? reviewRows(*state_->understanding(), state_->answers(), today)
-                                     : draft ? draftRows(*state_->understanding(), state_->answers(), today)
-                                             : cardRows(*state_->understanding(), state_->answers(), today);
+  PromptEntryLook look;
+  look.gstOpen = state_->gstOpen_;
+  look.moreOpen = state_->moreOpen_;
+  const VoucherUnderstanding& u = *state_->understanding();
+  std::vector<PromptEntryRow> rows = review  ? reviewRows(u, state_->answers(), today)
+                                     : draft ? draftRows(u, state_->answers(), today)
+                                     : u.linked().size() >= 2 ? pairRows(u, state_->answers(), today, look)
+                                                              : cardRows(u, state_->answers(), today, look);
   // The number's block glows as one under its flash key, a pick field under its answer id.
   const QString flash = state_->flashKey().value_or(QString());
-  for (auto& r : rows)
-    r.glow = !flash.isEmpty() && (flash == r.key || (flash == QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
-                                  (r.kind == QLatin1String("pick") && flash == r.answerId));
+  for (auto& r : rows) {
+    const QString prefix = r.entry >= 0 ? QStringLiteral("pair%1.").arg(r.entry) : QString();
+    const QString own = r.key.mid(prefix.size());
+    r.glow = !flash.isEmpty() &&
+             (flash == r.key || (flash == prefix + QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
+              (flash == prefix + QLatin1String("totals") && own.startsWith(QLatin1String("gst"))) ||
+              (r.kind == QLatin1String("pick") && flash == r.answerId));
+  }
   return rows;
 }
 
@@ -754,8 +1045,7 @@ std::vector<PromptEntryRow> PromptEntry::reviewRows(const VoucherUnderstanding& 
   const bool gross = textAt(r.totals(), "gross").has_value();
   for (auto& row : billEntry(r, answers, today)) {
     const bool item = row.key.startsWith(QLatin1String("item."));
-    const bool tax = row.key.startsWith(QLatin1String("tax.")) || row.key == QLatin1String("roundOff") ||
-                     row.key == QLatin1String("totals");
+    const bool tax = row.key.startsWith(QLatin1String("gst")) || row.key == QLatin1String("divider.gst");
     if (item || (gross && tax)) card.push_back(std::move(row));
   }
   for (auto& row : card) {
@@ -772,7 +1062,7 @@ QCoro::Task<void> PromptEntry::changeKind() {
   std::vector<PromptFoundRow> kinds;
   for (const char* k : {"Sales", "Purchase", "Credit Note", "Debit Note"})
     kinds.push_back({QStringLiteral("fieldReview.kind.") + QLatin1String(k), QLatin1String(k),
-                     VoucherPromptScreenState::kindTitle(QString::fromLatin1(k))});
+                     VoucherPromptScreenState::kindTitle(QString::fromLatin1(k)), {}});
   QPointer<PromptEntry> self(this);
   auto sheet = state_->sheets()->openChoice(QStringLiteral("Which entry?"), std::move(kinds), current);
   const std::optional<QString> picked = co_await std::move(sheet);
@@ -786,18 +1076,42 @@ QCoro::Task<void> PromptEntry::changeKind() {
 
 // ---- taps and the sheets behind them ----
 
+namespace {
+
+// "20 tin", or "20" without a unit.
+QString quantityPhrase(const QString& qty, const QString& unit) {
+  return unit.isEmpty() ? qty : qty + QLatin1Char(' ') + unit;
+}
+
+}  // namespace
+
 void PromptEntry::tapRow(const QString& key) {
   if (state_->busy() || state_->settling()) return;
   const auto rows = rows_->rows();
   const auto row = std::find_if(rows.begin(), rows.end(), [&](const PromptEntryRow& r) { return r.key == key; });
   if (row == rows.end() || row->action.isEmpty()) return;
   const QString prefix = QStringLiteral("[PROMPT] ");
-  if (row->action == QLatin1String("date"))
-    launchAndLog(changeDate(), prefix);
+  if (row->action == QLatin1String("gst")) {
+    state_->gstOpen_ = !state_->gstOpen_;
+    state_->refresh();
+  } else if (row->action == QLatin1String("ledgers")) {
+    state_->moreOpen_ = !state_->moreOpen_;
+    state_->refresh();
+  } else if (row->action == QLatin1String("billWise")) {
+    launchAndLog(askOver(row->prefix + QStringLiteral("bill"), QStringLiteral("In the party's account"),
+                         (row->entry >= 0 ? QStringLiteral("pair%1.").arg(row->entry) : QString()) +
+                             QStringLiteral("reference")),
+                 prefix);
+  } else if (row->action == QLatin1String("item")) {
+    launchAndLog(openItem(row->entry, row->key.section(QLatin1Char('.'), -1).toInt()), prefix);
+  } else if (row->action == QLatin1String("addLine")) {
+    launchAndLog(addLineFlow(row->entry), prefix);
+  } else if (row->action == QLatin1String("date"))
+    launchAndLog(changeDate(row->entry), prefix);
   else if (row->action == QLatin1String("number"))
-    launchAndLog(changeNumber(), prefix);
+    launchAndLog(changeNumber(row->entry), prefix);
   else if (row->action == QLatin1String("reference"))
-    launchAndLog(changeReference(), prefix);
+    launchAndLog(changeReference(row->entry), prefix);
   else if (row->action == QLatin1String("amount"))
     launchAndLog(changeDraftAmount(), prefix);
   else if (row->action == QLatin1String("kind"))
@@ -811,9 +1125,31 @@ void PromptEntry::tapRow(const QString& key) {
     }(this, *row), prefix);
 }
 
-QCoro::Task<void> PromptEntry::changeNumber() {
-  const auto u = state_->understanding();
-  if (!u) co_return;
+namespace {
+
+// The voucher a row of a pair stands for, its answer prefix and its row-key prefix.
+struct EntryTarget {
+  VoucherUnderstanding reading;
+  QString prefix;
+  QString glow;
+};
+
+std::optional<EntryTarget> targetOf(const VoucherUnderstanding& u, int entry) {
+  if (entry < 0) return EntryTarget{u, {}, {}};
+  const auto linked = u.linked();
+  if (entry >= static_cast<int>(linked.size())) return std::nullopt;
+  return EntryTarget{linked[entry], PromptEntry::entryAnswerPrefix(u, linked[entry]), QStringLiteral("pair%1.").arg(entry)};
+}
+
+}  // namespace
+
+QCoro::Task<void> PromptEntry::changeNumber(int entry) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const VoucherUnderstanding* u = &target->reading;
+  const QString answerPrefix = target->prefix, glow = target->glow;
   QString current;
   if (const auto number = u->entity("voucherNumber")) current = textAt(*number, "number").value_or(QString()).trimmed();
   const QString caption = u->items().empty() ? QStringLiteral("Voucher no.") : QStringLiteral("Bill no.");
@@ -823,18 +1159,22 @@ QCoro::Task<void> PromptEntry::changeNumber() {
   auto sheet = state_->sheets()->openText(QStringLiteral("The number on this bill"), current, caption, note);
   const std::optional<QString> typed = co_await std::move(sheet);
   if (!self || !typed || *typed == current) co_return;
-  auto job = self->state_->edit(QStringLiteral("voucherNumber"), *typed,
+  auto job = self->state_->edit(answerPrefix + QStringLiteral("voucherNumber"), *typed,
                                 caption + QStringLiteral(" is now ") + *typed + QLatin1Char('.'),
-                                QStringLiteral("voucherNumber"), [](const VoucherUnderstanding& r) {
-                                  const auto n = r.entity("voucherNumber");
+                                glow + QStringLiteral("voucherNumber"), [answerPrefix](const VoucherUnderstanding& r) {
+                                  const auto n = entryAfter(r, answerPrefix).entity("voucherNumber");
                                   return n ? textAt(*n, "number").value_or(QString()) : QString();
                                 });
   co_await std::move(job);
 }
 
-QCoro::Task<void> PromptEntry::changeReference() {
-  const auto u = state_->understanding();
-  if (!u) co_return;
+QCoro::Task<void> PromptEntry::changeReference(int entry) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const VoucherUnderstanding* u = &target->reading;
+  const QString answerPrefix = target->prefix, glow = target->glow;
   const QString kind = u->kind().value_or(QString());
   const bool purchaseSide = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
   const QString current = u->reference().value_or(QString());
@@ -844,27 +1184,117 @@ QCoro::Task<void> PromptEntry::changeReference() {
                                                        : QStringLiteral("Reference number"));
   const std::optional<QString> typed = co_await std::move(sheet);
   if (!self || !typed || *typed == current) co_return;
-  auto job = self->state_->edit(QStringLiteral("reference"), *typed,
+  auto job = self->state_->edit(answerPrefix + QStringLiteral("reference"), *typed,
                                 QStringLiteral("Bill number is now ") + *typed + QLatin1Char('.'),
-                                QStringLiteral("reference"),
-                                [](const VoucherUnderstanding& r) { return r.reference().value_or(QString()); });
+                                glow + QStringLiteral("reference"), [answerPrefix](const VoucherUnderstanding& r) {
+                                  return entryAfter(r, answerPrefix).reference().value_or(QString());
+                                });
   co_await std::move(job);
 }
 
-QCoro::Task<void> PromptEntry::changeDate() {
-  const auto u = state_->understanding();
-  if (!u) co_return;
+QCoro::Task<void> PromptEntry::changeDate(int entry) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const VoucherUnderstanding* u = &target->reading;
+  const QString answerPrefix = target->prefix, glow = target->glow;
   const std::optional<QString> current = u->dateIso() ? std::optional(u->dateIso()->left(10)) : std::nullopt;
   QPointer<PromptEntry> self(this);
   auto sheet = state_->sheets()->openDate(current);
   const std::optional<QString> day = co_await std::move(sheet);
   if (!self || !day || day == current) co_return;
-  auto job = self->state_->edit(QStringLiteral("date"), *day,
+  auto job = self->state_->edit(answerPrefix + QStringLiteral("date"), *day,
                                 QStringLiteral("Date is now ") + VoucherPromptScreenState::dateText(*day, false) +
                                     QLatin1Char('.'),
-                                QStringLiteral("date"), [](const VoucherUnderstanding& r) {
-                                  return r.dateIso().value_or(QString()).left(10);
+                                glow + QStringLiteral("date"), [answerPrefix](const VoucherUnderstanding& r) {
+                                  return entryAfter(r, answerPrefix).dateIso().value_or(QString()).left(10);
                                 });
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::askOver(QString id, QString title, QString glowKey) {
+  if (!state_->opening_ || !state_->opening_->client) co_return;
+  QMap<QString, QString> answers = state_->answers_;
+  answers.remove(id);
+  const bool bill = id == QLatin1String("bill") || id.endsWith(QLatin1String(".bill"));
+  if (bill) answers.insert(id + QStringLiteral(".edit"), QStringLiteral("1"));
+  // This read only fetches the question's options: it makes nothing busy and replaces nothing on screen.
+  std::optional<VoucherQuestion> asked;
+  QPointer<PromptEntry> self(this);
+  try {
+    auto job = state_->ask(state_->words_.trimmed(), answers, false);
+    const VoucherUnderstanding again = co_await std::move(job);
+    for (const auto& q : again.questions())
+      if (q.id == id) {
+        asked = q;
+        break;
+      }
+  } catch (...) {
+    asked.reset();
+  }
+  if (!self) co_return;
+  if (asked && !asked->options.empty()) {
+    // The usual options first, each group in the question's order.
+    std::vector<PromptFoundRow> rows;
+    for (const bool usual : {true, false})
+      for (const auto& o : asked->options) {
+        if (o.books != usual) continue;
+        QStringList sub;
+        if (o.books) sub << QStringLiteral("Usual");
+        if (o.detail && !o.detail->isEmpty())
+          sub << QString(*o.detail)
+                     .replace(QStringLiteral("Sundry Debtors"), QStringLiteral("Customer"))
+                     .replace(QStringLiteral("Sundry Creditors"), QStringLiteral("Supplier"));
+        rows.push_back({QStringLiteral("sheet.option.") + o.value, o.value, o.label, sub.join(QStringLiteral(" · "))});
+      }
+    const QString current = self->state_->answers_.value(id);
+    auto sheet = self->state_->sheets()->openChoice(title, rows, current);
+    const std::optional<QString> picked = co_await std::move(sheet);
+    if (!self || !picked || *picked == current) co_return;
+    QString label = *picked;
+    for (const auto& o : asked->options)
+      if (o.value == *picked) label = o.label;
+    auto job = self->state_->edit(id, *picked, label + QLatin1Char('.'), glowKey);
+    co_await std::move(job);
+    co_return;
+  }
+  if (bill) {
+    self->state_->notice_ = QStringLiteral("Could not load bill choices. Tap Bill-wise to try again.");
+    self->state_->refresh();
+    co_return;
+  }
+  auto job = self->reask(id, QStringLiteral("Asking again"));
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::reask(QString id, QString busyLabel) {
+  VoucherPromptScreenState* s = state_;
+  if (!s->answers_.contains(id)) co_return;
+  const QString value = s->answers_.take(id);
+  const std::optional<QString> context =
+      s->contexts_.contains(id) ? std::optional(s->contexts_.take(id)) : std::nullopt;
+  const std::optional<QString> label = s->labels_.contains(id) ? std::optional(s->labels_.take(id)) : std::nullopt;
+  s->labelOrder_.removeOne(id);
+  s->asked_.removeOne(id);
+  QPointer<VoucherPromptScreenState> weak(s);
+  s->undo_ = [weak, id, value, context, label] {
+    if (!weak) return;
+    weak->answers_.insert(id, value);
+    if (context) weak->contexts_.insert(id, *context);
+    if (label) {
+      weak->labels_.insert(id, *label);
+      weak->labelOrder_ << id;
+    }
+    weak->asked_ << id;
+    weak->undo_ = nullptr;
+    launchAndLog([](QPointer<VoucherPromptScreenState> st) -> QCoro::Task<void> {
+      if (!st) co_return;
+      auto job = st->understand(true, QStringLiteral("Putting it back"));
+      co_await std::move(job);
+    }(weak), QStringLiteral("[PROMPT] "));
+  };
+  auto job = s->understand(true, busyLabel);
   co_await std::move(job);
 }
 
@@ -875,15 +1305,19 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
   std::vector<PromptFoundRow> first;
   std::optional<Json> master, line;
   const QString id = answerId.startsWith(QLatin1String("then.")) ? answerId.mid(5) : answerId;
+  // A pair's later voucher offers its own alternatives.
+  const VoucherUnderstanding base = answerId.startsWith(QLatin1String("then.")) ? entryAfter(*u, QStringLiteral("then.")) : *u;
   if (id == QLatin1String("party") || id == QLatin1String("cashBank") || id == QLatin1String("voucherType"))
-    master = u->entity(id.toUtf8().constData());
-  for (const auto& l : u->ledgerLines())
+    master = base.entity(id.toUtf8().constData());
+  for (const auto& l : PromptEntry::ledgerLines(base))
+    if (l.id == id) master = *l.entity;
+  for (const auto& l : base.ledgerLines())
     if (l.id == id) {
       line = l.line;
       if (l.line.contains("ledger") && l.line["ledger"].is_object()) master = l.line["ledger"];
     }
   for (const auto& alt : VoucherAlternative::of(master, line))
-    first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name});
+    first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
   QPointer<PromptEntry> self(this);
   const QString kindName = answerId.endsWith(QLatin1String("voucherType")) ? QStringLiteral("voucherType")
                                                                            : QStringLiteral("ledger");
@@ -913,5 +1347,126 @@ QCoro::Task<void> PromptEntry::changeDraftAmount() {
                                 QStringLiteral("Amount is now ") + OnbFmt::moneyText(*typed) + QLatin1Char('.'),
                                 QStringLiteral("draft.amount"),
                                 [](const VoucherUnderstanding& r) { return r.amount().value_or(QString()); });
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::addLineFlow(int entry) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const auto items = target->reading.items();
+  const bool servicesOnly = !items.empty() && std::all_of(items.begin(), items.end(), [](const Json& it) {
+    return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>();
+  });
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->openAddLine(servicesOnly);
+  const std::optional<QString> words = co_await std::move(sheet);
+  if (!self || !words || words->trimmed().isEmpty()) co_return;
+  auto job = self->state_->addLine(*words);
+  co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const VoucherUnderstanding r = target->reading;
+  const auto items = r.items();
+  if (index < 0 || index >= static_cast<int>(items.size())) co_return;
+  const Json it = items[index];
+  const auto quote = r.quoteLines();
+  const std::optional<Json> q = index < static_cast<int>(quote.size()) ? std::optional(quote[index]) : std::nullopt;
+  const std::optional<Json> master =
+      it.contains("item") && it["item"].is_object() ? std::optional(it["item"]) : std::nullopt;
+  const bool inclusive = textAt(it, "basis") == QStringLiteral("inclusive");
+  const bool valueOnly = it.contains("amountOnly") && it["amountOnly"].is_boolean() && it["amountOnly"].get<bool>();
+  PromptItemSetup setup;
+  setup.name = master ? textAt(*master, "name") : std::nullopt;
+  setup.valueOnly = valueOnly;
+  setup.inclusive = inclusive;
+  setup.quantity = textAt(it, "quantity");
+  setup.unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+  setup.rate = (q && textAt(*q, "enteredRate")) ? textAt(*q, "enteredRate")
+               : textAt(it, "rate")            ? textAt(it, "rate")
+               : q                             ? textAt(*q, "netRate")
+                                               : std::nullopt;
+  setup.line = q ? textAt(*q, "taxable") : std::nullopt;
+  setup.total = textAt(r.totals(), "gross");
+  if (it.contains("godown") && it["godown"].is_object()) setup.godown = textAt(it["godown"], "name");
+  if (const auto gst = textAt(it, "gstRate"))
+    setup.gst = PromptSheets::trimZeros(*gst) + QStringLiteral("% GST");
+  else
+    setup.gst = QStringLiteral("GST rate to be answered");
+  setup.canRemove = state_->canRemove(index);
+  if (index == 0 && items.size() >= 2)
+    setup.tiedNote = QStringLiteral("The first item is tied to the party in your line. To remove it, tap Change my line.");
+  // The answers an edit makes, by the line's index.
+  const QString basis = inclusive ? QStringLiteral("inclusive") : QStringLiteral("exclusive");
+  const auto answersOf = [index, valueOnly, basis](const PromptItemEdit& e) {
+    QMap<QString, QString> out;
+    const QString id = QStringLiteral("item.%1").arg(index);
+    if (e.guid) out.insert(id, *e.guid);
+    if (e.quantity) out.insert(id + QStringLiteral(".quantity"), *e.quantity);
+    if (e.rate) out.insert(id + (valueOnly ? QStringLiteral(".value") : QStringLiteral(".rate")), *e.rate + QLatin1Char('|') + basis);
+    return out;
+  };
+  QPointer<VoucherPromptScreenState> weak(state_);
+  setup.preview = [weak, answersOf, index](PromptItemEdit e) -> QCoro::Task<std::optional<PromptItemPreview>> {
+    if (!weak) co_return std::nullopt;
+    QMap<QString, QString> answers = weak->answers_;
+    const auto more = answersOf(e);
+    for (auto a = more.begin(); a != more.end(); ++a) answers.insert(a.key(), a.value());
+    // Read once more without the model; the screen's reading stays as it is.
+    auto job = weak->ask(weak->words_.trimmed(), answers, false);
+    const VoucherUnderstanding again = co_await std::move(job);
+    const auto lines = again.quoteLines();
+    PromptItemPreview p;
+    if (index < static_cast<int>(lines.size())) p.line = textAt(lines[index], "taxable");
+    p.total = textAt(again.totals(), "gross");
+    co_return p;
+  };
+  std::vector<PromptFoundRow> first;
+  for (const auto& alt : VoucherAlternative::of(master, it))
+    first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
+  QPointer<PromptSheets> sheets(state_->sheets());
+  setup.pick = [sheets, first]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+    if (!sheets) co_return std::nullopt;
+    auto job = sheets->openPicker(QStringLiteral("item"), QStringLiteral("stockItem"), first);
+    const auto picked = co_await std::move(job);
+    if (!picked) co_return std::nullopt;
+    co_return std::pair{picked->guid, picked->name};
+  };
+  QPointer<PromptEntry> self(this);
+  auto sheet = state_->sheets()->item()->openItem(std::move(setup));
+  const std::optional<PromptItemEdit> got = co_await std::move(sheet);
+  if (!self || !got) co_return;
+  if (got->remove) {
+    auto job = self->state_->removeLine(index);
+    co_await std::move(job);
+    co_return;
+  }
+  const QMap<QString, QString> answers = answersOf(*got);
+  if (answers.isEmpty()) co_return;
+  const auto phrase = [&](const QString& qty) { return quantityPhrase(qty, textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed()); };
+  QStringList sentences;
+  if (got->guid) sentences << QStringLiteral("Item is now ") + got->name.value_or(QString()) + QLatin1Char('.');
+  if (got->quantity) sentences << QStringLiteral("Quantity is now ") + phrase(*got->quantity) + QLatin1Char('.');
+  if (got->rate)
+    sentences << (valueOnly ? QStringLiteral("Item value") : QStringLiteral("Rate")) + QStringLiteral(" is now ") +
+                     OnbFmt::moneyText(*got->rate) + QLatin1Char('.');
+  const QString message = sentences.size() == 1 ? sentences.front() : QStringLiteral("Item changed.");
+  auto job = self->state_->editMany(answers, message, QStringLiteral("item.%1").arg(index), [index](const VoucherUnderstanding& n) {
+    const auto lines = n.items();
+    if (index >= static_cast<int>(lines.size())) return QString();
+    const Json& l = lines[index];
+    const auto quote = n.quoteLines();
+    QStringList parts;
+    parts << (l.contains("item") && l["item"].is_object() ? textAt(l["item"], "guid").value_or(QString()) : QString());
+    parts << textAt(l, "quantity").value_or(QString());
+    parts << (index < static_cast<int>(quote.size()) ? textAt(quote[index], "netRate").value_or(QString()) : QString());
+    return parts.join(QLatin1Char('|'));
+  });
   co_await std::move(job);
 }

@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -39,6 +41,9 @@ struct PromptEntryRow {
   QString answerId;  // of a pick field and its alternative
   QString noun;      // of a pick field
   QString value;     // the alternative's guid
+  // The linked entry of a pair the row belongs to (-1: the reading itself), and the answer prefix its edits take.
+  int entry = -1;
+  QString prefix;
   bool operator==(const PromptEntryRow&) const = default;
 };
 
@@ -50,6 +55,23 @@ struct VoucherAlternative {
   // At most three from the master's "alternatives", the line's "alternatives" and "choices"; never the
   // master itself.
   static std::vector<VoucherAlternative> of(const std::optional<Json>& master, const std::optional<Json>& line);
+};
+
+// How the entry is drawn: the GST rows and the ledgers card open or closed; the answer prefix and the row-key
+// prefix of the voucher of a pair being built.
+struct PromptEntryLook {
+  bool gstOpen = false;
+  bool moreOpen = false;
+  QString prefix;      // "then." for the second voucher of a pair
+  QString glowPrefix;  // "pair<index>."
+  int entry = -1;
+};
+
+// A ledger the entry goes to in Tally, as the ledgers card lists it.
+struct PromptLedgerLine {
+  std::shared_ptr<const Json> entity;  // the ledger map (held by pointer: the header stays free of the JSON library)
+  QString id;  // "ledger.goods", "ledger.tax:<name>:<rate>", "ledger.roundoff"
+  QString label;
 };
 
 class PromptEntry : public QObject {
@@ -68,6 +90,11 @@ class PromptEntry : public QObject {
   Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
   Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY changed)
   Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY changed)
+  Q_PROPERTY(bool pairShown READ pairShown NOTIFY changed)
+  Q_PROPERTY(QString pairWhy READ pairWhyText NOTIFY changed)
+  Q_PROPERTY(QVariantMap cardHeads READ cardHeads NOTIFY changed)
+  Q_PROPERTY(QString notice READ notice NOTIFY changed)
+  Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyChanged)
   Q_PROPERTY(QString busyText READ busyText NOTIFY busyChanged)
   Q_PROPERTY(bool busyStopShown READ busyStopShown NOTIFY busyChanged)
@@ -122,13 +149,37 @@ class PromptEntry : public QObject {
   static QString pickedGuid(const VoucherUnderstanding& r, const QString& answerId);
   // The card rows the kind of entry takes; `answers` hides the alternatives of what was answered.
   static std::vector<PromptEntryRow> cardRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
-                                              const QDate& today);
+                                              const QDate& today, const PromptEntryLook& look = {});
   static std::vector<PromptEntryRow> billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
-                                               const QDate& today);
+                                               const QDate& today, const PromptEntryLook& look = {});
   static std::vector<PromptEntryRow> moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
-                                                const QDate& today);
+                                                const QDate& today, const PromptEntryLook& look = {});
   static std::vector<PromptEntryRow> accountingEntry(const VoucherUnderstanding& r,
-                                                     const QMap<QString, QString>& answers, const QDate& today);
+                                                     const QMap<QString, QString>& answers, const QDate& today,
+                                                     const PromptEntryLook& look = {});
+  // The GST block of the bill card: the rate label with the tax, the open rows, the signed round off.
+  static std::vector<PromptEntryRow> gstRows(const VoucherUnderstanding& r, bool open);
+  // (caption, amount) per tax ledger key, or per tax name when a key has no amount of its own.
+  static std::vector<std::pair<QString, QString>> taxRows(const QStringList& keys, const Json& totals);
+  // The card "Ledgers it goes to in Tally", or nothing when the entry names no ledger.
+  static std::vector<PromptLedgerLine> ledgerLines(const VoucherUnderstanding& r);
+  static std::vector<PromptEntryRow> moreCard(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                              const PromptEntryLook& look = {});
+  static std::optional<QString> ledgerGuid(const VoucherUnderstanding& r, const QString& id);
+  // "then." when `current` links entries and its last one is of `r`'s kind; edits of that voucher take it.
+  static QString entryAnswerPrefix(const VoucherUnderstanding& current, const VoucherUnderstanding& r);
+  // The entry an edit under `prefix` is read back from.
+  static VoucherUnderstanding entryAfter(const VoucherUnderstanding& r, const QString& prefix);
+  // Two linked vouchers read from one line: why they are two, and each voucher's cards in turn.
+  bool pairShown() const;
+  static QString pairWhy(const VoucherUnderstanding& r);
+  QString pairWhyText() const;
+  static std::vector<PromptEntryRow> pairRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+                                              const QDate& today, const PromptEntryLook& look = {});
+  // The heading over the first card of each voucher of a pair: card to {key, text}.
+  QVariantMap cardHeads() const;
+  QString notice() const;
+  QString error() const;
 
   // A tap on a row (none while a reading runs).
   Q_INVOKABLE void tapRow(const QString& key);
@@ -139,9 +190,20 @@ class PromptEntry : public QObject {
   // A reopening under way is cancelled rather than the reading stopped, so the former bills come back.
   Q_INVOKABLE void stopBusy();
   // The sheets behind the rows; each completes when the sheet and any edit are done.
-  QCoro::Task<void> changeNumber();
-  QCoro::Task<void> changeReference();
-  QCoro::Task<void> changeDate();
+  // `entry` is the linked entry of a pair the row belongs to, -1 for the reading itself.
+  QCoro::Task<void> changeNumber(int entry = -1);
+  QCoro::Task<void> changeReference(int entry = -1);
+  QCoro::Task<void> changeDate(int entry = -1);
+  // The item sheet of stock line `index` turned into answers, or the line taken out.
+  QCoro::Task<void> openItem(int entry, int index);
+  // The add-line sheet; words typed or said join the line and are read again.
+  QCoro::Task<void> addLineFlow(int entry);
+  // The line list of a bill: its caption, each line with what it is and its value, the add control.
+  static std::vector<PromptEntryRow> itemRows(const VoucherUnderstanding& r);
+  // Asks the reading again without answer `id` for that question's options and edits a different pick.
+  QCoro::Task<void> askOver(QString id, QString title, QString glowKey);
+  // Takes an answer back and reads again, with an undo that puts it back.
+  QCoro::Task<void> reask(QString id, QString busyLabel);
   QCoro::Task<void> openPicker(QString answerId, QString noun);
   QCoro::Task<bool> swap(QString answerId, QString noun, QString guid, QString name);
   // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
@@ -163,4 +225,5 @@ class PromptEntry : public QObject {
 
   VoucherPromptScreenState* state_;
   KeyedListModel<PromptEntryRow>* rows_;
+  QVariantMap heads_;
 };

@@ -538,10 +538,10 @@ QCoro::Task<void> PromptQuestion::find(QString text) {
     if (!self || self->state_->freeText().trimmed() != text) co_return;
     std::vector<PromptFoundRow> rows;
     if (matches.selected) rows.push_back({QStringLiteral("found.") + matches.selected->guid, matches.selected->guid,
-                                          matches.selected->name});
+                                          matches.selected->name, {}});
     for (const auto& c : matches.choices) {
       if (matches.selected && c.guid == matches.selected->guid) continue;
-      rows.push_back({QStringLiteral("found.") + c.guid, c.guid, c.name});
+      rows.push_back({QStringLiteral("found.") + c.guid, c.guid, c.name, {}});
     }
     if (rows.size() > 6) rows.resize(6);
     self->found_ = std::move(rows);

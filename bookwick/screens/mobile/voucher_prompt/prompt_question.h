@@ -33,6 +33,7 @@ struct PromptFoundRow {
   QString key;  // "found.<guid>"
   QString guid;
   QString name;
+  QString detail;  // the grey line under a choice, or empty
   bool operator==(const PromptFoundRow&) const = default;
 };
 

@@ -37,8 +37,10 @@ PromptSheets::PromptSheets(VoucherPromptScreenState* state)
           {{"rowKey", &PromptFoundRow::key}, {"guid", &PromptFoundRow::guid}, {"name", &PromptFoundRow::name}},
           [](const PromptFoundRow& r) { return r.key; }, this)),
       choiceModel_(new KeyedListModel<PromptFoundRow>(
-          {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name}},
-          [](const PromptFoundRow& r) { return r.key; }, this)) {}
+          {{"rowKey", &PromptFoundRow::key}, {"value", &PromptFoundRow::guid}, {"label", &PromptFoundRow::name},
+           {"detail", &PromptFoundRow::detail}},
+          [](const PromptFoundRow& r) { return r.key; }, this)),
+      item_(new PromptItemSheet(this)) {}
 
 PromptSheets::~PromptSheets() = default;
 
@@ -198,10 +200,27 @@ QCoro::Task<std::optional<QString>> PromptSheets::openText(QString hint, QString
   textNote_ = note;
   textVoice_ = voice;
   onTextVoice_ = std::move(onVoice);
+  textButton_ = QStringLiteral("Use this");
   textOpen_ = true;
   Q_EMIT textChanged();
   co_await waitFor(pending);
   co_return pending->value;
+}
+
+QCoro::Task<std::optional<QString>> PromptSheets::openAddLine(bool servicesOnly) {
+  QPointer<VoucherPromptScreenState> state(state_);
+  auto sheet = openText(servicesOnly ? QStringLiteral("service or charge, amount")
+                                     : QStringLiteral("how many, which item, @rate"),
+                        QString(), servicesOnly ? QStringLiteral("Add a service or charge") : QStringLiteral("Add an item"),
+                        servicesOnly ? QStringLiteral("Type or speak the service or charge and its amount.")
+                                     : QStringLiteral("Type or speak it the way you said the first one: how many, "
+                                                      "which item, at what rate."),
+                        state_->voice(), [state](bool on) {
+                          if (state) state->setSheetVoice(on);
+                        });
+  textButton_ = QStringLiteral("Add to the bill");
+  Q_EMIT textChanged();
+  co_return co_await std::move(sheet);
 }
 
 void PromptSheets::setTextValue(const QString& text) {
@@ -340,9 +359,9 @@ void PromptSheets::searchPicker() {
   } else {
     const VoucherPromptMatches m = opening->resolver->match(opening->companyGuid, pickerKind_, typed);
     std::vector<PromptFoundRow> rows;
-    if (m.selected) rows.push_back({QStringLiteral("pick.") + m.selected->guid, m.selected->guid, m.selected->name});
+    if (m.selected) rows.push_back({QStringLiteral("pick.") + m.selected->guid, m.selected->guid, m.selected->name, {}});
     for (const auto& c : m.choices)
-      if (!m.selected || c.guid != m.selected->guid) rows.push_back({QStringLiteral("pick.") + c.guid, c.guid, c.name});
+      if (!m.selected || c.guid != m.selected->guid) rows.push_back({QStringLiteral("pick.") + c.guid, c.guid, c.name, {}});
     if (rows.size() > 8) rows.resize(8);
     pickerFound_ = std::move(rows);
   }

@@ -4,6 +4,7 @@
 // sheet is open at a time; opening one closes the one before with nothing. The text, date and picker
 // sheets are awaited: each completes with what the sheet closed with, or none.
 #include "kits/base/keyed_list_model.h"
+#include "screens/mobile/voucher_prompt/prompt_item_sheet.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
 
 #include <QDate>
@@ -66,6 +67,7 @@ class PromptSheets : public QObject {
   Q_PROPERTY(QString choiceTitle READ choiceTitle NOTIFY pickerChanged)
   Q_PROPERTY(QString choiceCurrent READ choiceCurrent NOTIFY pickerChanged)
   Q_PROPERTY(KeyedListModelBase* choiceRows READ choiceRows CONSTANT)
+  Q_PROPERTY(PromptItemSheet* item READ item CONSTANT)
 
  public:
   explicit PromptSheets(VoucherPromptScreenState* state);
@@ -99,13 +101,18 @@ class PromptSheets : public QObject {
   QCoro::Task<std::optional<QString>> openText(QString hint, QString initial, QString title, QString note = {},
                                                VoucherVoiceInput* voice = nullptr,
                                                std::function<void(bool)> onVoice = {});
+  // The sheet for a new line of the bill, on the screen's voice input: "Add an item", or "Add a service or
+  // charge" when every line is a ledger line; completes with the words typed or said, or none.
+  QCoro::Task<std::optional<QString>> openAddLine(bool servicesOnly);
+  // The item sheet of one stock line.
+  PromptItemSheet* item() const { return item_; }
   bool textOpen() const { return textOpen_; }
   QString textTitle() const { return textOpen_ ? textTitle_ : QString(); }
   QString textNote() const { return textOpen_ ? textNote_ : QString(); }
   QString textHint() const { return textOpen_ ? textHint_ : QString(); }
   QString textValue() const { return textValue_; }
   void setTextValue(const QString& text);
-  QString textButton() const { return QStringLiteral("Use this"); }
+  QString textButton() const { return textButton_; }
   bool textCanUse() const { return textOpen_ && !textValue_.trimmed().isEmpty(); }
   bool textMicShown() const { return textOpen_ && textVoice_ != nullptr; }
   Q_INVOKABLE void useText();
@@ -192,6 +199,7 @@ class PromptSheets : public QObject {
 
   bool textOpen_ = false;
   QString textTitle_, textNote_, textHint_, textValue_;
+  QString textButton_ = QStringLiteral("Use this");
   VoucherVoiceInput* textVoice_ = nullptr;
   std::function<void(bool)> onTextVoice_;
 
@@ -209,4 +217,5 @@ class PromptSheets : public QObject {
   bool choiceOpen_ = false;
   QString choiceTitle_, choiceCurrent_;
   KeyedListModel<PromptFoundRow>* choiceModel_;
+  PromptItemSheet* item_;
 };

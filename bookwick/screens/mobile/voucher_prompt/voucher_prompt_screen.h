@@ -367,6 +367,8 @@ class VoucherPromptScreenState : public ScreenState {
 
   // View.
   bool quoteOpen_ = false;
+  bool gstOpen_ = false;
+  bool moreOpen_ = false;
   QString glowPrefix_;
   bool repeatParty_ = false;
   std::optional<QString> flashKey_;
