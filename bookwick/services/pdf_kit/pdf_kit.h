@@ -56,8 +56,11 @@ struct Insets {
   static Insets only(qreal l, qreal t, qreal r, qreal b) { return {l, t, r, b}; }
 };
 
+class GlyphBatch;
 struct LayoutContext {
   const QPaintDevice* device = nullptr;
+  // While a table paints its rows: where one-line texts gather their glyphs (none when measuring).
+  GlyphBatch* glyphs = nullptr;
 };
 
 class Node {
