@@ -357,9 +357,15 @@ class TextNode final : public Node {
   // The face when the text stands on one line at this width (always, when it does not wrap); else none.
   const OneLineFont* oneLine(qreal width, const LayoutContext& ctx) const {
     if (!simple_) return nullptr;
+    // A table asks each cell at its column's width again and again: the last answer stands.
+    const int dpi = ctx.device ? ctx.device->logicalDpiY() : 0;
+    if (width == lineWidth_ && dpi == lineDpi_) return lineFont_;
     const OneLineFont& f = oneLineFontFor(runs_.first().style, ctx.device);
-    if (wrap_ && !surelyFits(f, width) && advance(ctx) > std::max<qreal>(width, 1)) return nullptr;
-    return &f;
+    const bool one = !wrap_ || surelyFits(f, width) || advance(ctx) <= std::max<qreal>(width, 1);
+    lineWidth_ = width;
+    lineDpi_ = dpi;
+    lineFont_ = one ? &f : nullptr;
+    return lineFont_;
   }
   // The sum of the characters' own advances, with room for kerning, is within the width: no need to shape.
   bool surelyFits(const OneLineFont& f, qreal width) const {
@@ -395,6 +401,9 @@ class TextNode final : public Node {
   bool settable_ = false;
   mutable qreal advance_ = -1;
   mutable int advanceDpi_ = -1;
+  mutable qreal lineWidth_ = -1;
+  mutable int lineDpi_ = -1;
+  mutable const OneLineFont* lineFont_ = nullptr;
   qreal lineHeight_ = 1.0;
   mutable std::map<qreal, qreal> heights_;
   mutable qreal natural_ = -1;
@@ -702,6 +711,16 @@ Table::Table(QList<Width> columns, QList<TableRow> rows, TableStyle style)
     : columns_(std::move(columns)), rows_(std::move(rows)), style_(std::move(style)) {}
 
 QList<qreal> Table::columnWidths(qreal width, const LayoutContext& ctx) const {
+  // Every row's height asks for them: resolved once per width and resolution.
+  const int dpi = ctx.device ? ctx.device->logicalDpiY() : 0;
+  if (width == widthsFor_ && dpi == widthsDpi_) return widths_;
+  widths_ = resolvedWidths(width, ctx);
+  widthsFor_ = width;
+  widthsDpi_ = dpi;
+  return widths_;
+}
+
+QList<qreal> Table::resolvedWidths(qreal width, const LayoutContext& ctx) const {
   QList<qreal> naturals(columns_.size(), 0);
   for (qsizetype c = 0; c < columns_.size(); ++c) {
     if (columns_[c].kind != Width::Kind::content) continue;

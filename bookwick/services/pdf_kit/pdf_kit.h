@@ -220,9 +220,13 @@ class Table : public Node {
 
  private:
   QList<qreal> columnWidths(qreal width, const LayoutContext& ctx) const;
+  QList<qreal> resolvedWidths(qreal width, const LayoutContext& ctx) const;
   QList<Width> columns_;
   QList<TableRow> rows_;
   TableStyle style_;
+  mutable qreal widthsFor_ = -1;
+  mutable int widthsDpi_ = -1;
+  mutable QList<qreal> widths_;
 };
 
 }  // namespace pdf_kit
