@@ -707,6 +707,22 @@ std::shared_ptr<const Table> table(QList<Width> columns, QList<TableRow> rows, T
 
 // ---- Table ----
 
+namespace {
+
+// A cell's part within its margin, measured and placed as a box with that margin would.
+qreal cellHeight(const TableCell& cell, qreal width, const LayoutContext& ctx) {
+  const Insets& m = cell.margin;
+  return cell.node->heightFor(std::max<qreal>(width - m.left - m.right, 1), ctx) + m.top + m.bottom;
+}
+
+void paintCell(QPainter& p, const TableCell& cell, const QRectF& rect, const LayoutContext& ctx) {
+  const Insets& m = cell.margin;
+  const QRectF in = rect.adjusted(m.left, m.top, -m.right, -m.bottom);
+  cell.node->paint(p, QRectF(in.topLeft(), QSizeF(in.width(), cell.node->heightFor(in.width(), ctx))), ctx);
+}
+
+}  // namespace
+
 Table::Table(QList<Width> columns, QList<TableRow> rows, TableStyle style)
     : columns_(std::move(columns)), rows_(std::move(rows)), style_(std::move(style)) {}
 
@@ -727,7 +743,8 @@ QList<qreal> Table::resolvedWidths(qreal width, const LayoutContext& ctx) const 
     for (const TableRow& r : rows_) {
       int col = 0;
       for (const TableCell& cell : r.cells) {
-        if (col == c && cell.span == 1 && cell.node) naturals[c] = std::max(naturals[c], cell.node->naturalWidth(ctx));
+        if (col == c && cell.span == 1 && cell.node)
+          naturals[c] = std::max(naturals[c], cell.node->naturalWidth(ctx) + cell.margin.left + cell.margin.right);
         col += cell.span;
       }
     }
@@ -742,7 +759,7 @@ qreal Table::rowHeight(int index, qreal width, const LayoutContext& ctx) const {
   for (const TableCell& cell : rows_[index].cells) {
     qreal cw = 0;
     for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
-    if (cell.node) h = std::max(h, cell.node->heightFor(cw, ctx));
+    if (cell.node) h = std::max(h, cellHeight(cell, cw, ctx));
     col += cell.span;
   }
   return h;
@@ -793,9 +810,9 @@ void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) con
       qreal cw = 0;
       for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
       if (cell.node) {
-        const qreal ch = cell.node->heightFor(cw, ctx);
+        const qreal ch = cellHeight(cell, cw, ctx);
         const qreal cy = cell.align == VAlign::center ? y + (h - ch) / 2 : cell.align == VAlign::bottom ? y + h - ch : y;
-        cell.node->paint(p, QRectF(x, cy, cw, ch), ctx);
+        paintCell(p, cell, QRectF(x, cy, cw, ch), ctx);
       }
       if (style_.innerVertical && col + cell.span < w.size() && style_.gridWidth > 0) {
         if (ctx.glyphs) ctx.glyphs->flush();

@@ -133,6 +133,8 @@ struct TableCell {
   NodePtr node;
   int span = 1;
   VAlign align = VAlign::top;
+  // Space between the cell's edges and its part, as padded() would leave it, without a box per cell.
+  Insets margin;
 };
 struct TableRow {
   QList<TableCell> cells;

@@ -123,7 +123,8 @@ QStringList wordBoxes(const pdf_probe::Probe& probe) {
 
 TEST(PdfKitCases, TableTextsLandWhereTheTextEngineSetsThem) {
   // A table paints its one-line Inter cells glyph by glyph; the same texts outside a table go through the
-  // text engine. Laid in the same places, every word must come back in the same box, to the 1/64 point.
+  // text engine. Laid in the same places (a cell's margin as a padded box), every word must come back in the
+  // same box, to the 1/64 point.
   const TextStyle inter = TextStyle::of(9).in(Face::inter);
   const QList<QStringList> lines{
       {QStringLiteral("1 April 2023"), QStringLiteral("Opening balance"), QString(), QStringLiteral("—"),
@@ -141,26 +142,29 @@ TEST(PdfKitCases, TableTextsLandWhereTheTextEngineSetsThem) {
     return (line == 0 ? inter.semi() : inter).aligned(align);
   };
   const Insets pad = Insets::hv(3, 7);
-  QList<TableRow> rows;
+  QList<TableRow> boxed, margined;
   QList<NodePtr> loose;
   for (int l = 0; l < lines.size(); ++l) {
-    TableRow r;
+    TableRow b, m;
     QList<RowItem> items;
     for (int c = 0; c < lines[l].size(); ++c) {
-      r.cells << TableCell{padded(text(lines[l][c], styleOf(c, l)), pad)};
+      b.cells << TableCell{padded(text(lines[l][c], styleOf(c, l)), pad)};
+      m.cells << TableCell{text(lines[l][c], styleOf(c, l)), 1, VAlign::top, pad};
       items << RowItem{padded(text(lines[l][c], styleOf(c, l)), pad), widths[c]};
     }
-    rows << r;
+    boxed << b;
+    margined << m;
     loose << row(items);
   }
   TableStyle none;
   none.gridWidth = 0;
-  const pdf_probe::Probe inTable(render(PageTheme{}, {table(widths, rows, none)}));
-  const pdf_probe::Probe outside(render(PageTheme{}, {column(loose)}));
-  const QStringList words = wordBoxes(inTable);
-  ASSERT_GE(words.size(), 20);
-  EXPECT_TRUE(words.join(u'\n').contains(QStringLiteral("₹1,23,456.78"))) << words.join(u'\n').toStdString();
-  EXPECT_EQ(words.join(u'\n').toStdString(), wordBoxes(outside).join(u'\n').toStdString());
+  const std::string outside = wordBoxes(pdf_probe::Probe(render(PageTheme{}, {column(loose)}))).join(u'\n').toStdString();
+  for (const auto& rows : {boxed, margined}) {
+    const QStringList words = wordBoxes(pdf_probe::Probe(render(PageTheme{}, {table(widths, rows, none)})));
+    ASSERT_GE(words.size(), 20);
+    EXPECT_TRUE(words.join(u'\n').contains(QStringLiteral("₹1,23,456.78"))) << words.join(u'\n').toStdString();
+    EXPECT_EQ(words.join(u'\n').toStdString(), outside);
+  }
 }
 
 }  // namespace pdf_kit_test

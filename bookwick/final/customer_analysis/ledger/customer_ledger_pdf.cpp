@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrent>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -122,12 +123,15 @@ QByteArray CustomerLedgerPdf::renderLines(const QString& companyName, const QStr
   TableRow header;
   header.header = true;
   for (int c = 0; c < kHeaders.size(); ++c)
-    header.cells << TableCell{padded(text(kHeaders[c], cell(true, alignOf(c))), pad)};
+    header.cells << TableCell{text(kHeaders[c], cell(true, alignOf(c))), 1, VAlign::top, pad};
+  table.reserve(qsizetype(body.size()) + 1);
   table << header;
+  const std::array<TextStyle, 2> styles{cell(false, alignOf(0)), cell(false, alignOf(3))};
   for (const Line& l : body) {
     TableRow r;
-    for (int c = 0; c < l.size(); ++c) r.cells << TableCell{padded(text(l[c], cell(false, alignOf(c))), pad)};
-    table << r;
+    r.cells.reserve(l.size());
+    for (int c = 0; c < l.size(); ++c) r.cells << TableCell{text(l[c], styles[c >= 3 ? 1 : 0]), 1, VAlign::top, pad};
+    table << std::move(r);
   }
   TableStyle none;
   none.gridWidth = 0;
