@@ -134,7 +134,7 @@ struct TableCell {
   int span = 1;
   VAlign align = VAlign::top;
   // Space between the cell's edges and its part, as padded() would leave it, without a box per cell.
-  Insets margin;
+  Insets margin = Insets{};
 };
 struct TableRow {
   QList<TableCell> cells;
