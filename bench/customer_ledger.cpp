@@ -28,6 +28,14 @@
 //   a keystroke over 2,075 rows 6.39 ms, met; Load 10 more at 2,005 rows held 15.80 ms, met (16.62 ms in an
 //   earlier run of the same code: close to the line); (d) 4,341 ms to render with a 1,279 ms reply, 5,619 ms,
 //   NOT met, 0.81 times the 500-row cost per row, met.
+//   then the statement's one-line cells were set from each character's own glyph and advance and painted a row
+//   at a time (the text engine and a PDF text object per cell were most of the painting; the glyphs land where
+//   the text engine puts them), cells kept their margin without a box each, days and amounts were formatted
+//   once each, and the period's lines compared their days by bytes and were read in place: last run (load 4 to
+//   12) (a) Round Off's first five rows, its period's first read, 152.7 ms, met (138 to 230 ms over five runs
+//   at load 11 to 18: two of them NOT met), the customer's first five rows 29.1 ms; (c) Load 10 more at 2,005
+//   rows held 9.61 ms, a keystroke 15.32 ms, met; (d) 2,802 ms to render with a 740 ms reply, 3,542 ms, met
+//   (3,175 to 4,071 ms over five runs), 1.34 times the 500-row cost per row, met (1.16 to 1.51: once NOT met).
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +20,7 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace pdf_kit {
@@ -78,6 +82,167 @@ const OneLineFont& oneLineFontFor(const TextStyle& s, const QPaintDevice* device
   return *slot;
 }
 
+}  // namespace
+
+// One-line texts of a face that is never shaped, set glyph by glyph from each character's own glyph and advance
+// and painted as one glyph run a table row: the text engine per cell and the PDF's text object per cell were
+// most of a long table's painting. A character's glyph and advance come from the text engine once per face and
+// render, so every glyph lands where drawText would put it.
+class GlyphBatch {
+ public:
+  explicit GlyphBatch(QPainter& painter) : p_(painter) {}
+  GlyphBatch(const GlyphBatch&) = delete;
+  GlyphBatch& operator=(const GlyphBatch&) = delete;
+
+  // While a table paints: texts are gathered, and painted a row at a time.
+  class Open {
+   public:
+    explicit Open(GlyphBatch* b) : b_(b) {
+      if (b_) ++b_->open_;
+    }
+    ~Open() {
+      if (b_ && --b_->open_ == 0) b_->flush();
+    }
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+
+   private:
+    GlyphBatch* b_;
+  };
+
+  // Adds the text placed as a one-line text node's drawText places it in `rect`; false, adding nothing, when no
+  // table is painting or a character is not one this can set.
+  bool add(const OneLineFont& f, const QColor& color, const QString& text, Qt::Alignment align, const QRectF& rect) {
+    if (open_ == 0) return false;
+    // Spaces at either end follow the text engine's own rules on trailing and leading space.
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return false;
+    Face& face = faceFor(f);
+    if (!face.usable) return false;
+    QVarLengthArray<Glyph, 48> glyphs;
+    int total = 0;  // 1/64 points, as the text engine adds advances
+    for (const QChar c : text) {
+      const Glyph g = glyphOf(face, f, c.unicode());
+      if (g.advance < 0) return false;
+      glyphs.append(g);
+      total += g.advance;
+    }
+    // Where drawText starts: a point at the baseline, or the line's rectangle less the text's advance.
+    int x = 0, y = 0;
+    if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+      const qreal width = std::max<qreal>(rect.width(), 1);
+      const qreal advance = total / qreal(64);
+      const qreal offset = (align & Qt::AlignRight) ? width - advance - qreal(0) : (width - advance) / 2;
+      x = fixed(rect.left() + offset);
+      y = fixed(rect.top()) + fixed(f.ascent);
+    } else {
+      x = fixed(rect.left());
+      y = fixed(rect.top() + f.ascent);
+    }
+    if (&f != font_ || color != color_) {
+      flush();
+      font_ = &f;
+      face_ = &face;
+      color_ = color;
+    }
+    for (const Glyph& g : glyphs) {
+      indexes_.append(g.index);
+      positions_.append(QPointF(x / qreal(64), y / qreal(64)));
+      x += g.advance;
+    }
+    return true;
+  }
+
+  // Paints what was added; before anything else paints over or beside it.
+  void flush() {
+    if (indexes_.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(face_->raw);
+    run.setGlyphIndexes(indexes_);
+    run.setPositions(positions_);
+    p_.setPen(color_);
+    p_.drawGlyphRun(QPointF(0, 0), run);
+    indexes_.clear();
+    positions_.clear();
+  }
+
+ private:
+  struct Glyph {
+    quint32 index = 0;
+    int advance = -1;  // 1/64 points; -1: not yet asked, -2: left to the text engine
+  };
+  struct Face {
+    bool usable = false;
+    QRawFont raw;  // the face the text engine sets these characters in, on this thread
+    std::array<Glyph, 0x250> low;
+    std::unordered_map<char16_t, Glyph> high;
+  };
+
+  // QFixed::fromReal (it truncates), which places the text engine's glyphs.
+  static int fixed(qreal v) { return int(v * qreal(64)); }
+
+  // Characters that are one glyph each, left to right, whatever stands beside them.
+  static bool settable(char16_t c) {
+    if (c >= 0x20 && c < 0x7F) return true;
+    if (c >= 0xA0 && c < 0x250) return c != 0xAD;
+    return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x20A0 && c <= 0x20CF);
+  }
+
+  // The glyphs the text engine gives two of the character, read back from its layout.
+  static QGlyphRun probe(const OneLineFont& f, const QString& text) {
+    QTextLayout layout(text, f.font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.size() == 1 ? runs.front() : QGlyphRun();
+  }
+
+  Face& faceFor(const OneLineFont& f) {
+    std::unique_ptr<Face>& slot = faces_[&f];
+    if (!slot) {
+      slot = std::make_unique<Face>();
+      const QGlyphRun x = probe(f, QStringLiteral("x"));
+      slot->raw = x.rawFont();
+      slot->usable = slot->raw.isValid();
+    }
+    return *slot;
+  }
+
+  Glyph glyphOf(Face& face, const OneLineFont& f, char16_t c) {
+    Glyph* slot = nullptr;
+    if (c < face.low.size()) slot = &face.low[c];
+    else {
+      if (!settable(c)) return Glyph{0, -2};
+      slot = &face.high[c];
+    }
+    if (slot->advance != -1) return *slot;
+    slot->advance = -2;
+    if (!settable(c)) return *slot;
+    const QGlyphRun run = probe(f, QString(2, QChar(c)));
+    const QList<quint32> ix = run.glyphIndexes();
+    const QList<QPointF> at = run.positions();
+    if (ix.size() != 2 || at.size() != 2 || ix[0] == 0 || ix[0] != ix[1] || run.rawFont() != face.raw ||
+        at[0].y() != at[1].y())
+      return *slot;
+    const qreal advance = (at[1].x() - at[0].x()) * 64;
+    if (advance < 0 || advance != std::round(advance)) return *slot;
+    *slot = Glyph{ix[0], int(advance)};
+    return *slot;
+  }
+
+  QPainter& p_;
+  int open_ = 0;
+  std::map<const void*, std::unique_ptr<Face>> faces_;  // by font (the cache of one-line fonts keeps them)
+  const void* font_ = nullptr;
+  Face* face_ = nullptr;
+  QColor color_;
+  QList<quint32> indexes_;
+  QList<QPointF> positions_;
+};
+
+namespace {
+
 // A paragraph of runs; every measure lays it out afresh at the asked width (cached per width). A text of one
 // style and face that fits on one line skips the text layout: long tables are mostly such cells.
 class TextNode final : public Node {
@@ -92,6 +257,8 @@ class TextNode final : public Node {
     fallback_ = needsFallback(text_);
     lineHeight_ = runs_.isEmpty() ? 1.0 : runs_.first().style.lineHeight;
     simple_ = runs_.size() == 1 && !fallback_ && !text_.isEmpty() && !text_.contains(QChar::LineSeparator);
+    // Only the face set without shaping places each glyph by its own advance alone.
+    settable_ = simple_ && runs_.first().style.face == Face::inter && runs_.first().style.letterSpacing == 0;
   }
 
   qreal heightFor(qreal width, const LayoutContext& ctx) const override {
@@ -124,6 +291,10 @@ class TextNode final : public Node {
   void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
     if (text_.isEmpty()) return;
     if (const OneLineFont* f = oneLine(rect.width(), ctx)) {
+      if (ctx.glyphs) {
+        if (settable_ && ctx.glyphs->add(*f, runs_.first().style.color, text_, align_, rect)) return;
+        ctx.glyphs->flush();
+      }
       // No save and restore: every part that draws sets its own pen, and each one written costs the page stream.
       p.setFont(f->font);
       p.setPen(runs_.first().style.color);
@@ -137,6 +308,7 @@ class TextNode final : public Node {
       }
       return;
     }
+    if (ctx.glyphs) ctx.glyphs->flush();
     QTextLayout layout;
     build(layout, rect.width(), ctx);
     p.save();
@@ -185,9 +357,15 @@ class TextNode final : public Node {
   // The face when the text stands on one line at this width (always, when it does not wrap); else none.
   const OneLineFont* oneLine(qreal width, const LayoutContext& ctx) const {
     if (!simple_) return nullptr;
+    // A table asks each cell at its column's width again and again: the last answer stands.
+    const int dpi = ctx.device ? ctx.device->logicalDpiY() : 0;
+    if (width == lineWidth_ && dpi == lineDpi_) return lineFont_;
     const OneLineFont& f = oneLineFontFor(runs_.first().style, ctx.device);
-    if (wrap_ && !surelyFits(f, width) && advance(ctx) > std::max<qreal>(width, 1)) return nullptr;
-    return &f;
+    const bool one = !wrap_ || surelyFits(f, width) || advance(ctx) <= std::max<qreal>(width, 1);
+    lineWidth_ = width;
+    lineDpi_ = dpi;
+    lineFont_ = one ? &f : nullptr;
+    return lineFont_;
   }
   // The sum of the characters' own advances, with room for kerning, is within the width: no need to shape.
   bool surelyFits(const OneLineFont& f, qreal width) const {
@@ -220,8 +398,12 @@ class TextNode final : public Node {
   bool wrap_ = true;
   bool fallback_ = false;
   bool simple_ = false;
+  bool settable_ = false;
   mutable qreal advance_ = -1;
   mutable int advanceDpi_ = -1;
+  mutable qreal lineWidth_ = -1;
+  mutable int lineDpi_ = -1;
+  mutable const OneLineFont* lineFont_ = nullptr;
   qreal lineHeight_ = 1.0;
   mutable std::map<qreal, qreal> heights_;
   mutable qreal natural_ = -1;
@@ -244,6 +426,7 @@ class BoxNode final : public Node {
   void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
     const QRectF outer = rect.adjusted(s_.margin.left, s_.margin.top, -s_.margin.right, -s_.margin.bottom);
     if (s_.fill || s_.borderWidth > 0) {
+      if (ctx.glyphs) ctx.glyphs->flush();
       p.save();
       p.setRenderHint(QPainter::Antialiasing, true);
       const qreal half = s_.borderWidth / 2;
@@ -387,7 +570,8 @@ class RuleNode final : public Node {
   RuleNode(qreal t, QColor c, qreal w, Qt::Alignment a) : t_(t), c_(std::move(c)), w_(w), a_(a) {}
   qreal heightFor(qreal, const LayoutContext&) const override { return t_; }
   qreal naturalWidth(const LayoutContext&) const override { return w_; }
-  void paint(QPainter& p, const QRectF& rect, const LayoutContext&) const override {
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
+    if (ctx.glyphs) ctx.glyphs->flush();
     const qreal w = w_ > 0 ? std::min(w_, rect.width()) : rect.width();
     qreal x = rect.left();
     if (a_ & Qt::AlignRight) x = rect.right() - w;
@@ -424,8 +608,9 @@ class ImageNode final : public Node {
   }
   qreal heightFor(qreal width, const LayoutContext&) const override { return fitted(width).height(); }
   qreal naturalWidth(const LayoutContext&) const override { return size_.width(); }
-  void paint(QPainter& p, const QRectF& rect, const LayoutContext&) const override {
+  void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
     if (img_.isNull()) return;
+    if (ctx.glyphs) ctx.glyphs->flush();
     const QSizeF box = fitted(rect.width());
     QSizeF s = QSizeF(img_.size()).scaled(box, Qt::KeepAspectRatio);
     p.drawImage(QRectF(rect.topLeft(), s), img_);
@@ -522,17 +707,44 @@ std::shared_ptr<const Table> table(QList<Width> columns, QList<TableRow> rows, T
 
 // ---- Table ----
 
+namespace {
+
+// A cell's part within its margin, measured and placed as a box with that margin would.
+qreal cellHeight(const TableCell& cell, qreal width, const LayoutContext& ctx) {
+  const Insets& m = cell.margin;
+  return cell.node->heightFor(std::max<qreal>(width - m.left - m.right, 1), ctx) + m.top + m.bottom;
+}
+
+void paintCell(QPainter& p, const TableCell& cell, const QRectF& rect, const LayoutContext& ctx) {
+  const Insets& m = cell.margin;
+  const QRectF in = rect.adjusted(m.left, m.top, -m.right, -m.bottom);
+  cell.node->paint(p, QRectF(in.topLeft(), QSizeF(in.width(), cell.node->heightFor(in.width(), ctx))), ctx);
+}
+
+}  // namespace
+
 Table::Table(QList<Width> columns, QList<TableRow> rows, TableStyle style)
     : columns_(std::move(columns)), rows_(std::move(rows)), style_(std::move(style)) {}
 
 QList<qreal> Table::columnWidths(qreal width, const LayoutContext& ctx) const {
+  // Every row's height asks for them: resolved once per width and resolution.
+  const int dpi = ctx.device ? ctx.device->logicalDpiY() : 0;
+  if (width == widthsFor_ && dpi == widthsDpi_) return widths_;
+  widths_ = resolvedWidths(width, ctx);
+  widthsFor_ = width;
+  widthsDpi_ = dpi;
+  return widths_;
+}
+
+QList<qreal> Table::resolvedWidths(qreal width, const LayoutContext& ctx) const {
   QList<qreal> naturals(columns_.size(), 0);
   for (qsizetype c = 0; c < columns_.size(); ++c) {
     if (columns_[c].kind != Width::Kind::content) continue;
     for (const TableRow& r : rows_) {
       int col = 0;
       for (const TableCell& cell : r.cells) {
-        if (col == c && cell.span == 1 && cell.node) naturals[c] = std::max(naturals[c], cell.node->naturalWidth(ctx));
+        if (col == c && cell.span == 1 && cell.node)
+          naturals[c] = std::max(naturals[c], cell.node->naturalWidth(ctx) + cell.margin.left + cell.margin.right);
         col += cell.span;
       }
     }
@@ -547,7 +759,7 @@ qreal Table::rowHeight(int index, qreal width, const LayoutContext& ctx) const {
   for (const TableCell& cell : rows_[index].cells) {
     qreal cw = 0;
     for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
-    if (cell.node) h = std::max(h, cell.node->heightFor(cw, ctx));
+    if (cell.node) h = std::max(h, cellHeight(cell, cw, ctx));
     col += cell.span;
   }
   return h;
@@ -584,6 +796,7 @@ void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) con
   const QList<qreal> w = columnWidths(rect.width(), ctx);
   const qreal total = std::accumulate(w.begin(), w.end(), qreal(0));
   p.save();
+  const GlyphBatch::Open gather(ctx.glyphs);
   qreal y = rect.top();
   QList<qreal> rowTops;
   for (int i = 0; i < rows_.size(); ++i) {
@@ -597,15 +810,18 @@ void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) con
       qreal cw = 0;
       for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
       if (cell.node) {
-        const qreal ch = cell.node->heightFor(cw, ctx);
+        const qreal ch = cellHeight(cell, cw, ctx);
         const qreal cy = cell.align == VAlign::center ? y + (h - ch) / 2 : cell.align == VAlign::bottom ? y + h - ch : y;
-        cell.node->paint(p, QRectF(x, cy, cw, ch), ctx);
+        paintCell(p, cell, QRectF(x, cy, cw, ch), ctx);
       }
-      if (style_.innerVertical && col + cell.span < w.size() && style_.gridWidth > 0)
+      if (style_.innerVertical && col + cell.span < w.size() && style_.gridWidth > 0) {
+        if (ctx.glyphs) ctx.glyphs->flush();
         p.fillRect(QRectF(x + cw - style_.gridWidth / 2, y, style_.gridWidth, h), style_.gridColor);
+      }
       x += cw;
       col += cell.span;
     }
+    if (ctx.glyphs) ctx.glyphs->flush();
     if (style_.innerHorizontal && i > 0 && style_.gridWidth > 0)
       p.fillRect(QRectF(rect.left(), y - style_.gridWidth / 2, total, style_.gridWidth), style_.gridColor);
     y += h;
@@ -763,7 +979,8 @@ QByteArray render(const PageTheme& theme, const QList<NodePtr>& blocks, const Do
   Writer w(theme, info);
   QPainter p;
   if (!p.begin(w.pdf.get())) throw std::runtime_error("The PDF could not be started.");
-  const LayoutContext ctx{w.pdf.get()};
+  GlyphBatch glyphs(p);
+  const LayoutContext ctx{w.pdf.get(), &glyphs};
   const QList<LaidOutPage> pages = layOut(theme, blocks, ctx);
   const int count = int(pages.size());
   const QRectF page(QPointF(0, 0), theme.size);

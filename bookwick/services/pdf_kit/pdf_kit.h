@@ -56,8 +56,11 @@ struct Insets {
   static Insets only(qreal l, qreal t, qreal r, qreal b) { return {l, t, r, b}; }
 };
 
+class GlyphBatch;
 struct LayoutContext {
   const QPaintDevice* device = nullptr;
+  // While a table paints its rows: where one-line texts gather their glyphs (none when measuring).
+  GlyphBatch* glyphs = nullptr;
 };
 
 class Node {
@@ -130,6 +133,8 @@ struct TableCell {
   NodePtr node;
   int span = 1;
   VAlign align = VAlign::top;
+  // Space between the cell's edges and its part, as padded() would leave it, without a box per cell.
+  Insets margin = Insets{};
 };
 struct TableRow {
   QList<TableCell> cells;
@@ -217,9 +222,13 @@ class Table : public Node {
 
  private:
   QList<qreal> columnWidths(qreal width, const LayoutContext& ctx) const;
+  QList<qreal> resolvedWidths(qreal width, const LayoutContext& ctx) const;
   QList<Width> columns_;
   QList<TableRow> rows_;
   TableStyle style_;
+  mutable qreal widthsFor_ = -1;
+  mutable int widthsDpi_ = -1;
+  mutable QList<qreal> widths_;
 };
 
 }  // namespace pdf_kit

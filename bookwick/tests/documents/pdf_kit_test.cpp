@@ -108,4 +108,63 @@ TEST(PdfKitCases, BackgroundIsPaintedBehindTheContent) {
   EXPECT_EQ(QColor(img.pixel(100, 60)), QColor(Qt::white));  // the box over it
 }
 
+// Each word of the document with its box, as a reader places it, in the order of their texts.
+QStringList wordBoxes(const pdf_probe::Probe& probe) {
+  const QString html = pdf_probe::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), probe.path, QStringLiteral("-")});
+  static const QRegularExpression word(QStringLiteral("<word ([^>]*)>([^<]*)</word>"));
+  QStringList out;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out << m.captured(2) + QLatin1Char(' ') + m.captured(1);
+  }
+  out.sort();
+  return out;
+}
+
+TEST(PdfKitCases, TableTextsLandWhereTheTextEngineSetsThem) {
+  // A table paints its one-line Inter cells glyph by glyph; the same texts outside a table go through the
+  // text engine. Laid in the same places (a cell's margin as a padded box), every word must come back in the
+  // same box, to the 1/64 point.
+  const TextStyle inter = TextStyle::of(9).in(Face::inter);
+  const QList<QStringList> lines{
+      {QStringLiteral("1 April 2023"), QStringLiteral("Opening balance"), QString(), QStringLiteral("—"),
+       QStringLiteral("₹0.00"), QStringLiteral("₹1,23,456.78 Dr")},
+      {QStringLiteral("31 March 2025"), QStringLiteral("Credit Note"), QStringLiteral("SI/24-25/0042"),
+       QStringLiteral("₹9,99,999.99"), QStringLiteral("—"), QStringLiteral("₹0.05 Cr")},
+      // Characters the glyphs are not set for, and spaces at an end, still go through the text engine.
+      {QStringLiteral("Ωmega"), QStringLiteral("Traders "), QStringLiteral("शर्मा"), QStringLiteral("Ünïcödé"),
+       QStringLiteral("“quoted”"), QStringLiteral("a\tb")},
+  };
+  const QList<Width> widths{Width::fixed(70), Width::flex(68), Width::flex(91), Width::flex(92), Width::fixed(90),
+                            Width::flex(126)};
+  const auto styleOf = [&](int column, int line) {
+    const Qt::Alignment align = column >= 4 ? Qt::AlignRight : column == 3 ? Qt::AlignHCenter : Qt::AlignLeft;
+    return (line == 0 ? inter.semi() : inter).aligned(align);
+  };
+  const Insets pad = Insets::hv(3, 7);
+  QList<TableRow> boxed, margined;
+  QList<NodePtr> loose;
+  for (int l = 0; l < lines.size(); ++l) {
+    TableRow b, m;
+    QList<RowItem> items;
+    for (int c = 0; c < lines[l].size(); ++c) {
+      b.cells << TableCell{padded(text(lines[l][c], styleOf(c, l)), pad)};
+      m.cells << TableCell{text(lines[l][c], styleOf(c, l)), 1, VAlign::top, pad};
+      items << RowItem{padded(text(lines[l][c], styleOf(c, l)), pad), widths[c]};
+    }
+    boxed << b;
+    margined << m;
+    loose << row(items);
+  }
+  TableStyle none;
+  none.gridWidth = 0;
+  const std::string outside = wordBoxes(pdf_probe::Probe(render(PageTheme{}, {column(loose)}))).join(u'\n').toStdString();
+  for (const auto& rows : {boxed, margined}) {
+    const QStringList words = wordBoxes(pdf_probe::Probe(render(PageTheme{}, {table(widths, rows, none)})));
+    ASSERT_GE(words.size(), 20);
+    EXPECT_TRUE(words.join(u'\n').contains(QStringLiteral("₹1,23,456.78"))) << words.join(u'\n').toStdString();
+    EXPECT_EQ(words.join(u'\n').toStdString(), outside);
+  }
+}
+
 }  // namespace pdf_kit_test

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -34,13 +35,15 @@ using stored_rows::TextRow;
 // The ledger's lines on counting vouchers from a day to a day (the days of its opening's lines, then the
 // period), each with its voucher's row id, key and day, in no order: the route adds up each voucher's lines
 // and orders the vouchers. Only the indexes below are read, not the rows: the ledger's lines in voucher
-// order, merged with the counting vouchers' days (cancelled, deleted and optional ones have none).
+// order, merged with the counting vouchers' days (cancelled, deleted and optional ones have none). The days
+// are yyyyMMdd texts and compare by their bytes: under the database's collation, comparing every voucher's
+// day cost more than the merge itself.
 const char* const kLedgerLinesSql =
     "SELECT v.id::text, v.key, v.voucher_day, l.line_paise::text"
     " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
     "  AND v.voucher_day IS NOT NULL AND v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
-    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4";
+    "  AND v.voucher_day COLLATE \"C\" >= $3 AND v.voucher_day COLLATE \"C\" <= $4";
 
 // What a held ledger's rows were read from: the count and last row of the ledger's lines (a line rewritten
 // by a sync is a new row), beside the books fingerprint.
@@ -271,37 +274,80 @@ Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
     auto read = std::make_shared<CustomerLedgerPeriods::Held>();
     read->mark = mark;
     // Each voucher's debit (its negative lines) and credit (its positive lines), in date then voucher order.
+    // A busy ledger has tens of thousands: the lines are read in place and the vouchers sorted by index.
     struct Voucher {
       std::int64_t id;
-      Row row;
+      std::string guid, date;
+      std::int64_t debit = 0, credit = 0;
     };
     std::vector<Voucher> vouchers;
     std::unordered_map<std::int64_t, size_t> at;
-    for (const TextRow& r : stored_rows::textRows(conn, kLedgerLinesSql, {a.company, a.ledgerName, start.since, a.to})) {
-      const std::int64_t id = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
-      auto [it, fresh] = at.try_emplace(id, vouchers.size());
-      if (fresh) {
-        vouchers.push_back({id, Row{}});
-        vouchers.back().row.guid = r[1].value_or("");
-        vouchers.back().row.date = r[2].value_or("");
-      }
-      const std::int64_t line = r[3] ? std::strtoll(r[3]->c_str(), nullptr, 10) : 0;
-      Row& row = vouchers[it->second].row;
-      (line < 0 ? row.debit : row.credit) += line < 0 ? -line : line;
+    at.reserve(4096);
+    const auto number = [](std::string_view t) {
+      std::int64_t n = 0;
+      std::from_chars(t.data(), t.data() + t.size(), n);
+      return n;
+    };
+    stored_rows::eachRow(conn, kLedgerLinesSql, {a.company, a.ledgerName, start.since, a.to},
+                         [&](const stored_rows::RowView& r) {
+                           const std::int64_t id = number(r.text(0));
+                           // The merge hands a voucher's lines one after another.
+                           size_t index = vouchers.size();
+                           if (!vouchers.empty() && vouchers.back().id == id) {
+                             index = vouchers.size() - 1;
+                           } else {
+                             auto [it, fresh] = at.try_emplace(id, vouchers.size());
+                             if (fresh) vouchers.push_back({id, std::string(r.text(1)), std::string(r.text(2))});
+                             index = it->second;
+                           }
+                           const std::int64_t line = r.isNull(3) ? 0 : number(r.text(3));
+                           Voucher& v = vouchers[index];
+                           (line < 0 ? v.debit : v.credit) += line < 0 ? -line : line;
+                         });
+    // Days of eight digits order as their numbers do; any other day is ordered by its text.
+    struct Place {
+      std::int32_t day;
+      std::int64_t id;
+      std::uint32_t at;
+    };
+    std::vector<Place> order;
+    order.reserve(vouchers.size());
+    bool digits = true;
+    for (std::uint32_t i = 0; i < vouchers.size() && digits; ++i) {
+      const std::string& d = vouchers[i].date;
+      std::int32_t day = 0;
+      digits = d.size() == 8 && std::from_chars(d.data(), d.data() + 8, day).ptr == d.data() + 8 &&
+               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+      order.push_back({day, vouchers[i].id, i});
     }
-    std::sort(vouchers.begin(), vouchers.end(), [](const Voucher& x, const Voucher& y) {
-      return x.row.date != y.row.date ? x.row.date < y.row.date : x.id < y.id;
-    });
+    if (digits) {
+      std::sort(order.begin(), order.end(),
+                [](const Place& x, const Place& y) { return x.day != y.day ? x.day < y.day : x.id < y.id; });
+    } else {
+      order.clear();
+      for (std::uint32_t i = 0; i < vouchers.size(); ++i) order.push_back({0, vouchers[i].id, i});
+      std::sort(order.begin(), order.end(), [&](const Place& x, const Place& y) {
+        const std::string& dx = vouchers[x.at].date;
+        const std::string& dy = vouchers[y.at].date;
+        return dx != dy ? dx < dy : x.id < y.id;
+      });
+    }
     std::int64_t net = 0;
     read->rows.reserve(vouchers.size());
-    for (Voucher& v : vouchers) {
-      if (v.row.date < a.from) {
-        read->before += v.row.credit - v.row.debit;
+    for (const Place& place : order) {
+      Voucher& v = vouchers[place.at];
+      if (v.date < a.from) {
+        read->before += v.credit - v.debit;
         continue;
       }
-      net += v.row.credit - v.row.debit;
-      v.row.running = net;
-      read->rows.push_back(std::move(v.row));
+      net += v.credit - v.debit;
+      Row row;
+      row.guid = std::move(v.guid);
+      row.date = std::move(v.date);
+      row.debit = v.debit;
+      row.credit = v.credit;
+      row.running = net;
+      read->rows.push_back(std::move(row));
     }
     periods.keep(key, read);
     held = std::move(read);

@@ -54,6 +54,19 @@ std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<
   return out;
 }
 
+bool RowView::isNull(int column) const { return PQgetisnull(result_, row_, column) != 0; }
+
+std::string_view RowView::text(int column) const {
+  return {PQgetvalue(result_, row_, column), size_t(PQgetlength(result_, row_, column))};
+}
+
+void eachRow(pg_conn* conn, const char* sql, const std::vector<std::string>& params,
+             const std::function<void(const RowView&)>& each) {
+  Result r;
+  query(r, conn, sql, params);
+  for (int i = 0, rows = PQntuples(r.res); i < rows; ++i) each(RowView(r.res, i));
+}
+
 std::string text(const Json& row, const char* key) {
   const auto it = row.find(key);
   if (it == row.end() || it->is_null()) return {};

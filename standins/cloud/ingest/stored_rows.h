@@ -4,11 +4,14 @@
 #include "core/json.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace stored_rows {
 
@@ -18,6 +21,21 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
 // The rows of one query as texts, column by column (none for an SQL null); a failed query is a 500 refusal.
 using TextRow = std::vector<std::optional<std::string>>;
 std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
+
+// One row of a reply, read in place: its texts stay valid while the row is being handed over.
+class RowView {
+ public:
+  RowView(const pg_result* result, int row) : result_(result), row_(row) {}
+  bool isNull(int column) const;
+  std::string_view text(int column) const;  // "" for an SQL null
+
+ private:
+  const pg_result* result_;
+  int row_;
+};
+// The same rows handed one at a time without a copy of each text: for reads of tens of thousands of rows.
+void eachRow(pg_conn* conn, const char* sql, const std::vector<std::string>& params,
+             const std::function<void(const RowView&)>& each);
 
 // A field as text ("" when absent or null; numbers and other values as their JSON form).
 std::string text(const Json& row, const char* key);

@@ -7,21 +7,56 @@
 
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrent>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <qcoro/qcorofuture.h>
 
 using namespace pdf_kit;
 
 namespace {
 
-// A figure the build reads: none when absent or null, else a finite number or text holding one.
-std::optional<double> figure(const CustomerSnapshotSection& s, const QString& path) {
-  const Json* v = s.at(path);
+// The statement's rows read a few keys each: straight off the row's map, as the section's dotted paths would.
+const Json* field(const Json& map, const char* key) {
+  if (!map.is_object()) return nullptr;
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &*it;
+}
+
+std::optional<double> figureOf(const Json* v) {
   if (!v || v->is_null()) return std::nullopt;
   const std::optional<double> n = customerNumber(*v);
   if (!n) throw FormatError(QStringLiteral("A recorded figure could not be read."));
   return n;
 }
+
+QString textOf(const Json* v) { return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString(); }
+
+// A long statement repeats its days and many of its amounts: each is formatted once.
+class Formats {
+ public:
+  const QString& date(const Json* v) {
+    const std::string key = v && v->is_string() ? v->get<std::string>() : std::string();
+    auto [it, fresh] = dates_.try_emplace(key);
+    if (fresh) it->second = OnbFmt::fullDate(std::optional<QString>(QString::fromStdString(key)));
+    return it->second;
+  }
+  const QString& money(std::optional<double> value) {
+    if (!value) return none_.isNull() ? (none_ = CustomerLedgerPdf::money(std::nullopt)) : none_;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &*value, sizeof bits);
+    auto [it, fresh] = money_.try_emplace(bits);
+    if (fresh) it->second = CustomerLedgerPdf::money(value);
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, QString> dates_;
+  std::unordered_map<std::uint64_t, QString> money_;
+  QString none_;
+};
 
 TextStyle cell(bool bold, Qt::Alignment align) {
   TextStyle s = TextStyle::of(9).in(Face::inter).aligned(align);
@@ -57,10 +92,14 @@ std::vector<CustomerLedgerPdf::Line> CustomerLedgerPdf::lines(const CustomerSnap
   out.reserve(rows.size() + 2);
   out.push_back({OnbFmt::fullDate(scope.fromDate), QStringLiteral("Opening balance"), {}, {}, {},
                  balance(ledger.number(QStringLiteral("opening_raw")))});
-  for (const CustomerSnapshotSection& r : rows)
-    out.push_back({OnbFmt::fullDate(r.text(QStringLiteral("date"))), r.text(QStringLiteral("voucher_details.voucher_type")),
-                   r.text(QStringLiteral("voucher_details.voucher_number")), money(figure(r, QStringLiteral("debit"))),
-                   money(figure(r, QStringLiteral("credit"))), balance(figure(r, QStringLiteral("running_balance_raw")))});
+  Formats formats;
+  for (const CustomerSnapshotSection& r : rows) {
+    const Json& m = r.map();
+    const Json* details = field(m, "voucher_details");
+    out.push_back({formats.date(field(m, "date")), details ? textOf(field(*details, "voucher_type")) : QString(),
+                   details ? textOf(field(*details, "voucher_number")) : QString(), formats.money(figureOf(field(m, "debit"))),
+                   formats.money(figureOf(field(m, "credit"))), balance(figureOf(field(m, "running_balance_raw")))});
+  }
   out.push_back({OnbFmt::fullDate(scope.toDate), QStringLiteral("Closing balance"), {},
                  money(ledger.number(QStringLiteral("debit_total"))), money(ledger.number(QStringLiteral("credit_total"))),
                  balance(ledger.number(QStringLiteral("closing_raw")))});
@@ -84,12 +123,15 @@ QByteArray CustomerLedgerPdf::renderLines(const QString& companyName, const QStr
   TableRow header;
   header.header = true;
   for (int c = 0; c < kHeaders.size(); ++c)
-    header.cells << TableCell{padded(text(kHeaders[c], cell(true, alignOf(c))), pad)};
+    header.cells << TableCell{text(kHeaders[c], cell(true, alignOf(c))), 1, VAlign::top, pad};
+  table.reserve(qsizetype(body.size()) + 1);
   table << header;
+  const std::array<TextStyle, 2> styles{cell(false, alignOf(0)), cell(false, alignOf(3))};
   for (const Line& l : body) {
     TableRow r;
-    for (int c = 0; c < l.size(); ++c) r.cells << TableCell{padded(text(l[c], cell(false, alignOf(c))), pad)};
-    table << r;
+    r.cells.reserve(l.size());
+    for (int c = 0; c < l.size(); ++c) r.cells << TableCell{text(l[c], styles[c >= 3 ? 1 : 0]), 1, VAlign::top, pad};
+    table << std::move(r);
   }
   TableStyle none;
   none.gridWidth = 0;
