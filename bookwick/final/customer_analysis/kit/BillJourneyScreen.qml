@@ -460,6 +460,9 @@ Rectangle {
     BottomSheet {
         id: information
         objectName: "bill-journey-sheet"
+        // A busy bill's sheet holds lines for every event: they are made the first time it opens.
+        property bool made: false
+        onAboutToShow: made = true
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
@@ -481,7 +484,7 @@ Rectangle {
                     }
                 }
                 Repeater {
-                    model: viewState.sheet
+                    model: information.made ? viewState.sheet : null
                     delegate: Loader {
                         id: sheetLine
                         required property string kind
