@@ -10,15 +10,17 @@
 //       5-event bill's; goal: at most twice;
 //   (d) the stand-in's B4 first page; goal: under 200 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (shared machine, load average about 12 from other helpers' builds), large books, Krishna Marketing, Pune
+// Last run (shared machine, load average about 14 from other helpers' builds), large books, Krishna Marketing, Pune
 // (50 bills raised, 53 in B4, 6 pages):
-//   (a) first frame 17.9 ms; 50 continuations over 10 reads, median 19.6 ms, slowest 26.0 ms, NOT met (each page
-//       adds ten bill rows, each a CustomerBillJourney with its own state, all built at once);
-//   (b) 0.60 µs a bill (50 bills), 0.63 µs over 1,014, met (earlier 42 µs: each row's journey map was copied);
-//   (c) the books' busiest bill has 3 events: 12.2 ms against 5 events' 14.6 ms, met; grown to 100 events 109.7 ms,
-//       7.5 times, NOT met (the timeline builds every event row);
-//   (d) 13.1 ms a page once the company's journey builder is held; the first 2,170 ms, NOT met (reading the whole
-//       company's bill book for the first page of a day).
+//   (a) first frame 23.0 ms; 50 continuations over 10 reads, median 12.2 ms, slowest 13.0 ms, met (the bills are
+//       list rows made only in sight, a page appends its rows; the run before, under the same load, gave a slowest
+//       of 18.0 ms: the margin is thin on this machine; earlier 19.6 / 26.0 ms with every row built at once);
+//   (b) 1.08 µs a bill (50 bills), 1.52 µs over 1,014, met;
+//   (c) the books' busiest bill has 3 events: 13.8 ms against 5 events' 15.9 ms, met; grown to 100 events 18.7 ms,
+//       1.18 times, met (only the event rows in sight are made, the details sheet's lines when it first opens;
+//       earlier 109.7 ms, 7.5 times);
+//   (d) 15.9 ms a page once the ledger's builder is held; the first 110.0 ms, met (one ledger's bills read, not
+//       the company's; earlier 2,170 ms).
 //   bench_customer_bills   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

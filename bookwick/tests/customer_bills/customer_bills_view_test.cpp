@@ -452,6 +452,63 @@ TEST_F(CustomerBillsViews, PaymentStatusRowsOpenTheirJourneyAndFailureOffersTryA
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// The items under `at` whose object name starts with `prefix` (shown or not).
+int itemsNamed(QQuickItem* at, const QString& prefix, bool shownOnly) {
+  if (!at) return 0;
+  int n = at->objectName().startsWith(prefix) && (!shownOnly || at->isVisible()) ? 1 : 0;
+  for (QQuickItem* c : at->childItems()) n += itemsNamed(c, prefix, shownOnly);
+  return n;
+}
+
+// Of the bills held after four continuations, only the rows in sight are made, and a further page leaves the
+// rows made before it in place.
+TEST_F(CustomerBillsViews, PaymentStatusMakesOnlyTheBillRowsInSight) {
+  route = makeCallRoute([](QString, Json q) -> QCoro::Task<Json> {
+    Json reply = b4Reply(q, false, false);
+    const int offset = q["offset"].get<int>(), limit = q["limit"].get<int>();
+    Json rows = Json::array();
+    for (int i = 0; i < limit; ++i) rows.push_back(journeyBill(offset + i));
+    reply["rows"] = rows;
+    reply["paging"]["next_offset"] = offset + limit;
+    co_return reply;
+  });
+  QmlHarness h;
+  QObject* root = load(h, kStatus, statusProps(), QSize(390, 844));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CustomerPaymentStatusState*>(root->property("screenState").value<QObject*>());
+  h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Bills; });
+  QQuickItem* first = findItem(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs);
+  ASSERT_TRUE(first);
+  for (int page = 0; page < 4; ++page) {
+    state->loadMore();
+    h.settleUntil([&] { return !state->loadingMore(); });
+    ASSERT_EQ(state->phase(), CustomerPaymentStatusState::Phase::Bills);
+  }
+  h.settle(50);
+  ASSERT_EQ(state->billList().size(), 45u);
+  const int made = itemsNamed(h.window()->contentItem(), u"bill-SB/"_qs, true);
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, 15);
+  EXPECT_EQ(findItem(h.window()->contentItem(), u"bill-SB/24-25/0040"_qs), first);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A bill with a hundred events makes only the event rows in sight.
+TEST_F(CustomerBillsViews, TheJourneyMakesOnlyTheEventRowsInSight) {
+  Json bill = journeyBill(0);
+  Json events = bill["events"];
+  while (events.size() < 100) events.push_back(bill["events"][0]);
+  bill["events"] = events;
+  QVariantMap props = journeyProps();
+  props.insert(u"bill"_qs, json::toQString(bill.dump()));
+  QmlHarness h;
+  ASSERT_TRUE(load(h, kJourney, props, QSize(390, 844)));
+  const int made = itemsNamed(h.window()->contentItem(), u"bill-journey-bounce-"_qs, false);
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, 30);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(CustomerBillsViews, Screenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})

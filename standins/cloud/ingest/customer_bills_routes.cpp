@@ -207,6 +207,14 @@ std::shared_ptr<const cloud_standin::BillJourneyBuilder> builderFor(pg_conn* con
   return std::make_shared<const cloud_standin::BillJourneyBuilder>(conn, company, asOn);
 }
 
+// The asked ledger's builder: its bills alone, not the company's whole bill book.
+std::shared_ptr<const cloud_standin::BillJourneyBuilder> ledgerBuilderFor(pg_conn* conn, const Ask& a,
+                                                                          cloud_standin::BillJourneyCache* cache) {
+  if (cache) return cache->ledgerBuilder(conn, a.company, a.ledgerName, a.asOn, a.fingerprint);
+  return std::make_shared<const cloud_standin::BillJourneyBuilder>(
+      std::move(cloud_standin::BillJourneyBuilder::forLedger(conn, a.company, a.ledgerName, {a.asOn}).front()));
+}
+
 std::int64_t owesAt(pg_conn* conn, const Ask& a, cloud_standin::BillJourneyCache* cache) {
   if (cache) return cache->owes(conn, a.company, a.ledgerName, a.asOn, a.fingerprint);
   return -stored_rows::ledgerOpeningPaise(conn, a.company, a.ledgerName, cloud_standin::addDays(a.asOn, 1));
@@ -214,7 +222,7 @@ std::int64_t owesAt(pg_conn* conn, const Ask& a, cloud_standin::BillJourneyCache
 
 Json billsReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin::CustomerBillsSwitches& sw,
                 cloud_standin::BillJourneyCache* cache) {
-  const auto held = builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
+  const auto held = ledgerBuilderFor(conn, a, cache);
   const cloud_standin::BillJourneyBuilder& journeys = *held;
   std::vector<const BookBill*> debit;
   std::int64_t grossOpen = 0, unapplied = 0;
@@ -334,7 +342,7 @@ Json timingReply(pg_conn* conn, const Json& request, Ask& a, const cloud_standin
   const std::string group = request.contains("group") ? text(request, "group") : "all";
   if (group != "all" && group != "overdue" && group != "not_due" && group != "unassessed")
     throw IngestRefusalError(400, "invalid_request", "group must be all, overdue, not_due or unassessed");
-  const auto held = builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
+  const auto held = ledgerBuilderFor(conn, a, cache);
   const cloud_standin::BillJourneyBuilder& journeys = *held;
   struct Judged {
     const BookBill* bill;
@@ -452,6 +460,29 @@ std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::builder(pg_conn* con
     key_ = key;
   }
   return held_;
+}
+
+std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::ledgerBuilder(pg_conn* conn, const std::string& company,
+                                                                          const std::string& ledgerName,
+                                                                          const std::string& asOn,
+                                                                          const std::string& fingerprint) {
+  const std::string version = company + "|" + fingerprint, key = ledgerName + "|" + asOn;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ledgersVersion_ != version) {
+      ledgers_.clear();
+      ledgersVersion_ = version;
+    }
+    if (const auto it = ledgers_.find(key); it != ledgers_.end()) return it->second;
+  }
+  auto made = std::make_shared<const BillJourneyBuilder>(
+      std::move(BillJourneyBuilder::forLedger(conn, company, ledgerName, {asOn}).front()));
+  // Every journey made once now, over this request's connection: a held builder then never reads the books'
+  // habit later over a connection that is no longer this one's.
+  for (const BookBill* b : made->book().billsOf(ledgerName)) (void)made->journey(ledgerName, b->name);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ledgersVersion_ == version) ledgers_[key] = made;
+  return made;
 }
 
 std::int64_t BillJourneyCache::owes(pg_conn* conn, const std::string& company, const std::string& ledgerName,

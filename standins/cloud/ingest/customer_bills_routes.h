@@ -57,6 +57,11 @@ class BillJourneyCache {
   // `fingerprint`: the company's books version (customerBooksFingerprint).
   std::shared_ptr<const BillJourneyBuilder> builder(pg_conn* conn, const std::string& company, const std::string& asOn,
                                                     const std::string& fingerprint);
+  // One ledger's builder (it reads that ledger's bills, and every ledger's only when a journey leans on the
+  // books' habit), kept per ledger and day for the books version.
+  std::shared_ptr<const BillJourneyBuilder> ledgerBuilder(pg_conn* conn, const std::string& company,
+                                                          const std::string& ledgerName, const std::string& asOn,
+                                                          const std::string& fingerprint);
   // What a ledger owes at the end of `asOn` (the Tally sign turned: a debit balance above zero), kept per books version.
   std::int64_t owes(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& asOn,
                     const std::string& fingerprint);
@@ -65,6 +70,8 @@ class BillJourneyCache {
   std::mutex mutex_;
   std::string key_, owesVersion_;
   std::shared_ptr<const BillJourneyBuilder> held_;
+  std::string ledgersVersion_;
+  std::map<std::string, std::shared_ptr<const BillJourneyBuilder>> ledgers_;  // by ledger name and day
   std::map<std::string, std::int64_t> owes_;
 };
 

@@ -180,20 +180,28 @@ Rectangle {
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
     }
 
-    Flickable {
+    // The bills are the list's rows, made only while in sight; a further page appends its own rows and leaves
+    // the rows held before it as they are.
+    ListView {
         id: list
         objectName: "payment-status-list"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        Column {
+        model: viewState.bills
+        spacing: 12
+        // The head grows as the reply lands: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        header: Column {
             id: column
             x: screen.bodyX
-            y: 16
             width: screen.bodyWidth
             spacing: 12
+            topPadding: 16
+            bottomPadding: 12
 
             Card {
                 Caption { text: viewState.companyName }
@@ -334,23 +342,29 @@ Rectangle {
                 Line { text: "Ledger source context (not matched against bills)" }
                 Caption { visible: text !== ""; text: viewState.creditBasis }
             }
-            Repeater {
-                model: viewState.bills
-                delegate: CustomerBillJourney {
-                    required property string rowText
-                    width: column.width
-                    row: rowText
-                    companyName: viewState.companyName
-                    asOn: viewState.asOn
-                    rpc: viewState.route
-                    onVoucher: viewState.voucherOpener
-                }
-            }
+        }
+        delegate: CustomerBillJourney {
+            required property string rowText
+            x: screen.bodyX
+            width: screen.bodyWidth
+            row: rowText
+            companyName: viewState.companyName
+            asOn: viewState.asOn
+            rpc: viewState.route
+            onVoucher: viewState.voucherOpener
+        }
+        footer: Column {
+            id: footColumn
+            x: screen.bodyX
+            width: screen.bodyWidth
+            spacing: 12
+            topPadding: 12
+            bottomPadding: 40
             Repeater {
                 model: viewState.movements
                 delegate: MovementRow {
                     required property var model
-                    width: column.width
+                    width: footColumn.width
                     title: model.title
                     dateText: model.dateText
                     amount: model.amount

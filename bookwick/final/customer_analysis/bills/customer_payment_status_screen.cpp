@@ -496,6 +496,7 @@ void CustomerPaymentStatusState::show() {
   std::vector<PaymentStatusBillRow> bills;
   std::vector<PaymentStatusMovementRow> moves;
   std::vector<PaymentStatusInfo> info;
+  bool billsShown = false;
   if (reply_) {
     const Json& r = *reply_;
     for (const Json& t : mapsAt(r, "tabs")) {
@@ -526,8 +527,13 @@ void CustomerPaymentStatusState::show() {
       moves.push_back({QString::number(i), title, date.isEmpty() ? u"Date unavailable"_qs : date,
                        json::toQString(m.dump()), numberAt(m, "amount")});
     }
-    if (!ledger && creditRows_.empty() && mapAt(r, "credit_context").empty())
-      for (size_t i = 0; i < pageRows_.size(); ++i) bills.push_back({QString::number(i), json::toQString(pageRows_[i].dump())});
+    billsShown = !ledger && creditRows_.empty() && mapAt(r, "credit_context").empty();
+    // The rows held only grow until the first page is read again: a continuation's rows are appended, and the
+    // rows already made are neither written out again nor compared.
+    if (billsShown && bills_->rows().size() > pageRows_.size()) bills_->setRows({});
+    if (billsShown)
+      for (size_t i = bills_->rows().size(); i < pageRows_.size(); ++i)
+        bills.push_back({QString::number(i), json::toQString(pageRows_[i].dump())});
     const Json information = mapAt(mapAt(r, "metadata"), "information");
     static const std::pair<const char*, const char*> kInfo[] = {
         {"summary.amount", "Customer balance"},
@@ -555,7 +561,10 @@ void CustomerPaymentStatusState::show() {
   tabs_->setRows(std::move(tabs));
   heroLines_->setRows(std::move(hero));
   movementLines_->setRows(std::move(movement));
-  bills_->setRows(std::move(bills));
+  if (billsShown)
+    bills_->appendRows(std::move(bills));
+  else
+    bills_->setRows({});
   movements_->setRows(std::move(moves));
   const bool withInfo = !info.empty();
   information_->setRows(std::move(info));

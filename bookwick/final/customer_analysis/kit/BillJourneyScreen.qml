@@ -126,21 +126,28 @@ Rectangle {
         VFocusRing {}
     }
 
-    Flickable {
+    // The events are the list's rows, made only while in sight: the card around them is drawn by the head (its
+    // top), each row (its sides) and the foot (its bottom).
+    ListView {
         id: body
         objectName: "bill-journey-list"
         visible: !viewState.dueJourneyOnly
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        Column {
+        reuseItems: true
+        model: viewState.dueJourneyOnly ? null : viewState.events
+        // The head grows as the page opens: until the user scrolls, the page stays at its top.
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+        header: Column {
             id: column
             x: screen.bodyX
-            y: 16
             width: screen.bodyWidth
             spacing: 8
+            topPadding: 16
             VText {
                 width: parent.width
                 text: viewState.header.company || ""
@@ -303,88 +310,126 @@ Rectangle {
                 }
             }
 
-            Rectangle {
+            // The card's top: its rounded corners and the section title.
+            Item {
                 objectName: "bill-journey-panel"
                 width: parent.width
-                height: panel.implicitHeight + 32
-                radius: 16
-                color: OnbPalette.card
-                border.color: OnbPalette.border
-                Column {
-                    id: panel
+                height: panelTitle.implicitHeight + 20
+                clip: true
+                Rectangle {
+                    width: parent.width
+                    height: parent.height + 32
+                    radius: 16
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                }
+                VText {
+                    id: panelTitle
                     x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 4
+                    text: "Bill & settlements"
+                    font: OnbPalette.reportSection(screen.ctx).font
+                    color: OnbPalette.ink
+                }
+            }
+        }
+        delegate: Item {
+            id: point
+            required property int index
+            required property string heading
+            required property string label
+            required property string money
+            required property string note
+            required property string leftText
+            required property string voucherText
+            required property string velmoraNote
+            required property bool muted
+            required property bool hasVoucher
+            objectName: "bill-journey-event-" + index
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: pointRow.implicitHeight + 4
+            ListView.onPooled: point.visible = false
+            ListView.onReused: point.visible = true
+            Rectangle { anchors.fill: parent; color: OnbPalette.card }
+            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Row {
+                id: pointRow
+                x: 16
+                width: parent.width - 32
+                spacing: 10
+                BillJourneyRail {
+                    width: 18
+                    height: pointColumn.implicitHeight + 12
+                    border: OnbPalette.border
+                    accent: OnbPalette.accent
+                    muted: OnbPalette.muted
+                    card: OnbPalette.card
+                }
+                Column {
+                    id: pointColumn
+                    width: pointRow.width - 28
+                    spacing: 2
                     VText {
-                        text: "Bill & settlements"
-                        font: OnbPalette.reportSection(screen.ctx).font
+                        width: parent.width
+                        text: point.heading
+                        wrapMode: Text.Wrap
+                        font: OnbPalette.reportBody(screen.ctx).font
                         color: OnbPalette.ink
                     }
-                    Repeater {
-                        model: viewState.events
-                        delegate: Row {
-                            id: point
-                            required property int index
-                            required property string heading
-                            required property string label
-                            required property string money
-                            required property string note
-                            required property string leftText
-                            required property string voucherText
-                            required property string velmoraNote
-                            required property bool muted
-                            required property bool hasVoucher
-                            width: panel.width
-                            spacing: 10
-                            BillJourneyRail {
-                                width: 18
-                                height: pointColumn.implicitHeight + 12
-                                border: OnbPalette.border
-                                accent: OnbPalette.accent
-                                muted: OnbPalette.muted
-                                card: OnbPalette.card
-                            }
-                            Column {
-                                id: pointColumn
-                                width: parent.width - 28
-                                spacing: 2
-                                VText {
-                                    width: parent.width
-                                    text: point.heading
-                                    wrapMode: Text.Wrap
-                                    font: OnbPalette.reportBody(screen.ctx).font
-                                    color: OnbPalette.ink
-                                }
-                                Fact { key: "event-" + point.index; label: point.label; money: point.money; muted: point.muted; supporting: false }
-                                Line { objectName: "bill-journey-bounce-" + point.index; visible: point.note !== ""; text: point.note }
-                                VText {
-                                    objectName: "bill-journey-left-" + point.index
-                                    visible: point.leftText !== ""
-                                    width: parent.width
-                                    horizontalAlignment: Text.AlignRight
-                                    text: point.leftText
-                                    font: OnbPalette.reportBody(screen.ctx).font
-                                    color: OnbPalette.reportSupport
-                                }
-                                LinkButton {
-                                    objectName: "bill-journey-voucher-" + point.index
-                                    visible: point.hasVoucher
-                                    label: point.voucherText
-                                    onTapped: viewState.openEventVoucher(point.index)
-                                }
-                                Line { visible: !point.hasVoucher; text: point.voucherText }
-                                Line {
-                                    objectName: "bill-journey-velmora-" + point.index
-                                    visible: point.velmoraNote !== ""
-                                    text: point.velmoraNote
-                                    color: OnbPalette.muted
-                                }
-                            }
-                        }
+                    Fact { key: "event-" + point.index; label: point.label; money: point.money; muted: point.muted; supporting: false }
+                    Line { objectName: "bill-journey-bounce-" + point.index; visible: point.note !== ""; text: point.note }
+                    VText {
+                        objectName: "bill-journey-left-" + point.index
+                        visible: point.leftText !== ""
+                        width: parent.width
+                        horizontalAlignment: Text.AlignRight
+                        text: point.leftText
+                        font: OnbPalette.reportBody(screen.ctx).font
+                        color: OnbPalette.reportSupport
                     }
+                    LinkButton {
+                        objectName: "bill-journey-voucher-" + point.index
+                        visible: point.hasVoucher
+                        label: point.voucherText
+                        onTapped: viewState.openEventVoucher(point.index)
+                    }
+                    Line { visible: !point.hasVoucher; text: point.voucherText }
+                    Line {
+                        objectName: "bill-journey-velmora-" + point.index
+                        visible: point.velmoraNote !== ""
+                        text: point.velmoraNote
+                        color: OnbPalette.muted
+                    }
+                }
+            }
+        }
+        footer: Item {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: footColumn.implicitHeight + 16 + 32
+            // The card's bottom, its rounded corners under the last row.
+            Item {
+                width: parent.width
+                height: footColumn.implicitHeight + 16
+                clip: true
+                Rectangle {
+                    y: -32
+                    width: parent.width
+                    height: parent.height + 32
+                    radius: 16
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                }
+            }
+            Column {
+                id: footColumn
+                x: 16
+                width: parent.width - 32
+                spacing: 4
                     Line { objectName: "bill-journey-unavailable"; visible: viewState.noEvents; text: "Bill journey is unavailable." }
                     Row {
-                        width: panel.width
+                        width: parent.width
                         spacing: 10
                         BillJourneyRail {
                             width: 18
@@ -408,7 +453,6 @@ Rectangle {
                             Fact { key: "closing"; label: viewState.closingLabel; money: viewState.closingMoney; supporting: false }
                         }
                     }
-                }
             }
         }
     }
@@ -416,6 +460,9 @@ Rectangle {
     BottomSheet {
         id: information
         objectName: "bill-journey-sheet"
+        // A busy bill's sheet holds lines for every event: they are made the first time it opens.
+        property bool made: false
+        onAboutToShow: made = true
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
@@ -437,7 +484,7 @@ Rectangle {
                     }
                 }
                 Repeater {
-                    model: viewState.sheet
+                    model: information.made ? viewState.sheet : null
                     delegate: Loader {
                         id: sheetLine
                         required property string kind
