@@ -138,8 +138,12 @@ TEST_F(AnswerScreenView, ARowWithoutADrillHasNoArrow) {
     const bool arrow = row->property("tappable").toBool();
     (arrow ? withArrow : without)++;
   }
+  // Only the rows in sight are made (two under the head on a phone); the rows past them say the same.
   EXPECT_EQ(without, 1);
-  EXPECT_GT(withArrow, 5);
+  EXPECT_GE(withArrow, 1);
+  ASSERT_GT(s->rows()->count(), 6);
+  EXPECT_FALSE(s->rowRole(0, "drillable").toBool());
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(s->rowRole(i, "drillable").toBool()) << "row " << i;
   EXPECT_EQ(s->rowRole(0, "note").toString(), "Own branch · included in Sales total");
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
