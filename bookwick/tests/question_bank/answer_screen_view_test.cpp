@@ -114,6 +114,17 @@ TEST_F(AnswerScreenView, AllRowsMakeOnlyTheRowsInSight) {
   const int made = int(itemsNamed(h.window()->contentItem(), "qbRankedRow").size());
   EXPECT_GT(made, 0);
   EXPECT_LT(made, 40) << "rows made for " << s->filteredCount() << " customers";
+  {
+    // No row is made past the list's edge: a keystroke would lay out and sync rows nobody sees.
+    auto* l = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
+    ASSERT_TRUE(l);
+    for (QQuickItem* row : itemsNamed(h.window()->contentItem(), "qbRankedRow")) {
+      if (!row->isVisible()) continue;
+      const QRectF r = row->mapRectToItem(l, QRectF(0, 0, row->width(), row->height()));
+      EXPECT_LT(r.top(), l->height()) << "row at " << r.top() << " below a list " << l->height() << " high";
+      EXPECT_GT(r.bottom(), 0) << "row at " << r.top() << " above the list";
+    }
+  }
   // Scrolling to the end makes the last rows and no footer is left.
   auto* list = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
   ASSERT_TRUE(list);
