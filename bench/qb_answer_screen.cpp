@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
   page.frame();
   const qint64 shownAll = s->rows()->count();
   std::vector<double> keys;
+  std::vector<QString> keyTyped;
   const QStringList typed{u"s"_s, u"sh"_s, u"sha"_s, u"shar"_s, u"sh"_s, u""_s, u"a"_s, u"ag"_s, u"agr"_s, u""_s};
   QElapsedTimer t;
   for (int r = 0; r < runs; ++r)
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
       s->setSearch(q);
       page.frame();
       keys.push_back(t.nsecsElapsed() / 1e6);
+      keyTyped.push_back(q);
     }
   auto redraws = [&] {
     std::vector<double> out;
@@ -247,15 +249,17 @@ int main(int argc, char** argv) {
   }
 
   const double mTen = median(ten), mAll = median(all), mKey = median(keys);
-  const double slowKey = *std::max_element(keys.begin(), keys.end());
+  const auto slowAt = std::max_element(keys.begin(), keys.end());
+  const double slowKey = *slowAt;
+  const QString slowTyped = keyTyped[size_t(slowAt - keys.begin())];
   std::printf("large books synced into the stand-in in %.0f s; %zu customers in the answer, %lld shown with \"All\"\n", syncS,
               rows.size(), shownAll);
   std::printf("%-52s %10s %12s\n", "figure (median of runs)", "ms", "goal");
   std::printf("%-52s %10.2f %12s\n", "arrival -> first frame, 10 rows", mTen, "");
   std::printf("%-52s %10.2f %12s  %s (%.2fx; rows made %d vs %d)\n", "arrival -> first frame, All", mAll, "<= 2x 10 rows",
               mAll <= 2 * mTen ? "met" : "NOT met", mTen > 0 ? mAll / mTen : 0.0, madeAll, madeTen);
-  std::printf("%-52s %10.2f %12s  %s (slowest %.2f)\n", "search keystroke with All, laid out and drawn", mKey, "< 16",
-              slowKey < 16 ? "met" : (mKey < 16 ? "median met, slowest NOT met" : "NOT met"), slowKey);
+  std::printf("%-52s %10.2f %12s  %s (slowest %.2f, typing \"%s\")\n", "search keystroke with All, laid out and drawn", mKey, "< 16",
+              slowKey < 16 ? "met" : (mKey < 16 ? "median met, slowest NOT met" : "NOT met"), slowKey, qPrintable(slowTyped));
   std::printf("%-52s %10.2f %12s\n", "redraw without change, 10 rows", redrawTen, "");
   std::printf("%-52s %10.2f %12s  %s\n", "redraw without change, All", redrawAll, "~ 10 rows",
               redrawAll <= std::max(1.5 * redrawTen, redrawTen + 1.0) ? "met" : "NOT met");

@@ -100,6 +100,7 @@ Page& page() {
 }
 
 double slowestMs[2] = {0, 0};
+QString slowestTyped[2];
 
 void keystrokes(benchmark::State& s, bool layout) {
   Page& p = page();
@@ -109,7 +110,11 @@ void keystrokes(benchmark::State& s, bool layout) {
     n = (n + 1) % (kTyped.size() + 1);  // typed out letter by letter, then cleared
     t.start();
     p.type(n, layout);
-    slowestMs[layout] = std::max(slowestMs[layout], t.nsecsElapsed() / 1e6);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (ms > slowestMs[layout]) {
+      slowestMs[layout] = ms;
+      slowestTyped[layout] = kTyped.left(n);
+    }
   }
   p.type(0, true);
 }
@@ -128,7 +133,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_page.reset();
-  std::printf("slowest keystroke over %d workspaces: state %.2f ms, state and layout %.2f ms (goal 16 ms): %s\n",
-              kWorkspaces, slowestMs[0], slowestMs[1], slowestMs[1] < 16.0 ? "met" : "NOT met");
+  std::printf("slowest keystroke over %d workspaces: state %.2f ms (typing \"%s\"), state and layout %.2f ms (typing \"%s\") (goal 16 ms): %s\n",
+              kWorkspaces, slowestMs[0], qPrintable(slowestTyped[0]), slowestMs[1], qPrintable(slowestTyped[1]),
+              slowestMs[1] < 16.0 ? "met" : "NOT met");
   return 0;
 }

@@ -242,7 +242,10 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
-        cacheBuffer: 400
+        // No rows made past the edge: on a phone the head leaves room for two, and a keystroke that
+        // changes the rows would lay out and sync five more that nobody sees. Scrolling takes rows from
+        // the pool instead.
+        cacheBuffer: 0
         ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) answerList.pinTop = false }
         function toTop() { answerList.contentY = answerList.originY }
         readonly property bool serviceTime: viewState.body === FinalQuestionAnswerScreenState.ServiceTime

@@ -134,14 +134,12 @@ class KeyedListModel : public KeyedListModelBase {
  private:
   // A row's identity: its key and which of the rows with that key it is.
   using Identity = std::pair<QString, int>;
-  struct IdentityHash {
-    std::size_t operator()(const Identity& id) const noexcept { return qHash(id.first) ^ (std::size_t(id.second) * 0x9e3779b9u); }
-  };
 
   std::vector<Identity> identities(const std::vector<Row>& rows) const {
     std::vector<Identity> out;
     out.reserve(rows.size());
     QHash<QString, int> seen;
+    seen.reserve(qsizetype(rows.size()));
     for (const Row& r : rows) {
       const QString key = key_(r);
       out.emplace_back(key, seen[key]++);
@@ -152,22 +150,31 @@ class KeyedListModel : public KeyedListModelBase {
   void update(std::vector<Row> next) {
     const std::vector<Identity> oldIds = identities(rows_);
     const std::vector<Identity> newIds = identities(next);
-    std::unordered_map<Identity, int, IdentityHash> newIndex;
-    newIndex.reserve(newIds.size());
+    // Open addressing (QHash): no allocation per row, which a long list would pay on every keystroke.
+    QHash<Identity, int> newIndex;
+    newIndex.reserve(qsizetype(newIds.size()));
     for (int i = 0; i < static_cast<int>(newIds.size()); ++i) newIndex.emplace(newIds[i], i);
+
+    // Each old row's place in the new list (-1: gone), looked up once.
+    std::vector<int> place(oldIds.size());
+    for (std::size_t i = 0; i < oldIds.size(); ++i) {
+      const auto at = newIndex.constFind(oldIds[i]);
+      place[i] = at == newIndex.cend() ? -1 : *at;
+    }
 
     // 1. Rows that are gone, in runs from the end so the indices ahead stay valid.
     std::vector<Identity> current = oldIds;
     for (int i = static_cast<int>(current.size()) - 1; i >= 0;) {
-      if (newIndex.contains(current[i])) {
+      if (place[i] >= 0) {
         --i;
         continue;
       }
       int first = i;
-      while (first > 0 && !newIndex.contains(current[first - 1])) --first;
+      while (first > 0 && place[first - 1] < 0) --first;
       beginRemoveRows({}, first, i);
       rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
       current.erase(current.begin() + first, current.begin() + i + 1);
+      place.erase(place.begin() + first, place.begin() + i + 1);
       endRemoveRows();
       i = first - 1;
     }
@@ -175,8 +182,7 @@ class KeyedListModel : public KeyedListModelBase {
     // 2. The rows that stay, into their new order: the longest run already in order stays put, every
     // other row moves to just after the one it follows in the new list.
     const int kept = static_cast<int>(current.size());
-    std::vector<int> target(kept);
-    for (int i = 0; i < kept; ++i) target[i] = newIndex.at(current[i]);
+    const std::vector<int>& target = place;
     const std::vector<bool> staying = longestIncreasing(target);
     // The staying rows in their new order, sorted by the positions already looked up (no key is hashed
     // again per comparison).
@@ -202,12 +208,8 @@ class KeyedListModel : public KeyedListModelBase {
     }
 
     // 3. New rows, in runs, at their places: the rows before each run are already those of the new list.
-    std::vector<bool> isNew(next.size());
-    {
-      std::unordered_map<Identity, int, IdentityHash> oldSet;
-      for (const Identity& id : current) oldSet.emplace(id, 0);
-      for (std::size_t i = 0; i < next.size(); ++i) isNew[i] = !oldSet.contains(newIds[i]);
-    }
+    std::vector<bool> isNew(next.size(), true);
+    for (const int t : target) isNew[t] = false;
     for (int i = 0; i < static_cast<int>(next.size());) {
       if (!isNew[i]) {
         ++i;

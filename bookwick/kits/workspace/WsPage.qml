@@ -64,6 +64,9 @@ Rectangle {
         // Rows scrolled or filtered away wait in a pool for the next ones: making a row costs more than
         // giving it new values. A delegate hides itself while pooled (ListView.onPooled / onReused).
         reuseItems: true
+        // Only the rows in sight: a keystroke that changes every row would otherwise make, lay out and
+        // sync the rows of the default cache past the edge as well.
+        cacheBuffer: 0
         // No current row: a list view gives its current row the focus, which would take the keys from a
         // search field in the head as the rows under it change. The view picks row 0 once it has rows
         // unless told otherwise with rows present, hence the resets (here and with the count below).

@@ -431,6 +431,12 @@ TEST_F(AccountSelectionScreenTest, AThousandWorkspacesBuildOnlyTheRowsInSight) {
   auto* list = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->property("count").toInt(), 1000);
+  // No row is made past the list's edge: a keystroke that brings the rows back would lay those out too.
+  for (QQuickItem* row : inOrder(root, "workspaceRow")) {
+    const QRectF r = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+    EXPECT_LT(r.top(), list->height()) << "row at " << r.top() << " below a list " << list->height() << " high";
+    EXPECT_GT(r.bottom(), 0) << "row at " << r.top() << " above the list";
+  }
   int most = 0;
   QStringList firstShown;
   // Down the list a window at a time, and straight to its end.

@@ -114,6 +114,17 @@ TEST_F(AnswerScreenView, AllRowsMakeOnlyTheRowsInSight) {
   const int made = int(itemsNamed(h.window()->contentItem(), "qbRankedRow").size());
   EXPECT_GT(made, 0);
   EXPECT_LT(made, 40) << "rows made for " << s->filteredCount() << " customers";
+  {
+    // No row is made past the list's edge: a keystroke would lay out and sync rows nobody sees.
+    auto* l = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
+    ASSERT_TRUE(l);
+    for (QQuickItem* row : itemsNamed(h.window()->contentItem(), "qbRankedRow")) {
+      if (!row->isVisible()) continue;
+      const QRectF r = row->mapRectToItem(l, QRectF(0, 0, row->width(), row->height()));
+      EXPECT_LT(r.top(), l->height()) << "row at " << r.top() << " below a list " << l->height() << " high";
+      EXPECT_GT(r.bottom(), 0) << "row at " << r.top() << " above the list";
+    }
+  }
   // Scrolling to the end makes the last rows and no footer is left.
   auto* list = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
   ASSERT_TRUE(list);
@@ -138,8 +149,12 @@ TEST_F(AnswerScreenView, ARowWithoutADrillHasNoArrow) {
     const bool arrow = row->property("tappable").toBool();
     (arrow ? withArrow : without)++;
   }
+  // Only the rows in sight are made (two under the head on a phone); the rows past them say the same.
   EXPECT_EQ(without, 1);
-  EXPECT_GT(withArrow, 5);
+  EXPECT_GE(withArrow, 1);
+  ASSERT_GT(s->rows()->count(), 6);
+  EXPECT_FALSE(s->rowRole(0, "drillable").toBool());
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(s->rowRole(i, "drillable").toBool()) << "row " << i;
   EXPECT_EQ(s->rowRole(0, "note").toString(), "Own branch · included in Sales total");
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
