@@ -268,4 +268,58 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   }
 }
 
+// Each bad reply the stand-in gives on demand meets its check: a state "error" is the page's read failure, a
+// reply for another ledger is refused by the host, and a re-read echoing a date as a number or a period request
+// with a key more is the report's own error, nothing stored.
+TEST_F(CustomerAnalysisBooks, BadRepliesMeetTheirChecks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::vector<BookBill> bills = bookBills(books);
+  std::string first = bills.front().date;
+  for (const BookBill& b : bills) first = std::min(first, b.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (!customer && l.name == bills.front().party) customer = &l;
+  ASSERT_TRUE(customer);
+  const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid},
+                   {"from_date", std::to_string(year) + "0401"}, {"to_date", std::to_string(year + 1) + "0331"}};
+  cloud_standin::CustomerAnalysisSwitches& sw = *routes.customerAnalysis;
+  const auto opened = [&](CustomerAnalysisScreenState& host) {
+    host.open(company, u"S1"_qs, scope, cloudRoute());
+    waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  };
+  {
+    sw = {};
+    sw.errorState = true;
+    CustomerAnalysisScreenState host;
+    opened(host);
+    ASSERT_EQ(host.status(), ScreenState::Status::Loaded);
+    EXPECT_EQ(host.page()->body(), CustomerAnalysisPageState::Body::Failed);
+  }
+  {
+    sw = {};
+    sw.otherLedger = true;
+    CustomerAnalysisScreenState host;
+    opened(host);
+    EXPECT_EQ(host.status(), ScreenState::Status::Failed);
+    EXPECT_EQ(host.errorText(), kAnalysisRetry);
+  }
+  for (const int which : {0, 1}) {
+    sw = {};
+    CustomerAnalysisScreenState host;
+    opened(host);
+    ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+    CustomerAnalysisPageState& page = *host.page();
+    ASSERT_EQ(page.body(), CustomerAnalysisPageState::Body::Report);
+    (which == 0 ? sw.dateAsNumber : sw.extraPeriodKey) = true;
+    const Json preset{{"grain", "year"}, {"current_key", "fy-" + std::to_string(year + 1)},
+                      {"comparison_key", "fy-" + std::to_string(year)}};
+    run(page.changeSalesPeriod(*page.shownReport(), preset));
+    EXPECT_TRUE(page.errorOf(u"S1"_qs)) << which;
+    EXPECT_FALSE(page.storedReply(u"S1"_qs)) << which;
+  }
+  sw = {};
+}
+
 }  // namespace customer_analysis_books_test
