@@ -9,7 +9,9 @@
 // Last run (machine shared with other builds and tests), large books (100,000 vouchers), busiest customer:
 //   (a) 19.8 ms; (b) 4.7 ms, NOT met, then 0.004 ms (medium books), met: the same reply no longer notifies;
 //   (c) 44.6 ms against 3.9 ms, 11.6 times, NOT met; with only the layout's own lists made, 39.7 ms against
-//   13.1 ms (medium books), 3.0 times, still NOT met: one accessibility target item a point is made in QML;
+//   13.1 ms (medium books), 3.0 times, still NOT met; the points as accessibility nodes of the plot (no item a
+//   point) left 2.84 times: one stroked path of the zigzagging line was the cost; drawn segment by segment,
+//   8.3 ms against 12.6 ms (medium books), 0.66 times, met;
 //   (d) 6,913 ms, NOT met (medium books: 115 ms): each of the three reads runs books_vouchers over the range of
 //   the whole company; not yet profiled.
 //   bench_customer_analysis_reports   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)

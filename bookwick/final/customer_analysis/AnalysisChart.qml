@@ -236,20 +236,13 @@ Column {
         visible: root.layoutKind === AnalysisChartState.Plot
         width: root.width
         height: visible ? 164 : 0
-        AnalysisPlotItem { anchors.fill: parent; chart: root.chart; dark: root.dark }
-        TapHandler { onTapped: (point) => root.chart.tapPlot(point.position.x, root.width) }
-        Repeater {
-            model: root.layoutKind === AnalysisChartState.Plot ? root.chart.targets : []
-            delegate: Item {
-                required property var modelData
-                objectName: modelData.key
-                x: modelData.x * (root.width - 44)
-                width: 44; height: 164
-                Accessible.role: modelData.button ? Accessible.Button : Accessible.StaticText
-                Accessible.name: modelData.name
-                Accessible.selected: modelData.selected
-            }
+        // Its points are accessibility nodes of its own (no item a point), a button each where it drills.
+        AnalysisPlotItem {
+            anchors.fill: parent; chart: root.chart; dark: root.dark
+            Accessible.role: Accessible.Chart
+            Accessible.name: root.chart ? root.chart.label : ""
         }
+        TapHandler { onTapped: (point) => root.chart.tapPlot(point.position.x, root.width) }
     }
     Row {
         objectName: "analysis-axis"

@@ -5,9 +5,12 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/chart_time_axis.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QColor>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QPainter>
-#include <QPainterPath>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -219,7 +222,6 @@ void AnalysisChartState::setChart(const Json& chart, Options options) {
                                   {QStringLiteral("rows"), rowsOf(ca::maps(g, "points"))}});
   records_.clear();
   months_.clear();
-  targets_.clear();
   const QString prefix = QStringLiteral("chart-") + o_.reportId + QLatin1Char('-');
   for (const Json& p : points_) {
     if (layout_ == Layout::Records)
@@ -228,14 +230,6 @@ void AnalysisChartState::setChart(const Json& chart, Options options) {
                                    {QStringLiteral("valueText"), ca::value(p)},
                                    {QStringLiteral("detail"), ca::text(p, "detail")},
                                    {QStringLiteral("drill"), ca::text(p, "drill_key")}});
-    const QString drill = ca::text(p, "drill_key");
-    if (layout_ == Layout::Plot)
-      targets_.push_back(QVariantMap{{QStringLiteral("key"), prefix + ca::text(p, "key")},
-                                   {QStringLiteral("x"), ca::dayX(p)},
-                                   {QStringLiteral("name"), ca::text(p, "label") + QStringLiteral(", ") + ca::value(p) +
-                                                                QStringLiteral(". ") + o_.openHint},
-                                   {QStringLiteral("button"), !drill.isEmpty()},
-                                   {QStringLiteral("selected"), !drill.isEmpty() && drill == o_.selectedKey}});
     if (layout_ != Layout::Calendar) continue;
     const ac::RowBar bar = ac::rowBar(p, chart_);
     months_.push_back(QVariantMap{{QStringLiteral("key"), prefix + ca::text(p, "key")},
@@ -347,7 +341,130 @@ QString AnalysisChartState::pointDrill(int i) const {
   return i < 0 || i >= int(points_.size()) ? QString() : ca::text(points_[size_t(i)], "drill_key");
 }
 
+namespace {
+
+// One plotted point as an accessibility node without a scene item: a chart of a year would otherwise make 365
+// items for assistive tools that are rarely on. The node reads the chart live, so a new chart needs no rebuild.
+class PlotPointAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  PlotPointAccessible(AnalysisPlotItem* plot, int index) : plot_(plot), index_(index) {}
+  bool isValid() const override { return plot_ && plot_->chart() && index_ < plot_->chart()->pointCount(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return plot_ ? plot_->window() : nullptr; }
+  QAccessibleInterface* parent() const override { return plot_ ? QAccessible::queryAccessibleInterface(plot_) : nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name && isValid() ? plot_->chart()->pointLabel(index_) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessible::Role role() const override { return drill().isEmpty() ? QAccessible::StaticText : QAccessible::Button; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.selectable = true;
+    s.selected = !drill().isEmpty() && drill() == plot_->chart()->selectedKey();
+    return s;
+  }
+  // 44 px wide over the plot's height, centred on the point.
+  QRect rect() const override {
+    if (!isValid() || !plot_->window()) return {};
+    const double x = plot_->chart()->pointX(index_, plot_->width()) - 22;
+    const QPointF topLeft = plot_->mapToGlobal(QPointF(x, 0));
+    return QRect(topLeft.toPoint(), QSize(44, int(plot_->height())));
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override {
+    return drill().isEmpty() ? QStringList() : QStringList{pressAction()};
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction() && isValid()) plot_->chart()->open(drill());
+  }
+
+ private:
+  QString drill() const { return isValid() ? plot_->chart()->pointDrill(index_) : QString(); }
+  QPointer<AnalysisPlotItem> plot_;
+  int index_;
+};
+
+// The plot: a chart node whose children are its points.
+class PlotAccessible : public QAccessibleObject {
+ public:
+  explicit PlotAccessible(AnalysisPlotItem* plot) : QAccessibleObject(plot) {}
+  ~PlotAccessible() override {
+    for (QAccessibleInterface* c : children_) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(c));
+  }
+  AnalysisPlotItem* plot() const { return static_cast<AnalysisPlotItem*>(object()); }
+  QWindow* window() const override { return plot()->window(); }
+  // As the scene's own nodes: the nearest ancestor that carries accessibility properties, else the window.
+  QAccessibleInterface* parent() const override {
+    const auto accessible = [](const QQuickItem* item) {
+      for (const QObject* c : item->children())
+        if (qstrcmp(c->metaObject()->className(), "QQuickAccessibleAttached") == 0) return true;
+      return false;
+    };
+    QQuickWindow* w = plot()->window();
+    QQuickItem* p = plot()->parentItem();
+    while (p && p != (w ? w->contentItem() : nullptr) && !accessible(p)) p = p->parentItem();
+    if (p && (!w || p != w->contentItem())) return QAccessible::queryAccessibleInterface(p);
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  }
+  int childCount() const override { return plot()->chart() ? plot()->chart()->pointCount() : 0; }
+  QAccessibleInterface* child(int i) const override {
+    if (i < 0 || i >= childCount()) return nullptr;
+    while (int(children_.size()) <= i) {
+      auto* c = new PlotPointAccessible(plot(), int(children_.size()));
+      QAccessible::registerAccessibleInterface(c);
+      children_.push_back(c);
+    }
+    return children_[size_t(i)];
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    const auto it = std::find(children_.begin(), children_.end(), c);
+    return it == children_.end() || !(*it)->isValid() ? -1 : int(it - children_.begin());
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (child(i)->rect().contains(x, y)) return child(i);
+    return nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name && plot()->chart() ? plot()->chart()->label() : QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::Chart; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = !plot()->isVisible();
+    return s;
+  }
+  QRect rect() const override {
+    if (!plot()->window()) return {};
+    return QRect(plot()->mapToGlobal(QPointF(0, 0)).toPoint(), plot()->size().toSize());
+  }
+
+ private:
+  mutable std::vector<QAccessibleInterface*> children_;
+};
+
+QAccessibleInterface* plotAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("AnalysisPlotItem"))
+    if (auto* plot = qobject_cast<AnalysisPlotItem*>(object)) return new PlotAccessible(plot);
+  return nullptr;
+}
+
+}  // namespace
+
 AnalysisPlotItem::AnalysisPlotItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  static const bool factoryInstalled = (QAccessible::installFactory(plotAccessibleFactory), true);
+  (void)factoryInstalled;
   setAntialiasing(true);
   connect(this, &AnalysisPlotItem::lookChanged, this, [this] {
     disconnect(chartLink_);
@@ -382,11 +499,10 @@ void AnalysisPlotItem::paint(QPainter* painter) {
     pen.setCapStyle(Qt::RoundCap);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    for (const auto& piece : g.linePieces) {
-      QPainterPath path(piece.front());
-      for (size_t i = 1; i < piece.size(); ++i) path.lineTo(piece[i]);
-      painter->drawPath(path);
-    }
+    // Segment by segment: one stroked path of a daily line that zigzags costs the raster engine several times
+    // as much, and the round caps join the segments just as well.
+    for (const auto& piece : g.linePieces)
+      for (size_t i = 1; i < piece.size(); ++i) painter->drawLine(QLineF(piece[i - 1], piece[i]));
     painter->setPen(Qt::NoPen);
   }
   painter->setBrush(kind == u"timeline" ? QColor::fromRgba(OnbTheme::base(OnbFamily::neutral)) : line);

@@ -96,8 +96,6 @@ class AnalysisChartState : public QObject {
   Q_PROPERTY(QVariantList records READ records NOTIFY chartChanged)
   Q_PROPERTY(QVariantList months READ months NOTIFY chartChanged)
   Q_PROPERTY(QVariantList axis READ axis NOTIFY chartChanged)
-  // The plot's tap targets, one a point: {key, x (0..1 of the plot's inner width), name, button, selected}.
-  Q_PROPERTY(QVariantList targets READ targets NOTIFY chartChanged)
   Q_PROPERTY(bool valuesOnAxis READ valuesOnAxis NOTIFY chartChanged)
   Q_PROPERTY(QString openHint READ openHint NOTIFY chartChanged)
   Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY chartChanged)
@@ -131,7 +129,6 @@ class AnalysisChartState : public QObject {
   QVariantList records() const { return records_; }
   QVariantList months() const { return months_; }
   QVariantList axis() const;
-  QVariantList targets() const { return targets_; }
   bool valuesOnAxis() const;
   QString openHint() const { return o_.openHint; }
   QString selectedKey() const { return o_.selectedKey; }
@@ -168,7 +165,7 @@ class AnalysisChartState : public QObject {
   Layout layout_ = Layout::Empty;
   bool timeSeries_ = false;
   double scale_ = 1.0;
-  QVariantList rows_, groups_, records_, months_, targets_;
+  QVariantList rows_, groups_, records_, months_;
 };
 
 // The plotted area of a chart, painted from its state's geometry.
@@ -180,6 +177,8 @@ class AnalysisPlotItem : public QQuickPaintedItem {
  public:
   explicit AnalysisPlotItem(QQuickItem* parent = nullptr);
   void paint(QPainter* painter) override;
+  // Its accessibility node lists one child a point (a button when the point drills, selected as its key).
+  AnalysisChartState* chart() const { return chart_; }
  Q_SIGNALS:
   void lookChanged();
 

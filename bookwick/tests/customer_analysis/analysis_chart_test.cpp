@@ -3,6 +3,7 @@
 // axis form and the row keys.
 #include "final/customer_analysis/customer_analysis_charts.h"
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -193,6 +194,54 @@ TEST(AnalysisChartCases, TapsAxisAndKeys) {
   EXPECT_EQ(row.value(u"barHeight"_qs).toInt(), 12);
   EXPECT_EQ(row.value(u"exactText"_qs), u"₹100.00"_qs);
   EXPECT_EQ(row.value(u"key"_qs), u"chart-S1-comparison-202401"_qs);
+}
+
+}  // namespace analysis_chart_test
+
+namespace analysis_chart_test {
+
+// The plot's points are accessibility nodes of the plot: a button where the point drills, selected as the chart's
+// key, labelled as the point, opening it when pressed; a new chart's points are read without a rebuild.
+TEST(AnalysisChartCases, PlotPointsAsAccessibilityNodes) {
+  AnalysisChartState state;
+  QStringList opened;
+  QObject::connect(&state, &AnalysisChartState::opened, [&](const QString& k) { opened << k; });
+  Json p = points(3);
+  p[1].erase("drill_key");
+  state.setChart(Json{{"kind", "line"}, {"points", p}}, {u"S9"_qs, u"Open supporting entries"_qs, u"k2"_qs});
+  AnalysisPlotItem plot;
+  plot.setProperty("chart", QVariant::fromValue(&state));
+  plot.setSize(QSizeF(300, 164));
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&plot);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->role(), QAccessible::Chart);
+  ASSERT_EQ(node->childCount(), 3);
+  struct Case { int index; QAccessible::Role role; bool selected; const char* name; };
+  for (const Case& c : {Case{0, QAccessible::Button, false, "P0, ₹100.00. Open supporting entries"},
+                        Case{1, QAccessible::StaticText, false, "P1, ₹200.00. Open supporting entries"},
+                        Case{2, QAccessible::Button, true, "P2, ₹300.00. Open supporting entries"}}) {
+    QAccessibleInterface* point = node->child(c.index);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->role(), c.role) << c.index;
+    EXPECT_EQ(point->state().selected, c.selected) << c.index;
+    EXPECT_EQ(point->text(QAccessible::Name), QString::fromUtf8(c.name));
+    EXPECT_EQ(node->indexOfChild(point), c.index);
+    EXPECT_EQ(point->parent(), node);
+  }
+  QAccessibleActionInterface* press = node->child(0)->actionInterface();
+  ASSERT_NE(press, nullptr);
+  press->doAction(QAccessibleActionInterface::pressAction());
+  node->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(opened, QStringList{u"k0"_qs}) << "a point without a drill key opens nothing";
+
+  QAccessibleInterface* last = node->child(2);
+  state.setChart(Json{{"kind", "line"}, {"points", points(365)}}, {u"S9"_qs, {}, {}});
+  EXPECT_EQ(node->childCount(), 365);
+  EXPECT_EQ(node->child(364)->text(QAccessible::Name), u"P364, ₹36,500.00. "_qs);
+  state.setChart(Json{{"kind", "line"}, {"points", points(2)}}, {u"S9"_qs, {}, {}});
+  EXPECT_EQ(node->childCount(), 2);
+  EXPECT_FALSE(last->isValid()) << "a point the new chart lacks is gone";
+  EXPECT_EQ(node->indexOfChild(last), -1);
 }
 
 }  // namespace analysis_chart_test

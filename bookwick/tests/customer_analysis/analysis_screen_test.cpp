@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QQuickItem>
+#include <QAccessible>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -367,6 +368,27 @@ TEST_F(AnalysisViews, PageFrameShowsReportsReadStatesAndTryAgain) {
     EXPECT_TRUE(shown(h, "customer-analysis-period"));
     EXPECT_TRUE(shown(h, "customer-party-scope-label"));
   }
+}
+
+// On the page, the plot's node hangs in the scene's tree: each parent up to the window lists its child, and it lists a node a month.
+TEST_F(AnalysisViews, PlotPointsReachableByAssistiveTools) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, u"S9"_qs, QSize(390, 844)));
+  QObject* area = h.find(u"analysis-plot"_qs);
+  ASSERT_TRUE(area);
+  auto* plot = area->findChild<AnalysisPlotItem*>();
+  ASSERT_TRUE(plot);
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(plot);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->childCount(), 12);
+  // Up to the window, each parent a node names lists it.
+  int depth = 0;
+  for (QAccessibleInterface* at = node; at->role() != QAccessible::Window; at = at->parent(), ++depth) {
+    ASSERT_TRUE(at->parent()) << depth;
+    ASSERT_GE(at->parent()->indexOfChild(at), 0) << depth << " " << at->text(QAccessible::Name).toStdString();
+  }
+  EXPECT_EQ(node->child(0)->role(), QAccessible::Button);
+  EXPECT_TRUE(node->child(0)->rect().isValid());
 }
 
 TEST_F(AnalysisViews, Screenshots) {

@@ -141,6 +141,61 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   EXPECT_EQ(paise(s6["credit_note_comparison"]["current"]["credit_notes"]), notes);
   EXPECT_EQ(paise(s6["credit_note_comparison"]["current"]["gross_sales"]), gross);
 
+  // S3's buying days are the customer's days of positive net sales over the history (here the year), its gaps
+  // the days between them; the buying dates and one day's bills are the books'.
+  const Json s3 = reportIn(reply, "S3");
+  ASSERT_EQ(sel["history_from_date"], from);
+  std::map<std::string, std::int64_t> dayNet;
+  std::map<std::string, std::multiset<std::string>> daySales;
+  for (const BookBill& b : bills)
+    if (b.party == customer->name && b.date >= from && b.date <= to) {
+      dayNet[b.date] += b.net;
+      if (!b.creditNote) daySales[b.date].insert(b.guid);
+    }
+  std::vector<std::string> buying;
+  for (const auto& [d, n] : dayNet)
+    if (n > 0) buying.push_back(d);
+  ASSERT_GE(buying.size(), 3u);
+  const Json& bars = s3["chart"]["gap_bars"];
+  ASSERT_EQ(bars.size(), buying.size() - 1);
+  std::int64_t gapTotal = 0;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const auto day = [](const std::string& d) {
+      return QDate::fromString(QString::fromStdString(d), u"yyyyMMdd"_qs);
+    };
+    const std::int64_t gap = day(buying[i]).daysTo(day(buying[i + 1]));
+    EXPECT_EQ(bars[i]["days"], gap) << buying[i + 1];
+    EXPECT_EQ(bars[i]["end_date"], buying[i + 1]);
+    gapTotal += gap;
+  }
+  EXPECT_EQ(s3["chart"]["completed_gap_total_days"], gapTotal);
+  for (const Json& m : s3["metrics"])
+    if (m["key"] == "average_gap_days") EXPECT_NEAR(m["value"].get<double>(), double(gapTotal) / double(bars.size()), 1e-9);
+  Json history = scope;
+  history["report_id"] = "S3";
+  history["drill_key"] = "buying_history";
+  const Json dates = ask("getFinalCustomerAnalysisDrill", history);
+  ASSERT_EQ(dates["buying_dates"].size(), buying.size());
+  std::string manyDay, oneDay;
+  for (size_t i = 0; i < buying.size(); ++i) {
+    const Json& d = dates["buying_dates"][i];
+    EXPECT_EQ(d["date"], buying[i]);
+    EXPECT_EQ(paise(d["net_sales"]), dayNet[buying[i]]);
+    EXPECT_EQ(d["voucher_count"], daySales[buying[i]].size());
+    EXPECT_EQ(d.contains("single_voucher"), daySales[buying[i]].size() == 1) << buying[i];
+    if (d.contains("single_voucher")) EXPECT_EQ(daySales[buying[i]].count(d["single_voucher"]["voucher_guid"]), 1u);
+    (daySales[buying[i]].size() == 1 ? oneDay : manyDay) = buying[i];
+  }
+  for (const std::string& d : {oneDay, manyDay}) {
+    if (d.empty()) continue;
+    history["drill_key"] = "buying_day:" + d;
+    const Json day = ask("getFinalCustomerAnalysisDrill", history);
+    std::multiset<std::string> listed;
+    for (const Json& r : day["rows"]) listed.insert(r["voucher_guid"].get<std::string>());
+    EXPECT_EQ(listed, daySales[d]) << d;
+    EXPECT_EQ(day["row_count"], daySales[d].size());
+  }
+
   // The host on the S1 report page, a month's bills and one of them opened.
   std::vector<SalesBillSnapshotScope> opened;
   CustomerAnalysisServices services;
@@ -211,6 +266,60 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
       EXPECT_EQ(e.code(), "company_not_in_workspace") << call;
     }
   }
+}
+
+// Each bad reply the stand-in gives on demand meets its check: a state "error" is the page's read failure, a
+// reply for another ledger is refused by the host, and a re-read echoing a date as a number or a period request
+// with a key more is the report's own error, nothing stored.
+TEST_F(CustomerAnalysisBooks, BadRepliesMeetTheirChecks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::vector<BookBill> bills = bookBills(books);
+  std::string first = bills.front().date;
+  for (const BookBill& b : bills) first = std::min(first, b.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (!customer && l.name == bills.front().party) customer = &l;
+  ASSERT_TRUE(customer);
+  const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid},
+                   {"from_date", std::to_string(year) + "0401"}, {"to_date", std::to_string(year + 1) + "0331"}};
+  cloud_standin::CustomerAnalysisSwitches& sw = *routes.customerAnalysis;
+  const auto opened = [&](CustomerAnalysisScreenState& host) {
+    host.open(company, u"S1"_qs, scope, cloudRoute());
+    waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  };
+  {
+    sw = {};
+    sw.errorState = true;
+    CustomerAnalysisScreenState host;
+    opened(host);
+    ASSERT_EQ(host.status(), ScreenState::Status::Loaded);
+    EXPECT_EQ(host.page()->body(), CustomerAnalysisPageState::Body::Failed);
+  }
+  {
+    sw = {};
+    sw.otherLedger = true;
+    CustomerAnalysisScreenState host;
+    opened(host);
+    EXPECT_EQ(host.status(), ScreenState::Status::Failed);
+    EXPECT_EQ(host.errorText(), kAnalysisRetry);
+  }
+  for (const int which : {0, 1}) {
+    sw = {};
+    CustomerAnalysisScreenState host;
+    opened(host);
+    ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+    CustomerAnalysisPageState& page = *host.page();
+    ASSERT_EQ(page.body(), CustomerAnalysisPageState::Body::Report);
+    (which == 0 ? sw.dateAsNumber : sw.extraPeriodKey) = true;
+    const Json preset{{"grain", "year"}, {"current_key", "fy-" + std::to_string(year + 1)},
+                      {"comparison_key", "fy-" + std::to_string(year)}};
+    run(page.changeSalesPeriod(*page.shownReport(), preset));
+    EXPECT_TRUE(page.errorOf(u"S1"_qs)) << which;
+    EXPECT_FALSE(page.storedReply(u"S1"_qs)) << which;
+  }
+  sw = {};
 }
 
 }  // namespace customer_analysis_books_test

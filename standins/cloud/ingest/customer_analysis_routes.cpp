@@ -380,7 +380,92 @@ Json s6(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
               {"period_controls", periodControls(s)}};
 }
 
-const char* const kBuilt[] = {"S1", "S5", "S6", "S7", "S9"};
+// The buying days of a stretch: the days whose net sales are above nothing, in order, with that day's net sales
+// and its sales bills.
+struct BuyingDay {
+  std::string date;
+  std::int64_t net = 0;
+  std::vector<const Bill*> sales;
+};
+
+std::vector<BuyingDay> buyingDays(const std::vector<Bill>& bills, const std::string& from, const std::string& to) {
+  std::map<std::string, BuyingDay> days;
+  for (const Bill& b : bills) {
+    if (b.date < from || b.date > to) continue;
+    BuyingDay& d = days[b.date];
+    d.date = b.date;
+    d.net += b.net;
+    if (!b.creditNote) d.sales.push_back(&b);
+  }
+  std::vector<BuyingDay> out;
+  for (auto& [date, d] : days)
+    if (d.net > 0) out.push_back(std::move(d));
+  return out;
+}
+
+// Buying rhythm over the history: the buying days, the gaps between them in days, their average, the gap bars
+// scaled to the longest gap (the latest three marked recent).
+Json s3(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
+  const std::vector<BuyingDay> days = buyingDays(bills, s.historyFrom, s.historyTo);
+  std::vector<std::int64_t> gaps;
+  for (size_t i = 1; i < days.size(); ++i) gaps.push_back(daysBetween(days[i - 1].date, days[i].date));
+  std::int64_t total = 0, longest = 0;
+  for (const std::int64_t g : gaps) {
+    total += g;
+    longest = std::max(longest, g);
+  }
+  const Json average = gaps.empty() ? Json(nullptr) : Json(double(total) / double(gaps.size()));
+  const std::int64_t span = std::max<std::int64_t>(daysBetween(s.historyFrom, s.historyTo), 1);
+  Json points = Json::array(), bars = Json::array(), recent = Json::array();
+  for (const BuyingDay& d : days)
+    points.push_back({{"key", d.date}, {"label", dayLabel(d.date)}, {"value", rupees(d.net)}, {"unit", "INR"},
+                      {"x_ratio", double(daysBetween(s.historyFrom, d.date)) / double(span)},
+                      {"drill_key", "buying_day:" + d.date}});
+  for (size_t i = 0; i < gaps.size(); ++i) {
+    const bool isRecent = i + 3 >= gaps.size();
+    bars.push_back({{"days", gaps[i]}, {"height_ratio", double(gaps[i]) / double(std::max<std::int64_t>(longest, 1))},
+                    {"recent", isRecent}, {"end_date", days[i + 1].date}, {"drill_key", "buying_day:" + days[i + 1].date}});
+    if (isRecent) recent.push_back(gaps[i]);
+  }
+  const std::string avgText = gaps.empty() ? std::string() : [&] {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.1f", average.get<double>());
+    return std::string(out);
+  }();
+  Json chart{{"kind", "buying_timeline"},
+             {"points", std::move(points)},
+             {"has_buying_dates", !days.empty()},
+             {"show_gap_chart", !gaps.empty()},
+             {"last_label", days.empty() ? std::string() : dayLabel(days.back().date)},
+             {"as_of_label", "As of " + dayLabel(s.historyTo)},
+             {"sample_label", std::to_string(gaps.size()) + (gaps.size() == 1 ? " gap" : " gaps") + " between buying days"},
+             {"observed_window_label", "Observed " + periodText(s.historyFrom, s.historyTo)},
+             {"gap_bars", std::move(bars)},
+             {"recent_gaps", std::move(recent)},
+             {"completed_gap_total_days", total},
+             {"average_gap_days_label", gaps.empty() ? std::string() : "Average gap " + avgText + " days"},
+             {"gap_scale_max_days", longest},
+             {"gap_scale_mid_days", double(longest) / 2.0},
+             {"average_gap_ratio", gaps.empty() || longest == 0 ? Json(0.0) : Json(average.get<double>() / double(longest))}};
+  const std::string headline = days.empty()  ? "No buying day in this history."
+                               : gaps.empty() ? "One buying day in this history."
+                                              : "Buys about every " + avgText + " days.";
+  Json r{{"id", "S3"},
+         {"title", "Buying rhythm"},
+         {"state", days.empty() ? "unavailable" : "available"},
+         {"selections", sel},
+         {"headline", headline},
+         {"info", "Buying days are days whose net sales before GST are above nothing; a gap is the days from one to the next."},
+         {"metrics", Json::array({metric("average_gap_days", "Average gap", average, "days"),
+                                  metric("observed_gaps", "Gaps observed", Json(gaps.size()), "count"),
+                                  metric("buying_days", "Buying days", Json(days.size()), "count")})},
+         {"chart", std::move(chart)},
+         {"period_controls", periodControls(s)}};
+  if (days.empty()) r["empty_message"] = "No recorded positive Sales buying date in this period.";
+  return r;
+}
+
+const char* const kBuilt[] = {"S1", "S3", "S5", "S6", "S7", "S9"};
 
 bool built(const std::string& id) {
   return std::find(std::begin(kBuilt), std::end(kBuilt), id) != std::end(kBuilt);
@@ -389,6 +474,7 @@ bool built(const std::string& id) {
 Json report(pg_conn* conn, const std::string& id, const Scope& s, const std::vector<Bill>& bills, const Json& sel,
             const std::string& basis) {
   if (id == "S1") return s1(s, bills, sel);
+  if (id == "S3") return s3(s, bills, sel);
   if (id == "S5") return s5(conn, s, basis, sel);
   if (id == "S6") return s6(s, bills, sel);
   return monthly(id.c_str(), s, bills, sel);
@@ -404,11 +490,50 @@ std::string basisOf(const Json& request) {
   return json::textOf(request, "concentration_basis") == u"outstanding" ? "outstanding" : "sales";
 }
 
+Json billRow(const Bill& b, const Scope& s) {
+  return Json{{"voucher_guid", b.guid}, {"date", b.date}, {"ymd", b.date}, {"voucher_number", b.number},
+              {"kind", b.creditNote ? "Credit Note" : "Sales"}, {"voucher_type", b.creditNote ? "Credit Note" : "Sales"},
+              {"customer", s.ledgerName}, {"period", b.date >= s.from && b.date <= s.to ? "current" : "prior"},
+              {"amount", rupees(b.net)}, {"net_sales", rupees(b.net)}, {"unit", "INR"}};
+}
+
 }  // namespace customer_analysis_rows
 
 namespace cloud_standin {
 
+namespace {
+
 namespace car = customer_analysis_rows;
+
+// S3's buying dates over the history, one bill's day carrying that bill.
+Json buyingHistory(pg_conn* conn, const car::Scope& s, const Json& request) {
+  const std::vector<car::Bill> bills = car::billsOf(conn, s, s.historyFrom, s.historyTo);
+  Json dates = Json::array(), rows = Json::array();
+  for (const car::BuyingDay& d : car::buyingDays(bills, s.historyFrom, s.historyTo)) {
+    Json row{{"date", d.date}, {"label", car::dayLabel(d.date)}, {"net_sales", car::rupees(d.net)},
+             {"voucher_count", d.sales.size()}, {"drill_key", "buying_day:" + d.date}};
+    if (d.sales.size() == 1)
+      row["single_voucher"] = {{"voucher_guid", d.sales[0]->guid}, {"voucher_number", d.sales[0]->number}};
+    dates.push_back(std::move(row));
+    if (rows.empty() && !d.sales.empty()) rows.push_back(car::billRow(*d.sales[0], s));
+  }
+  return Json{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", "buying_history"},
+              {"title", "Buying dates"}, {"history_label", car::periodText(s.historyFrom, s.historyTo)},
+              {"buying_dates", std::move(dates)}, {"rows", std::move(rows)}};
+}
+
+// The sales bills of one buying day.
+Json buyingDay(pg_conn* conn, const car::Scope& s, const Json& request, const std::string& day) {
+  Json rows = Json::array();
+  for (const car::Bill& b : car::billsOf(conn, s, day, day))
+    if (!b.creditNote) rows.push_back(car::billRow(b, s));
+  const size_t n = rows.size();
+  return Json{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", "buying_day:" + day},
+              {"title", "Sales bills"}, {"day_label", car::dayLabel(day)}, {"row_count", n}, {"rows", std::move(rows)}};
+}
+
+}  // namespace
+
 
 Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw) {
   car::Scope s = car::readScope(conn, request);
@@ -494,8 +619,12 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request) {
     to = car::monthEnd(key.substr(6));
   } else if (key.rfind("day:", 0) == 0 && car::isYmd(key.substr(4))) {
     from = to = key.substr(4);
+  } else if (key == "buying_history") {
+    return buyingHistory(conn, s, request);
+  } else if (key.rfind("buying_day:", 0) == 0 && car::isYmd(key.substr(11))) {
+    return buyingDay(conn, s, request, key.substr(11));
   } else {
-    throw IngestRefusalError(400, "invalid_request", "drill_key names no side, month or day");
+    throw IngestRefusalError(400, "invalid_request", "drill_key names no side, month, day or buying day");
   }
   notesOnly = key.rfind("credit_notes:", 0) == 0;
   Json rows = Json::array();
@@ -505,8 +634,7 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request) {
     if (notesOnly && !b.creditNote) continue;
     total += b.net;
     days[b.date] += b.net;
-    rows.push_back({{"voucher_guid", b.guid}, {"date", b.date}, {"voucher_number", b.number},
-                    {"kind", b.creditNote ? "Credit Note" : "Sales"}, {"amount", car::rupees(b.net)}, {"unit", "INR"}});
+    rows.push_back(car::billRow(b, s));
   }
   Json reply{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", key}, {"from_date", from},
              {"to_date", to}, {"rows", std::move(rows)}, {"total", car::rupees(total)}};

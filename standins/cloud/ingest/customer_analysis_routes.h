@@ -6,11 +6,13 @@
 // - "getFinalCustomerAnalysis" (every report), "getFinalCustomerAnalysisReportPage" (the one `report_id`) and
 //   "getFinalCustomerAnalysisQuestion" (one report read again for a preset or custom period, its selections,
 //   `period_request` and basis echoed): S1 (both sides and the change, with `period_controls` whose options are
-//   the books' months, quarters and years), S7 and S9 (net sales month by month over the history), S5 (the
+//   the books' months, quarters and years), S3 (the buying days over the history, the gaps between them in days,
+//   their average and the gap bars), S7 and S9 (net sales month by month over the history), S5 (the
 //   customer's share of company net sales, or of debit closings on the outstanding basis) and S6 (credit notes
 //   over gross sales in both periods);
 // - "getFinalCustomerAnalysisDrill": the bills behind a side ("current", "comparison"), a month ("month:yyyyMM")
-//   or a day ("day:yyyyMMdd");
+//   or a day ("day:yyyyMMdd"); S3's buying dates ("buying_history") and one buying day's sales bills
+//   ("buying_day:yyyyMMdd");
 // - "getFinalCustomerAnalysisVoucher": one voucher of the customer inside the history, its day as `selections`
 //   and the analysis selections echoed.
 // A company outside the caller's workspace, or a ledger not of the company, is refused.
