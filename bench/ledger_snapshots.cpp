@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
   // (d) Each snapshot route through its Api, the reply checked.
   struct RouteTime {
     const char* name;
-    double ms;
+    double min, median, max;
   };
   std::vector<RouteTime> routes;
   auto timeRoute = [&](const char* name, const std::function<void()>& call) {
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
       call();
       ms.push_back(msSince(t));
     }
-    routes.push_back({name, *std::max_element(ms.begin(), ms.end())});
+    routes.push_back({name, *std::min_element(ms.begin(), ms.end()), median(ms), *std::max_element(ms.begin(), ms.end())});
   };
   timeRoute("getFinalCashBankLedgerSnapshot (busiest bank)", [&] { (void)testing_support::run(api->load(bankScope)); });
   if (od) {
@@ -355,8 +355,9 @@ int main(int argc, char** argv) {
               entryPages, entriesBefore, entriesAfter, entryMoreMs,
               verdict(!entryMore.empty() && entryMoreMs < 16 && entryPages >= 50),
               entryPages < 50 ? "  (the ledger has fewer than 50 pages)" : "");
-  std::printf("(d) each snapshot route, asked and checked, the slowest of %d runs (goal < 1 s):\n", runs);
-  for (const RouteTime& r : routes) std::printf("    %-70s %8.1f ms: %s\n", r.name, r.ms, verdict(r.ms < 1000));
+  std::printf("(d) each snapshot route, asked and checked, min / median / max of %d runs (goal < 1 s, on the slowest):\n", runs);
+  for (const RouteTime& r : routes)
+    std::printf("    %-66s %7.1f / %7.1f / %7.1f ms: %s\n", r.name, r.min, r.median, r.max, verdict(r.max < 1000));
   std::printf("(e) checks per row: a full-ledger page of %zu rows %.3f us, an entries page of %zu rows %.3f us "
               "(goal < 2 us): %s, %s\n",
               ledgerRows, ledgerCheckUs, entryRows, entryCheckUs, verdict(ledgerCheckUs < 2),
