@@ -41,15 +41,23 @@ const char* const kLinesSql = VELMORA_STORY_LINES("$4", "$3")
 
 // The ledger's lines of one side in the period ($5 'debit': negative amounts, else positive), each with every
 // other ledger of its voucher in line order.
-const char* const kSideLinesSql = VELMORA_STORY_LINES("$3", "$4")
-    ", s AS (SELECT * FROM m WHERE CASE WHEN $5 = 'debit' THEN paise < 0 ELSE paise > 0 END),"
-    " other AS (SELECT o.scope, to_json(array_agg(o.line_ledger ORDER BY o.id)"
-    "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))::text AS names,"
-    "   (array_agg(o.line_ledger ORDER BY o.id) FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))[1] AS first"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "   AND o.scope IN (SELECT scope FROM s) GROUP BY o.scope)"
-    " SELECT s.paise::text, s.date, s.scope, s.number, s.type, other.names, s.lid::text, other.first"
-    " FROM s LEFT JOIN other ON other.scope = s.scope ORDER BY s.date, s.vid, s.lid";
+const char* const kSideLinesSql =
+    "WITH s AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date, coalesce(l.line_paise, 0) AS paise"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+    "   AND v.voucher_day IS NOT NULL"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    "   AND v.voucher_day >= $3 AND v.voucher_day <= $4"
+    "   AND CASE WHEN $5 = 'debit' THEN coalesce(l.line_paise, 0) < 0 ELSE coalesce(l.line_paise, 0) > 0 END)"
+    // The days come off the index alone; only the side's own vouchers are read for their number and type, and
+    // each one's lines off the index in line order, one voucher at a time: gathering every line first and
+    // sorting them by voucher costs more than the lookups.
+    " SELECT s.paise::text, s.date, s.scope, d.row->>'voucher_number', d.row->>'voucher_type', other.names::text,"
+    "   s.lid::text, other.names->>0"
+    " FROM s JOIN ingest_rows d ON d.id = s.vid"
+    " LEFT JOIN LATERAL (SELECT to_json(array_agg(o.line_ledger ORDER BY o.id)"
+    "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2)) AS names"
+    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries' AND o.scope = s.scope) other ON true"
+    " ORDER BY s.date, s.vid, s.lid";
 
 #undef VELMORA_STORY_LINES
 
