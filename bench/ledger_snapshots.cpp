@@ -7,14 +7,18 @@
 //   (d) each snapshot route, asked and checked; goal: under 1 s each;
 //   (e) the reply checks per row (a full-ledger page, an entries page); goal: under 2 us a row.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (large books, 3 runs a figure, the machine shared with other helpers' builds and tests): State Bank
+// Last run (large books, 3 runs a figure, twice, the machine shared with other helpers at load 10): State Bank
 // of India CC, 17,655 vouchers; Round Off 52,105 entries:
-//   (a) 16.5 ms against 16.5 ms for 14 vouchers, 1.0 times, met (the full ledger is a list that makes only the
-//   cards in sight); (b) "Load more" at 4,900 rows held 12.8 ms, met (only the new hundred is added, repeats found
-//   in a held set); (c) entries 18.4 ms, met, their "Load more" at 4,900 rows 12.0 ms, met; (d) the snapshot
-//   routes 100 to 431 ms, met, but getFinalExpenseLedgerGroups 1,357 ms, NOT met: its reply carries every entry of
-//   the side (52,105 for Round Off), and making, sending and reading that is most of its time; the entries' first
-//   page 796 ms, met; (e) 0.05 us and 0.66 us a row, met.
+//   (a) 18.0 ms against 17.9 ms for 14 vouchers, 1.0 times, met (the full ledger is a list that makes only the
+//   cards in sight); (b) "Load more" at 4,900 rows held 12.4 to 12.9 ms, met (only the new hundred is added,
+//   repeats found in a held set); (c) entries 18.6 ms, met, their "Load more" at 4,900 rows 12.9 ms, met;
+//   (d) the snapshot routes 80 to 667 ms, met; getFinalExpenseLedgerGroups min / median / max 726 / 789 / 869 ms
+//   and 704 / 716 / 925 ms, met (it carries every entry of the side, 26,431 debits for Round Off, 12 MB: the
+//   text is written straight into the envelope, the side's lines read off the indexes, each voucher's other
+//   ledgers looked up one voucher at a time); the entries' first page 426 to 530 ms, met (the count rides on
+//   the page's own read); (e) 0.02 us and 0.26 to 1.2 us a row, met.
+// Groups before that: 1,357 to 1,966 ms (SQL 620 ms, the JSON tree built 330 ms, dumped 91 ms and freed 110 ms,
+// the client's parse 55 ms); the entries' first page 796 to 1,170 ms (two reads of the lines).
 // Before: (a) 5.5 times, (b) 142 ms, (c) 236 ms, (d) 1.7 to 4.5 s, (e) 8.85 us a row for the entries.
 //   bench_ledger_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -279,7 +283,7 @@ int main(int argc, char** argv) {
   // (d) Each snapshot route through its Api, the reply checked.
   struct RouteTime {
     const char* name;
-    double ms;
+    double min, median, max;
   };
   std::vector<RouteTime> routes;
   auto timeRoute = [&](const char* name, const std::function<void()>& call) {
@@ -290,7 +294,7 @@ int main(int argc, char** argv) {
       call();
       ms.push_back(msSince(t));
     }
-    routes.push_back({name, *std::max_element(ms.begin(), ms.end())});
+    routes.push_back({name, *std::min_element(ms.begin(), ms.end()), median(ms), *std::max_element(ms.begin(), ms.end())});
   };
   timeRoute("getFinalCashBankLedgerSnapshot (busiest bank)", [&] { (void)testing_support::run(api->load(bankScope)); });
   if (od) {
@@ -355,8 +359,9 @@ int main(int argc, char** argv) {
               entryPages, entriesBefore, entriesAfter, entryMoreMs,
               verdict(!entryMore.empty() && entryMoreMs < 16 && entryPages >= 50),
               entryPages < 50 ? "  (the ledger has fewer than 50 pages)" : "");
-  std::printf("(d) each snapshot route, asked and checked, the slowest of %d runs (goal < 1 s):\n", runs);
-  for (const RouteTime& r : routes) std::printf("    %-70s %8.1f ms: %s\n", r.name, r.ms, verdict(r.ms < 1000));
+  std::printf("(d) each snapshot route, asked and checked, min / median / max of %d runs (goal < 1 s, on the slowest):\n", runs);
+  for (const RouteTime& r : routes)
+    std::printf("    %-66s %7.1f / %7.1f / %7.1f ms: %s\n", r.name, r.min, r.median, r.max, verdict(r.max < 1000));
   std::printf("(e) checks per row: a full-ledger page of %zu rows %.3f us, an entries page of %zu rows %.3f us "
               "(goal < 2 us): %s, %s\n",
               ledgerRows, ledgerCheckUs, entryRows, entryCheckUs, verdict(ledgerCheckUs < 2),

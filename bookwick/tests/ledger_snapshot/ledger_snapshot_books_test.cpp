@@ -8,6 +8,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -197,6 +198,22 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
   }
   EXPECT_EQ(rows, std::int64_t(lines.size()));
   EXPECT_EQ(paged, entries);
+  // Its debit groups hold each debit line once, under its voucher's month.
+  std::map<std::string, sb::Paise> debits, grouped;
+  for (const BookLine& l : lines)
+    if (l.paise < 0) debits[l.voucher] -= l.paise;
+  ASSERT_FALSE(debits.empty());
+  std::int64_t groupedRows = 0;
+  const Json groups = run(expenses.movementGroups(scope, qs(snap["data_fingerprint"].get<std::string>()), "debit"));
+  for (const Json& party : groups)
+    for (const Json& month : party["months"])
+      for (const Json& r : month["rows"]) {
+        EXPECT_EQ(r["voucher_date"].get<std::string>().substr(0, 6), month["key"].get<std::string>());
+        grouped[r["voucher_guid"].get<std::string>()] += sb::Paise(std::llround(r["signed_amount"].get<double>() * 100));
+        ++groupedRows;
+      }
+  EXPECT_EQ(grouped, debits);
+  EXPECT_EQ(groupedRows, std::int64_t(std::count_if(lines.begin(), lines.end(), [](const BookLine& l) { return l.paise < 0; })));
   // Its story opens the year at zero: a revenue ledger's earlier lines went to profit and loss.
   ASSERT_FALSE(linesOf(books, rent.name, years[0].first, years[0].second).empty());
   const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), rent.name, from, to);

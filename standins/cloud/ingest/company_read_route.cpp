@@ -9,11 +9,13 @@
 
 namespace cloud_standin {
 
-void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
-                         std::function<Json(pg_conn*, const Json&)> call) {
+namespace {
+
+void addGatedRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
+                   std::function<void(pg_conn*, const Json&, Responder&)> answer) {
   standin.addRoute(
       "POST", QByteArray("/v1/rpc/") + route.name,
-      [cloud, route, call = std::move(call)](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+      [cloud, route, answer = std::move(answer)](const RecordedRequest& request, std::shared_ptr<Responder> r) {
         const auto refuse = [&](int status, const std::string& code, const std::string& message) {
           r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
         };
@@ -30,14 +32,34 @@ void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> clo
           const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
           if (!holder.empty() && holder != request.header("x-account-id").toStdString())
             return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-          // Moved in, not listed in an initializer: that would copy a large answer whole.
-          Json envelope{{"ok", true}};
-          envelope["data"] = call(cloud->store->connection(), body);
-          r->replyJson(200, envelope);
+          answer(cloud->store->connection(), body, *r);
         } catch (const IngestRefusalError& e) {
           refuse(e.status, e.code, e.what());
         }
       });
+}
+
+}  // namespace
+
+void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
+                         std::function<Json(pg_conn*, const Json&)> call) {
+  addGatedRoute(standin, std::move(cloud), route, [call = std::move(call)](pg_conn* conn, const Json& body, Responder& r) {
+    // Moved in, not listed in an initializer: that would copy a large answer whole.
+    Json envelope{{"ok", true}};
+    envelope["data"] = call(conn, body);
+    r.replyJson(200, envelope);
+  });
+}
+
+void addCompanyReadTextRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
+                             std::function<std::string(pg_conn*, const Json&)> call) {
+  addGatedRoute(standin, std::move(cloud), route, [call = std::move(call)](pg_conn* conn, const Json& body, Responder& r) {
+    const std::string data = call(conn, body);
+    QByteArray text;
+    text.reserve(qsizetype(data.size()) + 20);
+    text.append("{\"ok\":true,\"data\":").append(data.data(), qsizetype(data.size())).append('}');
+    r.reply(200, "application/json; charset=utf-8", text);
+  });
 }
 
 }  // namespace cloud_standin

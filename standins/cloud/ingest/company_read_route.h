@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <nlohmann/json.hpp>
 
 struct pg_conn;
@@ -23,5 +24,9 @@ struct CompanyReadRoute {
 // answers from the store as {"ok": true, "data": ...}, an IngestRefusalError it throws becoming that refusal.
 void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
                          std::function<Json(pg_conn*, const Json&)> call);
+// The same gate for a route whose answer is large: `call` gives the "data" member's JSON text, spliced into
+// the envelope as it is.
+void addCompanyReadTextRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
+                             std::function<std::string(pg_conn*, const Json&)> call);
 
 }  // namespace cloud_standin

@@ -108,7 +108,9 @@ const char* const kFirstOtherSql = LEDGER_PERIOD_VOUCHERS
 // The entries on one side ($5 "all", "debit" or "credit") and in one month ($6, "" for every one).
 #define LEDGER_PICKED_ENTRIES " FROM m WHERE ($5 = 'all' OR ($5 = 'debit') = (paise < 0)) AND left(date, length($6)) = $6"
 const char* const kEntryCountSql = LEDGER_PERIOD_LINES " SELECT count(*)::text" LEDGER_PICKED_ENTRIES;
-const char* const kEntryPageSql = LEDGER_PERIOD_LINES " SELECT paise::text, date, scope, lid::text" LEDGER_PICKED_ENTRIES
+// A page with the count of all the picked entries beside each row: one read of the lines, not two.
+const char* const kEntryPageSql = LEDGER_PERIOD_LINES
+    " SELECT paise::text, date, scope, lid::text, (count(*) OVER ())::text" LEDGER_PICKED_ENTRIES
     " ORDER BY date, vid, lid LIMIT 100 OFFSET $7::bigint";
 // The number and type of some vouchers ($2, a text array), and every other ledger of each.
 const char* const kDetailsSql =
@@ -561,18 +563,23 @@ Json expenseSnapshot(pg_conn* conn, const Json& request) {
   return reply;
 }
 
-Json expenseGroups(pg_conn* conn, const Json& request) {
+std::string expenseGroups(pg_conn* conn, const Json& request) {
   const Ask a = readAsk(conn, request);
   const std::string side = field(request, "side");
   if (side != "debit" && side != "credit") throw IngestRefusalError(400, "invalid_request", "side must be debit or credit");
   Json reply{{"selections", a.selections}, {"data_fingerprint", a.fingerprint}, {"filter", {{"side", side}}}};
   if (field(request, "parent_data_fingerprint") != a.fingerprint || !a.known) {
     reply["state"] = "changed";
-    return reply;
+    return reply.dump();
   }
   reply["state"] = "available";
-  reply["groups"] = cloud_standin::ledgerPartyMonths(conn, a.company, a.name, a.from, a.to, side);
-  return reply;
+  // Every entry of the side is in the groups: their text goes in as it was written.
+  std::string text = reply.dump();
+  text.pop_back();
+  text += ",\"groups\":";
+  text += cloud_standin::ledgerPartyMonthsText(conn, a.company, a.name, a.from, a.to, side);
+  text += '}';
+  return text;
 }
 
 Json expenseEntries(pg_conn* conn, const Json& request) {
@@ -594,20 +601,23 @@ Json expenseEntries(pg_conn* conn, const Json& request) {
   std::vector<std::string> params = periodParams(a);
   params.push_back(side);
   params.push_back(wanted);
-  const std::int64_t n = paiseOf(stored_rows::textRows(conn, kEntryCountSql, params).at(0)[0]);
-  const std::int64_t end = std::min(n, offset + 100);
-  params.push_back(std::to_string(offset));
+  std::vector<std::string> pageParams = params;
+  pageParams.push_back(std::to_string(offset));
   // Each entry as a voucher row of its own, so the voucher's number, type and other ledgers come with it.
   std::vector<VoucherRow> entries;
   std::vector<std::pair<Paise, std::string>> lines;  // each entry's amount and id
-  if (offset < n)
-    for (const TextRow& r : stored_rows::textRows(conn, kEntryPageSql, params)) {
-      VoucherRow v;
-      v.date = r[1].value_or("");
-      v.voucher = r[2].value_or("");
-      entries.push_back(std::move(v));
-      lines.emplace_back(paiseOf(r[0]), r[3].value_or(""));
-    }
+  std::int64_t n = -1;
+  for (const TextRow& r : stored_rows::textRows(conn, kEntryPageSql, pageParams)) {
+    VoucherRow v;
+    v.date = r[1].value_or("");
+    v.voucher = r[2].value_or("");
+    entries.push_back(std::move(v));
+    lines.emplace_back(paiseOf(r[0]), r[3].value_or(""));
+    n = paiseOf(r[4]);
+  }
+  // A page past the end carries no count.
+  if (n < 0) n = paiseOf(stored_rows::textRows(conn, kEntryCountSql, params).at(0)[0]);
+  const std::int64_t end = std::min(n, offset + 100);
   std::vector<VoucherRow*> refs;
   for (VoucherRow& v : entries) refs.push_back(&v);
   fillDetails(conn, a, refs);
@@ -657,7 +667,7 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   add("getFinalBankCcActivityPage", &ls::activityPage);
   add("getFinalBankAccountTypeClue", &ls::accountTypeClue);
   add("getFinalExpenseLedgerSnapshot", &ls::expenseSnapshot);
-  add("getFinalExpenseLedgerGroups", &ls::expenseGroups);
+  addCompanyReadTextRoute(standin, cloud, {"getFinalExpenseLedgerGroups", "company_guid", true}, &ls::expenseGroups);
   add("getFinalExpenseLedgerEntries", &ls::expenseEntries);
 }
 

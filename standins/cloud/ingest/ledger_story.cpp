@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <set>
 #include <vector>
 
@@ -39,14 +41,23 @@ const char* const kLinesSql = VELMORA_STORY_LINES("$4", "$3")
 
 // The ledger's lines of one side in the period ($5 'debit': negative amounts, else positive), each with every
 // other ledger of its voucher in line order.
-const char* const kSideLinesSql = VELMORA_STORY_LINES("$3", "$4")
-    ", s AS (SELECT * FROM m WHERE CASE WHEN $5 = 'debit' THEN paise < 0 ELSE paise > 0 END),"
-    " other AS (SELECT o.scope, to_json(array_agg(o.line_ledger ORDER BY o.id)"
-    "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))::text AS names"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "   AND o.scope IN (SELECT scope FROM s) GROUP BY o.scope)"
-    " SELECT s.paise::text, s.date, s.scope, s.number, s.type, other.names, s.lid::text"
-    " FROM s LEFT JOIN other ON other.scope = s.scope ORDER BY s.date, s.vid, s.lid";
+const char* const kSideLinesSql =
+    "WITH s AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date, coalesce(l.line_paise, 0) AS paise"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+    "   AND v.voucher_day IS NOT NULL"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    "   AND v.voucher_day >= $3 AND v.voucher_day <= $4"
+    "   AND CASE WHEN $5 = 'debit' THEN coalesce(l.line_paise, 0) < 0 ELSE coalesce(l.line_paise, 0) > 0 END)"
+    // The days come off the index alone; only the side's own vouchers are read for their number and type, and
+    // each one's lines off the index in line order, one voucher at a time: gathering every line first and
+    // sorting them by voucher costs more than the lookups.
+    " SELECT s.paise::text, s.date, s.scope, d.row->>'voucher_number', d.row->>'voucher_type', other.names::text,"
+    "   s.lid::text, other.names->>0"
+    " FROM s JOIN ingest_rows d ON d.id = s.vid"
+    " LEFT JOIN LATERAL (SELECT to_json(array_agg(o.line_ledger ORDER BY o.id)"
+    "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2)) AS names"
+    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries' AND o.scope = s.scope) other ON true"
+    " ORDER BY s.date, s.vid, s.lid";
 
 #undef VELMORA_STORY_LINES
 
@@ -184,76 +195,142 @@ Json ledgerStoryChart(const std::string& from, const std::string& to, std::int64
               {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}};
 }
 
-Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
-                       const std::string& toYmd, const std::string& side) {
+std::string ledgerPartyMonthsText(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                  const std::string& fromYmd, const std::string& toYmd, const std::string& side) {
   using namespace ledger_story_rows;
   const std::string from = ymdOf(fromYmd, "fromDate"), to = ymdOf(toYmd, "toDate");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
   if (side != "debit" && side != "credit") throw IngestRefusalError(400, "invalid_request", "side must be debit or credit");
   const bool debit = side == "debit";
 
-  struct Entry {
-    std::int64_t paise;  // of the side, above zero
-    std::string date, voucher, number, type, id;
-    Json others;
-  };
+  // A busy ledger's side holds tens of thousands of entries: each is written straight into the reply's text
+  // (its other ledgers as the database wrote them), not built as a JSON tree to be dumped and freed.
   struct Month {
-    std::vector<Entry> entries;
+    std::vector<size_t> entries;  // rows of the read
     std::int64_t paise = 0;
-    std::set<std::string> vouchers;
+    std::set<std::string_view> vouchers;
   };
   struct Party {
     std::map<std::string, Month> months;
     std::int64_t paise = 0;
-    std::set<std::string> vouchers;
+    std::set<std::string_view> vouchers;
   };
+  const std::vector<TextRow> read = stored_rows::textRows(conn, kSideLinesSql, {company, ledgerName, from, to, side});
+  std::vector<std::int64_t> amounts(read.size());
   std::map<std::string, Party> parties;
-  for (const TextRow& r : stored_rows::textRows(conn, kSideLinesSql, {company, ledgerName, from, to, side})) {
-    Json others = Json::parse(r[5].value_or("null"), nullptr, false);
-    if (!others.is_array()) others = Json::array();
-    Entry e{std::llabs(std::strtoll(r[0].value_or("0").c_str(), nullptr, 10)), r[1].value_or(""), r[2].value_or(""),
-            r[3].value_or(""), r[4].value_or(""), r[6].value_or(""), std::move(others)};
-    const std::string party =
-        !e.others.empty() && e.others.front().is_string() ? e.others.front().get<std::string>() : std::string("(no other ledger)");
-    Party& p = parties[party];
-    Month& m = p.months[e.date.substr(0, 6)];
-    p.paise += e.paise;
-    m.paise += e.paise;
-    p.vouchers.insert(e.voucher);
-    m.vouchers.insert(e.voucher);
-    m.entries.push_back(std::move(e));
+  for (size_t i = 0; i < read.size(); ++i) {
+    const TextRow& r = read[i];
+    amounts[i] = std::llabs(std::strtoll(r[0] ? r[0]->c_str() : "0", nullptr, 10));
+    const std::string_view voucher = r[2] ? std::string_view(*r[2]) : std::string_view();
+    Party& p = parties[r[7] ? *r[7] : std::string("(no other ledger)")];
+    Month& m = p.months[r[1] ? r[1]->substr(0, 6) : std::string()];
+    p.paise += amounts[i];
+    m.paise += amounts[i];
+    p.vouchers.insert(voucher);
+    m.vouchers.insert(voucher);
+    m.entries.push_back(i);
   }
 
-  const auto sides = [debit](Json row, std::int64_t paise) {
-    row["debit"] = storyRupees(debit ? paise : 0);
-    row["credit"] = storyRupees(debit ? 0 : paise);
-    row["has_debit"] = debit;
-    row["has_credit"] = !debit;
-    return row;
+  std::string out;
+  out.reserve(read.size() * 420 + 64);
+  const auto text = [&out](const std::optional<std::string>& v) { appendJsonText(out, v ? std::string_view(*v) : std::string_view()); };
+  const auto sides = [&](std::int64_t paise) {
+    out += ",\"debit\":";
+    appendRupees(out, debit ? paise : 0);
+    out += ",\"credit\":";
+    appendRupees(out, debit ? 0 : paise);
+    out += debit ? ",\"has_debit\":true,\"has_credit\":false}" : ",\"has_debit\":false,\"has_credit\":true}";
   };
   std::vector<std::pair<const std::string, Party>*> order;
   for (auto& p : parties) order.push_back(&p);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.paise > b->second.paise; });
-  Json out = Json::array();
+  out += '[';
   for (auto* p : order) {
-    Json months = Json::array();
-    for (auto& [month, m] : p->second.months) {
-      Json rows = Json::array();
-      // The entries are not needed after their row: their texts move into it.
-      for (Entry& e : m.entries)
-        rows.push_back(Json{{"key", e.voucher + ":" + e.id}, {"entry_id", std::move(e.id)}, {"voucher_guid", std::move(e.voucher)},
-                            {"voucher_date", std::move(e.date)}, {"voucher_type", std::move(e.type)},
-                            {"voucher_number", std::move(e.number)}, {"counter_ledger_names", std::move(e.others)},
-                            {"signed_amount", storyRupees(e.paise)}, {"amount_prefix", debit ? "Dr " : "Cr "}});
-      months.push_back(sides(Json{{"key", month}, {"label", monthLabel(month)}, {"voucher_count", m.vouchers.size()},
-                                  {"rows", std::move(rows)}},
-                             m.paise));
+    if (out.back() != '[') out += ',';
+    out += "{\"key\":";
+    appendJsonText(out, p->first);
+    out += ",\"label\":";
+    appendJsonText(out, p->first);
+    out += ",\"voucher_count\":" + std::to_string(p->second.vouchers.size()) + ",\"months\":[";
+    bool firstMonth = true;
+    for (const auto& [month, m] : p->second.months) {
+      if (!firstMonth) out += ',';
+      firstMonth = false;
+      out += "{\"key\":";
+      appendJsonText(out, month);
+      out += ",\"label\":";
+      appendJsonText(out, monthLabel(month));
+      out += ",\"voucher_count\":" + std::to_string(m.vouchers.size()) + ",\"rows\":[";
+      bool firstRow = true;
+      for (const size_t i : m.entries) {
+        const TextRow& r = read[i];
+        if (!firstRow) out += ',';
+        firstRow = false;
+        out += "{\"key\":";
+        appendJsonText(out, (r[2] ? *r[2] : std::string()) + ":" + (r[6] ? *r[6] : std::string()));
+        out += ",\"entry_id\":";
+        text(r[6]);
+        out += ",\"voucher_guid\":";
+        text(r[2]);
+        out += ",\"voucher_date\":";
+        text(r[1]);
+        out += ",\"voucher_type\":";
+        text(r[4]);
+        out += ",\"voucher_number\":";
+        text(r[3]);
+        out += ",\"counter_ledger_names\":";
+        out += r[5] && !r[5]->empty() && r[5]->front() == '[' ? *r[5] : std::string("[]");
+        out += ",\"signed_amount\":";
+        appendRupees(out, amounts[i]);
+        out += debit ? ",\"amount_prefix\":\"Dr \"}" : ",\"amount_prefix\":\"Cr \"}";
+      }
+      out += ']';
+      sides(m.paise);
     }
-    out.push_back(sides(Json{{"key", p->first}, {"label", p->first}, {"voucher_count", p->second.vouchers.size()},
-                             {"months", std::move(months)}},
-                        p->second.paise));
+    out += ']';
+    sides(p->second.paise);
   }
+  out += ']';
   return out;
+}
+
+Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
+                       const std::string& toYmd, const std::string& side) {
+  return Json::parse(ledgerPartyMonthsText(conn, company, ledgerName, fromYmd, toYmd, side));
+}
+
+void appendJsonText(std::string& out, std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '"';
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += "\\u00"; out += hex[c >> 4]; out += hex[c & 15];
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+}
+
+void appendRupees(std::string& out, std::int64_t paise) {
+  // The exact decimal reads back as the same double that paise / 100 gives.
+  const std::uint64_t magnitude = paise < 0 ? 0 - static_cast<std::uint64_t>(paise) : static_cast<std::uint64_t>(paise);
+  if (paise < 0) out += '-';
+  out += std::to_string(magnitude / 100);
+  out += '.';
+  out += char('0' + magnitude % 100 / 10);
+  out += char('0' + magnitude % 10);
 }
 
 }  // namespace cloud_standin

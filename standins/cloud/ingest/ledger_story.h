@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,5 +33,12 @@ Json ledgerStoryChart(const std::string& fromYmd, const std::string& toYmd, std:
 // IngestRefusalError (400) as ledgerStory, and for another side.
 Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
                        const std::string& toYmd, const std::string& side);
+// The same as the JSON text a reply splices in whole.
+std::string ledgerPartyMonthsText(pg_conn* conn, const std::string& company, const std::string& ledgerName,
+                                  const std::string& fromYmd, const std::string& toYmd, const std::string& side);
+
+// `text` as a JSON string (valid UTF-8 kept as it is), and paise as rupees with two decimals, onto `out`.
+void appendJsonText(std::string& out, std::string_view text);
+void appendRupees(std::string& out, std::int64_t paise);
 
 }  // namespace cloud_standin
