@@ -24,7 +24,7 @@
 // the head and party maps copied their rows each time they grew.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
-//                            of (f)'s books, large by default)
+//                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/expense_settlement.h"
@@ -273,8 +273,17 @@ double standinSettlement() {
     if (!reply.contains("booking_count")) return -1;
     bookings = reply["booking_count"].get<std::int64_t>();
   }
-  std::printf("    %lld bookings\n", static_cast<long long>(bookings));
+  std::printf("    %lld bookings; runs from %.1f to %.1f ms\n", static_cast<long long>(bookings),
+              *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
   return median(ms);
+}
+
+int standinFigure() {
+  const double standin = standinSettlement();
+  if (standin < 0) return std::fprintf(stderr, "the stand-in gave no settlement answer\n"), 1;
+  std::printf("(f) the stand-in's booked-against-paid answer, a year of the books: %.1f ms (goal under 1 s) %s\n", standin,
+              standin < 1000 ? "met" : "NOT met");
+  return 0;
 }
 
 }  // namespace
@@ -282,6 +291,7 @@ double standinSettlement() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"f"_s) return standinFigure();
   const double key = keystroke();
   std::printf("(a) keystroke over 60 heads: %.3f ms (goal under 16 ms) %s\n", key, key < 16 ? "met" : "NOT met");
   const double small = bookedAgainst(10), large = bookedAgainst(1200);
@@ -302,9 +312,5 @@ int main(int argc, char** argv) {
   std::printf("(e) booked against paid, bookings page to first frame: 10 bookings %.1f ms, 2,000 bookings %.1f ms, x%.2f "
               "(goal at most x2) %s\n",
               pageSmall, pageLarge, pageLarge / pageSmall, pageLarge / pageSmall <= 2 ? "met" : "NOT met");
-  const double standin = standinSettlement();
-  if (standin < 0) return std::fprintf(stderr, "the stand-in gave no settlement answer\n"), 1;
-  std::printf("(f) the stand-in's booked-against-paid answer, a year of the books: %.1f ms (goal under 1 s) %s\n", standin,
-              standin < 1000 ? "met" : "NOT met");
-  return 0;
+  return standinFigure();
 }
