@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/question_registry.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <QDate>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -854,6 +856,12 @@ const char* const kSettlementSql =
     " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
 
+// Every line of the picked vouchers with its ledger and amount from the index alone: fetched from the rows,
+// a year's lines on the large books cost a third of the answer.
+const char* const kVoucherLinesIndexSql =
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
+    " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
+
 const char* const kPartyBillsSql =
     "SELECT b.scope, b.row->>'ledger_name', coalesce(b.row->>'bill_name', ''),"
     "  replace(lower(coalesce(b.row->>'bill_type', '')), ' ', ''), coalesce(b.row->>'amount', '0')"
@@ -1222,6 +1230,13 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                                  std::shared_ptr<ExpenseSettlementSwitches> switches,
                                  std::shared_ptr<IncomeQuestionSwitches> income) {
   if (!switches) switches = std::make_shared<ExpenseSettlementSwitches>();
+  if (cloud->store) {
+    PGresult* made = PQexec(cloud->store->connection(), kVoucherLinesIndexSql);
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+    PQclear(made);
+    if (!ok) throw std::runtime_error("voucher lines index: " + error);
+  }
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income](pg_conn* c, const Json& body) {
     if (answersIncomeQuestion(IncomeCall::income, mr::textAt(body, "question_id")))
