@@ -17,11 +17,13 @@
 // 70 to 75 ms, 1,200 rows 79 to 84 ms, x1.07 to x1.19, met (the ledgers are a ListView over the keyed rows: only
 // those in view are made; before, every row was made and it was x16 to x19); (d) 0.84 to 1.37 us a booking,
 // met; (e) 10 bookings 73 to 98 ms, 2,000 bookings 114 to 133 ms, x1.17 to x1.76, met.
-// (f), large books (29,989 bookings in the year, a 38 MB reply), machine shared with other builds: 2.0 to 2.6 s,
-// NOT met (it was 4.4 to 5.8 s). The answer is built in 1.1 to 1.5 s of it: the period's vouchers and lines
-// read 0.45 to 0.7 s, the parties' payments 0.3 to 0.4 s, the grouping 0.15 s; the rest is the reply's dump,
-// transfer and read. Before, every line read its voucher's text again, each party walked every voucher, and
-// the head and party maps copied their rows each time they grew.
+// (f), large books (30,002 bookings in the year, a 38 MB reply), machine shared with other builds: 1.85 to
+// 2.22 s, median 1.88 s, NOT met (it was 4.4 to 5.8 s, then 2.0 to 2.6 s). Of it, the answer's building is
+// 1.3 to 1.6 s: the period's vouchers and lines 0.55 to 0.65 s in the database (each voucher's text read
+// from its row 0.25 s, its lines from the covering index 0.14 s), 0.3 s more to take in; the parties'
+// payments 0.35 s, the grouping 0.2 s. Then the reply's dump 0.3 to 0.4 s and the client's one parse 0.2 to
+// 0.3 s. Before, every line read its voucher's text again, each party walked every voucher, and the head and
+// party maps copied their rows each time they grew.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)
