@@ -17,14 +17,16 @@
 // 70 to 75 ms, 1,200 rows 79 to 84 ms, x1.07 to x1.19, met (the ledgers are a ListView over the keyed rows: only
 // those in view are made; before, every row was made and it was x16 to x19); (d) 0.84 to 1.37 us a booking,
 // met; (e) 10 bookings 73 to 98 ms, 2,000 bookings 114 to 133 ms, x1.17 to x1.76, met.
-// (f), large books (29,989 bookings in the year, a 38 MB reply), machine shared with other builds: 2.0 to 2.6 s,
-// NOT met (it was 4.4 to 5.8 s). The answer is built in 1.1 to 1.5 s of it: the period's vouchers and lines
-// read 0.45 to 0.7 s, the parties' payments 0.3 to 0.4 s, the grouping 0.15 s; the rest is the reply's dump,
-// transfer and read. Before, every line read its voucher's text again, each party walked every voucher, and
-// the head and party maps copied their rows each time they grew.
+// (f), large books (30,002 bookings in the year, a 38 MB reply), machine shared with other builds: 1.85 to
+// 2.22 s, median 1.88 s, NOT met (it was 4.4 to 5.8 s, then 2.0 to 2.6 s). Of it, the answer's building is
+// 1.3 to 1.6 s: the period's vouchers and lines 0.55 to 0.65 s in the database (each voucher's text read
+// from its row 0.25 s, its lines from the covering index 0.14 s), 0.3 s more to take in; the parties'
+// payments 0.35 s, the grouping 0.2 s. Then the reply's dump 0.3 to 0.4 s and the client's one parse 0.2 to
+// 0.3 s. Before, every line read its voucher's text again, each party walked every voucher, and the head and
+// party maps copied their rows each time they grew.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
-//                            of (f)'s books, large by default)
+//                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/expense_settlement.h"
@@ -273,8 +275,17 @@ double standinSettlement() {
     if (!reply.contains("booking_count")) return -1;
     bookings = reply["booking_count"].get<std::int64_t>();
   }
-  std::printf("    %lld bookings\n", static_cast<long long>(bookings));
+  std::printf("    %lld bookings; runs from %.1f to %.1f ms\n", static_cast<long long>(bookings),
+              *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
   return median(ms);
+}
+
+int standinFigure() {
+  const double standin = standinSettlement();
+  if (standin < 0) return std::fprintf(stderr, "the stand-in gave no settlement answer\n"), 1;
+  std::printf("(f) the stand-in's booked-against-paid answer, a year of the books: %.1f ms (goal under 1 s) %s\n", standin,
+              standin < 1000 ? "met" : "NOT met");
+  return 0;
 }
 
 }  // namespace
@@ -282,6 +293,7 @@ double standinSettlement() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"f"_s) return standinFigure();
   const double key = keystroke();
   std::printf("(a) keystroke over 60 heads: %.3f ms (goal under 16 ms) %s\n", key, key < 16 ? "met" : "NOT met");
   const double small = bookedAgainst(10), large = bookedAgainst(1200);
@@ -302,9 +314,5 @@ int main(int argc, char** argv) {
   std::printf("(e) booked against paid, bookings page to first frame: 10 bookings %.1f ms, 2,000 bookings %.1f ms, x%.2f "
               "(goal at most x2) %s\n",
               pageSmall, pageLarge, pageLarge / pageSmall, pageLarge / pageSmall <= 2 ? "met" : "NOT met");
-  const double standin = standinSettlement();
-  if (standin < 0) return std::fprintf(stderr, "the stand-in gave no settlement answer\n"), 1;
-  std::printf("(f) the stand-in's booked-against-paid answer, a year of the books: %.1f ms (goal under 1 s) %s\n", standin,
-              standin < 1000 ? "met" : "NOT met");
-  return 0;
+  return standinFigure();
 }

@@ -12,6 +12,7 @@
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/question_registry.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <QDate>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -839,11 +841,11 @@ namespace {
 
 // The counting vouchers of the range that touch one of the named ledgers: a row per voucher (key, day,
 // number, type, guid, narration), then a row per line (key, no day, ledger, paise, a credit up). The vouchers
-// are picked on the day and line indexes first, so each voucher's text is read once, not once per line.
+// are picked on the day and line indexes first, so each voucher's text is read once, not once per line. The
+// days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it only lowers the guess).
 const char* const kSettlementSql =
     "WITH hv AS MATERIALIZED (SELECT p.key FROM ingest_rows p"
-    "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day IS NOT NULL"
-    "   AND p.voucher_day >= $2 AND p.voucher_day <= $3"
+    "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
     "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
     "    AND t.line_ledger IS NOT NULL AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))))"
     " SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
@@ -851,8 +853,14 @@ const char* const kSettlementSql =
     " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT key FROM hv)"
     " UNION ALL"
     " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL, NULL"
-    " FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
-    "  AND l.scope IN (SELECT key FROM hv)";
+    " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
+
+// Every line of the picked vouchers with its ledger and amount from the index alone: fetched from the rows,
+// a year's lines on the large books cost a third of the answer.
+const char* const kVoucherLinesIndexSql =
+    "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_line_amounts ON ingest_rows (company_guid, scope)"
+    " INCLUDE (line_ledger, line_paise) WHERE tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
 
 const char* const kPartyBillsSql =
     "SELECT b.scope, b.row->>'ledger_name', coalesce(b.row->>'bill_name', ''),"
@@ -1222,6 +1230,13 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                                  std::shared_ptr<ExpenseSettlementSwitches> switches,
                                  std::shared_ptr<IncomeQuestionSwitches> income) {
   if (!switches) switches = std::make_shared<ExpenseSettlementSwitches>();
+  if (cloud->store) {
+    PGresult* made = PQexec(cloud->store->connection(), kVoucherLinesIndexSql);
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    const std::string error = ok ? std::string() : PQerrorMessage(cloud->store->connection());
+    PQclear(made);
+    if (!ok) throw std::runtime_error("voucher lines index: " + error);
+  }
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
   addCompanyReadRoute(standin, cloud, {"getFinalIncomeQuestion", "company_guid", true}, [income](pg_conn* c, const Json& body) {
     if (answersIncomeQuestion(IncomeCall::income, mr::textAt(body, "question_id")))
