@@ -85,6 +85,77 @@ std::optional<QString> ledgerNamed(const VoucherMasters& m, std::initializer_lis
 
 std::int64_t roundedPaise(double value) { return std::llround(value); }
 
+// The ledgers of a GST duty head ("CGST", "SGST", "IGST"), each with how often the vouchers of `typeNames` use it,
+// the most used first.
+struct TaxLedger {
+  QString guid, name;
+  std::int64_t uses = 0;
+};
+
+std::vector<TaxLedger> taxLedgersOf(pg_conn* conn, const std::string& company, const char* head,
+                                    const std::vector<QString>& typeNames) {
+  const std::string like = std::string(head) + "%";
+  std::vector<TaxLedger> out;
+  for (const auto& r : textRows(conn,
+                                "SELECT row->>'ledger_guid', row->>'name' FROM ingest_rows WHERE company_guid = $1"
+                                " AND tbl = 'ledgers' AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2"
+                                " AND coalesce(row->>'is_deleted', '0') NOT IN ('1', 'true') ORDER BY row->>'name'",
+                                {company, like}))
+    if (r[0] && r[1]) out.push_back({QString::fromStdString(*r[0]), QString::fromStdString(*r[1]), 0});
+  if (out.size() < 2) return out;
+  for (const auto& r : textRows(conn,
+                                "SELECT e.line_ledger, coalesce(v.row->>'voucher_type', ''), count(*)::text"
+                                " FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
+                                "  AND v.key = e.scope"
+                                " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN"
+                                "  (SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+                                "   AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2)"
+                                " GROUP BY 1, 2",
+                                {company, like})) {
+    if (!r[0] || !r[1] || !r[2]) continue;
+    if (std::find(typeNames.begin(), typeNames.end(), QString::fromStdString(*r[1])) == typeNames.end()) continue;
+    for (TaxLedger& t : out)
+      if (t.name == QString::fromStdString(*r[0])) t.uses += std::atoll(r[2]->c_str());
+  }
+  std::stable_sort(out.begin(), out.end(), [](const TaxLedger& a, const TaxLedger& b) { return a.uses > b.uses; });
+  return out;
+}
+
+// The names of the voucher types whose primary type is `kind`.
+std::vector<QString> typeNamesOf(const VoucherMasters& m, const QString& kind) {
+  std::vector<QString> out;
+  for (const Json& t : m.voucherTypes) {
+    const QString name = json::textOf(t, "name");
+    QString primary = json::textOf(t, "reserved_name");
+    if (primary.isEmpty()) primary = name;
+    if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
+      primary = json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name")
+                                                                 : json::textOf(*parent, "reserved_name");
+    if (primary == kind) out.push_back(name);
+  }
+  return out;
+}
+
+// A synced voucher of the kind, the party and the day whose party line carries the amount: the entry is already in.
+std::optional<Json> duplicateOf(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
+                                const std::string& partyName, const QDate& day, std::int64_t paise) {
+  const auto rows = textRows(conn,
+                             "SELECT coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
+                             " coalesce(v.row->>'voucher_guid', v.key)"
+                             " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                             "  AND l.scope = v.key AND l.line_ledger = $2"
+                             " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day = $3"
+                             "  AND abs(l.line_paise) = $4::bigint",
+                             {company, partyName, ymd(day), std::to_string(paise)});
+  for (const auto& r : rows) {
+    const QString type = QString::fromStdString(r[0].value_or(""));
+    if (std::find(typeNames.begin(), typeNames.end(), type) == typeNames.end()) continue;
+    return Json{{"voucherType", r[0].value_or("")}, {"voucherNumber", r[1].value_or("")},
+                {"voucherGuid", r[2].value_or("")}, {"date", json::toStd(day.toString(Qt::ISODate))}};
+  }
+  return std::nullopt;
+}
+
 // The voucher types whose primary type is `kind`, with how many synced vouchers each has and its last number.
 struct TypeUse {
   QString guid, name;
@@ -136,7 +207,8 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
 // A sale or purchase of one stock item: the item line, the quote with GST at the item's synced rates
 // (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
 // ledger lines and the payload. Adds a question instead when the rate is missing.
-void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
+void readItem(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
+              const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
               const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
   // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
   QString stockGuid = *d.stockItemGuid;
@@ -229,7 +301,25 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   Json taxLedgers = Json::object();
   const auto taxLine = [&](const char* head, double rate, std::int64_t paise) {
     if (paise == 0) return;
-    const std::optional<QString> guid = ledgerNamed(m, {head});
+    // Several ledgers of the duty head: the answer's, else asked with the most used flagged as the books'.
+    std::optional<QString> guid;
+    const std::string id = std::string("ledger.tax:") + head + ":" + QString::number(rate, 'g', 6).toStdString();
+    const std::vector<TaxLedger> held = taxLedgersOf(conn, company, head, typeNames);
+    if (const Json& a = json::member(answers, id.c_str()); a.is_string())
+      for (const TaxLedger& t : held)
+        if (t.guid == json::toQString(a)) guid = t.guid;
+    if (!guid && held.size() == 1) guid = held.front().guid;
+    if (!guid && held.size() > 1) {
+      Json options = Json::array();
+      for (size_t i = 0; i < held.size(); ++i) {
+        Json o = {{"value", json::toStd(held[i].guid)}, {"label", json::toStd(held[i].name)}};
+        if (i == 0 && held[i].uses > (held.size() > 1 ? held[1].uses : 0)) o["books"] = true;
+        options.push_back(o);
+      }
+      questions.push_back({{"id", id}, {"question", std::string("Which ") + head + " ledger?"}, {"mandatory", true},
+                           {"options", options}});
+    }
+    if (!guid && held.empty()) guid = ledgerNamed(m, {head});
     lines.push_back({guid, paise, !sale});
     if (guid)
       taxLedgers[std::string(head) + "@" + QString::number(rate, 'g', 6).toStdString()] = ledgerObject(m, *guid);
@@ -347,8 +437,10 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   // The voucher type: asked when the books hold several of the kind, the most used flagged as the books'.
   std::optional<QString> typeGuid = d.voucherTypeGuid;
   std::optional<QString> nextNumber, nextSource;
+  std::vector<QString> typeNames;
   if (withItem) {
     std::vector<TypeUse> types = typesOf(conn, company, masters, kind);
+    for (const TypeUse& t : types) typeNames.push_back(t.name);
     // A type the line names only by its kind ("sold") is no choice: with several of the kind it is asked.
     if (typeGuid)
       for (const TypeUse& t : types)
@@ -412,7 +504,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
+    readItem(conn, company, typeNames, masters, d, text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;
@@ -436,6 +528,21 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     if (const auto m = said.match(text); m.hasMatch())
       heard.push_back({{"start", m.capturedStart()}, {"end", m.capturedEnd()}, {"role", "amount"}});
   if (!heard.empty()) out["heard"] = heard;
+  // The same party, day and amount already synced: the entry is in the books and is not prepared again.
+  if (out["status"] == "ready" && out.contains("party") && out.contains("amount")) {
+    bool ok = false;
+    const double figure = json::textOf(out, "amount").toDouble(&ok);
+    if (const auto dup = ok ? duplicateOf(conn, company, typeNamesOf(masters, kind), json::toStd(json::textOf(out["party"], "name")), date, paiseOf(figure))
+                            : std::nullopt) {
+      out["status"] = "unsupported";
+      out["postable"] = false;
+      out["duplicate"] = *dup;
+      const QString number = json::textOf(*dup, "voucherNumber");
+      out["notes"] = Json::array({"This looks like " + json::toStd(json::textOf(*dup, "voucherType")) +
+                                  (number.isEmpty() ? std::string() : " " + json::toStd(number)) + " of " +
+                                  json::toStd(date.toString(QStringLiteral("dd-MM-yyyy"))) + ", already in your books."});
+    }
+  }
   // The switch that has every finished reading checked by the user before it is taken.
   const Json& checked = json::member(answers, "fieldReview");
   if (state.readingCheck && out["status"] == "ready" && !checked.is_string()) {
