@@ -345,6 +345,38 @@ TEST_F(PromptBooks, PromptReadsBooks) {
     ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
   }
   EXPECT_FALSE(prompt.understanding()->data().contains("duplicate"));
+
+  // Two items on one line: each its own line at its own synced rate, one bill over both.
+  const voucher_draft::StockRow* second = nullptr;
+  for (const auto& s : wizard.draft().stockItems)
+    if (&s != item && !s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('(')) &&
+        !s.name.contains(item->name, Qt::CaseInsensitive) && !item->name.contains(s.name, Qt::CaseInsensitive)) {
+      second = &s;
+      if (s.cgstRate != item->cgstRate) break;
+    }
+  ASSERT_NE(second, nullptr);
+  const QString two = QStringLiteral("sold 20 %1 %2 @150 and 5 %3 %4 @80 to %5 + GST")
+                          .arg(item->baseUnits, item->name, second->baseUnits, second->name, customer->name);
+  prompt.newEntry();
+  prompt.setWords(two);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 4 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString() << " line: " << two.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding& both = *prompt.understanding();
+  ASSERT_EQ(both.status(), QStringLiteral("ready")) << two.toStdString() << " " << both.data().dump().substr(0, 900);
+  ASSERT_EQ(both.items().size(), 2u) << both.data()["items"].dump();
+  EXPECT_EQ(json::textOf(both.data()["items"][1]["item"], "guid"), second->stockItemGuid);
+  const auto taxOf = [&](const voucher_draft::StockRow& s, double t) {
+    return within ? std::round(t * s.cgstRate) / 100 + std::round(t * s.sgstRate) / 100 : std::round(t * s.igstRate) / 100;
+  };
+  const double bothTax = taxOf(*item, 3000) + taxOf(*second, 400);
+  EXPECT_EQ(json::textOf(both.totals(), "taxable"), QStringLiteral("3400.00"));
+  EXPECT_EQ(json::textOf(both.totals(), "gross"), QString::number(std::floor(3400 + bothTax + 0.5), 'f', 2));
+  EXPECT_TRUE(both.postable());
 }
 
 }  // namespace prompt_books_test

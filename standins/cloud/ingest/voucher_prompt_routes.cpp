@@ -204,87 +204,168 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
   return out;
 }
 
-// A sale or purchase of one stock item: the item line, the quote with GST at the item's synced rates
-// (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
-// ledger lines and the payload. Adds a question instead when the rate is missing.
-void readItem(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
-              const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
-              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
-  // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
-  QString stockGuid = *d.stockItemGuid;
-  if (const Json& a = json::member(answers, "item.0"); a.is_string() && rowWith(m.stockItems, "stock_item_guid", json::toQString(a)))
-    stockGuid = json::toQString(a);
-  const Json* stock = rowWith(m.stockItems, "stock_item_guid", stockGuid);
-  if (!stock) return;
-  const QString lower = text.toLower();
-  bool inclusive = lower.contains(QLatin1String("incl"));
-  // "<qty> <unit> <item> @<rate>": the rate after "@", the quantity the first figure before it.
-  std::optional<double> rate = d.rate;
+// One stock item as a line said it: "<qty> <unit> <item> @<rate>".
+struct SaidItem {
+  QString stockGuid;
+  QString text;
+  std::optional<double> rate;
+  double quantity = 1;
+};
+
+// The item lines of a sale or purchase: one per "@<rate>" followed by "," or "and", the rest of the line the
+// last. A line with one rate is one item, the whole line its text.
+std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherPromptParser& parser,
+                                const VoucherPromptDraft& d, const QString& text, const QDate& today) {
+  static const QRegularExpression joint(QStringLiteral("@\\s*\\d+(?:\\.\\d+)?(?:\\s*\\+\\s*gst)?\\s*(,|\\band\\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  std::vector<std::pair<qsizetype, qsizetype>> parts;  // start, length
+  qsizetype start = 0;
+  for (auto it = joint.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    parts.push_back({start, m.capturedStart(1) - start});
+    start = m.capturedEnd(1);
+  }
+  parts.push_back({start, text.size() - start});
   static const QRegularExpression at(QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)"));
-  if (const auto m = at.match(text); !rate && m.hasMatch()) rate = m.captured(1).toDouble();
-  double quantity = d.quantity;
   static const QRegularExpression first(QStringLiteral("(?<![@\\d.])(\\d+(?:\\.\\d+)?)\\s"));
-  if (const auto m = first.match(text); m.hasMatch() && (!at.match(text).hasMatch() || m.capturedStart() < at.match(text).capturedStart()))
-    quantity = m.captured(1).toDouble();
-  for (const char* key : {"item.0.rate", "item.0.value"})
-    if (const Json& a = json::member(answers, key); a.is_string()) {
-      const QString said = json::toQString(a);
-      bool ok = false;
-      const double v = said.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
-      if (ok && v > 0) rate = v;
-      if (said.contains(QLatin1Char('|'))) inclusive = said.section(QLatin1Char('|'), 1) == QLatin1String("inclusive");
+  std::vector<SaidItem> out;
+  for (const auto& [from, length] : parts) {
+    const QString piece = parts.size() == 1 ? text : text.mid(from, length);
+    SaidItem item;
+    item.text = piece.trimmed();
+    if (parts.size() == 1) {
+      item.stockGuid = d.stockItemGuid.value_or(QString());
+      item.rate = d.rate;
+      item.quantity = d.quantity;
+    } else {
+      const VoucherPromptDraft own = parser.parse(piece, today);
+      item.stockGuid = own.stockItemGuid.value_or(QString());
+      // A piece without its verb: the longest synced item name it holds.
+      qsizetype longest = 0;
+      if (item.stockGuid.isEmpty())
+        for (const Json& st : masters.stockItems) {
+          const QString name = json::textOf(st, "name").trimmed();
+          if (name.size() > longest && piece.contains(name, Qt::CaseInsensitive)) {
+            longest = name.size();
+            item.stockGuid = json::textOf(st, "stock_item_guid");
+          }
+        }
+      if (item.stockGuid.isEmpty() && out.empty()) item.stockGuid = d.stockItemGuid.value_or(QString());
+      item.rate = own.rate;
+      item.quantity = own.quantity;
     }
-  if (const Json& a = json::member(answers, "item.0.quantity"); a.is_string()) {
-    bool ok = false;
-    const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
-    if (ok && v > 0) quantity = v;
+    const auto rateAt = at.match(piece);
+    if (!item.rate && rateAt.hasMatch()) item.rate = rateAt.captured(1).toDouble();
+    if (const auto m = first.match(piece); m.hasMatch() && (!rateAt.hasMatch() || m.capturedStart() < rateAt.capturedStart()))
+      item.quantity = m.captured(1).toDouble();
+    if (!item.stockGuid.isEmpty()) out.push_back(item);
   }
-  Json item = {{"item", {{"guid", json::toStd(stockGuid)}, {"name", json::member(*stock, "name")}}},
-               {"quantity", QString::number(quantity, 'g', 12).toStdString()},
-               {"unit", json::member(*stock, "base_units")},
-               {"basis", inclusive ? "inclusive" : "exclusive"},
-               {"sourceText", json::toStd(text.trimmed())}};
-  if (!rate) {
-    out["items"] = Json::array({item});
-    questions.push_back({{"id", "item.0.rate"}, {"question", "At what rate?"}, {"mandatory", true},
-                         {"free", {{"keyboard", "number"}}}});
-    return;
-  }
-  item["rate"] = money(paiseOf(*rate));
-  out["items"] = Json::array({item});
-  const double cgstRate = json::number(*stock, "latest_cgst_rate").value_or(0);
-  const double sgstRate = json::number(*stock, "latest_sgst_rate").value_or(cgstRate);
-  const double igstRate = json::number(*stock, "latest_igst_rate").value_or(cgstRate + sgstRate);
+  return out;
+}
+
+// A sale or purchase of stock items: the item lines, the quote with GST at each item's synced rates
+// (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
+// ledger lines and the payload. Adds a question instead when a rate is missing.
+void readItem(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
+              const VoucherMasters& m, const std::vector<SaidItem>& said, const QString& text, const QString& kind,
+              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
+  const QString lower = text.toLower();
+  const bool inclusiveLine = lower.contains(QLatin1String("incl"));
   const Json* party = rowWith(m.ledgers, "ledger_guid", partyGuid);
   const QString partyState = party ? json::textOf(*party, "mailing_state").trimmed() : QString();
   const QString companyState = json::textOf(m.company, "state").trimmed();
   const bool within = partyState.isEmpty() || partyState.compare(companyState, Qt::CaseInsensitive) == 0;
-  const double gross = *rate * quantity;
-  const double share = within ? (cgstRate + sgstRate) : igstRate;
-  const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
-  const std::int64_t cgst = within ? roundedPaise(taxable * cgstRate / 100) : 0;
-  const std::int64_t sgst = within ? roundedPaise(taxable * sgstRate / 100) : 0;
-  const std::int64_t igst = within ? 0 : roundedPaise(taxable * igstRate / 100);
+  struct Priced {
+    QString stockGuid;
+    double quantity, cgstRate, sgstRate, igstRate;
+    std::int64_t taxable, cgst, sgst, igst;
+  };
+  std::vector<Priced> priced;
+  Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
+  bool rateMissing = false;
+  for (size_t i = 0; i < said.size(); ++i) {
+    const std::string n = "item." + std::to_string(i);
+    // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
+    QString stockGuid = said[i].stockGuid;
+    if (const Json& a = json::member(answers, n.c_str()); a.is_string() && rowWith(m.stockItems, "stock_item_guid", json::toQString(a)))
+      stockGuid = json::toQString(a);
+    const Json* stock = rowWith(m.stockItems, "stock_item_guid", stockGuid);
+    if (!stock) continue;
+    bool inclusive = inclusiveLine;
+    std::optional<double> rate = said[i].rate;
+    double quantity = said[i].quantity;
+    for (const std::string key : {n + ".rate", n + ".value"})
+      if (const Json& a = json::member(answers, key.c_str()); a.is_string()) {
+        const QString answer = json::toQString(a);
+        bool ok = false;
+        const double v = answer.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
+        if (ok && v > 0) rate = v;
+        if (answer.contains(QLatin1Char('|'))) inclusive = answer.section(QLatin1Char('|'), 1) == QLatin1String("inclusive");
+      }
+    if (const Json& a = json::member(answers, (n + ".quantity").c_str()); a.is_string()) {
+      bool ok = false;
+      const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+      if (ok && v > 0) quantity = v;
+    }
+    Json item = {{"item", {{"guid", json::toStd(stockGuid)}, {"name", json::member(*stock, "name")}}},
+                 {"quantity", QString::number(quantity, 'g', 12).toStdString()},
+                 {"unit", json::member(*stock, "base_units")},
+                 {"basis", inclusive ? "inclusive" : "exclusive"},
+                 {"sourceText", json::toStd(said[i].text)}};
+    if (!rate) {
+      items.push_back(item);
+      questions.push_back({{"id", n + ".rate"}, {"question", "At what rate?"}, {"mandatory", true},
+                           {"free", {{"keyboard", "number"}}}});
+      rateMissing = true;
+      continue;
+    }
+    const double cgstRate = json::number(*stock, "latest_cgst_rate").value_or(0);
+    const double sgstRate = json::number(*stock, "latest_sgst_rate").value_or(cgstRate);
+    const double igstRate = json::number(*stock, "latest_igst_rate").value_or(cgstRate + sgstRate);
+    const double gross = *rate * quantity;
+    const double share = within ? (cgstRate + sgstRate) : igstRate;
+    const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
+    Priced p{stockGuid, quantity, cgstRate, sgstRate, igstRate, taxable,
+             within ? roundedPaise(taxable * cgstRate / 100) : 0, within ? roundedPaise(taxable * sgstRate / 100) : 0,
+             within ? 0 : roundedPaise(taxable * igstRate / 100)};
+    const double netRate = double(taxable) / 100.0 / quantity;
+    item["rate"] = money(paiseOf(*rate));
+    item["gstRate"] = share;
+    items.push_back(item);
+    quoteLines.push_back({{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}});
+    inventory.push_back({{"stock_item_guid", json::toStd(stockGuid)}, {"quantity", quantity}, {"rate", netRate},
+                         {"amount", double(taxable) / 100.0}});
+    quantities.push_back({{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate}, {"sgstRate", sgstRate},
+                          {"igstRate", igstRate}});
+    priced.push_back(p);
+  }
+  out["items"] = items;
+  if (rateMissing || priced.empty()) return;
+  std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0;
+  for (const Priced& p : priced) {
+    taxable += p.taxable;
+    cgst += p.cgst;
+    sgst += p.sgst;
+    igst += p.igst;
+  }
   const std::int64_t exact = taxable + cgst + sgst + igst;
   std::int64_t total = (exact + 50) / 100 * 100;
   // A bill total said by the user is taken when it is within a rupee of the worked-out one.
   if (const Json& a = json::member(answers, "roundOff"); a.is_string()) {
     bool ok = false;
-    const double said = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
-    if (ok && std::llabs(paiseOf(said) - exact) < 100)
-      total = paiseOf(said);
+    const double saidTotal = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    if (ok && std::llabs(paiseOf(saidTotal) - exact) < 100)
+      total = paiseOf(saidTotal);
     else if (ok)
-      out["priceError"] = "A bill total of ₹" + QString::number(said, 'f', 2).toStdString() + " is more than a rupee from ₹" +
+      out["priceError"] = "A bill total of ₹" + QString::number(saidTotal, 'f', 2).toStdString() + " is more than a rupee from ₹" +
                           money(exact) + ", the items with GST. Check the rate or the quantity.";
   }
   const std::int64_t round = total - exact;
-  const double netRate = double(taxable) / 100.0 / quantity;
-  out["quote"] = {{"lines", Json::array({{{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}}})},
+  out["quote"] = {{"lines", quoteLines},
                   {"totals", {{"taxable", money(taxable)}, {"cgst", money(cgst)}, {"sgst", money(sgst)}, {"igst", money(igst)},
                               {"tax", money(cgst + sgst + igst)}, {"roundOff", money(round)},
                               {"adjustment", money(round)}, {"gross", money(total)}}},
                   {"roundOff", true}};
-  out["items"][0]["gstRate"] = share;
   out["taxMode"] = within ? "intraState" : "interState";
   out["taxReason"] = within ? (partyState.isEmpty() ? "the party's state is not in the books"
                                                     : "the party is in " + json::toStd(partyState))
@@ -324,9 +405,19 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
     if (guid)
       taxLedgers[std::string(head) + "@" + QString::number(rate, 'g', 6).toStdString()] = ledgerObject(m, *guid);
   };
-  taxLine("CGST", cgstRate, cgst);
-  taxLine("SGST", sgstRate, sgst);
-  taxLine("IGST", igstRate, igst);
+  // One tax line per duty head and rate.
+  const auto byRate = [&](const char* head, double Priced::*rate, std::int64_t Priced::*paise) {
+    std::vector<std::pair<double, std::int64_t>> sums;
+    for (const Priced& p : priced) {
+      auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == p.*rate; });
+      if (it == sums.end()) sums.push_back({p.*rate, p.*paise});
+      else it->second += p.*paise;
+    }
+    for (const auto& [r, sum] : sums) taxLine(head, r, sum);
+  };
+  byRate("CGST", &Priced::cgstRate, &Priced::cgst);
+  byRate("SGST", &Priced::sgstRate, &Priced::sgst);
+  byRate("IGST", &Priced::igstRate, &Priced::igst);
   if (round != 0) {
     const std::optional<QString> guid = ledgerNamed(m, {"round"});
     lines.push_back({guid, std::llabs(round), sale ? round < 0 : round > 0});
@@ -346,13 +437,9 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
                            {"amount", money(l.paise)}});
   }
   out["review"] = {{"ledgerLines", reviewLines}, {"debitTotal", money(debit)}, {"creditTotal", money(credit)},
-                   {"balanced", debit == credit},
-                   {"quantities", Json::array({{{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate},
-                                                {"sgstRate", sgstRate}, {"igstRate", igstRate}}})}};
+                   {"balanced", debit == credit}, {"quantities", quantities}};
   out["payload"]["entries"] = entries;
-  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(stockGuid)},
-                                              {"quantity", quantity}, {"rate", netRate},
-                                              {"amount", double(taxable) / 100.0}}});
+  out["payload"]["inventory"] = inventory;
   out["postable"] = debit == credit;
 }
 
@@ -504,7 +591,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(conn, company, typeNames, masters, d, text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
+    readItem(conn, company, typeNames, masters, itemsSaid(masters, parser, d, text, today), text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;
@@ -520,8 +607,8 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     if (at >= 0) heard.push_back({{"start", at}, {"end", at + name.size()}, {"role", role}});
   };
   hear(json::member(out, "party"), "party");
-  if (const Json& items = json::member(out, "items"); items.is_array() && !items.empty())
-    hear(json::member(items[0], "item"), "item");
+  if (const Json& items = json::member(out, "items"); items.is_array())
+    for (const Json& i : items) hear(json::member(i, "item"), "item");
   static const QRegularExpression said(QStringLiteral("(?:rs\.?\s*|₹\s*)?\d[\d,]*(?:\.\d+)?"),
                                          QRegularExpression::CaseInsensitiveOption);
   if (!withItem)
