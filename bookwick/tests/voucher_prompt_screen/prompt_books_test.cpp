@@ -377,6 +377,36 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   EXPECT_EQ(json::textOf(both.totals(), "taxable"), QStringLiteral("3400.00"));
   EXPECT_EQ(json::textOf(both.totals(), "gross"), QString::number(std::floor(3400 + bothTax + 0.5), 'f', 2));
   EXPECT_TRUE(both.postable());
+
+  // A purchase paid at once reads as a linked pair: the bill, then the payment of its gross, on the pair view.
+  const voucher_draft::LedgerRow* supplier = nullptr;
+  for (const auto& l : wizard.draft().ledgers)
+    if (l.rootGroup == QLatin1String("Sundry Creditors") && !l.name.contains(QLatin1Char('('))) {
+      supplier = &l;
+      break;
+    }
+  ASSERT_NE(supplier, nullptr);
+  const QString pairLine = QStringLiteral("bought 10 %1 %2 from %3 @100 + GST and paid by cash").arg(item->baseUnits, item->name, supplier->name);
+  prompt.newEntry();
+  prompt.setWords(pairLine);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 5 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString() << " line: " << pairLine.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? supplier->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding& pair = *prompt.understanding();
+  ASSERT_EQ(pair.status(), QStringLiteral("ready")) << pair.data().dump().substr(0, 900);
+  EXPECT_EQ(pair.linkedAs(), QStringLiteral("purchase_then_payment"));
+  const auto linked = pair.linked();
+  ASSERT_EQ(linked.size(), 2u);
+  EXPECT_EQ(linked[0].kind(), QStringLiteral("Purchase"));
+  EXPECT_EQ(linked[1].kind(), QStringLiteral("Payment"));
+  EXPECT_EQ(json::textOf(*linked[1].party(), "guid"), supplier->ledgerGuid);
+  EXPECT_EQ(linked[1].amount(), json::textOf(linked[0].totals(), "gross"));
+  EXPECT_TRUE(pair.postable());
+  EXPECT_TRUE(prompt.entryView()->pairShown());
 }
 
 }  // namespace prompt_books_test

@@ -443,7 +443,53 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
   out["postable"] = debit == credit;
 }
 
+Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state);
+
+// "<a purchase or sale> and paid|received [by|in|into|from] <cash or bank>": the bill and its payment or receipt,
+// read as a linked pair. The later voucher's answers come under "then.", and so do its questions.
 Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
+  static const QRegularExpression tail(
+      QStringLiteral("\\s+and\\s+(paid|received)(?:\\s+(?:by|in|into|from|via|through))?\\s*(.*)$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString text = json::textOf(body, "text");
+  const auto m = tail.match(text);
+  if (!m.hasMatch()) return understandOne(conn, body, state);
+  Json firstBody = body;
+  firstBody["text"] = json::toStd(text.left(m.capturedStart()));
+  Json first = understandOne(conn, firstBody, state);
+  const bool paid = m.captured(1).compare(QLatin1String("paid"), Qt::CaseInsensitive) == 0;
+  const QString kind = json::textOf(first, "kind");
+  if (kind != QLatin1String(paid ? "Purchase" : "Sales") || !first.contains("party") || !first.contains("amount")) return first;
+  Json answers = Json::object();
+  for (auto it = json::member(body, "answers").begin(); json::member(body, "answers").is_object() && it != json::member(body, "answers").end(); ++it)
+    if (it.key().rfind("then.", 0) == 0) answers[it.key().substr(5)] = it.value();
+  answers["party"] = json::member(first["party"], "guid");
+  answers["amount"] = first["amount"];
+  const QString account = m.captured(2).trimmed();
+  Json thenBody = body;
+  thenBody["answers"] = answers;
+  thenBody["text"] = json::toStd((paid ? QStringLiteral("paid %1 to %2 by %3") : QStringLiteral("received %1 from %2 in %3"))
+                                     .arg(json::textOf(first, "amount"), json::textOf(first["party"], "name"),
+                                          account.isEmpty() ? QStringLiteral("cash") : account));
+  Json then = understandOne(conn, thenBody, state);
+  Json out = {{"companyGuid", first["companyGuid"]}, {"requiresConfirmation", true}, {"modelCalls", first["modelCalls"]},
+              {"linkedAs", paid ? "purchase_then_payment" : "sale_then_receipt"},
+              {"entries", Json::array({first, then})}};
+  if (first.contains("booksAsOf")) out["booksAsOf"] = first["booksAsOf"];
+  Json questions = json::member(first, "questions").is_array() ? first["questions"] : Json::array();
+  for (Json q : json::member(then, "questions").is_array() ? then["questions"] : Json::array()) {
+    q["id"] = "then." + q.value("id", "");
+    questions.push_back(q);
+  }
+  const bool ready = first["status"] == "ready" && then["status"] == "ready";
+  out["status"] = ready ? "ready" : questions.empty() ? "unsupported" : "ask";
+  out["postable"] = ready && first.value("postable", false) && then.value("postable", false);
+  if (!questions.empty()) out["questions"] = questions;
+  if (const Json& r = json::member(body, "remoteId"); r.is_string()) out["remoteIdUsed"] = r;
+  return out;
+}
+
+Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
   const Json& answers = json::member(body, "answers");
