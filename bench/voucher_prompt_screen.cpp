@@ -5,6 +5,9 @@
 // two-item line, request to reply read (goal under 300 ms), and a whole round of the prompt on that line, the
 // usual voucher type and tax ledgers picked and sent again (goal under 1.5 s; its requests are counted).
 //
+// Last runs (large books, 100,025 vouchers; the machine shared with other builds): the two-item reading 379 to
+// 437 ms, NOT met; the round, 5 requests, 1.65 to 2.2 s, NOT met (medium books: 33 ms and 178 ms).
+//
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
 
