@@ -1,7 +1,14 @@
 // The voucher prompt's state under load, over a scripted reading on a standing clock: a keystroke in the
 // question box over a party question with many options, 200 typed characters with the live read's pause,
 // and a rebuild of a 50-line entry. Goals: a keystroke under 16 ms; one live read per 650 ms pause; a
-// 50-line rebuild under 16 ms. (The stand-in's reading of a two-item line is measured by the books test.)
+// 50-line rebuild under 16 ms. Then over the large books synced into the cloud stand-in: its reading of a
+// two-item line, request to reply read (goal under 300 ms), and a whole round of the prompt on that line, the
+// usual voucher type and tax ledgers picked and sent again (goal under 1.5 s; its requests are counted).
+//
+// Last runs (large books, 100,025 vouchers; the machine shared with other builds): the two-item reading 379 to
+// 437 ms, NOT met; the round, 5 requests, 1.65 to 2.2 s, NOT met (medium books: 33 ms and 178 ms).
+//
+//   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>
 
 #include "core/call_route.h"
@@ -15,8 +22,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/voucher_masters.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/tally/tally_parse_render.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/test_support.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -117,6 +132,111 @@ void TwoHundredTypedCharacters(benchmark::State& s) {
 }
 BENCHMARK(TwoHundredTypedCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The stand-in with the prompt's routes and the books synced in.
+struct PromptCloud final : sales_bill_cloud::SalesBillCloud {
+  PromptCloud() { cloud_standin::wireRoutes(standin, routes, {"voucher_prompt"}); }
+  void TestBody() override {}
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int standinReading() {
+  namespace sb = sample_books;
+  const sb::Size size =
+      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", QStringLiteral("large")).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer synced;
+  synced.start();
+  PromptCloud cloud;
+  const sb::Books books = sb::generate(3, size);
+  const QString co = QString::fromStdString(books.company.guid);
+  cloud.company = co;
+  cloud.uploadMasters(books);
+  testing_support::run(cloud.service->syncUnitModels(TallyXmlParser::parseUnits(QString::fromStdString(tally_render::units(books)), co), co));
+  testing_support::run(cloud.service->syncStockItemModels(
+      TallyXmlParser::parseStockItems(QString::fromStdString(tally_render::stockItems(books))), co));
+  cloud.uploadVouchers(books);
+  testing_support::run(cloud.service->setCompanySyncProcess(co, QStringLiteral("complete")));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), synced.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+  // Two items with units and GST, and a customer, as the books hold them.
+  std::vector<const sb::StockItem*> items;
+  for (const auto& i : books.stockItems)
+    if (!i.baseUnits.empty() && i.name.find('(') == std::string::npos && items.size() < 2 &&
+        (items.empty() || (i.name.find(items[0]->name) == std::string::npos && items[0]->name.find(i.name) == std::string::npos)))
+      items.push_back(&i);
+  std::string customer;
+  for (const auto& l : books.ledgers)
+    if (l.parent == "Sundry Debtors" && l.name.find('(') == std::string::npos) {
+      customer = l.name;
+      break;
+    }
+  if (items.size() < 2 || customer.empty()) return std::fprintf(stderr, "no two items and a customer\n"), 1;
+  const QString line = QStringLiteral("sold 20 %1 %2 @150 and 5 %3 %4 @80 to %5 + GST")
+                           .arg(QString::fromStdString(items[0]->baseUnits), QString::fromStdString(items[0]->name),
+                                QString::fromStdString(items[1]->baseUnits), QString::fromStdString(items[1]->name),
+                                QString::fromStdString(customer));
+  std::string customerGuid;
+  for (const auto& l : books.ledgers)
+    if (l.name == customer) customerGuid = l.guid;
+  // The reading that prices the items: the party tapped and the usual voucher type, as the round sends them.
+  Json request{{"companyGuid", books.company.guid}, {"text", json::toStd(line)}, {"answers", {{"party", customerGuid}}}};
+  const Json bare = testing_support::run(cloud.client->rpc(QStringLiteral("understandVoucherPrompt"), request));
+  for (const Json& q : bare.value("questions", Json::array()))
+    if (q.value("id", "") == "voucherType" && !q["options"].empty()) request["answers"]["voucherType"] = q["options"][0]["value"];
+  std::vector<double> ms;
+  Json reply;
+  for (int r = 0; r < 5; ++r) {
+    QElapsedTimer t;
+    t.start();
+    reply = testing_support::run(cloud.client->rpc(QStringLiteral("understandVoucherPrompt"), request));
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  for (const Json& q : reply.value("questions", Json::array())) std::printf("  asks %s\n", q.value("id", "").c_str());
+  const size_t read = reply.contains("items") ? reply["items"].size() : 0;
+  const double reading = median(ms);
+  std::printf("the stand-in's reading of a two-item line (%zu items read, %s): %.1f ms (goal under 300 ms) %s\n", read,
+              json::toStd(json::textOf(reply, "status")).c_str(), reading, reading < 300 && read == 2 ? "met" : "NOT met");
+
+  // The whole round on the prompt: read, the party tapped, the usual picks sent again, to the reading it settles on.
+  const Json masters = testing_support::run(cloud.client->rpc(QStringLiteral("getVoucherMasters"), Json{{"companyGuid", books.company.guid}}));
+  auto opening = std::make_shared<VoucherPromptOpening>();
+  opening->companyGuid = co;
+  opening->client = std::make_shared<VoucherUnderstandClient>();
+  opening->resolver = std::make_shared<VoucherPromptMasterResolver>(
+      VoucherPromptMasterResolver::fromMasters(co, VoucherMasters::fromJson(masters)));
+  ms.clear();
+  size_t requests = 0;
+  QString status;
+  for (int r = 0; r < 5; ++r) {
+    VoucherPromptScreenState prompt;
+    prompt.setOpening(opening);
+    prompt.start();
+    prompt.setWords(line);
+    const size_t before = cloud.routes.voucherPrompt->understandLog.size();
+    QElapsedTimer t;
+    t.start();
+    testing_support::run(prompt.understand(true, std::nullopt, true, false));
+    // The one tap a user makes: the customer, whose name the books hold more than once.
+    for (int step = 0; step < 3 && prompt.understanding() && prompt.understanding()->question() &&
+                       prompt.understanding()->question()->id == QLatin1String("party");
+         ++step) {
+      prompt.answer(QStringLiteral("party"), QString::fromStdString(customerGuid));
+      while (prompt.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    requests = cloud.routes.voucherPrompt->understandLog.size() - before;
+    status = prompt.understanding() ? prompt.understanding()->status() : QStringLiteral("none");
+    if (prompt.understanding() && prompt.understanding()->question()) status += QStringLiteral(" ") + prompt.understanding()->question()->id;
+  }
+  const double round = median(ms);
+  std::printf("a whole round on that line (%zu requests, ends %s): %.1f ms (goal under 1.5 s) %s\n", requests,
+              status.toStdString().c_str(), round, round < 1500 ? "met" : "NOT met");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,5 +245,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return standinReading();
 }

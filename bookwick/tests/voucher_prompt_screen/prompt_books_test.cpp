@@ -229,6 +229,21 @@ TEST_F(PromptBooks, PromptReadsBooks) {
     EXPECT_TRUE(prompt.autoPicked().contains(QStringLiteral("voucherType")));
   }
   EXPECT_TRUE(r.postable());
+  // The books hold an input and an output ledger of each duty head: the one the sales use was picked as the
+  // usual, by its head and rate, and no purchase ledger stands on the bill.
+  bool taxPicked = false;
+  for (const QString& k : prompt.autoPicked()) taxPicked |= k.startsWith(QLatin1String("ledger.tax:"));
+  EXPECT_TRUE(taxPicked) << QStringList(prompt.autoPicked().values()).join(u',').toStdString();
+  EXPECT_TRUE(prompt.autoPicked().contains(within ? QStringLiteral("ledger.tax:CGST:") + QString::number(item->cgstRate)
+                                                  : QStringLiteral("ledger.tax:IGST:") + QString::number(item->igstRate)));
+  int taxLines = 0;
+  for (const Json& l : r.reviewLines()) {
+    const QString name = json::textOf(l, "name");
+    if (!name.contains(QLatin1String("GST")) || name.startsWith(QLatin1String("Sales"))) continue;
+    ++taxLines;
+    EXPECT_TRUE(name.startsWith(QLatin1String("Output "))) << name.toStdString();
+  }
+  EXPECT_EQ(taxLines, within ? 2 : 1);
   // The books are as of the sync just run: read as a time, and not old.
   EXPECT_TRUE(PromptEntry::booksAsOf(r).has_value()) << r.data().value("booksAsOf", "none");
   EXPECT_FALSE(PromptEntry::booksOld(r, QDateTime::currentDateTimeUtc().toLocalTime().date()));
@@ -288,6 +303,110 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   EXPECT_EQ(prompt.entryView()->stopReason(), QStringLiteral("Cancelling bill 42."));
   EXPECT_EQ(prompt.entryView()->stopMore(), QStringList{QStringLiteral("Change it in Tally on the office PC.")});
   EXPECT_TRUE(prompt.entryView()->tallySteps());
+
+  // A receipt already synced, said again with its party, day and amount, is stopped as already in the books.
+  const sb::Voucher* receipt = nullptr;
+  std::int64_t paid = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.kind != sb::VoucherKind::Receipt || v.partyLedgerName.empty() || qs(v.partyLedgerName).contains(QLatin1Char('('))) continue;
+    for (const auto& l : v.ledgerLines)
+      if (l.ledgerName == v.partyLedgerName && std::llabs(l.amount) % 100 == 0) paid = std::llabs(l.amount);
+    if (paid > 0) {
+      receipt = &v;
+      break;
+    }
+  }
+  ASSERT_NE(receipt, nullptr);
+  const QDate on = QDate::fromString(qs(receipt->date), QStringLiteral("yyyyMMdd"));
+  const QString again = QStringLiteral("received %1 from %2 on %3")
+                            .arg(QString::number(paid / 100), qs(receipt->partyLedgerName), on.toString(QStringLiteral("dd-MM-yyyy")));
+  prompt.newEntry();
+  prompt.setWords(again);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 4 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_TRUE(q.id == QLatin1String("amount") || !q.options.empty()) << q.id.toStdString() << " line: " << again.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("amount") ? QString::number(paid / 100) : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding& dup = *prompt.understanding();
+  ASSERT_EQ(dup.status(), QStringLiteral("unsupported")) << again.toStdString() << " " << dup.data().dump().substr(0, 600);
+  ASSERT_TRUE(dup.data().contains("duplicate"));
+  EXPECT_EQ(json::textOf(dup.data()["duplicate"], "voucherNumber"), qs(receipt->voucherNumber));
+  EXPECT_FALSE(VoucherPromptScreenState::hasDraft(dup));
+  EXPECT_EQ(prompt.title(), QStringLiteral("Already in your books"));
+  // A rupee more is another entry.
+  prompt.newEntry();
+  prompt.setWords(QString(again).replace(QString::number(paid / 100), QString::number(paid / 100 + 1)));
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 4 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    prompt.answer(q.id, q.id == QLatin1String("amount") ? QString::number(paid / 100 + 1) : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  EXPECT_FALSE(prompt.understanding()->data().contains("duplicate"));
+
+  // Two items on one line: each its own line at its own synced rate, one bill over both.
+  const voucher_draft::StockRow* second = nullptr;
+  for (const auto& s : wizard.draft().stockItems)
+    if (&s != item && !s.baseUnits.isEmpty() && s.cgstRate > 0 && !s.name.contains(QLatin1Char('(')) &&
+        !s.name.contains(item->name, Qt::CaseInsensitive) && !item->name.contains(s.name, Qt::CaseInsensitive)) {
+      second = &s;
+      if (s.cgstRate != item->cgstRate) break;
+    }
+  ASSERT_NE(second, nullptr);
+  const QString two = QStringLiteral("sold 20 %1 %2 @150 and 5 %3 %4 @80 to %5 + GST")
+                          .arg(item->baseUnits, item->name, second->baseUnits, second->name, customer->name);
+  prompt.newEntry();
+  prompt.setWords(two);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 4 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString() << " line: " << two.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? customer->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding& both = *prompt.understanding();
+  ASSERT_EQ(both.status(), QStringLiteral("ready")) << two.toStdString() << " " << both.data().dump().substr(0, 900);
+  ASSERT_EQ(both.items().size(), 2u) << both.data()["items"].dump();
+  EXPECT_EQ(json::textOf(both.data()["items"][1]["item"], "guid"), second->stockItemGuid);
+  const auto taxOf = [&](const voucher_draft::StockRow& s, double t) {
+    return within ? std::round(t * s.cgstRate) / 100 + std::round(t * s.sgstRate) / 100 : std::round(t * s.igstRate) / 100;
+  };
+  const double bothTax = taxOf(*item, 3000) + taxOf(*second, 400);
+  EXPECT_EQ(json::textOf(both.totals(), "taxable"), QStringLiteral("3400.00"));
+  EXPECT_EQ(json::textOf(both.totals(), "gross"), QString::number(std::floor(3400 + bothTax + 0.5), 'f', 2));
+  EXPECT_TRUE(both.postable());
+
+  // A purchase paid at once reads as a linked pair: the bill, then the payment of its gross, on the pair view.
+  const voucher_draft::LedgerRow* supplier = nullptr;
+  for (const auto& l : wizard.draft().ledgers)
+    if (l.rootGroup == QLatin1String("Sundry Creditors") && !l.name.contains(QLatin1Char('('))) {
+      supplier = &l;
+      break;
+    }
+  ASSERT_NE(supplier, nullptr);
+  const QString pairLine = QStringLiteral("bought 10 %1 %2 from %3 @100 + GST and paid by cash").arg(item->baseUnits, item->name, supplier->name);
+  prompt.newEntry();
+  prompt.setWords(pairLine);
+  ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
+  for (int step = 0; step < 5 && prompt.understanding()->question(); ++step) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    ASSERT_FALSE(q.options.empty()) << q.id.toStdString() << " line: " << pairLine.toStdString();
+    prompt.answer(q.id, q.id == QLatin1String("party") ? supplier->ledgerGuid : q.options.front().value);
+    ASSERT_TRUE(waitLong([&] { return !prompt.busy(); }, 20000));
+  }
+  const VoucherUnderstanding& pair = *prompt.understanding();
+  ASSERT_EQ(pair.status(), QStringLiteral("ready")) << pair.data().dump().substr(0, 900);
+  EXPECT_EQ(pair.linkedAs(), QStringLiteral("purchase_then_payment"));
+  const auto linked = pair.linked();
+  ASSERT_EQ(linked.size(), 2u);
+  EXPECT_EQ(linked[0].kind(), QStringLiteral("Purchase"));
+  EXPECT_EQ(linked[1].kind(), QStringLiteral("Payment"));
+  EXPECT_EQ(json::textOf(*linked[1].party(), "guid"), supplier->ledgerGuid);
+  EXPECT_EQ(linked[1].amount(), json::textOf(linked[0].totals(), "gross"));
+  EXPECT_TRUE(pair.postable());
+  EXPECT_TRUE(prompt.entryView()->pairShown());
 }
 
 }  // namespace prompt_books_test

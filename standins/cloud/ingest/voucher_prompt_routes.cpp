@@ -85,6 +85,77 @@ std::optional<QString> ledgerNamed(const VoucherMasters& m, std::initializer_lis
 
 std::int64_t roundedPaise(double value) { return std::llround(value); }
 
+// The ledgers of a GST duty head ("CGST", "SGST", "IGST"), each with how often the vouchers of `typeNames` use it,
+// the most used first.
+struct TaxLedger {
+  QString guid, name;
+  std::int64_t uses = 0;
+};
+
+std::vector<TaxLedger> taxLedgersOf(pg_conn* conn, const std::string& company, const char* head,
+                                    const std::vector<QString>& typeNames) {
+  const std::string like = std::string(head) + "%";
+  std::vector<TaxLedger> out;
+  for (const auto& r : textRows(conn,
+                                "SELECT row->>'ledger_guid', row->>'name' FROM ingest_rows WHERE company_guid = $1"
+                                " AND tbl = 'ledgers' AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2"
+                                " AND coalesce(row->>'is_deleted', '0') NOT IN ('1', 'true') ORDER BY row->>'name'",
+                                {company, like}))
+    if (r[0] && r[1]) out.push_back({QString::fromStdString(*r[0]), QString::fromStdString(*r[1]), 0});
+  if (out.size() < 2) return out;
+  for (const auto& r : textRows(conn,
+                                "SELECT e.line_ledger, coalesce(v.row->>'voucher_type', ''), count(*)::text"
+                                " FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
+                                "  AND v.key = e.scope"
+                                " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN"
+                                "  (SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+                                "   AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2)"
+                                " GROUP BY 1, 2",
+                                {company, like})) {
+    if (!r[0] || !r[1] || !r[2]) continue;
+    if (std::find(typeNames.begin(), typeNames.end(), QString::fromStdString(*r[1])) == typeNames.end()) continue;
+    for (TaxLedger& t : out)
+      if (t.name == QString::fromStdString(*r[0])) t.uses += std::atoll(r[2]->c_str());
+  }
+  std::stable_sort(out.begin(), out.end(), [](const TaxLedger& a, const TaxLedger& b) { return a.uses > b.uses; });
+  return out;
+}
+
+// The names of the voucher types whose primary type is `kind`.
+std::vector<QString> typeNamesOf(const VoucherMasters& m, const QString& kind) {
+  std::vector<QString> out;
+  for (const Json& t : m.voucherTypes) {
+    const QString name = json::textOf(t, "name");
+    QString primary = json::textOf(t, "reserved_name");
+    if (primary.isEmpty()) primary = name;
+    if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
+      primary = json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name")
+                                                                 : json::textOf(*parent, "reserved_name");
+    if (primary == kind) out.push_back(name);
+  }
+  return out;
+}
+
+// A synced voucher of the kind, the party and the day whose party line carries the amount: the entry is already in.
+std::optional<Json> duplicateOf(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
+                                const std::string& partyName, const QDate& day, std::int64_t paise) {
+  const auto rows = textRows(conn,
+                             "SELECT coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
+                             " coalesce(v.row->>'voucher_guid', v.key)"
+                             " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                             "  AND l.scope = v.key AND l.line_ledger = $2"
+                             " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day = $3"
+                             "  AND abs(l.line_paise) = $4::bigint",
+                             {company, partyName, ymd(day), std::to_string(paise)});
+  for (const auto& r : rows) {
+    const QString type = QString::fromStdString(r[0].value_or(""));
+    if (std::find(typeNames.begin(), typeNames.end(), type) == typeNames.end()) continue;
+    return Json{{"voucherType", r[0].value_or("")}, {"voucherNumber", r[1].value_or("")},
+                {"voucherGuid", r[2].value_or("")}, {"date", json::toStd(day.toString(Qt::ISODate))}};
+  }
+  return std::nullopt;
+}
+
 // The voucher types whose primary type is `kind`, with how many synced vouchers each has and its last number.
 struct TypeUse {
   QString guid, name;
@@ -133,86 +204,168 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
   return out;
 }
 
-// A sale or purchase of one stock item: the item line, the quote with GST at the item's synced rates
-// (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
-// ledger lines and the payload. Adds a question instead when the rate is missing.
-void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QString& text, const QString& kind,
-              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
-  // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
-  QString stockGuid = *d.stockItemGuid;
-  if (const Json& a = json::member(answers, "item.0"); a.is_string() && rowWith(m.stockItems, "stock_item_guid", json::toQString(a)))
-    stockGuid = json::toQString(a);
-  const Json* stock = rowWith(m.stockItems, "stock_item_guid", stockGuid);
-  if (!stock) return;
-  const QString lower = text.toLower();
-  bool inclusive = lower.contains(QLatin1String("incl"));
-  // "<qty> <unit> <item> @<rate>": the rate after "@", the quantity the first figure before it.
-  std::optional<double> rate = d.rate;
+// One stock item as a line said it: "<qty> <unit> <item> @<rate>".
+struct SaidItem {
+  QString stockGuid;
+  QString text;
+  std::optional<double> rate;
+  double quantity = 1;
+};
+
+// The item lines of a sale or purchase: one per "@<rate>" followed by "," or "and", the rest of the line the
+// last. A line with one rate is one item, the whole line its text.
+std::vector<SaidItem> itemsSaid(const VoucherMasters& masters, const VoucherPromptParser& parser,
+                                const VoucherPromptDraft& d, const QString& text, const QDate& today) {
+  static const QRegularExpression joint(QStringLiteral("@\\s*\\d+(?:\\.\\d+)?(?:\\s*\\+\\s*gst)?\\s*(,|\\band\\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  std::vector<std::pair<qsizetype, qsizetype>> parts;  // start, length
+  qsizetype start = 0;
+  for (auto it = joint.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    parts.push_back({start, m.capturedStart(1) - start});
+    start = m.capturedEnd(1);
+  }
+  parts.push_back({start, text.size() - start});
   static const QRegularExpression at(QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)"));
-  if (const auto m = at.match(text); !rate && m.hasMatch()) rate = m.captured(1).toDouble();
-  double quantity = d.quantity;
   static const QRegularExpression first(QStringLiteral("(?<![@\\d.])(\\d+(?:\\.\\d+)?)\\s"));
-  if (const auto m = first.match(text); m.hasMatch() && (!at.match(text).hasMatch() || m.capturedStart() < at.match(text).capturedStart()))
-    quantity = m.captured(1).toDouble();
-  for (const char* key : {"item.0.rate", "item.0.value"})
-    if (const Json& a = json::member(answers, key); a.is_string()) {
-      const QString said = json::toQString(a);
-      bool ok = false;
-      const double v = said.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
-      if (ok && v > 0) rate = v;
-      if (said.contains(QLatin1Char('|'))) inclusive = said.section(QLatin1Char('|'), 1) == QLatin1String("inclusive");
+  std::vector<SaidItem> out;
+  for (const auto& [from, length] : parts) {
+    const QString piece = parts.size() == 1 ? text : text.mid(from, length);
+    SaidItem item;
+    item.text = piece.trimmed();
+    if (parts.size() == 1) {
+      item.stockGuid = d.stockItemGuid.value_or(QString());
+      item.rate = d.rate;
+      item.quantity = d.quantity;
+    } else {
+      const VoucherPromptDraft own = parser.parse(piece, today);
+      item.stockGuid = own.stockItemGuid.value_or(QString());
+      // A piece without its verb: the longest synced item name it holds.
+      qsizetype longest = 0;
+      if (item.stockGuid.isEmpty())
+        for (const Json& st : masters.stockItems) {
+          const QString name = json::textOf(st, "name").trimmed();
+          if (name.size() > longest && piece.contains(name, Qt::CaseInsensitive)) {
+            longest = name.size();
+            item.stockGuid = json::textOf(st, "stock_item_guid");
+          }
+        }
+      if (item.stockGuid.isEmpty() && out.empty()) item.stockGuid = d.stockItemGuid.value_or(QString());
+      item.rate = own.rate;
+      item.quantity = own.quantity;
     }
-  if (const Json& a = json::member(answers, "item.0.quantity"); a.is_string()) {
-    bool ok = false;
-    const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
-    if (ok && v > 0) quantity = v;
+    const auto rateAt = at.match(piece);
+    if (!item.rate && rateAt.hasMatch()) item.rate = rateAt.captured(1).toDouble();
+    if (const auto m = first.match(piece); m.hasMatch() && (!rateAt.hasMatch() || m.capturedStart() < rateAt.capturedStart()))
+      item.quantity = m.captured(1).toDouble();
+    if (!item.stockGuid.isEmpty()) out.push_back(item);
   }
-  Json item = {{"item", {{"guid", json::toStd(stockGuid)}, {"name", json::member(*stock, "name")}}},
-               {"quantity", QString::number(quantity, 'g', 12).toStdString()},
-               {"unit", json::member(*stock, "base_units")},
-               {"basis", inclusive ? "inclusive" : "exclusive"},
-               {"sourceText", json::toStd(text.trimmed())}};
-  if (!rate) {
-    out["items"] = Json::array({item});
-    questions.push_back({{"id", "item.0.rate"}, {"question", "At what rate?"}, {"mandatory", true},
-                         {"free", {{"keyboard", "number"}}}});
-    return;
-  }
-  item["rate"] = money(paiseOf(*rate));
-  out["items"] = Json::array({item});
-  const double cgstRate = json::number(*stock, "latest_cgst_rate").value_or(0);
-  const double sgstRate = json::number(*stock, "latest_sgst_rate").value_or(cgstRate);
-  const double igstRate = json::number(*stock, "latest_igst_rate").value_or(cgstRate + sgstRate);
+  return out;
+}
+
+// A sale or purchase of stock items: the item lines, the quote with GST at each item's synced rates
+// (CGST and SGST within the company's state, else IGST; the gross rounded to the rupee), the review's
+// ledger lines and the payload. Adds a question instead when a rate is missing.
+void readItem(pg_conn* conn, const std::string& company, const std::vector<QString>& typeNames,
+              const VoucherMasters& m, const std::vector<SaidItem>& said, const QString& text, const QString& kind,
+              const QString& partyGuid, const QString& goodsGuid, const Json& answers, Json& out, Json& questions) {
+  const QString lower = text.toLower();
+  const bool inclusiveLine = lower.contains(QLatin1String("incl"));
   const Json* party = rowWith(m.ledgers, "ledger_guid", partyGuid);
   const QString partyState = party ? json::textOf(*party, "mailing_state").trimmed() : QString();
   const QString companyState = json::textOf(m.company, "state").trimmed();
   const bool within = partyState.isEmpty() || partyState.compare(companyState, Qt::CaseInsensitive) == 0;
-  const double gross = *rate * quantity;
-  const double share = within ? (cgstRate + sgstRate) : igstRate;
-  const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
-  const std::int64_t cgst = within ? roundedPaise(taxable * cgstRate / 100) : 0;
-  const std::int64_t sgst = within ? roundedPaise(taxable * sgstRate / 100) : 0;
-  const std::int64_t igst = within ? 0 : roundedPaise(taxable * igstRate / 100);
+  struct Priced {
+    QString stockGuid;
+    double quantity, cgstRate, sgstRate, igstRate;
+    std::int64_t taxable, cgst, sgst, igst;
+  };
+  std::vector<Priced> priced;
+  Json items = Json::array(), quoteLines = Json::array(), inventory = Json::array(), quantities = Json::array();
+  bool rateMissing = false;
+  for (size_t i = 0; i < said.size(); ++i) {
+    const std::string n = "item." + std::to_string(i);
+    // The item sheet's answers: another item, a quantity, and a rate with its basis ("120|inclusive").
+    QString stockGuid = said[i].stockGuid;
+    if (const Json& a = json::member(answers, n.c_str()); a.is_string() && rowWith(m.stockItems, "stock_item_guid", json::toQString(a)))
+      stockGuid = json::toQString(a);
+    const Json* stock = rowWith(m.stockItems, "stock_item_guid", stockGuid);
+    if (!stock) continue;
+    bool inclusive = inclusiveLine;
+    std::optional<double> rate = said[i].rate;
+    double quantity = said[i].quantity;
+    for (const std::string key : {n + ".rate", n + ".value"})
+      if (const Json& a = json::member(answers, key.c_str()); a.is_string()) {
+        const QString answer = json::toQString(a);
+        bool ok = false;
+        const double v = answer.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
+        if (ok && v > 0) rate = v;
+        if (answer.contains(QLatin1Char('|'))) inclusive = answer.section(QLatin1Char('|'), 1) == QLatin1String("inclusive");
+      }
+    if (const Json& a = json::member(answers, (n + ".quantity").c_str()); a.is_string()) {
+      bool ok = false;
+      const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+      if (ok && v > 0) quantity = v;
+    }
+    Json item = {{"item", {{"guid", json::toStd(stockGuid)}, {"name", json::member(*stock, "name")}}},
+                 {"quantity", QString::number(quantity, 'g', 12).toStdString()},
+                 {"unit", json::member(*stock, "base_units")},
+                 {"basis", inclusive ? "inclusive" : "exclusive"},
+                 {"sourceText", json::toStd(said[i].text)}};
+    if (!rate) {
+      items.push_back(item);
+      questions.push_back({{"id", n + ".rate"}, {"question", "At what rate?"}, {"mandatory", true},
+                           {"free", {{"keyboard", "number"}}}});
+      rateMissing = true;
+      continue;
+    }
+    const double cgstRate = json::number(*stock, "latest_cgst_rate").value_or(0);
+    const double sgstRate = json::number(*stock, "latest_sgst_rate").value_or(cgstRate);
+    const double igstRate = json::number(*stock, "latest_igst_rate").value_or(cgstRate + sgstRate);
+    const double gross = *rate * quantity;
+    const double share = within ? (cgstRate + sgstRate) : igstRate;
+    const std::int64_t taxable = inclusive ? roundedPaise(gross * 100 / (1 + share / 100)) : paiseOf(gross);
+    Priced p{stockGuid, quantity, cgstRate, sgstRate, igstRate, taxable,
+             within ? roundedPaise(taxable * cgstRate / 100) : 0, within ? roundedPaise(taxable * sgstRate / 100) : 0,
+             within ? 0 : roundedPaise(taxable * igstRate / 100)};
+    const double netRate = double(taxable) / 100.0 / quantity;
+    item["rate"] = money(paiseOf(*rate));
+    item["gstRate"] = share;
+    items.push_back(item);
+    quoteLines.push_back({{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}});
+    inventory.push_back({{"stock_item_guid", json::toStd(stockGuid)}, {"quantity", quantity}, {"rate", netRate},
+                         {"amount", double(taxable) / 100.0}});
+    quantities.push_back({{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate}, {"sgstRate", sgstRate},
+                          {"igstRate", igstRate}});
+    priced.push_back(p);
+  }
+  out["items"] = items;
+  if (rateMissing || priced.empty()) return;
+  std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0;
+  for (const Priced& p : priced) {
+    taxable += p.taxable;
+    cgst += p.cgst;
+    sgst += p.sgst;
+    igst += p.igst;
+  }
   const std::int64_t exact = taxable + cgst + sgst + igst;
   std::int64_t total = (exact + 50) / 100 * 100;
   // A bill total said by the user is taken when it is within a rupee of the worked-out one.
   if (const Json& a = json::member(answers, "roundOff"); a.is_string()) {
     bool ok = false;
-    const double said = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
-    if (ok && std::llabs(paiseOf(said) - exact) < 100)
-      total = paiseOf(said);
+    const double saidTotal = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    if (ok && std::llabs(paiseOf(saidTotal) - exact) < 100)
+      total = paiseOf(saidTotal);
     else if (ok)
-      out["priceError"] = "A bill total of ₹" + QString::number(said, 'f', 2).toStdString() + " is more than a rupee from ₹" +
+      out["priceError"] = "A bill total of ₹" + QString::number(saidTotal, 'f', 2).toStdString() + " is more than a rupee from ₹" +
                           money(exact) + ", the items with GST. Check the rate or the quantity.";
   }
   const std::int64_t round = total - exact;
-  const double netRate = double(taxable) / 100.0 / quantity;
-  out["quote"] = {{"lines", Json::array({{{"taxable", money(taxable)}, {"netRate", QString::number(netRate, 'f', 2).toStdString()}}})},
+  out["quote"] = {{"lines", quoteLines},
                   {"totals", {{"taxable", money(taxable)}, {"cgst", money(cgst)}, {"sgst", money(sgst)}, {"igst", money(igst)},
                               {"tax", money(cgst + sgst + igst)}, {"roundOff", money(round)},
                               {"adjustment", money(round)}, {"gross", money(total)}}},
                   {"roundOff", true}};
-  out["items"][0]["gstRate"] = share;
   out["taxMode"] = within ? "intraState" : "interState";
   out["taxReason"] = within ? (partyState.isEmpty() ? "the party's state is not in the books"
                                                     : "the party is in " + json::toStd(partyState))
@@ -229,14 +382,42 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
   Json taxLedgers = Json::object();
   const auto taxLine = [&](const char* head, double rate, std::int64_t paise) {
     if (paise == 0) return;
-    const std::optional<QString> guid = ledgerNamed(m, {head});
+    // Several ledgers of the duty head: the answer's, else asked with the most used flagged as the books'.
+    std::optional<QString> guid;
+    const std::string id = std::string("ledger.tax:") + head + ":" + QString::number(rate, 'g', 6).toStdString();
+    const std::vector<TaxLedger> held = taxLedgersOf(conn, company, head, typeNames);
+    if (const Json& a = json::member(answers, id.c_str()); a.is_string())
+      for (const TaxLedger& t : held)
+        if (t.guid == json::toQString(a)) guid = t.guid;
+    if (!guid && held.size() == 1) guid = held.front().guid;
+    if (!guid && held.size() > 1) {
+      Json options = Json::array();
+      for (size_t i = 0; i < held.size(); ++i) {
+        Json o = {{"value", json::toStd(held[i].guid)}, {"label", json::toStd(held[i].name)}};
+        if (i == 0 && held[i].uses > (held.size() > 1 ? held[1].uses : 0)) o["books"] = true;
+        options.push_back(o);
+      }
+      questions.push_back({{"id", id}, {"question", std::string("Which ") + head + " ledger?"}, {"mandatory", true},
+                           {"options", options}});
+    }
+    if (!guid && held.empty()) guid = ledgerNamed(m, {head});
     lines.push_back({guid, paise, !sale});
     if (guid)
       taxLedgers[std::string(head) + "@" + QString::number(rate, 'g', 6).toStdString()] = ledgerObject(m, *guid);
   };
-  taxLine("CGST", cgstRate, cgst);
-  taxLine("SGST", sgstRate, sgst);
-  taxLine("IGST", igstRate, igst);
+  // One tax line per duty head and rate.
+  const auto byRate = [&](const char* head, double Priced::*rate, std::int64_t Priced::*paise) {
+    std::vector<std::pair<double, std::int64_t>> sums;
+    for (const Priced& p : priced) {
+      auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == p.*rate; });
+      if (it == sums.end()) sums.push_back({p.*rate, p.*paise});
+      else it->second += p.*paise;
+    }
+    for (const auto& [r, sum] : sums) taxLine(head, r, sum);
+  };
+  byRate("CGST", &Priced::cgstRate, &Priced::cgst);
+  byRate("SGST", &Priced::sgstRate, &Priced::sgst);
+  byRate("IGST", &Priced::igstRate, &Priced::igst);
   if (round != 0) {
     const std::optional<QString> guid = ledgerNamed(m, {"round"});
     lines.push_back({guid, std::llabs(round), sale ? round < 0 : round > 0});
@@ -256,17 +437,59 @@ void readItem(const VoucherMasters& m, const VoucherPromptDraft& d, const QStrin
                            {"amount", money(l.paise)}});
   }
   out["review"] = {{"ledgerLines", reviewLines}, {"debitTotal", money(debit)}, {"creditTotal", money(credit)},
-                   {"balanced", debit == credit},
-                   {"quantities", Json::array({{{"itemGuid", json::toStd(stockGuid)}, {"cgstRate", cgstRate},
-                                                {"sgstRate", sgstRate}, {"igstRate", igstRate}}})}};
+                   {"balanced", debit == credit}, {"quantities", quantities}};
   out["payload"]["entries"] = entries;
-  out["payload"]["inventory"] = Json::array({{{"stock_item_guid", json::toStd(stockGuid)},
-                                              {"quantity", quantity}, {"rate", netRate},
-                                              {"amount", double(taxable) / 100.0}}});
+  out["payload"]["inventory"] = inventory;
   out["postable"] = debit == credit;
 }
 
+Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state);
+
+// "<a purchase or sale> and paid|received [by|in|into|from] <cash or bank>": the bill and its payment or receipt,
+// read as a linked pair. The later voucher's answers come under "then.", and so do its questions.
 Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
+  static const QRegularExpression tail(
+      QStringLiteral("\\s+and\\s+(paid|received)(?:\\s+(?:by|in|into|from|via|through))?\\s*(.*)$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString text = json::textOf(body, "text");
+  const auto m = tail.match(text);
+  if (!m.hasMatch()) return understandOne(conn, body, state);
+  Json firstBody = body;
+  firstBody["text"] = json::toStd(text.left(m.capturedStart()));
+  Json first = understandOne(conn, firstBody, state);
+  const bool paid = m.captured(1).compare(QLatin1String("paid"), Qt::CaseInsensitive) == 0;
+  const QString kind = json::textOf(first, "kind");
+  if (kind != QLatin1String(paid ? "Purchase" : "Sales") || !first.contains("party") || !first.contains("amount")) return first;
+  Json answers = Json::object();
+  for (auto it = json::member(body, "answers").begin(); json::member(body, "answers").is_object() && it != json::member(body, "answers").end(); ++it)
+    if (it.key().rfind("then.", 0) == 0) answers[it.key().substr(5)] = it.value();
+  answers["party"] = json::member(first["party"], "guid");
+  answers["amount"] = first["amount"];
+  const QString account = m.captured(2).trimmed();
+  Json thenBody = body;
+  thenBody["answers"] = answers;
+  thenBody["text"] = json::toStd((paid ? QStringLiteral("paid %1 to %2 by %3") : QStringLiteral("received %1 from %2 in %3"))
+                                     .arg(json::textOf(first, "amount"), json::textOf(first["party"], "name"),
+                                          account.isEmpty() ? QStringLiteral("cash") : account));
+  Json then = understandOne(conn, thenBody, state);
+  Json out = {{"companyGuid", first["companyGuid"]}, {"requiresConfirmation", true}, {"modelCalls", first["modelCalls"]},
+              {"linkedAs", paid ? "purchase_then_payment" : "sale_then_receipt"},
+              {"entries", Json::array({first, then})}};
+  if (first.contains("booksAsOf")) out["booksAsOf"] = first["booksAsOf"];
+  Json questions = json::member(first, "questions").is_array() ? first["questions"] : Json::array();
+  for (Json q : json::member(then, "questions").is_array() ? then["questions"] : Json::array()) {
+    q["id"] = "then." + q.value("id", "");
+    questions.push_back(q);
+  }
+  const bool ready = first["status"] == "ready" && then["status"] == "ready";
+  out["status"] = ready ? "ready" : questions.empty() ? "unsupported" : "ask";
+  out["postable"] = ready && first.value("postable", false) && then.value("postable", false);
+  if (!questions.empty()) out["questions"] = questions;
+  if (const Json& r = json::member(body, "remoteId"); r.is_string()) out["remoteIdUsed"] = r;
+  return out;
+}
+
+Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
   const Json& answers = json::member(body, "answers");
@@ -347,8 +570,10 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   // The voucher type: asked when the books hold several of the kind, the most used flagged as the books'.
   std::optional<QString> typeGuid = d.voucherTypeGuid;
   std::optional<QString> nextNumber, nextSource;
+  std::vector<QString> typeNames;
   if (withItem) {
     std::vector<TypeUse> types = typesOf(conn, company, masters, kind);
+    for (const TypeUse& t : types) typeNames.push_back(t.name);
     // A type the line names only by its kind ("sold") is no choice: with several of the kind it is asked.
     if (typeGuid)
       for (const TypeUse& t : types)
@@ -412,7 +637,7 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   if (withItem) {
     out.erase("amount");
     Json more = Json::array();
-    readItem(masters, d, text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
+    readItem(conn, company, typeNames, masters, itemsSaid(masters, parser, d, text, today), text, kind, *roles[0].guid, *roles[1].guid, answers, out, more);
     if (!more.empty()) {
       out["status"] = "ask";
       out["postable"] = false;
@@ -428,14 +653,29 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
     if (at >= 0) heard.push_back({{"start", at}, {"end", at + name.size()}, {"role", role}});
   };
   hear(json::member(out, "party"), "party");
-  if (const Json& items = json::member(out, "items"); items.is_array() && !items.empty())
-    hear(json::member(items[0], "item"), "item");
+  if (const Json& items = json::member(out, "items"); items.is_array())
+    for (const Json& i : items) hear(json::member(i, "item"), "item");
   static const QRegularExpression said(QStringLiteral("(?:rs\.?\s*|₹\s*)?\d[\d,]*(?:\.\d+)?"),
                                          QRegularExpression::CaseInsensitiveOption);
   if (!withItem)
     if (const auto m = said.match(text); m.hasMatch())
       heard.push_back({{"start", m.capturedStart()}, {"end", m.capturedEnd()}, {"role", "amount"}});
   if (!heard.empty()) out["heard"] = heard;
+  // The same party, day and amount already synced: the entry is in the books and is not prepared again.
+  if (out["status"] == "ready" && out.contains("party") && out.contains("amount")) {
+    bool ok = false;
+    const double figure = json::textOf(out, "amount").toDouble(&ok);
+    if (const auto dup = ok ? duplicateOf(conn, company, typeNamesOf(masters, kind), json::toStd(json::textOf(out["party"], "name")), date, paiseOf(figure))
+                            : std::nullopt) {
+      out["status"] = "unsupported";
+      out["postable"] = false;
+      out["duplicate"] = *dup;
+      const QString number = json::textOf(*dup, "voucherNumber");
+      out["notes"] = Json::array({"This looks like " + json::toStd(json::textOf(*dup, "voucherType")) +
+                                  (number.isEmpty() ? std::string() : " " + json::toStd(number)) + " of " +
+                                  json::toStd(date.toString(QStringLiteral("dd-MM-yyyy"))) + ", already in your books."});
+    }
+  }
   // The switch that has every finished reading checked by the user before it is taken.
   const Json& checked = json::member(answers, "fieldReview");
   if (state.readingCheck && out["status"] == "ready" && !checked.is_string()) {
