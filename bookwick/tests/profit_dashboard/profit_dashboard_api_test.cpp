@@ -1,5 +1,5 @@
 // The profit dashboard's read: what it sends, and one mutated reply per check and sentence.
-#include "final/profit_dashboard/profit_dashboard_api.h"
+#include "final/question_bank/question_api/profit_dashboard_api.h"
 #include "tests/support/test_support.h"
 
 #include <functional>

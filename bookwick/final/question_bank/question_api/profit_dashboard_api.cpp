@@ -1,4 +1,4 @@
-#include "final/profit_dashboard/profit_dashboard_api.h"
+#include "final/question_bank/question_api/profit_dashboard_api.h"
 
 #include "core/reply_check.h"
 #include "final/question_bank/question_api/profit_family.h"
