@@ -81,7 +81,10 @@ Json fullLedgerPage(const Json& request, int first, int count, bool more, const 
                     {"debit", "10.00"}, {"credit", "0.00"},
                     {"running_balance", {{"amount", "-10.00"}, {"display_amount", "10.00"}, {"direction", "Dr"}}}});
   r["entries"] = {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"rows", rows}, {"data_fingerprint", fingerprint},
-                  {"continuation", more ? Json{{"offset", first + count}} : Json()}};
+                  {"continuation", more ? Json{{"offset", first + count}} : Json()},
+                  {"explanations", {{"rows.debit", "Money into the account."}, {"rows.credit", "Money out of the account."}}}};
+  r["field_info"] = {{"opening", "The balance before the first day."}, {"closing", "Opening plus debits less credits."},
+                     {"running_balance", "The balance after this voucher."}};
   return r;
 }
 
@@ -576,10 +579,14 @@ class CashBankPageView : public CashBankPage {
   }
 };
 
+void tapItem(QmlHarness& h, QQuickItem* item);
+
 TEST_F(CashBankPageView, ThePageShowsItsFiguresAndRetriesAfterAFailure) {
   suggest = false;
   bool failing = true;
+  int reads = 0;
   CallRoutePtr route = makeCallRoute([&](QString name, Json p) -> QCoro::Task<Json> {
+    if (name != QStringLiteral("getFinalBankAccountTypeClue")) ++reads;
     if (failing) throw FormatError(QStringLiteral("down"));
     co_return name == QStringLiteral("getFinalBankAccountTypeClue") ? clueReply(false) : snapshotFor(p);
   });
@@ -588,10 +595,19 @@ TEST_F(CashBankPageView, ThePageShowsItsFiguresAndRetriesAfterAFailure) {
   ASSERT_TRUE(root);
   CashBankLedgerScreenState* state = stateOf(root);
   h.settleUntil([&] { return state->status() == ScreenState::Status::Failed; });
-  EXPECT_EQ(h.find(QStringLiteral("ledgerFailed"))->property("text").toString(), QStringLiteral("This ledger could not be read."));
+  h.settleLayout();
+  // One button worded as the failure, no separate sentence; tapping it reads the ledger again.
+  auto* retry = qobject_cast<QQuickItem*>(h.find(QStringLiteral("ledgerRetry")));
+  ASSERT_TRUE(retry);
+  EXPECT_TRUE(retry->isVisible());
+  EXPECT_EQ(retry->property("text").toString(), QStringLiteral("This ledger could not be read. Retry"));
+  EXPECT_FALSE(qobject_cast<QQuickItem*>(h.find(QStringLiteral("ledgerFailed")))->isVisible());
+  shoot(h, QStringLiteral("cash_bank_snapshot_failed"));
+  const int before = reads;
   failing = false;
-  QMetaObject::invokeMethod(h.find(QStringLiteral("ledgerRetry")), "clicked");
+  tapItem(h, retry);
   h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
+  EXPECT_EQ(reads, before + 1);
   h.settle(50);
   EXPECT_EQ(h.find(QStringLiteral("ledger-closing-hero"))->property("text").toString(), state->closingCompact());
   EXPECT_FALSE(state->closingCompact().isEmpty());
@@ -695,6 +711,59 @@ TEST_F(CashBankPageView, TheFullLedgerMakesOnlyTheCardsInSight) {
   EXPECT_EQ(after.size(), before.size());
   EXPECT_EQ(after.front(), before.front());
   EXPECT_FALSE(state->canLoadMore());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Each full-ledger figure the reply explains has an info button; a tap opens its label and explanation with
+// "Close", and does not open the voucher under it. A figure without an explanation has no button.
+TEST_F(CashBankPageView, FullLedgerFiguresExplainHowTheyAreWorkedOut) {
+  int otherCalls = 0;
+  script.answer = [&otherCalls](const QString& name, const Json& p) {
+    if (name != QStringLiteral("getFinalCashBankLedger")) ++otherCalls;
+    Json r = fullLedgerPage(p, 0, 2, false);
+    r["entries"]["explanations"].erase("rows.credit");
+    return r;
+  };
+  QmlHarness h;
+  QObject* root = load(h, QSize(390, 844), true);
+  ASSERT_TRUE(root);
+  CashBankLedgerScreenState* state = stateOf(root);
+  h.settleUntil([&] { return state->status() == ScreenState::Status::Loaded; });
+  h.settleLayout();
+  h.settle(50);
+  QQuickItem* content = h.window()->contentItem();
+  EXPECT_TRUE(itemsNamed(content, QStringLiteral("figureInfo-Credit")).empty());
+  const QString closing = state->closingLine();
+  ASSERT_TRUE(closing.startsWith(QStringLiteral("Closing balance · ")));
+  const struct {
+    QString button, title, text;
+  } cases[] = {{QStringLiteral("figureInfo-Opening balance"), QStringLiteral("Opening balance"), QStringLiteral("The balance before the first day.")},
+               {QStringLiteral("figureInfo-Debit"), QStringLiteral("Debit"), QStringLiteral("Money into the account.")},
+               {QStringLiteral("figureInfo-Balance"), QStringLiteral("Balance"), QStringLiteral("The balance after this voucher.")},
+               {QStringLiteral("figureInfo-") + closing, closing, QStringLiteral("Opening plus debits less credits.")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button.toStdString());
+    const std::vector<QQuickItem*> buttons = itemsNamed(content, c.button);
+    ASSERT_FALSE(buttons.empty());
+    bool tipped = false;
+    for (QObject* o : buttons.front()->findChildren<QObject*>())
+      if (o->property("text").toString() == QStringLiteral("How this is worked out")) tipped = true;
+    EXPECT_TRUE(tipped);
+    tapItem(h, buttons.front());
+    h.settle(80);
+    QObject* dialog = h.find(QStringLiteral("figureInfoDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(h.find(QStringLiteral("figureInfoTitle"))->property("text").toString(), c.title);
+    EXPECT_EQ(h.find(QStringLiteral("figureInfoText"))->property("text").toString(), c.text);
+    auto* close = qobject_cast<QQuickItem*>(h.find(QStringLiteral("figureInfoClose")));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->property("text").toString(), QStringLiteral("Close"));
+    if (c.title == QStringLiteral("Debit")) shoot(h, QStringLiteral("cash_bank_figure_info"));
+    tapItem(h, close);
+    h.settleUntil([&] { QObject* d = h.find(QStringLiteral("figureInfoDialog")); return !d || !d->property("visible").toBool(); });
+  }
+  EXPECT_EQ(otherCalls, 0) << "an info tap opened the voucher under it";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

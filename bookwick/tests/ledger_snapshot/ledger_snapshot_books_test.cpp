@@ -1,6 +1,7 @@
 // End to end over the medium sample books synced as the program sends them: the cash and bank ledger's
 // snapshot and full ledger, the overdraft account's daily extremes and the clue, and an expense ledger's
 // snapshot, months and entry pages, each against the books' own lines; another workspace reads none of it.
+#include "core/reply_check.h"
 #include "core/service_code_error.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final/ledger_snapshot/expense_ledger_api.h"
@@ -93,6 +94,8 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
     }
     EXPECT_EQ(snap["balances"]["period_debit"], money(debit));
     EXPECT_EQ(snap["balances"]["period_credit"], money(credit));
+    for (const char* key : {"opening", "closing", "period_debit", "period_credit"})
+      EXPECT_TRUE(json::member(json::member(snap, "field_info"), key).is_string()) << key;
 
     std::set<std::string> listed;
     Json continuation;
@@ -101,6 +104,11 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
     for (; pages < 100; ++pages) {
       const Json page = run(api.load(scope, true, continuation));
       ASSERT_EQ(page["page_id"], "ledger.cash_bank.ledger");
+      // Every page explains its figures, which the page's info buttons show.
+      for (const char* key : {"opening", "closing", "running_balance"})
+        EXPECT_TRUE(json::member(json::member(page, "field_info"), key).is_string()) << key;
+      for (const char* key : {"rows.debit", "rows.credit"})
+        EXPECT_TRUE(json::member(json::member(json::member(page, "entries"), "explanations"), key).is_string()) << key;
       for (const Json& row : page["entries"]["rows"]) {
         EXPECT_TRUE(listed.insert(row["voucher_guid"].get<std::string>()).second) << row["voucher_guid"];
         last = row;

@@ -364,6 +364,13 @@ Json ccBlock(pg_conn* conn, const Ask& a, const Totals& totals, Paise opening, P
               {"activity_continuation", count > 5 ? continuationAt(a, 5, type) : Json()}};
 }
 
+// How the balance figures of both cash-bank replies are worked out.
+const Json kLedgerFieldInfo{
+    {"opening", "The ledger's balance at the start of the first day: its opening in Tally with every earlier voucher."},
+    {"closing", "The opening balance plus the period's debits less its credits, at the end of the last day."},
+    {"period_debit", "Every debit to this ledger in the period: money received, deposits and transfers in."},
+    {"period_credit", "Every credit to this ledger in the period: money paid, withdrawals and transfers out."}};
+
 Json base(const Ask& a, const char* page) {
   return Json{{"page_id", page}, {"selections", a.selections}};
 }
@@ -407,6 +414,7 @@ Json cashBankSnapshot(pg_conn* conn, const Json& request) {
       {"bar_fractions",
        {{"opening", share(opening, largest)}, {"receipts", share(debit, largest)}, {"payments", share(credit, largest)},
         {"closing", share(closing, largest)}}}};
+  reply["field_info"] = kLedgerFieldInfo;
   reply["bank_cc"] = asCc ? ccBlock(conn, a, totals, opening, closing, type) : Json();
   return reply;
 }
@@ -435,7 +443,13 @@ Json cashBankLedger(pg_conn* conn, const Json& request) {
   }
   reply["ledger"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"opening", balance(opening)},
                      {"closing", balance(closing)}};
+  reply["field_info"] = kLedgerFieldInfo;
+  reply["field_info"]["running_balance"] =
+      "The opening balance with every voucher of the period up to and including this one, in date order.";
   reply["entries"] = {{"company_guid", a.company}, {"ledger_guid", a.guid}, {"rows", std::move(rows)},
+                      {"explanations",
+                       {{"rows.debit", "Money into this ledger by the voucher: a receipt, deposit or transfer in."},
+                        {"rows.credit", "Money out of this ledger by the voucher: a payment, withdrawal or transfer out."}}},
                       {"total_count", n},
                       {"offset", offset},
                       {"continuation", end < n ? Json{{"offset", end}, {"data_fingerprint", a.fingerprint}} : Json()},

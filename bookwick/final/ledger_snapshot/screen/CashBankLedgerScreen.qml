@@ -51,6 +51,38 @@ Rectangle {
 
     }
 
+    // A full-ledger figure: its label with an info button when the reply explains it, the exact amount below.
+    component MoneyRow: Column {
+        id: moneyRow
+        property string label
+        property string amount
+        property string explanation
+        property bool prominent: true
+        spacing: 2
+        Item {
+            width: parent.width
+            height: Math.max(moneyLabel.implicitHeight, infoButton.visible ? infoButton.implicitHeight : 0)
+            VText { id: moneyLabel; anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - (infoButton.visible ? infoButton.width + 8 : 0); wrapMode: Text.WordWrap
+                    font.pixelSize: 14 * AppTypography.scale; text: moneyRow.label; color: AppColors.textSecondary }
+            ToolButton {
+                id: infoButton
+                objectName: "figureInfo-" + moneyRow.label
+                visible: moneyRow.explanation !== ""
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "ⓘ"
+                contentItem: VText { text: infoButton.text; color: AppColors.brandInk; font.pixelSize: 18 * AppTypography.scale
+                                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+                Accessible.name: "How this is worked out"
+                onClicked: viewState.explain(moneyRow.label, moneyRow.explanation)
+                VToolTip { text: "How this is worked out"; visible: infoButton.hovered; delay: 500 }
+            }
+        }
+        VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: moneyRow.amount; font.bold: moneyRow.prominent
+                font.pixelSize: 14 * AppTypography.scale }
+    }
+
     CashBankLedgerScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate,
@@ -237,8 +269,8 @@ Rectangle {
                     topPadding: 16
                     bottomPadding: 2
                     LedgerHead { width: parent.width }
-                    VText { font.pixelSize: 14 * AppTypography.scale; text: "Opening balance"; color: AppColors.textSecondary }
-                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerOpening"; text: viewState.openingText; font.bold: true }
+                    MoneyRow { objectName: "ledgerOpening"; width: parent.width; label: "Opening balance"
+                               amount: viewState.openingText; explanation: viewState.openingInfo }
                     VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
                 }
                 delegate: Rectangle {
@@ -258,6 +290,8 @@ Rectangle {
                     border.color: AppColors.divider
                     ListView.onPooled: card.visible = false
                     ListView.onReused: card.visible = true
+                    // Beneath the body, so the figures' info buttons take their own taps.
+                    VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(card.voucherGuid) }
                     Column {
                         id: cardBody
                         x: 12
@@ -267,13 +301,12 @@ Rectangle {
                         VText { font.pixelSize: 14 * AppTypography.scale; text: card.dateText; font.bold: true }
                         VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: card.voucherText
                                 color: AppColors.textSecondary }
-                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Debit  " + card.debitText }
-                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: "Credit  " + card.creditText }
-                        VText { font.pixelSize: 14 * AppTypography.scale; visible: card.balanceText !== ""; width: parent.width; wrapMode: Text.WrapAnywhere
-                                text: "Balance  " + card.balanceText }
+                        MoneyRow { width: parent.width; label: "Debit"; amount: card.debitText; explanation: viewState.debitInfo }
+                        MoneyRow { width: parent.width; label: "Credit"; amount: card.creditText; explanation: viewState.creditInfo }
+                        MoneyRow { visible: card.balanceText !== ""; width: parent.width; label: "Balance"; amount: card.balanceText
+                                   explanation: viewState.balanceInfo }
                         VText { font.pixelSize: 14 * AppTypography.scale; text: "Open voucher"; color: AppColors.brandInk }
                     }
-                    VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(card.voucherGuid) }
                 }
                 footer: Column {
                     x: screen.bodyX
@@ -284,20 +317,24 @@ Rectangle {
                     BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
                     Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
                              onClicked: viewState.loadMoreTapped() }
-                    VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.closingLine; color: AppColors.textSecondary }
-                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerClosing"; text: viewState.closingText; font.bold: true }
+                    MoneyRow { objectName: "ledgerClosing"; width: parent.width; label: viewState.closingLine
+                               amount: viewState.closingText; explanation: viewState.closingInfo }
                 }
             }
         }
 
         loadingContent: BusyIndicator { anchors.centerIn: parent; running: true }
+        // The snapshot offers one button worded as the failure; the full ledger a sentence and "Retry".
         failedContent: Column {
             x: screen.bodyX
-            y: 24
+            y: 16
             width: screen.bodyWidth
             spacing: 12
-            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerFailed"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failedText }
-            Button { objectName: "ledgerRetry"; text: "Retry"; onClicked: viewState.retry() }
+            LedgerHead { width: parent.width }
+            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerFailed"; visible: viewState.fullLedger
+                    width: parent.width; wrapMode: Text.WordWrap; text: viewState.failedText }
+            Button { objectName: "ledgerRetry"; width: viewState.fullLedger ? implicitWidth : parent.width
+                     text: viewState.fullLedger ? "Retry" : viewState.failedText; onClicked: viewState.retry() }
         }
         emptyContent: VText {
             font.pixelSize: 14 * AppTypography.scale

@@ -549,7 +549,7 @@ QString CashBankLedgerScreenState::unavailableText() const {
 
 QString CashBankLedgerScreenState::failedText() const {
   return fullLedger_ ? QStringLiteral("This ledger could not be read. Please try again.")
-                     : QStringLiteral("This ledger could not be read.");
+                     : QStringLiteral("This ledger could not be read. Retry");
 }
 
 QStringList CashBankLedgerScreenState::aboutLines() const {
@@ -566,6 +566,34 @@ QStringList CashBankLedgerScreenState::aboutLines() const {
 QString CashBankLedgerScreenState::openingText() const {
   return reply_ ? balanceText(part(part(*reply_, "ledger"), "opening")) : QString();
 }
+QString CashBankLedgerScreenState::openingInfo() const {
+  return reply_ ? json::textAt(part(*reply_, "field_info"), "opening") : QString();
+}
+QString CashBankLedgerScreenState::closingInfo() const {
+  return reply_ ? json::textAt(part(*reply_, "field_info"), "closing") : QString();
+}
+QString CashBankLedgerScreenState::balanceInfo() const {
+  return reply_ ? json::textAt(part(*reply_, "field_info"), "running_balance") : QString();
+}
+QString CashBankLedgerScreenState::debitInfo() const {
+  return reply_ ? json::textAt(part(part(*reply_, "entries"), "explanations"), "rows.debit") : QString();
+}
+QString CashBankLedgerScreenState::creditInfo() const {
+  return reply_ ? json::textAt(part(part(*reply_, "entries"), "explanations"), "rows.credit") : QString();
+}
+
+void CashBankLedgerScreenState::explain(const QString& label, const QString& explanation) {
+  DialogHost* host = dialogs();
+  if (!host || explanation.isEmpty()) return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/FigureInfoDialog.qml"));
+  request.properties = {{QStringLiteral("title"), label}, {QStringLiteral("explanation"), explanation}};
+  launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> {
+    auto opening = h->open(std::move(r));
+    co_await std::move(opening);
+  }(host, std::move(request)), kLog);
+}
+
 QString CashBankLedgerScreenState::closingLine() const {
   return QStringLiteral("Closing balance · ") + OnbFmt::fullDate(scope_.toDate);
 }

@@ -68,6 +68,12 @@ class CashBankLedgerScreenState : public ScreenState {
   Q_PROPERTY(QString closingLine READ closingLine NOTIFY figuresChanged)
   Q_PROPERTY(QString closingText READ closingText NOTIFY figuresChanged)
   Q_PROPERTY(bool noVouchers READ noVouchers NOTIFY figuresChanged)
+  // How each full-ledger figure is worked out, as the reply explains it; empty shows no info button.
+  Q_PROPERTY(QString openingInfo READ openingInfo NOTIFY figuresChanged)
+  Q_PROPERTY(QString closingInfo READ closingInfo NOTIFY figuresChanged)
+  Q_PROPERTY(QString debitInfo READ debitInfo NOTIFY figuresChanged)
+  Q_PROPERTY(QString creditInfo READ creditInfo NOTIFY figuresChanged)
+  Q_PROPERTY(QString balanceInfo READ balanceInfo NOTIFY figuresChanged)
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY flowChanged)
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY flowChanged)
   Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY flowChanged)
@@ -113,6 +119,13 @@ class CashBankLedgerScreenState : public ScreenState {
   QString closingLine() const;
   QString closingText() const;
   bool noVouchers() const { return vouchers_->rows().empty(); }
+  QString openingInfo() const;
+  QString closingInfo() const;
+  QString debitInfo() const;
+  QString creditInfo() const;
+  QString balanceInfo() const;
+  // The figure's explanation in a dialog titled by its label, closed by "Close".
+  Q_INVOKABLE void explain(const QString& label, const QString& explanation);
   bool loadingMore() const { return loadingMore_; }
   bool canLoadMore() const;
   bool openingVoucher() const { return openingVoucher_; }
