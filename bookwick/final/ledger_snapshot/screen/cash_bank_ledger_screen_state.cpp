@@ -278,6 +278,7 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
     me->rebuild();
     if (!more) me->finishRequest(token, !available);
     Q_EMIT me->figuresChanged();
+    Q_EMIT me->infoChanged();
     Q_EMIT me->flowChanged();
     if (!fullLedger && !me->savedType_ && me->accountMessage_.isEmpty() &&
         json::textIs(part(page, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
@@ -291,6 +292,7 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
     if (!more) me->failRequest(token, me->failedText());
     else me->setErrorText(me->failedText());
     Q_EMIT me->figuresChanged();
+    Q_EMIT me->infoChanged();
   }
 }
 

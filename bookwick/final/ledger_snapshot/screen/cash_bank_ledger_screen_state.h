@@ -69,11 +69,11 @@ class CashBankLedgerScreenState : public ScreenState {
   Q_PROPERTY(QString closingText READ closingText NOTIFY figuresChanged)
   Q_PROPERTY(bool noVouchers READ noVouchers NOTIFY figuresChanged)
   // How each full-ledger figure is worked out, as the reply explains it; empty shows no info button.
-  Q_PROPERTY(QString openingInfo READ openingInfo NOTIFY figuresChanged)
-  Q_PROPERTY(QString closingInfo READ closingInfo NOTIFY figuresChanged)
-  Q_PROPERTY(QString debitInfo READ debitInfo NOTIFY figuresChanged)
-  Q_PROPERTY(QString creditInfo READ creditInfo NOTIFY figuresChanged)
-  Q_PROPERTY(QString balanceInfo READ balanceInfo NOTIFY figuresChanged)
+  Q_PROPERTY(QString openingInfo READ openingInfo NOTIFY infoChanged)
+  Q_PROPERTY(QString closingInfo READ closingInfo NOTIFY infoChanged)
+  Q_PROPERTY(QString debitInfo READ debitInfo NOTIFY infoChanged)
+  Q_PROPERTY(QString creditInfo READ creditInfo NOTIFY infoChanged)
+  Q_PROPERTY(QString balanceInfo READ balanceInfo NOTIFY infoChanged)
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY flowChanged)
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY flowChanged)
   Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY flowChanged)
@@ -159,6 +159,7 @@ class CashBankLedgerScreenState : public ScreenState {
  Q_SIGNALS:
   void inputsChanged();
   void figuresChanged();
+  void infoChanged();
   void flowChanged();
   void accountChanged();
 
