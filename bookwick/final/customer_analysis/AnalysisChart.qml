@@ -154,11 +154,11 @@ Column {
         objectName: "s7-monthly-sales-scroll"
         visible: root.layoutKind === AnalysisChartState.Calendar
         readonly property real column: root.width / (root.chart ? root.chart.calendarColumns(root.width) : 4)
-        readonly property var months: visible ? root.chart.months : []
+        readonly property var months: visible ? root.chart.months : null
         readonly property bool scrolls: visible && root.chart.calendarScrolls(root.width)
         width: root.width
         height: visible ? monthRow.implicitHeight : 0
-        contentWidth: months.length * column
+        contentWidth: (months ? months.count || 0 : 0) * column
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         clip: true
@@ -248,13 +248,13 @@ Column {
         objectName: "analysis-axis"
         visible: root.layoutKind === AnalysisChartState.Plot
         width: root.width
-        readonly property var cells: visible ? root.chart.axis : []
+        readonly property var cells: visible ? root.chart.axis : null
         Repeater {
             model: parent.cells
             delegate: Item {
                 required property var modelData
                 required property int index
-                readonly property int count: parent.cells.length
+                readonly property int count: parent.cells ? parent.cells.count : 0
                 width: root.chart.valuesOnAxis ? root.width / Math.max(1, count) : root.width / 2
                 height: axisColumn.implicitHeight
                 Column {

@@ -124,8 +124,8 @@ Rectangle {
             model: page.allReports
             header: Item {
                 width: ListView.view ? ListView.view.width : 0
-                height: page.allReports.length === 0 ? none.implicitHeight + 32 : 0
-                visible: page.allReports.length === 0
+                height: page.allReports.count === 0 ? none.implicitHeight + 32 : 0
+                visible: page.allReports.count === 0
                 StyledText {
                     id: none
                     objectName: "customer-no-matching-reports"

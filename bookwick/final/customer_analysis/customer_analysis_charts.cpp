@@ -198,7 +198,25 @@ bool compactAxis(bool asked, int count, double textScale) { return asked || coun
 
 namespace ac = analysis_chart;
 
-AnalysisChartState::AnalysisChartState(QObject* parent) : QObject(parent) {}
+AnalysisRowModel* analysisRowModel(QObject* parent) {
+  return new AnalysisRowModel({{"row", [](const QVariantMap& r) { return r; }}},
+                              [](const QVariantMap& r) { return r.value(QStringLiteral("key")).toString(); }, parent);
+}
+
+void setModelRows(AnalysisRowModel* model, const QVariantList& rows) {
+  std::vector<QVariantMap> out;
+  out.reserve(size_t(rows.size()));
+  for (const QVariant& r : rows) out.push_back(r.toMap());
+  model->setRows(std::move(out));
+}
+
+AnalysisChartState::AnalysisChartState(QObject* parent)
+    : QObject(parent),
+      rowsModel_(analysisRowModel(this)),
+      groupsModel_(analysisRowModel(this)),
+      recordsModel_(analysisRowModel(this)),
+      monthsModel_(analysisRowModel(this)),
+      axisModel_(analysisRowModel(this)) {}
 
 void AnalysisChartState::setChart(const Json& chart, Options options) {
   const Json c = chart.is_object() ? chart : Json::object();
@@ -241,7 +259,14 @@ void AnalysisChartState::setChart(const Json& chart, Options options) {
                                   {QStringLiteral("negative"), bar.negative},
                                   {QStringLiteral("drill"), ca::text(p, "drill_key")}});
   }
+  setModelRows(rowsModel_, rows_);
+  setModelRows(groupsModel_, groups_);
+  setModelRows(recordsModel_, records_);
+  setModelRows(monthsModel_, months_);
+  setModelRows(axisModel_, axis());
   Q_EMIT chartChanged();
+  Q_EMIT axisChanged();
+  Q_EMIT selectionChanged();
 }
 
 QVariantList AnalysisChartState::rowsOf(const std::vector<Json>& points) const {
@@ -310,7 +335,9 @@ QVariantList AnalysisChartState::axis() const {
 void AnalysisChartState::setTextScale(double scale) {
   if (scale == scale_) return;
   scale_ = scale;
+  setModelRows(axisModel_, axis());
   Q_EMIT chartChanged();
+  Q_EMIT axisChanged();
 }
 
 void AnalysisChartState::tapPlot(double x, double width) {

@@ -3,6 +3,7 @@
 // (line, timeline, grouped bars, bridge, plain bars). The server sends every position as a 0..1 ratio; the
 // geometry here clamps and maps them onto pixels as plain functions, tested as tables; the items only paint.
 #include "core/json.h"
+#include "kits/base/keyed_list_model.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
 
@@ -76,6 +77,12 @@ bool compactAxis(bool asked, int count, double textScale);
 
 }  // namespace analysis_chart
 
+// Rows of plain maps for a view, one role (so a delegate reads the map as modelData), kept by their "key"
+// where they have one, else by place.
+using AnalysisRowModel = KeyedListModel<QVariantMap>;
+AnalysisRowModel* analysisRowModel(QObject* parent);
+void setModelRows(AnalysisRowModel* model, const QVariantList& rows);
+
 // What the chart view lays out for one chart map: read once per chart, so a rebuild reads nothing again.
 class AnalysisChartState : public QObject {
   Q_OBJECT
@@ -89,18 +96,18 @@ class AnalysisChartState : public QObject {
   Q_PROPERTY(QStringList legend READ legend NOTIFY chartChanged)
   // Comparison rows {key, label, valueText, exactText, barHeight, start, end, zero (-1: none), negative, drill};
   // groups {label, rows}.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY chartChanged)
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY chartChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* groups READ groupsModel CONSTANT)
   // Record rows {key, label, valueText, detail, drill}; month columns {key, valueText, label, start, end, zero,
   // negative, drill}; axis cells {label, valueText, drill}.
-  Q_PROPERTY(QVariantList records READ records NOTIFY chartChanged)
-  Q_PROPERTY(QVariantList months READ months NOTIFY chartChanged)
-  Q_PROPERTY(QVariantList axis READ axis NOTIFY chartChanged)
-  Q_PROPERTY(bool valuesOnAxis READ valuesOnAxis NOTIFY chartChanged)
-  Q_PROPERTY(QString openHint READ openHint NOTIFY chartChanged)
-  Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY chartChanged)
-  Q_PROPERTY(bool highlightSelection READ highlightSelection NOTIFY chartChanged)
-  Q_PROPERTY(bool keepIncomeColour READ keepIncomeColour NOTIFY chartChanged)
+  Q_PROPERTY(KeyedListModelBase* records READ recordsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* axis READ axisModel CONSTANT)
+  Q_PROPERTY(bool valuesOnAxis READ valuesOnAxis NOTIFY axisChanged)
+  Q_PROPERTY(QString openHint READ openHint NOTIFY selectionChanged)
+  Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY selectionChanged)
+  Q_PROPERTY(bool highlightSelection READ highlightSelection NOTIFY selectionChanged)
+  Q_PROPERTY(bool keepIncomeColour READ keepIncomeColour NOTIFY selectionChanged)
 
  public:
   // As analysis_chart::Layout, for the view.
@@ -129,6 +136,11 @@ class AnalysisChartState : public QObject {
   QVariantList records() const { return records_; }
   QVariantList months() const { return months_; }
   QVariantList axis() const;
+  KeyedListModelBase* rowsModel() const { return rowsModel_; }
+  KeyedListModelBase* groupsModel() const { return groupsModel_; }
+  KeyedListModelBase* recordsModel() const { return recordsModel_; }
+  KeyedListModelBase* monthsModel() const { return monthsModel_; }
+  KeyedListModelBase* axisModel() const { return axisModel_; }
   bool valuesOnAxis() const;
   QString openHint() const { return o_.openHint; }
   QString selectedKey() const { return o_.selectedKey; }
@@ -155,6 +167,8 @@ class AnalysisChartState : public QObject {
 
  Q_SIGNALS:
   void chartChanged();
+  void axisChanged();
+  void selectionChanged();
   void opened(const QString& drillKey);
 
  private:
@@ -166,6 +180,11 @@ class AnalysisChartState : public QObject {
   bool timeSeries_ = false;
   double scale_ = 1.0;
   QVariantList rows_, groups_, records_, months_;
+  AnalysisRowModel* rowsModel_;
+  AnalysisRowModel* groupsModel_;
+  AnalysisRowModel* recordsModel_;
+  AnalysisRowModel* monthsModel_;
+  AnalysisRowModel* axisModel_;
 };
 
 // The plotted area of a chart, painted from its state's geometry.

@@ -62,7 +62,12 @@ QVariantMap paragraph(const QString& text, const char* role) {
 }  // namespace
 
 CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
-    : QObject(parent), pageToken_(std::make_shared<Token>()), chart_(this) {
+    : QObject(parent),
+      pageToken_(std::make_shared<Token>()),
+      chart_(this),
+      metricsModel_(analysisRowModel(this)),
+      aboutModel_(analysisRowModel(this)),
+      allReportsModel_(analysisRowModel(this)) {
   connect(this, &CustomerAnalysisPageState::pageChanged, this, [this] {
     const std::optional<Json> r = shownReport();
     AnalysisChartState::Options o;
@@ -71,6 +76,8 @@ CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
     o.showExact = true;
     chart_.setChart(r ? ca::map(*r, "chart") : Json::object(), std::move(o));
   });
+  connect(this, &CustomerAnalysisPageState::allReportsChanged, this,
+          [this] { setModelRows(allReportsModel_, allReports()); });
 }
 
 CustomerAnalysisPageState::~CustomerAnalysisPageState() = default;
@@ -82,8 +89,16 @@ void CustomerAnalysisPageState::setInputs(CustomerAnalysisPageInputs inputs) {
   // The same reply again walks nothing: only the callbacks were handed over anew.
   if (same) return;
   resetPerReport();
-  Q_EMIT pageChanged();
+  notifyPage();
   Q_EMIT allReportsChanged();
+}
+
+void CustomerAnalysisPageState::notifyPage() {
+  setModelRows(metricsModel_, metrics());
+  setModelRows(aboutModel_, aboutParagraphs());
+  Q_EMIT pageChanged();
+  Q_EMIT periodChanged();
+  Q_EMIT reportChanged();
 }
 
 void CustomerAnalysisPageState::resetPerReport() {
@@ -166,7 +181,7 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
     return it != reportTokens_.end() && it->second == mine;
   };
   loadingReports_.insert(id);
-  Q_EMIT pageChanged();
+  notifyPage();
   const Json base = baseSelections(report);
   Json request = base;
   request["report_id"] = json::toStd(id);
@@ -195,7 +210,7 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
   }
   if (reply) reportReplies_[id] = std::move(*reply);
   loadingReports_.remove(id);
-  Q_EMIT pageChanged();
+  notifyPage();
 }
 
 QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json periodRequest) {
@@ -213,7 +228,7 @@ QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json
   loadingReports_.insert(id);
   reportErrors_.erase(id);
   periodRequests_[id] = periodRequest;
-  Q_EMIT pageChanged();
+  notifyPage();
   const auto newest = [&] {
     if (!self || !current(token)) return false;
     const auto it = reportTokens_.find(id);
@@ -240,7 +255,7 @@ QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json
   }
   if (failed) reportErrors_[id] = rd::kPeriodsUnread;
   loadingReports_.remove(id);
-  Q_EMIT pageChanged();
+  notifyPage();
 }
 
 CustomerAnalysisPageState::Body CustomerAnalysisPageState::body() const {

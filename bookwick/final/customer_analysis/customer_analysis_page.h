@@ -50,24 +50,24 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString listKey READ listKey NOTIFY pageChanged)
   // customerName, partyScopeLabel, partyScopeBasis, identityBasis, headerIsRow (S6 and I6)
   Q_PROPERTY(QVariantMap header READ header NOTIFY pageChanged)
-  Q_PROPERTY(PeriodKind periodKind READ periodKind NOTIFY pageChanged)
-  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY pageChanged)
-  Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY pageChanged)
+  Q_PROPERTY(PeriodKind periodKind READ periodKind NOTIFY periodChanged)
+  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY periodChanged)
+  Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY periodChanged)
   // The report dates control (S2, S8, I1, I2, I5, I7): the main period and the comparison ({} for none).
-  Q_PROPERTY(QVariantMap reportDatesMain READ reportDatesMain NOTIFY pageChanged)
-  Q_PROPERTY(QVariantMap reportDatesComparison READ reportDatesComparison NOTIFY pageChanged)
-  Q_PROPERTY(bool reportLoading READ reportLoading NOTIFY pageChanged)
-  Q_PROPERTY(QString reportError READ reportError NOTIFY pageChanged)
-  Q_PROPERTY(QString basisLine READ basisLine NOTIFY pageChanged)
-  Q_PROPERTY(bool reportTitleShown READ reportTitleShown NOTIFY pageChanged)
-  Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY pageChanged)
+  Q_PROPERTY(QVariantMap reportDatesMain READ reportDatesMain NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap reportDatesComparison READ reportDatesComparison NOTIFY periodChanged)
+  Q_PROPERTY(bool reportLoading READ reportLoading NOTIFY reportChanged)
+  Q_PROPERTY(QString reportError READ reportError NOTIFY reportChanged)
+  Q_PROPERTY(QString basisLine READ basisLine NOTIFY reportChanged)
+  Q_PROPERTY(bool reportTitleShown READ reportTitleShown NOTIFY reportChanged)
+  Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY reportChanged)
   // Each {label, valueText, figure, exact, accessible}.
-  Q_PROPERTY(QVariantList metrics READ metrics NOTIFY pageChanged)
+  Q_PROPERTY(KeyedListModelBase* metrics READ metricsModel CONSTANT)
   // The "About" sheet: {text, role} paragraphs, role "title", "name" or "body".
-  Q_PROPERTY(QVariantList aboutParagraphs READ aboutParagraphs NOTIFY pageChanged)
-  Q_PROPERTY(QString aboutTooltip READ aboutTooltip NOTIFY pageChanged)
+  Q_PROPERTY(KeyedListModelBase* aboutParagraphs READ aboutModel CONSTANT)
+  Q_PROPERTY(QString aboutTooltip READ aboutTooltip NOTIFY reportChanged)
   // "All reports": {key, text} rows shown for the search.
-  Q_PROPERTY(QVariantList allReports READ allReports NOTIFY allReportsChanged)
+  Q_PROPERTY(KeyedListModelBase* allReports READ allReportsModel CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY allReportsChanged)
   // The shown report's chart, as the report card places it.
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
@@ -127,6 +127,9 @@ class CustomerAnalysisPageState : public QObject {
   QVariantList aboutParagraphs() const;
   QString aboutTooltip() const;
   QVariantList allReports() const;
+  KeyedListModelBase* metricsModel() const { return metricsModel_; }
+  KeyedListModelBase* aboutModel() const { return aboutModel_; }
+  KeyedListModelBase* allReportsModel() const { return allReportsModel_; }
   QString search() const { return search_; }
   AnalysisChartState* chart() { return &chart_; }
   void setSearch(const QString& text);
@@ -147,7 +150,10 @@ class CustomerAnalysisPageState : public QObject {
   Q_INVOKABLE void openListed(const QString& key);
 
  Q_SIGNALS:
+  // The header and read state; the period control; the shown report's own lines.
   void pageChanged();
+  void periodChanged();
+  void reportChanged();
   void allReportsChanged();
   // "That item could not be read. Try again." and the like, for 4 seconds.
   void snack(const QString& text);
@@ -156,6 +162,8 @@ class CustomerAnalysisPageState : public QObject {
   struct Token;
   bool current(const std::shared_ptr<Token>& token) const { return token == pageToken_; }
   void resetPerReport();
+  // Every group told at once: what changed is the reply, a report's read or its state.
+  void notifyPage();
   std::vector<Json> listedItems() const;
   void applyReportDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
 
@@ -168,6 +176,9 @@ class CustomerAnalysisPageState : public QObject {
   std::map<QString, std::shared_ptr<Token>> reportTokens_;
   QString concentrationBasis_ = QStringLiteral("sales");
   AnalysisChartState chart_;
+  AnalysisRowModel* metricsModel_;
+  AnalysisRowModel* aboutModel_;
+  AnalysisRowModel* allReportsModel_;
   QString search_;
   bool removed_ = false;
 };
