@@ -131,6 +131,12 @@ TEST_F(PromptItemCases, TheSheetPreviewsTheEditAndSavesItAsAnswers) {
   EXPECT_FALSE(sheet()->canRemove()) << "the first of two lines is tied to the party";
   EXPECT_EQ(sheet()->tiedNote(), QStringLiteral("The first item is tied to the party in your line. To remove it, tap Change my line."));
 
+  // The view hears of each change through its group alone, and only when one of the group's values moved.
+  int itemTold = 0, fieldsTold = 0, figuresTold = 0;
+  QObject::connect(sheet(), &PromptItemSheet::itemChanged, sheet(), [&] { ++itemTold; });
+  QObject::connect(sheet(), &PromptItemSheet::fieldsChanged, sheet(), [&] { ++fieldsTold; });
+  QObject::connect(sheet(), &PromptItemSheet::figuresChanged, sheet(), [&] { ++figuresTold; });
+
   // Each keystroke restarts the 350 ms wait; only the latest edit is read, without the model.
   sheet()->setRate(QStringLiteral("11"));
   EXPECT_EQ(sheet()->figures(), QStringLiteral("working"));
@@ -147,6 +153,9 @@ TEST_F(PromptItemCases, TheSheetPreviewsTheEditAndSavesItAsAnswers) {
   EXPECT_EQ(state->understanding()->totals()["gross"], "2596") << "the preview changes nothing on screen";
   EXPECT_EQ(sheet()->lineFigure() + ' ' + sheet()->lineWas(), QStringLiteral("₹2,400.00 was ₹2,000.00"));
   EXPECT_EQ(sheet()->totalFigure() + ' ' + sheet()->totalWas(), QStringLiteral("₹3,068.00 was ₹2,596.00"));
+  EXPECT_EQ(itemTold, 0);
+  EXPECT_EQ(fieldsTold, 2);
+  EXPECT_EQ(figuresTold, 2) << "working, then the preview; the second keystroke moved no figure";
 
   sheet()->use();
   ASSERT_TRUE(waitUntil([&] { return reading.reads().size() == 3 && !state->busy(); }));

@@ -81,8 +81,16 @@ void PromptEntry::rebuild() {
     }
   }
   rows_->setRows(rows);
-  Q_EMIT changed();
-  Q_EMIT busyChanged();
+  const auto tell = [this](QVariantList& told, QVariantList now, void (PromptEntry::*signal)()) {
+    if (told == now) return;
+    told = std::move(now);
+    Q_EMIT(this->*signal)();
+  };
+  tell(toldEntry_, {shown(), readLine(), notes(), cards(), pairShown(), pairWhyText(), cardHeads(), notice(), error()},
+       &PromptEntry::entryChanged);
+  tell(toldStop_, {stopShown(), stopReason(), stopMore(), tallySteps(), stopFoot()}, &PromptEntry::stopChanged);
+  tell(toldReview_, {draftShown(), reviewShown(), reviewDetail()}, &PromptEntry::reviewChanged);
+  tell(toldBusy_, {busyShown(), busyText(), busyStopShown()}, &PromptEntry::busyChanged);
 }
 
 bool PromptEntry::shown() const {

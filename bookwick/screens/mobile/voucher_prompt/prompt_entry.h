@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -77,24 +78,25 @@ struct PromptLedgerLine {
 class PromptEntry : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(bool shown READ shown NOTIFY changed)
-  Q_PROPERTY(bool stopShown READ stopShown NOTIFY changed)
-  Q_PROPERTY(QString stopReason READ stopReason NOTIFY changed)
-  Q_PROPERTY(QStringList stopMore READ stopMore NOTIFY changed)
-  Q_PROPERTY(bool tallySteps READ tallySteps NOTIFY changed)
-  Q_PROPERTY(QString stopFoot READ stopFoot NOTIFY changed)
-  Q_PROPERTY(QString readLine READ readLine NOTIFY changed)
-  Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
+  // Told by group, each only when one of its values moved.
+  Q_PROPERTY(bool shown READ shown NOTIFY entryChanged)
+  Q_PROPERTY(bool stopShown READ stopShown NOTIFY stopChanged)
+  Q_PROPERTY(QString stopReason READ stopReason NOTIFY stopChanged)
+  Q_PROPERTY(QStringList stopMore READ stopMore NOTIFY stopChanged)
+  Q_PROPERTY(bool tallySteps READ tallySteps NOTIFY stopChanged)
+  Q_PROPERTY(QString stopFoot READ stopFoot NOTIFY stopChanged)
+  Q_PROPERTY(QString readLine READ readLine NOTIFY entryChanged)
+  Q_PROPERTY(QStringList notes READ notes NOTIFY entryChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QStringList cards READ cards NOTIFY changed)
-  Q_PROPERTY(bool draftShown READ draftShown NOTIFY changed)
-  Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY changed)
-  Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY changed)
-  Q_PROPERTY(bool pairShown READ pairShown NOTIFY changed)
-  Q_PROPERTY(QString pairWhy READ pairWhyText NOTIFY changed)
-  Q_PROPERTY(QVariantMap cardHeads READ cardHeads NOTIFY changed)
-  Q_PROPERTY(QString notice READ notice NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(QStringList cards READ cards NOTIFY entryChanged)
+  Q_PROPERTY(bool draftShown READ draftShown NOTIFY reviewChanged)
+  Q_PROPERTY(bool reviewShown READ reviewShown NOTIFY reviewChanged)
+  Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY reviewChanged)
+  Q_PROPERTY(bool pairShown READ pairShown NOTIFY entryChanged)
+  Q_PROPERTY(QString pairWhy READ pairWhyText NOTIFY entryChanged)
+  Q_PROPERTY(QVariantMap cardHeads READ cardHeads NOTIFY entryChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY entryChanged)
+  Q_PROPERTY(QString error READ error NOTIFY entryChanged)
   Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyChanged)
   Q_PROPERTY(QString busyText READ busyText NOTIFY busyChanged)
   Q_PROPERTY(bool busyStopShown READ busyStopShown NOTIFY busyChanged)
@@ -212,7 +214,9 @@ class PromptEntry : public QObject {
   static QStringList shownNotes(const VoucherUnderstanding& r);
 
  Q_SIGNALS:
-  void changed();
+  void entryChanged();
+  void stopChanged();
+  void reviewChanged();
   void busyChanged();
 
  private:
@@ -226,4 +230,5 @@ class PromptEntry : public QObject {
   VoucherPromptScreenState* state_;
   KeyedListModel<PromptEntryRow>* rows_;
   QVariantMap heads_;
+  QVariantList toldEntry_, toldStop_, toldReview_, toldBusy_;
 };

@@ -37,7 +37,7 @@ QCoro::Task<std::optional<PromptItemEdit>> PromptItemSheet::openItem(PromptItemS
   auto pending = std::make_shared<Pending>();
   pending_ = pending;
   open_ = true;
-  Q_EMIT changed();
+  tellChanges();
   while (!pending->done) co_await wake_->wait(std::chrono::milliseconds(-1));
   co_return pending->result;
 }
@@ -54,7 +54,7 @@ void PromptItemSheet::finish(std::optional<PromptItemEdit> result) {
     pending_.reset();
     wake_->poke();
   }
-  if (was) Q_EMIT changed();
+  if (was) tellChanges();
 }
 
 std::optional<QString> PromptItemSheet::changedValue(const QString& text, const std::optional<QString>& start) {
@@ -118,7 +118,7 @@ void PromptItemSheet::changedNow() {
         s->previewLine_ = failed || !got ? std::nullopt : got->line;
         s->previewTotal_ = failed || !got ? std::nullopt : got->total;
         s->working_ = false;
-        Q_EMIT s->changed();
+        s->tellChanges();
       }(self, seq, e), QStringLiteral("[PROMPT] "));
     });
   } else {
@@ -126,7 +126,20 @@ void PromptItemSheet::changedNow() {
     previewTotal_.reset();
     working_ = false;
   }
-  Q_EMIT changed();
+  tellChanges();
+}
+
+void PromptItemSheet::tellChanges() {
+  const auto tell = [this](QVariantList& told, QVariantList now, void (PromptItemSheet::*signal)()) {
+    if (told == now) return;
+    told = std::move(now);
+    Q_EMIT(this->*signal)();
+  };
+  tell(toldItem_, {open_, name(), was(), valueOnly(), unit(), rateLabel(), gstLine(), canRemove(), tiedNote()},
+       &PromptItemSheet::itemChanged);
+  tell(toldFields_, {qty_, rate_}, &PromptItemSheet::fieldsChanged);
+  tell(toldFigures_, {figures(), lineLabel(), lineFigure(), lineWas(), totalFigure(), totalWas(), useLabel(), canUse()},
+       &PromptItemSheet::figuresChanged);
 }
 
 QString PromptItemSheet::name() const {

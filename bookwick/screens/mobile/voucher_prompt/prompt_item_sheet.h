@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -46,25 +47,26 @@ struct PromptItemSetup {
 class PromptItemSheet : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-  Q_PROPERTY(QString name READ name NOTIFY changed)
-  Q_PROPERTY(QString was READ was NOTIFY changed)
-  Q_PROPERTY(bool valueOnly READ valueOnly NOTIFY changed)
-  Q_PROPERTY(QString quantity READ quantity WRITE setQuantity NOTIFY changed)
-  Q_PROPERTY(QString rate READ rate WRITE setRate NOTIFY changed)
-  Q_PROPERTY(QString unit READ unit NOTIFY changed)
-  Q_PROPERTY(QString rateLabel READ rateLabel NOTIFY changed)
-  Q_PROPERTY(QString figures READ figures NOTIFY changed)
-  Q_PROPERTY(QString lineLabel READ lineLabel NOTIFY changed)
-  Q_PROPERTY(QString lineFigure READ lineFigure NOTIFY changed)
-  Q_PROPERTY(QString lineWas READ lineWas NOTIFY changed)
-  Q_PROPERTY(QString totalFigure READ totalFigure NOTIFY changed)
-  Q_PROPERTY(QString totalWas READ totalWas NOTIFY changed)
-  Q_PROPERTY(QString gstLine READ gstLine NOTIFY changed)
-  Q_PROPERTY(QString useLabel READ useLabel NOTIFY changed)
-  Q_PROPERTY(bool canUse READ canUse NOTIFY changed)
-  Q_PROPERTY(bool canRemove READ canRemove NOTIFY changed)
-  Q_PROPERTY(QString tiedNote READ tiedNote NOTIFY changed)
+  // Told by group (the item, the typed numbers, what they come to), each only when one of its values moved.
+  Q_PROPERTY(bool open READ isOpen NOTIFY itemChanged)
+  Q_PROPERTY(QString name READ name NOTIFY itemChanged)
+  Q_PROPERTY(QString was READ was NOTIFY itemChanged)
+  Q_PROPERTY(bool valueOnly READ valueOnly NOTIFY itemChanged)
+  Q_PROPERTY(QString quantity READ quantity WRITE setQuantity NOTIFY fieldsChanged)
+  Q_PROPERTY(QString rate READ rate WRITE setRate NOTIFY fieldsChanged)
+  Q_PROPERTY(QString unit READ unit NOTIFY itemChanged)
+  Q_PROPERTY(QString rateLabel READ rateLabel NOTIFY itemChanged)
+  Q_PROPERTY(QString figures READ figures NOTIFY figuresChanged)
+  Q_PROPERTY(QString lineLabel READ lineLabel NOTIFY figuresChanged)
+  Q_PROPERTY(QString lineFigure READ lineFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QString lineWas READ lineWas NOTIFY figuresChanged)
+  Q_PROPERTY(QString totalFigure READ totalFigure NOTIFY figuresChanged)
+  Q_PROPERTY(QString totalWas READ totalWas NOTIFY figuresChanged)
+  Q_PROPERTY(QString gstLine READ gstLine NOTIFY itemChanged)
+  Q_PROPERTY(QString useLabel READ useLabel NOTIFY figuresChanged)
+  Q_PROPERTY(bool canUse READ canUse NOTIFY figuresChanged)
+  Q_PROPERTY(bool canRemove READ canRemove NOTIFY itemChanged)
+  Q_PROPERTY(QString tiedNote READ tiedNote NOTIFY itemChanged)
 
  public:
   explicit PromptItemSheet(QObject* parent = nullptr);
@@ -109,10 +111,13 @@ class PromptItemSheet : public QObject {
   Q_INVOKABLE void changeItem();
 
  Q_SIGNALS:
-  void changed();
+  void itemChanged();
+  void fieldsChanged();
+  void figuresChanged();
 
  private:
   void changedNow();
+  void tellChanges();
   void finish(std::optional<PromptItemEdit> result);
 
   bool open_ = false;
@@ -129,4 +134,5 @@ class PromptItemSheet : public QObject {
   };
   std::shared_ptr<Pending> pending_;
   std::unique_ptr<Wake> wake_;
+  QVariantList toldItem_, toldFields_, toldFigures_;
 };
