@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/reply_check.h"
 #include "final/customer_analysis/bills/customer_bills_screen_ids.h"
 #include "final/customer_analysis/kit/customer_kit_screen_ids.h"
 #include "final/customer_analysis/kit/customer_readers.h"
@@ -28,15 +29,6 @@ const QString kLog = QStringLiteral("[PAYMENT SPEED] ");
 const QString kOpenFailed = QStringLiteral("Could not open this voucher. Try again.");
 const QString kDash = QStringLiteral("—");
 
-const Json* at(const Json& m, const char* key) {
-  if (!m.is_object()) return nullptr;
-  const auto it = m.find(key);
-  return it == m.end() ? nullptr : &*it;
-}
-QString textOf(const Json* v) {
-  if (!v || v->is_null()) return {};
-  return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
-}
 // Exact equality of two values as sent; absent equals only absent.
 bool same(const Json* a, const Json* b) {
   if (!a || !b) return !a && !b;
@@ -62,9 +54,9 @@ Json scopeMap(const CustomerSnapshotScope& s) { return s.selections(); }
 
 std::optional<CustomerSnapshotScope> scopeFromMap(const Json& m) {
   for (const char* k : {"company_guid", "ledger_guid", "from_date", "to_date"})
-    if (!payment_speed::clean(at(m, k))) return std::nullopt;
-  return validScope(textOf(at(m, "company_guid")), textOf(at(m, "ledger_guid")), textOf(at(m, "from_date")),
-                    textOf(at(m, "to_date")));
+    if (!payment_speed::clean(json::find(m, k))) return std::nullopt;
+  return validScope(json::valueText(json::member(m, "company_guid")), json::valueText(json::member(m, "ledger_guid")), json::valueText(json::member(m, "from_date")),
+                    json::valueText(json::member(m, "to_date")));
 }
 
 class VoucherRoute final : public CallRoute {
@@ -83,11 +75,11 @@ class VoucherRoute final : public CallRoute {
     ask["limit"] = 1;
     auto b4job = inner_->call(QStringLiteral("getFinalReceivablesReport"), ask);
     const Json b4 = co_await std::move(b4job);
-    const std::optional<QString> fingerprint = payment_speed::clean(at(b4, "data_fingerprint"));
-    const QString state = textOf(at(b4, "state"));
-    bool fits = sameText(at(b4, "report_id"), u"B4"_qs) && fingerprint && (state == u"available" || state == u"partial");
-    const Json echoed = payment_speed::map(at(b4, "selections"));
-    for (auto it = sel.begin(); fits && it != sel.end(); ++it) fits = same(&it.value(), at(echoed, it.key().c_str()));
+    const std::optional<QString> fingerprint = payment_speed::clean(json::find(b4, "data_fingerprint"));
+    const QString state = json::valueText(json::member(b4, "state"));
+    bool fits = sameText(json::find(b4, "report_id"), u"B4"_qs) && fingerprint && (state == u"available" || state == u"partial");
+    const Json echoed = payment_speed::map(json::find(b4, "selections"));
+    for (auto it = sel.begin(); fits && it != sel.end(); ++it) fits = same(&it.value(), json::find(echoed, it.key().c_str()));
     if (!fits) refuse(QStringLiteral("Bill source could not be verified"));
     Json drill = sel;
     drill["report_from_date"] = json::toStd(scope_.fromDate);
@@ -122,7 +114,7 @@ std::optional<qint64> integer(const Json* value) {
     return qint64(std::round(d));  // halves away from zero
   }
   bool ok = false;
-  const qint64 n = textOf(value).trimmed().toLongLong(&ok);
+  const qint64 n = json::valueText(*value).trimmed().toLongLong(&ok);
   return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
@@ -148,7 +140,7 @@ QString date(const Json* value, bool shortForm) {
 }
 
 QString range(const Json& group) {
-  const std::optional<QString> from = clean(at(group, "from_date")), to = clean(at(group, "to_date"));
+  const std::optional<QString> from = clean(json::find(group, "from_date")), to = clean(json::find(group, "to_date"));
   if (!from || !to) return kDash;
   const Json f = json::toStd(*from), t = json::toStd(*to);
   return date(&f, from->left(4) == to->left(4)) + QStringLiteral(" – ") + date(&t);
@@ -163,26 +155,26 @@ QString paymentDays(const Json* value) {
 }
 
 QString paymentBillLabel(const Json& row) {
-  const QString reference = textOf(at(row, "reference")).trimmed();
+  const QString reference = json::valueText(json::member(row, "reference")).trimmed();
   if (!reference.isEmpty() && !reference.startsWith(u"ENTRY:")) return reference;
-  const QString number = textOf(at(row, "voucher_number")).trimmed();
+  const QString number = json::valueText(json::member(row, "voucher_number")).trimmed();
   return number.isEmpty() ? QStringLiteral("Sales bill") : QStringLiteral("Sales bill ") + number;
 }
 
 QString rowKey(const Json& row) {
-  if (const std::optional<QString> guid = clean(at(row, "voucher_guid"))) return *guid;
+  if (const std::optional<QString> guid = clean(json::find(row, "voucher_guid"))) return *guid;
   QString day;
   for (const char* k : {"bill_date", "date", "origin_date"})
-    if (const std::optional<QString> d = clean(at(row, k))) {
+    if (const std::optional<QString> d = clean(json::find(row, k))) {
       day = *d;
       break;
     }
-  return QStringLiteral("opening-") + textOf(at(row, "reference")) + u'-' + day;
+  return QStringLiteral("opening-") + json::valueText(json::member(row, "reference")) + u'-' + day;
 }
 
 QString voucherNumber(const Json& row) {
-  if (const std::optional<QString> n = clean(at(row, "voucher_number"))) return *n;
-  if (const std::optional<QString> r = clean(at(row, "reference")); r && !r->startsWith(u"ENTRY:")) return *r;
+  if (const std::optional<QString> n = clean(json::find(row, "voucher_number"))) return *n;
+  if (const std::optional<QString> r = clean(json::find(row, "reference")); r && !r->startsWith(u"ENTRY:")) return *r;
   return QStringLiteral("· number not recorded");
 }
 
@@ -190,19 +182,19 @@ namespace {
 const Json kEmpty = Json::object();
 // The map under a key, read in place; an empty map for anything else.
 const Json& mapIn(const Json& m, const char* key) {
-  const Json* v = at(m, key);
+  const Json* v = json::find(m, key);
   return v && v->is_object() ? *v : kEmpty;
 }
 // A bill row's scope and journey: the screen's company and customer, the answer's cut, the row's own bill.
 // Read in place: the check runs over every bill of the answer.
 void checkRow(const Json& row, const Json& company, const Json& ledger, const Json* cut) {
   const Json& vs = mapIn(row, "voucher_scope");
-  if (!same(at(vs, "company_guid"), &company) || !same(at(vs, "ledger_guid"), &ledger) || !same(at(vs, "to_date"), cut))
+  if (!same(json::find(vs, "company_guid"), &company) || !same(json::find(vs, "ledger_guid"), &ledger) || !same(json::find(vs, "to_date"), cut))
     refuse(QStringLiteral("Bill belongs to another scope"));
   const Json& j = mapIn(row, "journey");
   if (j.empty()) return;
-  if (!same(at(j, "company_guid"), &company) || !same(at(j, "ledger_guid"), &ledger) ||
-      !same(at(j, "voucher_guid"), at(row, "voucher_guid")) || !same(at(j, "invoice_date_ymd"), at(row, "bill_date")))
+  if (!same(json::find(j, "company_guid"), &company) || !same(json::find(j, "ledger_guid"), &ledger) ||
+      !same(json::find(j, "voucher_guid"), json::find(row, "voucher_guid")) || !same(json::find(j, "invoice_date_ymd"), json::find(row, "bill_date")))
     refuse(QStringLiteral("Journey belongs to another bill"));
 }
 void checkRows(const Json* rows, const Json& company, const Json& ledger, const Json* cut) {
@@ -212,61 +204,61 @@ void checkRows(const Json* rows, const Json& company, const Json& ledger, const 
 }  // namespace
 
 void checkReply(const Json& reply, const Asked& asked) {
-  const Json sel = map(at(reply, "selections"));
-  if (!sameText(at(reply, "page_id"), u"customer.payment_speed"_qs) ||
-      !sameText(at(reply, "question_id"), u"customer.payment_speed"_qs) ||
-      !sameText(at(sel, "company_guid"), asked.companyGuid) || !sameText(at(sel, "ledger_guid"), asked.ledgerGuid))
+  const Json sel = map(json::find(reply, "selections"));
+  if (!sameText(json::find(reply, "page_id"), u"customer.payment_speed"_qs) ||
+      !sameText(json::find(reply, "question_id"), u"customer.payment_speed"_qs) ||
+      !sameText(json::find(sel, "company_guid"), asked.companyGuid) || !sameText(json::find(sel, "ledger_guid"), asked.ledgerGuid))
     refuse(QStringLiteral("Payment speed belongs to another customer"));
-  if (const Json rs = map(at(reply, "request_selections")); !rs.empty())
-    if (!sameText(at(rs, "from_date"), asked.fromDate) || !sameText(at(rs, "to_date"), asked.toYmd))
+  if (const Json rs = map(json::find(reply, "request_selections")); !rs.empty())
+    if (!sameText(json::find(rs, "from_date"), asked.fromDate) || !sameText(json::find(rs, "to_date"), asked.toYmd))
       refuse(QStringLiteral("Payment speed belongs to another date"));
-  const std::optional<QString> asOn = clean(at(reply, "as_on"));
-  if (asOn && (*asOn > asked.toYmd || !sameText(at(sel, "to_date"), *asOn)))
+  const std::optional<QString> asOn = clean(json::find(reply, "as_on"));
+  if (asOn && (*asOn > asked.toYmd || !sameText(json::find(sel, "to_date"), *asOn)))
     refuse(QStringLiteral("Payment date is outside the selected cut"));
-  if (asked.sampleSize && sameText(at(reply, "state"), u"available"_qs) && integer(at(reply, "sample_size")) != asked.sampleSize)
+  if (asked.sampleSize && sameText(json::find(reply, "state"), u"available"_qs) && integer(json::find(reply, "sample_size")) != asked.sampleSize)
     refuse(QStringLiteral("Payment speed belongs to another sample"));
   const Json company = json::toStd(asked.companyGuid), ledger = json::toStd(asked.ledgerGuid);
   const Json cut = asOn ? Json(json::toStd(*asOn)) : Json();
-  for (const char* g : {"earlier", "recent"}) checkRows(at(mapIn(reply, g), "invoices"), company, ledger, asOn ? &cut : nullptr);
+  for (const char* g : {"earlier", "recent"}) checkRows(json::find(mapIn(reply, g), "invoices"), company, ledger, asOn ? &cut : nullptr);
   // The overdue bills open journeys and vouchers too: they are held to the same customer and cut.
-  checkRows(at(mapIn(reply, "overdue"), "bills"), company, ledger, asOn ? &cut : nullptr);
+  checkRows(json::find(mapIn(reply, "overdue"), "bills"), company, ledger, asOn ? &cut : nullptr);
 }
 
 std::optional<CustomerSnapshotScope> historyScope(const Json& reply, const QString& companyGuid, const QString& ledgerGuid) {
-  const Json sel = map(at(reply, "selections"));
-  const std::optional<QString> from = clean(at(sel, "from_date")), to = clean(at(reply, "as_on"));
-  if (!from || !to || !sameText(at(sel, "company_guid"), companyGuid) || !sameText(at(sel, "ledger_guid"), ledgerGuid) ||
-      !sameText(at(sel, "to_date"), *to))
+  const Json sel = map(json::find(reply, "selections"));
+  const std::optional<QString> from = clean(json::find(sel, "from_date")), to = clean(json::find(reply, "as_on"));
+  if (!from || !to || !sameText(json::find(sel, "company_guid"), companyGuid) || !sameText(json::find(sel, "ledger_guid"), ledgerGuid) ||
+      !sameText(json::find(sel, "to_date"), *to))
     return std::nullopt;
   return validScope(companyGuid, ledgerGuid, *from, *to);
 }
 
 bool journeyFits(const Json& row, const std::optional<CustomerSnapshotScope>& scope) {
-  const Json j = map(at(row, "journey"));
-  if (j.empty() || !scope || !sameText(at(j, "company_guid"), scope->companyGuid) ||
-      !sameText(at(j, "ledger_guid"), scope->ledgerGuid) || !same(at(j, "voucher_guid"), at(row, "voucher_guid")))
+  const Json j = map(json::find(row, "journey"));
+  if (j.empty() || !scope || !sameText(json::find(j, "company_guid"), scope->companyGuid) ||
+      !sameText(json::find(j, "ledger_guid"), scope->ledgerGuid) || !same(json::find(j, "voucher_guid"), json::find(row, "voucher_guid")))
     return false;
-  const Json vs = map(at(j, "voucher_scope"));
+  const Json vs = map(json::find(j, "voucher_scope"));
   const Json sel = scope->selections();
   for (auto it = sel.begin(); it != sel.end(); ++it)
-    if (!same(&it.value(), at(vs, it.key().c_str()))) return false;
+    if (!same(&it.value(), json::find(vs, it.key().c_str()))) return false;
   return true;
 }
 
 OverdueTexts overdueTexts(const Json& reply) {
   OverdueTexts t;
-  const Json o = map(at(reply, "overdue"));
-  const std::optional<double> closing = number(at(reply, "closing_balance")), amount = number(at(o, "amount")),
-                              basisDays = number(at(o, "basis_days"));
-  const std::optional<QString> basisLabel = clean(at(o, "basis_label"));
-  const QString state = textOf(at(o, "state"));
-  const Json* rawAmount = at(o, "amount");
+  const Json o = map(json::find(reply, "overdue"));
+  const std::optional<double> closing = number(json::find(reply, "closing_balance")), amount = number(json::find(o, "amount")),
+                              basisDays = number(json::find(o, "basis_days"));
+  const std::optional<QString> basisLabel = clean(json::find(o, "basis_label"));
+  const QString state = json::valueText(json::member(o, "state"));
+  const Json* rawAmount = json::find(o, "amount");
   const bool noAmount = !rawAmount || rawAmount->is_null();
   t.closingLabel = closing && *closing < 0 ? QStringLiteral("Credit balance") : QStringLiteral("Closing outstanding");
   t.closingCompact = QbMoney::compact(closing);
   t.closingExact = QbMoney::exact(closing);
   t.closingCaption = !closing ? QStringLiteral("Closing balance unavailable")
-                              : QStringLiteral("As on ") + date(at(reply, "as_on")) + QStringLiteral(" · Includes GST");
+                              : QStringLiteral("As on ") + date(json::find(reply, "as_on")) + QStringLiteral(" · Includes GST");
   t.overdueCompact = QbMoney::compact(amount);
   t.overdueExact = QbMoney::exact(amount);
   const QString basisLine = !basisLabel ? QString()
@@ -274,8 +266,8 @@ OverdueTexts overdueTexts(const Json& reply) {
                                          : *basisLabel + QStringLiteral(" · ") + QbQty::format(basisDays) + QStringLiteral(" days");
   const bool zero = amount && *amount == 0;
   if (state == u"unavailable" || noAmount) {
-    const std::optional<QString> reason = clean(at(o, "reason"));
-    t.overdueCaption = reason ? textOf(at(o, "reason")) : QStringLiteral("Due date or payment habit unavailable.");
+    const std::optional<QString> reason = clean(json::find(o, "reason"));
+    t.overdueCaption = reason ? json::valueText(json::member(o, "reason")) : QStringLiteral("Due date or payment habit unavailable.");
   } else if (zero) {
     t.overdueCaption = state == u"partial" ? QStringLiteral("No confirmed overdue amount") : QStringLiteral("Nothing overdue at this date");
   } else {
@@ -284,9 +276,9 @@ OverdueTexts overdueTexts(const Json& reply) {
   if (basisLabel && (zero || state == u"unavailable")) t.overdueBasis = basisLine;
   if (!basisLabel) t.overdueRule = QStringLiteral("Recorded due dates first; otherwise payment history");
   if (state == u"partial") t.partial = QStringLiteral("Some open bills have no usable due date or payment habit.");
-  if (const std::optional<double> u = number(at(o, "unassessed_amount")); u && *u > 0)
+  if (const std::optional<double> u = number(json::find(o, "unassessed_amount")); u && *u > 0)
     t.unassessed = QStringLiteral("Due status unavailable for ") + QbMoney::exact(u);
-  const size_t k = maps(at(o, "bills")).size();
+  const size_t k = maps(json::find(o, "bills")).size();
   t.supportTitle = !amount ? QStringLiteral("Overdue bill details")
                            : QStringLiteral("Show %1 overdue %2").arg(k).arg(k == 1 ? u"bill"_qs : u"bills"_qs);
   t.emptyText = noAmount ? QStringLiteral("Overdue bills could not be verified.") : QStringLiteral("No overdue bills at this date.");
@@ -333,10 +325,10 @@ PaymentSpeedServices PaymentSpeedServices::defaults() {
 
 QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, QString companyGuid,
                                           QString ledgerGuid, CallRoutePtr rpc, PaymentSpeedServices services) {
-  const std::optional<QString> guid = ps::clean(at(row, "voucher_guid"));
+  const std::optional<QString> guid = ps::clean(json::find(row, "voucher_guid"));
   // A bill row names its scope; an event of its journey carries the request that opens it instead.
-  Json vs = ps::map(at(row, "voucher_scope"));
-  if (vs.empty()) vs = ps::map(at(row, "voucher_request"));
+  Json vs = ps::map(json::find(row, "voucher_scope"));
+  if (vs.empty()) vs = ps::map(json::find(row, "voucher_request"));
   if (!guid || vs.empty() || !rpc) co_return;
   const std::optional<CustomerSnapshotScope> scope = scopeFromMap(vs);
   if (!scope) co_return;
@@ -353,9 +345,9 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
     probe["activity_limit"] = 1;
     auto job = rpc->call(QStringLiteral("getFinalCustomerVouchers"), probe);
     const Json reply = co_await std::move(job);
-    const Json entries = ps::map(at(ps::map(at(reply, "sections")), "entries"));
-    const std::optional<QString> fingerprint = ps::clean(at(entries, "data_fingerprint"));
-    if (!sameText(at(reply, "page_id"), u"customer.vouchers"_qs) || !fingerprint)
+    const Json entries = ps::map(json::find(ps::map(json::find(reply, "sections")), "entries"));
+    const std::optional<QString> fingerprint = ps::clean(json::find(entries, "data_fingerprint"));
+    if (!sameText(json::find(reply, "page_id"), u"customer.vouchers"_qs) || !fingerprint)
       refuse(QStringLiteral("Voucher is outside report scope"));
     if (!ScreenState::stillShown(view)) co_return;
     Json request = scope->selections();
@@ -475,9 +467,9 @@ QCoro::Task<Json> CustomerPaymentSpeedState::fetch() {
 bool CustomerPaymentSpeedState::acceptReply(const Json& reply) {
   ps::checkReply(reply, {in_.companyGuid, ledgerGuid_, in_.fromDate, toYmd_, sampleSize_});
   reply_ = reply;
-  if (at(reply, "customer"))
-    customerName_ = textOf(at(reply, "customer")).trimmed();
-  if (const std::optional<qint64> n = ps::integer(at(reply, "sample_size"))) sampleSize_ = n;
+  if (json::find(reply, "customer"))
+    customerName_ = json::valueText(json::member(reply, "customer")).trimmed();
+  if (const std::optional<qint64> n = ps::integer(json::find(reply, "sample_size"))) sampleSize_ = n;
   return true;
 }
 
@@ -491,7 +483,7 @@ CustomerPaymentSpeedState::Phase CustomerPaymentSpeedState::phase() const {
   if (status() == Status::Loading || status() == Status::Idle) return reply_ || status() == Status::Loading ? Phase::Loading : Phase::Nothing;
   if (status() == Status::Failed) return Phase::Failed;
   if (!reply_) return Phase::Nothing;
-  return sameText(at(*reply_, "state"), u"available"_qs) ? Phase::Available : Phase::Unavailable;
+  return sameText(json::find(*reply_, "state"), u"available"_qs) ? Phase::Available : Phase::Unavailable;
 }
 
 QString CustomerPaymentSpeedState::title() const {
@@ -500,23 +492,23 @@ QString CustomerPaymentSpeedState::title() const {
 
 QVariantMap CustomerPaymentSpeedState::identity() const {
   const Json r = reply_ ? *reply_ : Json::object();
-  const std::optional<qint64> n = ps::integer(at(r, "sample_size"));
+  const std::optional<qint64> n = ps::integer(json::find(r, "sample_size"));
   const QString count = QString::number(n.value_or(3));
-  return {{u"asOnNote"_qs, QStringLiteral("As on · ") + textOf(at(r, "as_on_note"))},
-          {u"dateText"_qs, ps::date(at(r, "as_on"))},
+  return {{u"asOnNote"_qs, QStringLiteral("As on · ") + json::valueText(json::member(r, "as_on_note"))},
+          {u"dateText"_qs, ps::date(json::find(r, "as_on"))},
           {u"sampleText"_qs, count + QStringLiteral(" + ") + count + QStringLiteral(" bills")},
-          {u"sampleEnabled"_qs, ps::integer(at(r, "sample_max")).value_or(0) >= 3}};
+          {u"sampleEnabled"_qs, ps::integer(json::find(r, "sample_max")).value_or(0) >= 3}};
 }
 
 QString CustomerPaymentSpeedState::reasonText() const {
-  const std::optional<QString> reason = reply_ ? ps::clean(at(*reply_, "reason")) : std::nullopt;
-  return reason ? textOf(at(*reply_, "reason")) : QStringLiteral("This report is unavailable.");
+  const std::optional<QString> reason = reply_ ? ps::clean(json::find(*reply_, "reason")) : std::nullopt;
+  return reason ? json::valueText(json::member(*reply_, "reason")) : QStringLiteral("This report is unavailable.");
 }
 
 bool CustomerPaymentSpeedState::overdueShown() const {
   if (!reply_) return false;
-  if (sameText(at(*reply_, "state"), u"available"_qs)) return true;
-  const Json* o = at(*reply_, "overdue");
+  if (sameText(json::find(*reply_, "state"), u"available"_qs)) return true;
+  const Json* o = json::find(*reply_, "overdue");
   return o && o->is_object();
 }
 
@@ -538,33 +530,33 @@ std::optional<CustomerSnapshotScope> CustomerPaymentSpeedState::scope() const {
 
 Json CustomerPaymentSpeedState::shownGroup() const {
   if (!reply_) return Json::object();
-  return ps::map(at(*reply_, selected_ == u"earlier" ? "earlier" : "recent"));
+  return ps::map(json::find(*reply_, selected_ == u"earlier" ? "earlier" : "recent"));
 }
 
 QVariantMap CustomerPaymentSpeedState::group() const {
   const Json g = shownGroup();
-  const std::optional<qint64> n = reply_ ? ps::integer(at(*reply_, "sample_size")) : std::nullopt;
+  const std::optional<qint64> n = reply_ ? ps::integer(json::find(*reply_, "sample_size")) : std::nullopt;
   // Without a usable sample size the chips count the bills each group holds.
   const auto count = [&](const char* key) {
     if (n) return QString::number(*n);
-    return QString::number(reply_ ? ps::maps(at(ps::map(at(*reply_, key)), "invoices")).size() : 0);
+    return QString::number(reply_ ? ps::maps(json::find(ps::map(json::find(*reply_, key)), "invoices")).size() : 0);
   };
   return {{u"earlierChip"_qs, QStringLiteral("Earlier ") + count("earlier")},
           {u"recentChip"_qs, QStringLiteral("Recent ") + count("recent")},
           {u"earlierSelected"_qs, selected_ == u"earlier"},
-          {u"typical"_qs, QbQty::format(ps::number(at(g, "median_days"))) + QStringLiteral(" days")},
+          {u"typical"_qs, QbQty::format(ps::number(json::find(g, "median_days"))) + QStringLiteral(" days")},
           {u"range"_qs, ps::range(g)}};
 }
 
 void CustomerPaymentSpeedState::showGroup() {
   std::vector<PaymentSpeedBillTile> tiles;
-  for (const Json& row : ps::maps(at(shownGroup(), "invoices"))) {
+  for (const Json& row : ps::maps(json::find(shownGroup(), "invoices"))) {
     PaymentSpeedBillTile t;
     t.key = ps::rowKey(row);
     t.label = ps::paymentBillLabel(row);
-    t.days = ps::paymentDays(at(row, "weighted_days")) + QStringLiteral(" days");
-    t.dateText = ps::date(at(row, "bill_date"));
-    t.amount = QbMoney::exact(ps::number(at(row, "original_amount")));
+    t.days = ps::paymentDays(json::find(row, "weighted_days")) + QStringLiteral(" days");
+    t.dateText = ps::date(json::find(row, "bill_date"));
+    t.amount = QbMoney::exact(ps::number(json::find(row, "original_amount")));
     tiles.push_back(std::move(t));
   }
   bills_->setRows(std::move(tiles));
@@ -583,10 +575,10 @@ QVariant CustomerPaymentSpeedState::answerValue() const {
 
 QVariantMap CustomerPaymentSpeedState::sampleSheet() const {
   if (!reply_) return {};
-  const qint64 min = ps::integer(at(*reply_, "sample_min")).value_or(3);
-  const qint64 max = ps::integer(at(*reply_, "sample_max")).value_or(min);
+  const qint64 min = ps::integer(json::find(*reply_, "sample_min")).value_or(3);
+  const qint64 max = ps::integer(json::find(*reply_, "sample_max")).value_or(min);
   if (max < min) return {};
-  const qint64 value = std::clamp(ps::integer(at(*reply_, "sample_size")).value_or(min), min, max);
+  const qint64 value = std::clamp(ps::integer(json::find(*reply_, "sample_size")).value_or(min), min, max);
   return {{u"min"_qs, min}, {u"max"_qs, max}, {u"value"_qs, value}, {u"sliderEnabled"_qs, min != max}};
 }
 
@@ -658,14 +650,14 @@ void CustomerPaymentSpeedState::openPaymentHistory() {
 
 void CustomerPaymentSpeedState::openBill(const QString& key) {
   if (!services_.open) return;
-  for (const Json& row : ps::maps(at(shownGroup(), "invoices"))) {
+  for (const Json& row : ps::maps(json::find(shownGroup(), "invoices"))) {
     if (ps::rowKey(row) != key) continue;
-    const Json j = ps::map(at(row, "journey"));
+    const Json j = ps::map(json::find(row, "journey"));
     if (j.empty()) {
       services_.open(ScreenIds::paymentSpeedBill, {{u"row"_qs, json::toQString(row.dump())}});
       return;
     }
-    const QString asOn = textOf(at(ps::map(at(row, "voucher_scope")), "to_date"));
+    const QString asOn = json::valueText(json::member(ps::map(json::find(row, "voucher_scope")), "to_date"));
     QVariantMap p = journeyProperties(j, std::nullopt, in_.companyName, asOn,
                                       openerFor(QPointer<ScreenState>(this), in_.companyName, in_.companyGuid, ledgerGuid_,
                                                 in_.rpc, services_));
@@ -701,9 +693,9 @@ void CustomerPaymentSpeedState::openLedger() {
 
 void CustomerPaymentSpeedState::openOverdueBills() {
   if (!reply_ || !services_.open) return;
-  const Json o = ps::map(at(*reply_, "overdue"));
+  const Json o = ps::map(json::find(*reply_, "overdue"));
   Json rows = Json::array();
-  for (Json& r : ps::maps(at(o, "bills"))) rows.push_back(std::move(r));
+  for (Json& r : ps::maps(json::find(o, "bills"))) rows.push_back(std::move(r));
   QVariantMap p{{u"title"_qs, u"Overdue bills"_qs},
                 {u"companyName"_qs, in_.companyName},
                 {u"companyGuid"_qs, in_.companyGuid},
@@ -718,18 +710,18 @@ void CustomerPaymentSpeedState::openOverdueBills() {
 void CustomerPaymentSpeedState::openInformation() {
   if (!reply_ || !services_.information) return;
   const Json& r = *reply_;
-  const QString s = textOf(at(r, "sample_size"));
+  const QString s = json::valueText(json::member(r, "sample_size"));
   QString basis;
-  if (sameText(at(r, "state"), u"available"_qs))
+  if (sameText(json::find(r, "state"), u"available"_qs))
     basis = QStringLiteral("Latest ") + s + QStringLiteral(" bills with usable payment history compared with the ") + s +
             QStringLiteral(" immediately before them.");
   else
-    basis = ps::clean(at(r, "reason")) ? textOf(at(r, "reason")) : QStringLiteral("Payment history is unavailable.");
-  QString footer = QStringLiteral("As on ") + ps::date(at(r, "as_on")) + u'.';
-  if (const Json* t = at(r, "threshold_days"))
-    footer += QStringLiteral(" A change needs at least ") + textOf(t) + QStringLiteral(" days for this customer.");
+    basis = ps::clean(json::find(r, "reason")) ? json::valueText(json::member(r, "reason")) : QStringLiteral("Payment history is unavailable.");
+  QString footer = QStringLiteral("As on ") + ps::date(json::find(r, "as_on")) + u'.';
+  if (const Json* t = json::find(r, "threshold_days"))
+    footer += QStringLiteral(" A change needs at least ") + json::valueText(*t) + QStringLiteral(" days for this customer.");
   Json fields = Json::object();
-  const Json info = ps::map(at(r, "field_info"));
+  const Json info = ps::map(json::find(r, "field_info"));
   for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
   services_.information(dialogs(), QStringLiteral("Payment speed & habit"), basis, fields, footer);
 }
@@ -737,10 +729,10 @@ void CustomerPaymentSpeedState::openInformation() {
 void CustomerPaymentSpeedState::openOverdueInformation() {
   if (!reply_ || !services_.information) return;
   Json fields = Json::object();
-  const Json info = ps::map(at(ps::map(at(*reply_, "overdue")), "field_info"));
+  const Json info = ps::map(json::find(ps::map(json::find(*reply_, "overdue")), "field_info"));
   for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
   services_.information(dialogs(), QStringLiteral("Overdue basis"), QStringLiteral("Due dates and payment history"), fields,
-                        QStringLiteral("As on ") + ps::date(at(*reply_, "as_on")));
+                        QStringLiteral("As on ") + ps::date(json::find(*reply_, "as_on")));
 }
 
 void CustomerPaymentSpeedState::openConcernInformation() {
@@ -764,11 +756,11 @@ void PaymentSpeedBillDetailState::setRow(Json row) {
 }
 
 QString PaymentSpeedBillDetailState::daysLine() const {
-  return ps::paymentDays(at(row_, "weighted_days")) + QStringLiteral(" days to pay");
+  return ps::paymentDays(json::find(row_, "weighted_days")) + QStringLiteral(" days to pay");
 }
 
 QString PaymentSpeedBillDetailState::asOnLine() const {
-  return QStringLiteral("As on ") + ps::date(at(ps::map(at(row_, "voucher_scope")), "to_date"));
+  return QStringLiteral("As on ") + ps::date(json::find(ps::map(json::find(row_, "voucher_scope")), "to_date"));
 }
 
 // ---- the overdue bills -----------------------------------------------------------------------------------
@@ -846,27 +838,27 @@ void PaymentSpeedVoucherListState::rebuild() {
   for (const Json& row : rows_) {
     PaymentSpeedOverdueEntry e;
     e.key = QStringLiteral("payment-speed-overdue-") + ps::rowKey(row);
-    const Json* kind = at(row, "kind");
-    QString title = kind && !kind->is_null() ? textOf(kind) : QStringLiteral("Voucher");
-    if (ps::clean(at(row, "source_kind"))) title += QStringLiteral(" · ") + textOf(at(row, "source_kind"));
+    const Json* kind = json::find(row, "kind");
+    QString title = kind && !kind->is_null() ? json::valueText(*kind) : QStringLiteral("Voucher");
+    if (ps::clean(json::find(row, "source_kind"))) title += QStringLiteral(" · ") + json::valueText(json::member(row, "source_kind"));
     e.title = (title + u' ' + ps::voucherNumber(row)).trimmed();
-    QStringList caption{ps::date(at(row, "date"))};
-    if (const Json* named = at(row, "named_the_bill"); named && named->is_boolean() && !named->get<bool>())
+    QStringList caption{ps::date(json::find(row, "date"))};
+    if (const Json* named = json::find(row, "named_the_bill"); named && named->is_boolean() && !named->get<bool>())
       caption << QStringLiteral("Applied to oldest unpaid bill");
-    const bool hasGuid = ps::clean(at(row, "voucher_guid")).has_value();
+    const bool hasGuid = ps::clean(json::find(row, "voucher_guid")).has_value();
     if (!hasGuid) caption << QStringLiteral("Original voucher unavailable");
     e.caption = caption.join(QStringLiteral(" · "));
-    e.amount = QbMoney::exact(ps::number(at(row, "amount")));
-    if (ps::clean(at(row, "basis_label"))) e.basis = textOf(at(row, "basis_label"));
-    if (ps::clean(at(row, "effective_due_date"))) {
-      const QString basis = textOf(at(row, "basis"));
+    e.amount = QbMoney::exact(ps::number(json::find(row, "amount")));
+    if (ps::clean(json::find(row, "basis_label"))) e.basis = json::valueText(json::member(row, "basis_label"));
+    if (ps::clean(json::find(row, "effective_due_date"))) {
+      const QString basis = json::valueText(json::member(row, "basis"));
       e.dueLine = (basis == u"billTerms" || basis == u"customerTerms" ? QStringLiteral("Recorded due date")
                                                                        : QStringLiteral("Expected payment date")) +
-                  QStringLiteral(": ") + ps::date(at(row, "effective_due_date"));
+                  QStringLiteral(": ") + ps::date(json::find(row, "effective_due_date"));
     }
-    if (ps::clean(at(row, "overdue_from_date"))) {
-      e.overdueLine = QStringLiteral("Overdue from ") + ps::date(at(row, "overdue_from_date"));
-      if (const std::optional<double> allow = ps::number(at(row, "due_now_allowance_days")); allow && *allow > 0)
+    if (ps::clean(json::find(row, "overdue_from_date"))) {
+      e.overdueLine = QStringLiteral("Overdue from ") + ps::date(json::find(row, "overdue_from_date"));
+      if (const std::optional<double> allow = ps::number(json::find(row, "due_now_allowance_days")); allow && *allow > 0)
         e.overdueLine += QStringLiteral(" · ") + QbQty::format(allow) + QStringLiteral(" days allowance");
     }
     e.journey = ps::journeyFits(row, scope_);
@@ -874,15 +866,15 @@ void PaymentSpeedVoucherListState::rebuild() {
       e.unavailable = QStringLiteral("Bill journey unavailable. ") +
                       (hasGuid ? QStringLiteral("Tap to open the original voucher.") : QStringLiteral("Original voucher unavailable."));
     e.tappable = e.journey || hasGuid;
-    const Json dj = ps::map(at(row, "due_date_journey"));
-    QString asOn = textOf(at(dj, "as_on"));
-    if (asOn.isEmpty()) asOn = textOf(at(ps::map(at(row, "voucher_scope")), "to_date"));
-    const Json* amount = at(row, "amount");
+    const Json dj = ps::map(json::find(row, "due_date_journey"));
+    QString asOn = json::valueText(json::member(dj, "as_on"));
+    if (asOn.isEmpty()) asOn = json::valueText(json::member(ps::map(json::find(row, "voucher_scope")), "to_date"));
+    const Json* amount = json::find(row, "amount");
     e.dueJourney = {{u"journey"_qs, json::toQString(dj.dump())},
-                    {u"party"_qs, textOf(at(row, "customer_name"))},
+                    {u"party"_qs, json::valueText(json::member(row, "customer_name"))},
                     {u"reference"_qs, ps::voucherNumber(row)},
                     {u"asOn"_qs, asOn},
-                    {u"amount"_qs, amount ? textOf(amount) : QString()},
+                    {u"amount"_qs, amount ? json::valueText(*amount) : QString()},
                     {u"hasVoucher"_qs, hasGuid}};
     out.push_back(std::move(e));
   }
@@ -903,17 +895,17 @@ void PaymentSpeedVoucherListState::tap(const QString& key) {
     openJourney(key);
     return;
   }
-  if (ps::clean(at(*row, "voucher_guid"))) launchAndLog(openVoucher(*row), kLog);
+  if (ps::clean(json::find(*row, "voucher_guid"))) launchAndLog(openVoucher(*row), kLog);
 }
 
 void PaymentSpeedVoucherListState::openJourney(const QString& key) {
   const Json* row = rowOf(key);
   if (!row || !ps::journeyFits(*row, scope_) || !services_.open) return;
-  const Json* ref = at(*row, "journey_reference");
+  const Json* ref = json::find(*row, "journey_reference");
   std::optional<Json> reference;
   if (ref && ref->is_object()) reference = *ref;
   services_.open(ScreenIds::billJourney,
-                 journeyProperties(ps::map(at(*row, "journey")), reference, companyName_, scope_->toDate, opener()));
+                 journeyProperties(ps::map(json::find(*row, "journey")), reference, companyName_, scope_->toDate, opener()));
 }
 
 QCoro::Task<void> PaymentSpeedVoucherListState::openVoucher(Json row) {

@@ -44,9 +44,8 @@ Rectangle {
                 height: 44
                 QbGlyph { kind: "info"; anchors.centerIn: parent; width: 20; height: 20; color: OnbPalette.accent }
                 VTapArea { Accessible.name: "About this comparison"; onTapped: card.informationClicked() }
-                ToolTip.visible: infoHover.hovered
-                ToolTip.text: "About this comparison"
                 HoverHandler { id: infoHover }
+                VToolTip { text: "About this comparison"; visible: infoHover.hovered }
             }
         }
         VText { objectName: "payment-speed-headline"; width: parent.width; wrapMode: Text.Wrap; text: concern.headline
@@ -59,38 +58,38 @@ Rectangle {
             model: concern.groups
             delegate: Column {
                 id: group
-                required property var modelData
-                objectName: "payment-concern-" + modelData.key
+                required property var model
+                objectName: "payment-concern-" + model.key
                 width: column.width
                 Item {
                     width: parent.width
                     height: card.under ? groupLabel.implicitHeight + groupFigure.implicitHeight
                                        : Math.max(groupLabel.implicitHeight, groupFigure.implicitHeight)
-                    VText { id: groupLabel; objectName: "payment-concern-label-" + group.modelData.key
+                    VText { id: groupLabel; objectName: "payment-concern-label-" + group.model.key
                             width: card.under ? parent.width : parent.width - groupFigure.width - 12
-                            text: group.modelData.label; wrapMode: Text.Wrap
+                            text: group.model.label; wrapMode: Text.Wrap
                             font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
                             color: OnbPalette.reportSupport }
-                    VText { id: groupFigure; objectName: "payment-concern-figure-" + group.modelData.key
+                    VText { id: groupFigure; objectName: "payment-concern-figure-" + group.model.key
                             x: parent.width - width; y: card.under ? groupLabel.implicitHeight : 0
-                            text: group.modelData.figure
+                            text: group.model.figure
                             font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold
                             color: OnbPalette.ink }
                 }
                 Item { width: 1; height: 12 }
                 Rectangle {
-                    objectName: "payment-concern-bar-" + group.modelData.key
-                    visible: group.modelData.barShown
+                    objectName: "payment-concern-bar-" + group.model.key
+                    visible: group.model.barShown
                     width: parent.width
                     height: visible ? 12 : 0
                     radius: 16
                     color: OnbPalette.track
                     Rectangle {
-                        width: parent.width * group.modelData.fraction
+                        width: parent.width * group.model.fraction
                         height: parent.height
                         radius: 16
                         color: "#16A34A"
-                        opacity: group.modelData.barOpacity
+                        opacity: group.model.barOpacity
                     }
                 }
                 Item { width: 1; height: 18 }

@@ -3,11 +3,11 @@
 // headline, each group's median with its bar, the axis labels and the as-on line. It reads nothing; the
 // payment speed screen gives it the whole reply, the customer analysis hub its concern's record.
 #include "core/json.h"
+#include "kits/base/keyed_list_model.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
@@ -33,18 +33,19 @@ class CustomerPaymentSpeedConcernState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString headline READ headline NOTIFY answerChanged)
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY answerChanged)
+  // Roles: key, label, figure, barShown, fraction, barOpacity.
+  Q_PROPERTY(KeyedListModelBase* groups READ groups CONSTANT)
   Q_PROPERTY(QStringList axisLabels READ axisLabels NOTIFY answerChanged)
   Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY answerChanged)
  public:
-  explicit CustomerPaymentSpeedConcernState(QObject* parent = nullptr) : QObject(parent) {}
+  explicit CustomerPaymentSpeedConcernState(QObject* parent = nullptr);
   void setAnswer(Json answer);
   // From QML: a map or its JSON text.
   Q_INVOKABLE void setAnswerValue(const QVariant& answer);
   const Json& answer() const { return answer_; }
 
   QString headline() const { return payment_speed_concern::headline(answer_); }
-  QVariantList groups() const;
+  KeyedListModelBase* groups() const { return groups_; }
   QStringList axisLabels() const { return payment_speed_concern::axisLabels(answer_); }
   QString asOnLine() const { return payment_speed_concern::asOnLine(answer_); }
   // What the information sheet shows: its title, basis line, footer and the field explanations.
@@ -59,4 +60,5 @@ class CustomerPaymentSpeedConcernState : public QObject {
 
  private:
   Json answer_ = Json::object();
+  KeyedListModel<payment_speed_concern::GroupLine>* groups_;
 };

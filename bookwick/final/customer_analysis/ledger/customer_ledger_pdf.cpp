@@ -1,6 +1,7 @@
 #include "final/customer_analysis/ledger/customer_ledger_pdf.h"
 
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 #include "services/pdf_kit/pdf_kit.h"
@@ -18,21 +19,12 @@ using namespace pdf_kit;
 
 namespace {
 
-// The statement's rows read a few keys each: straight off the row's map, as the section's dotted paths would.
-const Json* field(const Json& map, const char* key) {
-  if (!map.is_object()) return nullptr;
-  const auto it = map.find(key);
-  return it == map.end() ? nullptr : &*it;
-}
-
 std::optional<double> figureOf(const Json* v) {
   if (!v || v->is_null()) return std::nullopt;
   const std::optional<double> n = customerNumber(*v);
   if (!n) throw FormatError(QStringLiteral("A recorded figure could not be read."));
   return n;
 }
-
-QString textOf(const Json* v) { return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString(); }
 
 // A long statement repeats its days and many of its amounts: each is formatted once.
 class Formats {
@@ -95,10 +87,10 @@ std::vector<CustomerLedgerPdf::Line> CustomerLedgerPdf::lines(const CustomerSnap
   Formats formats;
   for (const CustomerSnapshotSection& r : rows) {
     const Json& m = r.map();
-    const Json* details = field(m, "voucher_details");
-    out.push_back({formats.date(field(m, "date")), details ? textOf(field(*details, "voucher_type")) : QString(),
-                   details ? textOf(field(*details, "voucher_number")) : QString(), formats.money(figureOf(field(m, "debit"))),
-                   formats.money(figureOf(field(m, "credit"))), balance(figureOf(field(m, "running_balance_raw")))});
+    const Json* details = json::find(m, "voucher_details");
+    out.push_back({formats.date(json::find(m, "date")), details ? json::textAt(*details, "voucher_type") : QString(),
+                   details ? json::textAt(*details, "voucher_number") : QString(), formats.money(figureOf(json::find(m, "debit"))),
+                   formats.money(figureOf(json::find(m, "credit"))), balance(figureOf(json::find(m, "running_balance_raw")))});
   }
   out.push_back({OnbFmt::fullDate(scope.toDate), QStringLiteral("Closing balance"), {},
                  money(ledger.number(QStringLiteral("debit_total"))), money(ledger.number(QStringLiteral("credit_total"))),
