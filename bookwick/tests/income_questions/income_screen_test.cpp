@@ -426,3 +426,73 @@ TEST(IncomeScreenCases, TheQuestionBankDestinationsOpenTheIncomeViews) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBack) {
+  for (const bool sales : {false, true})
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3})
+        for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+          const QString tag = u"income_%1_%2x%3_%4_%5"_s.arg(sales ? u"sales"_s : u"income"_s).arg(size.width()).arg(size.height())
+                                  .arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
+          SCOPED_TRACE(tag.toStdString());
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          QmlHarness h;
+          const QUrl view(sales ? u"qrc:/Velmora/Final/Income/SalesIncomeQuestionScreen.qml"_s
+                                : u"qrc:/Velmora/Final/Income/IncomeQuestionScreen.qml"_s);
+          ASSERT_TRUE(h.load(view,
+                             {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
+                              {u"toYmd"_s, u"20250331"_s}, {u"listingId"_s, u"income.where_from"_s},
+                              {u"wording"_s, u"Where did income come from?"_s}, {u"call"_s, QVariant::fromValue(route)}},
+                             size, [](QObject*) {}))
+              << h.warnings().join('\n').toStdString();
+          // Repeater rows are found through the item tree.
+          const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
+            if (!at) return nullptr;
+            if (at->objectName() == name) return at;
+            for (QQuickItem* c : at->childItems())
+              if (QQuickItem* f = item(c, name)) return f;
+            return nullptr;
+          };
+          auto find = [&](const QString& name) { return item(h.window()->contentItem(), name); };
+          auto visible = [&](const QString& name) {
+            QQuickItem* i = find(name);
+            return i && i->isVisible();
+          };
+          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-9"_s); }));
+          for (const char* key : {"income-period", "income-scope", "income-load-more", "income-export", "income-info"})
+            EXPECT_TRUE(visible(QString::fromLatin1(key))) << key;
+          auto* page = qobject_cast<QQuickItem*>(h.find(u"incomeQuestionScreen"_s));
+          if (!page) page = qobject_cast<QQuickItem*>(h.find(u"salesIncomeQuestionScreen"_s));
+          ASSERT_TRUE(page);
+          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          h.savePng(tag);
+
+          QQuickItem* more = find(u"income-load-more"_s);
+          QMetaObject::invokeMethod(more, "tapped");
+          ASSERT_TRUE(h.settleUntil([&] { return find(u"income-row-h-19"_s) != nullptr; }));
+          auto* st = qobject_cast<IncomeQuestionScreenState*>(page->property("screenState").value<QObject*>());
+          ASSERT_TRUE(st);
+          st->openRow(0);
+          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
+          EXPECT_EQ(h.find(u"income-title"_s)->property("text").toString(), u"Entries"_s);
+          if (!dark && scale == 1.3) h.savePng(tag + u"_drill"_s);
+          // Escape takes one step, back to the kept twenty rows.
+          page->forceActiveFocus();
+          QTest::keyClick(h.window(), Qt::Key_Escape);
+          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-19"_s); }));
+          EXPECT_EQ(st->depth(), 0);
+          if (size.width() == 390 && scale == 1.3) {
+            QMetaObject::invokeMethod(find(u"income-scope"_s), "tapped");
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-scope-sheet"_s) || visible(u"income-scope-line-0"_s); }));
+            h.settleStill();
+            h.savePng(tag + u"_scope"_s);
+          }
+        }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace

@@ -212,7 +212,7 @@ Rectangle {
                 }
             }
             IncomeButton {
-                objectName: "income-scope"
+                objectName: visible ? "income-scope" : "income-scope-top"
                 visible: viewState.scopeAllowed && (!viewState.available || viewState.failed)
                 outlined: true; label: "⛃ " + viewState.scopeLabel
                 width: Math.min(implicitWidth, parent.width)
@@ -279,7 +279,7 @@ Rectangle {
                 }
             }
             IncomeButton {
-                objectName: viewState.available && !viewState.failed ? "income-scope" : "income-scope-answer"
+                objectName: visible ? "income-scope" : "income-scope-answer"
                 visible: viewState.scopeAllowed && viewState.available && !viewState.failed
                 outlined: true; label: "⛃ " + viewState.scopeLabel
                 width: Math.min(implicitWidth, parent.width)
@@ -401,6 +401,7 @@ Rectangle {
         modal: true
         background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
         contentItem: Column {
+            width: parent ? parent.availableWidth : 0
             spacing: 8
             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
             Repeater {
@@ -432,6 +433,7 @@ Rectangle {
         modal: true
         background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
         contentItem: Column {
+            width: parent ? parent.availableWidth : 0
             spacing: 8
             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
             Repeater {
