@@ -171,8 +171,8 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
   // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused;
   // the assistant's seven on "Sales" and "Cash & bank"; the eight cash and bank answers; four on "Expenses";
-  // five on "Profit".
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"30 questions · repeated shelf entries counted once"_s);
+  // five on "Profit"; four on "Income".
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"34 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
   EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));

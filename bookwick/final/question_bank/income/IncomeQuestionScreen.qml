@@ -396,12 +396,12 @@ Rectangle {
         objectName: "income-scope-sheet"
         parent: screen
         width: screen.width
-        y: screen.height - height
+        y: Math.max(0, screen.height - implicitHeight)
         padding: 16
         modal: true
         background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
         contentItem: Column {
-            width: parent ? parent.availableWidth : 0
+            width: screen.width - 32
             spacing: 8
             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
             Repeater {
@@ -428,12 +428,12 @@ Rectangle {
         objectName: "income-info-sheet"
         parent: screen
         width: screen.width
-        y: screen.height - height
+        y: Math.max(0, screen.height - implicitHeight)
         padding: 16
         modal: true
         background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
         contentItem: Column {
-            width: parent ? parent.availableWidth : 0
+            width: screen.width - 32
             spacing: 8
             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
             Repeater {
