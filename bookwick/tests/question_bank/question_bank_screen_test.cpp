@@ -252,7 +252,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
   EXPECT_EQ(shownCount(h, u"qb-question-receivables.overdue"_s), 0);
   // The count is the whole registry's, whatever the query.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"30 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"34 questions · repeated shelf entries counted once"_s);
   type(u"nothing asks this"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);
