@@ -469,6 +469,12 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
           ASSERT_TRUE(page);
           EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
           h.savePng(tag);
+          // The credits-and-debits pair (the income flavour's hero) stacks once 14-point text passes 16.
+          if (!sales) {
+            QQuickItem* pair = find(u"income-pair"_s);
+            ASSERT_TRUE(pair);
+            EXPECT_EQ(pair->property("columns").toInt(), scale == 1.0 ? 2 : 1);
+          }
 
           QQuickItem* more = find(u"income-load-more"_s);
           QMetaObject::invokeMethod(more, "tapped");
@@ -489,6 +495,11 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
             ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-scope-sheet"_s) || visible(u"income-scope-line-0"_s); }));
             h.settleStill();
             h.savePng(tag + u"_scope"_s);
+            QMetaObject::invokeMethod(find(u"income-scope-cancel"_s), "tapped");
+            QMetaObject::invokeMethod(find(u"income-info"_s), "tapped");
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-info-sheet"_s) || find(u"income-info-close"_s); }));
+            h.settleStill();
+            h.savePng(tag + u"_info"_s);
           }
         }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);

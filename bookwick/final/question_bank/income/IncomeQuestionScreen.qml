@@ -225,8 +225,10 @@ Rectangle {
                 StyledText { objectName: "income-heading"; role: "reportSection"; context: screen.ctx; width: parent.width
                              text: viewState.card.heading || ""; wrapMode: Text.Wrap }
                 StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.card.heroLabel || ""; wrapMode: Text.Wrap }
-                QbSummaryMoney { width: parent.width; visible: !viewState.inDrill; hero: true
-                                 value: viewState.card.heroValue === undefined ? null : viewState.card.heroValue }
+                // The compact headline in the light palette (the kit's own follows the app theme).
+                StyledText { objectName: "income-hero-compact"; width: parent.width; visible: !viewState.inDrill
+                             role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
+                             text: viewState.card.heroCompact || "" }
                 QbExactAmount { objectName: "income-hero-exact"; width: parent.width; prominent: viewState.inDrill
                                 text: viewState.card.heroExact || ""; style: OnbPalette.metric(screen.ctx) }
                 StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
@@ -271,7 +273,7 @@ Rectangle {
                     required property int index
                     objectName: "income-total-" + index
                     StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
-                    QbSummaryMoney { width: parent.width; visible: modelData.available; value: modelData.value === undefined ? null : modelData.value }
+                    StyledText { width: parent.width; visible: modelData.available; role: "reportMetric"; context: screen.ctx; text: modelData.compact }
                     QbExactAmount { width: parent.width; visible: modelData.available; text: modelData.exact; style: OnbPalette.metric(screen.ctx) }
                     StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !modelData.available; text: modelData.message; wrapMode: Text.Wrap }
                     StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: modelData.basis; wrapMode: Text.Wrap }
@@ -396,11 +398,13 @@ Rectangle {
         objectName: "income-scope-sheet"
         parent: screen
         width: screen.width
-        y: Math.max(0, screen.height - implicitHeight)
+        height: Math.min(screen.height, scopeSheetColumn.implicitHeight + 32)
+        y: screen.height - height
         padding: 16
         modal: true
         background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
         contentItem: Column {
+            id: scopeSheetColumn
             width: screen.width - 32
             spacing: 8
             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
@@ -428,11 +432,13 @@ Rectangle {
         objectName: "income-info-sheet"
         parent: screen
         width: screen.width
-        y: Math.max(0, screen.height - implicitHeight)
+        height: Math.min(screen.height, infoSheetColumn.implicitHeight + 32)
+        y: screen.height - height
         padding: 16
         modal: true
         background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
         contentItem: Column {
+            id: infoSheetColumn
             width: screen.width - 32
             spacing: 8
             StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
@@ -440,7 +446,7 @@ Rectangle {
                 model: infoSheet.visible ? viewState.infoLines : []
                 delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx; width: parent.width; text: modelData; wrapMode: Text.Wrap }
             }
-            IncomeButton { outlined: true; label: "Close"; onTapped: infoSheet.close() }
+            IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
         }
     }
 }

@@ -489,6 +489,7 @@ QVariantMap IncomeQuestionScreenState::card() const {
   m[u"heroLabel"_s] = text(hero, "label");
   m[u"heroValue"_s] = number(at(hero, "amount")) ? QVariant(*number(at(hero, "amount"))) : QVariant();
   m[u"heroExact"_s] = exact(hero, "amount");
+  m[u"heroCompact"_s] = OnbFmt::compact(number(at(hero, "amount")));
   const QString scopeValue = text(r, f_->scopeLabelKey.toLatin1().constData());
   m[u"selectedHeads"_s] = f_->answerScopeLabel && drill_ && !scopeValue.isEmpty() && scopeValue != f_->allHeadsLabel
                                ? u"Selected heads · "_s + scopeValue
@@ -537,6 +538,7 @@ QVariantList IncomeQuestionScreenState::totals() const {
                        {u"available"_s, ok},
                        {u"value"_s, ok && number(at(t, "amount")) ? QVariant(*number(at(t, "amount"))) : QVariant()},
                        {u"exact"_s, ok ? exact(t, "amount") : QString()},
+                       {u"compact"_s, ok ? OnbFmt::compact(number(at(t, "amount"))) : QString()},
                        {u"message"_s, ok ? QString() : (msg.isEmpty() ? u"This total is unavailable."_s : msg)},
                        {u"basis"_s, text(t, "basis")},
                        {u"drills"_s, ok && at(t, "drill").is_object()}};
