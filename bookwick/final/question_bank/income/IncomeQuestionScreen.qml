@@ -120,13 +120,13 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
         Row {
             x: 8; height: parent.height; spacing: 8
+            // One drill step while steps are stacked (through takeBack), else the page closes.
             IncomeButton {
-                objectName: "income-back"
-                visible: viewState.depth > 0
+                objectName: "backButton"
                 anchors.verticalCenter: parent.verticalCenter
                 outlined: true; label: "‹ Back"
-                ToolTip.text: "Back"
-                onTapped: viewState.back()
+                Accessible.name: "Back"
+                onTapped: Navigator.back()
             }
             StyledText {
                 objectName: "income-title"
