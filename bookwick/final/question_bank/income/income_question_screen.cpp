@@ -1,6 +1,7 @@
 #include "final/question_bank/income/income_question_screen.h"
 
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "kits/final_shared/final_date_control.h"
@@ -134,9 +135,13 @@ void IncomeQuestionScreenState::open(const QVariantMap& p) {
   const CallRoutePtr route = routeOf(p.value(u"call"_s));
   std::shared_ptr<const IncomeQuestionApi> api =
       sales ? std::make_shared<const SalesIncomeQuestionApi>(route) : std::make_shared<const IncomeQuestionApi>(route);
+  // A page opened without its period (a walk through every screen) answers for the financial year to today.
+  const QDate today = Clock::instance().indiaToday();
+  QString from = p.value(u"fromYmd"_s).toString(), to = p.value(u"toYmd"_s).toString();
+  if (to.isEmpty()) to = today.toString(u"yyyyMMdd"_s);
+  if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
   open(std::move(api), sales, p.value(u"listingId"_s).toString(), p.value(u"wording"_s).toString(),
-       p.value(u"companyGuid"_s).toString(), p.value(u"companyName"_s).toString(), p.value(u"fromYmd"_s).toString(),
-       p.value(u"toYmd"_s).toString());
+       p.value(u"companyGuid"_s).toString(), p.value(u"companyName"_s).toString(), from, to);
 }
 
 void IncomeQuestionScreenState::open(std::shared_ptr<const IncomeQuestionApi> api, bool salesIncome, QString listingId,
