@@ -141,6 +141,22 @@ Json sampleQuestionRegistry() {
                           "Net profit beside the change in cash and bank, through the book movements between them.",
                           "built_profit_cash")}));
 
+  // The income questions: the plain income answers on one page, the sales-and-income answer on its flavour.
+  const auto income = [](const char* id, const char* wording, const char* basis, const char* destination) {
+    return listing(id, wording, "Income", basis, {{"state", "live"}, {"destination", destination}});
+  };
+  const Json incomeShelf = shelf(
+      "Income",
+      Json::array({income("income.where_from", "Where did my income come from?",
+                          "Credits less debits on the Direct and Indirect Incomes ledgers.", "built_income_question"),
+                   income("income.comparison", "How did my income change?",
+                          "Income of the period against an earlier period, head by head.", "built_income_question"),
+                   income("income.change_drivers", "What moved my income?",
+                          "The heads whose income moved most between the two periods.", "built_income_question"),
+                   income("sales_income.where_from", "Where did my sales and income come from?",
+                          "Sales Accounts with the Direct and Indirect Incomes, credits less debits.",
+                          "built_sales_income_question")}));
+
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
@@ -148,7 +164,7 @@ Json sampleQuestionRegistry() {
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersShelf,
-                   expensesShelf, profitShelf}));
+                   expensesShelf, profitShelf, incomeShelf}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",

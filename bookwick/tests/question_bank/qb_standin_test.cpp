@@ -281,7 +281,7 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionListing& l : shelf->questions()) listed.push_back(l);
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
-  // The answers with screens of their own (cash and bank, expenses booked against paid, profit) are the
+  // The answers with screens of their own (cash and bank, expenses booked against paid, profit, income) are the
   // router's, not the generic answer's.
   std::set<std::string> ids, built;
   for (const FinalQuestionListing& l : listed)
@@ -291,7 +291,9 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "cash.monthly_movement.v1", "cash_bank.received.all.v1", "cash_bank.paid.all.v1",
                                           "cash_bank.internal_transfers.v1", "cash_bank.party_received.v1",
                                           "expenses.booked_vs_paid", "profit.monthly_trend", "profit.compare",
-                                          "profit.change_reasons", "profit.margin_comparison", "profit.cash"}));
+                                          "profit.change_reasons", "profit.margin_comparison", "profit.cash",
+                                          "income.where_from", "income.comparison", "income.change_drivers",
+                                          "sales_income.where_from"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "receivables.chase_rule",
                                         "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",

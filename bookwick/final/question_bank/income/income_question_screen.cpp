@@ -1,0 +1,643 @@
+#include "final/question_bank/income/income_question_screen.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "kits/final_shared/final_date_control.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_sheets.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
+#include "kits/voucher_door/voucher_door.h"
+
+#include <QColor>
+#include <QFuture>
+#include <QRegularExpression>
+#include <QtConcurrent>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorofuture.h>
+
+using namespace Qt::StringLiterals;
+
+namespace income_screen {
+
+QString replaceDates(const QString& text) {
+  static const QRegularExpression eight(u"\\b\\d{8}\\b"_s);
+  QString out;
+  qsizetype at = 0;
+  for (auto it = eight.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(at, m.capturedStart() - at);
+    out += OnbFmt::date(m.captured());
+    at = m.capturedEnd();
+  }
+  return out + text.mid(at);
+}
+
+const Flavour& flavour(bool salesIncome) {
+  static const Flavour income{u"Income"_s, u"income_scope_label"_s, u"All income heads"_s, false, true, false, false};
+  static const Flavour sales{u"Sales & Income"_s, u"sales_income_scope_label"_s, u"All Sales and Income heads"_s, true, false, true, true};
+  return salesIncome ? sales : income;
+}
+
+}  // namespace income_screen
+
+namespace {
+
+const Json kNull;
+const Json& at(const Json& m, const char* key) {
+  if (!m.is_object()) return kNull;
+  const auto it = m.find(key);
+  return it == m.end() ? kNull : *it;
+}
+QString text(const Json& m, const char* key) {
+  const Json& v = at(m, key);
+  if (v.is_null()) return {};
+  return v.is_string() ? json::toQString(v.get<std::string>()) : json::textForm(v);
+}
+bool present(const Json& m, const char* key) { return !at(m, key).is_null(); }
+QString exact(const Json& m, const char* key, bool signedForm = false) {
+  return present(m, key) ? OnbFmt::moneyText(at(m, key), signedForm) : QString();
+}
+std::optional<double> number(const Json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) {
+    bool ok = false;
+    const double d = QString::fromStdString(v.get<std::string>()).toDouble(&ok);
+    if (ok && std::isfinite(d)) return d;
+  }
+  return std::nullopt;
+}
+QString colour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); }
+
+CallRoutePtr routeOf(const QVariant& call) {
+  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
+    const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>();
+    return api ? api->customerRoute() : nullptr;
+  }
+  if (call.canConvert<std::shared_ptr<FinalQuestionApi>>()) {
+    const auto api = call.value<std::shared_ptr<FinalQuestionApi>>();
+    return api ? api->customerRoute() : nullptr;
+  }
+  if (call.canConvert<CallRoutePtr>()) return call.value<CallRoutePtr>();
+  return nullptr;
+}
+
+bool sameDates(const IncomeQuestionScope& s, const FinalDateSelection& main, const std::optional<FinalDateSelection>& cmp,
+               const std::optional<QString>& guid) {
+  const bool cmpSame = cmp ? (s.compareFromDate == cmp->fromYmd && s.compareToDate == cmp->toYmd)
+                           : (!s.compareFromDate && !s.compareToDate);
+  return s.fromDate == main.fromYmd && s.toDate == main.toYmd && cmpSame && s.rootGroupGuid == guid;
+}
+
+}  // namespace
+
+IncomeQuestionScreenState::Services IncomeQuestionScreenState::Services::defaults() {
+  Services s;
+  s.voucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
+  };
+  s.showExport = [](DialogHost* host, QString csv, QString subject) { return showQbExport(host, csv, subject); };
+  return s;
+}
+
+IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
+    : ScreenState(parent),
+      f_(&income_screen::flavour(false)),
+      rows_(new KeyedListModel<IncomeRow>({{"key", &IncomeRow::key},
+                                           {"label", &IncomeRow::label},
+                                           {"rank", &IncomeRow::rank},
+                                           {"groupPath", &IncomeRow::groupPath},
+                                           {"voucherLine", &IncomeRow::voucherLine},
+                                           {"date", &IncomeRow::date},
+                                           {"amount", &IncomeRow::amount},
+                                           {"credit", &IncomeRow::credit},
+                                           {"debit", &IncomeRow::debit},
+                                           {"mainAmount", &IncomeRow::mainAmount},
+                                           {"compareAmount", &IncomeRow::compareAmount},
+                                           {"compareNote", &IncomeRow::compareNote},
+                                           {"extras", &IncomeRow::extras},
+                                           {"tappable", &IncomeRow::tappable},
+                                           {"comparison", &IncomeRow::comparison},
+                                           {"bar", &IncomeRow::bar},
+                                           {"barColor", &IncomeRow::barColor}},
+                                          [](const IncomeRow& r) { return r.key; }, this)) {
+  setLogPrefix(u"[INCOME] "_s);
+}
+
+IncomeQuestionScreenState::~IncomeQuestionScreenState() { ++token_; }
+
+void IncomeQuestionScreenState::open(const QVariantMap& p) {
+  setShown(true);
+  const bool sales = p.value(u"salesIncome"_s).toBool() || p.value(u"apiClass"_s).toString() == u"SalesIncomeQuestionApi"_s;
+  const CallRoutePtr route = routeOf(p.value(u"call"_s));
+  std::shared_ptr<const IncomeQuestionApi> api =
+      sales ? std::make_shared<const SalesIncomeQuestionApi>(route) : std::make_shared<const IncomeQuestionApi>(route);
+  // A page opened without its period (a walk through every screen) answers for the financial year to today.
+  const QDate today = Clock::instance().indiaToday();
+  QString from = p.value(u"fromYmd"_s).toString(), to = p.value(u"toYmd"_s).toString();
+  if (to.isEmpty()) to = today.toString(u"yyyyMMdd"_s);
+  if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
+  open(std::move(api), sales, p.value(u"listingId"_s).toString(), p.value(u"wording"_s).toString(),
+       p.value(u"companyGuid"_s).toString(), p.value(u"companyName"_s).toString(), from, to);
+}
+
+void IncomeQuestionScreenState::open(std::shared_ptr<const IncomeQuestionApi> api, bool salesIncome, QString listingId,
+                                     QString wording, QString companyGuid, QString companyName, QString fromYmd, QString toYmd) {
+  setShown(true);
+  const bool same = opened_ && companyGuid == companyGuid_ && listingId == listingId_ && fromYmd == fromYmd_ && toYmd == toYmd_;
+  api_ = std::move(api);
+  f_ = &income_screen::flavour(salesIncome);
+  wording_ = std::move(wording);
+  companyName_ = std::move(companyName);
+  if (same) {
+    emit frameChanged();
+    return;
+  }
+  opened_ = true;
+  listingId_ = std::move(listingId);
+  companyGuid_ = std::move(companyGuid);
+  fromYmd_ = std::move(fromYmd);
+  toYmd_ = std::move(toYmd);
+  resetSelection();
+  read();
+}
+
+void IncomeQuestionScreenState::resetSelection() {
+  period_ = FinalDateSelection{};
+  period_.fromYmd = fromYmd_;
+  period_.toYmd = toYmd_;
+  compare_.reset();
+  chosenGuid_.reset();
+  chosenLabel_.reset();
+  drill_.reset();
+  heading_.clear();
+  choices_.clear();
+  stack_.clear();
+}
+
+IncomeQuestionScope IncomeQuestionScreenState::scope() const {
+  IncomeQuestionScope s;
+  s.questionId = listingId_;
+  s.companyGuid = companyGuid_;
+  s.fromDate = period_.fromYmd;
+  s.toDate = period_.toYmd;
+  s.rootGroupGuid = chosenGuid_;
+  if (compare_) {
+    s.compareFromDate = compare_->fromYmd;
+    s.compareToDate = compare_->toYmd;
+  }
+  s.drill = drill_;
+  return s;
+}
+
+void IncomeQuestionScreenState::read() {
+  if (!opened_) return;
+  launchAndLog(readTask(), u"[INCOME] "_s);
+}
+
+QCoro::Task<void> IncomeQuestionScreenState::readTask() {
+  const quint64 token = ++token_;
+  const IncomeQuestionScope s = scope();
+  reading_ = true;
+  failed_ = loadingMore_ = exporting_ = false;
+  moreNote_.clear();
+  exportNote_.clear();
+  reply_.reset();
+  rebuildRows();
+  emit frameChanged();
+  QPointer<IncomeQuestionScreenState> self(this);
+  const std::shared_ptr<const IncomeQuestionApi> api = api_;
+  std::optional<Json> got;
+  try {
+    auto job = api->load(s);
+    got = co_await std::move(job);
+  } catch (const std::exception& e) {
+    vlog::print(u"[INCOME] read failed: "_s + ::errorText(e));
+  }
+  if (!self || token != token_) co_return;
+  reading_ = false;
+  if (!got) {
+    failed_ = true;
+  } else {
+    reply_ = std::move(*got);
+    choices_.clear();
+    if (const Json& c = at(*reply_, "scope_choices"); c.is_array())
+      for (const Json& e : c) {
+        QVariantMap m;
+        if (e.is_object()) m = {{u"guid"_s, text(e, "guid")}, {u"label"_s, text(e, "label")}};
+        if (chosenGuid_ && m.value(u"guid"_s).toString() == *chosenGuid_) chosenLabel_ = m.value(u"label"_s).toString();
+        choices_.push_back(std::move(m));
+      }
+  }
+  rebuildRows();
+  emit frameChanged();
+}
+
+void IncomeQuestionScreenState::loadMore() {
+  if (loadingMore_ || !reply_ || at(*reply_, "has_more") != true) return;
+  launchAndLog(moreTask(), u"[INCOME] "_s);
+}
+
+QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
+  const quint64 token = token_;
+  const Json kept = *reply_;
+  const qint64 next = number(at(kept, "next_offset")).value_or(0);
+  loadingMore_ = true;
+  moreNote_.clear();
+  exporting_ = false;
+  exportNote_.clear();
+  emit frameChanged();
+  QPointer<IncomeQuestionScreenState> self(this);
+  const std::shared_ptr<const IncomeQuestionApi> api = api_;
+  std::optional<Json> got;
+  try {
+    auto job = api->load(scope(), false, 10, next);
+    got = co_await std::move(job);
+  } catch (const std::exception& e) {
+    vlog::print(u"[INCOME] more failed: "_s + ::errorText(e));
+  }
+  if (!self || token != token_) co_return;
+  loadingMore_ = false;
+  const auto same = [&](const Json& page) {
+    return at(page, "state") == "available" && at(at(page, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
+           at(page, "row_count") == at(kept, "row_count");
+  };
+  if (got && same(*got)) {
+    Json merged = *got;
+    Json rows = at(kept, "rows").is_array() ? at(kept, "rows") : Json::array();
+    const qsizetype from = qsizetype(rows.size());
+    if (const Json& more = at(*got, "rows"); more.is_array())
+      for (const Json& r : more) rows.push_back(r);
+    merged["rows"] = rows;
+    merged["shown_count"] = present(*got, "displayed_count") ? at(*got, "displayed_count") : at(*got, "shown_count");
+    reply_ = std::move(merged);
+    rows_->appendRows(rowsOf(at(*reply_, "rows"), from));
+  } else {
+    moreNote_ = u"More entries could not load. Retry, or refresh this answer."_s;
+  }
+  emit frameChanged();
+}
+
+void IncomeQuestionScreenState::exportAll() {
+  if (exporting_ || !available()) return;
+  launchAndLog(exportTask(), u"[INCOME] "_s);
+}
+
+QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
+  const quint64 token = token_;
+  const Json kept = *reply_;
+  const IncomeQuestionScope s = scope();
+  const QString subject = heading_.isEmpty() ? wording_ : heading_;
+  exporting_ = true;
+  exportNote_.clear();
+  emit frameChanged();
+  QPointer<IncomeQuestionScreenState> self(this);
+  const std::shared_ptr<const IncomeQuestionApi> api = api_;
+  std::optional<QString> csv;
+  try {
+    auto job = api->load(s, true);
+    const Json got = co_await std::move(job);
+    if (!self || token != token_) co_return;
+    if (at(got, "state") == "available" && at(at(got, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
+        at(got, "row_count") == at(kept, "row_count")) {
+      QStringList columns;
+      for (const Json& c : at(at(got, "export"), "columns"))
+        if (c.is_string()) columns << json::toQString(c.get<std::string>());
+      Json rows = at(at(got, "export"), "rows");
+      // A large export is written off the UI thread and lands in one update.
+      QFuture<QString> future = QtConcurrent::run([columns, rows = std::move(rows)] { return QbFields::csv(columns, rows); });
+      csv = co_await future;
+    }
+  } catch (const std::exception& e) {
+    vlog::print(u"[INCOME] export failed: "_s + ::errorText(e));
+  }
+  if (!self || token != token_) co_return;
+  exporting_ = false;
+  if (!csv) exportNote_ = u"The complete "_s + lower() + u" export could not load. Tap Export to retry."_s;
+  emit frameChanged();
+  if (csv && services_.showExport) co_await services_.showExport(dialogs(), *csv, subject);
+}
+
+void IncomeQuestionScreenState::openDrill(const Json& drill, const QString& heading) {
+  stack_.push_back(IncomeFrame{heading_, drill_, reply_, scope(), readOffset_ ? readOffset_() : offset_});
+  drill_ = std::make_shared<const Json>(drill);
+  heading_ = heading;
+  offset_ = 0;
+  if (jumpOffset_) jumpOffset_(0);
+  read();
+}
+
+void IncomeQuestionScreenState::openRow(int index) {
+  if (!reply_ || !at(*reply_, "rows").is_array() || index < 0 || size_t(index) >= at(*reply_, "rows").size()) return;
+  const Json& row = at(*reply_, "rows")[size_t(index)];
+  if (present(row, "voucher_guid")) {
+    UniversalVoucherRequest request{companyGuid_, companyName_, text(row, "voucher_guid")};
+    VoucherDrilldownOptions options;
+    const std::shared_ptr<const IncomeQuestionApi> api = api_;
+    options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    QPointer<IncomeQuestionScreenState> self(this);
+    options.canPresent = [self] { return self && self->isShown(); };
+    if (services_.voucher) launchAndLog(services_.voucher(this, request, std::move(options)), u"[INCOME] "_s);
+    return;
+  }
+  if (at(row, "drill").is_object()) openDrill(at(row, "drill"), text(row, "label"));
+}
+
+void IncomeQuestionScreenState::openComparison(int index, bool compare) {
+  if (!reply_ || !at(*reply_, "rows").is_array() || index < 0 || size_t(index) >= at(*reply_, "rows").size()) return;
+  const Json& row = at(*reply_, "rows")[size_t(index)];
+  const Json& d = at(row, compare ? "compare_drill" : "main_drill");
+  if (d.is_object()) openDrill(d, text(row, "label") + (compare ? u" · Comparison period"_s : u" · Main period"_s));
+}
+
+void IncomeQuestionScreenState::openTotal(int index) {
+  if (!reply_) return;
+  const Json& list = at(*reply_, "secondary_totals");
+  if (!list.is_array() || index < 0 || size_t(index) >= list.size()) return;
+  const Json& t = list[size_t(index)];
+  if (at(t, "state") == "available" && at(t, "drill").is_object()) openDrill(at(t, "drill"), text(t, "label"));
+}
+
+bool IncomeQuestionScreenState::back() {
+  if (stack_.empty()) return false;
+  IncomeFrame frame = std::move(stack_.back());
+  stack_.pop_back();
+  ++token_;
+  const bool reuse = frame.reply && sameDates(frame.scope, period_, compare_, chosenGuid_);
+  drill_ = frame.drill;
+  heading_ = frame.heading;
+  failed_ = loadingMore_ = exporting_ = false;
+  moreNote_.clear();
+  exportNote_.clear();
+  if (reuse) {
+    reply_ = std::move(frame.reply);
+    reading_ = false;
+    restore_ = frame.offset;
+    rebuildRows();
+    emit frameChanged();
+    if (jumpOffset_) jumpOffset_(frame.offset);
+  } else {
+    read();
+  }
+  return true;
+}
+
+double IncomeQuestionScreenState::takeRestoreOffset() {
+  const double d = restore_.value_or(-1);
+  restore_.reset();
+  return d;
+}
+
+void IncomeQuestionScreenState::chooseMain(const QVariantMap& p) {
+  const FinalDateSelection next = finalSelectionFromMap(p);
+  const bool moved = next.fromYmd != period_.fromYmd || next.toYmd != period_.toYmd;
+  period_ = next;
+  emit frameChanged();
+  if (moved) read();
+}
+
+void IncomeQuestionScreenState::chooseComparison(const QVariantMap& p) {
+  const FinalDateSelection next = finalSelectionFromMap(p);
+  const bool moved = !compare_ || next.fromYmd != compare_->fromYmd || next.toYmd != compare_->toYmd;
+  compare_ = next;
+  emit frameChanged();
+  if (moved) read();
+}
+
+void IncomeQuestionScreenState::chooseScope(const QString& guid, const QString& label) {
+  if (choices_.empty()) return;
+  const std::optional<QString> next = guid.isEmpty() ? std::nullopt : std::optional<QString>(guid);
+  if (next == chosenGuid_) return;
+  chosenGuid_ = next;
+  chosenLabel_ = next ? std::optional<QString>(label) : std::nullopt;
+  drill_.reset();
+  heading_.clear();
+  stack_.clear();
+  read();
+}
+
+void IncomeQuestionScreenState::close() {
+  ++token_;
+  setShown(false);
+}
+
+QString IncomeQuestionScreenState::title() const { return drill_ ? u"Entries"_s : f_->noun; }
+QString IncomeQuestionScreenState::companyName() const { return OnbLedgerName::displayCase(companyName_); }
+bool IncomeQuestionScreenState::compares() const {
+  return listingId_ == u"income.comparison"_s || listingId_ == u"income.change_drivers"_s;
+}
+QVariantMap IncomeQuestionScreenState::period() const { return finalSelectionToMap(period_); }
+QVariantMap IncomeQuestionScreenState::comparison() const { return compare_ ? finalSelectionToMap(*compare_) : QVariantMap(); }
+bool IncomeQuestionScreenState::available() const { return !reading_ && reply_ && at(*reply_, "state") == "available"; }
+
+QString IncomeQuestionScreenState::scopeLabel() const {
+  const QString fromReply = reply_ ? text(*reply_, f_->scopeLabelKey.toLatin1().constData()) : QString();
+  const QString chosen = chosenLabel_.value_or(QString());
+  if (f_->answerScopeLabel) return !fromReply.isEmpty() ? fromReply : !chosen.isEmpty() ? chosen : f_->allHeadsLabel;
+  return !chosen.isEmpty() ? chosen : !fromReply.isEmpty() ? fromReply : f_->allHeadsLabel;
+}
+
+QString IncomeQuestionScreenState::scopeTitle() const {
+  return f_->noun == u"Income"_s ? u"Which income?"_s : u"Which Sales & Income heads?"_s;
+}
+
+QVariantList IncomeQuestionScreenState::scopeLines() const {
+  QVariantList out{QVariantMap{{u"guid"_s, QString()}, {u"label"_s, f_->allHeadsLabel}, {u"marked"_s, !chosenGuid_}}};
+  for (const QVariantMap& c : choices_) {
+    const QString guid = c.value(u"guid"_s).toString();
+    out << QVariantMap{{u"guid"_s, guid}, {u"label"_s, c.value(u"label"_s).toString()},
+                       {u"marked"_s, chosenGuid_ && guid == *chosenGuid_}};
+  }
+  return out;
+}
+
+QStringList IncomeQuestionScreenState::infoLines() const {
+  QStringList out;
+  if (!reply_) return out;
+  const Json& info = at(*reply_, "field_info");
+  if (!info.is_object()) return out;
+  for (const auto& [key, v] : info.items()) {
+    if (v.is_string()) {
+      out << json::toQString(v.get<std::string>());
+    } else if (v.is_object()) {
+      for (const char* k : {"info", "meaning", "description", "explanation"})
+        if (at(v, k).is_string()) {
+          out << text(v, k);
+          break;
+        }
+    }
+  }
+  return out;
+}
+
+QVariantMap IncomeQuestionScreenState::card() const {
+  QVariantMap m;
+  m[u"loadingText"_s] = u"Reading "_s + lower() + u" entries…"_s;
+  m[u"failedTitle"_s] = f_->noun + u" could not load."_s;
+  m[u"failedText"_s] = u"Your company, dates and selected "_s + lower() + u" are retained."_s;
+  if (!reply_) return m;
+  const Json& r = *reply_;
+  const Json& q = at(r, "question");
+  QString message = text(r, "state_message");
+  if (message.isEmpty()) message = text(r, "reason");
+  if (message.isEmpty()) message = text(r, "message");
+  m[u"wording"_s] = wording_;
+  m[u"unavailableText"_s] = income_screen::replaceDates(message.isEmpty() ? f_->noun + u" information is unavailable."_s : message);
+  const QString basis = present(r, "basis_line") ? text(r, "basis_line") : text(q, "basis_line");
+  m[u"basis"_s] = basis;
+  m[u"needsComparison"_s] = text(r, "state") == u"needs_comparison"_s;
+  const Json& hero = at(r, "hero");
+  m[u"heading"_s] = drill_ ? heading_ : text(q, "wording");
+  m[u"heroLabel"_s] = text(hero, "label");
+  m[u"heroValue"_s] = number(at(hero, "amount")) ? QVariant(*number(at(hero, "amount"))) : QVariant();
+  m[u"heroExact"_s] = exact(hero, "amount");
+  m[u"heroCompact"_s] = OnbFmt::compact(number(at(hero, "amount")));
+  const QString scopeValue = text(r, f_->scopeLabelKey.toLatin1().constData());
+  m[u"selectedHeads"_s] = f_->answerScopeLabel && drill_ && !scopeValue.isEmpty() && scopeValue != f_->allHeadsLabel
+                               ? u"Selected heads · "_s + scopeValue
+                               : QString();
+  const bool pair = (f_->heroCreditDebit || drill_) && present(hero, "income_credit") && present(hero, "income_debit");
+  m[u"creditLabel"_s] = f_->noun + u" credits"_s;
+  m[u"debitLabel"_s] = f_->noun + u" debits"_s;
+  m[u"credit"_s] = pair ? exact(hero, "income_credit") : QString();
+  m[u"debit"_s] = pair ? exact(hero, "income_debit") : QString();
+  m[u"stateMessage"_s] = income_screen::replaceDates(text(r, "state_message"));
+  QStringList counts;
+  if (present(hero, "line_count")) counts << text(hero, "line_count") + u" "_s + lower() + u" entries"_s;
+  if (present(hero, "voucher_count")) counts << text(hero, "voucher_count") + u" vouchers"_s;
+  m[u"counts"_s] = counts.join(u" · "_s);
+  QVariantList tds;
+  if (present(hero, "recorded_tds_debit"))
+    tds << QVariantMap{{u"label"_s, u"Recorded TDS debits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_debit", true)}};
+  if (present(hero, "recorded_tds_credit"))
+    tds << QVariantMap{{u"label"_s, u"Recorded TDS credits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_credit", true)}};
+  m[u"tds"_s] = tds;
+  if (present(hero, "main_amount") || present(hero, "compare_amount")) {
+    std::vector<double> values;
+    for (const char* k : {"main_amount", "compare_amount"})
+      if (const auto n = number(at(hero, k))) values.push_back(*n);
+    const OnbUnit unit = OnbFmt::unitFor(values);
+    const auto compact = [&](const char* k) { return present(hero, k) ? OnbFmt::inUnit(number(at(hero, k)), unit) : QString(); };
+    QVariantMap c{{u"mainCompact"_s, compact("main_amount")}, {u"mainExact"_s, exact(hero, "main_amount")},
+                  {u"compareCompact"_s, compact("compare_amount")}, {u"compareExact"_s, exact(hero, "compare_amount")},
+                  {u"changeLabel"_s, text(hero, "change_label")},
+                  {u"change"_s, present(hero, "delta_percent") ? u"Change: "_s + text(hero, "delta_percent") + u"%"_s : QString()},
+                  {u"deltaNote"_s, text(hero, "delta_percent_state_message")}};
+    m[u"comparison"_s] = c;
+  }
+  return m;
+}
+
+QVariantList IncomeQuestionScreenState::totals() const {
+  QVariantList out;
+  if (!reply_ || drill_) return out;
+  const Json& list = at(*reply_, "secondary_totals");
+  if (!list.is_array()) return out;
+  for (const Json& t : list) {
+    const bool ok = at(t, "state") == "available";
+    QString msg = text(t, "state_message");
+    out << QVariantMap{{u"label"_s, text(t, "label")},
+                       {u"available"_s, ok},
+                       {u"value"_s, ok && number(at(t, "amount")) ? QVariant(*number(at(t, "amount"))) : QVariant()},
+                       {u"exact"_s, ok ? exact(t, "amount") : QString()},
+                       {u"compact"_s, ok ? OnbFmt::compact(number(at(t, "amount"))) : QString()},
+                       {u"message"_s, ok ? QString() : (msg.isEmpty() ? u"This total is unavailable."_s : msg)},
+                       {u"basis"_s, text(t, "basis")},
+                       {u"drills"_s, ok && at(t, "drill").is_object()}};
+  }
+  return out;
+}
+
+QVariantMap IncomeQuestionScreenState::list() const {
+  QVariantMap m;
+  if (!reply_) return m;
+  const Json& r = *reply_;
+  QString title = text(r, "list_title");
+  if (title.isEmpty()) title = drill_ ? u"Supporting "_s + lower() + u" entries"_s : f_->noun + u" evidence"_s;
+  m[u"title"_s] = title;
+  m[u"count"_s] = text(r, "shown_count") + u" of "_s + text(r, "row_count");
+  QString empty = text(r, "empty_message");
+  m[u"empty"_s] = empty.isEmpty() ? u"No "_s + lower() + u" entries match this selection."_s : empty;
+  m[u"hasMore"_s] = at(r, "has_more") == true;
+  QString total = text(r, "supporting_total_label");
+  m[u"totalLabel"_s] = total.isEmpty() ? u"Total for this selection"_s : total;
+  m[u"total"_s] = exact(at(r, "hero"), "amount");
+  return m;
+}
+
+void IncomeQuestionScreenState::rebuildRows() {
+  if (!reply_) {
+    rows_->setRows({});
+    return;
+  }
+  rows_->setRows(rowsOf(at(*reply_, "rows"), 0));
+}
+
+std::vector<IncomeRow> IncomeQuestionScreenState::rowsOf(const Json& rows, qsizetype from) const {
+  std::vector<IncomeRow> out;
+  if (!rows.is_array()) return out;
+  for (size_t i = size_t(from); i < rows.size(); ++i) {
+    const Json& r = rows[i];
+    IncomeRow row;
+    row.key = u"income-row-"_s + text(r, "key");
+    row.label = OnbLedgerName::displayCase(text(r, "label"));
+    row.rank = text(r, "rank");
+    if (f_->showLedgerGroup && present(r, "income_ledger_guid")) {
+      const QString root = text(r, "root_group").trimmed(), group = text(r, "group_name").trimmed();
+      QStringList parts;
+      if (!root.isEmpty()) parts << root;
+      if (!group.isEmpty() && group != root) parts << group;
+      row.groupPath = parts.join(u" · "_s);
+    }
+    if (present(r, "voucher_number"))
+      row.voucherLine = (present(r, "voucher_type") ? text(r, "voucher_type") : u"Voucher"_s) + u" · "_s + text(r, "voucher_number");
+    if (present(r, "booking_date")) row.date = OnbFmt::date(text(r, "booking_date"));
+    row.amount = exact(r, "amount");
+    if (present(r, "income_credit") && present(r, "income_debit")) {
+      row.credit = exact(r, "income_credit");
+      row.debit = exact(r, "income_debit");
+    }
+    row.comparison = at(r, "main_drill").is_object() && at(r, "compare_drill").is_object();
+    row.tappable = !row.comparison && (at(r, "drill").is_object() || present(r, "voucher_guid"));
+    if (row.comparison) {
+      row.mainAmount = exact(r, "main_amount");
+      row.compareAmount = exact(r, "compare_amount");
+      row.compareNote = text(r, "delta_percent_state_message");
+    }
+    QStringList extras;
+    const auto money = [&](const char* k, const QString& label, bool sign = false) {
+      if (present(r, k)) extras << label + u": "_s + exact(r, k, sign);
+    };
+    money("income_amount", u"Income on this voucher"_s);
+    money("sales_accounts_amount", u"Sales Accounts on this voucher"_s);
+    for (const char* k : {"income_only_or_mixed", "whole_voucher_head_scope_note"})
+      if (present(r, k)) extras << text(r, k);
+    money("whole_voucher_tax_amount", u"Tax ledger amount · whole voucher"_s);
+    money("recorded_tds_debit", u"Recorded TDS debit · whole voucher"_s, true);
+    money("recorded_tds_credit", u"Recorded TDS credit · whole voucher"_s, true);
+    money("recorded_tds_net", u"Net recorded TDS · Dr less Cr"_s, true);
+    for (const char* k : {"tax_scope_note", "note"})
+      if (present(r, k)) extras << text(r, k);
+    if (present(r, "counterparty_label")) extras << text(r, "counterparty_label");
+    else if (present(r, "counterparty")) extras << text(r, "counterparty");
+    if (present(r, "voucher_scope_note")) extras << text(r, "voucher_scope_note");
+    row.extras = extras.join(u"\n"_s);
+    if (const auto b = number(at(r, "bar_fraction"))) {
+      row.bar = std::clamp(*b, 0.0, 1.0);
+      const OnbFamily family = f_->incomeBars ? OnbFamily::income : at(r, "negative") == true ? OnbFamily::expense : OnbFamily::income;
+      row.barColor = colour(OnbTheme::base(family));
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+QVariantMap IncomeQuestionScreenState::colours() const {
+  const OnbTheme& t = OnbTheme::light();
+  return {{u"page"_s, colour(t.page)}, {u"card"_s, colour(t.card)}, {u"border"_s, colour(t.border)},
+          {u"ink"_s, colour(t.ink)},   {u"muted"_s, colour(t.muted)}, {u"accent"_s, colour(t.accent)},
+          {u"track"_s, colour(t.track)}};
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The income answer page's state, one class for both flavours: the headline of a period (and a second
+// period where the question compares), supporting totals and paged evidence rows drilled into step by step.
+// Every read carries a token; a step back, a new read and closing advance it, so late replies are dropped.
+#include "core/json.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/income_question_api.h"
+#include "kits/voucher_door/voucher_door.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace income_screen {
+// Every run of exactly eight digits standing between word boundaries read as a yyyyMMdd date.
+QString replaceDates(const QString& text);
+
+// What differs between the two flavours, read from one table.
+struct Flavour {
+  QString noun, scopeLabelKey, allHeadsLabel;
+  bool answerScopeLabel = false, heroCreditDebit = false, showLedgerGroup = false;
+  bool incomeBars = false;  // the bars drawn in the income family whatever the row's sign
+};
+const Flavour& flavour(bool salesIncome);
+}  // namespace income_screen
+
+struct IncomeRow {
+  QString key, label, rank, groupPath, voucherLine, date, amount, credit, debit;
+  QString mainAmount, compareAmount, compareNote, extras;
+  bool tappable = false, comparison = false;
+  double bar = -1;  // none below 0
+  QString barColor;
+  bool operator==(const IncomeRow&) const = default;
+};
+
+// One drill step: what was shown before it.
+struct IncomeFrame {
+  QString heading;
+  std::shared_ptr<const Json> drill;
+  std::optional<Json> reply;
+  IncomeQuestionScope scope;
+  double offset = 0;
+};
+
+class IncomeQuestionScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString noun READ noun NOTIFY frameChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
+  Q_PROPERTY(bool compares READ compares NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY frameChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
+  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY frameChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY frameChanged)
+  Q_PROPERTY(bool available READ available NOTIFY frameChanged)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY frameChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
+  Q_PROPERTY(bool inDrill READ inDrill NOTIFY frameChanged)
+  Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
+  Q_PROPERTY(QString moreNote READ moreNote NOTIFY frameChanged)
+  Q_PROPERTY(QString exportNote READ exportNote NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap card READ card NOTIFY frameChanged)
+  Q_PROPERTY(QVariantList totals READ totals NOTIFY frameChanged)
+  Q_PROPERTY(bool scopeAllowed READ scopeAllowed NOTIFY frameChanged)
+  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY frameChanged)
+  Q_PROPERTY(QVariantList scopeLines READ scopeLines NOTIFY frameChanged)
+  Q_PROPERTY(QString scopeTitle READ scopeTitle NOTIFY frameChanged)
+  Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap list READ list NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  // The light theme's colours: the page draws light whatever the app theme.
+  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+
+ public:
+  explicit IncomeQuestionScreenState(QObject* parent = nullptr);
+  ~IncomeQuestionScreenState() override;
+
+  struct Services {
+    std::function<QCoro::Task<void>(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
+    std::function<QCoro::Task<void>(DialogHost*, QString csv, QString subject)> showExport;
+    static Services defaults();
+  };
+  void setServices(Services s) { services_ = std::move(s); }
+  // The page's list offset, read before a drill and restored after a step back.
+  void setOffsetReader(std::function<double()> read, std::function<void(double)> jump) {
+    readOffset_ = std::move(read);
+    jumpOffset_ = std::move(jump);
+  }
+
+  // companyGuid, companyName, fromYmd, toYmd, listingId, wording, call, salesIncome.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(std::shared_ptr<const IncomeQuestionApi> api, bool salesIncome, QString listingId, QString wording,
+            QString companyGuid, QString companyName, QString fromYmd, QString toYmd);
+
+  Q_INVOKABLE void read();
+  Q_INVOKABLE void retry() override { read(); }
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void exportAll();
+  Q_INVOKABLE void openRow(int index);
+  // A comparison row's main (false) or compare (true) entries.
+  Q_INVOKABLE void openComparison(int index, bool compare);
+  Q_INVOKABLE void openTotal(int index);
+  // True when a step was taken; false when the stack is empty and the page may close.
+  Q_INVOKABLE bool back();
+  Q_INVOKABLE void chooseMain(const QVariantMap& period);
+  Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  // An empty guid for all heads.
+  Q_INVOKABLE void chooseScope(const QString& guid, const QString& label);
+  Q_INVOKABLE void close();
+  // The list's offset as the page reports it.
+  Q_INVOKABLE void setOffset(double y) { offset_ = y; }
+  Q_INVOKABLE double takeRestoreOffset();
+
+  QString title() const;
+  QString noun() const { return f_->noun; }
+  QString companyName() const;
+  bool compares() const;
+  QVariantMap period() const;
+  QVariantMap comparison() const;
+  bool reading() const { return reading_; }
+  bool failed() const { return failed_; }
+  bool loadingMore() const { return loadingMore_; }
+  bool exporting() const { return exporting_; }
+  bool hasReply() const { return reply_.has_value(); }
+  bool available() const;
+  bool canExport() const { return available() && !exporting_; }
+  bool inDrill() const { return drill_ != nullptr; }
+  int depth() const { return int(stack_.size()); }
+  QString moreNote() const { return moreNote_; }
+  QString exportNote() const { return exportNote_; }
+  QVariantMap card() const;
+  QVariantList totals() const;
+  bool scopeAllowed() const { return !choices_.empty() && !drill_; }
+  QString scopeLabel() const;
+  QVariantList scopeLines() const;
+  QString scopeTitle() const;
+  QStringList infoLines() const;
+  QVariantMap list() const;
+  KeyedListModelBase* rows() const { return rows_; }
+  QVariantMap colours() const;
+  const std::vector<IncomeRow>& rowList() const { return rows_->rows(); }
+  IncomeQuestionScope scope() const;
+  QString drillHeading() const { return heading_; }
+  const std::optional<Json>& reply() const { return reply_; }
+  const std::optional<QString>& chosenGuid() const { return chosenGuid_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+
+ private:
+  QCoro::Task<void> readTask();
+  QCoro::Task<void> moreTask();
+  QCoro::Task<void> exportTask();
+  void openDrill(const Json& drill, const QString& heading);
+  void resetSelection();
+  void rebuildRows();
+  std::vector<IncomeRow> rowsOf(const Json& rows, qsizetype from) const;
+  QString lower() const { return f_->noun.toLower(); }
+
+  Services services_ = Services::defaults();
+  std::function<double()> readOffset_;
+  std::function<void(double)> jumpOffset_;
+  std::shared_ptr<const IncomeQuestionApi> api_;
+  const income_screen::Flavour* f_;
+  bool opened_ = false;
+  QString listingId_, wording_, companyGuid_, companyName_, fromYmd_, toYmd_;
+  FinalDateSelection period_;
+  std::optional<FinalDateSelection> compare_;
+  std::optional<QString> chosenGuid_, chosenLabel_;
+  std::shared_ptr<const Json> drill_;
+  QString heading_;
+  std::optional<Json> reply_;
+  std::vector<QVariantMap> choices_;
+  std::vector<IncomeFrame> stack_;
+  bool reading_ = true, loadingMore_ = false, failed_ = false, exporting_ = false;
+  QString moreNote_, exportNote_;
+  quint64 token_ = 0;
+  double offset_ = 0;
+  std::optional<double> restore_;
+  KeyedListModel<IncomeRow>* rows_;
+};

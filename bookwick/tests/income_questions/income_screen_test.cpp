@@ -1,0 +1,509 @@
+// The income page over a scripted server: the first page and its paging, the drill stack with its kept
+// replies, the head filter, the comparison, the export's bytes, late replies dropped, and the page drawn
+// offscreen in both flavours (light in the dark app).
+#include "core/call_route.h"
+#include "final/question_bank/income/income_question_screen.h"
+#include "final/question_bank/income/income_screens.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/screen_registry.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotimer.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::run;
+
+namespace {
+
+constexpr int kHeads = 25;
+
+// Answers like the cloud: heads at the top, a head's vouchers in its drill; `amount` is the hero, so a test
+// can move the books between pages.
+struct Server {
+  std::string amount = "2500.00";
+  bool fail = false, shortExport = false;
+  int delayMs = 0;
+  std::vector<std::pair<QString, Json>> calls;
+
+  Json answer(const QString& name, const Json& p) {
+    const std::string id = p["question_id"];
+    const bool sales = name == u"getFinalSalesIncomeQuestion"_s;
+    Json sel{{"company_guid", p["company_guid"]}, {"from_date", p["from_date"]}, {"to_date", p["to_date"]}};
+    for (const char* k : {"root_group_guid", "compare_from_date", "compare_to_date"})
+      if (p.contains(k)) sel[k] = p[k];
+    sel["drill"] = p.contains("drill") ? p["drill"] : Json();
+    Json r{{"question_id", id},
+           {"question", {{"id", id}, {"destination", sales ? "built_sales_income_question" : "built_income_question"},
+                         {"tags", {{"entity", "ledger"}, {"variable", "income"}, {"answer", "amount"}, {"date_basis", "voucher_date"}}},
+                         {"wording", "Where did income come from?"}, {"basis_line", "Credits less debits"}}},
+           {"selections", sel},
+           {"field_info", {{"amount", {{"info", "Credits less debits on the income ledgers."}}}, {"label", "The head's name."}}},
+           {"rows", Json::array()}};
+    const bool compares = id == "income.comparison";
+    if (compares && !p.contains("compare_from_date")) {
+      r["state"] = "needs_comparison";
+      r["state_message"] = "Choose a comparison period; the books start on 20230401.";
+      return r;
+    }
+    r["state"] = "available";
+    r["income_scope_label"] = p.contains("root_group_guid") ? "One head" : "All income heads";
+    r["sales_income_scope_label"] = p.contains("root_group_guid") ? "One head" : "All Sales and Income heads";
+    r["scope_choices"] = Json::array({Json{{"guid", "g-1"}, {"label", "Indirect Incomes"}}, Json{{"guid", "g-2"}, {"label", "Direct Incomes"}}});
+    r["hero"] = {{"label", "Income booked"}, {"amount", amount}, {"income_credit", "2600.00"}, {"income_debit", "100.00"},
+                 {"line_count", 30}, {"voucher_count", 25}};
+    if (compares) {
+      r["hero"]["main_amount"] = amount;
+      r["hero"]["compare_amount"] = "2000.00";
+      r["hero"]["delta_percent"] = "25.0";
+    }
+    r["secondary_totals"] = Json::array({Json{{"label", "Recorded TDS"}, {"basis", "TDS ledgers"}, {"state", "unavailable"}, {"drill", nullptr}}});
+    const bool drilled = p.contains("drill");
+    const int count = drilled ? 3 : kHeads;
+    const int offset = p["offset"].get<int>(), limit = p["limit"].get<int>();
+    const bool all = p.contains("export");
+    const int end = all ? count : std::min(count, offset + limit);
+    Json rows = Json::array();
+    for (int i = all ? 0 : offset; i < end; ++i) {
+      if (drilled) {
+        rows.push_back({{"key", "v-" + std::to_string(i)}, {"label", "Receipt"}, {"amount", "100.00"}, {"voucher_guid", "v-" + std::to_string(i)},
+                        {"voucher_number", std::to_string(i + 1)}, {"voucher_type", "Receipt"},
+                        {"booking_date", p["drill"]["period"] == "comparison" ? "20230510" : "20240510"}});
+      } else if (compares) {
+        rows.push_back({{"key", "h-" + std::to_string(i)}, {"label", "HEAD " + std::to_string(i)}, {"amount", "100.00"},
+                        {"main_amount", "100.00"}, {"compare_amount", "80.00"},
+                        {"main_drill", {{"level", "vouchers"}, {"period", "main"}, {"head", "g-" + std::to_string(i)}}},
+                        {"compare_drill", {{"level", "vouchers"}, {"period", "comparison"}, {"head", "g-" + std::to_string(i)}}}});
+      } else {
+        rows.push_back({{"key", "h-" + std::to_string(i)}, {"label", "HEAD " + std::to_string(i)}, {"amount", "100.00"},
+                        {"bar_fraction", i == 0 ? 1.0 : 0.5}, {"negative", i == 1}, {"income_ledger_guid", "l-" + std::to_string(i)},
+                        {"root_group", " Direct Incomes "}, {"group_name", "Direct Incomes"},
+                        {"drill", {{"level", "vouchers"}, {"period", "main"}, {"head", "g-" + std::to_string(i)}}}});
+      }
+    }
+    r["rows"] = rows;
+    r["row_count"] = count;
+    r["shown_count"] = end;
+    r["has_more"] = !all && end < count;
+    if (end < count) r["next_offset"] = end;
+    Json exportRows = Json::array();
+    if (all) {
+      exportRows.push_back({{"label", "=SUM(A1)"}, {"amount", "100.00"}, {"income_ledger_guid", "l-0"}});
+      for (int i = 1; i < count - (shortExport ? 1 : 0); ++i) exportRows.push_back({{"label", "Head, " + std::to_string(i)}, {"amount", "100.00"}});
+    }
+    r["export"] = {{"columns", {"label", "amount", "income_ledger_guid"}}, {"complete", all}};
+    if (all) r["export"]["rows"] = exportRows;
+    return r;
+  }
+
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      calls.emplace_back(name, params);
+      const bool failNow = fail;
+      const int delay = delayMs;
+      if (delay) co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+      if (failNow) throw std::runtime_error("server down");
+      co_return answer(name, params);
+    });
+  }
+};
+
+class IncomeScreen : public ::testing::Test {
+ protected:
+  void open(IncomeQuestionScreenState& s, const char* id = "income.where_from", bool sales = false) {
+    s.setServices({{}, [this](DialogHost*, QString csv, QString subject) -> QCoro::Task<void> {
+                     shared.emplace_back(csv, subject);
+                     co_return;
+                   }});
+    std::shared_ptr<const IncomeQuestionApi> api =
+        sales ? std::make_shared<const SalesIncomeQuestionApi>(route) : std::make_shared<const IncomeQuestionApi>(route);
+    s.open(api, sales, QString::fromLatin1(id), u"Where did income come from?"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240401"_s,
+           u"20250331"_s);
+    settle(s);
+  }
+  static bool settle(IncomeQuestionScreenState& s) {
+    return QTest::qWaitFor([&] { return !s.reading() && !s.loadingMore() && !s.exporting(); }, 5000);
+  }
+  Server server;
+  CallRoutePtr route = server.route();
+  std::vector<std::pair<QString, QString>> shared;
+};
+
+TEST(IncomeScreenCases, TheDateReplacementTakesOnlyEightDigitWords) {
+  const std::pair<const char*, QString> cases[] = {
+      {"20240401", OnbFmt::date(u"20240401"_s)},
+      {"From 20240401 on", u"From "_s + OnbFmt::date(u"20240401"_s) + u" on"_s},
+      {"202404011", u"202404011"_s},
+      {"ab20240401", u"ab20240401"_s},
+      {"20240401x", u"20240401x"_s},
+      {"no dates", u"no dates"_s},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(income_screen::replaceDates(QString::fromLatin1(in)), out) << in;
+  EXPECT_NE(OnbFmt::date(u"20240401"_s), u"20240401"_s);
+}
+
+TEST(IncomeScreenCases, TheFlavoursComeFromOneTable) {
+  struct Case {
+    bool sales;
+    const char* noun;
+    const char* all;
+    const char* title;
+    bool credits, groups;
+  };
+  for (const Case& c : {Case{false, "Income", "All income heads", "Which income?", true, false},
+                        Case{true, "Sales & Income", "All Sales and Income heads", "Which Sales & Income heads?", false, true}}) {
+    Server server;
+    CallRoutePtr route = server.route();
+    IncomeQuestionScreenState s;
+    std::shared_ptr<const IncomeQuestionApi> api =
+        c.sales ? std::make_shared<const SalesIncomeQuestionApi>(route) : std::make_shared<const IncomeQuestionApi>(route);
+    s.open(api, c.sales, u"income.where_from"_s, u"W"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240401"_s, u"20250331"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.reading(); }, 5000));
+    ASSERT_TRUE(s.available()) << c.noun;
+    EXPECT_EQ(server.calls[0].first, c.sales ? u"getFinalSalesIncomeQuestion"_s : u"getFinalIncomeQuestion"_s);
+    EXPECT_EQ(s.noun(), QString::fromUtf8(c.noun));
+    EXPECT_EQ(s.title(), QString::fromUtf8(c.noun));
+    EXPECT_EQ(s.scopeLabel(), QString::fromUtf8(c.all));
+    EXPECT_EQ(s.scopeTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(s.card().value("loadingText").toString(), u"Reading "_s + QString::fromUtf8(c.noun).toLower() + u" entries…"_s);
+    EXPECT_EQ(s.card().value("credit").toString().isEmpty(), !c.credits);
+    EXPECT_EQ(s.list().value("title").toString(), QString::fromUtf8(c.noun) + u" evidence"_s);
+    EXPECT_EQ(s.companyName(), u"Sahyadri Trading"_s);
+    ASSERT_GE(s.rowList().size(), 2u);
+    EXPECT_EQ(s.rowList()[0].groupPath, c.groups ? u"Direct Incomes"_s : QString());
+    // The second head is in debit: the expense colour unless the flavour draws every bar as income.
+    const QString income = QColor::fromRgba(OnbTheme::base(OnbFamily::income) | 0xff000000u).name();
+    const QString expense = QColor::fromRgba(OnbTheme::base(OnbFamily::expense) | 0xff000000u).name();
+    EXPECT_EQ(s.rowList()[0].barColor, income);
+    EXPECT_EQ(s.rowList()[1].barColor, c.sales ? income : expense);
+    EXPECT_EQ(s.rowList()[0].bar, 1.0);
+  }
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesLoadMoreAppendsAndAChangedBookKeepsTheRows) {
+  IncomeQuestionScreenState s;
+  open(s);
+  ASSERT_TRUE(s.available());
+  ASSERT_EQ(server.calls.size(), 1u);
+  EXPECT_EQ(server.calls[0].second["limit"], 10);
+  EXPECT_EQ(server.calls[0].second["offset"], 0);
+  EXPECT_FALSE(server.calls[0].second.contains("export"));
+  ASSERT_EQ(s.rowList().size(), 10u);
+  EXPECT_EQ(s.rowList()[0].key, u"income-row-h-0"_s);
+  EXPECT_EQ(s.list().value("count").toString(), u"10 of 25"_s);
+  EXPECT_TRUE(s.list().value("hasMore").toBool());
+
+  QSignalSpy resets(s.rows(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(s.rows(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(s.rows(), &QAbstractItemModel::dataChanged);
+  s.loadMore();
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(server.calls.back().second["offset"], 10);
+  ASSERT_EQ(s.rowList().size(), 20u);
+  EXPECT_EQ(s.rowList()[10].key, u"income-row-h-10"_s);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(s.list().value("count").toString(), u"20 of 25"_s);
+
+  // The books moved between pages: the rows stay, with the note, and "Load more" is still offered.
+  server.amount = "2600.00";
+  s.loadMore();
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.rowList().size(), 20u);
+  EXPECT_EQ(s.moreNote(), u"More entries could not load. Retry, or refresh this answer."_s);
+  EXPECT_TRUE(s.list().value("hasMore").toBool());
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThePeriodMoved) {
+  IncomeQuestionScreenState s;
+  open(s);
+  s.loadMore();
+  ASSERT_TRUE(settle(s));
+  ASSERT_EQ(s.rowList().size(), 20u);
+  s.setOffset(340);
+  s.openRow(3);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.depth(), 1);
+  EXPECT_EQ(s.title(), u"Entries"_s);
+  EXPECT_EQ(s.drillHeading(), u"HEAD 3"_s);
+  EXPECT_EQ(server.calls.back().second["drill"], (Json{{"level", "vouchers"}, {"period", "main"}, {"head", "g-3"}}));
+  EXPECT_EQ(server.calls.back().second["offset"], 0);
+  EXPECT_EQ(s.list().value("title").toString(), u"Supporting income entries"_s);
+  EXPECT_FALSE(s.scopeAllowed());
+  EXPECT_EQ(s.totals().size(), 0);
+  EXPECT_EQ(s.rowList()[0].voucherLine, u"Receipt · 1"_s);
+
+  // Back unchanged: the kept reply with its twenty rows at the old offset, and no call.
+  const size_t calls = server.calls.size();
+  EXPECT_TRUE(s.back());
+  EXPECT_EQ(server.calls.size(), calls);
+  EXPECT_EQ(s.depth(), 0);
+  EXPECT_EQ(s.title(), u"Income"_s);
+  EXPECT_EQ(s.rowList().size(), 20u);
+  EXPECT_EQ(s.takeRestoreOffset(), 340);
+  EXPECT_FALSE(s.back());  // an empty stack lets the page close
+
+  // A period change inside a drill re-reads the drill; the following back re-reads the level above.
+  s.openRow(2);
+  ASSERT_TRUE(settle(s));
+  QVariantMap period = s.period();
+  period[u"fromYmd"_s] = u"20240501"_s;
+  s.chooseMain(period);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(server.calls.back().second["from_date"], "20240501");
+  EXPECT_TRUE(server.calls.back().second.contains("drill"));
+  EXPECT_EQ(s.depth(), 1);
+  const size_t before = server.calls.size();
+  s.chooseMain(period);  // the same dates read nothing
+  EXPECT_EQ(server.calls.size(), before);
+  EXPECT_TRUE(s.back());
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(server.calls.size(), before + 1);
+  EXPECT_FALSE(server.calls.back().second.contains("drill"));
+  EXPECT_EQ(server.calls.back().second["from_date"], "20240501");
+  EXPECT_EQ(s.rowList().size(), 10u);
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesAnotherHeadEmptiesTheStackAndTheSameHeadReadsNothing) {
+  IncomeQuestionScreenState s;
+  open(s, "income.where_from", true);
+  s.openRow(0);
+  ASSERT_TRUE(settle(s));
+  // Inside a drill the sales-and-income flavour names the selected heads, never for all heads.
+  EXPECT_EQ(s.card().value("selectedHeads").toString(), QString());
+  ASSERT_TRUE(s.back());
+  EXPECT_EQ(s.scopeLines().size(), 3);
+  s.openRow(1);
+  ASSERT_TRUE(settle(s));
+  s.chooseScope(u"g-2"_s, u"Direct Incomes"_s);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.depth(), 0);
+  EXPECT_FALSE(s.inDrill());
+  EXPECT_EQ(server.calls.back().second["root_group_guid"], "g-2");
+  EXPECT_FALSE(server.calls.back().second.contains("drill"));
+  EXPECT_TRUE(s.scopeLines()[2].toMap().value("marked").toBool());
+  const size_t calls = server.calls.size();
+  s.chooseScope(u"g-2"_s, u"Direct Incomes"_s);
+  EXPECT_EQ(server.calls.size(), calls);
+  s.openRow(0);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.card().value("selectedHeads").toString(), u"Selected heads · One head"_s);
+  s.chooseScope(QString(), QString());  // "all" goes back to no filter through the stack
+  ASSERT_TRUE(settle(s));
+  EXPECT_FALSE(server.calls.back().second.contains("root_group_guid"));
+  EXPECT_EQ(s.depth(), 0);
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRowsOpenEitherPeriod) {
+  IncomeQuestionScreenState s;
+  open(s, "income.comparison");
+  EXPECT_TRUE(s.compares());
+  ASSERT_TRUE(s.hasReply());
+  EXPECT_FALSE(s.available());
+  EXPECT_FALSE(server.calls[0].second.contains("compare_from_date"));
+  EXPECT_TRUE(s.card().value("needsComparison").toBool());
+  EXPECT_EQ(s.card().value("unavailableText").toString(),
+            u"Choose a comparison period; the books start on "_s + OnbFmt::date(u"20230401"_s) + u"."_s);
+  s.chooseComparison(QVariantMap{{u"fromYmd"_s, u"20230401"_s}, {u"toYmd"_s, u"20240331"_s}, {u"label"_s, u"Custom range"_s}, {u"key"_s, u"custom"_s}});
+  ASSERT_TRUE(settle(s));
+  ASSERT_TRUE(s.available());
+  EXPECT_EQ(server.calls.back().second["compare_from_date"], "20230401");
+  const QVariantMap cmp = s.card().value("comparison").toMap();
+  EXPECT_EQ(cmp.value("change").toString(), u"Change: 25.0%"_s);
+  EXPECT_FALSE(cmp.value("compareExact").toString().isEmpty());
+  ASSERT_TRUE(s.rowList()[0].comparison);
+  EXPECT_FALSE(s.rowList()[0].tappable);
+  s.openComparison(0, true);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.drillHeading(), u"HEAD 0 · Comparison period"_s);
+  EXPECT_EQ(server.calls.back().second["drill"]["period"], "comparison");
+  ASSERT_TRUE(s.back());
+  s.openComparison(0, false);
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(s.drillHeading(), u"HEAD 0 · Main period"_s);
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesTheExportSharesTheCheckedBytesAndAFailureLeavesANote) {
+  IncomeQuestionScreenState s;
+  open(s);
+  ASSERT_TRUE(s.canExport());
+  s.exportAll();
+  EXPECT_TRUE(s.exporting());
+  EXPECT_FALSE(s.canExport());
+  ASSERT_TRUE(settle(s));
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_TRUE(server.calls.back().second["export"].get<bool>());
+  const QString csv = shared[0].first;
+  const QStringList lines = csv.split(u"\r\n"_s);
+  ASSERT_EQ(lines.size(), 1 + kHeads);
+  EXPECT_FALSE(lines[0].contains(u"guid"_s, Qt::CaseInsensitive));  // identities are not columns
+  EXPECT_TRUE(lines[1].startsWith(u"\"'=SUM(A1)\""_s)) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith(u"\"Head, 1\""_s)) << lines[2].toStdString();
+  EXPECT_EQ(shared[0].second, u"Where did income come from?"_s);
+  // Inside a drill the subject is the drill's heading.
+  s.openRow(0);
+  ASSERT_TRUE(settle(s));
+  s.exportAll();
+  ASSERT_TRUE(settle(s));
+  ASSERT_EQ(shared.size(), 2u);
+  EXPECT_EQ(shared[1].second, u"HEAD 0"_s);
+
+  server.shortExport = true;
+  ASSERT_TRUE(s.back());
+  s.exportAll();
+  ASSERT_TRUE(settle(s));
+  EXPECT_EQ(shared.size(), 2u);
+  EXPECT_EQ(s.exportNote(), u"The complete income export could not load. Tap Export to retry."_s);
+  EXPECT_TRUE(s.canExport());
+  EXPECT_EQ(s.rowList().size(), 10u);
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesRetryKeepsTheSelectionAndLateRepliesAreDropped) {
+  IncomeQuestionScreenState s;
+  open(s, "income.comparison");
+  s.chooseComparison(QVariantMap{{u"fromYmd"_s, u"20230401"_s}, {u"toYmd"_s, u"20240331"_s}});
+  ASSERT_TRUE(settle(s));
+  s.chooseScope(u"g-1"_s, u"Indirect Incomes"_s);
+  ASSERT_TRUE(settle(s));
+  s.openComparison(0, false);
+  ASSERT_TRUE(settle(s));
+  server.fail = true;
+  s.read();
+  ASSERT_TRUE(settle(s));
+  EXPECT_TRUE(s.failed());
+  EXPECT_EQ(s.card().value("failedTitle").toString(), u"Income could not load."_s);
+  server.fail = false;
+  s.retry();
+  ASSERT_TRUE(settle(s));
+  const Json& p = server.calls.back().second;
+  EXPECT_EQ(p["compare_from_date"], "20230401");
+  EXPECT_EQ(p["root_group_guid"], "g-1");
+  EXPECT_EQ(p["drill"]["head"], "g-0");
+  EXPECT_EQ(s.depth(), 1);
+
+  // A slow reply overtaken by a step back is never shown.
+  server.delayMs = 200;
+  s.read();
+  ASSERT_TRUE(s.reading());
+  server.delayMs = 0;
+  ASSERT_TRUE(s.back());
+  EXPECT_FALSE(s.inDrill());
+  QTest::qWait(300);
+  EXPECT_FALSE(s.inDrill());
+  EXPECT_EQ(s.drillHeading(), QString());
+  ASSERT_TRUE(s.hasReply());
+  EXPECT_FALSE(s.rowList()[0].key.startsWith(u"income-row-v-"_s));
+
+  // Nor one that lands after the page closed.
+  server.delayMs = 200;
+  s.read();
+  s.close();
+  QTest::qWait(300);
+  EXPECT_FALSE(s.hasReply());
+}
+
+TEST(IncomeScreenCases, TheQuestionBankDestinationsOpenTheIncomeViews) {
+  registerIncomeScreens();
+  for (const auto& [id, file] : {std::pair{ScreenIds::incomeQuestion, "IncomeQuestionScreen.qml"},
+                                 std::pair{ScreenIds::salesIncomeQuestion, "SalesIncomeQuestionScreen.qml"}}) {
+    const std::optional<QUrl> view = ScreenRegistry::viewFor(id);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->toString(), u"qrc:/Velmora/Final/Income/"_s + QString::fromLatin1(file));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBack) {
+  for (const bool sales : {false, true})
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3})
+        for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+          const QString tag = u"income_%1_%2x%3_%4_%5"_s.arg(sales ? u"sales"_s : u"income"_s).arg(size.width()).arg(size.height())
+                                  .arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s);
+          SCOPED_TRACE(tag.toStdString());
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          QmlHarness h;
+          const QUrl view(sales ? u"qrc:/Velmora/Final/Income/SalesIncomeQuestionScreen.qml"_s
+                                : u"qrc:/Velmora/Final/Income/IncomeQuestionScreen.qml"_s);
+          ASSERT_TRUE(h.load(view,
+                             {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
+                              {u"toYmd"_s, u"20250331"_s}, {u"listingId"_s, u"income.where_from"_s},
+                              {u"wording"_s, u"Where did income come from?"_s}, {u"call"_s, QVariant::fromValue(route)}},
+                             size, [](QObject*) {}))
+              << h.warnings().join('\n').toStdString();
+          // Repeater rows are found through the item tree.
+          const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
+            if (!at) return nullptr;
+            if (at->objectName() == name) return at;
+            for (QQuickItem* c : at->childItems())
+              if (QQuickItem* f = item(c, name)) return f;
+            return nullptr;
+          };
+          auto find = [&](const QString& name) { return item(h.window()->contentItem(), name); };
+          auto visible = [&](const QString& name) {
+            QQuickItem* i = find(name);
+            return i && i->isVisible();
+          };
+          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-9"_s); }));
+          for (const char* key : {"income-period", "income-scope", "income-load-more", "income-export", "income-info"})
+            EXPECT_TRUE(visible(QString::fromLatin1(key))) << key;
+          auto* page = qobject_cast<QQuickItem*>(h.find(u"incomeQuestionScreen"_s));
+          if (!page) page = qobject_cast<QQuickItem*>(h.find(u"salesIncomeQuestionScreen"_s));
+          ASSERT_TRUE(page);
+          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          h.savePng(tag);
+          // The credits-and-debits pair (the income flavour's hero) stacks once 14-point text passes 16.
+          if (!sales) {
+            QQuickItem* pair = find(u"income-pair"_s);
+            ASSERT_TRUE(pair);
+            EXPECT_EQ(pair->property("columns").toInt(), scale == 1.0 ? 2 : 1);
+          }
+
+          QQuickItem* more = find(u"income-load-more"_s);
+          QMetaObject::invokeMethod(more, "tapped");
+          ASSERT_TRUE(h.settleUntil([&] { return find(u"income-row-h-19"_s) != nullptr; }));
+          auto* st = qobject_cast<IncomeQuestionScreenState*>(page->property("screenState").value<QObject*>());
+          ASSERT_TRUE(st);
+          st->openRow(0);
+          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
+          EXPECT_EQ(h.find(u"income-title"_s)->property("text").toString(), u"Entries"_s);
+          if (!dark && scale == 1.3) h.savePng(tag + u"_drill"_s);
+          // Escape takes one step, back to the kept twenty rows.
+          page->forceActiveFocus();
+          QTest::keyClick(h.window(), Qt::Key_Escape);
+          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-19"_s); }));
+          EXPECT_EQ(st->depth(), 0);
+          if (size.width() == 390 && scale == 1.3) {
+            QMetaObject::invokeMethod(find(u"income-scope"_s), "tapped");
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-scope-sheet"_s) || visible(u"income-scope-line-0"_s); }));
+            h.settleStill();
+            h.savePng(tag + u"_scope"_s);
+            QMetaObject::invokeMethod(find(u"income-scope-cancel"_s), "tapped");
+            QMetaObject::invokeMethod(find(u"income-info"_s), "tapped");
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-info-sheet"_s) || find(u"income-info-close"_s); }));
+            h.settleStill();
+            h.savePng(tag + u"_info"_s);
+          }
+        }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace
