@@ -103,6 +103,15 @@ IncomeQuestionScreenState::Services IncomeQuestionScreenState::Services::default
   return s;
 }
 
+namespace {
+std::vector<QVariantMap> maps(const QVariantList& list) {
+  std::vector<QVariantMap> out;
+  out.reserve(size_t(list.size()));
+  for (const QVariant& v : list) out.push_back(v.toMap());
+  return out;
+}
+}  // namespace
+
 IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
     : ScreenState(parent),
       f_(&income_screen::flavour(false)),
@@ -123,8 +132,21 @@ IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
                                            {"comparison", &IncomeRow::comparison},
                                            {"bar", &IncomeRow::bar},
                                            {"barColor", &IncomeRow::barColor}},
-                                          [](const IncomeRow& r) { return r.key; }, this)) {
+                                          [](const IncomeRow& r) { return r.key; }, this)),
+      totals_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                              [](const QVariantMap& m) { return m.value(u"label"_s).toString(); }, this)),
+      scopeLines_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                                  [](const QVariantMap& m) { return m.value(u"guid"_s).toString(); }, this)) {
   setLogPrefix(u"[INCOME] "_s);
+  scopeLines_->setRows(maps(scopeLines()));
+}
+
+void IncomeQuestionScreenState::notify() {
+  totals_->setRows(maps(totals()));
+  scopeLines_->setRows(maps(scopeLines()));
+  Q_EMIT frameChanged();
+  Q_EMIT flowChanged();
+  Q_EMIT answerChanged();
 }
 
 IncomeQuestionScreenState::~IncomeQuestionScreenState() { ++token_; }
@@ -153,7 +175,7 @@ void IncomeQuestionScreenState::open(std::shared_ptr<const IncomeQuestionApi> ap
   wording_ = std::move(wording);
   companyName_ = std::move(companyName);
   if (same) {
-    emit frameChanged();
+    notify();
     return;
   }
   opened_ = true;
@@ -207,7 +229,7 @@ QCoro::Task<void> IncomeQuestionScreenState::readTask() {
   exportNote_.clear();
   reply_.reset();
   rebuildRows();
-  emit frameChanged();
+  notify();
   QPointer<IncomeQuestionScreenState> self(this);
   const std::shared_ptr<const IncomeQuestionApi> api = api_;
   std::optional<Json> got;
@@ -233,7 +255,7 @@ QCoro::Task<void> IncomeQuestionScreenState::readTask() {
       }
   }
   rebuildRows();
-  emit frameChanged();
+  notify();
 }
 
 void IncomeQuestionScreenState::loadMore() {
@@ -249,7 +271,7 @@ QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
   moreNote_.clear();
   exporting_ = false;
   exportNote_.clear();
-  emit frameChanged();
+  notify();
   QPointer<IncomeQuestionScreenState> self(this);
   const std::shared_ptr<const IncomeQuestionApi> api = api_;
   std::optional<Json> got;
@@ -278,7 +300,7 @@ QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
   } else {
     moreNote_ = u"More entries could not load. Retry, or refresh this answer."_s;
   }
-  emit frameChanged();
+  notify();
 }
 
 void IncomeQuestionScreenState::exportAll() {
@@ -293,7 +315,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   const QString subject = heading_.isEmpty() ? wording_ : heading_;
   exporting_ = true;
   exportNote_.clear();
-  emit frameChanged();
+  notify();
   QPointer<IncomeQuestionScreenState> self(this);
   const std::shared_ptr<const IncomeQuestionApi> api = api_;
   std::optional<QString> csv;
@@ -317,7 +339,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   if (!self || token != token_) co_return;
   exporting_ = false;
   if (!csv) exportNote_ = u"The complete "_s + lower() + u" export could not load. Tap Export to retry."_s;
-  emit frameChanged();
+  notify();
   if (csv && services_.showExport) co_await services_.showExport(dialogs(), *csv, subject);
 }
 
@@ -377,7 +399,7 @@ bool IncomeQuestionScreenState::back() {
     reading_ = false;
     restore_ = frame.offset;
     rebuildRows();
-    emit frameChanged();
+    notify();
     if (jumpOffset_) jumpOffset_(frame.offset);
   } else {
     read();
@@ -395,7 +417,7 @@ void IncomeQuestionScreenState::chooseMain(const QVariantMap& p) {
   const FinalDateSelection next = finalSelectionFromMap(p);
   const bool moved = next.fromYmd != period_.fromYmd || next.toYmd != period_.toYmd;
   period_ = next;
-  emit frameChanged();
+  notify();
   if (moved) read();
 }
 
@@ -403,7 +425,7 @@ void IncomeQuestionScreenState::chooseComparison(const QVariantMap& p) {
   const FinalDateSelection next = finalSelectionFromMap(p);
   const bool moved = !compare_ || next.fromYmd != compare_->fromYmd || next.toYmd != compare_->toYmd;
   compare_ = next;
-  emit frameChanged();
+  notify();
   if (moved) read();
 }
 

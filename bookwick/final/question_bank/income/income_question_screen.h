@@ -57,25 +57,26 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_PROPERTY(bool compares READ compares NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
-  Q_PROPERTY(bool reading READ reading NOTIFY frameChanged)
-  Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
-  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY frameChanged)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY frameChanged)
-  Q_PROPERTY(bool available READ available NOTIFY frameChanged)
-  Q_PROPERTY(bool canExport READ canExport NOTIFY frameChanged)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
+  Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
+  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY flowChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY flowChanged)
+  Q_PROPERTY(bool available READ available NOTIFY flowChanged)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY flowChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY flowChanged)
   Q_PROPERTY(bool inDrill READ inDrill NOTIFY frameChanged)
   Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
-  Q_PROPERTY(QString moreNote READ moreNote NOTIFY frameChanged)
-  Q_PROPERTY(QString exportNote READ exportNote NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap card READ card NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList totals READ totals NOTIFY frameChanged)
-  Q_PROPERTY(bool scopeAllowed READ scopeAllowed NOTIFY frameChanged)
-  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY frameChanged)
-  Q_PROPERTY(QVariantList scopeLines READ scopeLines NOTIFY frameChanged)
-  Q_PROPERTY(QString scopeTitle READ scopeTitle NOTIFY frameChanged)
-  Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap list READ list NOTIFY frameChanged)
+  Q_PROPERTY(QString moreNote READ moreNote NOTIFY flowChanged)
+  Q_PROPERTY(QString exportNote READ exportNote NOTIFY flowChanged)
+  Q_PROPERTY(QVariantMap card READ card NOTIFY answerChanged)
+  // Supporting totals and the scope sheet's lines: one map a row, read as modelData.
+  Q_PROPERTY(KeyedListModelBase* totals READ totalsModel CONSTANT)
+  Q_PROPERTY(bool scopeAllowed READ scopeAllowed NOTIFY answerChanged)
+  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY answerChanged)
+  Q_PROPERTY(KeyedListModelBase* scopeLines READ scopeLinesModel CONSTANT)
+  Q_PROPERTY(QString scopeTitle READ scopeTitle NOTIFY answerChanged)
+  Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY answerChanged)
+  Q_PROPERTY(QVariantMap list READ list NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   // The light theme's colours: the page draws light whatever the app theme.
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
@@ -146,6 +147,8 @@ class IncomeQuestionScreenState : public ScreenState {
   QStringList infoLines() const;
   QVariantMap list() const;
   KeyedListModelBase* rows() const { return rows_; }
+  KeyedListModelBase* totalsModel() const { return totals_; }
+  KeyedListModelBase* scopeLinesModel() const { return scopeLines_; }
   QVariantMap colours() const;
   const std::vector<IncomeRow>& rowList() const { return rows_->rows(); }
   IncomeQuestionScope scope() const;
@@ -155,6 +158,8 @@ class IncomeQuestionScreenState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  void flowChanged();
+  void answerChanged();
 
  private:
   QCoro::Task<void> readTask();
@@ -163,6 +168,8 @@ class IncomeQuestionScreenState : public ScreenState {
   void openDrill(const Json& drill, const QString& heading);
   void resetSelection();
   void rebuildRows();
+  // Every group's signal, the totals and scope lines set again first.
+  void notify();
   std::vector<IncomeRow> rowsOf(const Json& rows, qsizetype from) const;
   QString lower() const { return f_->noun.toLower(); }
 
@@ -187,4 +194,6 @@ class IncomeQuestionScreenState : public ScreenState {
   double offset_ = 0;
   std::optional<double> restore_;
   KeyedListModel<IncomeRow>* rows_;
+  KeyedListModel<QVariantMap>* totals_;
+  KeyedListModel<QVariantMap>* scopeLines_;
 };
