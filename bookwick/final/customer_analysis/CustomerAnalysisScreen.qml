@@ -42,6 +42,10 @@ Rectangle {
     color: OnbPalette.page
 
     CustomerAnalysisScreenState { id: host }
+    // The entries behind a figure of a report view (its drill key).
+    signal reportDrill(string reportId, string drillKey)
+    readonly property bool ownView: reportId === "I6"
+    ItemReportState { id: itemReport; page: screen.page; reportId: screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
     PageDialogHost { page: screen; screenState: host }
     Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
                                        openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
@@ -269,12 +273,12 @@ Rectangle {
                 objectName: "customer-analysis-chart"
                 width: parent.width
                 chart: page.chart
-                visible: page.body === CustomerAnalysisPageState.Report && layoutKind !== AnalysisChartState.Empty
+                visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && layoutKind !== AnalysisChartState.Empty
             }
             Item { width: 1; height: 12 }
             Repeater {
                 objectName: "customer-analysis-metrics"
-                model: page.body === CustomerAnalysisPageState.Report ? page.metrics : []
+                model: page.body === CustomerAnalysisPageState.Report && !screen.ownView ? page.metrics : []
                 delegate: Column {
                     required property var modelData
                     required property int index
@@ -285,6 +289,15 @@ Rectangle {
                     StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: modelData.label }
                     StyledText { role: "reportMetric"; width: parent.width; wrapMode: Text.Wrap; text: modelData.figure }
                 }
+            }
+            // The report's own views.
+            ItemSelector { objectName: "customer-item-selector"; width: parent.width; state: itemReport; visible: page.body === CustomerAnalysisPageState.Report && itemReport.selectorShown }
+            ItemRows { objectName: "customer-item-rows"; width: parent.width; state: itemReport; visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && itemReport.rowCount > 0 }
+            Loader {
+                objectName: "customer-report-view"
+                width: parent.width
+                active: page.body === CustomerAnalysisPageState.Report && (screen.reportId === "I6" || screen.reportId === "S6")
+                sourceComponent: screen.reportId === "I6" ? movementView : creditNoteView
             }
         }
     }
@@ -335,6 +348,15 @@ Rectangle {
             }
             StyledText { width: screen.bodyWidth; role: "reportBody"; wrapMode: Text.Wrap; text: page.header.partyScopeBasis }
         }
+    }
+
+    Component {
+        id: movementView
+        SalesMovementReport { page: screen.page; onDrillRequested: (key) => screen.reportDrill("I6", key) }
+    }
+    Component {
+        id: creditNoteView
+        CreditNoteSwipe { page: screen.page; fullReport: true }
     }
 
     component ReadState: Column {

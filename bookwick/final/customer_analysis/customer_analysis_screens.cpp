@@ -1,9 +1,14 @@
 #include "final/customer_analysis/customer_analysis_screens.h"
 
+#include "final/customer_analysis/customer_credit_notes.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
 void registerCustomerAnalysisScreens(CustomerAnalysisServices services) {
+  declareCustomerCreditNoteScreenIds();
+  ScreenRegistry::registerScreen(ScreenIds::customerCreditNoteVouchers,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CreditNoteVoucherScreen.qml")),
+                                 QStringLiteral("Credit Notes"));
   ScreenRegistry::registerScreen(ScreenIds::customerAnalysis,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml")),
                                  QStringLiteral("Customer analysis"),

@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/customer_analysis_items.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -360,10 +362,33 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
 Json s6(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
   const Sums now = sumOf(bills, s.from, s.to), was = sumOf(bills, s.compareFrom, s.compareTo);
   const Json rate = pct(now.credit, now.gross), rateBefore = pct(was.credit, was.gross);
-  const auto side = [](const Sums& x, Json r, const std::string& f, const std::string& t, const char* key) {
+  const auto side = [](const Sums& x, Json r, const std::string& f, const std::string& t, const char* key, const char* label) {
     return Json{{"from_date", f}, {"to_date", t}, {"credit_notes", rupees(x.credit)}, {"gross_sales", rupees(x.gross)},
-                {"credit_note_count", x.notes}, {"rate_pct", std::move(r)}, {"drill_key", std::string("credit_notes:") + key}};
+                {"net_sales", rupees(x.net)}, {"credit_note_count", x.notes}, {"credit_note_bills", x.notes},
+                {"rate_pct", r}, {"credit_note_rate_pct", r}, {"available", true}, {"label", label},
+                {"period_label", periodText(f, t)}, {"date_range_label", periodText(f, t)},
+                {"days", daysBetween(f, t) + 1}, {"drill_key", std::string("credit_notes:") + key}};
   };
+  // The two rates on one scale from nothing to the larger (never under 1%), so the lines compare.
+  const double top = std::max({now.gross > 0 ? double(now.credit) / double(now.gross) : 0.0,
+                               was.gross > 0 ? double(was.credit) / double(was.gross) : 0.0, 0.01});
+  const bool ready = now.gross > 0 && was.gross > 0;
+  const Json earlier = side(was, rateBefore, s.compareFrom, s.compareTo, "comparison", "Earlier period");
+  const std::string story = !ready                                    ? "Credit notes cannot be set against sales in both periods."
+                            : now.credit * was.gross > was.credit * now.gross ? "Credit notes have grown relative to Sales."
+                            : now.credit * was.gross < was.credit * now.gross ? "Credit notes have shrunk relative to Sales."
+                                                                              : "Credit notes kept pace with Sales.";
+  Json comparison{{"current", side(now, rate, s.from, s.to, "current", "Latest period")},
+                  {"comparison", earlier},
+                  {"prior", earlier},
+                  {"plot", {{"available", ready},
+                            {"zero_ratio", 0.0},
+                            {"current_ratio", ready ? Json(double(now.credit) / double(now.gross) / top) : Json(nullptr)},
+                            {"prior_ratio", ready ? Json(double(was.credit) / double(was.gross) / top) : Json(nullptr)},
+                            {"axis_label", "0% to " + std::to_string(int(std::ceil(top * 100.0))) + "% of gross Sales"}}},
+                  {"story_answer", story},
+                  {"basis_label", "Before GST"}};
+  if (!ready) comparison["rate_note"] = "A period without gross sales has no credit-note rate.";
   return Json{{"id", "S6"},
               {"title", "Credit Notes against Sales"},
               {"state", "available"},
@@ -371,11 +396,11 @@ Json s6(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
               {"metrics", Json::array({metric("credit_notes", "Credit notes", rupees(now.credit), "INR"),
                                        metric("gross_sales", "Gross sales", rupees(now.gross), "INR"),
                                        metric("rate", "Credit notes over Sales", rate, "%")})},
-              {"credit_note_comparison", {{"current", side(now, rate, s.from, s.to, "current")},
-                                          {"comparison", side(was, rateBefore, s.compareFrom, s.compareTo, "comparison")}}},
+              {"credit_note_comparison", std::move(comparison)},
               {"plot", {{"current_ratio", now.gross > 0 ? Json(double(now.credit) / double(now.gross)) : Json(nullptr)},
                         {"comparison_ratio", was.gross > 0 ? Json(double(was.credit) / double(was.gross)) : Json(nullptr)}}},
               {"explanation", "Credit notes before GST over gross sales before GST, in each period."},
+              {"info", "Credit notes before GST over gross sales before GST, in each period."},
               {"chart", {{"kind", "paired_comparison"}}},
               {"period_controls", periodControls(s)}};
 }
@@ -465,14 +490,24 @@ Json s3(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
   return r;
 }
 
-const char* const kBuilt[] = {"S1", "S3", "S5", "S6", "S7", "S9"};
+const char* const kBuilt[] = {"S1", "S3", "S5", "S6", "S7", "S9", "I1", "I2", "I5", "I6"};
 
 bool built(const std::string& id) {
   return std::find(std::begin(kBuilt), std::end(kBuilt), id) != std::end(kBuilt);
 }
 
+customer_analysis_items::ItemScope itemScope(const Scope& s) {
+  return {s.company, s.ledgerName, s.from, s.to, s.compareFrom, s.compareTo};
+}
+
+customer_analysis_items::ItemSwitches itemSwitches(const CustomerAnalysisSwitches& sw) {
+  return {sw.numbersAsText, sw.otherDrillKey};
+}
+
 Json report(pg_conn* conn, const std::string& id, const Scope& s, const std::vector<Bill>& bills, const Json& sel,
-            const std::string& basis) {
+            const std::string& basis, const Json& request = Json::object(), const CustomerAnalysisSwitches& sw = {}) {
+  if (customer_analysis_items::isItemReport(id))
+    return customer_analysis_items::itemReport(conn, id, itemScope(s), request, sel, itemSwitches(sw));
   if (id == "S1") return s1(s, bills, sel);
   if (id == "S3") return s3(s, bills, sel);
   if (id == "S5") return s5(conn, s, basis, sel);
@@ -543,7 +578,7 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   const std::vector<car::Bill> bills = car::allBills(conn, s);
   Json reports = Json::array();
   for (const char* id : car::kBuilt)
-    if (only.empty() || only == id) reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request)));
+    if (only.empty() || only == id) reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw));
   const bool answered = !reports.empty();
   Json routines = Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}, {"selections", sel}},
                                {{"id", "customer.overdue_movement"}, {"label", "Overdue position"}, {"selections", sel}},
@@ -594,7 +629,7 @@ Json customerAnalysisQuestion(pg_conn* conn, const Json& request, const Customer
   Json sel = car::selectionsOf(ask, s, sw);
   sel.erase("period_request");
   if (sw.dateAsNumber) sel["from_date"] = std::stoll(s.from);
-  Json r = car::report(conn, id, s, car::allBills(conn, s), sel, car::basisOf(request));
+  Json r = car::report(conn, id, s, car::allBills(conn, s), sel, car::basisOf(request), request, sw);
   if (const Json* preset = json::object(request, "period_request")) {
     r["period_request"] = *preset;
     if (sw.extraPeriodKey) r["period_request"]["extra"] = true;
@@ -602,10 +637,13 @@ Json customerAnalysisQuestion(pg_conn* conn, const Json& request, const Customer
   return r;
 }
 
-Json customerAnalysisDrill(pg_conn* conn, const Json& request) {
+Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw) {
   car::Scope s = car::readScope(conn, request);
   car::fillRanges(s, request);
   const std::string key = json::toStd(json::textOf(request, "drill_key"));
+  if (customer_analysis_items::isItemDrill(key))
+    return customer_analysis_items::itemDrill(conn, car::itemScope(s), key, car::selectionsOf(request, s, {}),
+                                              car::itemSwitches(sw));
   std::string from, to;
   bool notesOnly = false;
   if (key == "side:current" || key == "credit_notes:current") {
@@ -681,7 +719,7 @@ void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<Inges
   });
   route("getFinalCustomerAnalysisReportPage", [switches](pg_conn* c, const Json& r) { return customerAnalysis(c, r, *switches); });
   route("getFinalCustomerAnalysisQuestion", [switches](pg_conn* c, const Json& r) { return customerAnalysisQuestion(c, r, *switches); });
-  route("getFinalCustomerAnalysisDrill", [](pg_conn* c, const Json& r) { return customerAnalysisDrill(c, r); });
+  route("getFinalCustomerAnalysisDrill", [switches](pg_conn* c, const Json& r) { return customerAnalysisDrill(c, r, *switches); });
   route("getFinalCustomerAnalysisVoucher", [](pg_conn* c, const Json& r) { return customerAnalysisVoucher(c, r); });
 }
 

@@ -9,7 +9,7 @@
 //   the books' months, quarters and years), S3 (the buying days over the history, the gaps between them in days,
 //   their average and the gap bars), S7 and S9 (net sales month by month over the history), S5 (the
 //   customer's share of company net sales, or of debit closings on the outstanding basis) and S6 (credit notes
-//   over gross sales in both periods);
+//   over gross sales in both periods), and the item reports I1, I2, I5 and I6 (customer_analysis_items.h);
 // - "getFinalCustomerAnalysisDrill": the bills behind a side ("current", "comparison"), a month ("month:yyyyMM")
 //   or a day ("day:yyyyMMdd"); S3's buying dates ("buying_history") and one buying day's sales bills
 //   ("buying_day:yyyyMMdd");
@@ -33,11 +33,13 @@ struct CustomerAnalysisSwitches {
   bool errorState = false;          // state "error"
   bool dateAsNumber = false;        // a re-read echoes from_date as a number
   bool extraPeriodKey = false;      // a re-read echoes period_request with one key more
+  bool numbersAsText = false;       // the item reports' figures as numeric text
+  bool otherDrillKey = false;       // a credit-note drill echoes the other period's key
 };
 
 Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
 Json customerAnalysisQuestion(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
-Json customerAnalysisDrill(pg_conn* conn, const Json& request);
+Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
 Json customerAnalysisVoucher(pg_conn* conn, const Json& request);
 
 void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

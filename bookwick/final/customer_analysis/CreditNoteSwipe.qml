@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerAnalysis
+
+// The S6 card: the credit-note rate of the latest and an earlier period on one scale, the latest credit
+// notes against gross sales, the way on to the vouchers, and the worked sum in its "About" sheet.
+//   page: the CustomerAnalysisPageState; fullReport (exact amounts, the earlier vouchers).
+Column {
+    id: root
+    property var page: null
+    property bool fullReport: true
+    readonly property var view: swipe.view
+    readonly property var explanation: swipe.explanation
+    objectName: "credit-note-swipe"
+    width: parent ? parent.width : 0
+    spacing: 12
+
+    CreditNoteSwipeState { id: swipe; page: root.page; fullReport: root.fullReport }
+
+    Rectangle {
+        width: root.width
+        height: card.implicitHeight + 32
+        radius: 16
+        color: OnbPalette.card
+        Column {
+            id: card
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            ProgressBar { visible: swipe.loading; width: parent.width; indeterminate: true }
+            Column {
+                visible: swipe.errorText !== ""
+                width: parent.width
+                spacing: 8
+                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: swipe.errorText }
+                StyledText {
+                    objectName: "credit-notes-try-again"
+                    role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
+                    VTapArea { Accessible.name: "Try again"; onTapped: swipe.retry() }
+                }
+            }
+            Item {
+                width: parent.width
+                height: Math.max(question.implicitHeight, 44)
+                StyledText {
+                    id: question
+                    width: parent.width - 52
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "reportBody"; wrapMode: Text.Wrap
+                    text: "Have Credit Notes grown relative to this customer’s Sales?"
+                }
+                Item {
+                    objectName: "credit-notes-about"
+                    anchors.right: parent.right
+                    width: 44; height: 44
+                    QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+                    VTapArea { Accessible.name: "About Sales & Credit Notes"; onTapped: explanationSheet.open() }
+                }
+            }
+            StyledText { objectName: "credit-notes-direction"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: root.view.answer || "" }
+            Column {
+                visible: root.view.linesReady === true
+                width: parent.width
+                spacing: 18
+                StyledText { role: "reportSection"; text: "Credit Notes ÷ gross Sales" }
+                ShareLine { objectName: "credit-notes-earlier-line"; line: root.view.priorLine || ({}); lineColor: OnbPalette.muted }
+                ShareLine { objectName: "credit-notes-latest-line"; line: root.view.currentLine || ({}); lineColor: OnbPalette.accent }
+                StyledText { role: "reportChart"; text: root.view.axis || "" }
+            }
+            Repeater {
+                model: root.view.linesReady === true ? [] : [root.view.rateNote, root.view.currentRate, root.view.priorRate]
+                delegate: StyledText {
+                    required property var modelData
+                    required property int index
+                    visible: (modelData || "") !== ""
+                    width: card.width; wrapMode: Text.Wrap
+                    role: index === 1 ? "reportName" : "reportBody"
+                    text: modelData || ""
+                }
+            }
+            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.view.priorNote || "" }
+            Item { width: 1; height: 24 }
+            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            Flow {
+                width: parent.width
+                spacing: 4
+                StyledText { role: "reportName"; text: root.view.compactNotes || "" }
+                StyledText { role: "reportBody"; text: " Credit Notes on " }
+                StyledText { role: "reportName"; text: root.view.compactGross || "" }
+                StyledText { role: "reportBody"; text: " gross Sales." }
+            }
+            StyledText { visible: text !== ""; width: parent.width; role: "reportExact"; wrapMode: Text.Wrap; text: root.view.exactLine || "" }
+            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.view.currentNote || "" }
+            VoucherButton { objectName: "credit-notes-open-vouchers"; visible: root.view.openCurrent === true; text: "See items & Credit Notes"; side: "current" }
+            VoucherButton { objectName: "credit-notes-open-earlier-vouchers"; visible: root.view.openPrior === true; text: "See earlier Credit Notes"; side: "prior" }
+        }
+    }
+
+    BottomSheet {
+        id: explanationSheet
+        objectName: "credit-notes-sheet"
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Column {
+            objectName: "credit-notes-explanation"
+            padding: 16
+            spacing: 12
+            width: root.width
+            StyledText { role: "reportTitle"; text: root.explanation.title || "" }
+            StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: root.explanation.basis || "" }
+            Rectangle {
+                width: root.width - 32
+                height: sum.implicitHeight + 32
+                radius: 16
+                color: OnbPalette.fill
+                Column {
+                    id: sum
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 12
+                    Repeater {
+                        model: root.explanation.rows || []
+                        delegate: Item {
+                            required property var modelData
+                            width: sum.width
+                            height: Math.max(sumLabel.implicitHeight, sumAmount.implicitHeight)
+                            StyledText { id: sumLabel; width: parent.width - sumAmount.width - 12; role: modelData.strong ? "reportSection" : "reportBody"; wrapMode: Text.Wrap; text: modelData.label }
+                            QbExactAmount { id: sumAmount; anchors.right: parent.right; width: implicitWidth; prominent: modelData.strong; text: modelData.amount }
+                        }
+                    }
+                }
+            }
+            StyledText { visible: root.explanation.negative === true; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "A negative Credit Note reverses the deduction." }
+            StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Invoice discounts are already included." }
+            StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes do not by themselves prove that goods came back." }
+        }
+    }
+
+    component ShareLine: Column {
+        property var line: ({})
+        property color lineColor
+        width: card.width
+        spacing: 12
+        Item {
+            width: parent.width
+            height: Math.max(words.implicitHeight, rate.implicitHeight)
+            Column {
+                id: words
+                width: parent.width - rate.width - 12
+                StyledText { role: "reportName"; text: line.word || "" }
+                StyledText { width: parent.width; role: "reportChart"; wrapMode: Text.Wrap; text: line.caption || "" }
+            }
+            StyledText { id: rate; anchors.right: parent.right; role: "reportName"; text: line.rateText || "" }
+        }
+        CreditShareTrackItem {
+            width: parent.width
+            height: 18
+            position: line.position || 0
+            zero: line.zero || 0
+            lineColor: parent.lineColor
+            trackColor: OnbPalette.track
+            zeroColor: OnbPalette.border
+        }
+    }
+
+    component VoucherButton: Item {
+        id: vb
+        property string text
+        property string side
+        width: Math.min(vbText.implicitWidth + 8, card.width)
+        height: visible ? Math.max(44, vbText.implicitHeight + 12) : 0
+        opacity: swipe.loading ? 0.5 : 1
+        StyledText { id: vbText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: vb.text + " →" }
+        VTapArea { enabled: !swipe.loading; Accessible.name: vb.text; onTapped: swipe.openVouchers(vb.side) }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerAnalysis
+
+// The item (and unit) an item report answers for; a pick reads the report again for it.
+//   state: an ItemReportState.
+Column {
+    id: root
+    property var state: null
+    readonly property bool busy: state ? state.loading : false
+    width: parent ? parent.width : 0
+    visible: state !== null && state.selectorShown
+    spacing: 4
+
+    Row {
+        width: root.width
+        spacing: 12
+        ComboBox {
+            id: choice
+            objectName: "item-select-" + (root.state ? root.state.reportId : "")
+            width: root.width - (spinner.visible ? spinner.width + 12 : 0)
+            enabled: !root.busy
+            flat: true
+            model: root.state ? root.state.choices : []
+            textRole: "label"
+            valueRole: "key"
+            currentIndex: root.state && root.state.selectedMatched ? indexOfValue(root.state.selectedKey) : -1
+            displayText: currentIndex < 0 ? "Choose an item" : currentText
+            indicator: StyledText { role: "reportName"; tint: OnbPalette.accent; size: 18; text: "↕"
+                                    x: choice.width - width - 4; anchors.verticalCenter: parent.verticalCenter }
+            contentItem: StyledText {
+                leftPadding: 0; rightPadding: 26
+                role: choice.currentIndex < 0 ? "reportBody" : "reportName"; size: choice.currentIndex < 0 ? undefined : 15
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                text: choice.displayText
+            }
+            background: Item {}
+            onActivated: (index) => root.state.chooseItem(valueAt(index))
+        }
+        BusyIndicator {
+            id: spinner
+            objectName: "item-select-busy"
+            visible: root.busy
+            running: visible
+            width: 16; height: 16
+            anchors.verticalCenter: choice.verticalCenter
+        }
+    }
+    Flow {
+        width: root.width
+        spacing: 12
+        visible: root.state !== null && root.state.units.length >= 2
+        Repeater {
+            model: root.state ? root.state.units : []
+            delegate: QbChip {
+                required property string modelData
+                objectName: "item-unit-" + root.state.reportId + "-" + modelData
+                look: "card"
+                label: modelData
+                selected: modelData === root.state.selectedUnit
+                enabled: !root.busy && !selected
+                onTap: enabled ? function() { root.state.chooseUnit(modelData) } : null
+            }
+        }
+    }
+    StyledText {
+        width: root.width
+        role: "reportBody"
+        wrapMode: Text.Wrap
+        text: root.state ? root.state.caption : ""
+    }
+}

@@ -1,0 +1,196 @@
+#pragma once
+// Credit notes against sales (report S6): the card comparing the latest period's credit-note rate with an
+// earlier one on one scale, its worked sum from gross to net sales, and the credit-note vouchers of one period
+// with their item lines and one search over both. Figures and sentences are the server's; the texts here pick
+// and format, and the vouchers screen refuses a reply that does not answer its request.
+#include "core/json.h"
+#include "final/customer_analysis/customer_analysis_charts.h"
+#include "kits/base/screen_ids.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QRectF>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "final/customer_analysis/customer_analysis_page.h"
+
+#define VELMORA_CUSTOMER_CREDIT_NOTE_SCREEN_IDS(X) X(customerCreditNoteVouchers, "Credit Notes")
+VELMORA_DECLARE_SCREEN_IDS(declareCustomerCreditNoteScreenIds, VELMORA_CUSTOMER_CREDIT_NOTE_SCREEN_IDS)
+
+namespace credit_notes {
+
+// Two decimals and "%", "—" for none.
+QString rateText(std::optional<double> rate);
+// `plot.available` true and all three positions numbers.
+bool linesReady(const Json& comparison);
+struct TrackPaint {
+  QRectF track;
+  std::optional<QRectF> bar;
+  std::optional<double> zeroX;
+};
+TrackPaint trackPaint(double position, double zero, double width, double height);
+// The card's texts: {question, answer, linesReady, priorLine, currentLine, axis, rateNote, currentRate, priorRate,
+// priorNote, compactNotes, compactGross, exactLine, currentNote, openCurrent, openPrior}; prior/current line
+// maps {word, caption, rateText, position, zero}.
+QVariantMap swipeView(const Json& report, bool fullReport);
+// The worked sum: {title, basis, rows ({label, amount, strong}), negative}.
+QVariantMap explanationView(const Json& comparison);
+// The "About" sheet's data: each information text kept at its first place only, the field notes appended.
+Json sheetData(const Json& report);
+// A recorded rate as exact money: 1,250/Nos gives ₹1,250.00/Nos; a text that does not start with a number
+// is kept; a number is money.
+QString rate(const Json* recorded);
+// The request of the vouchers screen for a period map of `credit_note_comparison`.
+Json voucherRequest(const Json& report, const Json& replySelections, const Json& period);
+// The eight scope keys as asked (missing on both sides equal).
+bool sameScope(const Json& request, const Json& replySelections);
+// The lower-cased text a voucher row (or an item row) is searched in.
+QString searchText(const Json& row);
+QString itemSearchText(const Json& item);
+// Every piece of the trimmed, lower-cased search (split at white space) is in the text.
+bool matches(const QString& text, const QStringList& pieces);
+QStringList searchPieces(const QString& search);
+// The item line's view {key, name, voucherLine, quantityLine, amount, reversal, guid}.
+QVariantMap itemLineView(const Json& item, bool tappable);
+// The voucher tile's view {key, guid, title, amount, reversal, subtitle, items (item line views)}.
+QVariantMap voucherView(const Json& row);
+
+}  // namespace credit_notes
+
+// The S6 card of the page.
+class CreditNoteSwipeState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(CustomerAnalysisPageState* page READ page WRITE setPage NOTIFY pageSet)
+  Q_PROPERTY(bool fullReport MEMBER fullReport_ NOTIFY reportChanged)
+  Q_PROPERTY(QVariantMap view READ view NOTIFY reportChanged)
+  Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY reportChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY reportChanged)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY reportChanged)
+
+ public:
+  explicit CreditNoteSwipeState(QObject* parent = nullptr);
+  CustomerAnalysisPageState* page() const { return page_; }
+  void setPage(CustomerAnalysisPageState* page);
+  QVariantMap view() const;
+  QVariantMap explanation() const;
+  bool loading() const;
+  QString errorText() const;
+  Json report() const;
+  // How the vouchers screen is opened (the navigator; tests take it).
+  static std::function<void(QString id, QVariantMap properties)>& openScreen();
+
+  // "current" or "prior": the credit-note vouchers of that period.
+  Q_INVOKABLE void openVouchers(const QString& side);
+  Q_INVOKABLE void retry();
+
+ Q_SIGNALS:
+  void pageSet();
+  void reportChanged();
+
+ private:
+  QPointer<CustomerAnalysisPageState> page_;
+  QMetaObject::Connection pageLink_;
+  bool fullReport_ = true;
+};
+
+// One credit-note period's vouchers.
+class CreditNoteVoucherScreenState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Body body READ body NOTIFY stateChanged)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY stateChanged)
+  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY stateChanged)
+  // countLine, total, exactLine, summary, unavailable, itemsEmpty, vouchersEmpty, itemsMore, vouchersMore
+  Q_PROPERTY(QVariantMap lines READ lines NOTIFY listChanged)
+  Q_PROPERTY(KeyedListModelBase* items READ itemsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* vouchers READ vouchersModel CONSTANT)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
+  Q_PROPERTY(bool opening READ opening NOTIFY listChanged)
+
+ public:
+  enum class Body { Reading, Failed, Shown };
+  Q_ENUM(Body)
+  struct Inputs {
+    Json period = Json::object();
+    Json request = Json::object();
+    QString customerName;
+    std::function<QCoro::Task<Json>(Json)> loadDrill;
+    std::function<QCoro::Task<void>(Json)> openVoucher;
+    std::function<bool()> isCurrent;
+  };
+  explicit CreditNoteVoucherScreenState(QObject* parent = nullptr);
+  ~CreditNoteVoucherScreenState() override;
+  void start(Inputs inputs);
+  // From the view: page (the analysis page), period and request (JSON texts), customerName.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  Q_INVOKABLE void read();
+  Q_INVOKABLE void closed();
+
+  Body body() const;
+  QString customerName() const { return in_.customerName; }
+  QString periodLabel() const;
+  QVariantMap lines() const;
+  KeyedListModelBase* itemsModel() const { return itemsModel_; }
+  KeyedListModelBase* vouchersModel() const { return vouchersModel_; }
+  QString search() const { return search_; }
+  void setSearch(const QString& text);
+  bool opening() const { return opening_; }
+  int shownVouchers() const { return shownVouchers_; }
+  int shownItems() const { return shownItems_; }
+  const std::optional<Json>& reply() const { return reply_; }
+
+  Q_INVOKABLE void loadMoreVouchers();
+  Q_INVOKABLE void loadMoreItems();
+  // A voucher row's (or item row's) voucher, one at a time.
+  Q_INVOKABLE void openVoucher(const QString& guid);
+  QCoro::Task<void> open(Json row);
+
+ Q_SIGNALS:
+  void stateChanged();
+  void listChanged();
+  void snack(const QString& text);
+
+ private:
+  void rebuild();
+
+  Inputs in_;
+  std::optional<Json> reply_;
+  bool failed_ = false;
+  bool opening_ = false;
+  bool closed_ = false;
+  std::shared_ptr<int> token_;
+  QString search_;
+  int shownVouchers_ = 5, shownItems_ = 5;
+  // Searched texts, made once a reply.
+  std::vector<Json> rows_, itemRows_;
+  std::vector<QString> rowText_, itemText_;
+  std::vector<int> rowMatches_, itemMatches_;
+  AnalysisRowModel* itemsModel_;
+  AnalysisRowModel* vouchersModel_;
+};
+
+// The credit-note rate's track: the bar from the zero mark to the position, the zero mark inside the track.
+class CreditShareTrackItem : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(double position MEMBER position_ NOTIFY lookChanged)
+  Q_PROPERTY(double zero MEMBER zero_ NOTIFY lookChanged)
+  Q_PROPERTY(QColor lineColor MEMBER line_ NOTIFY lookChanged)
+  Q_PROPERTY(QColor trackColor MEMBER track_ NOTIFY lookChanged)
+  Q_PROPERTY(QColor zeroColor MEMBER zeroColour_ NOTIFY lookChanged)
+ public:
+  explicit CreditShareTrackItem(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  double position_ = 0, zero_ = 0;
+  QColor line_, track_, zeroColour_;
+};

@@ -1,0 +1,318 @@
+// The report views reached as a user reaches them: the analysis screen opened for I6 (both presentations),
+// an item report and S6, each view's links, and the credit-note vouchers opened from the S6 card; screenshots.
+#include "final/customer_analysis/customer_analysis_item_reports.h"
+#include "final/customer_analysis/customer_analysis_screen.h"
+#include "final/customer_analysis/customer_analysis_screens.h"
+#include "final/customer_analysis/customer_credit_notes.h"
+#include "final/customer_analysis/customer_sales_movement.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/navigator.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/report/views/onb_motion.h"
+#include "tests/customer_analysis/analysis_replies.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace item_views_test {
+
+using analysis_replies::selections;
+
+Json i6(bool causes) {
+  Json steps = Json::array({{{"key", "quantity_effect"}, {"label", "Quantity"}, {"value", -40000}},
+                            {{"key", "realisation_effect"}, {"label", "Price realised"}, {"value", 15000}},
+                            {{"key", "bill_level_change"}, {"label", "Bill-level amounts"}, {"value", -500}}});
+  Json points = Json::array();
+  const double ratios[][2] = {{0, 1}, {1, 0.6}, {0.6, 0.75}, {0.75, 0.74}, {0, 0.74}};
+  const char* labels[] = {"Comparison period", "Quantity", "Price realised", "Bill-level amounts", "This period"};
+  for (int i = 0; i < 5; ++i)
+    points.push_back({{"key", "p" + std::to_string(i)}, {"label", labels[i]}, {"value", 1000}, {"unit", "INR"},
+                      {"x_ratio", (i + 0.5) / 5}, {"start_ratio", ratios[i][0]}, {"end_ratio", ratios[i][1]},
+                      {"y_ratio", ratios[i][1]}, {"drill_key", "movement_bills"}});
+  Json rows = Json::array();
+  for (int i = 0; i < 6; ++i)
+    rows.push_back({{"key", "g" + std::to_string(i)}, {"drill_key", "movement_item:g" + std::to_string(i)},
+                    {"display", {{"title", "Steel pipe " + std::to_string(i)}, {"value", -4000 + i}, {"unit", "INR"}, {"tag", i == 0 ? "New goods" : ""},
+                                 {"details", Json::array({{{"label", "Quantity"}, {"value", 12}, {"unit", "Nos"}}})}}}});
+  Json r{{"id", "I6"}, {"title", "Why did Sales change?"}, {"selections", selections()}, {"state", "available"},
+         {"current_sales", 229500}, {"previous_sales", 255000}, {"sales_change", -25500}, {"movement_label", "Sales fell"},
+         {"current_period_label", "Apr 2024 – Mar 2025"}, {"previous_period_label", "Apr 2023 – Mar 2024"},
+         {"comparison_period_label", "Apr 2023 – Mar 2024 against Apr 2024 – Mar 2025"}, {"headline", "Net sales fell by ₹25,500.00."},
+         {"basis_label", "Net sales excluding GST"}, {"bridge_steps", steps}, {"rows", rows}, {"drill_key", "movement_bills"},
+         {"info", "Quantity at the earlier rate; price on the later quantity."},
+         {"chart", {{"kind", "bridge"}, {"zero_ratio", 0}, {"points", points}}}};
+  if (causes) {
+    Json list = Json::array();
+    for (int i = 0; i < 7; ++i)
+      list.push_back({{"key", "c" + std::to_string(i)}, {"title", "Cause " + std::to_string(i)}, {"name", "Steel pipe"},
+                      {"chart", {{"zero_ratio", 0.5}, {"points", Json::array({{{"label", "Effect"}, {"start_ratio", 0.5}, {"end_ratio", 0.2}, {"value", -400}, {"unit", "INR"}}})}}},
+                      {"notes", Json::array({{{"label", "Goods lines"}, {"unit", "count"}, {"value", 2}}})},
+                      {"effect_label", "Effect on Sales"}, {"value", -400}, {"drill_key", "movement_bills"}});
+    r["presentation_causes"] = list;
+  }
+  return r;
+}
+
+Json i2(const std::string& item = "bolt", const std::string& unit = "Nos") {
+  Json rows = Json::array();
+  for (int i = 0; i < 11; ++i)
+    rows.push_back({{"key", "item" + std::to_string(i)}, {"unit", "Nos"}, {"drill_key", i == 1 ? "" : "item:x"},
+                    {"display", {{"title", "Item " + std::to_string(i)}, {"subtitle", "Nos"}, {"value", 10 + i}, {"unit", "Nos"},
+                                 {"details", Json::array({{{"label", "Comparison period"}, {"value", 4}, {"unit", "Nos"}}})}}}});
+  return Json{{"id", "I2"}, {"title", "Item quantities"}, {"selections", selections()}, {"state", "available"},
+              {"item_choices", Json::array({{{"key", "bolt"}, {"display_name", "Bolt M8"}, {"units", Json::array({"Nos", "Box"})}},
+                                            {{"key", "nut"}, {"display_name", "Nut M8"}, {"units", Json::array({"Nos"})}}})},
+              {"selected_item_key", item}, {"selected_unit", unit}, {"rows", rows},
+              {"metrics", Json::array({{{"key", "quantity"}, {"label", "Quantity"}, {"value", 40}, {"unit", unit}}})}};
+}
+
+Json s6() {
+  const auto side = [](const char* label, double rate, int bills, const char* key) {
+    return Json{{"label", label}, {"credit_note_rate_pct", rate}, {"credit_note_bills", bills}, {"credit_notes", 4800},
+                {"gross_sales", 150000}, {"net_sales", 145200}, {"period_label", "FY 2024-25"}, {"days", 365},
+                {"date_range_label", "1 Apr 2024 – 31 Mar 2025"}, {"drill_key", key}};
+  };
+  return Json{{"id", "S6"}, {"title", "Credit Notes against Sales"}, {"selections", selections()},
+              {"credit_note_comparison", {{"current", side("Latest period", 3.2, 2, "credit_notes:current")},
+                                          {"prior", side("Earlier period", 1.5, 1, "credit_notes:comparison")},
+                                          {"plot", {{"available", true}, {"zero_ratio", 0}, {"current_ratio", 1}, {"prior_ratio", 0.47}, {"axis_label", "0% to 4%"}}},
+                                          {"story_answer", "Credit notes have grown relative to Sales."}, {"basis_label", "Before GST"}}}};
+}
+
+Json creditNotes(const Json& q) {
+  Json rows = Json::array(), items = Json::array();
+  for (int i = 0; i < 7; ++i) {
+    Json line{{"item_name", "Steel pipe"}, {"quantity", 2}, {"quantity_text", "2 Nos"}, {"unit", "Nos"},
+              {"recorded_rate_text", "300.00/Nos"}, {"item_amount", -600}};
+    rows.push_back({{"voucher_guid", "cn-" + std::to_string(i)}, {"voucher_type", "Credit Note"}, {"voucher_number", "CN/" + std::to_string(i)},
+                    {"ymd", "20240501"}, {"net_sales", -600}, {"item_lines", Json::array({line})}});
+    line["voucher_guid"] = "cn-" + std::to_string(i);
+    line["voucher_type"] = "Credit Note";
+    line["voucher_number"] = "CN/" + std::to_string(i);
+    line["ymd"] = "20240501";
+    items.push_back(line);
+  }
+  return Json{{"report_id", "S6"}, {"drill_key", q["drill_key"]}, {"selections", selections()},
+              {"totals", {{"return_bills", 7}, {"returns", 4200}}}, {"rows", rows}, {"item_rows", items}};
+}
+
+class ReportViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OnbMotion::setAnimationsOff(true);
+    registerCustomerAnalysisScreens();
+    CreditNoteSwipeState::openScreen() = [this](QString id, QVariantMap p) { pushed.emplace_back(id, p); };
+  }
+  void TearDown() override {
+    CreditNoteSwipeState::openScreen() = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  Json analysis(const Json& q) {
+    Json sel = selections();
+    return Json{{"page_id", "customer.analysis"}, {"state", "available"}, {"selections", sel},
+                {"identity", {{"name", "Apex Traders"}}}, {"basis_label", "Net sales before GST"},
+                {"reports", Json::array({i6(causes), i2(), s6()})}};
+    (void)q;
+  }
+  QObject* load(QmlHarness& h, const QString& reportId, QSize size = QSize(390, 844)) {
+    QVariantMap p{{u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"reportId"_qs, reportId},
+                  {u"selections"_qs, QVariantMap{{u"company_guid"_qs, u"co-1"_qs}, {u"ledger_guid"_qs, u"led-1"_qs},
+                                                  {u"from_date"_qs, u"20240401"_qs}, {u"to_date"_qs, u"20250331"_qs}}},
+                  {u"rpc"_qs, QVariant::fromValue(route)}};
+    QObject* root = h.load(QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_qs), p, size);
+    h.settleLayout();
+    h.settle(80);
+    return root;
+  }
+  bool shown(QmlHarness& h, const QString& name) {
+    auto* item = qobject_cast<QQuickItem*>(h.find(name));
+    return item && item->isVisible();
+  }
+  QString textOf(QmlHarness& h, const QString& name) {
+    QObject* o = h.find(name);
+    return o ? o->property("text").toString() : QString();
+  }
+  // Taps an item's tap area (its first VTapArea child).
+  void tap(QmlHarness& h, const QString& name) {
+    QObject* o = h.find(name);
+    ASSERT_TRUE(o) << name.toStdString();
+    for (QObject* c : o->findChildren<QObject*>())
+      if (QString::fromLatin1(c->metaObject()->className()).startsWith(u"VTapArea"_qs)) {
+        QMetaObject::invokeMethod(c, "tapped");
+        h.settle(40);
+        return;
+      }
+    ADD_FAILURE() << "no tap area in " << name.toStdString();
+  }
+  void shoot(QmlHarness& h, const QString& name) {
+    h.settle(120);
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+    EXPECT_FALSE(h.savePng(name).isEmpty());
+  }
+  bool causes = false;
+  std::vector<Json> asked;
+  std::vector<std::pair<QString, QVariantMap>> pushed;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    asked.push_back(q);
+    if (name == u"getFinalCustomerAnalysisQuestion") co_return i2(q["item_key"].get<std::string>(), q.value("unit", std::string("Nos")));
+    if (name == u"getFinalCustomerAnalysisDrill") co_return creditNotes(q);
+    co_return analysis(q);
+  });
+};
+
+TEST_F(ReportViews, WhySalesChangedFromThePage) {
+  for (const bool withCauses : {false, true}) {
+    SCOPED_TRACE(withCauses);
+    causes = withCauses;
+    QmlHarness h;
+    QObject* root = load(h, u"I6"_qs);
+    ASSERT_TRUE(root);
+    std::vector<QString> drilled;
+    auto* movement = qobject_cast<SalesMovementReportState*>(h.find(u"sales-movement-report"_qs)->property("state").value<QObject*>());
+    ASSERT_TRUE(movement);
+    QObject::connect(movement,
+                     &SalesMovementReportState::drillRequested, [&](const QString& k) { drilled.push_back(k); });
+    EXPECT_EQ(textOf(h, u"sales-movement-frame"_qs), u"Why did Sales fall?"_qs);
+    EXPECT_FALSE(shown(h, u"customer-analysis-metrics"_qs) && h.find(u"customer-analysis-metrics"_qs)->property("count").toInt() > 0)
+        << "the generic metrics make way for the report's own view";
+    EXPECT_EQ(shown(h, u"sales-movement-totals"_qs), !withCauses);
+    EXPECT_EQ(shown(h, u"sales-movement-chart"_qs), !withCauses) << "the causes show the chart in the explanation";
+    EXPECT_EQ(shown(h, u"sales-movement-goods"_qs), !withCauses);
+    EXPECT_EQ(shown(h, u"sales-causes-more"_qs), withCauses);
+    tap(h, u"sales-movement-explanation"_qs);
+    EXPECT_TRUE(shown(h, u"sales-movement-goods"_qs));
+    EXPECT_TRUE(shown(h, u"sales-movement-chart"_qs));
+    EXPECT_TRUE(shown(h, u"item-row-I6-g0"_qs));
+    EXPECT_FALSE(h.find(u"item-row-I6-g3"_qs)) << "three goods at first";
+    tap(h, u"item-rows-more-I6"_qs);
+    EXPECT_TRUE(h.find(u"item-row-I6-g5"_qs));
+    tap(h, u"item-row-I6-g2"_qs);
+    tap(h, u"sales-movement-supporting-bills"_qs);
+    if (withCauses) {
+      tap(h, u"sales-causes-more"_qs);
+      EXPECT_FALSE(shown(h, u"sales-causes-more"_qs));
+      tap(h, u"sales-cause-c6"_qs);
+    }
+    std::vector<QString> want{u"movement_item:g2"_qs, u"movement_bills"_qs};
+    if (withCauses) want.push_back(u"movement_bills"_qs);
+    EXPECT_EQ(drilled, want);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+}
+
+TEST_F(ReportViews, ItemReportPickerAndRowsFromThePage) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, u"I2"_qs));
+  EXPECT_TRUE(shown(h, u"item-select-I2"_qs));
+  EXPECT_TRUE(shown(h, u"item-unit-I2-Box"_qs));
+  EXPECT_TRUE(shown(h, u"item-row-I2-item0:unit:Nos"_qs));
+  EXPECT_FALSE(h.find(u"item-row-I2-item3:unit:Nos"_qs));
+  EXPECT_EQ(textOf(h, u"item-rows-more-I2"_qs), u"Load next 5 · 8 more"_qs);
+  tap(h, u"item-rows-more-I2"_qs);
+  EXPECT_EQ(textOf(h, u"item-rows-more-I2"_qs), u"Load the last 3"_qs);
+  // The unit chip reads the report again for the selected item in that unit.
+  QObject* chip = h.find(u"item-unit-I2-Box"_qs);
+  ASSERT_TRUE(chip);
+  QJSValue onTap = chip->property("onTap").value<QJSValue>();
+  ASSERT_TRUE(onTap.isCallable());
+  onTap.call();
+  h.settleUntil([&] { return asked.size() >= 2; });
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked.back()["item_key"], "bolt");
+  EXPECT_EQ(asked.back()["unit"], "Box");
+  h.settle(80);
+  EXPECT_FALSE(h.find(u"item-row-I2-item3:unit:Nos"_qs)) << "the new report shows three rows again";
+  // The item choice.
+  QObject* combo = h.find(u"item-select-I2"_qs);
+  QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 1));
+  h.settleUntil([&] { return asked.size() >= 3; });
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked.back()["item_key"], "nut");
+  EXPECT_FALSE(asked.back().contains("unit"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(ReportViews, CreditNotesFromTheCardToTheVouchers) {
+  QmlHarness h;
+  QObject* root = load(h, u"S6"_qs);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(shown(h, u"credit-note-swipe"_qs));
+  EXPECT_EQ(textOf(h, u"credit-notes-direction"_qs), u"Credit notes have grown relative to Sales."_qs);
+  EXPECT_TRUE(shown(h, u"credit-notes-latest-line"_qs));
+  EXPECT_TRUE(shown(h, u"credit-notes-open-earlier-vouchers"_qs));
+  tap(h, u"credit-notes-open-vouchers"_qs);
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].first, ScreenIds::customerCreditNoteVouchers);
+  const Json request = json::parse(pushed[0].second.value(u"request"_qs).toString().toUtf8());
+  EXPECT_EQ(request["report_id"], "S6");
+  EXPECT_EQ(request["drill_key"], "credit_notes:current");
+  EXPECT_EQ(request["history_from_date"], "20240401");
+  EXPECT_EQ(pushed[0].second.value(u"customerName"_qs), u"Apex Traders"_qs);
+
+  // The screen the button opens, with the page it came from.
+  QmlHarness screen;
+  QObject* notes = screen.load(QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CreditNoteVoucherScreen.qml"_qs), pushed[0].second, QSize(390, 844));
+  ASSERT_TRUE(notes);
+  auto* state = qobject_cast<CreditNoteVoucherScreenState*>(notes->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  screen.settleUntil([&] { return state->body() == CreditNoteVoucherScreenState::Body::Shown; });
+  screen.settle(80);
+  EXPECT_EQ(textOf(screen, u"credit-notes-count"_qs), u"7 vouchers · Sales excluding GST"_qs);
+  EXPECT_TRUE(shown(screen, u"credit-note-cn-0"_qs));
+  EXPECT_TRUE(shown(screen, u"credit-note-load-more"_qs));
+  screen.find(u"credit-note-search"_qs)->setProperty("text", u"cn/3"_qs);
+  screen.settle(40);
+  EXPECT_EQ(state->vouchersModel()->rowCount(), 1);
+  EXPECT_FALSE(shown(screen, u"credit-note-load-more"_qs));
+  shoot(screen, u"customer_credit_note_vouchers_390_10_light"_qs);
+  EXPECT_TRUE(screen.warnings().isEmpty()) << screen.warnings().join('\n').toStdString();
+}
+
+TEST_F(ReportViews, CreditNoteVouchersTryAgain) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, u"S6"_qs));
+  tap(h, u"credit-notes-open-vouchers"_qs);
+  ASSERT_EQ(pushed.size(), 1u);
+  QVariantMap p = pushed[0].second;
+  Json wrong = json::parse(p.value(u"request"_qs).toString().toUtf8());
+  wrong["ledger_guid"] = "led-2";  // the reply's scope is then another's
+  p[u"request"_qs] = json::toQString(wrong.dump());
+  QmlHarness screen;
+  QObject* notes = screen.load(QUrl(u"qrc:/Velmora/Final/CustomerAnalysis/CreditNoteVoucherScreen.qml"_qs), p, QSize(390, 844));
+  auto* state = qobject_cast<CreditNoteVoucherScreenState*>(notes->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  screen.settleUntil([&] { return state->body() == CreditNoteVoucherScreenState::Body::Failed; });
+  EXPECT_TRUE(shown(screen, u"credit-notes-failed"_qs));
+  const size_t before = asked.size();
+  tap(screen, u"credit-notes-try-again"_qs);
+  screen.settle(40);
+  EXPECT_EQ(asked.size(), before + 1) << "read again";
+}
+
+TEST_F(ReportViews, Screenshots) {
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+        for (const auto& [id, withCauses] : {std::pair{u"I6"_qs, false}, std::pair{u"I6"_qs, true}, std::pair{u"I2"_qs, false},
+                                             std::pair{u"S6"_qs, false}}) {
+          causes = withCauses;
+          QmlHarness h;
+          ASSERT_TRUE(load(h, id, size));
+          const QString name = u"customer_report_%1%2_%3_%4_%5"_qs.arg(id, withCauses ? u"_causes"_qs : QString())
+                                   .arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs)
+                                   .arg(dark ? u"dark"_qs : u"light"_qs);
+          shoot(h, name);
+          EXPECT_TRUE(h.warnings().isEmpty()) << name.toStdString() << h.warnings().join('\n').toStdString();
+        }
+    }
+}
+
+}  // namespace item_views_test
