@@ -45,7 +45,7 @@ Rectangle {
     // The entries behind a figure of a report view (its drill key).
     signal reportDrill(string reportId, string drillKey)
     readonly property bool ownView: reportId === "I6"
-    ItemReportState { id: itemReport; page: screen.page; reportId: screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
+    ItemReportState { id: itemReport; page: screen.page; reportId: screen.ownView ? "" : screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
     PageDialogHost { page: screen; screenState: host }
     Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
                                        openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
@@ -291,8 +291,8 @@ Rectangle {
                 }
             }
             // The report's own views.
-            ItemSelector { objectName: "customer-item-selector"; width: parent.width; state: itemReport; visible: page.body === CustomerAnalysisPageState.Report && itemReport.selectorShown }
-            ItemRows { objectName: "customer-item-rows"; width: parent.width; state: itemReport; visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && itemReport.rowCount > 0 }
+            ItemSelector { objectName: "customer-item-selector"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && itemReport.selectorShown }
+            ItemRows { objectName: "customer-item-rows"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && itemReport.rowCount > 0 }
             Loader {
                 objectName: "customer-report-view"
                 width: parent.width

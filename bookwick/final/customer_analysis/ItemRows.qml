@@ -5,17 +5,17 @@ import Velmora.QbKit
 import Velmora.Final.CustomerAnalysis
 
 // Item rows, three at first and five more a press; a row with a drill key opens the entries behind it.
-//   state: an ItemReportState.
+//   reportState: an ItemReportState.
 Column {
     id: root
-    property var state: null
+    property var reportState: null
     readonly property bool stacked: (Window.width > 0 ? Window.width : width) < 480 || 15 * AppTypography.scale > 20
     width: parent ? parent.width : 0
     visible: state !== null && state.rowCount > 0
     spacing: 0
 
     Repeater {
-        model: root.state ? root.state.rows : []
+        model: root.reportState ? root.reportState.rows : []
         delegate: Item {
             id: row
             required property var modelData
@@ -65,17 +65,17 @@ Column {
             VTapArea {
                 enabled: row.modelData.drill !== ""
                 Accessible.name: row.modelData.title
-                onTapped: root.state.tapRow(row.modelData.key)
+                onTapped: root.reportState.tapRow(row.modelData.key)
             }
         }
     }
     StyledText {
         id: more
-        objectName: "item-rows-more-" + (root.state ? root.state.reportId : "")
+        objectName: "item-rows-more-" + (root.reportState ? root.reportState.reportId : "")
         visible: text !== ""
         topPadding: 8; bottomPadding: 8
         role: "reportAction"; tint: OnbPalette.accent
-        text: root.state ? root.state.moreText : ""
-        VTapArea { Accessible.name: more.text; onTapped: root.state.loadMore() }
+        text: root.reportState ? root.reportState.moreText : ""
+        VTapArea { Accessible.name: more.text; onTapped: root.reportState.loadMore() }
     }
 }

@@ -6,10 +6,10 @@ import Velmora.QbKit
 import Velmora.Final.CustomerAnalysis
 
 // The item (and unit) an item report answers for; a pick reads the report again for it.
-//   state: an ItemReportState.
+//   reportState: an ItemReportState.
 Column {
     id: root
-    property var state: null
+    property var reportState: null
     readonly property bool busy: state ? state.loading : false
     width: parent ? parent.width : 0
     visible: state !== null && state.selectorShown
@@ -20,14 +20,14 @@ Column {
         spacing: 12
         ComboBox {
             id: choice
-            objectName: "item-select-" + (root.state ? root.state.reportId : "")
+            objectName: "item-select-" + (root.reportState ? root.reportState.reportId : "")
             width: root.width - (spinner.visible ? spinner.width + 12 : 0)
             enabled: !root.busy
             flat: true
-            model: root.state ? root.state.choices : []
+            model: root.reportState ? root.reportState.choices : []
             textRole: "label"
             valueRole: "key"
-            currentIndex: root.state && root.state.selectedMatched ? indexOfValue(root.state.selectedKey) : -1
+            currentIndex: root.reportState && root.reportState.selectedMatched ? indexOfValue(root.reportState.selectedKey) : -1
             displayText: currentIndex < 0 ? "Choose an item" : currentText
             indicator: StyledText { role: "reportName"; tint: OnbPalette.accent; size: 18; text: "↕"
                                     x: choice.width - width - 4; anchors.verticalCenter: parent.verticalCenter }
@@ -40,7 +40,7 @@ Column {
                 text: choice.displayText
             }
             background: Item {}
-            onActivated: (index) => root.state.chooseItem(valueAt(index))
+            onActivated: (index) => root.reportState.chooseItem(valueAt(index))
         }
         BusyIndicator {
             id: spinner
@@ -54,17 +54,17 @@ Column {
     Flow {
         width: root.width
         spacing: 12
-        visible: root.state !== null && root.state.units.length >= 2
+        visible: root.reportState !== null && root.reportState.units.length >= 2
         Repeater {
-            model: root.state ? root.state.units : []
+            model: root.reportState ? root.reportState.units : []
             delegate: QbChip {
                 required property string modelData
-                objectName: "item-unit-" + root.state.reportId + "-" + modelData
+                objectName: "item-unit-" + root.reportState.reportId + "-" + modelData
                 look: "card"
                 label: modelData
-                selected: modelData === root.state.selectedUnit
+                selected: modelData === root.reportState.selectedUnit
                 enabled: !root.busy && !selected
-                onTap: enabled ? function() { root.state.chooseUnit(modelData) } : null
+                onTap: enabled ? function() { root.reportState.chooseUnit(modelData) } : null
             }
         }
     }
@@ -72,6 +72,6 @@ Column {
         width: root.width
         role: "reportBody"
         wrapMode: Text.Wrap
-        text: root.state ? root.state.caption : ""
+        text: root.reportState ? root.reportState.caption : ""
     }
 }

@@ -11,7 +11,7 @@ import Velmora.Final.CustomerAnalysis
 Column {
     id: root
     property var page: null
-    readonly property alias state: movement
+    readonly property alias reportState: movement
     readonly property var lines: movement.lines
     readonly property real screenWidth: Window.width > 0 ? Window.width : width
     readonly property bool narrow: screenWidth < 480 || 14 * AppTypography.scale > 20
@@ -115,14 +115,19 @@ Column {
             width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
             text: root.lines.empty || ""
         }
-        Row {
+        Item {
             objectName: "sales-movement-explanation"
-            spacing: 6
-            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
-            StyledText {
-                id: explainText
-                role: "reportAction"; tint: OnbPalette.accent
-                text: movement.explanationOpen ? "Hide explanation" : "How this is worked out"
+            width: explainRow.implicitWidth; height: Math.max(44, explainRow.implicitHeight)
+            Row {
+                id: explainRow
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+                StyledText {
+                    id: explainText
+                    role: "reportAction"; tint: OnbPalette.accent
+                    text: movement.explanationOpen ? "Hide explanation" : "How this is worked out"
+                }
             }
             VTapArea { Accessible.name: explainText.text; onTapped: movement.toggleExplanation() }
         }
@@ -131,13 +136,18 @@ Column {
             delegate: StyledText { required property string modelData; width: body.width; role: "reportBody"; wrapMode: Text.Wrap; text: modelData }
         }
         StyledText { visible: movement.goodsShown && movement.goods.rowCount > 0; role: "reportSection"; text: "Supporting goods" }
-        ItemRows { objectName: "sales-movement-goods"; width: parent.width; state: movement.goods; visible: movement.goodsShown && movement.goods.rowCount > 0 }
-        Row {
+        ItemRows { objectName: "sales-movement-goods"; width: parent.width; reportState: movement.goods; visible: movement.goodsShown && movement.goods.rowCount > 0 }
+        Item {
             objectName: "sales-movement-supporting-bills"
             visible: (root.lines.drill || "") !== ""
-            spacing: 6
-            QbGlyph { kind: "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
-            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "Open supporting bills" }
+            width: billsRow.implicitWidth; height: Math.max(44, billsRow.implicitHeight)
+            Row {
+                id: billsRow
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                QbGlyph { kind: "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+                StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "Open supporting bills" }
+            }
             VTapArea { Accessible.name: "Open supporting bills"; onTapped: movement.drill(root.lines.drill) }
         }
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Supporting bills belong to this customer only." }

@@ -129,17 +129,28 @@ class ReportViews : public ::testing::Test {
     h.settle(80);
     return root;
   }
+  // By the visual tree as well: a repeater's rows hang there.
+  QObject* find(QmlHarness& h, const QString& name) {
+    if (QObject* o = h.find(name)) return o;
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* item = todo.takeLast();
+      if (item->objectName() == name) return item;
+      todo << item->childItems();
+    }
+    return nullptr;
+  }
   bool shown(QmlHarness& h, const QString& name) {
-    auto* item = qobject_cast<QQuickItem*>(h.find(name));
+    auto* item = qobject_cast<QQuickItem*>(find(h, name));
     return item && item->isVisible();
   }
   QString textOf(QmlHarness& h, const QString& name) {
-    QObject* o = h.find(name);
+    QObject* o = find(h, name);
     return o ? o->property("text").toString() : QString();
   }
   // Taps an item's tap area (its first VTapArea child).
   void tap(QmlHarness& h, const QString& name) {
-    QObject* o = h.find(name);
+    QObject* o = find(h, name);
     ASSERT_TRUE(o) << name.toStdString();
     for (QObject* c : o->findChildren<QObject*>())
       if (QString::fromLatin1(c->metaObject()->className()).startsWith(u"VTapArea"_qs)) {
@@ -174,7 +185,7 @@ TEST_F(ReportViews, WhySalesChangedFromThePage) {
     QObject* root = load(h, u"I6"_qs);
     ASSERT_TRUE(root);
     std::vector<QString> drilled;
-    auto* movement = qobject_cast<SalesMovementReportState*>(h.find(u"sales-movement-report"_qs)->property("state").value<QObject*>());
+    auto* movement = qobject_cast<SalesMovementReportState*>(h.find(u"sales-movement-report"_qs)->property("reportState").value<QObject*>());
     ASSERT_TRUE(movement);
     QObject::connect(movement,
                      &SalesMovementReportState::drillRequested, [&](const QString& k) { drilled.push_back(k); });
@@ -189,9 +200,9 @@ TEST_F(ReportViews, WhySalesChangedFromThePage) {
     EXPECT_TRUE(shown(h, u"sales-movement-goods"_qs));
     EXPECT_TRUE(shown(h, u"sales-movement-chart"_qs));
     EXPECT_TRUE(shown(h, u"item-row-I6-g0"_qs));
-    EXPECT_FALSE(h.find(u"item-row-I6-g3"_qs)) << "three goods at first";
+    EXPECT_FALSE(find(h, u"item-row-I6-g3"_qs)) << "three goods at first";
     tap(h, u"item-rows-more-I6"_qs);
-    EXPECT_TRUE(h.find(u"item-row-I6-g5"_qs));
+    EXPECT_TRUE(find(h, u"item-row-I6-g5"_qs));
     tap(h, u"item-row-I6-g2"_qs);
     tap(h, u"sales-movement-supporting-bills"_qs);
     if (withCauses) {
@@ -212,12 +223,12 @@ TEST_F(ReportViews, ItemReportPickerAndRowsFromThePage) {
   EXPECT_TRUE(shown(h, u"item-select-I2"_qs));
   EXPECT_TRUE(shown(h, u"item-unit-I2-Box"_qs));
   EXPECT_TRUE(shown(h, u"item-row-I2-item0:unit:Nos"_qs));
-  EXPECT_FALSE(h.find(u"item-row-I2-item3:unit:Nos"_qs));
+  EXPECT_FALSE(find(h, u"item-row-I2-item3:unit:Nos"_qs));
   EXPECT_EQ(textOf(h, u"item-rows-more-I2"_qs), u"Load next 5 · 8 more"_qs);
   tap(h, u"item-rows-more-I2"_qs);
   EXPECT_EQ(textOf(h, u"item-rows-more-I2"_qs), u"Load the last 3"_qs);
   // The unit chip reads the report again for the selected item in that unit.
-  QObject* chip = h.find(u"item-unit-I2-Box"_qs);
+  QObject* chip = find(h, u"item-unit-I2-Box"_qs);
   ASSERT_TRUE(chip);
   QJSValue onTap = chip->property("onTap").value<QJSValue>();
   ASSERT_TRUE(onTap.isCallable());
@@ -227,7 +238,7 @@ TEST_F(ReportViews, ItemReportPickerAndRowsFromThePage) {
   EXPECT_EQ(asked.back()["item_key"], "bolt");
   EXPECT_EQ(asked.back()["unit"], "Box");
   h.settle(80);
-  EXPECT_FALSE(h.find(u"item-row-I2-item3:unit:Nos"_qs)) << "the new report shows three rows again";
+  EXPECT_FALSE(find(h, u"item-row-I2-item3:unit:Nos"_qs)) << "the new report shows three rows again";
   // The item choice.
   QObject* combo = h.find(u"item-select-I2"_qs);
   QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 1));
