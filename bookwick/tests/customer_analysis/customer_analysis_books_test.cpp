@@ -268,6 +268,123 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   }
 }
 
+// The item side over the same books: I6's bridge runs from the earlier total through its steps to the later
+// one to the paisa, both totals are the books' net sales, I1's item figures are the books' item lines, an item
+// read again through the page answers for that item, and S6's credit notes with their item lines are the books'.
+TEST_F(CustomerAnalysisBooks, ItemReportsMatchBooks) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  const std::vector<BookBill> bills = bookBills(books);
+  std::map<std::string, int> busy;
+  for (const BookBill& b : bills) ++busy[b.party];
+  const std::string party = std::max_element(busy.begin(), busy.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.name == party) customer = &l;
+  ASSERT_TRUE(customer);
+  std::string first = bills.front().date;
+  for (const BookBill& b : bills) first = std::min(first, b.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0) + 1;
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  const std::string cf = std::to_string(year - 1) + "0401", ct = std::to_string(year) + "0331";
+  const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from},
+                   {"to_date", to}, {"compare_from_date", cf}, {"compare_to_date", ct}};
+  // The books' item values of the customer in each period: sales up, credit notes down.
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> items;  // current, comparison
+  std::set<std::string> notes;
+  std::map<std::string, size_t> noteLines;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || v.partyLedgerName != party) continue;
+    if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
+    const bool now = v.date >= from && v.date <= to, before = v.date >= cf && v.date <= ct;
+    if (!now && !before) continue;
+    if (v.kind == sb::VoucherKind::CreditNote && now) {
+      notes.insert(v.guid);
+      noteLines[v.guid] = v.stockLines.size();
+    }
+    for (const sb::StockLine& l : v.stockLines) {
+      const std::int64_t value = (v.kind == sb::VoucherKind::CreditNote ? -1 : 1) * std::llabs(l.amount);
+      (now ? items[l.itemName].first : items[l.itemName].second) += value;
+    }
+  }
+  ASSERT_FALSE(items.empty()) << "the customer buys goods";
+
+  const Json reply = ask("getFinalCustomerAnalysis", scope);
+  const Json i6 = reportIn(reply, "I6");
+  const std::int64_t now = netOf(bills, party, from, to), before = netOf(bills, party, cf, ct);
+  EXPECT_EQ(paise(i6["current_sales"]), now);
+  EXPECT_EQ(paise(i6["previous_sales"]), before);
+  std::int64_t walked = paise(i6["previous_sales"]);
+  ASSERT_EQ(i6["bridge_steps"].size(), 6u);
+  for (const Json& step : i6["bridge_steps"]) walked += paise(step["value"]);
+  EXPECT_EQ(walked, paise(i6["current_sales"])) << "first total plus the steps is the last";
+  EXPECT_EQ(paise(i6["sales_change"]), now - before);
+  // The goods behind the bridge, with the bills' own amounts, sum to the change as well.
+  Json drill = scope;
+  drill["report_id"] = "I6";
+  drill["drill_key"] = "movement_bills";
+  const Json goods = ask("getFinalCustomerAnalysisDrill", drill);
+  std::int64_t effects = 0;
+  for (const Json& g : goods["item_rows"]) effects += paise(g["effect"]);
+  std::int64_t billLevel = 0;
+  for (const Json& step : i6["bridge_steps"])
+    if (step["key"] == "bill_level_change") billLevel = paise(step["value"]);
+  EXPECT_EQ(effects + billLevel, now - before);
+  std::set<std::string> listed, expected;
+  for (const Json& r : goods["rows"]) listed.insert(r["voucher_guid"].get<std::string>());
+  for (const BookBill& b : bills)
+    if (b.party == party && ((b.date >= from && b.date <= to) || (b.date >= cf && b.date <= ct))) expected.insert(b.guid);
+  EXPECT_EQ(listed, expected);
+
+  // I1: each item's two values are the books' item lines.
+  const Json i1 = reportIn(reply, "I1");
+  ASSERT_EQ(i1["rows"].size(), items.size());
+  for (const Json& r : i1["rows"]) {
+    const auto& [cur, prev] = items[r["key"].get<std::string>()];
+    EXPECT_EQ(paise(r["display"]["details"][0]["value"]), cur) << r["key"];
+    EXPECT_EQ(paise(r["display"]["details"][1]["value"]), prev) << r["key"];
+    EXPECT_EQ(paise(r["display"]["value"]), cur - prev) << r["key"];
+  }
+  // Another item read again as the page reads it.
+  CustomerAnalysisScreenState host;
+  CustomerAnalysisServices services;
+  services.openScreen = [](QString, QVariantMap) {};
+  host.setServices(services);
+  host.open(company, u"I1"_qs, scope, cloudRoute());
+  waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+  CustomerAnalysisPageState& page = *host.page();
+  const std::string other = i1["rows"].back()["key"];
+  run(page.selectItem(*page.shownReport(), QString::fromStdString(other)));
+  ASSERT_TRUE(page.storedReply(u"I1"_qs)) << "the stand-in's echo passes the item check";
+  const Json reread = *page.storedReply(u"I1"_qs);
+  EXPECT_EQ(reread["selected_item_key"], other);
+  EXPECT_EQ(paise(reread["metrics"][0]["value"]), items[other].first);
+
+  // S6's credit notes of this period, each with its item lines.
+  Json cn = scope;
+  cn["report_id"] = "S6";
+  cn["drill_key"] = "credit_notes:current";
+  const Json vouchers = ask("getFinalCustomerAnalysisDrill", cn);
+  EXPECT_EQ(vouchers["report_id"], "S6");
+  EXPECT_EQ(vouchers["drill_key"], "credit_notes:current");
+  std::set<std::string> got;
+  for (const Json& r : vouchers["rows"]) {
+    got.insert(r["voucher_guid"].get<std::string>());
+    EXPECT_EQ(r["item_lines"].size(), noteLines[r["voucher_guid"].get<std::string>()]);
+  }
+  EXPECT_EQ(got, notes);
+  std::int64_t returns = 0;
+  for (const BookBill& b : bills)
+    if (b.party == party && b.creditNote && b.date >= from && b.date <= to) returns -= b.net;
+  EXPECT_EQ(paise(vouchers["totals"]["returns"]), returns);
+  EXPECT_EQ(paise(reportIn(reply, "S6")["credit_note_comparison"]["current"]["credit_notes"]), returns);
+  // The switch for the other period's key.
+  routes.customerAnalysis->otherDrillKey = true;
+  EXPECT_EQ(ask("getFinalCustomerAnalysisDrill", cn)["drill_key"], "credit_notes:comparison");
+  routes.customerAnalysis->otherDrillKey = false;
+}
+
 // Each bad reply the stand-in gives on demand meets its check: a state "error" is the page's read failure, a
 // reply for another ledger is refused by the host, and a re-read echoing a date as a number or a period request
 // with a key more is the report's own error, nothing stored.
