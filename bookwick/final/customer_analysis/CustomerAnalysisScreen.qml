@@ -44,7 +44,7 @@ Rectangle {
     CustomerAnalysisScreenState { id: host }
     // The entries behind a figure of a report view (its drill key).
     signal reportDrill(string reportId, string drillKey)
-    readonly property bool ownView: reportId === "I6"
+    readonly property bool ownView: reportId === "I6" || reportId === "S5"
     ItemReportState { id: itemReport; page: screen.page; reportId: screen.ownView ? "" : screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
     PageDialogHost { page: screen; screenState: host }
     Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
@@ -296,8 +296,8 @@ Rectangle {
             Loader {
                 objectName: "customer-report-view"
                 width: parent.width
-                active: page.body === CustomerAnalysisPageState.Report && (screen.reportId === "I6" || screen.reportId === "S6")
-                sourceComponent: screen.reportId === "I6" ? movementView : creditNoteView
+                active: page.body === CustomerAnalysisPageState.Report && (screen.reportId === "I6" || screen.reportId === "S6" || screen.reportId === "S5")
+                sourceComponent: screen.reportId === "I6" ? movementView : screen.reportId === "S5" ? shareView : creditNoteView
             }
         }
     }
@@ -353,6 +353,10 @@ Rectangle {
     Component {
         id: movementView
         SalesMovementReport { page: screen.page; onDrillRequested: (key) => screen.reportDrill("I6", key) }
+    }
+    Component {
+        id: shareView
+        CustomerSalesShareReport { page: screen.page }
     }
     Component {
         id: creditNoteView

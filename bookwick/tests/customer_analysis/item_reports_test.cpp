@@ -4,6 +4,7 @@
 #include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_credit_notes.h"
 #include "final/customer_analysis/customer_sales_movement.h"
+#include "final/customer_analysis/customer_sales_share.h"
 #include "tests/customer_analysis/analysis_replies.h"
 #include "tests/support/test_support.h"
 
@@ -454,6 +455,102 @@ TEST(CreditNoteVoucherCases, StepsSearchAndOneOpening) {
   testing_support::run(s.state.open(voucher(5)));
   EXPECT_EQ(snacks, std::vector<QString>{u"Voucher could not be opened. Please try again."_qs});
   EXPECT_FALSE(s.state.opening());
+}
+
+TEST(ConcentrationCases, PointsCaptionsAndRanking) {
+  namespace ss = sales_share;
+  EXPECT_EQ(ss::points(2.5), u"+2.5 points"_qs);
+  EXPECT_EQ(ss::points(-1), u"-1.0 points"_qs);
+  EXPECT_EQ(ss::points(0), u"0.0 points"_qs);
+  EXPECT_EQ(ss::points(std::nullopt), u"—"_qs);
+  Json report{{"share_view", {{"current_share_pct", 12.5}, {"current_label", "FY 2024-25"}, {"current_fill_ratio", 1.4},
+                              {"current_composition_available", true}, {"prior_composition_available", false},
+                              {"prior_share_note", "No company sales."}, {"share_change_pp", 2.5}}}};
+  QVariantMap v = ss::salesView(report);
+  EXPECT_EQ(v.value(u"hero"_qs), u"12.5%"_qs);
+  EXPECT_EQ(v.value(u"heroCaption"_qs), u"of full company Sales in FY 2024-25"_qs);
+  EXPECT_EQ(v.value(u"movement"_qs), u"Share movement: +2.5 points"_qs);
+  const QVariantList tracks = v.value(u"tracks"_qs).toList();
+  EXPECT_DOUBLE_EQ(tracks[0].toMap().value(u"fill"_qs).toDouble(), 1.0) << "a fill above 1 fills the bar";
+  EXPECT_FALSE(tracks[1].toMap().value(u"available"_qs).toBool());
+  EXPECT_EQ(tracks[1].toMap().value(u"shareText"_qs), u"—"_qs);
+  report["share_view"].erase("current_share_pct");
+  EXPECT_FALSE(ss::salesView(report).value(u"heroShown"_qs).toBool());
+
+  const auto caption = [](Json side) {
+    return ss::outstandingSide(Json{{"outstanding_view", {{"current", side}}}}, "current").value(u"caption"_qs).toString();
+  };
+  EXPECT_EQ(caption(Json{{"totals", {{"selected_actual_balance", 0}}}}), u"This customer has no positive outstanding to concentrate."_qs);
+  EXPECT_EQ(caption(Json::object()), u"Customer outstanding is unavailable for this date."_qs);
+  EXPECT_EQ(caption(Json{{"reason", "Closed ledger."}}), u"Closed ledger."_qs);
+  EXPECT_EQ(caption(Json{{"totals", {{"selected_positive_share", "4"}}}}), u"of total customer outstanding"_qs);
+
+  Json customers = Json::array();
+  for (int i = 0; i < 23; ++i)
+    customers.push_back({{"customer", "C" + std::to_string(i)}, {"ledger_guid", "l" + std::to_string(i)},
+                         {"net_sales", i == 22 ? -2000 : 10000 - i * 100}, {"share_pct", 4}});
+  const Json ranking{{"customers", customers}, {"shares_available", false}};
+  bool more = false;
+  QVariantList rows = ss::rankedRows(ranking, u"l1"_qs, 5, &more);
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_TRUE(more);
+  EXPECT_EQ(ss::moreCustomersText(5, 23), u"Show more customers (5 of 23)"_qs);
+  EXPECT_EQ(ss::moreCustomersText(23, 23), QString());
+  EXPECT_EQ(rows[1].toMap().value(u"detail"_qs), u"— · This customer"_qs) << "shares unavailable; the selected ledger";
+  rows = ss::rankedRows(ranking, u"l1"_qs, 23);
+  EXPECT_DOUBLE_EQ(rows[22].toMap().value(u"fraction"_qs).toDouble(), 0.2) << "a fifth of the largest";
+  EXPECT_TRUE(rows[22].toMap().value(u"negative"_qs).toBool());
+}
+
+TEST(ConcentrationCases, BasisChipsAndTheDefaultYear) {
+  CustomerAnalysisPageState page;
+  std::vector<Json> asked;
+  Json s5{{"id", "S5"}, {"selections", selections()}, {"concentration_basis", "sales"},
+          {"period_request", {{"grain", "year"}, {"current_key", "fy-2024"}, {"comparison_key", "fy-2023"}}},
+          {"initial_period_request", {{"grain", "year"}, {"current_key", "fy-2024"}, {"comparison_key", "fy-2023"}}}};
+  const auto inputs = [&](bool fromHub) {
+    CustomerAnalysisPageInputs in;
+    in.reply = std::make_shared<const Json>(Json{{"selections", selections()}, {"reports", Json::array({s5})}});
+    in.reportId = u"S5"_qs;
+    in.openedFromHub = fromHub;
+    in.loadReport = [&](Json q) -> QCoro::Task<Json> {
+      asked.push_back(q);
+      co_return Json{{"id", "S5"}};  // refused by the echo check: nothing stored
+    };
+    return in;
+  };
+  {
+    page.setInputs(inputs(true));
+    CustomerSalesShareReportState share;
+    share.setPage(&page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked.empty()) << "opened from the hub: never asked";
+    share.chooseBasis(u"sales"_qs);
+    EXPECT_TRUE(asked.empty()) << "the selected chip";
+    share.chooseBasis(u"outstanding"_qs);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["concentration_basis"], "outstanding");
+    EXPECT_EQ(asked[0]["period_request"]["current_key"], "fy-2024");
+    share.toggleBills(u"current"_qs);
+    EXPECT_EQ(share.openBills(), u"current"_qs);
+    share.toggleBills(u"company_current"_qs);
+    EXPECT_EQ(share.openBills(), u"company_current"_qs);
+    share.toggleBills(u"company_current"_qs);
+    EXPECT_EQ(share.openBills(), QString());
+  }
+  asked.clear();
+  page.setInputs(inputs(false));
+  CustomerSalesShareReportState share;
+  share.setPage(&page);
+  EXPECT_TRUE(share.busy()) << "the default year shows the indicator at once";
+  EXPECT_TRUE(asked.empty()) << "asked after the frame";
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["period_request"], s5["initial_period_request"]);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(asked.size(), 1u) << "once";
 }
 
 }  // namespace item_reports_test

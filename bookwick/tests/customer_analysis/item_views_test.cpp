@@ -83,6 +83,24 @@ Json s6() {
                                           {"story_answer", "Credit notes have grown relative to Sales."}, {"basis_label", "Before GST"}}}};
 }
 
+Json s5() {
+  Json customers = Json::array();
+  for (int i = 0; i < 8; ++i)
+    customers.push_back({{"customer", "Customer " + std::to_string(i)}, {"ledger_guid", i == 2 ? "led-1" : "l" + std::to_string(i)},
+                         {"net_sales", 90000 - i * 9000}, {"share_pct", 14 - i}});
+  return Json{{"id", "S5"}, {"title", "Customer concentration"}, {"selections", selections()}, {"concentration_basis", "sales"},
+              {"period_controls", analysis_replies::periodControls()},
+              {"period_label", "FY 2024-25 against FY 2023-24"}, {"basis_label", "Net sales before GST"},
+              {"headline", "This customer's share of the company."},
+              {"initial_period_request", {{"grain", "year"}, {"current_key", "fy-2024"}, {"comparison_key", "fy-2023"}}},
+              {"share_view", {{"current_label", "FY 2024-25"}, {"prior_label", "FY 2023-24"}, {"current_share_pct", 12.5},
+                              {"prior_share_pct", 10}, {"current_fill_ratio", 0.125}, {"prior_fill_ratio", 0.1},
+                              {"current_composition_available", true}, {"prior_composition_available", true},
+                              {"current_customer_sales", 72000}, {"company_current_sales", 576000},
+                              {"prior_customer_sales", 50000}, {"company_prior_sales", 500000}, {"share_change_pp", 2.5},
+                              {"ranking", {{"customers", customers}, {"shares_available", true}}}}}};
+}
+
 Json creditNotes(const Json& q) {
   Json rows = Json::array(), items = Json::array();
   for (int i = 0; i < 7; ++i) {
@@ -116,7 +134,7 @@ class ReportViews : public ::testing::Test {
     Json sel = selections();
     return Json{{"page_id", "customer.analysis"}, {"state", "available"}, {"selections", sel},
                 {"identity", {{"name", "Apex Traders"}}}, {"basis_label", "Net sales before GST"},
-                {"reports", Json::array({i6(causes), i2(), s6()})}};
+                {"reports", Json::array({i6(causes), i2(), s6(), s5()})}};
     (void)q;
   }
   QObject* load(QmlHarness& h, const QString& reportId, QSize size = QSize(390, 844)) {
@@ -171,6 +189,12 @@ class ReportViews : public ::testing::Test {
   std::vector<std::pair<QString, QVariantMap>> pushed;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
     asked.push_back(q);
+    if (name == u"getFinalCustomerAnalysisQuestion" && q["report_id"] == "S5") {
+      Json r = s5();
+      r["period_request"] = q["period_request"];
+      r["concentration_basis"] = q["concentration_basis"];
+      co_return r;
+    }
     if (name == u"getFinalCustomerAnalysisQuestion") co_return i2(q["item_key"].get<std::string>(), q.value("unit", std::string("Nos")));
     if (name == u"getFinalCustomerAnalysisDrill") co_return creditNotes(q);
     co_return analysis(q);
@@ -306,6 +330,30 @@ TEST_F(ReportViews, CreditNoteVouchersTryAgain) {
   EXPECT_EQ(asked.size(), before + 1) << "read again";
 }
 
+TEST_F(ReportViews, ConcentrationFromThePage) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, u"S5"_qs));
+  h.settleUntil([&] { return asked.size() >= 2; });
+  ASSERT_EQ(asked.size(), 2u) << "the analysis, then the default year once";
+  EXPECT_EQ(asked[1]["period_request"]["current_key"], "fy-2024");
+  h.settle(80);
+  EXPECT_EQ(textOf(h, u"share-current-hero"_qs), u"12.5%"_qs);
+  EXPECT_EQ(textOf(h, u"share-comparison-line"_qs), u"Share movement: +2.5 points"_qs);
+  tap(h, u"share-support-current"_qs);
+  EXPECT_TRUE(shown(h, u"share-evidence-current"_qs));
+  tap(h, u"customer-share-toggle"_qs);
+  EXPECT_TRUE(shown(h, u"share-rank-led-1"_qs));
+  EXPECT_FALSE(find(h, u"share-rank-l6"_qs)) << "five customers at first";
+  tap(h, u"share-more-customers"_qs);
+  EXPECT_TRUE(find(h, u"share-rank-l6"_qs));
+  QJSValue onTap = find(h, u"concentration-outstanding"_qs)->property("onTap").value<QJSValue>();
+  onTap.call();
+  h.settleUntil([&] { return asked.size() >= 3; });
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2]["concentration_basis"], "outstanding");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(ReportViews, Screenshots) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3}) {
@@ -313,7 +361,7 @@ TEST_F(ReportViews, Screenshots) {
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
         for (const auto& [id, withCauses] : {std::pair{u"I6"_qs, false}, std::pair{u"I6"_qs, true}, std::pair{u"I2"_qs, false},
-                                             std::pair{u"S6"_qs, false}}) {
+                                             std::pair{u"S6"_qs, false}, std::pair{u"S5"_qs, false}}) {
           causes = withCauses;
           QmlHarness h;
           ASSERT_TRUE(load(h, id, size));

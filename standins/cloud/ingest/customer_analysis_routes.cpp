@@ -341,7 +341,46 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
                          {"is_customer", ranked[i].first == s.ledgerName}});
   const Json share = pct(part, whole), shareBefore = pct(partBefore, wholeBefore);
   const bool sales = basis != "outstanding";
+  // The same figures as the report views read them: each side's share, fill and amounts, the customers ranked.
+  std::map<std::string, std::string> guids;
+  for (const TextRow& r : stored_rows::textRows(conn, "SELECT DISTINCT name, ledger_guid FROM books_ledgers($1)", {s.company}))
+    guids[r[0].value_or("")] = r[1].value_or("");
+  Json ranking = Json::array();
+  for (const auto& [name, value] : ranked)
+    ranking.push_back({{"customer", name}, {"ledger_guid", guids[name]}, {"net_sales", rupees(value)}, {"share_pct", pct(value, whole)}});
+  const Json rankingMap{{"customers", ranking}, {"other_lines", Json::array()}, {"shares_available", whole > 0},
+                        {"reason", whole > 0 ? "" : "The company total is not positive."}};
+  const auto fill = [](std::int64_t p, std::int64_t w) { return w > 0 ? Json(std::clamp(double(p) / double(w), 0.0, 1.0)) : Json(0.0); };
+  const std::string nowLabel = periodText(s.from, s.to), beforeLabel = periodText(s.compareFrom, s.compareTo);
+  const auto pp = [&]() -> Json {
+    if (share.is_null() || shareBefore.is_null()) return Json(nullptr);
+    return Json(share.get<double>() - shareBefore.get<double>());
+  }();
+  Json shareView{{"current", {{"share_pct", share}, {"customer_amount", rupees(part)}, {"company_amount", rupees(whole)}}},
+                 {"comparison", {{"share_pct", shareBefore}, {"customer_amount", rupees(partBefore)}, {"company_amount", rupees(wholeBefore)}}},
+                 {"current_label", nowLabel}, {"prior_label", beforeLabel},
+                 {"current_share_pct", share}, {"prior_share_pct", shareBefore},
+                 {"current_fill_ratio", fill(part, whole)}, {"prior_fill_ratio", fill(partBefore, wholeBefore)},
+                 {"current_composition_available", whole > 0}, {"prior_composition_available", wholeBefore > 0},
+                 {"current_share_note", whole > 0 ? "" : "The company has no net sales in this period."},
+                 {"prior_share_note", wholeBefore > 0 ? "" : "The company has no net sales in this period."},
+                 {"current_customer_sales", rupees(part)}, {"prior_customer_sales", rupees(partBefore)},
+                 {"company_current_sales", rupees(whole)}, {"company_prior_sales", rupees(wholeBefore)},
+                 {"share_change_pp", pp}, {"ranking", rankingMap},
+                 {"source_label", "Net sales before GST, from the synced books"}};
+  const auto side = [&](std::int64_t p, std::int64_t w) {
+    return Json{{"totals", {{"selected_positive_share", pct(p, w)}, {"selected_actual_balance", rupees(p)}}},
+                {"company_totals", {{"positive_receivable_denominator", rupees(w)}}}};
+  };
+  Json outstandingView{{"current", side(part, whole)}, {"prior", side(partBefore, wholeBefore)}, {"ranking", rankingMap}};
+  const std::string fyStart = stored_rows::financialYearStart(s.to);
+  const std::string fyKey = "fy-" + fyStart.substr(0, 4), fyBefore = "fy-" + std::to_string(std::stoi(fyStart.substr(0, 4)) - 1);
   return Json{{"id", "S5"},
+              {"period_label", nowLabel + " against " + beforeLabel},
+              {"basis_label", sales ? "Net sales before GST, by party ledger" : "Debit closings of customer ledgers"},
+              {"headline", share.is_null() ? "No company figure to share." : "This customer's share of the company."},
+              {"initial_period_request", {{"grain", "year"}, {"current_key", fyKey}, {"comparison_key", fyBefore}}},
+              {"outstanding_view", std::move(outstandingView)},
               {"title", "Customer concentration"},
               {"state", "available"},
               {"selections", sel},
@@ -351,9 +390,7 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
                                               rupees(part), "INR"),
                                        metric("company_amount", sales ? "Company net sales" : "All customer outstanding",
                                               rupees(whole), "INR")})},
-              {"share_view", {{"current", {{"share_pct", share}, {"customer_amount", rupees(part)}, {"company_amount", rupees(whole)}}},
-                              {"comparison", {{"share_pct", shareBefore}, {"customer_amount", rupees(partBefore)},
-                                              {"company_amount", rupees(wholeBefore)}}}}},
+              {"share_view", std::move(shareView)},
               {"customers", std::move(customers)},
               {"chart", {{"kind", "share"}}},
               {"period_controls", periodControls(s)}};

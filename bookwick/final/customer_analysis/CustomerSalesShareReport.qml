@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.QbKit
+import Velmora.Final.CustomerAnalysis
+
+// Customer concentration (S5): this customer's share of company Sales in two periods, or of the positive
+// customer outstanding at two dates, the amounts behind each share and the customers ranked.
+//   page: the CustomerAnalysisPageState.
+Column {
+    id: root
+    property var page: null
+    readonly property alias reportState: share
+    readonly property var sales: share.sales
+    readonly property real screenWidth: Window.width > 0 ? Window.width : width
+    readonly property bool stackLinks: screenWidth < 480 || 14 * AppTypography.scale > 18
+    objectName: "customer-sales-share"
+    width: parent ? parent.width : 0
+    spacing: 12
+
+    CustomerSalesShareReportState { id: share; page: root.page }
+
+    StyledText { width: root.width; role: "reportTitle"; wrapMode: Text.Wrap; text: "Customer Concentration" }
+    Flow {
+        width: root.width
+        spacing: 12
+        QbChip {
+            objectName: "concentration-sales"
+            label: "Sales"
+            selected: !share.outstanding
+            enabled: !share.busy
+            onTap: function() { share.chooseBasis("sales") }
+        }
+        QbChip {
+            objectName: "concentration-outstanding"
+            label: "Outstanding"
+            selected: share.outstanding
+            enabled: !share.busy
+            onTap: function() { share.chooseBasis("outstanding") }
+        }
+    }
+    BusyIndicator {
+        objectName: "customer-sales-share-loading"
+        visible: share.busy
+        running: visible
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    Column {
+        visible: !share.busy && share.errorText !== ""
+        width: root.width
+        spacing: 8
+        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.errorText }
+        StyledText {
+            objectName: "customer-sales-share-try-again"
+            role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
+            VTapArea { Accessible.name: "Try again"; onTapped: share.retry() }
+        }
+    }
+
+    // The Sales view.
+    Column {
+        objectName: "customer-sales-share-sales"
+        visible: !share.busy && share.errorText === "" && !share.outstanding
+        width: root.width
+        spacing: 12
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.periodLabel || "" }
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.basisLabel || "" }
+        StyledText { visible: text !== ""; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: root.sales.headline || "" }
+        Column {
+            visible: root.sales.heroShown === true
+            width: parent.width
+            StyledText { objectName: "share-current-hero"; role: "reportMetric"; size: 34; text: root.sales.hero || "" }
+            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.heroCaption || "" }
+        }
+        Repeater {
+            model: root.sales.shareShown === true ? root.sales.tracks : []
+            delegate: Column {
+                id: side
+                required property var modelData
+                required property int index
+                width: root.width
+                spacing: 12
+                Item {
+                    width: parent.width
+                    height: Math.max(trackLabel.implicitHeight, trackShare.implicitHeight)
+                    StyledText { id: trackLabel; width: parent.width - trackShare.width - 12; role: "reportName"; wrapMode: Text.Wrap; text: side.modelData.label }
+                    StyledText { id: trackShare; anchors.right: parent.right; role: "reportName"; text: side.modelData.shareText }
+                }
+                Rectangle {
+                    visible: side.modelData.available
+                    width: parent.width; height: 14; radius: 4
+                    color: OnbPalette.track
+                    Accessible.name: side.modelData.accessible
+                    Rectangle { width: parent.width * side.modelData.fill; height: parent.height; radius: 4; color: OnbPalette.base(OnbKit.Income) }
+                }
+                StyledText { visible: !side.modelData.available; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: side.modelData.note }
+                Grid {
+                    width: parent.width
+                    columns: root.stackLinks ? 1 : 2
+                    columnSpacing: 12
+                    Repeater {
+                        model: side.index === 0 ? root.sales.current : root.sales.prior
+                        delegate: AmountLink { required property var modelData; required property int index; link: modelData; rightAligned: index === 1 && !root.stackLinks }
+                    }
+                }
+                // Where the open section's bills stand: the inline evidence view reads `request`.
+                Item {
+                    objectName: visible ? "share-evidence-" + share.openBills : ""
+                    readonly property string request: visible ? share.billsRequest(share.openBills) : ""
+                    visible: share.openBills !== "" && (side.index === 0 ? (share.openBills === "current" || share.openBills === "company_current")
+                                                                         : (share.openBills === "prior" || share.openBills === "company_prior"))
+                    width: parent.width
+                    height: 0
+                }
+            }
+        }
+        Item {
+            objectName: "share-support-comparison"
+            visible: root.sales.shareShown === true
+            width: parent.width
+            height: movementText.implicitHeight + 24
+            StyledText { id: movementText; objectName: "share-comparison-line"; y: 12; width: parent.width; role: "reportName"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: root.sales.movement || "" }
+            VTapArea { Accessible.name: movementText.text; onTapped: share.toggleBills("comparison") }
+        }
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.sales.summary || "" }
+    }
+
+    // The outstanding view.
+    Column {
+        objectName: "customer-sales-share-outstanding"
+        visible: !share.busy && share.errorText === "" && share.outstanding
+        width: root.width
+        spacing: 12
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.basisLabel }
+        Repeater {
+            model: share.outstandingSides
+            delegate: Column {
+                id: dated
+                required property var modelData
+                width: root.width
+                spacing: 8
+                StyledText { role: "reportName"; text: dated.modelData.dateLine }
+                StyledText { objectName: dated.modelData.key; role: "reportMetric"; size: dated.modelData.large ? 34 : undefined; text: dated.modelData.shareText }
+                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: dated.modelData.caption }
+                Item {
+                    width: parent.width
+                    height: Math.max(balance.implicitHeight, total.implicitHeight)
+                    Column {
+                        id: balance
+                        width: (parent.width - 12) / 2
+                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "This customer’s balance" }
+                        StyledText { role: "reportMetric"; text: dated.modelData.balanceCompact }
+                        QbExactAmount { width: parent.width; text: dated.modelData.balanceExact }
+                    }
+                    Column {
+                        id: total
+                        anchors.right: parent.right
+                        width: (parent.width - 12) / 2
+                        StyledText { width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportBody"; wrapMode: Text.Wrap; text: "Total customer outstanding" }
+                        StyledText { anchors.right: parent.right; role: "reportMetric"; text: dated.modelData.totalCompact }
+                        QbExactAmount { width: parent.width; align: Text.AlignRight; text: dated.modelData.totalExact }
+                    }
+                }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+            }
+        }
+        StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.summary }
+    }
+
+    // The customers ranked.
+    Column {
+        visible: !share.busy && share.errorText === "" && share.rankingShown
+        width: root.width
+        spacing: 8
+        Item {
+            objectName: "customer-share-toggle"
+            width: parent.width
+            height: Math.max(44, toggleText.implicitHeight + 12)
+            Accessible.role: Accessible.Button
+            Accessible.name: toggleText.text
+            StyledText { id: toggleText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; role: "reportTitle"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: share.rankingHeader }
+            StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: share.customersExpanded ? "▴" : "▾" }
+            VTapArea { Accessible.name: toggleText.text; onTapped: share.toggleCustomers() }
+        }
+        Column {
+            visible: share.customersExpanded
+            width: parent.width
+            spacing: 8
+            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.rankingSubheading }
+            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.rankingNote }
+            StyledText { visible: share.customers.count === 0; role: "reportBody"; text: "No customers in this period." }
+            Repeater {
+                model: share.customersExpanded ? share.customers : []
+                delegate: QbRankedRow {
+                    required property var modelData
+                    objectName: modelData.key
+                    width: root.width
+                    rank: modelData.rank
+                    name: modelData.name
+                    valueText: modelData.valueText
+                    fraction: modelData.fraction
+                    detail: modelData.detail + "\n" + modelData.exact
+                    expense: modelData.negative
+                }
+            }
+            Item {
+                objectName: "share-more-customers"
+                visible: share.moreCustomers !== ""
+                width: moreText.implicitWidth + 8
+                height: visible ? 44 : 0
+                StyledText { id: moreText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: share.moreCustomers }
+                VTapArea { Accessible.name: moreText.text; onTapped: share.showMoreCustomers() }
+            }
+            Rectangle { visible: share.otherLines.count > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            StyledText { visible: share.otherLines.count > 0; role: "reportName"; text: "Other company Sales" }
+            Repeater {
+                model: share.customersExpanded ? share.otherLines : []
+                delegate: QbRankedRow {
+                    required property var modelData
+                    width: root.width
+                    name: modelData.name
+                    valueText: modelData.valueText
+                    fraction: modelData.fraction
+                    detail: modelData.detail
+                    expense: modelData.negative
+                }
+            }
+        }
+    }
+
+    component AmountLink: Item {
+        id: link
+        property var link: ({})
+        property bool rightAligned: false
+        readonly property bool open: share.openBills === link.link.key
+        objectName: "share-support-" + link.link.key
+        width: root.stackLinks ? root.width : (root.width - 12) / 2
+        height: linkColumn.implicitHeight + 24
+        Accessible.role: Accessible.Button
+        Accessible.name: link.link.label + ". " + (open ? "Close" : "Open") + " supporting bills"
+        Column {
+            id: linkColumn
+            y: 12
+            width: parent.width
+            spacing: 4
+            StyledText { width: parent.width; horizontalAlignment: link.rightAligned ? Text.AlignRight : Text.AlignLeft; role: "reportBody"; text: link.link.label }
+            StyledText { width: parent.width; horizontalAlignment: link.rightAligned ? Text.AlignRight : Text.AlignLeft; role: "reportMetric"; text: link.link.compact }
+            QbExactAmount { width: parent.width; align: link.rightAligned ? Text.AlignRight : Text.AlignLeft; text: link.link.exact }
+        }
+        VTapArea { Accessible.name: link.Accessible.name; onTapped: share.toggleBills(link.link.key) }
+    }
+}
