@@ -134,7 +134,7 @@ Column {
         spacing: 12
         StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.basisLabel }
         Repeater {
-            model: share.outstandingSides
+            model: [share.outstandingCurrent, share.outstandingPrior]
             delegate: Column {
                 id: dated
                 required property var modelData

@@ -24,10 +24,8 @@ Column {
             width: root.width - (spinner.visible ? spinner.width + 12 : 0)
             enabled: !root.busy
             flat: true
-            model: root.reportState ? root.reportState.choices : []
-            textRole: "label"
-            valueRole: "key"
-            currentIndex: root.reportState && root.reportState.selectedMatched ? indexOfValue(root.reportState.selectedKey) : -1
+            model: root.reportState ? root.reportState.choiceLabels : []
+            currentIndex: root.reportState ? root.reportState.selectedIndex : -1
             displayText: currentIndex < 0 ? "Choose an item" : currentText
             indicator: StyledText { role: "reportName"; tint: OnbPalette.accent; size: 18; text: "↕"
                                     x: choice.width - width - 4; anchors.verticalCenter: parent.verticalCenter }
@@ -40,7 +38,7 @@ Column {
                 text: choice.displayText
             }
             background: Item {}
-            onActivated: (index) => root.reportState.chooseItem(valueAt(index))
+            onActivated: (index) => root.reportState.chooseIndex(index)
         }
         BusyIndicator {
             id: spinner

@@ -205,6 +205,24 @@ void ItemReportState::chooseUnit(const QString& unit) {
   launchAndLog(page_->selectItem(*report_, selector_.selectedKey, unit), QStringLiteral("[CUSTOMER ANALYSIS] "));
 }
 
+QStringList ItemReportState::choiceLabels() const {
+  QStringList out;
+  for (const QVariant& c : selector_.choices) out.push_back(c.toMap().value(QStringLiteral("label")).toString());
+  return out;
+}
+
+int ItemReportState::selectedIndex() const {
+  if (!selector_.matched) return -1;
+  for (int i = 0; i < selector_.choices.size(); ++i)
+    if (selector_.choices[i].toMap().value(QStringLiteral("key")).toString() == selector_.selectedKey) return i;
+  return -1;
+}
+
+void ItemReportState::chooseIndex(int index) {
+  if (index >= 0 && index < selector_.choices.size())
+    chooseItem(selector_.choices[index].toMap().value(QStringLiteral("key")).toString());
+}
+
 void ItemReportState::loadMore() {
   if (shown_ >= int(rows_.size())) return;
   shown_ = std::min<int>(shown_ + 5, int(rows_.size()));

@@ -67,7 +67,9 @@ class ItemReportState : public QObject {
   Q_PROPERTY(QString reportId READ reportId WRITE setReportId NOTIFY pageSet)
   // A report other than the page's shown one (I6's goods): the rows are handed over.
   Q_PROPERTY(bool selectorShown READ selectorShown NOTIFY reportChanged)
-  Q_PROPERTY(QVariantList choices READ choices NOTIFY reportChanged)
+  // The choices' labels in the server's order; the selected one's place (-1: none matches).
+  Q_PROPERTY(QStringList choiceLabels READ choiceLabels NOTIFY reportChanged)
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY reportChanged)
   Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY reportChanged)
   Q_PROPERTY(bool selectedMatched READ selectedMatched NOTIFY reportChanged)
   Q_PROPERTY(QStringList units READ units NOTIFY reportChanged)
@@ -88,7 +90,8 @@ class ItemReportState : public QObject {
   void setRows(const std::vector<Json>& rows);
 
   bool selectorShown() const { return selector_.shown; }
-  QVariantList choices() const { return selector_.choices; }
+  QStringList choiceLabels() const;
+  int selectedIndex() const;
   QString selectedKey() const { return selector_.matched ? selector_.selectedKey : QString(); }
   bool selectedMatched() const { return selector_.matched; }
   QStringList units() const { return selector_.units.size() >= 2 ? selector_.units : QStringList(); }
@@ -101,6 +104,7 @@ class ItemReportState : public QObject {
   QString moreText() const { return item_reports::moreText(shown_, int(rows_.size())); }
 
   Q_INVOKABLE void chooseItem(const QString& key);
+  Q_INVOKABLE void chooseIndex(int index);
   Q_INVOKABLE void chooseUnit(const QString& unit);
   Q_INVOKABLE void loadMore();
   // A row's drill key to the view, which opens the entries behind it.

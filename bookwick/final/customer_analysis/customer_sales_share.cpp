@@ -199,10 +199,6 @@ QString CustomerSalesShareReportState::errorText() const {
   return page_ ? page_->errorOf(QStringLiteral("S5")).value_or(QString()) : QString();
 }
 
-QVariantList CustomerSalesShareReportState::outstandingSides() const {
-  return {ss::outstandingSide(report_, "current"), ss::outstandingSide(report_, "prior")};
-}
-
 QString CustomerSalesShareReportState::basisLabel() const { return ca::text(report_, "basis_label"); }
 QString CustomerSalesShareReportState::summary() const { return ca::text(report_, "summary"); }
 

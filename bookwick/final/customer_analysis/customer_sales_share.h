@@ -38,7 +38,8 @@ class CustomerSalesShareReportState : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY reportChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY reportChanged)
   Q_PROPERTY(QVariantMap sales READ sales NOTIFY reportChanged)
-  Q_PROPERTY(QVariantList outstandingSides READ outstandingSides NOTIFY reportChanged)
+  Q_PROPERTY(QVariantMap outstandingCurrent READ outstandingCurrent NOTIFY reportChanged)
+  Q_PROPERTY(QVariantMap outstandingPrior READ outstandingPrior NOTIFY reportChanged)
   Q_PROPERTY(QString basisLabel READ basisLabel NOTIFY reportChanged)
   Q_PROPERTY(QString summary READ summary NOTIFY reportChanged)
   Q_PROPERTY(QString openBills READ openBills NOTIFY openChanged)
@@ -61,7 +62,8 @@ class CustomerSalesShareReportState : public QObject {
   bool busy() const;
   QString errorText() const;
   QVariantMap sales() const { return sales_share::salesView(report_); }
-  QVariantList outstandingSides() const;
+  QVariantMap outstandingCurrent() const { return sales_share::outstandingSide(report_, "current"); }
+  QVariantMap outstandingPrior() const { return sales_share::outstandingSide(report_, "prior"); }
   QString basisLabel() const;
   QString summary() const;
   QString openBills() const { return openBills_; }
