@@ -137,6 +137,11 @@ Column {
             StyledText { visible: root.explanation.negative === true; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "A negative Credit Note reverses the deduction." }
             StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Invoice discounts are already included." }
             StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes do not by themselves prove that goods came back." }
+            StyledText { visible: swipe.sheetTexts.length > 0; role: "reportName"; text: "Read more" }
+            Repeater {
+                model: swipe.sheetTexts
+                delegate: StyledText { required property string modelData; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: modelData }
+            }
         }
     }
 

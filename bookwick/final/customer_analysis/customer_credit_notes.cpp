@@ -157,6 +157,26 @@ Json sheetData(const Json& report) {
   return copy;
 }
 
+QStringList sheetTexts(const Json& sheet) {
+  QStringList out;
+  const auto take = [&](const Json& holder) {
+    const QString t = ca::text(holder, "info");
+    if (!t.isEmpty()) out.push_back(t);
+  };
+  take(sheet);
+  for (const Json& m : ca::maps(sheet, "metrics")) take(m);
+  const Json& chart = ca::map(sheet, "chart");
+  take(chart);
+  for (const Json& p : ca::maps(chart, "points")) take(p);
+  const Json* fields = ca::at(sheet, "field_info");
+  if (fields && fields->is_array())
+    for (const Json& f : *fields) {
+      const QString t = ca::text(&f);
+      if (!t.isEmpty()) out.push_back(t);
+    }
+  return out;
+}
+
 QString rate(const Json* recorded) {
   if (!recorded || recorded->is_null()) return {};
   if (recorded->is_number()) return QbMoney::exact(recorded->get<double>());
@@ -300,6 +320,8 @@ QVariantMap CreditNoteSwipeState::view() const { return cn::swipeView(report(), 
 QVariantMap CreditNoteSwipeState::explanation() const {
   return cn::explanationView(ca::map(report(), "credit_note_comparison"));
 }
+
+QStringList CreditNoteSwipeState::sheetTexts() const { return cn::sheetTexts(cn::sheetData(report())); }
 
 bool CreditNoteSwipeState::loading() const { return page_ && page_->isLoading(QStringLiteral("S6")); }
 

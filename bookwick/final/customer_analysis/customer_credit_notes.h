@@ -42,6 +42,8 @@ QVariantMap swipeView(const Json& report, bool fullReport);
 QVariantMap explanationView(const Json& comparison);
 // The "About" sheet's data: each information text kept at its first place only, the field notes appended.
 Json sheetData(const Json& report);
+// Its texts in the sheet's order: the remaining information texts, then the field notes.
+QStringList sheetTexts(const Json& sheet);
 // A recorded rate as exact money: 1,250/Nos gives ₹1,250.00/Nos; a text that does not start with a number
 // is kept; a number is money.
 QString rate(const Json* recorded);
@@ -70,6 +72,8 @@ class CreditNoteSwipeState : public QObject {
   Q_PROPERTY(bool fullReport MEMBER fullReport_ NOTIFY reportChanged)
   Q_PROPERTY(QVariantMap view READ view NOTIFY reportChanged)
   Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY reportChanged)
+  // The sheet's further texts under "Read more": each information text once, then the field notes.
+  Q_PROPERTY(QStringList sheetTexts READ sheetTexts NOTIFY reportChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY reportChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY reportChanged)
 
@@ -79,6 +83,7 @@ class CreditNoteSwipeState : public QObject {
   void setPage(CustomerAnalysisPageState* page);
   QVariantMap view() const;
   QVariantMap explanation() const;
+  QStringList sheetTexts() const;
   bool loading() const;
   QString errorText() const;
   Json report() const;

@@ -328,6 +328,9 @@ TEST(CreditNoteCases, ExplanationAndSheet) {
   ASSERT_EQ(sheet["field_info"].size(), 3u);
   EXPECT_EQ(sheet["field_info"][0], "FY 2024-25: Credit Notes without item lines -₹50.00. Recorded invoice discounts ₹200.00.");
   EXPECT_EQ(sheet["field_info"][1], "FY 2023-24: Credit Notes without item lines —. Recorded invoice discounts —.");
+  const QStringList texts = cn::sheetTexts(sheet);
+  EXPECT_EQ(texts.count(u"Same words."_qs), 1) << "the sheet shows the text once";
+  EXPECT_EQ(texts.last(), u"Recorded invoice discounts are already included in Sales; do not deduct again."_qs);
 }
 
 Json voucher(int i, const char* type = "Credit Note") {
