@@ -15,6 +15,10 @@
 #include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
+#include <QTest>
+#include "kits/base/screen_registry.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -351,6 +355,50 @@ TEST_F(ReportViews, ConcentrationFromThePage) {
   h.settleUntil([&] { return asked.size() >= 3; });
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[2]["concentration_basis"], "outstanding");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Through the program's own navigation: the analysis on the stack, the card's button pushes the vouchers,
+// and Escape, Alt+Left and the back button each come back to the analysis.
+TEST_F(ReportViews, CreditNoteVouchersOnTheNavigatorAndBack) {
+  CreditNoteSwipeState::openScreen() = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_ANALYSIS_TEST_DIR "/PageHost.qml")), {}, QSize(390, 844)));
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  h.settleLayout();
+  Navigator::instance().open(ScreenIds::customerAnalysis,
+                             {{u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"reportId"_qs, u"S6"_qs},
+                              {u"selections"_qs, QVariantMap{{u"company_guid"_qs, u"co-1"_qs}, {u"ledger_guid"_qs, u"led-1"_qs},
+                                                              {u"from_date"_qs, u"20240401"_qs}, {u"to_date"_qs, u"20250331"_qs}}},
+                              {u"rpc"_qs, QVariant::fromValue(route)}});
+  h.settleLayout();
+  h.settle(80);
+  ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::customerAnalysis);
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    tap(h, u"credit-notes-open-vouchers"_qs);
+    h.settleLayout();
+    ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::customerCreditNoteVouchers);
+    auto* state = qobject_cast<CreditNoteVoucherScreenState*>(
+        Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state);
+    h.settleUntil([&] { return state->body() == CreditNoteVoucherScreenState::Body::Shown; });
+    EXPECT_EQ(state->vouchersModel()->rowCount(), 5);
+    if (way == 0) {
+      QTest::keyClick(h.window(), Qt::Key_Escape);
+    } else if (way == 1) {
+      QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+    } else {
+      QQuickItem* back = nullptr;
+      for (QQuickItem* i : qobject_cast<QQuickItem*>(Navigator::instance().currentPage())->findChildren<QQuickItem*>())
+        if (i->objectName() == u"backButton") back = i;
+      ASSERT_TRUE(back);
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(20, 20)).toPoint());
+    }
+    h.settleLayout();
+    EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::customerAnalysis);
+  }
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
