@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
+import Velmora.Final.Shared
 import Velmora.Final.CustomerAnalysis
 
 // The S6 card: the credit-note rate of the latest and an earlier period on one scale, the latest credit
@@ -20,6 +21,16 @@ Column {
 
     CreditNoteSwipeState { id: swipe; page: root.page; fullReport: root.fullReport }
 
+    FinalComparisonDateControl {
+        objectName: "credit-notes-dates"
+        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        width: root.width
+        compare: true
+        selection: root.page ? root.page.reportDatesMain : ({})
+        comparison: root.page ? root.page.reportDatesComparison : ({})
+        onMainChosen: (period) => root.page.applyReportMain(period)
+        onComparisonChosen: (period) => root.page.applyReportComparison(period)
+    }
     Rectangle {
         width: root.width
         height: card.implicitHeight + 32

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
+import Velmora.Final.Shared
 import Velmora.Final.CustomerAnalysis
 
 // Customer concentration (S5): this customer's share of company Sales in two periods, or of the positive
@@ -39,6 +40,16 @@ Column {
             enabled: !share.busy
             onTap: function() { share.chooseBasis("outstanding") }
         }
+    }
+    FinalComparisonDateControl {
+        objectName: "customer-sales-share-dates"
+        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        width: root.width
+        compare: true
+        selection: root.page ? root.page.reportDatesMain : ({})
+        comparison: root.page ? root.page.reportDatesComparison : ({})
+        onMainChosen: (period) => root.page.applyReportMain(period)
+        onComparisonChosen: (period) => root.page.applyReportComparison(period)
     }
     BusyIndicator {
         objectName: "customer-sales-share-loading"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
+import Velmora.Final.Shared
 import Velmora.Final.CustomerAnalysis
 
 // Why this customer's sales moved (I6): the causes, or the two totals and the bridge; the explanation, the
@@ -38,6 +39,16 @@ Column {
         width: root.width
         role: "reportName"
         text: "Why did Sales change?"
+    }
+    FinalComparisonDateControl {
+        objectName: "sales-movement-dates"
+        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        width: root.width
+        compare: true
+        selection: root.page ? root.page.reportDatesMain : ({})
+        comparison: root.page ? root.page.reportDatesComparison : ({})
+        onMainChosen: (period) => root.page.applyReportMain(period)
+        onComparisonChosen: (period) => root.page.applyReportComparison(period)
     }
     BusyIndicator {
         objectName: "sales-movement-loading"

@@ -361,6 +361,23 @@ TEST_F(CustomerAnalysisBooks, ItemReportsMatchBooks) {
   EXPECT_EQ(reread["selected_item_key"], other);
   EXPECT_EQ(paise(reread["metrics"][0]["value"]), items[other].first);
 
+  // I6 read again for other dates, as its date control asks: the echo passes and the totals are the books'.
+  CustomerAnalysisScreenState movement;
+  movement.setServices(services);
+  movement.open(company, u"I6"_qs, scope, cloudRoute());
+  waitWhile([&] { return movement.status() == ScreenState::Status::Loading || movement.status() == ScreenState::Status::Idle; });
+  ASSERT_EQ(movement.status(), ScreenState::Status::Loaded) << movement.errorText().toStdString();
+  const std::string nf = std::to_string(year) + "1001", nt = std::to_string(year + 1) + "0331";
+  const std::string pf = std::to_string(year) + "0401", pt = std::to_string(year) + "0930";
+  const Json custom{{"grain", "custom"}, {"comparison_mode", "custom"}, {"from_date", nf}, {"to_date", nt},
+                    {"compare_from_date", pf}, {"compare_to_date", pt}};
+  run(movement.page()->changeSalesPeriod(*movement.page()->shownReport(), custom));
+  EXPECT_FALSE(movement.page()->errorOf(u"I6"_qs)) << "the stand-in's echo passes the period check";
+  ASSERT_TRUE(movement.page()->storedReply(u"I6"_qs));
+  const Json halves = *movement.page()->storedReply(u"I6"_qs);
+  EXPECT_EQ(paise(halves["current_sales"]), netOf(bills, party, nf, nt));
+  EXPECT_EQ(paise(halves["previous_sales"]), netOf(bills, party, pf, pt));
+
   // S6's credit notes of this period, each with its item lines.
   Json cn = scope;
   cn["report_id"] = "S6";
