@@ -172,6 +172,43 @@ TEST(ItemSelectorCases, APickReadsTheReportAgainForThatItem) {
   EXPECT_EQ(p.asked.size(), 1u) << "a single unit gives no chips";
 }
 
+void waitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 500 && !done(); ++i) testing_support::run(QCoro::sleepFor(std::chrono::milliseconds(5)));
+}
+
+// While the report is read again the picker is busy and asks nothing more; a reply for another item is refused.
+TEST(ItemSelectorCases, BusyWhileReadingAndAnotherItemRefused) {
+  CustomerAnalysisPageState page;
+  std::vector<Json> asked;
+  bool wrongItem = false;
+  CustomerAnalysisPageInputs in;
+  in.reply = std::make_shared<const Json>(Json{{"selections", selections()}, {"reports", Json::array({itemReport("I2", "bolt")})}});
+  in.reportId = u"I2"_qs;
+  in.loadReport = [&](Json q) -> QCoro::Task<Json> {
+    asked.push_back(q);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_return itemReport("I2", wrongItem ? "washer" : json::toStd(json::textOf(q, "item_key")).c_str());
+  };
+  page.setInputs(std::move(in));
+  ItemReportState state;
+  state.setPage(&page);
+  state.setReportId(u"I2"_qs);
+  std::vector<QString> snacks;
+  QObject::connect(&page, &CustomerAnalysisPageState::snack, [&](const QString& t) { snacks.push_back(t); });
+  state.chooseItem(u"nut"_qs);
+  EXPECT_TRUE(state.loading());
+  state.chooseUnit(u"Box"_qs);
+  state.chooseItem(u"bolt"_qs);
+  EXPECT_EQ(asked.size(), 1u) << "nothing more while reading";
+  waitUntil([&] { return !state.loading(); });
+  EXPECT_EQ(state.selectedKey(), u"nut"_qs);
+  wrongItem = true;
+  state.chooseItem(u"bolt"_qs);
+  waitUntil([&] { return !state.loading(); });
+  EXPECT_EQ(state.selectedKey(), u"nut"_qs) << "the selection stays as it was";
+  EXPECT_EQ(snacks, std::vector<QString>{u"That item could not be read. Try again."_qs});
+}
+
 TEST(SalesMovementCases, ValuesEffectsAndTitles) {
   namespace sm = sales_movement;
   const Json metrics = Json::array({{{"key", "current_sales"}, {"value", "1200.50"}},
