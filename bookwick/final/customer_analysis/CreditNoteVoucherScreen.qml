@@ -67,6 +67,13 @@ Rectangle {
                 StyledText { objectName: "credit-notes-count"; width: parent.width; role: "reportBody"; text: screen.lines.countLine || "" }
                 StyledText { objectName: "credit-notes-total"; role: "reportHero"; size: screen.width < 360 ? 27 : 34; text: screen.lines.total || "" }
                 StyledText { role: "reportExact"; text: screen.lines.exactLine || "" }
+                Item {
+                    objectName: "credit-notes-how"
+                    width: howText.implicitWidth + 8
+                    height: 44
+                    StyledText { id: howText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "How this is worked out" }
+                    VTapArea { Accessible.name: howText.text; onTapped: howSheet.open() }
+                }
                 TextField {
                     id: searchField
                     objectName: "credit-note-search"
@@ -104,6 +111,23 @@ Rectangle {
                     }
                     MoreButton { objectName: "credit-note-load-more"; text: screen.lines.vouchersMore || ""; onTapped: notes.loadMoreVouchers() }
                 }
+            }
+        }
+    }
+
+    BottomSheet {
+        id: howSheet
+        objectName: "credit-notes-how-sheet"
+        sheetColor: OnbPalette.card
+        edgeColor: OnbPalette.border
+        dragHandle: true
+        contentItem: Column {
+            padding: 16
+            spacing: 12
+            StyledText { role: "reportTitle"; text: "Credit Notes" }
+            Repeater {
+                model: notes.infoTexts
+                delegate: StyledText { required property string modelData; width: screen.bodyWidth; role: "reportBody"; wrapMode: Text.Wrap; text: modelData }
             }
         }
     }

@@ -506,6 +506,21 @@ QVariantMap CreditNoteVoucherScreenState::lines() const {
           {QStringLiteral("vouchersMore"), vouchersLeft > 0 ? QStringLiteral("Load %1 more").arg(std::min(10, vouchersLeft)) : QString()}};
 }
 
+QStringList CreditNoteVoucherScreenState::infoTexts() const {
+  if (!reply_) return {};
+  QStringList out;
+  for (const char* key : {"summary", "info", "basis_label", "field_info"}) {
+    const Json* v = ca::at(*reply_, key);
+    if (v && v->is_array()) {
+      for (const Json& e : *v) out.push_back(ca::text(&e));
+    } else if (v && !v->is_null()) {
+      out.push_back(ca::text(v));
+    }
+  }
+  out.removeAll(QString());
+  return out;
+}
+
 void CreditNoteVoucherScreenState::loadMoreVouchers() {
   const int left = int(rowMatches_.size()) - shownVouchers_;
   if (left <= 0) return;

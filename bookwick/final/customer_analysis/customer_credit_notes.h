@@ -117,6 +117,8 @@ class CreditNoteVoucherScreenState : public QObject {
   Q_PROPERTY(KeyedListModelBase* vouchers READ vouchersModel CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
   Q_PROPERTY(bool opening READ opening NOTIFY listChanged)
+  // "How this is worked out": the reply's own words.
+  Q_PROPERTY(QStringList infoTexts READ infoTexts NOTIFY stateChanged)
 
  public:
   enum class Body { Reading, Failed, Shown };
@@ -146,6 +148,7 @@ class CreditNoteVoucherScreenState : public QObject {
   QString search() const { return search_; }
   void setSearch(const QString& text);
   bool opening() const { return opening_; }
+  QStringList infoTexts() const;
   int shownVouchers() const { return shownVouchers_; }
   int shownItems() const { return shownItems_; }
   const std::optional<Json>& reply() const { return reply_; }

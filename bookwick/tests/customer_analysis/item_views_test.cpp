@@ -310,6 +310,9 @@ TEST_F(ReportViews, CreditNotesFromTheCardToTheVouchers) {
   EXPECT_EQ(state->vouchersModel()->rowCount(), 1);
   EXPECT_FALSE(shown(screen, u"credit-note-load-more"_qs));
   shoot(screen, u"customer_credit_note_vouchers_390_10_light"_qs);
+  tap(screen, u"credit-notes-how"_qs);
+  screen.settle(80);
+  EXPECT_TRUE(screen.find(u"credit-notes-how-sheet"_qs)->property("opened").toBool());
   EXPECT_TRUE(screen.warnings().isEmpty()) << screen.warnings().join('\n').toStdString();
 }
 
