@@ -87,12 +87,19 @@ Json s6() {
                                           {"story_answer", "Credit notes have grown relative to Sales."}, {"basis_label", "Before GST"}}}};
 }
 
+bool outstandingBasis = false;
+
 Json s5() {
   Json customers = Json::array();
   for (int i = 0; i < 8; ++i)
     customers.push_back({{"customer", "Customer " + std::to_string(i)}, {"ledger_guid", i == 2 ? "led-1" : "l" + std::to_string(i)},
                          {"net_sales", 90000 - i * 9000}, {"share_pct", 14 - i}});
-  return Json{{"id", "S5"}, {"title", "Customer concentration"}, {"selections", selections()}, {"concentration_basis", "sales"},
+  return Json{{"id", "S5"}, {"title", "Customer concentration"}, {"selections", selections()},
+              {"concentration_basis", outstandingBasis ? "outstanding" : "sales"},
+              {"outstanding_view", {{"current", {{"totals", {{"selected_positive_share", 18.4}, {"selected_actual_balance", 46000}}},
+                                                 {"company_totals", {{"positive_receivable_denominator", 250000}}}}},
+                                    {"prior", {{"totals", {{"selected_actual_balance", 0}}}}},
+                                    {"ranking", {{"customers", Json::array()}, {"shares_available", true}}}}},
               {"period_controls", analysis_replies::periodControls()},
               {"period_label", "FY 2024-25 against FY 2023-24"}, {"basis_label", "Net sales before GST"},
               {"headline", "This customer's share of the company."},
@@ -126,6 +133,7 @@ class ReportViews : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
+    outstandingBasis = false;
     registerCustomerAnalysisScreens();
     CreditNoteSwipeState::openScreen() = [this](QString id, QVariantMap p) { pushed.emplace_back(id, p); };
   }
@@ -197,6 +205,7 @@ class ReportViews : public ::testing::Test {
       Json r = s5();
       r["period_request"] = q["period_request"];
       r["concentration_basis"] = q["concentration_basis"];
+      if (q["concentration_basis"] == "outstanding") r["outstanding_view"]["current"]["totals"]["selected_positive_share"] = 18.4;
       co_return r;
     }
     if (name == u"getFinalCustomerAnalysisQuestion") co_return i2(q["item_key"].get<std::string>(), q.value("unit", std::string("Nos")));
@@ -285,6 +294,8 @@ TEST_F(ReportViews, CreditNotesFromTheCardToTheVouchers) {
   EXPECT_EQ(textOf(h, u"credit-notes-direction"_qs), u"Credit notes have grown relative to Sales."_qs);
   EXPECT_TRUE(shown(h, u"credit-notes-latest-line"_qs));
   EXPECT_TRUE(shown(h, u"credit-notes-open-earlier-vouchers"_qs));
+  tap(h, u"credit-notes-about"_qs);
+  EXPECT_TRUE(h.find(u"credit-notes-sheet"_qs)->property("opened").toBool());
   tap(h, u"credit-notes-open-vouchers"_qs);
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].first, ScreenIds::customerCreditNoteVouchers);
@@ -358,6 +369,8 @@ TEST_F(ReportViews, ConcentrationFromThePage) {
   h.settleUntil([&] { return asked.size() >= 3; });
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[2]["concentration_basis"], "outstanding");
+  h.settle(80);
+  EXPECT_TRUE(shown(h, u"customer-sales-share-outstanding"_qs)) << "the reply on the outstanding basis";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -412,11 +425,12 @@ TEST_F(ReportViews, Screenshots) {
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
         for (const auto& [id, withCauses] : {std::pair{u"I6"_qs, false}, std::pair{u"I6"_qs, true}, std::pair{u"I2"_qs, false},
-                                             std::pair{u"S6"_qs, false}, std::pair{u"S5"_qs, false}}) {
+                                             std::pair{u"S6"_qs, false}, std::pair{u"S5"_qs, false}, std::pair{u"S5"_qs, true}}) {
           causes = withCauses;
+          outstandingBasis = id == u"S5" && withCauses;
           QmlHarness h;
           ASSERT_TRUE(load(h, id, size));
-          const QString name = u"customer_report_%1%2_%3_%4_%5"_qs.arg(id, withCauses ? u"_causes"_qs : QString())
+          const QString name = u"customer_report_%1%2_%3_%4_%5"_qs.arg(id, withCauses ? (id == u"S5" ? u"_outstanding"_qs : u"_causes"_qs) : QString())
                                    .arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs)
                                    .arg(dark ? u"dark"_qs : u"light"_qs);
           shoot(h, name);
