@@ -268,6 +268,7 @@ Rectangle {
                     VToolTip { text: page.aboutTooltip }
                 }
             }
+            ItemSelector { objectName: "customer-item-selector"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && itemReport.selectorShown }
             Item { width: 1; height: 12 }
             AnalysisChart {
                 objectName: "customer-analysis-chart"
@@ -291,7 +292,6 @@ Rectangle {
                 }
             }
             // The report's own views.
-            ItemSelector { objectName: "customer-item-selector"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && itemReport.selectorShown }
             ItemRows { objectName: "customer-item-rows"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && itemReport.rowCount > 0 }
             Loader {
                 objectName: "customer-report-view"
