@@ -352,7 +352,7 @@ Rectangle {
 
     Component {
         id: movementView
-        SalesMovementReport { page: screen.page; onDrillRequested: (key) => screen.reportDrill("I6", key) }
+        SalesMovementReport { page: screen.page; onDrillRequested: (key) => screen.reportDrill("I6", key); onAboutRequested: aboutSheet.open() }
     }
     Component {
         id: shareView

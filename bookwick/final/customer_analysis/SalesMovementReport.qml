@@ -17,6 +17,8 @@ Column {
     readonly property real screenWidth: Window.width > 0 ? Window.width : width
     readonly property bool narrow: screenWidth < 480 || 14 * AppTypography.scale > 20
     signal drillRequested(string drillKey)
+    // The report's "About" sheet, which the page holds.
+    signal aboutRequested()
     objectName: "sales-movement-report"
     width: parent ? parent.width : 0
     spacing: 12
@@ -34,11 +36,25 @@ Column {
         wrapMode: Text.Wrap
         text: movement.frameTitle
     }
-    StyledText {
+    Item {
         visible: !movement.causes
         width: root.width
-        role: "reportName"
-        text: "Why did Sales change?"
+        height: Math.max(44, changeTitle.implicitHeight)
+        StyledText {
+            id: changeTitle
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 52
+            role: "reportName"
+            wrapMode: Text.Wrap
+            text: "Why did Sales change?"
+        }
+        Item {
+            objectName: "sales-movement-about"
+            anchors.right: parent.right
+            width: 44; height: 44
+            QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+            VTapArea { Accessible.name: "About Why did Sales change?"; onTapped: root.aboutRequested() }
+        }
     }
     FinalComparisonDateControl {
         objectName: "sales-movement-dates"

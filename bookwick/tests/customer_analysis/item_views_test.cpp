@@ -233,6 +233,12 @@ TEST_F(ReportViews, WhySalesChangedFromThePage) {
     EXPECT_EQ(shown(h, u"sales-movement-chart"_qs), !withCauses) << "the causes show the chart in the explanation";
     EXPECT_EQ(shown(h, u"sales-movement-goods"_qs), !withCauses);
     EXPECT_EQ(shown(h, u"sales-causes-more"_qs), withCauses);
+    if (!withCauses) {
+      tap(h, u"sales-movement-about"_qs);
+      EXPECT_TRUE(h.find(u"customer-analysis-about-sheet"_qs)->property("opened").toBool());
+      QMetaObject::invokeMethod(h.find(u"customer-analysis-about-sheet"_qs), "close");
+      h.settle(40);
+    }
     tap(h, u"sales-movement-explanation"_qs);
     EXPECT_TRUE(shown(h, u"sales-movement-goods"_qs));
     EXPECT_TRUE(shown(h, u"sales-movement-chart"_qs));
