@@ -22,9 +22,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 namespace cloud_standin {
+
+struct VoucherPromptMastersMemo {
+  struct Held {
+    std::string mark;
+    std::shared_ptr<const VoucherMasters> masters;
+    std::shared_ptr<const VoucherPromptParser> parser;
+  };
+  std::mutex lock;
+  std::map<std::string, Held> byCompany;
+};
 
 namespace {
 
@@ -499,13 +510,44 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   return out;
 }
 
+// The company's masters and their parser: read again only when a master row (or the company's own) was added,
+// changed or removed since the last reading. Every write gives its rows a later transaction id, and a removal
+// lowers the count.
+VoucherPromptMastersMemo::Held mastersOf(pg_conn* conn, const std::string& company, VoucherPromptMastersMemo* memo) {
+  const auto read = [&] {
+    auto masters = std::make_shared<const VoucherMasters>(VoucherMasters::fromJson(voucherMasters(conn, company)));
+    auto parser = std::make_shared<const VoucherPromptParser>(VoucherPromptParser::fromMasters(*masters));
+    return VoucherPromptMastersMemo::Held{std::string(), std::move(masters), std::move(parser)};
+  };
+  if (!memo) return read();
+  const auto marks = textRows(conn,
+                              "SELECT count(*)::text || ':' || coalesce(max(id), 0)::text || ':'"
+                              " || coalesce(max(xmin::text::bigint), 0)::text || ':'"
+                              " || coalesce((SELECT max(xmin::text::bigint) FROM ingest_companies WHERE company_guid = $1), 0)::text"
+                              " FROM ingest_rows WHERE company_guid = $1"
+                              " AND tbl IN ('voucher_types', 'ledgers', 'groups', 'stock_items', 'godowns', 'units')",
+                              {company});
+  const std::string mark = marks.empty() || !marks[0][0] ? std::string() : *marks[0][0];
+  {
+    std::lock_guard<std::mutex> hold(memo->lock);
+    const auto it = memo->byCompany.find(company);
+    if (!mark.empty() && it != memo->byCompany.end() && it->second.mark == mark) return it->second;
+  }
+  VoucherPromptMastersMemo::Held fresh = read();
+  fresh.mark = mark;
+  std::lock_guard<std::mutex> hold(memo->lock);
+  memo->byCompany[company] = fresh;
+  return fresh;
+}
+
 Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
   const Json& answers = json::member(body, "answers");
   const QDate today = todayOf(body);
-  const VoucherMasters masters = VoucherMasters::fromJson(voucherMasters(conn, company));
-  const VoucherPromptParser parser = VoucherPromptParser::fromMasters(masters);
+  const VoucherPromptMastersMemo::Held held = mastersOf(conn, company, state.mastersMemo.get());
+  const VoucherMasters& masters = *held.masters;
+  const VoucherPromptParser& parser = *held.parser;
   const VoucherPromptDraft d = parser.parse(text, today);
 
   Json out = Json::object();
@@ -798,6 +840,7 @@ void failIfQueued(VoucherPromptCloudState& state, const char* call) {
 
 void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<VoucherPromptCloudState> state) {
+  if (!state->mastersMemo) state->mastersMemo = std::make_shared<VoucherPromptMastersMemo>();
   addCompanyReadRoute(standin, cloud, {"getVoucherMasters", "companyGuid", true},
                       [state](pg_conn* conn, const Json& body) {
                         failIfQueued(*state, "getVoucherMasters");
