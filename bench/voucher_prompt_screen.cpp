@@ -5,8 +5,10 @@
 // two-item line, request to reply read (goal under 300 ms), and a whole round of the prompt on that line, the
 // usual voucher type and tax ledgers picked and sent again (goal under 1.5 s; its requests are counted).
 //
-// Last runs (large books, 100,025 vouchers; the machine shared with other builds): the two-item reading 379 to
-// 437 ms, NOT met; the round, 5 requests, 1.65 to 2.2 s, NOT met (medium books: 33 ms and 178 ms).
+// Last runs (large books, 100,025 vouchers; the machine shared with other builds, load 27 to 44): the two-item
+// reading 143 ms, met; the round, 5 requests, 476 ms, met. The types' counts and last numbers from the stored
+// columns alone gave 288 to 301 ms and 1.0 to 1.1 s; before them, 379 to 437 ms and 1.65 to 2.2 s. The first
+// reading after the masters change reads them again (about 100 ms more).
 //
 //   bench_voucher_prompt_screen   (VELMORA_BENCH_BOOKS: the size of the synced books, large by default)
 #include <benchmark/benchmark.h>

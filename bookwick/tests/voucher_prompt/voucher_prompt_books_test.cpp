@@ -24,6 +24,7 @@
 #include "utils/app_config.h"
 
 #include <QTemporaryDir>
+#include <libpq-fe.h>
 #include <gtest/gtest.h>
 
 namespace voucher_prompt_books_test {
@@ -178,6 +179,25 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   EXPECT_EQ(u.debitTotal(), QStringLiteral("12500.00"));
   EXPECT_EQ(u.creditTotal(), QStringLiteral("12500.00"));
   EXPECT_EQ(u.dateIso(), QStringLiteral("2025-03-15"));
+
+  // A ledger renamed in the books after a reading is read by its new name on the next one.
+  const auto rename = [&](const std::string& to) {
+    const std::string named = Json(to).dump();
+    const char* params[] = {books.company.guid.c_str(), who.guid.c_str(), named.c_str()};
+    PGresult* r = PQexecParams(store->connection(),
+                               "UPDATE ingest_rows SET row = jsonb_set(row, '{name}', $3::jsonb) WHERE company_guid = $1"
+                               " AND tbl = 'ledgers' AND row->>'ledger_guid' = $2",
+                               3, nullptr, params, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::string(PQcmdTuples(r)) == "1";
+    PQclear(r);
+    return ok;
+  };
+  ASSERT_TRUE(rename("Zephyr Quill Traders"));
+  const VoucherUnderstanding renamed =
+      run(understandClient.understand(company, QStringLiteral("received rs 12500 from zephyr quill traders in cash today")));
+  ASSERT_TRUE(renamed.party()) << renamed.data().dump();
+  EXPECT_EQ((*renamed.party())["guid"], who.guid);
+  ASSERT_TRUE(rename(who.name));
 
   // The party's balance: the books' closing today, and 12,500 less owed after the receipt.
   const auto balance = run(understandClient.partyBalance(company, u.kind(), guid, u.payload(), std::nullopt));

@@ -315,6 +315,158 @@ TEST_F(EntryCardCases, TheNumberAndReferenceOpenTheTextSheet) {
   EXPECT_EQ(rowOf(rows(), QStringLiteral("reference"))->figure, QStringLiteral("SB/77"));
 }
 
+// The head line: the voucher type opens the type picker, the date the date sheet.
+TEST_F(EntryCardCases, TheHeadLinesTypeOpensTheTypePicker) {
+  make();
+  Json sale = readySale();
+  sale["voucherType"] = {{"guid", "vt-s"}, {"name", "Sales"}, {"alternatives", Json::array({{{"guid", "vt-gst"}, {"name", "GST Sales"}}})}};
+  reading.answer = [&](const Request& req) {
+    Json r = sale;
+    if (req.params.contains("answers") && req.params["answers"].contains("voucherType"))
+      r["voucherType"] = {{"guid", req.params["answers"]["voucherType"]}, {"name", "GST Sales"}};
+    return r;
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
+  settle();
+  std::vector<PromptEntryRow> now = rows();
+  const PromptEntryRow* meta = rowOf(now, QStringLiteral("date"));
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(meta->caption, QStringLiteral("Sales"));
+  EXPECT_EQ(meta->answerId, QStringLiteral("voucherType"));
+  state->entryView()->tapType(QStringLiteral("pick.party"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(sheets()->pickerOpen()) << "only the head line has a type";
+  state->entryView()->tapType(QStringLiteral("date"));
+  ASSERT_TRUE(waitUntil([&] { return sheets()->pickerOpen(); }));
+  EXPECT_FALSE(sheets()->dateOpen());
+  EXPECT_EQ(sheets()->pickerTitle(), QStringLiteral("Choose the voucher type"));
+  ASSERT_EQ(sheets()->pickerFound().size(), 1u);
+  sheets()->pickMaster(QStringLiteral("vt-gst"));
+  ASSERT_TRUE(roundDone(2));
+  EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["voucherType"]), QStringLiteral("vt-gst"));
+  EXPECT_EQ(state->toastText(), QStringLiteral("Voucher type changed to GST Sales."));
+  now = rows();
+  meta = rowOf(now, QStringLiteral("date"));
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(meta->caption, QStringLiteral("GST Sales"));
+  EXPECT_TRUE(meta->glow);
+  // The rest of the line still opens the date sheet.
+  settle();
+  state->entryView()->tapRow(QStringLiteral("date"));
+  ASSERT_TRUE(waitUntil([&] { return sheets()->dateOpen(); }));
+  EXPECT_FALSE(sheets()->pickerOpen());
+  sheets()->closeDate();
+}
+
+// The supplier's bill kept as a detail: "Add" until numbered, then its summary; the row opens the number,
+// saves it as the detail's answer and glows; what did not go through is offered again.
+TEST_F(EntryCardCases, TheSupplierBillRowOpensItsDetail) {
+  clock.setNow(QDateTime(QDate(2026, 3, 30), QTime(10, 0), Qt::LocalTime));
+  make();
+  Json bill = readySale();
+  bill["kind"] = "Purchase";
+  bill["reference"] = "not shown";
+  bill["detailCategories"] = Json::array({{{"key", "supplierBill"}, {"title", "Supplier's bill"}, {"field", "billNo"},
+                                           {"fields", Json::array({{{"key", "billNo"}, {"label", "Bill no."}},
+                                                                   {{"key", "billDate"}, {"label", "Bill date"}, {"keyboard", "date"}}})}}});
+  bool offline = false;
+  reading.answer = [&](const Request& req) {
+    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("offline"));
+    Json r = bill;
+    if (req.params.contains("answers") && req.params["answers"].contains("detail.supplierBill.billNo"))
+      r["details"] = {{"values", {{"supplierBill", {{"billNo", req.params["answers"]["detail.supplierBill.billNo"]}, {"billDate", "2026-03-05"}}}}},
+                      {"source", {{"supplierBill.billDate", "bill date"}}}};
+    return r;
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("bought 20 tin oil from mehta @100")));
+  settle();
+  std::vector<PromptEntryRow> now = rows();
+  const PromptEntryRow* row = rowOf(now, QStringLiteral("reference"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text + '=' + row->figure, QStringLiteral("Supplier's bill=Add")) << "the detail, not the reference";
+  EXPECT_EQ(row->tone, QStringLiteral("accent"));
+
+  state->entryView()->tapRow(QStringLiteral("reference"));
+  ASSERT_TRUE(waitUntil([&] { return sheets()->textOpen(); }));
+  EXPECT_EQ(sheets()->textTitle(), QStringLiteral("Supplier's bill"));
+  EXPECT_EQ(sheets()->textHint(), QStringLiteral("Bill no."));
+  sheets()->setTextValue(QStringLiteral("SB/77"));
+  sheets()->useText();
+  ASSERT_TRUE(roundDone(2));
+  EXPECT_EQ(json::toQString(reading.reads().back().params["answers"]["detail.supplierBill.billNo"]), QStringLiteral("SB/77"));
+  EXPECT_FALSE(reading.reads().back().params["answers"].contains("reference"));
+  EXPECT_EQ(state->toastText(), QStringLiteral("Supplier's bill saved."));
+  now = rows();
+  row = rowOf(now, QStringLiteral("reference"));
+  ASSERT_NE(row, nullptr);
+  const QChar nb(0x00A0);
+  EXPECT_EQ(row->figure, QStringLiteral("SB/77") + nb + QChar(0x00B7) + QStringLiteral(" dated 5") + nb + QStringLiteral("Mar (bill") +
+                             nb + QStringLiteral("date)"));
+  EXPECT_EQ(row->tone, QString());
+  EXPECT_TRUE(row->glow) << "under detail.supplierBill";
+
+  // Offline: the typed number stays for the next opening; closing it says it is kept.
+  offline = true;
+  settle();
+  state->entryView()->tapRow(QStringLiteral("reference"));
+  ASSERT_TRUE(waitUntil([&] { return sheets()->textOpen(); }));
+  EXPECT_EQ(sheets()->textValue(), QStringLiteral("SB/77"));
+  sheets()->setTextValue(QStringLiteral("SB/78"));
+  sheets()->useText();
+  ASSERT_TRUE(roundDone(3));
+  offline = false;
+  settle();
+  state->entryView()->tapRow(QStringLiteral("reference"));
+  ASSERT_TRUE(waitUntil([&] { return sheets()->textOpen(); }));
+  EXPECT_EQ(sheets()->textValue(), QStringLiteral("SB/78"));
+  sheets()->closeText();
+  ASSERT_TRUE(waitUntil([&] { return !state->toastText().isEmpty() && state->toastText().startsWith(QStringLiteral("Not saved")); }));
+  EXPECT_EQ(state->toastText(), QStringLiteral("Not saved yet. What you typed in Supplier's bill is kept; open it to save."));
+  EXPECT_EQ(reading.reads().size(), 3u);
+}
+
+// A category's summary: the words of each field, dates short, short phrases held together.
+TEST_F(EntryCardCases, DetailSummaries) {
+  const QChar nb(0x00A0);
+  const QString dot = QString(nb) + QChar(0x00B7) + QLatin1Char(' ');
+  const auto field = [](const char* key, const char* keyboard = "text") { return Json{{"key", key}, {"label", key}, {"keyboard", keyboard}}; };
+  struct Case {
+    const char* category;
+    Json fields;
+    Json values;
+    Json source;
+    QString summary;
+  };
+  const std::vector<Case> cases = {
+      {"dispatch", Json::array({field("lrNo"), field("lrDate", "date")}), {{"lrNo", "88213"}, {"lrDate", "2026-03-02"}}, Json::object(),
+       QStringLiteral("LR") + nb + "88213" + dot + "LR" + nb + "date" + nb + "2" + nb + "Mar"},
+      {"dispatch", Json::array({field("lrDate", "date")}), {{"lrDate", "2024-03-05"}}, Json::object(),
+       QStringLiteral("LR date 5") + nb + "Mar" + nb + "2024"},
+      {"bank", Json::array({field("transactionType"), field("instrumentNo")}), {{"transactionType", "Cheque"}, {"instrumentNo", "445566778"}},
+       Json::object(), QStringLiteral("Cheque no. 445566778")},
+      {"bank", Json::array({field("transactionType"), field("instrumentNo")}),
+       {{"transactionType", "Inter Bank Transfer"}, {"instrumentNo", "N123"}}, Json::object(),
+       QStringLiteral("NEFT") + nb + "/" + nb + "RTGS" + dot + "UTR" + nb + "N123"},
+      {"eway", Json::array({field("billNo"), field("distanceKm")}), {{"billNo", "123456789012"}, {"distanceKm", "40"}}, Json::object(),
+       QStringLiteral("No. 1234") + nb + "5678" + nb + "9012" + dot + "40" + nb + "km"},
+      {"billTo", Json::array({field("placeOfSupply"), field("registration")}), {{"placeOfSupply", "Maharashtra"}, {"registration", "Regular"}},
+       Json::object(), QStringLiteral("local") + nb + "sale" + dot + "GST" + nb + "regular"},
+      // A date filled from the entry's date and kept only here is not given.
+      {"order", Json::array({field("orderNo"), field("orderDate", "date")}), {{"orderNo", "PO-9"}, {"orderDate", "2026-03-30"}},
+       {{"order.orderDate", "entry date"}}, QStringLiteral("Order") + nb + "PO-9"},
+  };
+  for (const Case& c : cases) {
+    Json r = readySale();
+    r["companyState"] = "Maharashtra";
+    Json fields = c.fields;
+    for (Json& f : fields) f["sent"] = std::string(c.category) != "order";
+    r["detailCategories"] = Json::array({{{"key", c.category}, {"title", c.category}, {"fields", fields}}});
+    r["details"] = {{"values", {{c.category, c.values}}}, {"source", c.source}};
+    const VoucherUnderstanding u = readingOf(r);
+    EXPECT_EQ(PromptEntry::detailSummary(u, u.detailCategories().front(), 2026), c.summary) << c.category << " " << c.values.dump();
+  }
+}
+
 TEST_F(EntryCardCases, TheDateSheetsDaysAndItsCalendarsRange) {
   const QDate today(2026, 12, 28);  // a Monday
   const auto days = PromptSheets::dayRows(QStringLiteral("2026-12-24"), today);

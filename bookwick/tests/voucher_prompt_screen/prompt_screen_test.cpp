@@ -352,6 +352,13 @@ TEST_F(PromptOnScreen, StagesLook) {
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->calendarOpen(); }));
   tap(QStringLiteral("sheet.date.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->dateOpen(); }));
+  // The head line's type opens the type picker, not the date sheet.
+  tap(QStringLiteral("entry.date.type"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
+  EXPECT_FALSE(p->sheets()->dateOpen());
+  EXPECT_EQ(p->sheets()->pickerTitle(), QStringLiteral("Choose the voucher type"));
+  tap(QStringLiteral("sheet.picker.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->pickerOpen(); }));
 
   tap(QStringLiteral("entry.pick.party"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
@@ -399,6 +406,26 @@ TEST_F(PromptOnScreen, StagesLook) {
   EXPECT_NE(item(QStringLiteral("entry.pick.cashBank")), nullptr);
   shootAll(QStringLiteral("money_entry"));
   expectContrast(QStringLiteral("money entry"));
+
+  // A purchase whose supplier's bill is a detail: its row opens the bill's number.
+  reading.answer = [](const Request&) {
+    Json bill = readySale();
+    bill["kind"] = "Purchase";
+    bill["detailCategories"] = Json::array({{{"key", "supplierBill"}, {"title", "Supplier's bill"}, {"field", "billNo"},
+                                             {"fields", Json::array({{{"key", "billNo"}, {"label", "Bill no."}}})}}});
+    return bill;
+  };
+  p->newEntry();
+  typeLine(QStringLiteral("bought 20 tin oil from mehta @100"));
+  tapBar(QStringLiteral("voucher.prepare"));
+  ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
+  harness.settle(250);
+  tap(QStringLiteral("entry.reference"));
+  ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
+  harness.settle(100);
+  EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Supplier's bill"));
+  tap(QStringLiteral("sheet.text.close"));
+  ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 
   // A page of optional questions, with Skip in the bar.
   reading.answer = [](const Request&) {

@@ -392,6 +392,17 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_line_ledgers ON ingest_rows (company_guid, tbl, line_ledger)"
       " INCLUDE (scope, line_paise) WHERE line_ledger IS NOT NULL");
+  // The voucher prompt reads, every time, how many vouchers each type has and the highest number at the end
+  // of a type's voucher numbers (the next bill's number follows it): kept beside the row, under an index by
+  // type and that number (the first stored of equal numbers first), so neither needs every voucher's jsonb.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS voucher_type text GENERATED ALWAYS AS (row->>'voucher_type') STORED,"
+      " ADD COLUMN IF NOT EXISTS voucher_tail numeric GENERATED ALWAYS AS"
+      "  (substring(btrim(row->>'voucher_number') from '([0-9]+)$')::numeric) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_numbers ON ingest_rows"
+      " (company_guid, tbl, voucher_type, voucher_tail DESC, id) WHERE voucher_type IS NOT NULL");
   // The stock headline (and the profit's stock at both ends) reads the latest item closings on or before a
   // day: by date, not over every closing of every month sent.
   run(conn_,

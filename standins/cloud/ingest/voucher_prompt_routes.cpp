@@ -22,9 +22,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 namespace cloud_standin {
+
+struct VoucherPromptMastersMemo {
+  struct Held {
+    std::string mark;
+    std::shared_ptr<const VoucherMasters> masters;
+    std::shared_ptr<const VoucherPromptParser> parser;
+  };
+  std::mutex lock;
+  std::map<std::string, Held> byCompany;
+};
 
 namespace {
 
@@ -86,7 +97,8 @@ std::optional<QString> ledgerNamed(const VoucherMasters& m, std::initializer_lis
 std::int64_t roundedPaise(double value) { return std::llround(value); }
 
 // The ledgers of a GST duty head ("CGST", "SGST", "IGST"), each with how often the vouchers of `typeNames` use it,
-// the most used first.
+// the most used first (the voucher's type from its stored column: reading it out of each voucher's jsonb costs
+// more than the rest of a reading on large books).
 struct TaxLedger {
   QString guid, name;
   std::int64_t uses = 0;
@@ -104,7 +116,7 @@ std::vector<TaxLedger> taxLedgersOf(pg_conn* conn, const std::string& company, c
     if (r[0] && r[1]) out.push_back({QString::fromStdString(*r[0]), QString::fromStdString(*r[1]), 0});
   if (out.size() < 2) return out;
   for (const auto& r : textRows(conn,
-                                "SELECT e.line_ledger, coalesce(v.row->>'voucher_type', ''), count(*)::text"
+                                "SELECT e.line_ledger, coalesce(v.voucher_type, ''), count(*)::text"
                                 " FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
                                 "  AND v.key = e.scope"
                                 " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN"
@@ -176,30 +188,36 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
     if (const Json* parent = rowWith(m.voucherTypes, "voucher_type_guid", json::textOf(t, "parent_guid")))
       primary = json::textOf(*parent, "reserved_name").isEmpty() ? json::textOf(*parent, "name")
                                                                  : json::textOf(*parent, "reserved_name");
-    if (primary != kind) continue;
-    TypeUse use{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt};
-    const auto rows = textRows(conn,
+    if (primary == kind) out.push_back(TypeUse{json::textOf(t, "voucher_type_guid"), name, 0, std::nullopt});
+  }
+  if (out.empty()) return out;
+  // How many vouchers each type has, from the index by type.
+  std::map<QString, std::int64_t> counts;
+  for (const auto& r : textRows(conn,
+                                "SELECT voucher_type, count(*)::text FROM ingest_rows WHERE company_guid = $1"
+                                " AND tbl = 'vouchers' AND voucher_type IS NOT NULL GROUP BY voucher_type",
+                                {company}))
+    if (r[0] && r[1]) counts[QString::fromStdString(*r[0])] = std::atoll(r[1]->c_str());
+  for (TypeUse& use : out) {
+    use.count = counts.count(use.name) ? counts[use.name] : 0;
+    if (use.count == 0) continue;
+    // The voucher with the highest number at the end of its voucher number, the first stored of equals.
+    const auto last = textRows(conn,
                                "SELECT row->>'voucher_number', row->>'date' FROM ingest_rows WHERE company_guid = $1"
-                               " AND tbl = 'vouchers' AND row->>'voucher_type' = $2",
-                               {company, json::toStd(name)});
-    for (const auto& r : rows) {
-      ++use.count;
-      if (!r[0]) continue;
-      static const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)$"));
-      const auto m = trailing.match(QString::fromStdString(*r[0]).trimmed());
-      if (!m.hasMatch()) continue;
-      const std::int64_t n = m.captured(2).toLongLong();
-      if (!use.lastNumber || n > *use.lastNumber) {
-        use.lastNumber = n;
-        use.prefix = m.captured(1);
-        use.width = int(m.capturedLength(2));
-        use.lastText = m.captured(0);
-        const QString day = r[1] ? QString::fromStdString(*r[1]).remove(QLatin1Char('-')) : QString();
-        use.lastDate = day.size() == 8 ? day.mid(6, 2) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.left(4)
-                                       : QString();
-      }
-    }
-    out.push_back(use);
+                               " AND tbl = 'vouchers' AND voucher_type = $2 AND voucher_tail IS NOT NULL"
+                               " ORDER BY voucher_tail DESC, id LIMIT 1",
+                               {company, json::toStd(use.name)});
+    if (last.empty() || !last[0][0]) continue;
+    static const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)$"));
+    const auto match = trailing.match(QString::fromStdString(*last[0][0]).trimmed());
+    if (!match.hasMatch()) continue;
+    use.lastNumber = match.captured(2).toLongLong();
+    use.prefix = match.captured(1);
+    use.width = int(match.capturedLength(2));
+    use.lastText = match.captured(0);
+    const QString day = last[0][1] ? QString::fromStdString(*last[0][1]).remove(QLatin1Char('-')) : QString();
+    use.lastDate = day.size() == 8 ? day.mid(6, 2) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.left(4)
+                                   : QString();
   }
   return out;
 }
@@ -380,12 +398,15 @@ void readItem(pg_conn* conn, const std::string& company, const std::vector<QStri
   };
   std::vector<Line> lines = {{partyGuid, total, sale}, {goodsGuid, taxable, !sale}};
   Json taxLedgers = Json::object();
+  std::map<std::string, std::vector<TaxLedger>> heldByHead;  // one look-up per duty head, whatever its rates
   const auto taxLine = [&](const char* head, double rate, std::int64_t paise) {
     if (paise == 0) return;
     // Several ledgers of the duty head: the answer's, else asked with the most used flagged as the books'.
     std::optional<QString> guid;
     const std::string id = std::string("ledger.tax:") + head + ":" + QString::number(rate, 'g', 6).toStdString();
-    const std::vector<TaxLedger> held = taxLedgersOf(conn, company, head, typeNames);
+    auto known = heldByHead.find(head);
+    if (known == heldByHead.end()) known = heldByHead.emplace(head, taxLedgersOf(conn, company, head, typeNames)).first;
+    const std::vector<TaxLedger>& held = known->second;
     if (const Json& a = json::member(answers, id.c_str()); a.is_string())
       for (const TaxLedger& t : held)
         if (t.guid == json::toQString(a)) guid = t.guid;
@@ -489,13 +510,44 @@ Json understand(pg_conn* conn, const Json& body, const VoucherPromptCloudState& 
   return out;
 }
 
+// The company's masters and their parser: read again only when a master row (or the company's own) was added,
+// changed or removed since the last reading. Every write gives its rows a later transaction id, and a removal
+// lowers the count.
+VoucherPromptMastersMemo::Held mastersOf(pg_conn* conn, const std::string& company, VoucherPromptMastersMemo* memo) {
+  const auto read = [&] {
+    auto masters = std::make_shared<const VoucherMasters>(VoucherMasters::fromJson(voucherMasters(conn, company)));
+    auto parser = std::make_shared<const VoucherPromptParser>(VoucherPromptParser::fromMasters(*masters));
+    return VoucherPromptMastersMemo::Held{std::string(), std::move(masters), std::move(parser)};
+  };
+  if (!memo) return read();
+  const auto marks = textRows(conn,
+                              "SELECT count(*)::text || ':' || coalesce(max(id), 0)::text || ':'"
+                              " || coalesce(max(xmin::text::bigint), 0)::text || ':'"
+                              " || coalesce((SELECT max(xmin::text::bigint) FROM ingest_companies WHERE company_guid = $1), 0)::text"
+                              " FROM ingest_rows WHERE company_guid = $1"
+                              " AND tbl IN ('voucher_types', 'ledgers', 'groups', 'stock_items', 'godowns', 'units')",
+                              {company});
+  const std::string mark = marks.empty() || !marks[0][0] ? std::string() : *marks[0][0];
+  {
+    std::lock_guard<std::mutex> hold(memo->lock);
+    const auto it = memo->byCompany.find(company);
+    if (!mark.empty() && it != memo->byCompany.end() && it->second.mark == mark) return it->second;
+  }
+  VoucherPromptMastersMemo::Held fresh = read();
+  fresh.mark = mark;
+  std::lock_guard<std::mutex> hold(memo->lock);
+  memo->byCompany[company] = fresh;
+  return fresh;
+}
+
 Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
   const Json& answers = json::member(body, "answers");
   const QDate today = todayOf(body);
-  const VoucherMasters masters = VoucherMasters::fromJson(voucherMasters(conn, company));
-  const VoucherPromptParser parser = VoucherPromptParser::fromMasters(masters);
+  const VoucherPromptMastersMemo::Held held = mastersOf(conn, company, state.mastersMemo.get());
+  const VoucherMasters& masters = *held.masters;
+  const VoucherPromptParser& parser = *held.parser;
   const VoucherPromptDraft d = parser.parse(text, today);
 
   Json out = Json::object();
@@ -655,7 +707,7 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   hear(json::member(out, "party"), "party");
   if (const Json& items = json::member(out, "items"); items.is_array())
     for (const Json& i : items) hear(json::member(i, "item"), "item");
-  static const QRegularExpression said(QStringLiteral("(?:rs\.?\s*|₹\s*)?\d[\d,]*(?:\.\d+)?"),
+  static const QRegularExpression said(QStringLiteral("(?:rs\\.?\\s*|₹\\s*)?\\d[\\d,]*(?:\\.\\d+)?"),
                                          QRegularExpression::CaseInsensitiveOption);
   if (!withItem)
     if (const auto m = said.match(text); m.hasMatch())
@@ -788,6 +840,7 @@ void failIfQueued(VoucherPromptCloudState& state, const char* call) {
 
 void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<VoucherPromptCloudState> state) {
+  if (!state->mastersMemo) state->mastersMemo = std::make_shared<VoucherPromptMastersMemo>();
   addCompanyReadRoute(standin, cloud, {"getVoucherMasters", "companyGuid", true},
                       [state](pg_conn* conn, const Json& body) {
                         failIfQueued(*state, "getVoucherMasters");

@@ -20,6 +20,8 @@ namespace cloud_standin {
 class CloudStandin;
 struct IngestCloud;
 
+struct VoucherPromptMastersMemo;
+
 struct VoucherPromptCloudState {
   // "getScanAliases" answers {"aliases": this list} for the company (an empty list for one not here).
   std::map<std::string, Json> scanAliases;
@@ -32,6 +34,8 @@ struct VoucherPromptCloudState {
   std::vector<Json> understandLog;
   // Call name -> that many 500 "internal" refusals to come (delays and other faults: the fault queue).
   std::map<std::string, int> failNext;
+  // The masters a reading last read per company, with their parser, kept while none of their rows changed.
+  std::shared_ptr<VoucherPromptMastersMemo> mastersMemo;
 };
 
 void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

@@ -9,6 +9,7 @@ Rectangle {
     required property var entry
     property bool busy: false
     signal tapped()
+    signal typeTapped()
     readonly property real s: AppTypography.scale
     readonly property string kind: entry.kind
     readonly property bool acts: entry.action !== ""
@@ -99,6 +100,7 @@ Rectangle {
             color: AppColors.textSecondary
         }
         VText {
+            id: mainText
             width: parent.width
             wrapMode: Text.Wrap
             text: cell.kind === "meta" ? cell.entry.caption : cell.kind === "add" ? "+  " + cell.entry.text : cell.entry.text
@@ -155,5 +157,15 @@ Rectangle {
         enabled: cell.acts && cell.kind !== "alt" && !cell.busy
         anchors.fill: parent
         onClicked: cell.tapped()
+    }
+    // The head line's voucher type opens its own picker; the rest of the line the date sheet.
+    MouseArea {
+        objectName: "entry." + cell.entry.rowKey + ".type"
+        visible: cell.kind === "meta" && cell.entry.answerId !== ""
+        enabled: visible && !cell.busy
+        x: body.x
+        width: Math.min(body.width, mainText.implicitWidth + 12)
+        height: parent.height
+        onClicked: cell.typeTapped()
     }
 }

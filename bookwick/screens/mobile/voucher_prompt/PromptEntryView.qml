@@ -234,6 +234,7 @@ Flickable {
                             width: cardCol.width
                             busy: view.viewState.busy
                             onTapped: view.e.tapRow(model.rowKey)
+                            onTypeTapped: view.e.tapType(model.rowKey)
                         }
                     }
                 }

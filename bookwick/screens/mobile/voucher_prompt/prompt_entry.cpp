@@ -46,7 +46,8 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"card", &PromptEntryRow::card},
                                                 {"sub", &PromptEntryRow::sub},
                                                 {"action", &PromptEntryRow::action},
-                                                {"value", &PromptEntryRow::value}},
+                                                {"value", &PromptEntryRow::value},
+                                                {"answerId", &PromptEntryRow::answerId}},
                                                [](const PromptEntryRow& r) { return r.key; }, this)) {
   connect(state, &VoucherPromptScreenState::viewChanged, this, &PromptEntry::rebuild);
 }
@@ -463,6 +464,9 @@ void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QSt
   meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
   meta.action = QStringLiteral("date");
+  // The type at the left opens the voucher type picker; the date at the right the date sheet.
+  meta.answerId = prefix + QStringLiteral("voucherType");
+  meta.noun = QStringLiteral("voucher type");
   rows.push_back(std::move(meta));
   for (auto& row : PromptEntry::numberRows(r, answers.contains(prefix + QStringLiteral("voucherNumber")), today)) {
     if (row.key == QLatin1String("voucherNumber") || row.key == QLatin1String("voucherNumber.change"))
@@ -509,6 +513,111 @@ void stamp(Rows& rows, const PromptEntryLook& look, const QString& card) {
 }
 
 }  // namespace
+
+QString PromptEntry::detailDay(const QString& text, int currentYear) {
+  static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+  const QDate d = QDate::fromString(text, Qt::ISODate);
+  if (!iso.match(text).hasMatch() || !d.isValid()) return text;
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  QString out = QString::number(d.day()) + QChar(0x00A0) + QLatin1String(months[d.month() - 1]);
+  if (d.year() != currentYear) out += QChar(0x00A0) + QString::number(d.year());
+  return out;
+}
+
+bool PromptEntry::pendingDetail(const VoucherUnderstanding& r, const VoucherDetailCategory& c, const VoucherDetailField& f) {
+  return r.detailSource(c.key, f.key) == QStringLiteral("entry date") && r.detailPlace(c, f) == QLatin1String("velmora");
+}
+
+QString PromptEntry::detailSummary(const VoucherUnderstanding& r, const VoucherDetailCategory& c, int currentYear) {
+  if (currentYear == 0) currentYear = Clock::instance().nowUtc().toLocalTime().date().year();
+  // The word before the value and the word after it, by category and field.
+  static const QHash<QString, std::pair<const char*, const char*>> words{
+      {QStringLiteral("dispatch.lrNo"), {"LR", ""}},
+      {QStringLiteral("dispatch.lrDate"), {"LR date", ""}},
+      {QStringLiteral("dispatch.deliveryNoteNo"), {"Challan", ""}},
+      {QStringLiteral("order.orderNo"), {"Order", ""}},
+      {QStringLiteral("order.orderDate"), {"order date", ""}},
+      {QStringLiteral("order.dueDate"), {"due", ""}},
+      {QStringLiteral("order.otherReferences"), {"Ref", ""}},
+      {QStringLiteral("order.creditDays"), {"", "days credit"}},
+      {QStringLiteral("eway.billNo"), {"No.", ""}},
+      {QStringLiteral("eway.billDate"), {"dated", ""}},
+      {QStringLiteral("eway.distanceKm"), {"", "km"}},
+      {QStringLiteral("einvoice.irn"), {"IRN", ""}},
+      {QStringLiteral("einvoice.ackNo"), {"Ack", ""}},
+      {QStringLiteral("einvoice.ackDate"), {"dated", ""}},
+      {QStringLiteral("bank.instrumentDate"), {"dated", ""}},
+      {QStringLiteral("bank.accountNo"), {"A/c", ""}},
+      {QStringLiteral("bank.ifsc"), {"IFSC", ""}},
+      {QStringLiteral("bank.favouring"), {"favouring", ""}},
+      {QStringLiteral("linked.originalInvoiceNo"), {"Bill", ""}},
+      {QStringLiteral("linked.originalInvoiceDate"), {"dated", ""}},
+      {QStringLiteral("export.shippingBillNo"), {"Shipping bill", ""}},
+      {QStringLiteral("export.billOfEntryNo"), {"Bill of entry", ""}},
+      {QStringLiteral("export.portCode"), {"Port", ""}},
+      {QStringLiteral("billTo.gstin"), {"GSTIN", ""}},
+      {QStringLiteral("billTo.pincode"), {"PIN", ""}},
+      {QStringLiteral("shipTo.gstin"), {"GSTIN", ""}},
+      {QStringLiteral("shipTo.pincode"), {"PIN", ""}},
+      {QStringLiteral("supplierBill.billDate"), {"dated", ""}}};
+  static const QHash<QString, QString> transferNames{{QStringLiteral("Inter Bank Transfer"), QStringLiteral("NEFT / RTGS")},
+                                                     {QStringLiteral("Same Bank Transfer"), QStringLiteral("Same bank transfer")},
+                                                     {QStringLiteral("e-Fund Transfer"), QStringLiteral("Online transfer")},
+                                                     {QStringLiteral("Electronic Cheque"), QStringLiteral("e-Cheque")},
+                                                     {QStringLiteral("Electronic DD/PO"), QStringLiteral("e-DD / PO")},
+                                                     {QStringLiteral("Others"), QStringLiteral("Other")}};
+  const QString transfer = r.detail(QStringLiteral("bank"), QStringLiteral("transactionType")).value_or(QString());
+  const bool cheque = transfer == QLatin1String("Cheque");
+  const bool purchaseSide = r.kind() == QStringLiteral("Purchase") || r.kind() == QStringLiteral("Debit Note");
+  const QString companyState = textAt(r.data(), "companyState").value_or(QString());
+  QStringList phrases;
+  for (const VoucherDetailField& f : c.fields) {
+    const auto value = r.detail(c.key, f.key);
+    const QString id = c.key + QLatin1Char('.') + f.key;
+    if (!value || pendingDetail(r, c, f) || (c.key == QLatin1String("bank") && cheque && f.key == QLatin1String("transactionType")))
+      continue;
+    QStringList phrase;
+    bool repeat = true;
+    if (id == QLatin1String("billTo.registration")) {
+      phrase << QStringLiteral("GST ") + value->toLower();
+      repeat = false;
+    } else if (id == QLatin1String("billTo.placeOfSupply")) {
+      phrase << (*value == companyState ? (purchaseSide ? QStringLiteral("local purchase") : QStringLiteral("local sale"))
+                                        : QStringLiteral("supply to ") + *value);
+      repeat = false;
+    } else if (id == QLatin1String("bank.transactionType")) {
+      phrase << transferNames.value(*value, *value);
+      repeat = false;
+    } else if (id == QLatin1String("bank.instrumentNo")) {
+      phrase << (cheque ? QStringLiteral("Cheque no.")
+                 : transfer == QLatin1String("e-Fund Transfer") || transfer == QLatin1String("Inter Bank Transfer") ||
+                         transfer == QLatin1String("Same Bank Transfer")
+                     ? QStringLiteral("UTR")
+                     : QStringLiteral("No."));
+    } else if (const auto w = words.constFind(id); w != words.cend() && *w->first) {
+      phrase << QLatin1String(w->first);
+    }
+    if (repeat) {
+      QString shown = *value;
+      if (id == QLatin1String("eway.billNo")) {
+        // A twelve-digit e-way bill number reads in fours that do not part.
+        static const QRegularExpression twelve(QStringLiteral("^\\d{12}$"));
+        if (twelve.match(shown).hasMatch()) shown = shown.left(4) + QChar(0x00A0) + shown.mid(4, 4) + QChar(0x00A0) + shown.mid(8);
+      } else if (f.keyboard == QLatin1String("date")) {
+        shown = detailDay(shown, currentYear);
+      }
+      phrase << shown;
+    }
+    if (const auto w = words.constFind(id); w != words.cend() && *w->second) phrase << QLatin1String(w->second);
+    if (f.keyboard == QLatin1String("date") && r.detailSource(c.key, f.key) == QStringLiteral("bill date"))
+      phrase << QStringLiteral("(bill") + QChar(0x00A0) + QStringLiteral("date)");
+    QString joined = phrase.join(QLatin1Char(' '));
+    if (joined.size() <= 14) joined.replace(QLatin1Char(' '), QChar(0x00A0));
+    phrases << joined;
+  }
+  return phrases.join(QString(QChar(0x00A0)) + QChar(0x00B7) + QLatin1Char(' '));
+}
 
 std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r) {
   Rows rows;
@@ -575,9 +684,13 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
   const auto supplierBill = std::find_if(categories.begin(), categories.end(),
                                          [](const VoucherDetailCategory& c) { return c.key == QLatin1String("supplierBill"); });
   if (supplierBill != categories.end()) {
-    // The supplier's bill number kept as a detail; its editor comes with the details card.
-    rows.push_back(lineRow(QStringLiteral("reference"), supplierBill->title,
-                           r.detail(QStringLiteral("supplierBill"), QStringLiteral("billNo")), QString()));
+    // The supplier's bill kept as a detail: its summary once the number is there.
+    const bool numbered = r.detail(QStringLiteral("supplierBill"), QStringLiteral("billNo")).has_value();
+    PromptEntryRow row = lineRow(QStringLiteral("reference"), supplierBill->title,
+                                 numbered ? std::optional(PromptEntry::detailSummary(r, *supplierBill)) : std::nullopt,
+                                 QStringLiteral("detail"));
+    row.value = supplierBill->key;
+    rows.push_back(std::move(row));
   } else if (purchaseSide || r.reference()) {
     rows.push_back(lineRow(QStringLiteral("reference"),
                            purchaseSide ? QStringLiteral("Supplier bill no.") : QStringLiteral("Reference"),
@@ -917,7 +1030,9 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
     r.glow = !flash.isEmpty() &&
              (flash == r.key || (flash == prefix + QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
               (flash == prefix + QLatin1String("totals") && own.startsWith(QLatin1String("gst"))) ||
-              (r.kind == QLatin1String("pick") && flash == r.answerId));
+              (r.action == QLatin1String("detail") && flash == prefix + QLatin1String("detail.") + r.value) ||
+              ((r.kind == QLatin1String("pick") || r.kind == QLatin1String("meta")) && !r.answerId.isEmpty() &&
+               flash == r.answerId));
   }
   return rows;
 }
@@ -1124,6 +1239,8 @@ void PromptEntry::tapRow(const QString& key) {
     launchAndLog(changeDraftAmount(), prefix);
   else if (row->action == QLatin1String("kind"))
     launchAndLog(changeKind(), prefix);
+  else if (row->action == QLatin1String("detail"))
+    launchAndLog(openDetail(row->entry, row->value), prefix);
   else if (row->action == QLatin1String("pick"))
     launchAndLog(openPicker(row->answerId, row->noun), prefix);
   else if (row->action == QLatin1String("alt"))
@@ -1131,6 +1248,14 @@ void PromptEntry::tapRow(const QString& key) {
       if (!self) co_return;
       co_await self->swap(r.answerId, r.noun, r.value, r.caption);
     }(this, *row), prefix);
+}
+
+void PromptEntry::tapType(const QString& key) {
+  if (state_->busy() || state_->settling()) return;
+  const auto rows = rows_->rows();
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const PromptEntryRow& r) { return r.key == key; });
+  if (row == rows.end() || row->kind != QLatin1String("meta") || row->answerId.isEmpty()) return;
+  launchAndLog(openPicker(row->answerId, row->noun), QStringLiteral("[PROMPT] "));
 }
 
 namespace {
@@ -1198,6 +1323,67 @@ QCoro::Task<void> PromptEntry::changeReference(int entry) {
                                   return entryAfter(r, answerPrefix).reference().value_or(QString());
                                 });
   co_await std::move(job);
+}
+
+QCoro::Task<void> PromptEntry::openDetail(int entry, QString key) {
+  const auto whole = state_->understanding();
+  if (!whole) co_return;
+  const auto target = targetOf(*whole, entry);
+  if (!target) co_return;
+  const VoucherUnderstanding& u = target->reading;
+  const auto categories = u.detailCategories();
+  const auto c = std::find_if(categories.begin(), categories.end(), [&](const VoucherDetailCategory& x) { return x.key == key; });
+  if (c == categories.end() || c->fields.empty()) co_return;
+  // The main field, else the first that is not a date (the bill's number before its date).
+  auto f = std::find_if(c->fields.begin(), c->fields.end(), [&](const VoucherDetailField& x) { return c->field && x.key == *c->field; });
+  if (f == c->fields.end())
+    f = std::find_if(c->fields.begin(), c->fields.end(), [](const VoucherDetailField& x) { return x.keyboard != QLatin1String("date"); });
+  if (f == c->fields.end()) f = c->fields.begin();
+  const VoucherDetailCategory category = *c;
+  const VoucherDetailField field = *f;
+  const QString answerPrefix = target->prefix, glow = target->glow;
+  const QString draftKey = answerPrefix + category.key;
+  state_->hideToast();
+  const QString current = pendingDetail(u, category, field) ? QString() : u.detail(category.key, field.key).value_or(QString());
+  const QString initial = state_->detailDrafts_.value(draftKey).value(field.key, current);
+  QPointer<PromptEntry> self(this);
+  std::optional<QString> typed;
+  if (field.keyboard == QLatin1String("date")) {
+    auto sheet = state_->sheets()->openDate(initial.isEmpty() ? category.suggest : std::optional(initial),
+                                            category.key == QLatin1String("supplierBill") ? QStringLiteral("Supplier's bill date")
+                                                                                        : field.say.value_or(field.label));
+    typed = co_await std::move(sheet);
+  } else {
+    auto sheet = state_->sheets()->openText(field.say.value_or(field.label), initial, category.title);
+    typed = co_await std::move(sheet);
+  }
+  if (!self) co_return;
+  if (!typed) {
+    if (!self->state_->detailDrafts_.value(draftKey).isEmpty())
+      self->state_->showToast({QStringLiteral("Not saved yet. What you typed in ") + category.title +
+                                   QStringLiteral(" is kept; open it to save."),
+                               nullptr, false});
+    co_return;
+  }
+  if (*typed == current) co_return;
+  const QMap<QString, QString> changed{{field.key, *typed}};
+  auto job = self->state_->editMany(
+      {{answerPrefix + QStringLiteral("detail.") + category.key + QLatin1Char('.') + field.key, *typed}},
+      category.title + (typed->isEmpty() ? QStringLiteral(" cleared.") : QStringLiteral(" saved.")),
+      glow + QStringLiteral("detail.") + category.key, [answerPrefix, category](const VoucherUnderstanding& r) {
+        const VoucherUnderstanding after = entryAfter(r, answerPrefix);
+        QStringList values;
+        for (const VoucherDetailField& x : category.fields) values << after.detail(category.key, x.key).value_or(QString());
+        return values.join(QChar(0x0001));
+      });
+  const bool took = co_await std::move(job);
+  // What did not go through is offered again the next time the category opens.
+  if (self) {
+    if (took)
+      self->state_->detailDrafts_.remove(draftKey);
+    else
+      self->state_->detailDrafts_.insert(draftKey, changed);
+  }
 }
 
 QCoro::Task<void> PromptEntry::changeDate(int entry) {

@@ -23,6 +23,8 @@
 
 class VoucherPromptScreenState;
 class VoucherUnderstanding;
+struct VoucherDetailCategory;
+struct VoucherDetailField;
 
 struct PromptEntryRow {
   QString key;
@@ -210,6 +212,16 @@ class PromptEntry : public QObject {
   QCoro::Task<bool> swap(QString answerId, QString noun, QString guid, QString name);
   // How the party's account takes the bill ("against 42", "New bill", ...), or none without a bill type.
   static std::optional<QString> billWiseText(const VoucherUnderstanding& r);
+  // A category's one-line summary: each filled field with its word, dates as "5 Mar" (the year when not
+  // `currentYear`, 0 for this year), short phrases held together by no-break spaces.
+  static QString detailSummary(const VoucherUnderstanding& r, const VoucherDetailCategory& c, int currentYear = 0);
+  static QString detailDay(const QString& text, int currentYear);
+  // A date filled from the entry's date and kept only here counts as not given.
+  static bool pendingDetail(const VoucherUnderstanding& r, const VoucherDetailCategory& c, const VoucherDetailField& f);
+  // A detail category's main field through the text sheet, saved as its answer.
+  QCoro::Task<void> openDetail(int entry, QString category);
+  // A tap on the voucher type of a head line opens the type picker.
+  Q_INVOKABLE void tapType(const QString& key);
   // The reading's notes fit to show (not "No date said", not "The AI reading").
   static QStringList shownNotes(const VoucherUnderstanding& r);
 
