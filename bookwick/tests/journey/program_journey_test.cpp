@@ -112,7 +112,7 @@ const QStringList kNotBuiltPages = {
       "profitDashboard", "profitExpenses", "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
-      "receiptSources", "receivablesAgeing",
+      "receiptSources",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboard", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
