@@ -188,9 +188,12 @@ Json outputs(bool bills) {
 }
 
 Json scopeOf(const std::string& company, const std::string& asOn, const Json* ledger, bool fifo, bool due) {
-  return Json{{"company_guid", company}, {"as_on", asOn},
-              {"selected_ledger_guid", ledger ? *ledger : Json(nullptr)},
-              {"method", fifo ? "fifoAdjusted" : "tallyReferences"}, {"clock", due ? "dueDate" : "billDate"}};
+  // The debtor only when one was asked for: absent reads as none, as null would.
+  Json scope{{"company_guid", company}, {"as_on", asOn}};
+  if (ledger) scope["selected_ledger_guid"] = *ledger;
+  scope["method"] = fifo ? "fifoAdjusted" : "tallyReferences";
+  scope["clock"] = due ? "dueDate" : "billDate";
+  return scope;
 }
 
 }  // namespace receivables_ageing_rows
@@ -259,11 +262,13 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
               {"export_rows", std::move(rows)}, {"full_source_count", debtorCount},
               {"metadata", {{"outputs", ra::outputs(false)}}}};
   Json reply{{"page_id", "receivables.ageing"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
-             {"method", method}, {"clock", clock}, {"selected_band", bandAsked ? *bandAsked : Json(nullptr)},
-             {"ledger_guid", ledger ? *ledger : Json(nullptr)},
+             {"method", method}, {"clock", clock},
              {"method_explanation", fifo ? "Receipts are set against the oldest open bills first."
                                          : "Bills as Tally records them against their own references; money that names no bill stays on account."},
              {"answer", std::move(answer)}};
+  // The band and the debtor are echoed only when asked for: absent says none.
+  if (bandAsked) reply["selected_band"] = *bandAsked;
+  if (ledger) reply["ledger_guid"] = *ledger;
   if (const Json* e = json::present(request, "ageing_edges"); e && !e->is_null()) reply["ageing_edges"] = *e;
   if (!bandAsked) return reply;
 
