@@ -68,6 +68,7 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   EXPECT_NO_THROW(ageing_reply::validateReply(all, check));
   const Json& totals = all["answer"]["totals"];
   EXPECT_EQ(paise(totals["net_receivable"]), owed);
+  EXPECT_GT(paise(totals["gross_open_bills"]), 0);
   EXPECT_EQ(bandSum(totals), paise(totals["gross_open_bills"]));
   EXPECT_EQ(paise(totals["gross_open_bills"]) - paise(totals["unapplied_credits"]), owed);
   EXPECT_EQ(all["answer"]["export_rows"].size(), closingOf.size());
@@ -80,6 +81,8 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   EXPECT_NO_THROW(ageing_reply::validateReply(byRefs, {refs, {}, {}, true}));
   EXPECT_EQ(paise(byRefs["answer"]["totals"]["net_receivable"]), owed);
   EXPECT_EQ(bandSum(byRefs["answer"]["totals"]), paise(byRefs["answer"]["totals"]["gross_open_bills"]));
+  EXPECT_GE(paise(byRefs["answer"]["totals"]["gross_open_bills"]), paise(totals["gross_open_bills"]))
+      << "money naming no bill leaves more bills open";
 
   // The debtor with the most open bills: his bands add up to his open bills, his closing is his ledger's.
   const Json* busiest = nullptr;
@@ -111,14 +114,28 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   for (const Json& b : bills["bills"]["export_rows"]) sum += paise(b["amount"]);
   EXPECT_EQ(sum, paise(hisTotals["band_amounts"][oldest]));
   EXPECT_EQ(paise(bills["bills"]["selection_totals"]["amount"]), sum);
+  // A bill of his with a voucher (the youngest bands hold the fewest opening bills) opens that voucher.
   std::string voucher;
-  for (const Json& b : bills["bills"]["export_rows"])
-    if (voucher.empty() && b["voucher_guid"].is_string()) voucher = b["voucher_guid"];
-  if (!voucher.empty()) {
-    const Json detail = run(cloudRoute()->call(QStringLiteral("getVoucherDetail"),
-                                               Json{{"companyGuid", company.toStdString()}, {"voucherGuid", voucher}}));
-    EXPECT_EQ(detail["voucher"]["voucher_guid"], voucher);
+  for (auto key = hisTotals["bands"].rbegin(); key != hisTotals["bands"].rend() && voucher.empty(); ++key) {
+    one.band = qs(key->get<std::string>());
+    if (*one.band == u"On Account" || hisTotals["band_counts"][key->get<std::string>()].get<std::int64_t>() == 0) continue;
+    const Json band = ask(ageing_reply::request(one));
+    for (const Json& b : band["bills"]["export_rows"])
+      if (voucher.empty() && b["voucher_guid"].is_string() && !b["voucher_guid"].get<std::string>().empty()) voucher = b["voucher_guid"];
   }
+  ASSERT_FALSE(voucher.empty());
+  const Json detail = run(cloudRoute()->call(QStringLiteral("getVoucherDetail"),
+                                             Json{{"companyGuid", company.toStdString()}, {"voucherGuid", voucher}}));
+  EXPECT_EQ(detail["voucher"]["voucher_guid"], voucher);
+
+  // On Account at the company level: one row per customer owing beyond his bills, adding up to the band.
+  ageing_reply::AgeingSelection onAccount = refs;
+  onAccount.band = QStringLiteral("On Account");
+  const Json customers = ask(ageing_reply::request(onAccount));
+  EXPECT_NO_THROW(ageing_reply::validateReply(customers, {onAccount, {}, {}, false}));
+  std::int64_t onAccountSum = 0;
+  for (const Json& row : customers["bills"]["export_rows"]) onAccountSum += paise(row["amount"]);
+  EXPECT_EQ(onAccountSum, paise(byRefs["answer"]["totals"]["band_amounts"]["On Account"]));
 
   // The dashboard figure checks against the same net.
   ageing_reply::AgeingCheck withDashboard{s, Json(double(owed) / 100.0), s.toDate, false};
