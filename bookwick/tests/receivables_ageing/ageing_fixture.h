@@ -63,7 +63,7 @@ inline Json reply(const ageing_reply::AgeingSelection& s) {
       if (a > 0)
         bills.push_back({{"company_guid", "C1"}, {"ledger_guid", d["ledger_guid"]}, {"customer", d["customer"]},
                          {"band", band}, {"reference", "INV-" + d["ledger_guid"].get<std::string>()},
-                         {"bill_date", "20251201"}, {"due_date", "20251231"}, {"due_basis", "bill_terms"},
+                         {"bill_date", "20251201"}, {"due_date", "20251231"}, {"due_basis", "billTerms"}, {"age_known", true},
                          {"bill_age_days", 120}, {"overdue_days", 90}, {"amount", a}, {"voucher_guid", "V-" + band}});
     }
     Json bscope = scope;

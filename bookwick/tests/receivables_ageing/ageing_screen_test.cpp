@@ -359,6 +359,16 @@ TEST(AgeingPagesCases, SummaryReconciliationAndBills) {
       Json r = ageing_fixture::reply(asked(q));
       Json rows = Json::array();
       for (int i = 0; i < count; ++i) rows.push_back(bill(i, "billTerms", 12, 40));
+      if (count == 7) {
+        rows[1]["billwise_off"] = true;
+        rows[1]["voucher_guid"] = "";
+        for (const int i : {2, 3}) {
+          rows[i]["customer_nothing_to_collect"] = true;
+          rows[i]["customer_waiting_source"] = "money";
+        }
+        rows[2]["customer_waiting"] = "150.00";
+        rows[3]["customer_waiting"] = 0.004;
+      }
       r["bills"]["export_rows"] = rows;
       r["bills"]["selection_totals"]["bill_count"] = count;
       return r;
@@ -374,6 +384,12 @@ TEST(AgeingPagesCases, SummaryReconciliationAndBills) {
     EXPECT_EQ(bool(a.item(u"ageing-load-more"_qs)), count > 5);
     if (count == 7) {
       EXPECT_EQ(a.item(u"ageing-bill-D1-INV-0-0"_qs)->detail, u"Due: 31 Dec 2025 · 12 days past due"_qs);
+      EXPECT_EQ(a.item(u"ageing-bill-D1-INV-1-1"_qs)->detail,
+                u"Due: 31 Dec 2025 · 12 days past due\nBill-wise is off in Tally for this customer · computed by oldest payment first\n"
+                "Source voucher not available"_qs);
+      EXPECT_FALSE(a.item(u"ageing-bill-D1-INV-1-1"_qs)->tappable) << "no voucher to open";
+      EXPECT_TRUE(a.item(u"ageing-bill-D1-INV-2-2"_qs)->detail.endsWith(u"paid, not yet matched to these bills in Tally"_qs));
+      EXPECT_EQ(a.item(u"ageing-bill-D1-INV-3-3"_qs)->detail, u"Due: 31 Dec 2025 · 12 days past due"_qs) << "0.004 is nothing";
       a.state.tap(a.row(u"ageing-load-more"_qs));
       EXPECT_EQ(a.item(u"ageing-showing"_qs)->title, u"Showing 7 of 7 bills"_qs);
       EXPECT_FALSE(a.item(u"ageing-load-more"_qs));

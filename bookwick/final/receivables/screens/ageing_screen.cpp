@@ -597,8 +597,17 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
   for (size_t i = 0; i < shown; ++i) {
     const Json& row = rows[i];
     const QString guid = ar::text(row, "voucher_guid");
-    QString detail = ageing_texts::billAgeLabel(row, clock_);
-    if (guid.isEmpty()) detail += QStringLiteral("\nSource voucher not available");
+    QStringList lines{ageing_texts::billAgeLabel(row, clock_)};
+    const Json& nothing = at(row, "customer_nothing_to_collect");
+    const Json& waiting = at(row, "customer_waiting");
+    if (nothing.is_boolean() && nothing.get<bool>() && !waiting.is_null() && ageing_reply::amount(waiting) > 0.004)
+      lines << QStringLiteral("Nothing to collect · ") + ar::exact(waiting) +
+                   (ar::text(row, "customer_waiting_source") == u"money" ? QStringLiteral(" paid") : QStringLiteral(" in his favour")) +
+                   QStringLiteral(", not yet matched to these bills in Tally");
+    if (const Json& off = at(row, "billwise_off"); off.is_boolean() && off.get<bool>())
+      lines << QStringLiteral("Bill-wise is off in Tally for this customer · computed by oldest payment first");
+    if (guid.isEmpty()) lines << QStringLiteral("Source voucher not available");
+    const QString detail = lines.join(u'\n');
     out.push_back({QStringLiteral("ageing-bill-") + ar::text(row, "ledger_guid") + u'-' + ar::text(row, "reference") + u'-' +
                        QString::number(i),
                    Bill, ageing_texts::billLabel(row),
