@@ -120,7 +120,7 @@ TEST_F(AgeingView, ReachedFromTheProgramAndLeftLevelByLevel) {
   EXPECT_EQ(Navigator::instance().depth(), 2);
   EXPECT_EQ(qobject_cast<QQuickItem*>(shown(h, u"ageing-title"_qs))->property("text").toString(), u"More than 90 days"_qs);
   EXPECT_TRUE(shown(h, u"ageing-bill-D1-INV-D1-0"_qs));
-  click(h, shown(h, u"ageing-back"_qs));
+  click(h, shown(h, u"backButton"_qs));
   ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(Navigator::instance().depth(), 2);
   EXPECT_FALSE(ageingState()->selectedBand());
@@ -158,7 +158,7 @@ TEST_F(AgeingView, CompanyBandPushesAndDebtorOpens) {
   EXPECT_EQ(reads.back()["ledger_guid"], "D1");
   EXPECT_EQ(reads.back()["band"], "0-30");
   // Back at a debtor opened at a band leaves his screen, then the band's.
-  click(h, shown(h, u"ageing-back"_qs));
+  click(h, shown(h, u"backButton"_qs));
   EXPECT_EQ(Navigator::instance().depth(), 3);
   QTest::keyClick(h.window(), Qt::Key_Escape);
   h.settleLayout();

@@ -216,9 +216,9 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   if (ledger && (ledger->is_null() || !ledger->is_string() || ledger->get<std::string>().empty())) ledger = nullptr;
   const Json* bandAsked = json::present(request, "band");
   if (bandAsked && bandAsked->is_null()) bandAsked = nullptr;
-  if (bandAsked && (!bandAsked->is_string() ||
-                    std::find(bands.keys.begin(), bands.keys.end(), bandAsked->get<std::string>()) == bands.keys.end()))
-    throw IngestRefusalError(400, "invalid_request", "band must be one of the answer's bands");
+  // A band the answer does not hold (a question's own key) is answered as an empty band.
+  if (bandAsked && (!bandAsked->is_string() || bandAsked->get<std::string>().empty() || bandAsked->get<std::string>().size() > 64))
+    throw IngestRefusalError(400, "invalid_request", "band must be a band key");
   const ra::Ageing ageing = ra::age(conn, c, to, bands, fifo, ledger ? ledger->get<std::string>() : std::string());
 
   std::map<std::string, std::int64_t> paise, counts, customers;

@@ -68,7 +68,7 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
         Item {
             id: back
-            objectName: "ageing-back"
+            objectName: "backButton"
             visible: viewState.bandBack || Navigator.depth > 1
             x: 8
             width: visible ? 44 : 0
