@@ -5,6 +5,8 @@
 // readers every ageing view applies to the reply, and the band labels.
 #include "core/json.h"
 
+#include <nlohmann/json.hpp>  // the check holds a JSON value (the dashboard's figure)
+
 #include <QString>
 #include <cstdint>
 #include <optional>
