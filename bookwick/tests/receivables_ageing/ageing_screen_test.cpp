@@ -321,6 +321,24 @@ TEST(AgeingScreenLevels, VoucherIdentityDiffers) {
   EXPECT_FALSE(a.state.openingVoucher());
 }
 
+TEST(AgeingScreenLevels, AboutAgeingAndThePeriodLine) {
+  Ageing a;
+  a.open();
+  EXPECT_EQ(a.state.infoText(), u"Receipts are set against the oldest open bills first.\n\nWhat the debtors owe."_qs);
+  EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"Ageing as on 31 Mar 2026"_qs);
+  a.state.chooseView(AgeingState::Rows);
+  EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"As on 31 Mar 2026"_qs) << "compact beside the debtor views";
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    r.erase("method_explanation");
+    r["answer"]["metadata"] = Json::object();
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.infoText(), u"Explanation unavailable."_qs);
+}
+
 Json bill(int i, const char* basis, int overdue, int age) {
   return Json{{"company_guid", "C1"}, {"ledger_guid", "D1"}, {"customer", "Asha Traders"}, {"band", "91+"},
               {"reference", "INV-" + std::to_string(i)}, {"bill_date", "20251201"}, {"due_date", "20251231"},
