@@ -137,6 +137,16 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   for (const Json& row : customers["bills"]["export_rows"]) onAccountSum += paise(row["amount"]);
   EXPECT_EQ(onAccountSum, paise(byRefs["answer"]["totals"]["band_amounts"]["On Account"]));
 
+  // Edges of the caller's and the bill-date clock band the same bills: the keys follow, the sums still tie.
+  ageing_reply::AgeingSelection edged = s;
+  edged.clock = QStringLiteral("bill_date");
+  edged.edges = std::vector<std::int64_t>{45};
+  const Json byEdges = ask(ageing_reply::request(edged));
+  EXPECT_NO_THROW(ageing_reply::validateReply(byEdges, {edged, {}, {}, true}));
+  EXPECT_EQ(byEdges["answer"]["totals"]["bands"], Json::array({"0-45", "46+", "Date not recorded", "On Account"}));
+  EXPECT_EQ(bandSum(byEdges["answer"]["totals"]), paise(totals["gross_open_bills"]));
+  EXPECT_EQ(paise(byEdges["answer"]["totals"]["net_receivable"]), owed);
+
   // The dashboard figure checks against the same net.
   ageing_reply::AgeingCheck withDashboard{s, Json(double(owed) / 100.0), s.toDate, false};
   EXPECT_NO_THROW(ageing_reply::validateReply(all, withDashboard));
