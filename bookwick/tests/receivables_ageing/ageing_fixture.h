@@ -64,7 +64,8 @@ inline Json reply(const ageing_reply::AgeingSelection& s) {
         bills.push_back({{"company_guid", "C1"}, {"ledger_guid", d["ledger_guid"]}, {"customer", d["customer"]},
                          {"band", band}, {"reference", "INV-" + d["ledger_guid"].get<std::string>()},
                          {"bill_date", "20251201"}, {"due_date", "20251231"}, {"due_basis", "billTerms"}, {"age_known", true},
-                         {"bill_age_days", 120}, {"overdue_days", 90}, {"amount", a}, {"voucher_guid", "V-" + band}});
+                         {"bill_age_days", 120}, {"overdue_days", 90}, {"amount", a}, {"voucher_guid", "V-" + band},
+                         {"due_date_journey", {{"as_on", "20260331"}, {"journey", "late"}}}});
     }
     Json bscope = scope;
     bscope["selected_ageing_band"] = band;

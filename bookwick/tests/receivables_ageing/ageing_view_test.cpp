@@ -120,6 +120,7 @@ TEST_F(AgeingView, ReachedFromTheProgramAndLeftLevelByLevel) {
   EXPECT_EQ(Navigator::instance().depth(), 2);
   EXPECT_EQ(qobject_cast<QQuickItem*>(shown(h, u"ageing-title"_qs))->property("text").toString(), u"More than 90 days"_qs);
   EXPECT_TRUE(shown(h, u"ageing-bill-D1-INV-D1-0"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-bill-D1-INV-D1-0-journey"_qs)) << "the bill's due-date journey link";
   click(h, shown(h, u"backButton"_qs));
   ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
   EXPECT_EQ(Navigator::instance().depth(), 2);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.Stories
 import Velmora.Final.Receivables
 
 // The debtors ageing screen: who owes the company and how old it is, by band, by debtor and by bill. The
@@ -151,6 +152,11 @@ Rectangle {
             required property bool accent
             required property bool tappable
             required property bool strong
+            required property string target
+            required property string journey
+            required property string party
+            required property string asOn
+            required property string amount
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
             objectName: viewKey
@@ -292,6 +298,23 @@ Rectangle {
                         weight: line.strong ? Font.DemiBold : Font.Normal
                         text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor ? line.value + "  ›" : line.value
                     }
+                }
+
+                // a bill's due-date journey
+                BillDueDateJourneyLink {
+                    objectName: line.viewKey + "-journey"
+                    visible: line.kind === AgeingState.Bill && line.journey !== ""
+                    height: visible ? implicitHeight : 0
+                    journey: line.journey
+                    companyName: screen.companyName
+                    companyGuid: screen.companyGuid
+                    party: line.party
+                    reference: line.title
+                    asOn: line.asOn
+                    amount: line.amount
+                    voucherGuid: line.target
+                    call: viewState.route
+                    label: "See due-date journey"
                 }
 
                 // a band's bar on one rupee scale

@@ -115,7 +115,12 @@ AgeingState::AgeingState(QObject* parent)
                                              {"fraction", &AgeingItem::fraction},
                                              {"accent", &AgeingItem::accent},
                                              {"tappable", &AgeingItem::tappable},
-                                             {"strong", &AgeingItem::strong}},
+                                             {"strong", &AgeingItem::strong},
+                                             {"target", &AgeingItem::target},
+                                             {"journey", &AgeingItem::journey},
+                                             {"party", &AgeingItem::party},
+                                             {"asOn", &AgeingItem::asOn},
+                                             {"amount", &AgeingItem::amount}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -614,6 +619,13 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
                    (ledgerGuid_ ? QString() : ar::text(row, "customer") + QStringLiteral(" · ")) + QStringLiteral("Bill: ") +
                        ageing_texts::date(ar::text(row, "bill_date")),
                    ar::exact(at(row, "amount")), detail, 0, false, !guid.isEmpty() && !openingVoucher_, false, guid});
+    if (const Json& journey = at(row, "due_date_journey"); journey.is_object()) {
+      AgeingItem& b = out.back();
+      b.journey = json::toQString(journey.dump());
+      b.party = ar::text(row, "customer");
+      b.asOn = ar::text(journey, "as_on");
+      b.amount = ar::text(row, "amount");
+    }
   }
   if (rows.empty()) out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No bills in this band.")});
   out.push_back({QStringLiteral("ageing-showing"), Caption,

@@ -31,6 +31,8 @@ struct AgeingItem {
   bool tappable = false;
   bool strong = false;
   QString target, band;  // what a tap opens: a band key, a ledger GUID (with his band), a voucher GUID
+  // A bill's due-date journey (JSON text; empty: none) with what its link shows.
+  QString journey, party, asOn, amount;
   bool operator==(const AgeingItem&) const = default;
 };
 
@@ -57,6 +59,7 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY frameChanged)
   Q_PROPERTY(int view READ view NOTIFY frameChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY frameChanged)
+  Q_PROPERTY(QVariant route READ route NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
 
  public:
@@ -105,6 +108,8 @@ class AgeingState : public ScreenState {
   bool openingVoucher() const { return openingVoucher_; }
   int view() const { return rows_ ? Rows : columns_ ? Columns : Bands; }
   double textScale() const { return textScale_; }
+  // The screen's call route, for the journey links it places.
+  QVariant route() const { return QVariant::fromValue(rpc_); }
   void setTextScale(double s);
   KeyedListModelBase* items() const { return items_; }
   const std::vector<AgeingItem>& itemList() const { return items_->rows(); }
