@@ -172,6 +172,14 @@ Rectangle {
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
             }
 
+            // Under the lines, so a link among them (the due-date journey) takes its own taps.
+            VTapArea {
+                enabled: line.tappable
+                visible: line.tappable
+                Accessible.name: line.title
+                onTapped: viewState.tap(line.index)
+            }
+
             Column {
                 id: content
                 x: line.isRow ? 14 : 0
@@ -338,12 +346,6 @@ Rectangle {
                 }
             }
 
-            VTapArea {
-                enabled: line.tappable
-                visible: line.tappable
-                Accessible.name: line.title
-                onTapped: viewState.tap(line.index)
-            }
         }
     }
 }
