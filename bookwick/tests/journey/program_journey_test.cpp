@@ -112,7 +112,7 @@ const QStringList kNotBuiltPages = {
       "profitDashboard", "profitExpenses", "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
-      "receiptSources", "receivablesAgeing",
+      "receiptSources",
       "receivablesBalanceQuestion", "receivablesByPlace", "receivablesDashboard", "receivablesOverview",
       "repeatedPayments", "salesDashboard", "salesDashboardQuestion", "salesGeography",
       "salesGroupSnapshot", "salesLedgerSnapshot", "simpleCustomerAnswer", "stockClosingValue",
@@ -238,8 +238,15 @@ class JourneyWalk : public JourneyFixture {
       // A page may stand under a sheet of its own (a subject to choose first): each back closes the top.
       for (int press = 0; back && press < 4 && Navigator::instance().depth() > depth; ++press) {
         const int before = Navigator::instance().depth();
+        // A page with levels of its own (the ageing screen's band) goes up one first: its title says so.
+        const auto titleNow = [] {
+          QObject* page = Navigator::instance().currentPage();
+          QObject* state = page ? page->property("screenState").value<QObject*>() : nullptr;
+          return state ? state->property("title").toString() : QString();
+        };
+        const QString title = titleNow();
         tapItem(back);
-        if (!waitFor([&] { return Navigator::instance().depth() < before; }, 5000)) {
+        if (!waitFor([&] { return Navigator::instance().depth() < before || titleNow() != title; }, 5000)) {
           p.lines << where + QStringLiteral(": its back control did not leave it");
           break;
         }

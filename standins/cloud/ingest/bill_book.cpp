@@ -90,23 +90,24 @@ int creditDays(const std::string& period) {
   return std::atoi(period.substr(i, j - i).c_str());
 }
 
-BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName) {
-  return std::move(readAt(conn, company, {asOnYmd}, ledgerName).front());
+BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,
+                        bool onAccountToOldest) {
+  return std::move(readAt(conn, company, {asOnYmd}, ledgerName, onAccountToOldest).front());
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
-                                       const std::string& ledgerName) {
+                                       const std::string& ledgerName, bool onAccountToOldest) {
   using namespace bill_book_rows;
   const std::string latest = asOnDays.empty() ? std::string() : *std::max_element(asOnDays.begin(), asOnDays.end());
   const std::vector<TextRow> openings = textRows(conn, kOpeningSql, {company, ledgerName});
   const std::vector<TextRow> lines = textRows(conn, kLinesSql, {company, ledgerName, latest});
   std::vector<BillBook> books;
   // The lines come in date order, so an earlier day's book is made of the first of them.
-  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, lines, asOnYmd));
+  for (const std::string& asOnYmd : asOnDays) books.push_back(build(openings, lines, asOnYmd, onAccountToOldest));
   return books;
 }
 
-BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::string& asOnYmd) {
+BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest) {
   using namespace bill_book_rows;
   BillBook book;
   const auto add = [&book](BookBill bill) -> BookBill* {
@@ -137,7 +138,9 @@ BillBook BillBook::build(const Rows& openings, const Rows& lines, const std::str
   }
 
   // Money on account waits in date order for the oldest open bills of the other side.
-  const auto applyOnAccount = [&book](const std::string& ledger, bool settlesDebit, std::int64_t paise, BillSettlement s) {
+  const auto applyOnAccount = [&book, onAccountToOldest](const std::string& ledger, bool settlesDebit, std::int64_t paise,
+                                                         BillSettlement s) {
+    if (!onAccountToOldest) return;
     const auto mine = book.byLedger_.find(ledger);
     if (mine == book.byLedger_.end()) return;
     std::vector<BookBill*> open;

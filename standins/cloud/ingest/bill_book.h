@@ -39,12 +39,13 @@ struct BookBill {
 class BillBook {
  public:
   // Every counting voucher's bills and settlements up to `asOnYmd` (inclusive), with the opening bills.
-  // `ledgerName` empty: every ledger of the company.
+  // `ledgerName` empty: every ledger of the company. `onAccountToOldest` false: money that names no bill
+  // stays on account (only what names a bill settles it), as Tally's bill references read.
   static BillBook read(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
-                       const std::string& ledgerName = {});
+                       const std::string& ledgerName = {}, bool onAccountToOldest = true);
   // The books at each of several days, one book a day as `read` gives it, from one read up to the latest.
   static std::vector<BillBook> readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
-                                      const std::string& ledgerName = {});
+                                      const std::string& ledgerName = {}, bool onAccountToOldest = true);
 
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.
@@ -53,7 +54,7 @@ class BillBook {
 
  private:
   using Rows = std::vector<std::vector<std::optional<std::string>>>;
-  static BillBook build(const Rows& openings, const Rows& lines, const std::string& asOnYmd);
+  static BillBook build(const Rows& openings, const Rows& lines, const std::string& asOnYmd, bool onAccountToOldest);
 
   std::vector<BookBill> bills_;
   std::map<std::pair<std::string, std::string>, size_t> byKey_;

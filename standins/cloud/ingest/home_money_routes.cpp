@@ -177,36 +177,11 @@ Json receivablesDashboard(pg_conn* conn, const Json& request) {
                                     {"customer_credit_total", hm::rupees(credits)}, {"net_receivable", hm::rupees(owed - credits)}}}}}};
 }
 
-Json receivablesAgeing(pg_conn* conn, const Json& request) {
-  const std::string c = hm::company(request, "company_guid"), to = hm::ymd(request, "to_date");
-  const std::string method = hm::textOf(request, "method"), clock = hm::textOf(request, "clock");
-  if (method != "fifo_adjusted" && method != "tally_references")
-    throw IngestRefusalError(400, "invalid_request", "method must be fifo_adjusted or tally_references");
-  if (clock != "due_date" && clock != "bill_date") throw IngestRefusalError(400, "invalid_request", "clock must be due_date or bill_date");
-  // One customer's bills when a ledger is asked about; the whole company's otherwise.
-  const Json* ledger = json::present(request, "ledger_guid");
-  std::string ledgerName;
-  if (ledger) {
-    const auto named = stored_rows::textRows(
-        conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-              " AND coalesce(row->>'ledger_guid', key) = $2 LIMIT 1", {c, hm::textOf(request, "ledger_guid")});
-    if (named.empty() || !named[0][0]) throw IngestRefusalError(404, "not_found", "No ledger of this company has that GUID.");
-    ledgerName = *named[0][0];
-  }
-  const BillBook book = BillBook::read(conn, c, to, ledgerName);
-  Json totals = hm::bandTotals(book, true, to, clock == "due_date");
-  Json scope{{"company_guid", c}, {"as_on", to}, {"method", method == "fifo_adjusted" ? "fifoAdjusted" : "tallyReferences"},
-             {"clock", clock == "due_date" ? "dueDate" : "billDate"}};
-  if (ledger) scope["selected_ledger_guid"] = *ledger;
-  const bool none = totals["gross_open_bills"].get<double>() == 0;
-  Json reply{{"page_id", "receivables.ageing"}, {"company_guid", c}, {"from_date", hm::textOf(request, "from_date")},
-             {"to_date", to}, {"method", method}, {"clock", clock},
-             {"method_explanation", method == "fifo_adjusted" ? "Receipts are set against the oldest open bills first."
-                                                              : "Bills as Tally records them against their own references."},
-             {"answer", {{"report_id", "R2"}, {"scope", std::move(scope)}, {"state", none ? "zero" : "available"},
-                         {"totals", std::move(totals)}}}};
-  if (ledger) reply["ledger_guid"] = *ledger;
-  return reply;
+std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
+                                        const char* group) {
+  std::vector<PartyClosing> out;
+  for (hm::Party& p : hm::closings(conn, company, asOn, group)) out.push_back({std::move(p.name), std::move(p.guid), p.paise});
+  return out;
 }
 
 Json payablesDashboard(pg_conn* conn, const Json& request) {

@@ -1,13 +1,16 @@
 #pragma once
 // "getFinalReceivablesDashboard" (R1), "getFinalReceivablesAgeing" and "getFinalPayablesDashboard" answered
 // from what a sync stored: each party of Sundry Debtors (or Sundry Creditors) with its closing on the day,
-// largest first, with its oldest open bill's date; parties on the other side as credit rows; open bills
-// from the bill book put in the bands "Not due", "0-30", "31-60", "61-90", "91+" by due date or bill date.
+// largest first, with its oldest open bill's date; parties on the other side as credit rows; the payables'
+// open bills from the bill book put in the bands "Not due", "0-30", "31-60", "61-90", "91+" by due date or
+// bill date.
 // A company without synced rows is answered by the fixtures. Delays and failures come from the fault queue.
 #include "core/json.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -21,7 +24,16 @@ struct HomeMoneySwitches {
 };
 void setHomeMoneySwitches(HomeMoneySwitches s);
 
+// Every ledger under a group (and the groups below it) with its closing on the day, debits negative.
+struct PartyClosing {
+  std::string name, guid;
+  std::int64_t paise = 0;
+};
+std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
+                                        const char* group);
+
 Json receivablesDashboard(pg_conn* conn, const Json& request);
+// Answered in receivables_ageing_route.cpp; registered with the other money routes.
 Json receivablesAgeing(pg_conn* conn, const Json& request);
 Json payablesDashboard(pg_conn* conn, const Json& request);
 // True when a sync stored rows of the company.

@@ -1,0 +1,99 @@
+// The debtors ageing read: a company-level reply of N debtors checked whole, the column view included (the goal
+// is under 5 µs a debtor at 1,200), and the screen's debtor list built from a held reply of that size.
+#include "final/receivables/ageing_reply.h"
+#include "final/receivables/screens/ageing_screen.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const std::vector<std::string> kBands{"Not due", "0-30", "31-60", "61-90", "91+", "Date not recorded", "On Account"};
+
+ageing_reply::AgeingSelection selection() {
+  ageing_reply::AgeingSelection s;
+  s.companyGuid = QStringLiteral("C1");
+  s.fromDate = QStringLiteral("20250401");
+  s.toDate = QStringLiteral("20260331");
+  return s;
+}
+
+// A reply as the server gives it for `n` debtors, each with bills in a few bands.
+Json reply(int n) {
+  Json rows = Json::array(), aged = Json::array(), other = Json::array(), byBand = Json::object();
+  Json amounts = Json::object(), counts = Json::object(), customers = Json::object();
+  for (const std::string& b : kBands) byBand[b] = Json::array(), amounts[b] = 0.0, counts[b] = 0, customers[b] = 0;
+  double gross = 0;
+  std::int64_t bills = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::string guid = "a1b2c3d4-0000-4000-8000-" + std::to_string(100000000000 + i);
+    Json ba = Json::object(), bc = Json::object();
+    double total = 0;
+    for (size_t b = 0; b < kBands.size(); ++b) {
+      const bool has = (i + int(b)) % 3 == 0 && kBands[b] != "On Account" && kBands[b] != "Date not recorded";
+      const double a = has ? 1000.25 + double((i * 7 + int(b)) % 977) * 13.5 : 0;
+      ba[kBands[b]] = a;
+      bc[kBands[b]] = has ? 1 + i % 3 : 0;
+      if (has) {
+        byBand[kBands[b]].push_back(guid);
+        amounts[kBands[b]] = amounts[kBands[b]].get<double>() + a;
+        counts[kBands[b]] = counts[kBands[b]].get<std::int64_t>() + 1 + i % 3;
+        customers[kBands[b]] = customers[kBands[b]].get<std::int64_t>() + 1;
+        bills += 1 + i % 3;
+      }
+      total += a;
+    }
+    gross += total;
+    ((i % 4) ? aged : other).push_back(guid);
+    rows.push_back({{"company_guid", "C1"}, {"ledger_guid", guid}, {"customer", "Customer " + std::to_string(i) + " Traders"},
+                    {"open_bill_count", 3}, {"amount", total}, {"gross_open_bills", total}, {"unapplied_credits", 0},
+                    {"band_amounts", ba}, {"band_counts", bc}, {"ties", true}, {"difference", 0}});
+  }
+  Json totals{{"bands", kBands}, {"band_amounts", amounts}, {"band_counts", counts}, {"gross_open_bills", gross},
+              {"sale_open_bills", gross}, {"unapplied_credits", 0}, {"net_receivable", gross}, {"open_bill_count", bills},
+              {"apart_bands", Json::array()}, {"apart_ledger_guids", Json::array()}, {"band_customer_counts", customers},
+              {"on_account_unpaid", 0},
+              {"column_view", {{"aged_ledger_guids", aged}, {"other_ledger_guids", other}, {"band_ledger_guids", byBand},
+                               {"nil_ledger_guids", Json::array()}}}};
+  return Json{{"page_id", "receivables.ageing"}, {"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20260331"},
+              {"method", "fifo_adjusted"}, {"clock", "due_date"},
+              {"answer", {{"report_id", "R2"}, {"state", "available"},
+                          {"scope", {{"company_guid", "C1"}, {"as_on", "20260331"}, {"method", "fifoAdjusted"}, {"clock", "dueDate"}}},
+                          {"totals", totals}, {"export_rows", rows}, {"full_source_count", n}}}};
+}
+
+void ReplyChecked(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  const ageing_reply::AgeingCheck check{selection(), {}, {}, true};
+  for (auto _ : state) ageing_reply::validateReply(r, check);
+  state.counters["us_per_debtor"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(ReplyChecked)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// The debtor list and the band summary rebuilt from a held reply: a switch of view.
+void ViewSwitch(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Json r = reply(n);
+  AgeingState s;
+  s.open({{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
+         makeCallRoute([r](QString, Json) -> QCoro::Task<Json> { co_return r; }));
+  for (auto _ : state) {
+    s.chooseView(AgeingState::Columns);
+    s.chooseView(AgeingState::Bands);
+  }
+  if (s.status() != ScreenState::Status::Loaded) state.SkipWithError("the reply was not accepted");
+}
+BENCHMARK(ViewSwitch)->Arg(10)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,92 @@
+#include "final/receivables/ageing_texts.h"
+
+#include "final/receivables/ageing_reply.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ageing_texts {
+
+namespace {
+QString text(const Json& row, const char* key) {
+  const Json& v = ageing_reply::at(row, key);
+  return v.is_string() ? json::toQString(v.get<std::string>()) : QString();
+}
+}  // namespace
+
+QString date(const QString& ymd) {
+  if (ymd.isEmpty()) return QStringLiteral("Not recorded");
+  return OnbFmt::date(ymd).replace(u'-', u' ');
+}
+
+QString countLabel(const QString& band, qint64 count) {
+  const bool customers = band == ageing_reply::kOnAccount;
+  const QString one = customers ? QStringLiteral(" customer") : QStringLiteral(" bill");
+  const QString many = customers ? QStringLiteral(" customers") : QStringLiteral(" bills");
+  return QString::number(count) + (count == 1 ? one : many);
+}
+
+QString scopeLine(const QString& toYmd) { return QStringLiteral("As on ") + date(toYmd) + QStringLiteral(" · including GST"); }
+
+QString matching(const QString& method) {
+  return method == u"fifo_adjusted" ? QStringLiteral("Oldest bills first") : QStringLiteral("Tally bill references");
+}
+
+QString basisName(const QString& clock) {
+  return clock == u"due_date" ? QStringLiteral("Payment due date") : QStringLiteral("Bill date");
+}
+
+QString basisLine(const QString& clock, const QString& method) {
+  return (clock == u"due_date" ? QStringLiteral("From payment due date") : QStringLiteral("From bill date")) +
+         QStringLiteral(" · ") + matching(method);
+}
+
+QString billLabel(const Json& row) {
+  const QString ref = text(row, "reference");
+  if (!ref.isEmpty() && !ref.startsWith(u"ENTRY:")) return ref;
+  const QString number = text(row, "voucher_number");
+  if (!number.isEmpty()) return QStringLiteral("Voucher ") + number;
+  return QStringLiteral("Bill reference not recorded");
+}
+
+QString dueLabel(const Json& row) {
+  const QString basis = text(row, "due_basis");
+  if (basis == u"onBillDate") return QStringLiteral("No credit terms · counted from bill date");
+  if (basis == u"billTerms" || basis == u"billDate") return QStringLiteral("Bill due date: ") + date(text(row, "due_date"));
+  if (basis == u"customerTerms" || basis == u"customerDate")
+    return QStringLiteral("Customer terms · due ") + date(text(row, "due_date"));
+  return QStringLiteral("Due date not available");
+}
+
+QString billAgeLabel(const Json& row, const QString& clock) {
+  const QString basis = text(row, "due_basis");
+  const Json& known = ageing_reply::at(row, "age_known");
+  const bool ageKnown = known.is_boolean() && known.get<bool>();
+  const Json& billAge = ageing_reply::at(row, "bill_age_days");
+  const Json& overdue = ageing_reply::at(row, "overdue_days");
+  if (basis == u"onBillDate")
+    return ageKnown && billAge.is_number()
+               ? QStringLiteral("No credit terms · ") + json::textForm(billAge) + QStringLiteral(" days from bill date")
+               : dueLabel(row);
+  const QString base = basis == u"customerTerms" || basis == u"customerDate"
+                           ? dueLabel(row)
+                           : QStringLiteral("Due: ") + date(text(row, "due_date"));
+  if (!ageKnown) return QStringLiteral("Age not recorded");
+  if (clock == u"bill_date")
+    return billAge.is_number() ? base + QStringLiteral(" · ") + json::textForm(billAge) + QStringLiteral(" days old")
+                               : QStringLiteral("Age not recorded");
+  if (!overdue.is_number()) return dueLabel(row);
+  const double d = overdue.get<double>();
+  return base + QStringLiteral(" · ") +
+         (d > 0 ? json::textForm(overdue) + QStringLiteral(" days past due")
+                : d == 0 ? QStringLiteral("Due today") : QStringLiteral("Not yet due"));
+}
+
+QString owesWords(double amount) {
+  if (amount > 0.004) return QbMoney::exact(amount) + QStringLiteral(" he owes");
+  if (amount < -0.004) return QbMoney::exact(-amount) + QStringLiteral(" in his favour");
+  return QStringLiteral("nil");
+}
+
+}  // namespace ageing_texts

@@ -1,0 +1,351 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Stories
+import Velmora.Final.Receivables
+
+// The debtors ageing screen: who owes the company and how old it is, by band, by debtor and by bill. The
+// state reads and checks each level and builds its lines; this view lays them out and hands taps back.
+Rectangle {
+    id: screen
+    objectName: "receivablesAgeingScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromDate
+    property string toDate
+    property string fromYmd
+    property string toYmd
+    property string ledgerGuid
+    property string customer
+    property string customerName
+    property string initialBand
+    property string band
+    property bool showColumns
+    property bool showRows
+    property bool debtorsOnly
+    property bool debtorRows
+    property string method
+    property string clock
+    property bool fromDashboard
+    property bool needsToday
+    property bool endFromServer
+    property bool deferLoad
+    property int reloadToken
+    property var netReceivable
+    property bool popAtInitialBand
+    property string backLabel
+    property var rpc
+    property var call
+    property var api
+    property bool periodApi
+    property var ageingEdges
+    property bool embedded
+    readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+    readonly property real bodyX: (screen.width - bodyWidth) / 2
+    color: OnbPalette.page
+
+    // The navigator's back (the bar, Escape, Alt+Left): a band opened in place closes first.
+    function takeBack() { return viewState.takeBack() }
+
+    AgeingState { id: viewState; textScale: AppTypography.scale }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({
+        companyGuid: companyGuid, companyName: companyName, fromDate: fromDate || fromYmd, toDate: toDate || toYmd,
+        ledgerGuid: ledgerGuid, customer: customer || customerName, initialBand: initialBand || band,
+        showColumns: showColumns || debtorsOnly, showRows: showRows || debtorRows, method: method, clock: clock,
+        fromDashboard: fromDashboard, needsToday: needsToday || endFromServer, deferLoad: deferLoad,
+        netReceivable: netReceivable, popAtInitialBand: popAtInitialBand, backLabel: backLabel,
+        rpc: rpc, call: call, api: api, ageingEdges: ageingEdges })
+    Component.onDestruction: viewState.setShown(false)
+
+    Rectangle {
+        id: bar
+        z: 2
+        width: screen.width
+        height: Math.max(64, titleText.implicitHeight + 24)
+        color: OnbPalette.page
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Item {
+            id: back
+            objectName: "backButton"
+            visible: viewState.bandBack || Navigator.depth > 1
+            x: 8
+            width: visible ? 44 : 0
+            height: 44
+            anchors.verticalCenter: parent.verticalCenter
+            property real radius: 10
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 24; text: "‹" }
+            VTapArea {
+                id: backTap
+                Accessible.name: viewState.backLabel
+                onTapped: if (!viewState.takeBack()) Navigator.back()
+                HoverHandler { id: backHover }
+            }
+            VToolTip { text: viewState.backLabel; visible: backHover.hovered; delay: 500 }
+        }
+        StyledText {
+            id: titleText
+            objectName: "ageing-title"
+            x: back.x + back.width + 8
+            width: Math.max(0, info.x - x - 8)
+            anchors.verticalCenter: parent.verticalCenter
+            role: "reportTitle"
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            text: viewState.title
+        }
+        Item {
+            id: info
+            objectName: "ageing-info"
+            visible: viewState.infoShown
+            x: parent.width - width - 8
+            width: 44
+            height: 44
+            anchors.verticalCenter: parent.verticalCenter
+            property real radius: 22
+            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; text: "ⓘ" }
+            VTapArea { Accessible.name: "About ageing"; onTapped: viewState.showInfo() }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "ageing-loading"
+        visible: viewState.status === ScreenState.Loading || viewState.status === ScreenState.Idle
+        running: visible
+        anchors.centerIn: parent
+    }
+
+    RetryPrompt {
+        objectName: "ageing-failed"
+        visible: viewState.status === ScreenState.Failed
+        x: screen.bodyX
+        width: screen.bodyWidth
+        y: bar.height + 48
+        text: viewState.errorText
+        actionName: "ageing-try-again"
+        onRetried: viewState.retry()
+    }
+
+    ListView {
+        id: list
+        objectName: "ageing-list"
+        visible: viewState.status === ScreenState.Loaded
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: viewState.items
+        header: Item { width: 1; height: 16 }
+        footer: Item { width: 1; height: 24 }
+        delegate: Item {
+            id: line
+            required property int index
+            required property string viewKey
+            required property int kind
+            required property string title
+            required property string subtitle
+            required property string value
+            required property string detail
+            required property real fraction
+            required property bool accent
+            required property bool tappable
+            required property bool strong
+            required property string target
+            required property string journey
+            required property string party
+            required property string asOn
+            required property string amount
+            readonly property bool isBand: kind === AgeingState.Band
+            readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
+            objectName: viewKey
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: content.implicitHeight + (isRow ? 20 : 8)
+            property real radius: 8
+
+            Rectangle {
+                visible: line.isRow
+                anchors.fill: parent
+                color: OnbPalette.card
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+            }
+
+            // Under the lines, so a link among them (the due-date journey) takes its own taps.
+            VTapArea {
+                enabled: line.tappable
+                visible: line.tappable
+                Accessible.name: line.title
+                onTapped: viewState.tap(line.index)
+            }
+
+            Column {
+                id: content
+                x: line.isRow ? 14 : 0
+                y: line.isRow ? 10 : 4
+                width: line.width - 2 * x
+                spacing: 4
+
+                // the view chips
+                Flow {
+                    visible: line.kind === AgeingState.Chips
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: [{ key: "bands", label: "Ageing bands" }, { key: "debtors", label: "Column-wise" },
+                                { key: "rows", label: "Row-wise" }]
+                        delegate: Rectangle {
+                            required property var modelData
+                            required property int index
+                            objectName: "ageing-view-" + modelData.key
+                            readonly property bool chosen: viewState.view === index
+                            width: chipText.implicitWidth + 24
+                            height: Math.max(36, chipText.implicitHeight + 12)
+                            radius: height / 2
+                            color: chosen ? OnbPalette.selectedFill : OnbPalette.card
+                            border.width: 1
+                            border.color: OnbPalette.border
+                            StyledText {
+                                id: chipText
+                                anchors.centerIn: parent
+                                role: "chip"
+                                selected: parent.chosen
+                                text: modelData.label
+                            }
+                            VTapArea { Accessible.name: modelData.label; onTapped: viewState.chooseView(index) }
+                        }
+                    }
+                }
+
+                // the age and matching choices
+                Flow {
+                    visible: line.kind === AgeingState.Controls
+                    width: parent.width
+                    spacing: 12
+                    Repeater {
+                        model: [{ key: "ageing-basis-control", label: line.title, value: line.value },
+                                { key: "ageing-method-control", label: line.subtitle, value: line.detail }]
+                        delegate: Column {
+                            required property var modelData
+                            required property int index
+                            objectName: modelData.key
+                            width: Math.max(160, (content.width - 12) / 2)
+                            StyledText { role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
+                            Item {
+                                width: parent.width
+                                height: Math.max(40, choice.implicitHeight)
+                                property real radius: 6
+                                StyledText {
+                                    id: choice
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    role: "reportAction"; tint: OnbPalette.accent
+                                    text: modelData.value + "  ▾"
+                                }
+                                VTapArea {
+                                    Accessible.name: modelData.label
+                                    onTapped: index === 0 ? viewState.chooseBasis() : viewState.chooseMethod()
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // a title with its figure at the right
+                Item {
+                    visible: line.kind !== AgeingState.Chips && line.kind !== AgeingState.Controls
+                    width: parent.width
+                    height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
+                    Column {
+                        id: titleBlock
+                        width: parent.width - (line.kind === AgeingState.Hero ? 0 : valueText.implicitWidth + 12)
+                        StyledText {
+                            objectName: line.viewKey + "-title"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: line.kind === AgeingState.Hero || line.kind === AgeingState.Heading ? "reportTitle"
+                                : line.kind === AgeingState.Caption ? "caption"
+                                : line.kind === AgeingState.Debtor ? "rowName"
+                                : line.kind === AgeingState.Bill || line.kind === AgeingState.More
+                                  || line.kind === AgeingState.Toggle || line.kind === AgeingState.Apart ? "reportAction"
+                                : line.kind === AgeingState.Tie ? "reportBody" : "reportName"
+                            weight: line.strong ? Font.DemiBold : Font.Normal
+                            tint: line.kind === AgeingState.Bill || line.kind === AgeingState.More || line.kind === AgeingState.Apart
+                                  || line.kind === AgeingState.Debtor ? OnbPalette.accent : undefined
+                            text: line.kind === AgeingState.Toggle ? line.value + " " + line.title : line.title
+                        }
+                        StyledText {
+                            visible: text !== ""
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "caption"
+                            text: line.subtitle
+                        }
+                        StyledText {
+                            objectName: line.viewKey + "-figure"
+                            visible: line.kind === AgeingState.Hero && line.value !== ""
+                            role: "reportHero"
+                            size: screen.width < 360 || AppTypography.scale > 1.4 ? 27 : 34
+                            text: line.value
+                        }
+                        StyledText {
+                            visible: text !== "" && line.kind !== AgeingState.Period
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: line.kind === AgeingState.Hero ? "reportExact" : "caption"
+                            text: line.detail
+                        }
+                    }
+                    StyledText {
+                        id: valueText
+                        objectName: line.viewKey + "-value"
+                        visible: line.kind !== AgeingState.Hero && line.kind !== AgeingState.Toggle
+                        anchors.right: parent.right
+                        role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
+                        tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
+                        weight: line.strong ? Font.DemiBold : Font.Normal
+                        text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor ? line.value + "  ›" : line.value
+                    }
+                }
+
+                // a bill's due-date journey
+                BillDueDateJourneyLink {
+                    objectName: line.viewKey + "-journey"
+                    visible: line.kind === AgeingState.Bill && line.journey !== ""
+                    height: visible ? implicitHeight : 0
+                    journey: line.journey
+                    companyName: screen.companyName
+                    companyGuid: screen.companyGuid
+                    party: line.party
+                    reference: line.title
+                    asOn: line.asOn
+                    amount: line.amount
+                    voucherGuid: line.target
+                    call: viewState.route
+                    label: "See due-date journey"
+                }
+
+                // a band's bar on one rupee scale
+                Rectangle {
+                    objectName: line.isBand ? "ageing-bar-" + line.viewKey.substring(12) : ""
+                    visible: line.isBand
+                    width: parent.width
+                    height: 6
+                    radius: 4
+                    color: OnbPalette.track
+                    Accessible.ignored: true
+                    Rectangle {
+                        width: parent.width * line.fraction
+                        height: parent.height
+                        radius: 4
+                        readonly property color neutral: OnbPalette.base(OnbKit.Neutral)
+                        color: line.accent ? OnbPalette.base(OnbKit.Income)
+                                           : Qt.rgba((neutral.r + OnbPalette.border.r) / 2, (neutral.g + OnbPalette.border.g) / 2,
+                                                     (neutral.b + OnbPalette.border.b) / 2, 1)
+                    }
+                }
+            }
+
+        }
+    }
+}

@@ -1,0 +1,684 @@
+#include "final/receivables/screens/ageing_screen.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "final/receivables/ageing_texts.h"
+#include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
+#include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_api.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "services/api/cloud_route.h"
+#include "services/drilldown_data/voucher_detail_service.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ageing_screen_rows {
+
+using ageing_reply::amount;
+using ageing_reply::at;
+using ageing_reply::map;
+
+QString text(const Json& m, const char* key) {
+  const Json& v = at(m, key);
+  return v.is_null() ? QString() : json::textForm(v);
+}
+
+qint64 integer(const Json& v) { return v.is_number_integer() ? v.get<qint64>() : 0; }
+
+std::optional<QString> optionalText(const QVariantMap& p, const char* key) {
+  const QVariant v = p.value(QString::fromLatin1(key));
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  const QString s = v.toString();
+  return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
+}
+
+QString firstText(const QVariantMap& p, std::initializer_list<const char*> keys) {
+  for (const char* k : keys)
+    if (const auto v = optionalText(p, k)) return *v;
+  return {};
+}
+
+bool flag(const QVariantMap& p, std::initializer_list<const char*> keys) {
+  for (const char* k : keys)
+    if (p.value(QString::fromLatin1(k)).toBool()) return true;
+  return false;
+}
+
+// The kept debtors: every debtor row but the ledgers kept apart (own branches, money paid out).
+QSet<QString> apartLedgers(const Json& totals) {
+  QSet<QString> out;
+  if (const Json& a = at(totals, "apart_ledger_guids"); a.is_array())
+    for (const Json& g : a) out.insert(json::textForm(g));
+  return out;
+}
+
+std::vector<QString> apartShown(const Json& totals) {
+  std::vector<QString> out;
+  const Json& amounts = at(totals, "band_amounts");
+  if (const Json& a = at(totals, "apart_bands"); a.is_array())
+    for (const Json& b : a)
+      if (b.is_string() && amount(at(amounts, b.get<std::string>().c_str())) > 0) out.push_back(json::toQString(b.get<std::string>()));
+  return out;
+}
+
+QString exact(const Json& v) { return QbMoney::exact(amount(v)); }
+
+// The route a host hands the screen: a call route ("rpc" or "call"), or the Question Bank's API ("call" or
+// "api") whose customer route it is; none: the cloud client.
+CallRoutePtr routeFrom(const QVariantMap& p) {
+  for (const char* key : {"rpc", "call", "api"}) {
+    const QVariant v = p.value(QString::fromLatin1(key));
+    if (!v.isValid() || v.isNull()) continue;
+    if (v.canConvert<CallRoutePtr>())
+      if (CallRoutePtr r = v.value<CallRoutePtr>()) return r;
+    if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<const FinalQuestionApi>>()) return a->customerRoute();
+    if (v.canConvert<std::shared_ptr<FinalQuestionApi>>())
+      if (const auto a = v.value<std::shared_ptr<FinalQuestionApi>>()) return a->customerRoute();
+  }
+  return cloudRoute();
+}
+
+}  // namespace ageing_screen_rows
+
+namespace ar = ageing_screen_rows;
+using ageing_reply::at;
+using ageing_reply::map;
+using ageing_reply::maps;
+
+AgeingServices AgeingServices::defaults() {
+  AgeingServices s;
+  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
+  s.pop = [] { Navigator::instance().pop(); };
+  s.openVoucher = &openVoucherThroughDoor;
+  s.chooseAsOn = [](DialogHost* host, QString date, FinalDateApi* api) {
+    FinalAsOnOptions o;
+    o.api = api;
+    return showFinalAsOnDateSelector(host, date, o);
+  };
+  return s;
+}
+
+AgeingState::AgeingState(QObject* parent)
+    : ScreenState(parent),
+      items_(new KeyedListModel<AgeingItem>({{"viewKey", &AgeingItem::key},
+                                             {"kind", &AgeingItem::kind},
+                                             {"title", &AgeingItem::title},
+                                             {"subtitle", &AgeingItem::subtitle},
+                                             {"value", &AgeingItem::value},
+                                             {"detail", &AgeingItem::detail},
+                                             {"fraction", &AgeingItem::fraction},
+                                             {"accent", &AgeingItem::accent},
+                                             {"tappable", &AgeingItem::tappable},
+                                             {"strong", &AgeingItem::strong},
+                                             {"target", &AgeingItem::target},
+                                             {"journey", &AgeingItem::journey},
+                                             {"party", &AgeingItem::party},
+                                             {"asOn", &AgeingItem::asOn},
+                                             {"amount", &AgeingItem::amount}},
+                                            [](const AgeingItem& i) { return i.key; }, this)) {
+  setLogPrefix(QStringLiteral("[AGEING] "));
+}
+
+AgeingState::~AgeingState() = default;
+
+void AgeingState::open(const QVariantMap& p) { open(p, ar::routeFrom(p)); }
+
+void AgeingState::open(const QVariantMap& p, CallRoutePtr rpc) {
+  rpc_ = orCloud(std::move(rpc));
+  companyGuid_ = ar::firstText(p, {"companyGuid"});
+  companyName_ = ar::firstText(p, {"companyName"});
+  fromDate_ = ar::firstText(p, {"fromDate", "fromYmd"});
+  toDate_ = screenToDate_ = ar::firstText(p, {"toDate", "toYmd"});
+  ledgerGuid_ = ar::optionalText(p, "ledgerGuid");
+  customer_ = ar::firstText(p, {"customer", "customerName"});
+  initialBand_ = ar::optionalText(p, "initialBand");
+  if (!initialBand_) initialBand_ = ar::optionalText(p, "band");
+  selectedBand_ = initialBand_;
+  if (const auto m = ar::optionalText(p, "method")) method_ = *m == u"tally_references" ? *m : QStringLiteral("fifo_adjusted");
+  if (const auto c = ar::optionalText(p, "clock")) clock_ = *c == u"bill_date" ? *c : QStringLiteral("due_date");
+  const bool showRows = ar::flag(p, {"showRows", "debtorRows"});
+  columns_ = !ledgerGuid_ && (showRows || ar::flag(p, {"showColumns", "debtorsOnly"}));
+  rows_ = !ledgerGuid_ && showRows;
+  needsToday_ = ar::flag(p, {"needsToday", "endFromServer"});
+  popAtInitialBand_ = ar::flag(p, {"popAtInitialBand"});
+  fromDashboard_ = ar::flag(p, {"fromDashboard"});
+  backLabel_ = ar::firstText(p, {"backLabel"});
+  if (const QVariant n = p.value(QStringLiteral("netReceivable")); n.isValid() && !n.isNull())
+    netReceivable_ = n.typeId() == QMetaType::QString ? Json(json::toStd(n.toString())) : Json(n.toDouble());
+  if (const QVariant e = p.value(QStringLiteral("ageingEdges")); e.canConvert<QVariantList>() && !e.toList().isEmpty()) {
+    std::vector<std::int64_t> edges;
+    for (const QVariant& v : e.toList()) edges.push_back(v.toLongLong());
+    edges_ = edges;
+  }
+  setShown(true);
+  rebuild();
+  if (!ar::flag(p, {"deferLoad"})) load();
+}
+
+FinalDateApi& AgeingState::dateApi() {
+  if (!fallbackDates_) fallbackDates_ = std::make_unique<FinalDateApi>(rpc_);
+  return *fallbackDates_;
+}
+
+ageing_reply::AgeingSelection AgeingState::current() const {
+  ageing_reply::AgeingSelection s;
+  s.companyGuid = companyGuid_;
+  s.fromDate = fromDate_;
+  s.toDate = toDate_;
+  s.method = method_;
+  s.clock = clock_;
+  s.band = selectedBand_;
+  s.ledgerGuid = ledgerGuid_;
+  s.edges = edges_;
+  return s;
+}
+
+void AgeingState::load() {
+  ++readToken_;
+  reply_.reset();
+  billsShown_ = 5;
+  launchAndLog(reload(), QStringLiteral("[AGEING] "));
+}
+
+QCoro::Task<Json> AgeingState::fetch() {
+  const quint64 token = readToken_;
+  QPointer<AgeingState> self(this);
+  if (needsToday_) {
+    auto job = dateApi().loadAsOn();
+    const FinalDatePeriods periods = co_await std::move(job);
+    // A newer read or the screen's end overtook this one: the base drops what comes back.
+    if (!self || token != readToken_ || !isShown()) throw FormatError(QStringLiteral("Ageing read overtaken"));
+    toDate_ = periods.referenceDate;
+    if (fromDate_ > toDate_) fromDate_ = toDate_;
+    needsToday_ = false;
+  }
+  selection_ = current();
+  ++reads_;
+  auto call = rpc_->call(ageing_reply::kCallName, ageing_reply::request(selection_));
+  co_return co_await std::move(call);
+}
+
+bool AgeingState::acceptReply(const Json& reply) {
+  ageing_reply::AgeingCheck check;
+  check.asked = selection_;
+  check.netReceivable = netReceivable_;
+  check.dashboardToDate = screenToDate_;
+  check.columns = columns_;
+  ageing_reply::validateReply(reply, check);
+  reply_ = reply;
+  return true;
+}
+
+QString AgeingState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[AGEING] read failed: ") + QString::fromUtf8(error.what()));
+  return QStringLiteral("Ageing could not be read.");
+}
+
+void AgeingState::statusSettled() { rebuild(); }
+
+void AgeingState::setTextScale(double s) {
+  if (s == textScale_) return;
+  textScale_ = s;
+  rebuild();
+}
+
+QString AgeingState::title() const {
+  if (selectedBand_) return ageing_reply::bandLabel(*selectedBand_, clock_);
+  return ledgerGuid_ ? QStringLiteral("Ageing bands") : QStringLiteral("Debtors ageing");
+}
+
+QString AgeingState::backTooltip() const {
+  if (!selectedBand_) return QStringLiteral("Back");
+  if (popAtInitialBand_ && selectedBand_ == initialBand_) return backLabel_.isEmpty() ? QStringLiteral("Back") : backLabel_;
+  return QStringLiteral("Back to ageing bands");
+}
+
+bool AgeingState::takeBack() {
+  if (!selectedBand_ || (popAtInitialBand_ && selectedBand_ == initialBand_)) return false;
+  selectedBand_.reset();
+  load();
+  return true;
+}
+
+QVariantMap AgeingState::pushed() const {
+  QVariantMap p{{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
+                {QStringLiteral("fromDate"), fromDate_},       {QStringLiteral("toDate"), toDate_},
+                {QStringLiteral("method"), method_},           {QStringLiteral("clock"), clock_},
+                {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}};
+  if (edges_) {
+    QVariantList e;
+    for (const std::int64_t v : *edges_) e << QVariant::fromValue(v);
+    p.insert(QStringLiteral("ageingEdges"), e);
+  }
+  return p;
+}
+
+void AgeingState::openBand(const QString& band) {
+  if (fromDashboard_ || !ledgerGuid_) {
+    QVariantMap p = pushed();
+    if (ledgerGuid_) p.insert(QStringLiteral("ledgerGuid"), *ledgerGuid_);
+    if (!customer_.isEmpty()) p.insert(QStringLiteral("customer"), customer_);
+    p.insert(QStringLiteral("initialBand"), band);
+    p.insert(QStringLiteral("popAtInitialBand"), true);
+    p.insert(QStringLiteral("backLabel"), fromDashboard_ ? QStringLiteral("Back to receivables") : QStringLiteral("Back to ageing report"));
+    if (services_.push) services_.push(ScreenIds::receivablesAgeing, p);
+    return;
+  }
+  selectedBand_ = band;
+  load();
+}
+
+void AgeingState::openDebtor(const QString& ledgerGuid, const QString& band) {
+  if (!reply_) return;
+  QString name;
+  for (const Json& row : maps(at(map(at(*reply_, "answer")), "export_rows")))
+    if (ar::text(row, "ledger_guid") == ledgerGuid) name = ar::text(row, "customer");
+  QVariantMap p = pushed();
+  p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
+  p.insert(QStringLiteral("customer"), name);
+  if (!band.isEmpty()) p.insert(QStringLiteral("initialBand"), band);
+  p.insert(QStringLiteral("popAtInitialBand"), !band.isEmpty());
+  p.insert(QStringLiteral("backLabel"), QStringLiteral("Back to debtor report"));
+  if (services_.push) services_.push(ScreenIds::receivablesAgeing, p);
+}
+
+void AgeingState::openVoucher(const QString& voucherGuid) {
+  if (openingVoucher_ || voucherGuid.isEmpty()) return;
+  launchAndLog(voucher(voucherGuid), QStringLiteral("[AGEING] "));
+}
+
+QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
+  const quint64 token = readToken_;
+  QPointer<AgeingState> self(this);
+  openingVoucher_ = true;
+  rebuild();
+  const UniversalVoucherRequest request{companyGuid_, companyName_, voucherGuid};
+  VoucherDrilldownOptions options;
+  const CallRoutePtr route = rpc_;
+  options.snapshotRpc = route;
+  options.canPresent = [self, token] { return self && self->isShown() && self->readToken_ == token; };
+  options.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [route, self, token](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+        auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
+        const Json reply = co_await std::move(job);
+        const Json& v = map(at(reply, "voucher"));
+        if (!self || self->readToken_ != token || ar::text(v, "company_guid") != r.companyGuid ||
+            ar::text(v, "voucher_guid") != r.voucherGuid)
+          throw FormatError(QStringLiteral("Voucher identity differs"));
+        co_return VoucherDetailService::fromPayload(reply, r);
+      });
+  std::exception_ptr failed;
+  try {
+    auto job = services_.openVoucher(QPointer<QObject>(this), request, std::move(options));
+    co_await std::move(job);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (self) {
+    openingVoucher_ = false;
+    rebuild();
+  }
+  if (failed) std::rethrow_exception(failed);
+}
+
+void AgeingState::tap(int row) {
+  const auto& list = itemList();
+  if (row < 0 || row >= int(list.size()) || !list[size_t(row)].tappable) return;
+  const AgeingItem& i = list[size_t(row)];
+  switch (i.kind) {
+    case Band:
+    case Apart: openBand(i.target); break;
+    case Debtor: openDebtor(i.target, i.band); break;
+    case Bill: openVoucher(i.target); break;
+    case Toggle: toggleReconcile(); break;
+    case More: loadMore(); break;
+    case Period: choosePeriod(); break;
+    default: break;
+  }
+}
+
+void AgeingState::chooseView(int v) {
+  columns_ = v == Columns || v == Rows;
+  rows_ = v == Rows;
+  if (columns_ && reply_ && status() == Status::Loaded) {
+    try {
+      ageing_reply::validateColumns(map(at(*reply_, "answer")), companyGuid_);
+    } catch (const FormatError&) {
+      load();
+      return;
+    }
+  }
+  rebuild();
+}
+
+namespace ageing_screen_rows {
+struct Choice {
+  QString key, label, value, subtitle;
+};
+
+// The sheet's pick through the page's dialog host; none when dismissed.
+QCoro::Task<std::optional<QString>> pick(DialogHost* host, QString title, std::vector<Choice> choices, QString current) {
+  if (!host) co_return std::nullopt;
+  QVariantList options;
+  for (const Choice& c : choices)
+    options << QVariantMap{{QStringLiteral("key"), c.key}, {QStringLiteral("label"), c.label},
+                           {QStringLiteral("value"), c.value}, {QStringLiteral("subtitle"), c.subtitle}};
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/AgeingChoiceSheet.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("options"), options},
+                        {QStringLiteral("current"), current}};
+  auto job = host->open(std::move(request));
+  const std::optional<QVariant> answer = co_await std::move(job);
+  if (!answer || answer->toString().isEmpty()) co_return std::nullopt;
+  co_return answer->toString();
+}
+}  // namespace ageing_screen_rows
+
+void AgeingState::chooseMethod() { launchAndLog(pickMethod(), QStringLiteral("[AGEING] ")); }
+void AgeingState::chooseBasis() { launchAndLog(pickBasis(), QStringLiteral("[AGEING] ")); }
+void AgeingState::choosePeriod() { launchAndLog(pickPeriod(), QStringLiteral("[AGEING] ")); }
+
+QCoro::Task<void> AgeingState::pickMethod() {
+  QPointer<AgeingState> self(this);
+  auto job = ar::pick(dialogs(), QStringLiteral("Bill matching"),
+                      {{QStringLiteral("ageing-method-oldest"), QStringLiteral("Oldest bills first"), QStringLiteral("fifo_adjusted"), {}},
+                       {QStringLiteral("ageing-method-references"), QStringLiteral("Tally bill references"),
+                        QStringLiteral("tally_references"), {}}},
+                      method_);
+  const std::optional<QString> picked = co_await std::move(job);
+  if (!self || !isShown() || !picked || *picked == method_) co_return;
+  method_ = *picked;
+  selectedBand_.reset();
+  load();
+}
+
+QCoro::Task<void> AgeingState::pickBasis() {
+  QPointer<AgeingState> self(this);
+  auto job = ar::pick(dialogs(), QStringLiteral("Age measured from"),
+                      {{QStringLiteral("ageing-basis-due-date"), QStringLiteral("Payment due date"), QStringLiteral("due_date"),
+                        QStringLiteral("Days past due. If no credit terms are recorded, age is counted from the bill date. "
+                                       "Bills not yet due stay separate.")},
+                       {QStringLiteral("ageing-basis-bill-date"), QStringLiteral("Bill date"), QStringLiteral("bill_date"),
+                        QStringLiteral("Days since the bill was raised, even if not yet due.")}},
+                      clock_);
+  const std::optional<QString> picked = co_await std::move(job);
+  if (!self || !isShown() || !picked || *picked == clock_) co_return;
+  clock_ = *picked;
+  selectedBand_.reset();
+  load();
+}
+
+QCoro::Task<void> AgeingState::pickPeriod() {
+  QPointer<AgeingState> self(this);
+  if (!services_.chooseAsOn) co_return;
+  auto job = services_.chooseAsOn(dialogs(), toDate_, &dateApi());
+  const std::optional<QString> picked = co_await std::move(job);
+  if (!self || !isShown() || !picked) co_return;
+  needsToday_ = false;
+  if (*picked == toDate_) co_return;
+  toDate_ = *picked;
+  if (fromDate_ > toDate_) fromDate_ = toDate_;
+  load();
+}
+
+void AgeingState::toggleReconcile() {
+  reconcileOpen_ = !reconcileOpen_;
+  rebuild();
+}
+
+void AgeingState::loadMore() {
+  billsShown_ += 10;
+  rebuild();
+}
+
+QString AgeingState::infoText() const {
+  if (!reply_) return {};
+  QStringList parts;
+  if (const Json& e = at(*reply_, "method_explanation"); e.is_string()) parts << json::toQString(e.get<std::string>());
+  const Json part = selectedBand_ ? map(at(*reply_, "bills")) : map(at(*reply_, "answer"));
+  const Json& outputs = map(at(map(at(part, "metadata")), "outputs"));
+  static const char* const bandsLevel[] = {"totals.gross_open_bills", "totals.unapplied_credits", "totals.net_receivable",
+                                          "totals.band_amounts.*", "totals.band_counts.*"};
+  static const char* const billsLevel[] = {"selection_totals.amount", "selection_totals.bill_count", "rows[].amount",
+                                          "rows[].bill_age_days", "rows[].overdue_days"};
+  for (const char* key : selectedBand_ ? billsLevel : bandsLevel)
+    if (const Json& m = at(map(at(outputs, key)), "meaning"); m.is_string()) parts << json::toQString(m.get<std::string>());
+  return parts.isEmpty() ? QStringLiteral("Explanation unavailable.") : parts.join(QStringLiteral("\n\n"));
+}
+
+void AgeingState::showInfo() {
+  if (!reply_) return;
+  launchAndLog(Navigator::instance().showNotice(QStringLiteral("About ageing"), infoText()), QStringLiteral("[AGEING] "));
+}
+
+// ---- the content ---------------------------------------------------------------------------------------
+
+void AgeingState::rebuild() {
+  std::vector<AgeingItem> out;
+  if (status() == Status::Loaded && reply_) {
+    if (!ledgerGuid_) out.push_back({QStringLiteral("ageing-company"), Line, companyName_});
+    if (!customer_.isEmpty()) out.push_back({QStringLiteral("ageing-customer"), Line, customer_});
+    out.push_back({QStringLiteral("ageing-change-period"), Period,
+                   (columns_ && !selectedBand_ ? QStringLiteral("As on ") : QStringLiteral("Ageing as on ")) +
+                       ageing_texts::date(toDate_),
+                   {}, QStringLiteral("Change"), {}, 0, false, true});
+    if (!ledgerGuid_ && !selectedBand_) out.push_back({QStringLiteral("ageing-view"), Chips});
+    try {
+      if (!selectedBand_) {
+        if (columns_ && !ledgerGuid_) debtorList(out);
+        else summary(out);
+      } else if (*selectedBand_ == ageing_reply::kOnAccount) {
+        onAccount(out);
+      } else if (!ledgerGuid_) {
+        bandDebtors(out);
+      } else {
+        bills(out);
+      }
+    } catch (const FormatError&) {
+      // The read checks every figure shown; one that still does not read leaves the level empty.
+      out.push_back({QStringLiteral("ageing-unreadable"), Empty, QStringLiteral("Amount unavailable")});
+    }
+  }
+  items_->setRows(std::move(out));
+  Q_EMIT frameChanged();
+}
+
+void AgeingState::summary(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& amounts = at(totals, "band_amounts");
+  const bool partial = ar::text(answer, "state") == u"partial";
+  const std::vector<QString> apart = ar::apartShown(totals);
+  const Json& sale = at(totals, "sale_open_bills");
+  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
+  out.push_back({QStringLiteral("ageing-open-bills"), Hero, QStringLiteral("Open bills"), {},
+                 QbMoney::compact(ageing_reply::amount(open)), ar::exact(open)});
+  for (const QString& b : apart) {
+    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
+                   b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
+                                                   : QStringLiteral("Not from sales · money you paid ") + money,
+                   {}, {}, {}, 0, false, true, false, b});
+  }
+  out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
+  if (partial)
+    out.push_back({QStringLiteral("ageing-partial"), Note,
+                   QStringLiteral("Some bill balances do not match their ledger closing. Check the supporting bills.")});
+  out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age measured from"), QStringLiteral("Bill matching"),
+                 ageing_texts::basisName(clock_), ageing_texts::matching(method_)});
+  out.push_back({QStringLiteral("ageing-bands-heading"), Heading,
+                 clock_ == u"due_date" ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {},
+                 ledgerGuid_ ? QStringLiteral("Tap a band for bills") : QStringLiteral("Tap a band for debtors")});
+  std::vector<std::pair<QString, double>> shown;
+  double scale = 0;
+  for (const Json& b : at(totals, "bands")) {
+    const QString key = json::textForm(b);
+    if (std::find(apart.begin(), apart.end(), key) != apart.end()) continue;
+    const double a = ageing_reply::amount(at(amounts, key.toStdString().c_str()));
+    if (a <= 0) continue;
+    shown.emplace_back(key, a);
+    scale = std::max(scale, a);
+  }
+  const Json& counts = at(totals, "band_counts");
+  for (const auto& [key, a] : shown) {
+    const std::string k = key.toStdString();
+    QString detail;
+    if (key == ageing_reply::kOnAccount && !at(totals, "on_account_unpaid").is_null())
+      detail = QbMoney::compact(ageing_reply::amount(at(totals, "on_account_unpaid"))) + QStringLiteral(" still unpaid");
+    const bool neutral = key == u"Not due" || key == ageing_reply::kOnAccount;
+    out.push_back({QStringLiteral("ageing-band-") + key, Band, ageing_reply::bandLabel(key, clock_),
+                   ageing_texts::countLabel(key, ar::integer(at(counts, k.c_str()))), QbMoney::compact(a),
+                   QbMoney::exact(a) + (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail), scale > 0 ? a / scale : 0,
+                   !neutral, true, false, key});
+  }
+  if (shown.empty()) out.push_back({QStringLiteral("ageing-no-bands"), Empty, QStringLiteral("No open bills in this period.")});
+  out.push_back({QStringLiteral("ageing-bars-note"), Caption, QStringLiteral("Bars use the same rupee scale. Empty bands are hidden.")});
+  out.push_back({QStringLiteral("ageing-reconciliation"), Toggle, QStringLiteral("How open bills reconcile"), {},
+                 reconcileOpen_ ? QStringLiteral("▾") : QStringLiteral("▸"), {}, 0, false, true});
+  if (!reconcileOpen_) return;
+  if (!apart.empty()) {
+    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(sale)});
+    for (const QString& b : apart)
+      out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
+                     b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
+                     ar::exact(at(amounts, b.toStdString().c_str()))});
+  } else {
+    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(at(totals, "gross_open_bills"))});
+  }
+  out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
+                 partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
+                 ar::exact(at(totals, "unapplied_credits"))});
+  const double net = ageing_reply::amount(at(totals, "net_receivable"));
+  const QString label = net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
+                                : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable"));
+  out.push_back({QStringLiteral("ageing-tie-net"), Tie, label, {}, QbMoney::exact(net), {}, 0, false, false, true});
+}
+
+void AgeingState::bandDebtors(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const std::string band = selectedBand_->toStdString();
+  const Json& list = at(at(map(at(totals, "column_view")), "band_ledger_guids"), band.c_str());
+  std::map<QString, Json> rows;
+  for (const Json& row : maps(at(answer, "export_rows"))) rows.emplace(ar::text(row, "ledger_guid"), row);
+  out.push_back({QStringLiteral("ageing-band-debtors-heading"), Hero, QStringLiteral("Debtors in this band"), {},
+                 QbMoney::exactText(at(at(totals, "band_amounts"), band.c_str())),
+                 QString::number(list.is_array() ? list.size() : 0) + QStringLiteral(" debtors · including GST")});
+  out.push_back({QStringLiteral("ageing-basis"), Caption, ageing_texts::basisLine(clock_, method_)});
+  int n = 0;
+  if (list.is_array())
+    for (const Json& g : list) {
+      const auto it = rows.find(json::textForm(g));
+      if (it == rows.end()) continue;
+      const Json& row = it->second;
+      ++n;
+      out.push_back({QStringLiteral("ageing-band-debtor-") + it->first, Debtor, ar::text(row, "customer"),
+                     ageing_texts::countLabel(*selectedBand_, ar::integer(at(at(row, "band_counts"), band.c_str()))),
+                     OnbFmt::moneyText(at(at(row, "band_amounts"), band.c_str()), true), {}, 0, false, true, false, it->first,
+                     *selectedBand_});
+    }
+  if (n == 0) out.push_back({QStringLiteral("ageing-no-debtors"), Empty, QStringLiteral("No debtors in this band.")});
+}
+
+void AgeingState::bills(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& bills = map(at(*reply_, "bills"));
+  const Json& totals = map(at(bills, "selection_totals"));
+  const qint64 count = ar::integer(at(totals, "bill_count"));
+  out.push_back({QStringLiteral("ageing-bills-heading"), Hero,
+                 QString::number(count) + (count == 1 ? QStringLiteral(" open bill") : QStringLiteral(" open bills")), {},
+                 ar::exact(at(totals, "amount")), ageing_texts::scopeLine(toDate_)});
+  out.push_back({QStringLiteral("ageing-basis"), Caption, ageing_texts::basisLine(clock_, method_)});
+  if (ar::text(answer, "state") == u"partial")
+    out.push_back({QStringLiteral("ageing-partial"), Note, QStringLiteral("Some bill balances do not match their ledger closing.")});
+  const std::vector<Json> rows = maps(at(bills, "export_rows"));
+  const size_t shown = std::min(rows.size(), size_t(billsShown_));
+  for (size_t i = 0; i < shown; ++i) {
+    const Json& row = rows[i];
+    const QString guid = ar::text(row, "voucher_guid");
+    QStringList lines{ageing_texts::billAgeLabel(row, clock_)};
+    const Json& nothing = at(row, "customer_nothing_to_collect");
+    const Json& waiting = at(row, "customer_waiting");
+    if (nothing.is_boolean() && nothing.get<bool>() && !waiting.is_null() && ageing_reply::amount(waiting) > 0.004)
+      lines << QStringLiteral("Nothing to collect · ") + ar::exact(waiting) +
+                   (ar::text(row, "customer_waiting_source") == u"money" ? QStringLiteral(" paid") : QStringLiteral(" in his favour")) +
+                   QStringLiteral(", not yet matched to these bills in Tally");
+    if (const Json& off = at(row, "billwise_off"); off.is_boolean() && off.get<bool>())
+      lines << QStringLiteral("Bill-wise is off in Tally for this customer · computed by oldest payment first");
+    if (guid.isEmpty()) lines << QStringLiteral("Source voucher not available");
+    const QString detail = lines.join(u'\n');
+    out.push_back({QStringLiteral("ageing-bill-") + ar::text(row, "ledger_guid") + u'-' + ar::text(row, "reference") + u'-' +
+                       QString::number(i),
+                   Bill, ageing_texts::billLabel(row),
+                   (ledgerGuid_ ? QString() : ar::text(row, "customer") + QStringLiteral(" · ")) + QStringLiteral("Bill: ") +
+                       ageing_texts::date(ar::text(row, "bill_date")),
+                   ar::exact(at(row, "amount")), detail, 0, false, !guid.isEmpty() && !openingVoucher_, false, guid});
+    if (const Json& journey = at(row, "due_date_journey"); journey.is_object()) {
+      AgeingItem& b = out.back();
+      b.journey = json::toQString(journey.dump());
+      b.party = ar::text(row, "customer");
+      b.asOn = ar::text(journey, "as_on");
+      b.amount = ar::text(row, "amount");
+    }
+  }
+  if (rows.empty()) out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No bills in this band.")});
+  out.push_back({QStringLiteral("ageing-showing"), Caption,
+                 QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(rows.size()) +
+                     QStringLiteral(" bills")});
+  if (shown < rows.size())
+    out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more bills"), {}, {}, {}, 0, false, true});
+}
+
+void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
+  const Json& bills = map(at(*reply_, "bills"));
+  const Json& totals = map(at(bills, "selection_totals"));
+  const qint64 count = ar::integer(at(totals, "bill_count"));
+  out.push_back({QStringLiteral("ageing-on-account-heading"), Hero, QStringLiteral("On Account"), {},
+                 ar::exact(at(totals, "amount")), ageing_texts::countLabel(ageing_reply::kOnAccount, count)});
+  out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
+  const std::vector<Json> rows = maps(at(bills, "export_rows"));
+  const size_t shown = std::min(rows.size(), size_t(billsShown_));
+  for (size_t i = 0; i < shown; ++i) {
+    const Json& row = rows[i];
+    const QString guid = ar::text(row, "ledger_guid");
+    QString sub;
+    if (!at(row, "party_balance").is_null()) sub = ageing_texts::owesWords(ageing_reply::amount(at(row, "party_balance")));
+    out.push_back({QStringLiteral("ageing-on-account-") + guid, Debtor, ar::text(row, "customer"), sub, ar::exact(at(row, "amount")),
+                   {}, 0, false, !ledgerGuid_, false, guid});
+  }
+  if (rows.empty()) out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No customers with money on account.")});
+  if (shown < rows.size())
+    out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more customers"), {}, {}, {}, 0, false, true});
+}
+
+void AgeingState::debtorList(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& sale = at(totals, "sale_open_bills");
+  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
+  out.push_back({QStringLiteral("ageing-open-amounts"), Hero, QStringLiteral("Open amounts"), {},
+                 QbMoney::compact(ageing_reply::amount(open)),
+                 ar::text(answer, "full_source_count") + QStringLiteral(" ledgers · ") + ar::text(totals, "open_bill_count") +
+                     QStringLiteral(" open bills · Including GST")});
+  out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age measured from"), QStringLiteral("Bill matching"),
+                 ageing_texts::basisName(clock_), ageing_texts::matching(method_)});
+  const QSet<QString> apart = ar::apartLedgers(totals);
+  for (const Json& row : maps(at(answer, "export_rows"))) {
+    const QString guid = ar::text(row, "ledger_guid");
+    if (apart.contains(guid)) continue;
+    QStringList bands;
+    for (const Json& b : at(totals, "bands")) {
+      const std::string k = json::textForm(b).toStdString();
+      const double a = ageing_reply::amount(at(at(row, "band_amounts"), k.c_str()));
+      if (a > 0.004) bands << ageing_reply::bandLabel(json::textForm(b), clock_) + QStringLiteral(" ") + QbMoney::compact(a);
+    }
+    out.push_back({QStringLiteral("ageing-debtor-") + guid, Debtor, ar::text(row, "customer"), bands.join(QStringLiteral(" · ")),
+                   QbMoney::exact(ageing_reply::amount(at(row, "amount"))), {}, 0, false, true, false, guid});
+  }
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The debtors ageing screen's state: one state for every level (the bands, a band's debtors, one debtor's
+// bands, his bills in a band, the On Account customers, the debtor list). Each level is one read of
+// "getFinalReceivablesAgeing", checked whole when it arrives; the level's content is built here as one list
+// of items the view draws. A band or a debtor opened from the company level is a new screen pushed with its
+// own selection; a band on a screen fixed on one debtor opens in place, and back returns to his bands.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "final/receivables/ageing_reply.h"
+#include "kits/base/keyed_list_model.h"
+#include "kits/base/screen_state.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FinalDateApi;
+struct UniversalVoucherRequest;
+struct VoucherDrilldownOptions;
+
+// One line of the screen's list.
+struct AgeingItem {
+  QString key;  // the view key: tests find the line by it
+  int kind = 0;
+  QString title, subtitle, value, detail;
+  double fraction = 0;  // a band's bar, 0 to 1
+  bool accent = false;  // the band's bar in the income colour; a hero figure's exact line
+  bool tappable = false;
+  bool strong = false;
+  QString target, band;  // what a tap opens: a band key, a ledger GUID (with his band), a voucher GUID
+  // A bill's due-date journey (JSON text; empty: none) with what its link shows.
+  QString journey, party, asOn, amount;
+  bool operator==(const AgeingItem&) const = default;
+};
+
+struct AgeingServices {
+  // Pushes a screen by id with its properties.
+  std::function<void(QString id, QVariantMap properties)> push;
+  // Leaves this screen (the navigator's pop).
+  std::function<void()> pop;
+  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
+                                  VoucherDrilldownOptions options)>
+      openVoucher;
+  // The as-on chooser: a yyyyMMdd day, or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, FinalDateApi* api)> chooseAsOn;
+  static AgeingServices defaults();
+};
+
+class AgeingState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY frameChanged)
+  Q_PROPERTY(QString backLabel READ backTooltip NOTIFY frameChanged)
+  Q_PROPERTY(bool bandBack READ bandBack NOTIFY frameChanged)
+  Q_PROPERTY(bool infoShown READ infoShown NOTIFY frameChanged)
+  Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY frameChanged)
+  Q_PROPERTY(int view READ view NOTIFY frameChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY frameChanged)
+  Q_PROPERTY(QVariant route READ route NOTIFY frameChanged)
+  Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+
+ public:
+  enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
+              Debtor, Bill, More };
+  Q_ENUM(Kind)
+  enum View { Bands, Columns, Rows };
+  Q_ENUM(View)
+
+  explicit AgeingState(QObject* parent = nullptr);
+  ~AgeingState() override;
+  void setServices(AgeingServices services) { services_ = std::move(services); }
+
+  // The screen's parameters as a page gets them (the names the hosts use, and the Question Bank's:
+  // debtorsOnly, debtorRows, endFromServer, band); starts the first read unless deferLoad.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(const QVariantMap& properties, CallRoutePtr rpc);
+
+  Q_INVOKABLE void load();
+  // "Try again": a new read of the same selection.
+  void retry() override { load(); }
+  // The back control, Escape and the system back: true when the screen took it (a band closed in place).
+  Q_INVOKABLE bool takeBack();
+  Q_INVOKABLE void openBand(const QString& band);
+  Q_INVOKABLE void openDebtor(const QString& ledgerGuid, const QString& band);
+  Q_INVOKABLE void openVoucher(const QString& voucherGuid);
+  QCoro::Task<void> voucher(QString voucherGuid);
+  Q_INVOKABLE void tap(int row);
+  Q_INVOKABLE void chooseView(int view);
+  Q_INVOKABLE void chooseMethod();
+  Q_INVOKABLE void chooseBasis();
+  Q_INVOKABLE void choosePeriod();
+  QCoro::Task<void> pickMethod();
+  QCoro::Task<void> pickBasis();
+  QCoro::Task<void> pickPeriod();
+  Q_INVOKABLE void toggleReconcile();
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void showInfo();
+  // The "About ageing" text of the held reply.
+  QString infoText() const;
+
+  QString title() const;
+  QString backTooltip() const;
+  bool bandBack() const { return selectedBand_.has_value(); }
+  bool infoShown() const { return reply_.has_value(); }
+  bool openingVoucher() const { return openingVoucher_; }
+  int view() const { return rows_ ? Rows : columns_ ? Columns : Bands; }
+  double textScale() const { return textScale_; }
+  // The screen's call route, for the journey links it places.
+  QVariant route() const { return QVariant::fromValue(rpc_); }
+  void setTextScale(double s);
+  KeyedListModelBase* items() const { return items_; }
+  const std::vector<AgeingItem>& itemList() const { return items_->rows(); }
+
+  // For tests and hosts.
+  const ageing_reply::AgeingSelection& selection() const { return selection_; }
+  std::optional<QString> selectedBand() const { return selectedBand_; }
+  int reads() const { return reads_; }
+  const std::optional<Json>& held() const { return reply_; }
+
+ Q_SIGNALS:
+  void frameChanged();
+
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !companyGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
+ private:
+  ageing_reply::AgeingSelection current() const;
+  FinalDateApi& dateApi();
+  void rebuild();
+  void summary(std::vector<AgeingItem>& out) const;
+  void bandDebtors(std::vector<AgeingItem>& out) const;
+  void bills(std::vector<AgeingItem>& out) const;
+  void onAccount(std::vector<AgeingItem>& out) const;
+  void debtorList(std::vector<AgeingItem>& out) const;
+  QVariantMap pushed() const;
+  bool largeText() const { return textScale_ > 1.4; }
+
+  AgeingServices services_ = AgeingServices::defaults();
+  CallRoutePtr rpc_;
+  std::unique_ptr<FinalDateApi> fallbackDates_;
+  QString companyGuid_, companyName_, fromDate_, toDate_, screenToDate_, customer_, backLabel_;
+  std::optional<QString> ledgerGuid_, initialBand_, selectedBand_;
+  std::optional<std::vector<std::int64_t>> edges_;
+  std::optional<Json> netReceivable_;
+  QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
+  bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
+  bool openingVoucher_ = false, reconcileOpen_ = false;
+  int billsShown_ = 5;
+  int reads_ = 0;
+  quint64 readToken_ = 0;
+  double textScale_ = 1.0;
+  ageing_reply::AgeingSelection selection_;  // what the read under way asked for
+  std::optional<Json> reply_;
+  KeyedListModel<AgeingItem>* items_;
+};

@@ -1,0 +1,447 @@
+// The debtors ageing screen's state over a scripted route: its levels and the read each makes, back at each
+// level, what a band or a debtor opens, the method and basis sheets, the view chips, the as-on date, late
+// replies; and the pages it builds (the band summary, a band's debtors, the bill list) with their words.
+#include "final/receivables/ageing_texts.h"
+#include "final/receivables/screens/ageing_screen.h"
+#include "kits/voucher_door/voucher_door.h"
+#include "tests/receivables_ageing/ageing_fixture.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotimer.h>
+
+namespace ageing_screen_test {
+
+void waitFor(const std::function<bool()>& done) {
+  QEventLoop loop;
+  for (int i = 0; i < 1000 && !done(); ++i) {
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+// The selection a request asks for, to answer it with the fixture.
+ageing_reply::AgeingSelection asked(const Json& q) {
+  ageing_reply::AgeingSelection s;
+  s.companyGuid = json::textOf(q, "company_guid");
+  s.fromDate = json::textOf(q, "from_date");
+  s.toDate = json::textOf(q, "to_date");
+  s.method = json::textOf(q, "method");
+  s.clock = json::textOf(q, "clock");
+  if (q.contains("band")) s.band = json::textOf(q, "band");
+  if (q.contains("ledger_guid")) s.ledgerGuid = json::textOf(q, "ledger_guid");
+  if (q.contains("ageing_edges")) s.edges = q["ageing_edges"].get<std::vector<std::int64_t>>();
+  return s;
+}
+
+struct Ageing {
+  std::function<Json(const Json&)> answer = [](const Json& q) { return ageing_fixture::reply(asked(q)); };
+  std::function<int(const Json&)> delayMs;
+  std::vector<Json> reads;
+  std::vector<std::pair<QString, QVariantMap>> pushes;
+  int pops = 0;
+  QString asOnToday = QStringLiteral("20260315");
+  std::optional<QString> pickedDay;
+  std::function<QCoro::Task<void>(UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
+  ScriptedDialogs dialogs;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    if (name == u"getFinalAsOnDates")
+      co_return Json{{"reference_date", asOnToday.toStdString()}, {"unit", "as_on"}, {"mode", "single"},
+                     {"year_basis", "financial"}, {"options", Json::array()}, {"quick_periods", Json::array()}};
+    if (name == u"getVoucherDetail")
+      co_return Json{{"voucher", {{"company_guid", "C1"}, {"voucher_guid", "V-other"}}}};
+    EXPECT_EQ(name, ageing_reply::kCallName);
+    reads.push_back(q);
+    if (delayMs)
+      if (const int ms = delayMs(q); ms > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_return answer(q);
+  });
+  AgeingState state;
+
+  void open(QVariantMap p = {}) {
+    AgeingServices s;
+    s.push = [this](QString id, QVariantMap props) { pushes.emplace_back(id, props); };
+    s.pop = [this] { ++pops; };
+    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+      if (voucher) co_await voucher(r, o);
+    };
+    s.chooseAsOn = [this](DialogHost*, QString, FinalDateApi*) -> QCoro::Task<std::optional<QString>> { co_return pickedDay; };
+    state.setServices(s);
+    state.setDialogs(&dialogs);
+    QVariantMap base{{"companyGuid", "C1"}, {"companyName", "Sahyadri Traders"}, {"fromDate", "20250401"}, {"toDate", "20260331"}};
+    for (auto it = p.cbegin(); it != p.cend(); ++it) base.insert(it.key(), it.value());
+    state.open(base, route);
+    settle();
+  }
+  void settle() {
+    waitFor([this] { return state.status() != ScreenState::Status::Loading; });
+  }
+  const AgeingItem* item(const QString& key) const {
+    for (const AgeingItem& i : state.itemList())
+      if (i.key == key) return &i;
+    return nullptr;
+  }
+  int row(const QString& key) const {
+    const auto& l = state.itemList();
+    for (size_t i = 0; i < l.size(); ++i)
+      if (l[i].key == key) return int(i);
+    return -1;
+  }
+  void pick(const char* value) {
+    dialogs.answerDialog = [value](const ModalRequest&) { return std::optional<QVariant>(QString::fromLatin1(value)); };
+  }
+};
+
+TEST(AgeingScreenLevels, CompanyBandsAndWhatABandOpens) {
+  Ageing a;
+  a.open();
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(a.state.title(), u"Debtors ageing"_qs);
+  ASSERT_EQ(a.reads.size(), 1u);
+  EXPECT_FALSE(a.reads[0].contains("band"));
+  ASSERT_TRUE(a.item(u"ageing-band-0-30"_qs));
+  EXPECT_EQ(a.item(u"ageing-band-0-30"_qs)->title, u"1–30 days"_qs);
+  EXPECT_EQ(a.item(u"ageing-band-91+"_qs)->fraction, 1.0);
+  EXPECT_FALSE(a.item(u"ageing-band-On Account"_qs)) << "an empty band is hidden";
+  EXPECT_TRUE(a.item(u"ageing-view"_qs));
+  EXPECT_EQ(a.item(u"ageing-bands-heading"_qs)->value, u"Tap a band for debtors"_qs);
+
+  // A band at the company level is a new screen, pushed with the current selection.
+  a.state.tap(a.row(u"ageing-band-91+"_qs));
+  ASSERT_EQ(a.pushes.size(), 1u);
+  const QVariantMap& p = a.pushes[0].second;
+  EXPECT_EQ(p.value("initialBand").toString(), u"91+"_qs);
+  EXPECT_TRUE(p.value("popAtInitialBand").toBool());
+  EXPECT_EQ(p.value("backLabel").toString(), u"Back to ageing report"_qs);
+  EXPECT_FALSE(p.contains("netReceivable"));
+  EXPECT_EQ(a.reads.size(), 1u) << "no read for a pushed band";
+}
+
+TEST(AgeingScreenLevels, BackAtEachLevel) {
+  {
+    // A pushed band screen: back leaves it.
+    Ageing a;
+    a.open({{"initialBand", "91+"}, {"popAtInitialBand", true}, {"backLabel", "Back to ageing report"}});
+    EXPECT_EQ(a.state.title(), u"More than 90 days"_qs);
+    EXPECT_EQ(a.state.backTooltip(), u"Back to ageing report"_qs);
+    EXPECT_EQ(a.reads[0]["band"], "91+");
+    EXPECT_FALSE(a.state.takeBack());
+    EXPECT_EQ(a.reads.size(), 1u);
+  }
+  {
+    // The explorer's "91+" door without popAtInitialBand: back returns to the bands and reads again.
+    Ageing a;
+    a.open({{"initialBand", "91+"}});
+    EXPECT_EQ(a.state.backTooltip(), u"Back to ageing bands"_qs);
+    EXPECT_TRUE(a.state.takeBack());
+    a.settle();
+    ASSERT_EQ(a.reads.size(), 2u);
+    EXPECT_FALSE(a.reads[1].contains("band"));
+    EXPECT_EQ(a.state.title(), u"Debtors ageing"_qs);
+  }
+  {
+    // One debtor: a band opens in place; back returns to his bands.
+    Ageing a;
+    a.open({{"ledgerGuid", "D1"}, {"customer", "Asha Traders"}});
+    EXPECT_EQ(a.state.title(), u"Ageing bands"_qs);
+    EXPECT_FALSE(a.item(u"ageing-view"_qs));
+    EXPECT_EQ(a.item(u"ageing-bands-heading"_qs)->value, u"Tap a band for bills"_qs);
+    a.state.openBand(u"91+"_qs);
+    a.settle();
+    EXPECT_TRUE(a.pushes.empty());
+    ASSERT_EQ(a.reads.size(), 2u);
+    EXPECT_EQ(a.reads[1]["band"], "91+");
+    EXPECT_EQ(a.reads[1]["ledger_guid"], "D1");
+    EXPECT_EQ(a.state.backTooltip(), u"Back to ageing bands"_qs);
+    ASSERT_TRUE(a.state.takeBack());
+    a.settle();
+    EXPECT_EQ(a.reads.size(), 3u);
+    EXPECT_FALSE(a.state.selectedBand());
+  }
+  {
+    // The dashboard's card pushes a band even for one debtor.
+    Ageing a;
+    a.open({{"ledgerGuid", "D1"}, {"fromDashboard", true}});
+    a.state.openBand(u"0-30"_qs);
+    ASSERT_EQ(a.pushes.size(), 1u);
+    EXPECT_EQ(a.pushes[0].second.value("backLabel").toString(), u"Back to receivables"_qs);
+    EXPECT_EQ(a.pushes[0].second.value("ledgerGuid").toString(), u"D1"_qs);
+  }
+}
+
+TEST(AgeingScreenLevels, DebtorsOfABandOpenTheDebtor) {
+  Ageing a;
+  a.open({{"initialBand", "0-30"}, {"popAtInitialBand", true}});
+  ASSERT_TRUE(a.item(u"ageing-band-debtor-D1"_qs));
+  EXPECT_FALSE(a.item(u"ageing-band-debtor-D2"_qs));
+  EXPECT_EQ(a.item(u"ageing-band-debtors-heading"_qs)->detail, u"1 debtors · including GST"_qs);
+  a.state.tap(a.row(u"ageing-band-debtor-D1"_qs));
+  ASSERT_EQ(a.pushes.size(), 1u);
+  const QVariantMap& p = a.pushes[0].second;
+  EXPECT_EQ(p.value("ledgerGuid").toString(), u"D1"_qs);
+  EXPECT_EQ(p.value("customer").toString(), u"Asha Traders"_qs);
+  EXPECT_EQ(p.value("initialBand").toString(), u"0-30"_qs);
+  EXPECT_TRUE(p.value("popAtInitialBand").toBool());
+  EXPECT_EQ(p.value("backLabel").toString(), u"Back to debtor report"_qs);
+}
+
+TEST(AgeingScreenLevels, MethodBasisAndViews) {
+  Ageing a;
+  a.open();
+  a.pick("fifo_adjusted");
+  a.state.chooseMethod();
+  a.settle();
+  EXPECT_EQ(a.reads.size(), 1u) << "the same method reads nothing";
+  ASSERT_EQ(a.dialogs.opened.size(), 1);
+  EXPECT_EQ(a.dialogs.opened[0].properties.value("title").toString(), u"Bill matching"_qs);
+  a.pick("tally_references");
+  a.state.chooseMethod();
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 2u);
+  EXPECT_EQ(a.reads[1]["method"], "tally_references");
+  a.pick("bill_date");
+  a.state.chooseBasis();
+  a.settle();
+  ASSERT_EQ(a.reads.size(), 3u);
+  EXPECT_EQ(a.reads[2]["clock"], "bill_date");
+  EXPECT_EQ(a.item(u"ageing-band-0-30"_qs)->title, u"0–30 days"_qs);
+
+  // Column-wise on a held answer that passes the column check: no read; one without a column view reads.
+  a.state.chooseView(AgeingState::Columns);
+  EXPECT_EQ(a.reads.size(), 3u);
+  EXPECT_TRUE(a.item(u"ageing-debtor-D1"_qs));
+  a.state.chooseView(AgeingState::Bands);
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    if (!q.contains("band")) r["answer"]["totals"].erase("column_view");
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded);
+  const size_t before = a.reads.size();
+  a.state.chooseView(AgeingState::Bands);
+  EXPECT_EQ(a.reads.size(), before) << "Ageing bands never reads";
+  a.state.chooseView(AgeingState::Columns);
+  a.settle();
+  EXPECT_EQ(a.reads.size(), before + 1);
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed) << "the read checks the columns";
+  EXPECT_EQ(a.state.errorText(), u"Ageing could not be read."_qs);
+}
+
+TEST(AgeingScreenLevels, DatesTodayAndLateReplies) {
+  {
+    // Following today reads the period service's date first; the as-on chooser stops it.
+    Ageing a;
+    a.open({{"needsToday", true}, {"fromDate", "20260320"}});
+    ASSERT_EQ(a.reads.size(), 1u);
+    EXPECT_EQ(a.reads[0]["to_date"], "20260315");
+    EXPECT_EQ(a.reads[0]["from_date"], "20260315") << "a from date after the as-on is pulled down";
+    a.pickedDay = u"20260315"_qs;
+    a.state.choosePeriod();
+    a.settle();
+    EXPECT_EQ(a.reads.size(), 1u) << "the same date reads nothing";
+    a.pickedDay = u"20260101"_qs;
+    a.state.choosePeriod();
+    a.settle();
+    ASSERT_EQ(a.reads.size(), 2u);
+    EXPECT_EQ(a.reads[1]["to_date"], "20260101");
+    EXPECT_EQ(a.reads[1]["from_date"], "20260101");
+  }
+  {
+    // The dashboard figure is checked only while the date is the dashboard's.
+    Ageing a;
+    a.open({{"netReceivable", 1.0}});
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+    a.pickedDay = u"20260301"_qs;
+    a.state.choosePeriod();
+    a.settle();
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Loaded);
+  }
+  {
+    // A reply overtaken by a newer read leaves no trace, also when it would fail its checks.
+    Ageing a;
+    a.delayMs = [](const Json& q) { return q["method"] == "fifo_adjusted" ? 80 : 0; };
+    a.answer = [](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      if (q["method"] == "fifo_adjusted") r["page_id"] = "wrong";
+      return r;
+    };
+    a.open();
+    a.pick("tally_references");
+    a.state.chooseMethod();
+    a.settle();
+    QEventLoop loop;
+    QTimer::singleShot(150, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Loaded);
+    EXPECT_EQ(a.state.held()->at("method"), "tally_references");
+  }
+  {
+    // "Try again" reads the same selection.
+    Ageing a;
+    bool fail = true;
+    a.answer = [&fail](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      if (fail) r["answer"]["report_id"] = "R9";
+      return r;
+    };
+    a.open();
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+    fail = false;
+    a.state.retry();
+    a.settle();
+    EXPECT_EQ(a.state.status(), ScreenState::Status::Loaded);
+    EXPECT_EQ(a.reads.size(), 2u);
+  }
+}
+
+TEST(AgeingScreenLevels, VoucherIdentityDiffers) {
+  Ageing a;
+  a.open({{"ledgerGuid", "D1"}, {"initialBand", "91+"}, {"popAtInitialBand", true}});
+  std::optional<QString> failure;
+  a.voucher = [&](UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+    EXPECT_TRUE(a.state.openingVoucher());
+    try {
+      co_await (*o.load)(r);
+    } catch (const FormatError& e) {
+      failure = e.userMessage();
+    }
+  };
+  const int bill = a.row(u"ageing-bill-D1-INV-D1-0"_qs);
+  ASSERT_GE(bill, 0);
+  a.state.tap(bill);
+  waitFor([&] { return !a.state.openingVoucher(); });
+  EXPECT_EQ(failure, u"Voucher identity differs"_qs);
+  EXPECT_FALSE(a.state.openingVoucher());
+}
+
+TEST(AgeingScreenLevels, AboutAgeingAndThePeriodLine) {
+  Ageing a;
+  a.open();
+  EXPECT_EQ(a.state.infoText(), u"Receipts are set against the oldest open bills first.\n\nWhat the debtors owe."_qs);
+  EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"Ageing as on 31 Mar 2026"_qs);
+  a.state.chooseView(AgeingState::Rows);
+  EXPECT_EQ(a.item(u"ageing-change-period"_qs)->title, u"As on 31 Mar 2026"_qs) << "compact beside the debtor views";
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    r.erase("method_explanation");
+    r["answer"]["metadata"] = Json::object();
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.infoText(), u"Explanation unavailable."_qs);
+}
+
+Json bill(int i, const char* basis, int overdue, int age) {
+  return Json{{"company_guid", "C1"}, {"ledger_guid", "D1"}, {"customer", "Asha Traders"}, {"band", "91+"},
+              {"reference", "INV-" + std::to_string(i)}, {"bill_date", "20251201"}, {"due_date", "20251231"},
+              {"due_basis", basis}, {"age_known", true}, {"bill_age_days", age}, {"overdue_days", overdue},
+              {"amount", 100 + i}, {"voucher_guid", "V" + std::to_string(i)}};
+}
+
+TEST(AgeingPagesCases, SummaryReconciliationAndBills) {
+  {
+    Ageing a;
+    a.answer = [](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      for (auto& [k, v] : r["answer"]["totals"]["band_amounts"].items()) v = k == "0-30" ? -5 : 0;
+      r["answer"]["state"] = "partial";
+      r["answer"]["totals"]["net_receivable"] = -5;
+      return r;
+    };
+    a.open();
+    ASSERT_TRUE(a.item(u"ageing-no-bands"_qs));
+    EXPECT_EQ(a.item(u"ageing-no-bands"_qs)->title, u"No open bills in this period."_qs);
+    EXPECT_TRUE(a.item(u"ageing-partial"_qs));
+    EXPECT_FALSE(a.item(u"ageing-tie-net"_qs)) << "closed until tapped";
+    a.state.tap(a.row(u"ageing-reconciliation"_qs));
+    ASSERT_TRUE(a.item(u"ageing-tie-net"_qs));
+    EXPECT_EQ(a.item(u"ageing-tie-net"_qs)->title, u"Ledger net credit balance"_qs);
+    EXPECT_EQ(a.item(u"ageing-tie-credits"_qs)->title, u"Unapplied credits"_qs);
+    EXPECT_TRUE(a.item(u"ageing-tie-open"_qs));
+    a.state.load();
+    a.settle();
+    EXPECT_TRUE(a.item(u"ageing-tie-net"_qs)) << "the reconciliation stays open across reads";
+  }
+  for (const int count : {0, 1, 7}) {
+    SCOPED_TRACE(count);
+    Ageing a;
+    a.answer = [count](const Json& q) {
+      Json r = ageing_fixture::reply(asked(q));
+      Json rows = Json::array();
+      for (int i = 0; i < count; ++i) rows.push_back(bill(i, "billTerms", 12, 40));
+      if (count == 7) {
+        rows[1]["billwise_off"] = true;
+        rows[1]["voucher_guid"] = "";
+        for (const int i : {2, 3}) {
+          rows[i]["customer_nothing_to_collect"] = true;
+          rows[i]["customer_waiting_source"] = "money";
+        }
+        rows[2]["customer_waiting"] = "150.00";
+        rows[3]["customer_waiting"] = 0.004;
+      }
+      r["bills"]["export_rows"] = rows;
+      r["bills"]["selection_totals"]["bill_count"] = count;
+      return r;
+    };
+    a.open({{"ledgerGuid", "D1"}, {"initialBand", "91+"}, {"popAtInitialBand", true}});
+    ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded);
+    const QString heading = a.item(u"ageing-bills-heading"_qs)->title;
+    EXPECT_EQ(heading, count == 1 ? u"1 open bill"_qs : QString::number(count) + u" open bills"_qs);
+    const int shown = std::min(count, 5);
+    EXPECT_EQ(a.item(u"ageing-showing"_qs)->title,
+              u"Showing "_qs + QString::number(shown) + u" of "_qs + QString::number(count) + u" bills"_qs);
+    EXPECT_EQ(bool(a.item(u"ageing-no-bills"_qs)), count == 0);
+    EXPECT_EQ(bool(a.item(u"ageing-load-more"_qs)), count > 5);
+    if (count == 7) {
+      EXPECT_EQ(a.item(u"ageing-bill-D1-INV-0-0"_qs)->detail, u"Due: 31 Dec 2025 · 12 days past due"_qs);
+      EXPECT_EQ(a.item(u"ageing-bill-D1-INV-1-1"_qs)->detail,
+                u"Due: 31 Dec 2025 · 12 days past due\nBill-wise is off in Tally for this customer · computed by oldest payment first\n"
+                "Source voucher not available"_qs);
+      EXPECT_FALSE(a.item(u"ageing-bill-D1-INV-1-1"_qs)->tappable) << "no voucher to open";
+      EXPECT_TRUE(a.item(u"ageing-bill-D1-INV-2-2"_qs)->detail.endsWith(u"paid, not yet matched to these bills in Tally"_qs));
+      EXPECT_EQ(a.item(u"ageing-bill-D1-INV-3-3"_qs)->detail, u"Due: 31 Dec 2025 · 12 days past due"_qs) << "0.004 is nothing";
+      a.state.tap(a.row(u"ageing-load-more"_qs));
+      EXPECT_EQ(a.item(u"ageing-showing"_qs)->title, u"Showing 7 of 7 bills"_qs);
+      EXPECT_FALSE(a.item(u"ageing-load-more"_qs));
+    }
+  }
+}
+
+TEST(AgeingPagesCases, BillWords) {
+  const struct {
+    Json row;
+    const char* clock;
+    const char* label;
+    const char* age;
+  } cases[] = {
+      {bill(1, "billTerms", 0, 30), "due_date", "INV-1", "Due: 31 Dec 2025 · Due today"},
+      {bill(1, "billTerms", -3, 30), "due_date", "INV-1", "Due: 31 Dec 2025 · Not yet due"},
+      {bill(1, "billTerms", 12, 40), "bill_date", "INV-1", "Due: 31 Dec 2025 · 40 days old"},
+      {bill(1, "customerTerms", 12, 40), "due_date", "INV-1", "Customer terms · due 31 Dec 2025 · 12 days past due"},
+      {Json{{"due_basis", "onBillDate"}, {"age_known", true}, {"voucher_number", "S/9"}, {"reference", "ENTRY:12"}},
+       "due_date", "Voucher S/9", "No credit terms · counted from bill date"},
+      {Json{{"due_basis", "billTerms"}, {"reference", "ENTRY:12"}}, "due_date", "Bill reference not recorded", "Age not recorded"},
+      {Json{{"due_basis", "other"}, {"age_known", true}}, "due_date", "Bill reference not recorded", "Due date not available"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ageing_texts::billLabel(c.row), QString::fromUtf8(c.label)) << c.row.dump();
+    EXPECT_EQ(ageing_texts::billAgeLabel(c.row, QString::fromLatin1(c.clock)), QString::fromUtf8(c.age)) << c.row.dump();
+  }
+  EXPECT_EQ(ageing_texts::owesWords(0.003), u"nil"_qs);
+  EXPECT_EQ(ageing_texts::owesWords(-0.003), u"nil"_qs);
+  EXPECT_TRUE(ageing_texts::owesWords(-250).endsWith(u" in his favour"_qs));
+  EXPECT_TRUE(ageing_texts::owesWords(-250).contains(u"250.00"_qs));
+  EXPECT_EQ(ageing_texts::countLabel(u"On Account"_qs, 1), u"1 customer"_qs);
+  EXPECT_EQ(ageing_texts::countLabel(u"91+"_qs, 2), u"2 bills"_qs);
+  EXPECT_EQ(ageing_texts::date({}), u"Not recorded"_qs);
+}
+
+}  // namespace ageing_screen_test

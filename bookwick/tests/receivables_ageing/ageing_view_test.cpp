@@ -1,0 +1,191 @@
+// The debtors ageing screen drawn offscreen, reached as a user reaches it: the overdue movement's "ageing"
+// link opens it through the navigator; a band row pushes the band's screen, a debtor row his screen, and
+// Escape, Alt+Left and the back control go back a level at a time. Screenshots of each level in both sizes,
+// text scales and themes.
+#include "final/customer_analysis/position/customer_overdue_movement_screen.h"
+#include "final/customer_analysis/position/customer_position_screens.h"
+#include "final/receivables/screens/receivables_screens.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
+#include "kits/base/navigator.h"
+#include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "kits/base/screen_registry.h"
+#include "tests/receivables_ageing/ageing_fixture.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace ageing_view_test {
+
+using testing_support::run;
+
+const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_AGEING_TEST_DIR "/PageHost.qml"));
+
+QQuickItem* findIn(QQuickItem* at, const QString& name) {
+  if (!at) return nullptr;
+  if (at->objectName() == name && at->isVisible()) return at;
+  for (QQuickItem* c : at->childItems())
+    if (QQuickItem* f = findIn(c, name)) return f;
+  return nullptr;
+}
+QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
+
+AgeingState* ageingState() {
+  QObject* page = Navigator::instance().currentPage();
+  return page ? qobject_cast<AgeingState*>(page->property("screenState").value<QObject*>()) : nullptr;
+}
+
+void click(QmlHarness& h, QQuickItem* item) {
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  h.settleLayout();
+}
+
+class AgeingView : public ::testing::Test {
+ protected:
+  AgeingView() {
+    registerReceivablesScreens();
+    registerCustomerPositionScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  }
+  ~AgeingView() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  int failures = 0;
+  std::vector<Json> reads;
+  CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
+    if (name != u"getFinalReceivablesAgeing") co_return Json::object();
+    reads.push_back(q);
+    if (failures > 0) {
+      --failures;
+      throw FormatError(QStringLiteral("offline"));
+    }
+    ageing_reply::AgeingSelection s = ageing_fixture::selection();
+    s.fromDate = json::textOf(q, "from_date");
+    s.toDate = json::textOf(q, "to_date");
+    s.method = json::textOf(q, "method");
+    s.clock = json::textOf(q, "clock");
+    if (q.contains("band")) s.band = json::textOf(q, "band");
+    if (q.contains("ledger_guid")) s.ledgerGuid = json::textOf(q, "ledger_guid");
+    co_return ageing_fixture::reply(s);
+  });
+
+  // The ageing screen as the overdue movement opens it, over the home page.
+  void openFromMovement(QmlHarness& h, QSize size, bool oneDebtor) {
+    ASSERT_TRUE(h.load(kPageHost, {}, size));
+    Navigator::instance().replaceAll(ScreenIds::dashboard);
+    h.settleLayout();
+    CustomerOverdueMovementScreenState movement;
+    OverdueMovementServices services = OverdueMovementServices::defaults();
+    movement.setServices(services);
+    movement.open(u"C1"_qs, u"Sahyadri Traders"_qs, u"20250401"_qs, u"20260331"_qs, oneDebtor ? u"D1"_qs : QString(),
+                  u"Asha Traders"_qs, route);
+    movement.openAgeing();
+    h.settleLayout();
+    ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::receivablesAgeing);
+    ASSERT_TRUE(ageingState());
+    ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() != ScreenState::Status::Loading; }));
+    h.settleLayout();
+  }
+};
+
+TEST_F(AgeingView, ReachedFromTheProgramAndLeftLevelByLevel) {
+  QmlHarness h;
+  failures = 1;
+  openFromMovement(h, QSize(390, 844), true);
+  // A failed read shows "Try again", which reads again.
+  ASSERT_TRUE(shown(h, u"ageing-failed"_qs));
+  QQuickItem* again = shown(h, u"ageing-try-again"_qs);
+  ASSERT_TRUE(again);
+  click(h, again);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads.back()["ledger_guid"], "D1");
+  EXPECT_EQ(ageingState()->title(), u"Ageing bands"_qs);
+
+  // His band opens in place; the back control returns to his bands, Escape leaves the screen.
+  QQuickItem* band = shown(h, u"ageing-band-91+"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 2);
+  EXPECT_EQ(qobject_cast<QQuickItem*>(shown(h, u"ageing-title"_qs))->property("text").toString(), u"More than 90 days"_qs);
+  EXPECT_TRUE(shown(h, u"ageing-bill-D1-INV-D1-0"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-bill-D1-INV-D1-0-journey"_qs)) << "the bill's due-date journey link";
+  click(h, shown(h, u"backButton"_qs));
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  EXPECT_EQ(Navigator::instance().depth(), 2);
+  EXPECT_FALSE(ageingState()->selectedBand());
+  ageingState()->openBand(u"0-30"_qs);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::receivablesAgeing) << "Escape closes the band first";
+  EXPECT_FALSE(ageingState()->selectedBand());
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier);
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(AgeingView, CompanyBandPushesAndDebtorOpens) {
+  QmlHarness h;
+  openFromMovement(h, QSize(1280, 800), false);
+  ASSERT_EQ(ageingState()->status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(ageingState()->title(), u"Debtors ageing"_qs);
+  EXPECT_TRUE(shown(h, u"ageing-view-bands"_qs));
+  click(h, shown(h, u"ageing-band-0-30"_qs));
+  ASSERT_TRUE(h.settleUntil([] { return ageingState() && ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3) << "a company band is a screen of its own";
+  EXPECT_EQ(ageingState()->backTooltip(), u"Back to ageing report"_qs);
+  QQuickItem* debtor = shown(h, u"ageing-band-debtor-D1"_qs);
+  ASSERT_TRUE(debtor);
+  click(h, debtor);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState() && ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 4);
+  EXPECT_EQ(ageingState()->backTooltip(), u"Back to debtor report"_qs);
+  EXPECT_EQ(reads.back()["ledger_guid"], "D1");
+  EXPECT_EQ(reads.back()["band"], "0-30");
+  // Back at a debtor opened at a band leaves his screen, then the band's.
+  click(h, shown(h, u"backButton"_qs));
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 2);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(AgeingView, Screenshots) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
+        QmlHarness h;
+        openFromMovement(h, size, true);
+        ageingState()->toggleReconcile();
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QStringLiteral("ageing_bands_") + tag).isEmpty());
+        ageingState()->openBand(u"91+"_qs);
+        ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QStringLiteral("ageing_bills_") + tag).isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
+}  // namespace ageing_view_test

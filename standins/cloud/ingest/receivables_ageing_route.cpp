@@ -1,0 +1,315 @@
+// "getFinalReceivablesAgeing" over the bill book as on `to_date`: every debtor ledger (Sundry Debtors and the
+// groups below it) with its closing, its open bills put in age bands and, when his closing and his open bills
+// differ, the rest: owed beyond the bills is "On Account", paid beyond them an unapplied credit. So the bands
+// add up to the open bills and the open bills less the unapplied credits to the debtors' closings, to the paisa.
+// "fifo_adjusted" sets money that names no bill against the oldest bills; "tally_references" leaves it on
+// account. With a band, the bills of that band (or, for "On Account", one row per customer).
+#include "standins/cloud/ingest/home_money_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace receivables_ageing_rows {
+
+using cloud_standin::IngestRefusalError;
+
+constexpr const char* kOnAccount = "On Account";
+constexpr const char* kNotDue = "Not due";
+constexpr const char* kUndated = "Date not recorded";
+
+std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
+
+double rupees(std::int64_t paise) { return double(paise) / 100.0; }
+
+bool isYmd(const std::string& v) {
+  return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         cloud_standin::addDays(v, 0) == v;
+}
+
+// The age bands: "Not due" on the due clock, the ranges the edges make, "Date not recorded" and "On Account".
+struct Bands {
+  std::vector<std::int64_t> edges;  // upper ends of the closed ranges, rising
+  bool dueClock = true;
+  std::vector<std::string> keys;
+
+  Bands(std::vector<std::int64_t> e, bool due) : edges(std::move(e)), dueClock(due) {
+    if (dueClock) keys.push_back(kNotDue);
+    std::int64_t lo = 0;
+    for (const std::int64_t hi : edges) {
+      keys.push_back(std::to_string(lo) + "-" + std::to_string(hi));
+      lo = hi + 1;
+    }
+    keys.push_back(std::to_string(lo) + "+");
+    keys.push_back(kUndated);
+    keys.push_back(kOnAccount);
+  }
+  // The band of an age in days (negative: not yet due).
+  const std::string& of(std::int64_t age) const {
+    if (dueClock && age < 0) return keys.front();
+    const size_t first = dueClock ? 1 : 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+      if (age <= edges[i]) return keys[first + i];
+    return keys[first + edges.size()];
+  }
+};
+
+std::vector<std::int64_t> edgesOf(const Json& request) {
+  const Json* e = json::present(request, "ageing_edges");
+  if (!e || e->is_null()) return {30, 60, 90};
+  if (!e->is_array() || e->empty() || e->size() > 12)
+    throw IngestRefusalError(400, "invalid_request", "ageing_edges must be a list of up to 12 whole numbers");
+  std::vector<std::int64_t> out;
+  for (const Json& v : *e) {
+    if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 36500 ||
+        (!out.empty() && v.get<std::int64_t>() <= out.back()))
+      throw IngestRefusalError(400, "invalid_request", "ageing_edges must be rising whole numbers of days");
+    out.push_back(v.get<std::int64_t>());
+  }
+  return out;
+}
+
+// One open bill as the bands see it.
+struct OpenBill {
+  const cloud_standin::BookBill* bill = nullptr;
+  std::string band, due, basis;
+  std::int64_t open = 0, age = 0, overdue = 0;
+};
+
+struct Debtor {
+  std::string name, guid;
+  std::int64_t owed = 0;  // his closing, positive when he owes
+  std::int64_t openBills = 0, onAccount = 0, unapplied = 0;
+  std::map<std::string, std::int64_t> paise, counts;
+  std::vector<OpenBill> bills;
+  bool aged() const {
+    for (const auto& [band, p] : paise)
+      if (p > 0 && band != kOnAccount && band != kNotDue) return true;
+    return false;
+  }
+};
+
+struct Ageing {
+  std::shared_ptr<const cloud_standin::BillBook> book;  // the debtors' open bills point into it
+  std::vector<Debtor> debtors;
+};
+
+Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, const Bands& bands, bool fifo,
+           const std::string& onlyGuid) {
+  Ageing out;
+  std::map<std::string, std::string> terms;  // ledger name -> its credit period
+  for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
+                                   " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+    terms[r[0].value_or("")] = r[1].value_or("");
+  std::string onlyName;
+  std::vector<cloud_standin::PartyClosing> parties = cloud_standin::partyClosings(conn, company, asOn, "Sundry Debtors");
+  if (!onlyGuid.empty()) {
+    std::erase_if(parties, [&](const cloud_standin::PartyClosing& p) { return p.guid != onlyGuid; });
+    if (parties.empty()) throw IngestRefusalError(404, "not_found", "No debtor of this company has that GUID.");
+    onlyName = parties.front().name;
+  }
+  out.book = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::read(conn, company, asOn, onlyName, fifo));
+  const cloud_standin::BillBook& book = *out.book;
+  for (const cloud_standin::PartyClosing& p : parties) {
+    Debtor d;
+    d.name = p.name;
+    d.guid = p.guid;
+    d.owed = -p.paise;
+    for (const cloud_standin::BookBill* b : book.billsOf(p.name)) {
+      const std::int64_t open = b->remaining();
+      if (!b->debit || open <= 0) continue;
+      OpenBill o;
+      o.bill = b;
+      o.open = open;
+      if (b->date.empty()) {
+        o.band = kUndated;
+      } else {
+        o.age = cloud_standin::daysBetween(b->date, asOn);
+        int days = cloud_standin::creditDays(b->creditPeriod);
+        o.basis = days >= 0 ? "billTerms" : "onBillDate";
+        if (days < 0) {
+          days = cloud_standin::creditDays(terms[p.name]);
+          if (days >= 0) o.basis = "customerTerms";
+        }
+        o.due = cloud_standin::addDays(b->date, std::max(days, 0));
+        o.overdue = cloud_standin::daysBetween(o.due, asOn);
+        o.band = bands.of(bands.dueClock ? o.overdue : o.age);
+      }
+      d.paise[o.band] += open;
+      d.counts[o.band] += 1;
+      d.openBills += open;
+      d.bills.push_back(std::move(o));
+    }
+    const std::int64_t rest = d.owed - d.openBills;
+    if (rest > 0) {
+      d.onAccount = rest;
+      d.paise[kOnAccount] += rest;
+      d.counts[kOnAccount] = 1;
+    } else {
+      d.unapplied = -rest;
+    }
+    out.debtors.push_back(std::move(d));
+  }
+  return out;
+}
+
+Json bandMap(const Bands& bands, const std::map<std::string, std::int64_t>& values, bool money) {
+  Json m = Json::object();
+  for (const std::string& k : bands.keys) {
+    const auto it = values.find(k);
+    const std::int64_t v = it == values.end() ? 0 : it->second;
+    m[k] = money ? Json(rupees(v)) : Json(v);
+  }
+  return m;
+}
+
+Json outputs(bool bills) {
+  if (bills)
+    return Json{{"selection_totals.amount", {{"meaning", "What the open bills of this band add up to."}}},
+                {"selection_totals.bill_count", {{"meaning", "How many open bills are in this band."}}},
+                {"rows[].amount", {{"meaning", "What is still open of the bill."}}},
+                {"rows[].bill_age_days", {{"meaning", "Days from the bill date to the as-on date."}}},
+                {"rows[].overdue_days", {{"meaning", "Days from the due date to the as-on date; below 0 not yet due."}}}};
+  return Json{{"totals.gross_open_bills", {{"meaning", "Every open bill of the debtors, with what they owe on account."}}},
+              {"totals.unapplied_credits", {{"meaning", "Receipts and credits beyond the open bills."}}},
+              {"totals.net_receivable", {{"meaning", "The debtors' closing balances: open bills less unapplied credits."}}},
+              {"totals.band_amounts.*", {{"meaning", "Open bills of each age band."}}},
+              {"totals.band_counts.*", {{"meaning", "Open bills in each band; customers for On Account."}}}};
+}
+
+Json scopeOf(const std::string& company, const std::string& asOn, const Json* ledger, bool fifo, bool due) {
+  // The debtor only when one was asked for: absent reads as none, as null would.
+  Json scope{{"company_guid", company}, {"as_on", asOn}};
+  if (ledger) scope["selected_ledger_guid"] = *ledger;
+  scope["method"] = fifo ? "fifoAdjusted" : "tallyReferences";
+  scope["clock"] = due ? "dueDate" : "billDate";
+  return scope;
+}
+
+}  // namespace receivables_ageing_rows
+
+namespace cloud_standin {
+
+Json receivablesAgeing(pg_conn* conn, const Json& request) {
+  namespace ra = receivables_ageing_rows;
+  const std::string c = ra::text(request, "company_guid"), from = ra::text(request, "from_date"), to = ra::text(request, "to_date");
+  if (c.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  if (!ra::isYmd(to) || !ra::isYmd(from) || from > to)
+    throw IngestRefusalError(400, "invalid_request", "from_date and to_date must be yyyyMMdd days in order");
+  const std::string method = ra::text(request, "method"), clock = ra::text(request, "clock");
+  if (method != "fifo_adjusted" && method != "tally_references")
+    throw IngestRefusalError(400, "invalid_request", "method must be fifo_adjusted or tally_references");
+  if (clock != "due_date" && clock != "bill_date") throw IngestRefusalError(400, "invalid_request", "clock must be due_date or bill_date");
+  const bool fifo = method == "fifo_adjusted", due = clock == "due_date";
+  const ra::Bands bands(ra::edgesOf(request), due);
+  const Json* ledger = json::present(request, "ledger_guid");
+  if (ledger && (ledger->is_null() || !ledger->is_string() || ledger->get<std::string>().empty())) ledger = nullptr;
+  const Json* bandAsked = json::present(request, "band");
+  if (bandAsked && bandAsked->is_null()) bandAsked = nullptr;
+  // A band the answer does not hold (a question's own key) is answered as an empty band.
+  if (bandAsked && (!bandAsked->is_string() || bandAsked->get<std::string>().empty() || bandAsked->get<std::string>().size() > 64))
+    throw IngestRefusalError(400, "invalid_request", "band must be a band key");
+  const ra::Ageing ageing = ra::age(conn, c, to, bands, fifo, ledger ? ledger->get<std::string>() : std::string());
+
+  std::map<std::string, std::int64_t> paise, counts, customers;
+  std::int64_t gross = 0, unapplied = 0, net = 0, billCount = 0;
+  Json rows = Json::array(), aged = Json::array(), other = Json::array(), nil = Json::array();
+  Json byBand = Json::object();
+  for (const std::string& k : bands.keys) byBand[k] = Json::array();
+  for (const ra::Debtor& d : ageing.debtors) {
+    const std::int64_t bills = std::int64_t(d.bills.size());
+    for (const auto& [band, p] : d.paise) {
+      paise[band] += p;
+      if (p > 0) {
+        customers[band] += 1;
+        byBand[band].push_back(d.guid);
+      }
+    }
+    for (const auto& [band, n] : d.counts) counts[band] += n;
+    gross += d.openBills + d.onAccount;
+    unapplied += d.unapplied;
+    net += d.owed;
+    billCount += bills;
+    (d.aged() ? aged : other).push_back(d.guid);
+    if (d.owed == 0 && d.bills.empty()) nil.push_back(d.guid);
+    rows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"open_bill_count", bills},
+                    {"amount", ra::rupees(d.owed)}, {"gross_open_bills", ra::rupees(d.openBills + d.onAccount)},
+                    {"unapplied_credits", ra::rupees(d.unapplied)}, {"band_amounts", ra::bandMap(bands, d.paise, true)},
+                    {"band_counts", ra::bandMap(bands, d.counts, false)}, {"ties", true}, {"difference", 0}});
+  }
+  Json totals{{"bands", bands.keys}, {"band_amounts", ra::bandMap(bands, paise, true)},
+              {"band_counts", ra::bandMap(bands, counts, false)}, {"gross_open_bills", ra::rupees(gross)},
+              {"sale_open_bills", ra::rupees(gross)}, {"unapplied_credits", ra::rupees(unapplied)},
+              {"net_receivable", ra::rupees(net)}, {"open_bill_count", billCount}, {"apart_bands", Json::array()},
+              {"apart_ledger_guids", Json::array()}, {"band_customer_counts", ra::bandMap(bands, customers, false)},
+              {"on_account_unpaid", ra::rupees(paise[ra::kOnAccount])},
+              {"on_account_unpaid_customers", customers[ra::kOnAccount]},
+              {"column_view", {{"aged_ledger_guids", aged}, {"other_ledger_guids", other},
+                               {"band_ledger_guids", byBand}, {"nil_ledger_guids", nil}}}};
+  const std::size_t debtorCount = rows.size();
+  Json answer{{"report_id", "R2"}, {"state", gross == 0 && unapplied == 0 ? "zero" : "available"},
+              {"scope", ra::scopeOf(c, to, ledger, fifo, due)}, {"totals", totals}, {"company_totals", totals},
+              {"export_rows", std::move(rows)}, {"full_source_count", debtorCount},
+              {"metadata", {{"outputs", ra::outputs(false)}}}};
+  Json reply{{"page_id", "receivables.ageing"}, {"company_guid", c}, {"from_date", from}, {"to_date", to},
+             {"method", method}, {"clock", clock},
+             {"method_explanation", fifo ? "Receipts are set against the oldest open bills first."
+                                         : "Bills as Tally records them against their own references; money that names no bill stays on account."},
+             {"answer", std::move(answer)}};
+  // The band and the debtor are echoed only when asked for: absent says none.
+  if (bandAsked) reply["selected_band"] = *bandAsked;
+  if (ledger) reply["ledger_guid"] = *ledger;
+  if (const Json* e = json::present(request, "ageing_edges"); e && !e->is_null()) reply["ageing_edges"] = *e;
+  if (!bandAsked) return reply;
+
+  // The band's bills, or its customers for "On Account".
+  const std::string band = bandAsked->get<std::string>();
+  Json billRows = Json::array();
+  std::int64_t bandPaise = 0, bandCount = 0;
+  if (band == ra::kOnAccount) {
+    for (const ra::Debtor& d : ageing.debtors) {
+      if (d.onAccount <= 0) continue;
+      bandPaise += d.onAccount;
+      bandCount += 1;
+      billRows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
+                          {"on_account", true}, {"amount", ra::rupees(d.onAccount)}, {"party_balance", ra::rupees(d.owed)},
+                          {"on_account_unpaid", ra::rupees(d.onAccount)}, {"dated_bills", ra::rupees(d.openBills)},
+                          {"nothing_unpaid", false}, {"paid_more_than_owes", 0}});
+    }
+  } else {
+    std::optional<BillJourneyBuilder> journeys;
+    for (const ra::Debtor& d : ageing.debtors)
+      for (const ra::OpenBill& b : d.bills) {
+        if (b.band != band) continue;
+        if (!journeys) journeys.emplace(conn, c, to);
+        bandPaise += b.open;
+        bandCount += 1;
+        const Json journey = journeys->journey(d.name, b.bill->name);
+        billRows.push_back({{"company_guid", c}, {"ledger_guid", d.guid}, {"customer", d.name}, {"band", band},
+                            {"on_account", false}, {"reference", b.bill->name}, {"bill_date", b.bill->date},
+                            {"due_date", b.due}, {"due_basis", b.basis}, {"credit_period", b.bill->creditPeriod},
+                            {"age_known", !b.bill->date.empty()}, {"bill_age_days", b.age}, {"overdue_days", b.overdue}, {"amount", ra::rupees(b.open)},
+                            {"bill_amount", ra::rupees(b.bill->paise)}, {"opening", b.bill->opening},
+                            {"voucher_guid", b.bill->voucherGuid}, {"voucher_number", b.bill->voucherNumber},
+                            {"due_date_journey", journey}});
+      }
+  }
+  Json billScope = ra::scopeOf(c, to, ledger, fifo, due);
+  billScope["selected_ageing_band"] = band;
+  reply["bills"] = Json{{"report_id", "R3"}, {"state", bandCount == 0 ? "zero" : "available"}, {"scope", std::move(billScope)},
+                        {"selection_totals", {{"amount", ra::rupees(bandPaise)}, {"bill_count", bandCount}}},
+                        {"export_rows", std::move(billRows)}, {"metadata", {{"outputs", ra::outputs(true)}}}};
+  return reply;
+}
+
+}  // namespace cloud_standin
