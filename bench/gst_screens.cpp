@@ -3,7 +3,8 @@
 // The purchase register: the real page over the real engine client, paged through until 6,000 rows are
 // shown, then scrolled from top to bottom one view at a time. Printed: the cards alive at once and the
 // cards ever created (the list builds a card only for a row in sight and reuses it), and the time of one
-// scroll step with the page laid out (goal: under 16 ms).
+// scroll step with the page laid out, to its scene graph ready to draw (goal: under 16 ms; the software
+// rasteriser's drawing printed beside, see frame_clock.h).
 //
 // The 2A-versus-2B page (gst_screens_recon.cpp): 20,000 compared documents, a keystroke of search timed
 // until the page is laid out again (goal: under 16 ms).
@@ -13,6 +14,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "frame_clock.h"
 #include "gst_engine_served.h"
 #include "gst_register_screen.h"
 
@@ -89,9 +91,11 @@ struct RegisterPage {
       if (state->rowList().size() == before) break;
     }
     loadMs = t.nsecsElapsed() / 1e6;
-    QQuickTest::qWaitForPolish(window.get());
+    clock.settle();
     list = item->findChild<QQuickItem*>(QStringLiteral("gstRegisterList"));
   }
+
+  bench_frame::FrameClock clock{window.get()};
 
   // The cards in the list's content (a pooled card is hidden), walked without recursion.
   QList<QQuickItem*> cards() const {
@@ -116,29 +120,28 @@ RegisterPage& registerPage() {
   return *g_register;
 }
 
-double slowestStepMs = 0;
+double slowestStepMs = 0, slowestStepDrawnMs = 0;
 int mostAlive = 0;
 QSet<QQuickItem*> everMade;
 
 // One view further down (back to the top at the end), laid out as a frame would need it.
 void BM_RegisterScrollStep(benchmark::State& s) {
   RegisterPage& p = registerPage();
-  QElapsedTimer t;
   for (auto _ : s) {
     const double end = p.list->property("contentHeight").toDouble() - p.list->height();
     double y = p.list->property("contentY").toDouble() + p.list->height();
     if (y > end - 600) y = 0;  // stays clear of the next page's trigger: the 6,000 rows stay as they are
-    t.start();
-    p.list->setProperty("contentY", y);
-    QQuickTest::qWaitForPolish(p.window.get());
-    slowestStepMs = std::max(slowestStepMs, t.nsecsElapsed() / 1e6);
+    const bench_frame::StepTime t = p.clock.time([&] { p.list->setProperty("contentY", y); });
+    s.SetIterationTime(t.readyMs / 1e3);
+    slowestStepMs = std::max(slowestStepMs, t.readyMs);
+    slowestStepDrawnMs = std::max(slowestStepDrawnMs, t.drawnMs);
     const QList<QQuickItem*> alive = p.cards();
     mostAlive = std::max(mostAlive, int(alive.size()));
     for (QQuickItem* i : alive) everMade.insert(i);
   }
 }
 // Enough steps to pass every one of the 6,000 rows.
-BENCHMARK(BM_RegisterScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_RegisterScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseManualTime();
 
 }  // namespace
 
@@ -146,15 +149,18 @@ void reportGstReconBench();
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_register) {
     std::printf("register: %zu rows shown (%lld matched) after %.0f ms of paging; scrolling top to bottom made %lld "
-                "cards in all, at most %d alive at once; slowest scroll step %.2f ms (goal 16 ms)\n",
+                "cards in all, at most %d alive at once; slowest scroll step %.2f ms (goal 16 ms: %s; with the software "
+                "rasteriser's drawing %.2f ms)\n",
                 g_register->state->rowList().size(), g_register->state->reg() ? g_register->state->reg()->matched : 0LL,
-                g_register->loadMs, qint64(everMade.size()), mostAlive, slowestStepMs);
+                g_register->loadMs, qint64(everMade.size()), mostAlive, slowestStepMs, slowestStepMs < 16 ? "met" : "NOT met",
+                slowestStepDrawnMs);
   }
   g_register.reset();
   reportGstReconBench();

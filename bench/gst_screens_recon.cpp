@@ -4,6 +4,7 @@
 // again, grouped by supplier and flat. Goal: under 16 ms a keystroke.
 #include <benchmark/benchmark.h>
 
+#include "frame_clock.h"
 #include "gst_engine_served.h"
 #include "gst_reconciliation_screen.h"
 
@@ -72,12 +73,14 @@ struct ReconPage {
     window->show();
     pump([&] { return state->status() != ScreenState::Status::Loading && state->status() != ScreenState::Status::Idle; });
     rows = state->visibleCount();
-    QQuickTest::qWaitForPolish(window.get());
+    clock.settle();
   }
+  bench_frame::FrameClock clock{window.get()};
 };
 
 std::unique_ptr<ReconPage> g_page;  // goes before the application does
 double slowest[2] = {0, 0};
+double slowestDrawn[2] = {0, 0};
 double total[2] = {0, 0};
 int strokes[2] = {0, 0};
 
@@ -100,22 +103,21 @@ void BM_ReconKeystroke(benchmark::State& s) {
   ReconPage& p = page();
   const int flat = int(s.range(0));
   if (p.state->grouped() == bool(flat)) p.state->toggleGrouping();
-  QQuickTest::qWaitForPolish(p.window.get());
+  p.clock.settle();
   const QStringList typed = keystrokes(p);
   qsizetype at = 0;
-  QElapsedTimer t;
   for (auto _ : s) {
-    t.start();
-    p.state->typeSearch(typed[at]);
-    QQuickTest::qWaitForPolish(p.window.get());
-    const double ms = t.nsecsElapsed() / 1e6;
+    const bench_frame::StepTime t = p.clock.time([&] { p.state->typeSearch(typed[at]); });
+    s.SetIterationTime(t.readyMs / 1e3);
+    const double ms = t.readyMs;
     slowest[flat] = std::max(slowest[flat], ms);
+    slowestDrawn[flat] = std::max(slowestDrawn[flat], t.drawnMs);
     total[flat] += ms;
     ++strokes[flat];
     at = (at + 1) % typed.size();
   }
 }
-BENCHMARK(BM_ReconKeystroke)->Arg(0)->Arg(1)->ArgName("flat")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ReconKeystroke)->Arg(0)->Arg(1)->ArgName("flat")->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 
 }  // namespace gst_screens_recon
 
@@ -125,8 +127,10 @@ void reportGstReconBench() {
   if (!g_page) return;
   for (int flat = 0; flat < 2; ++flat) {
     if (!strokes[flat]) continue;
-    std::printf("2A vs 2B (%s): %d rows, %d keystrokes, average %.2f ms, slowest %.2f ms (goal under 16 ms)\n",
-                flat ? "flat" : "grouped", g_page->rows, strokes[flat], total[flat] / strokes[flat], slowest[flat]);
+    std::printf("2A vs 2B (%s): %d rows, %d keystrokes, average %.2f ms, slowest %.2f ms (goal under 16 ms: %s; with the "
+                "software rasteriser's drawing %.2f ms)\n",
+                flat ? "flat" : "grouped", g_page->rows, strokes[flat], total[flat] / strokes[flat], slowest[flat],
+                slowest[flat] < 16 ? "met" : "NOT met", slowestDrawn[flat]);
   }
   g_page.reset();
 }

@@ -4,8 +4,9 @@
 // offscreen:
 //   - reply bytes to the list's first frame: the stand-in's reply text for all 20,000 items read, checked,
 //     worded, listed and drawn once;
-//   - a search keystroke: the query ranked over the 20,000 and the page laid out;
-//   - a sort switch ("Most value" <-> "Least value", all 20,000 rows) and the page laid out.
+//   - a search keystroke: the query ranked over the 20,000 and the page laid out, to its scene graph ready to
+//     draw (the software rasteriser's drawing printed beside; see frame_clock.h);
+//   - a sort switch ("Most value" <-> "Least value", all 20,000 rows) and the page laid out, the same way.
 //
 //   bench_stock_shelf   Google Benchmark runs, then the figures against their goals
 //
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "entity_search_names.h"
+#include "frame_clock.h"
 #include "screens/stock_shelf/stock_screen.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/sample_books/sample_books.h"
@@ -168,14 +170,15 @@ struct Page {
     QElapsedTimer t;
     t.start();
     while (state->loading() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QQuickTest::qWaitForPolish(window.get());
+    clock.settle();
   }
   // One load from the reply text to a drawn frame.
   void loadAndDraw() {
     testing_support::run(state->load());
-    QQuickTest::qWaitForPolish(window.get());
+    clock.settle();
     window->grabWindow();
   }
+  bench_frame::FrameClock clock{window.get()};
 };
 
 std::unique_ptr<Cloud> g_cloud;
@@ -187,7 +190,7 @@ Page& page() {
   return *g_page;
 }
 
-double slowestFirstFrameMs = 0, slowestKeyMs = 0, slowestSortMs = 0;
+double slowestFirstFrameMs = 0, slowestKeyMs = 0, slowestSortMs = 0, slowestKeyDrawnMs = 0, slowestSortDrawnMs = 0;
 
 void BM_ReplyToFirstFrame(benchmark::State& s) {
   Page& p = page();
@@ -207,40 +210,40 @@ void BM_ReplyToFirstFrame(benchmark::State& s) {
 void BM_SearchKeystroke(benchmark::State& s) {
   Page& p = page();
   int n = 0;
-  QElapsedTimer t;
   for (auto _ : s) {
     n = (n + 1) % (kTyped.size() + 1);  // typed out letter by letter, then cleared
-    t.start();
-    p.state->setSearchText(kTyped.left(n));
-    QQuickTest::qWaitForPolish(p.window.get());
-    slowestKeyMs = std::max(slowestKeyMs, t.nsecsElapsed() / 1e6);
+    const bench_frame::StepTime t = p.clock.time([&] { p.state->setSearchText(kTyped.left(n)); });
+    s.SetIterationTime(t.readyMs / 1e3);
+    slowestKeyMs = std::max(slowestKeyMs, t.readyMs);
+    slowestKeyDrawnMs = std::max(slowestKeyDrawnMs, t.drawnMs);
   }
   p.state->setSearchText(QString());
-  QQuickTest::qWaitForPolish(p.window.get());
+  p.clock.settle();
 }
 
 void BM_SortSwitch(benchmark::State& s) {
   Page& p = page();
   bool poorest = false;
-  QElapsedTimer t;
   for (auto _ : s) {
     poorest = !poorest;
-    t.start();
-    p.state->chooseSort(int(poorest ? SqlLabStockSort::Poorest : SqlLabStockSort::Richest));
-    QQuickTest::qWaitForPolish(p.window.get());
-    slowestSortMs = std::max(slowestSortMs, t.nsecsElapsed() / 1e6);
+    const bench_frame::StepTime t =
+        p.clock.time([&] { p.state->chooseSort(int(poorest ? SqlLabStockSort::Poorest : SqlLabStockSort::Richest)); });
+    s.SetIterationTime(t.readyMs / 1e3);
+    slowestSortMs = std::max(slowestSortMs, t.readyMs);
+    slowestSortDrawnMs = std::max(slowestSortDrawnMs, t.drawnMs);
   }
   p.state->chooseSort(int(SqlLabStockSort::Richest));
 }
 
 BENCHMARK(BM_ReplyToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SortSwitch)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   testing_support::TempHome home;
   page();
@@ -250,9 +253,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("slowest at %d items: reply to first frame %.1f ms (%.2f us per item, goal 10), search keystroke %.2f ms "
-              "(goal 16), sort switch %.2f ms (goal 16)\n",
-              kShelfItems, slowestFirstFrameMs, slowestFirstFrameMs * 1000 / kShelfItems, slowestKeyMs, slowestSortMs);
+  std::printf("slowest at %d items: reply to first frame %.1f ms (%.2f us per item, goal 10: %s), search keystroke %.2f ms "
+              "(goal 16: %s), sort switch %.2f ms (goal 16: %s); with the software rasteriser's drawing: keystroke %.2f ms, "
+              "sort switch %.2f ms\n",
+              kShelfItems, slowestFirstFrameMs, slowestFirstFrameMs * 1000 / kShelfItems,
+              slowestFirstFrameMs * 1000 / kShelfItems < 10 ? "met" : "NOT met", slowestKeyMs, slowestKeyMs < 16 ? "met" : "NOT met",
+              slowestSortMs, slowestSortMs < 16 ? "met" : "NOT met", slowestKeyDrawnMs, slowestSortDrawnMs);
   g_page.reset();
   g_cloud.reset();
   return 0;

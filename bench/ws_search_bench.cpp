@@ -4,8 +4,11 @@
 //
 //   bench_ws_search     Google Benchmark runs, then the slowest keystroke of each kind
 //
-// Goal: every keystroke under 16 ms with the page laid out.
+// Goal: every keystroke under 16 ms with the page laid out and its scene graph ready to draw (the software
+// rasteriser's drawing is printed beside; see frame_clock.h).
 #include <benchmark/benchmark.h>
+
+#include "frame_clock.h"
 
 #include "screens/account/account_selection_screen_state.h"
 
@@ -82,14 +85,22 @@ struct Page {
     t.start();
     while ((state->loading() || state->rows().count() < kWorkspaces) && t.elapsed() < 5000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QQuickTest::qWaitForPolish(window.get());
+    clock.settle();
   }
 
-  // One keystroke: the search text after it, and optionally the page laid out.
-  void type(int n, bool layout) {
-    state->setSearch(kTyped.left(n));
-    if (layout) QQuickTest::qWaitForPolish(window.get());
+  // One keystroke: the search text after it, and optionally the page laid out and drawn.
+  bench_frame::StepTime type(int n, bool layout) {
+    if (!layout) {
+      QElapsedTimer t;
+      t.start();
+      state->setSearch(kTyped.left(n));
+      const double ms = t.nsecsElapsed() / 1e6;
+      return {ms, ms};
+    }
+    return clock.time([&] { state->setSearch(kTyped.left(n)); });
   }
+
+  bench_frame::FrameClock clock{window.get()};
 };
 
 std::unique_ptr<Page> g_page;  // goes before the application does
@@ -101,40 +112,42 @@ Page& page() {
 
 double slowestMs[2] = {0, 0};
 QString slowestTyped[2];
+double slowestDrawnMs = 0;
 
 void keystrokes(benchmark::State& s, bool layout) {
   Page& p = page();
   int n = 0;
-  QElapsedTimer t;
   for (auto _ : s) {
     n = (n + 1) % (kTyped.size() + 1);  // typed out letter by letter, then cleared
-    t.start();
-    p.type(n, layout);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (ms > slowestMs[layout]) {
-      slowestMs[layout] = ms;
+    const bench_frame::StepTime t = p.type(n, layout);
+    s.SetIterationTime(t.readyMs / 1e3);
+    if (t.readyMs > slowestMs[layout]) {
+      slowestMs[layout] = t.readyMs;
       slowestTyped[layout] = kTyped.left(n);
     }
+    if (layout) slowestDrawnMs = std::max(slowestDrawnMs, t.drawnMs);
   }
   p.type(0, true);
 }
 
 void BM_StateOnly(benchmark::State& s) { keystrokes(s, false); }
 void BM_StateAndLayout(benchmark::State& s) { keystrokes(s, true); }
-BENCHMARK(BM_StateOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StateAndLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StateOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StateAndLayout)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_page.reset();
-  std::printf("slowest keystroke over %d workspaces: state %.2f ms (typing \"%s\"), state and layout %.2f ms (typing \"%s\") (goal 16 ms): %s\n",
+  std::printf("slowest keystroke over %d workspaces: state %.2f ms (typing \"%s\"), state, layout and sync %.2f ms (typing \"%s\") (goal 16 ms): %s; "
+              "with the software rasteriser's drawing %.2f ms\n",
               kWorkspaces, slowestMs[0], qPrintable(slowestTyped[0]), slowestMs[1], qPrintable(slowestTyped[1]),
-              slowestMs[1] < 16.0 ? "met" : "NOT met");
+              slowestMs[1] < 16.0 ? "met" : "NOT met", slowestDrawnMs);
   return 0;
 }

@@ -24,16 +24,19 @@ Item {
     property real size: 32
     property real radius: 9
     property bool bordered: false
-    readonly property bool menuOpen: menu.opened || menu.visible
+    // The menu is made on the first open: a long list has a closed button on every row in sight.
+    readonly property var menu: menuLoader.item
+    readonly property bool menuOpen: !!menu && (menu.opened || menu.visible)
     readonly property bool hasItems: entries.length > 0
     visible: hasItems
     implicitWidth: hasItems ? size : 0
     implicitHeight: hasItems ? size : 0
 
     // A row hidden (or pooled by its list) takes its menu with it.
-    onVisibleChanged: if (!visible) menu.close()
+    onVisibleChanged: if (!visible && menu) menu.close()
 
     function toggle() {
+        menuLoader.active = true
         if (menu.visible) menu.close()
         else menu.open()
     }
@@ -62,103 +65,113 @@ Item {
         }
     }
 
-    Popup {
-        id: menu
-        objectName: "wsMoreMenu"
-        x: more.width - width
-        y: more.height + 6
-        readonly property real room: (more.Window.width > 0 ? more.Window.width : 1200) - 2 * margins
-        width: Math.min(room, Math.max(216, entryColumn.implicitWidth + leftPadding + rightPadding))
-        padding: 6
-        // Near a window edge the menu is pushed back inside it.
-        margins: 8
-        modal: false
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        background: Rectangle {
-            radius: 14
-            color: AppColors.raisedSurface
-            border.width: 1
-            border.color: AppColors.raisedBorder
-        }
-        contentItem: Column {
-            id: entryColumn
-            // Entries are made when the menu opens: a long list has a closed menu on every row in sight.
-            Repeater {
-                model: menu.visible ? more.entries : []
-                delegate: Column {
-                    id: entry
-                    required property var modelData
-                    required property int index
-                    readonly property bool destructive: !!modelData.destructive
-                    readonly property bool active: typeof modelData.onTap === "function"
-                    readonly property color ink: destructive ? WsPaint.menuRed : AppColors.textPrimary
-                    readonly property bool hasIcon: (modelData.icon ?? "") !== ""
-                    readonly property real iconSize: 15 * AppTypography.scale
-                    // Icon, gap and the whole label, 10 in from each side: the menu is as wide as its widest
-                    // entry; the entry's parts span the menu.
-                    width: 20 + (hasIcon ? iconSize + 10 : 0) + Math.ceil(labelMetrics.advanceWidth) + 1
-                    TextMetrics {
-                        id: labelMetrics
-                        font: entryLabel.font
-                        text: entryLabel.text
-                    }
-                    // A line sets a destructive entry apart from those above it.
-                    Item {
-                        visible: entry.destructive && entry.index > 0
-                        width: entryColumn.width
-                        height: 9
-                        Rectangle {
-                            objectName: "wsMenuSeparator"
-                            y: 4
-                            width: parent.width
-                            height: 1
-                            color: AppColors.divider
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: menuComponent
+    }
+
+    Component {
+        id: menuComponent
+        Popup {
+            id: menu
+            parent: more
+            objectName: "wsMoreMenu"
+            x: more.width - width
+            y: more.height + 6
+            readonly property real room: (more.Window.width > 0 ? more.Window.width : 1200) - 2 * margins
+            width: Math.min(room, Math.max(216, entryColumn.implicitWidth + leftPadding + rightPadding))
+            padding: 6
+            // Near a window edge the menu is pushed back inside it.
+            margins: 8
+            modal: false
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            background: Rectangle {
+                radius: 14
+                color: AppColors.raisedSurface
+                border.width: 1
+                border.color: AppColors.raisedBorder
+            }
+            contentItem: Column {
+                id: entryColumn
+                // Entries are made when the menu opens: a long list has a closed menu on every row in sight.
+                Repeater {
+                    model: menu.visible ? more.entries : []
+                    delegate: Column {
+                        id: entry
+                        required property var modelData
+                        required property int index
+                        readonly property bool destructive: !!modelData.destructive
+                        readonly property bool active: typeof modelData.onTap === "function"
+                        readonly property color ink: destructive ? WsPaint.menuRed : AppColors.textPrimary
+                        readonly property bool hasIcon: (modelData.icon ?? "") !== ""
+                        readonly property real iconSize: 15 * AppTypography.scale
+                        // Icon, gap and the whole label, 10 in from each side: the menu is as wide as its widest
+                        // entry; the entry's parts span the menu.
+                        width: 20 + (hasIcon ? iconSize + 10 : 0) + Math.ceil(labelMetrics.advanceWidth) + 1
+                        TextMetrics {
+                            id: labelMetrics
+                            font: entryLabel.font
+                            text: entryLabel.text
                         }
-                    }
-                    Item {
-                        objectName: "wsMenuEntry"
-                        property string label: entry.modelData.label ?? ""
-                        property bool destructive: entry.destructive
-                        property color labelColor: entry.ink
-                        width: entryColumn.width
-                        height: entryRow.implicitHeight + 18
-                        opacity: entry.active ? 1 : 0.5
-                        Row {
-                            id: entryRow
-                            x: 10
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: entry.hasIcon ? 10 : 0
-                            WsIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: entry.modelData.icon ?? ""
-                                // No icon takes no room.
-                                visible: entry.hasIcon
-                                width: visible ? size : 0
-                                size: entry.iconSize
-                                color: entry.destructive ? WsPaint.menuRed : AppColors.textSecondary
-                            }
-                            VText {
-                                id: entryLabel
-                                objectName: "wsMenuLabel"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth) + 1, entryColumn.width - 20 - x))
-                                text: entry.modelData.label ?? ""
-                                color: entry.ink
-                                font.pixelSize: 13 * AppTypography.scale
-                                font.weight: 600
-                                wrapMode: Text.Wrap
+                        // A line sets a destructive entry apart from those above it.
+                        Item {
+                            visible: entry.destructive && entry.index > 0
+                            width: entryColumn.width
+                            height: 9
+                            Rectangle {
+                                objectName: "wsMenuSeparator"
+                                y: 4
+                                width: parent.width
+                                height: 1
+                                color: AppColors.divider
                             }
                         }
-                        WsInkSurface {
-                            anchors.fill: parent
-                            objectName: "wsMenuTap"
-                            radius: 9
-                            enabled: entry.active
-                            onClicked: {
-                                const onTap = entry.modelData.onTap
-                                menu.close()
-                                onTap()
+                        Item {
+                            objectName: "wsMenuEntry"
+                            property string label: entry.modelData.label ?? ""
+                            property bool destructive: entry.destructive
+                            property color labelColor: entry.ink
+                            width: entryColumn.width
+                            height: entryRow.implicitHeight + 18
+                            opacity: entry.active ? 1 : 0.5
+                            Row {
+                                id: entryRow
+                                x: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: entry.hasIcon ? 10 : 0
+                                WsIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: entry.modelData.icon ?? ""
+                                    // No icon takes no room.
+                                    visible: entry.hasIcon
+                                    width: visible ? size : 0
+                                    size: entry.iconSize
+                                    color: entry.destructive ? WsPaint.menuRed : AppColors.textSecondary
+                                }
+                                VText {
+                                    id: entryLabel
+                                    objectName: "wsMenuLabel"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth) + 1, entryColumn.width - 20 - x))
+                                    text: entry.modelData.label ?? ""
+                                    color: entry.ink
+                                    font.pixelSize: 13 * AppTypography.scale
+                                    font.weight: 600
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                            WsInkSurface {
+                                anchors.fill: parent
+                                objectName: "wsMenuTap"
+                                radius: 9
+                                enabled: entry.active
+                                onClicked: {
+                                    const onTap = entry.modelData.onTap
+                                    menu.close()
+                                    onTap()
+                                }
                             }
                         }
                     }

@@ -132,10 +132,12 @@ Item {
             x: body.width - row.padX - width
             y: row.wide ? (body.height - height) / 2 : row.padY + (trailingLabel.visible ? 2 : 0)
             spacing: 0
-            WsSpinner {
-                objectName: "wsRowSpinner"
-                visible: row.busy
+            // Made only while busy: a spinner is a shape with its own layer.
+            Loader {
+                active: row.busy
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: WsSpinner { objectName: "wsRowSpinner" }
             }
             VText {
                 id: trailingLabel
