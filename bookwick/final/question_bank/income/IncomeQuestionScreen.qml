@@ -54,6 +54,7 @@ Rectangle {
     component IncomeButton: Rectangle {
         id: btn
         property string label
+        property string tip: ""
         property bool outlined: false
         property bool enabledNow: true
         signal tapped()
@@ -71,6 +72,8 @@ Rectangle {
             text: btn.label; elide: Text.ElideRight
         }
         MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
+        HoverHandler { id: btnHover }
+        VToolTip { text: btn.tip; visible: btn.tip !== "" && btnHover.hovered; delay: 500 }
     }
     component Card: Rectangle {
         default property alias content: inner.data
@@ -124,7 +127,7 @@ Rectangle {
             IncomeButton {
                 objectName: "backButton"
                 anchors.verticalCenter: parent.verticalCenter
-                outlined: true; label: "‹ Back"
+                outlined: true; label: "‹ Back"; tip: "Back"
                 Accessible.name: "Back"
                 onTapped: Navigator.back()
             }
@@ -141,14 +144,16 @@ Rectangle {
                 objectName: "income-info"
                 anchors.verticalCenter: parent.verticalCenter
                 outlined: true; label: "i"; enabledNow: viewState.hasReply
-                Accessible.name: "About this " + viewState.noun.toLowerCase()
+                tip: "About this " + viewState.noun.toLowerCase()
+                Accessible.name: tip
                 onTapped: infoSheet.open()
             }
             IncomeButton {
                 objectName: "income-export"
                 anchors.verticalCenter: parent.verticalCenter
                 outlined: true; label: viewState.exporting ? "…" : "Share"; enabledNow: viewState.canExport
-                Accessible.name: "Export exact income"
+                tip: "Export exact income"
+                Accessible.name: tip
                 onTapped: viewState.exportAll()
                 BusyIndicator { objectName: "income-export-ring"; anchors.centerIn: parent; width: 24; height: 24
                                 visible: viewState.exporting; running: visible }
@@ -208,7 +213,7 @@ Rectangle {
                     objectName: "income-choose-dates"
                     visible: !!viewState.card.needsComparison
                     label: "Choose dates"; outlined: true
-                    onTapped: body.contentY = 0
+                    onTapped: viewState.chooseDates()
                 }
             }
             IncomeButton {
@@ -380,6 +385,7 @@ Rectangle {
             selection: viewState.period
             showShortcuts: true
             onPeriodChosen: (period) => viewState.chooseMain(period)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
     }
     Component {
@@ -390,63 +396,75 @@ Rectangle {
             compare: true
             onMainChosen: (period) => viewState.chooseMain(period)
             onComparisonChosen: (period) => viewState.chooseComparison(period)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
     }
 
-    Popup {
+    BottomSheet {
         id: scopeSheet
         objectName: "income-scope-sheet"
-        parent: screen
-        width: screen.width
-        height: Math.min(screen.height, scopeSheetColumn.implicitHeight + 32)
-        y: screen.height - height
-        padding: 16
-        modal: true
-        background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
-        contentItem: Column {
-            id: scopeSheetColumn
-            width: screen.width - 32
-            spacing: 8
-            StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
-            Repeater {
-                model: scopeSheet.visible ? viewState.scopeLines : []
-                delegate: Rectangle {
-                    required property var modelData
-                    required property int index
-                    objectName: "income-scope-line-" + index
-                    width: parent.width
-                    height: lineText.implicitHeight + 20
-                    color: modelData.marked ? screen.c.track : "transparent"
-                    radius: 8
-                    StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
-                                 role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
-                                 text: (modelData.marked ? "✓ " : "") + modelData.label }
-                    MouseArea { anchors.fill: parent; onClicked: { scopeSheet.close(); viewState.chooseScope(modelData.guid, modelData.label) } }
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: scopeSheetColumn.implicitHeight + 32
+            contentHeight: scopeSheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: scopeSheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
+                Repeater {
+                    model: scopeSheet.visible ? viewState.scopeLines : []
+                    delegate: Rectangle {
+                        required property var modelData
+                        required property int index
+                        objectName: "income-scope-line-" + index
+                        width: scopeSheetColumn.width
+                        height: lineText.implicitHeight + 20
+                        color: modelData.marked ? screen.c.track : "transparent"
+                        radius: 8
+                        StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
+                                     role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
+                                     text: (modelData.marked ? "✓ " : "") + modelData.label }
+                        MouseArea { anchors.fill: parent; onClicked: { scopeSheet.close(); viewState.chooseScope(modelData.guid, modelData.label) } }
+                    }
                 }
+                IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
             }
-            IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
         }
     }
-    Popup {
+    BottomSheet {
         id: infoSheet
         objectName: "income-info-sheet"
-        parent: screen
-        width: screen.width
-        height: Math.min(screen.height, infoSheetColumn.implicitHeight + 32)
-        y: screen.height - height
-        padding: 16
-        modal: true
-        background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
-        contentItem: Column {
-            id: infoSheetColumn
-            width: screen.width - 32
-            spacing: 8
-            StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
-            Repeater {
-                model: infoSheet.visible ? viewState.infoLines : []
-                delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx; width: parent.width; text: modelData; wrapMode: Text.Wrap }
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: infoSheetColumn.implicitHeight + 32
+            contentHeight: infoSheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: infoSheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                InfoSheetHeader {
+                    objectName: "income-info-header"
+                    title: StyledText { objectName: "income-info-title"; role: "reportSection"; context: screen.ctx
+                                        text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
+                }
+                Repeater {
+                    model: infoSheet.visible ? viewState.infoLines : []
+                    delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx
+                                           width: infoSheetColumn.width; text: modelData; wrapMode: Text.Wrap }
+                }
+                IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
             }
-            IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
         }
     }
 }

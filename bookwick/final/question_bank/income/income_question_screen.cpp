@@ -4,7 +4,9 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "kits/final_shared/final_compare_views.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
@@ -100,6 +102,7 @@ IncomeQuestionScreenState::Services IncomeQuestionScreenState::Services::default
     return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
   };
   s.showExport = [](DialogHost* host, QString csv, QString subject) { return showQbExport(host, csv, subject); };
+  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
   return s;
 }
 
@@ -170,6 +173,11 @@ void IncomeQuestionScreenState::open(std::shared_ptr<const IncomeQuestionApi> ap
                                      QString wording, QString companyGuid, QString companyName, QString fromYmd, QString toYmd) {
   setShown(true);
   const bool same = opened_ && companyGuid == companyGuid_ && listingId == listingId_ && fromYmd == fromYmd_ && toYmd == toYmd_;
+  if (!api_ || !api || api->rpc() != api_->rpc()) {
+    dates_ = api && api->rpc() ? std::make_shared<FinalDateApi>(api->rpc()) : nullptr;
+    for (const QPointer<QObject>& c : controls_)
+      if (c) applyDates(c);
+  }
   api_ = std::move(api);
   f_ = &income_screen::flavour(salesIncome);
   wording_ = std::move(wording);
@@ -360,6 +368,7 @@ void IncomeQuestionScreenState::openRow(int index) {
     VoucherDrilldownOptions options;
     const std::shared_ptr<const IncomeQuestionApi> api = api_;
     options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.snapshotRpc = api->rpc();
     QPointer<IncomeQuestionScreenState> self(this);
     options.canPresent = [self] { return self && self->isShown(); };
     if (services_.voucher) launchAndLog(services_.voucher(this, request, std::move(options)), u"[INCOME] "_s);
@@ -427,6 +436,51 @@ void IncomeQuestionScreenState::chooseComparison(const QVariantMap& p) {
   compare_ = next;
   notify();
   if (moved) read();
+}
+
+void IncomeQuestionScreenState::chooseDates() {
+  if (!opened_) return;
+  launchAndLog(chooseDatesTask(), u"[INCOME] "_s);
+}
+
+QCoro::Task<void> IncomeQuestionScreenState::chooseDatesTask() {
+  if (!services_.pickPeriod) co_return;
+  FinalDatePickerInputs in;
+  in.initial = compare_.value_or(period_);
+  in.api = &dates();
+  in.title = u"Choose comparison period"_s;
+  in.mustNotOverlap = period_;
+  const std::shared_ptr<FinalDateApi> keep = dates_;
+  QPointer<IncomeQuestionScreenState> self(this);
+  auto job = services_.pickPeriod(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(job);
+  if (!picked || !self || !self->isShown()) co_return;
+  chooseComparison(finalSelectionToMap(*picked));
+}
+
+namespace {
+// Keeps the page's period service alive as long as the control that asks through it.
+class DatesHold : public QObject {
+ public:
+  DatesHold(std::shared_ptr<FinalDateApi> api, QObject* parent) : QObject(parent), api_(std::move(api)) {}
+
+ private:
+  std::shared_ptr<FinalDateApi> api_;
+};
+}  // namespace
+
+void IncomeQuestionScreenState::attachPeriodControl(QObject* control) {
+  if (!qobject_cast<FinalDateControlState*>(control) && !qobject_cast<FinalComparisonDateControlState*>(control)) return;
+  std::erase_if(controls_, [](const QPointer<QObject>& c) { return !c; });
+  controls_.emplace_back(control);
+  applyDates(control);
+}
+
+void IncomeQuestionScreenState::applyDates(QObject* control) {
+  FinalDateApi* api = dates_.get();
+  if (auto* single = qobject_cast<FinalDateControlState*>(control)) single->setApi(api);
+  else if (auto* pair = qobject_cast<FinalComparisonDateControlState*>(control)) pair->setApi(api);
+  if (dates_) new DatesHold(dates_, control);
 }
 
 void IncomeQuestionScreenState::chooseScope(const QString& guid, const QString& label) {
