@@ -559,6 +559,15 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
           if (!page) page = qobject_cast<QQuickItem*>(h.find(u"salesIncomeQuestionScreen"_s));
           ASSERT_TRUE(page);
           EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          // The period control draws in the page's light palette, its texts as in the light app.
+          auto* control = find(u"income-period"_s)->property("item").value<QQuickItem*>();
+          ASSERT_TRUE(control);
+          EXPECT_EQ(control->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().card | 0xff000000u));
+          QQuickItem* range = item(control, u"final-date-applied"_s);
+          ASSERT_TRUE(range);
+          static QColor lightRange;
+          if (!dark) lightRange = range->property("color").value<QColor>();
+          else EXPECT_EQ(range->property("color").value<QColor>(), lightRange);
           h.savePng(tag);
           // The credits-and-debits pair (the income flavour's hero) stacks once 14-point text passes 16.
           if (!sales) {
@@ -671,6 +680,51 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     EXPECT_EQ(Navigator::instance().currentId(), u"incomeTestBase"_s);
   }
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A comparison opened without its second period, in the dark app: the state card with "Choose dates", whose
+// pick reads the comparison; the period box draws light like the page.
+TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDrawsLight) {
+  AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+  std::vector<FinalDatePickerInputs> asked;
+  IncomeQuestionScreenState* st = nullptr;
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Income/IncomeQuestionScreen.qml"_s),
+                     {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
+                      {u"toYmd"_s, u"20250331"_s}, {u"listingId"_s, u"income.comparison"_s},
+                      {u"wording"_s, u"How did income change?"_s}, {u"call"_s, QVariant::fromValue(route)}},
+                     QSize(390, 844), [&](QObject* state) {
+                       st = qobject_cast<IncomeQuestionScreenState*>(state);
+                       st->setServices({{}, {}, [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+                                          asked.push_back(std::move(in));
+                                          co_return FinalDateSelection{u"20230401"_s, u"20240331"_s};
+                                        }});
+                     }))
+      << h.warnings().join('\n').toStdString();
+  ASSERT_TRUE(st);
+  ASSERT_TRUE(h.settleUntil([&] { return st->hasReply() && !st->reading(); }));
+  auto* choose = qobject_cast<QQuickItem*>(h.find(u"income-choose-dates"_s));
+  ASSERT_TRUE(choose && choose->isVisible());
+  EXPECT_EQ(h.find(u"income-state-message"_s)->property("text").toString(),
+            u"Choose a comparison period; the books start on "_s + OnbFmt::date(u"20230401"_s) + u"."_s);
+  EXPECT_FALSE(server.calls.back().second.contains("compare_from_date"));
+  auto* box = qobject_cast<QQuickItem*>(h.find(u"final-comparison-box"_s));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().card | 0xff000000u));
+  h.savePng(u"income_comparison_needs_dates_390x844_dark"_s);
+  QMetaObject::invokeMethod(choose, "tapped");
+  ASSERT_TRUE(h.settleUntil([&] { return st->available(); }));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(server.calls.back().second["compare_from_date"], "20230401");
+  EXPECT_EQ(server.calls.back().second["compare_to_date"], "20240331");
+  ASSERT_TRUE(h.settleUntil([&] { return h.find(u"income-comparison"_s) && qobject_cast<QQuickItem*>(h.find(u"income-comparison"_s))->isVisible(); }));
+  h.settleStill();
+  h.savePng(u"income_comparison_390x844_dark"_s);
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 }  // namespace

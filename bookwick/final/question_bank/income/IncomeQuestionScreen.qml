@@ -384,6 +384,8 @@ Rectangle {
         FinalDateControl {
             selection: viewState.period
             showShortcuts: true
+            tones: screen.c
+            ctx: screen.ctx
             onPeriodChosen: (period) => viewState.chooseMain(period)
             Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
@@ -394,6 +396,8 @@ Rectangle {
             selection: viewState.period
             comparison: viewState.comparison
             compare: true
+            tones: screen.c
+            ctx: screen.ctx
             onMainChosen: (period) => viewState.chooseMain(period)
             onComparisonChosen: (period) => viewState.chooseComparison(period)
             Component.onCompleted: viewState.attachPeriodControl(controlState)
