@@ -82,15 +82,21 @@ struct Server {
       r["hero"]["compare_amount"] = "2000.00";
       r["hero"]["delta_percent"] = "25.0";
     }
-    r["secondary_totals"] = Json::array({Json{{"label", "Recorded TDS"}, {"basis", "TDS ledgers"}, {"state", "unavailable"}, {"drill", nullptr}}});
-    const bool drilled = p.contains("drill");
-    const int count = drilled ? 3 : kHeads;
+    r["secondary_totals"] = Json::array({Json{{"label", "Recorded TDS"}, {"basis", "TDS ledgers"}, {"state", "unavailable"}, {"drill", nullptr}},
+                                         Json{{"label", "Other income"}, {"basis", "Indirect Incomes"}, {"state", "available"},
+                                              {"amount", "400.00"}, {"drill", {{"level", "ledgers"}, {"period", "main"}, {"head", "g-1"}}}}});
+    const bool ledgers = p.contains("drill") && p["drill"]["level"] == "ledgers";
+    const bool drilled = p.contains("drill") && !ledgers;
+    const int count = drilled || ledgers ? 3 : kHeads;
     const int offset = p["offset"].get<int>(), limit = p["limit"].get<int>();
     const bool all = p.contains("export");
     const int end = all ? count : std::min(count, offset + limit);
     Json rows = Json::array();
     for (int i = all ? 0 : offset; i < end; ++i) {
-      if (drilled) {
+      if (ledgers) {
+        rows.push_back({{"key", "l-" + std::to_string(i)}, {"label", "LEDGER " + std::to_string(i)}, {"amount", "100.00"},
+                        {"drill", {{"level", "vouchers"}, {"period", "main"}, {"ledger", "l-" + std::to_string(i)}}}});
+      } else if (drilled) {
         rows.push_back({{"key", "v-" + std::to_string(i)}, {"label", "Receipt"}, {"amount", "100.00"}, {"voucher_guid", "v-" + std::to_string(i)},
                         {"voucher_number", std::to_string(i + 1)}, {"voucher_type", "Receipt"},
                         {"booking_date", p["drill"]["period"] == "comparison" ? "20230510" : "20240510"}});
@@ -170,6 +176,16 @@ TEST(IncomeScreenCases, TheDateReplacementTakesOnlyEightDigitWords) {
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(income_screen::replaceDates(QString::fromLatin1(in)), out) << in;
   EXPECT_NE(OnbFmt::date(u"20240401"_s), u"20240401"_s);
+}
+
+TEST(IncomeScreenCases, TheCreditsAndDebitsStackWhenNarrowOrLarge) {
+  struct Case {
+    double width, scale;
+    bool stacked;
+  };
+  for (const Case& c : {Case{300, 1.0, false}, Case{299.5, 1.0, true}, Case{600, 16.0 / 14, false}, Case{600, 1.15, true},
+                        Case{600, 1.3, true}})
+    EXPECT_EQ(income_screen::pairStacked(c.width, c.scale), c.stacked) << c.width << " " << c.scale;
 }
 
 TEST(IncomeScreenCases, TheFlavoursComeFromOneTable) {
@@ -585,6 +601,26 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
           ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
           EXPECT_EQ(h.find(u"income-title"_s)->property("text").toString(), u"Entries"_s);
           if (!dark && scale == 1.3) h.savePng(tag + u"_drill"_s);
+          // Two steps deep: a supporting total's ledgers, then one ledger's vouchers; Escape comes back one step.
+          if (!dark && scale == 1.3) {
+            ASSERT_TRUE(st->back());
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-total-1"_s); }));
+            st->openTotal(1);
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-l-0"_s); }));
+            st->openRow(0);
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-1"_s); }));
+            EXPECT_EQ(st->depth(), 2);
+            h.settleStill();
+            h.savePng(tag + u"_drill2"_s);
+            page->forceActiveFocus();
+            QTest::keyClick(h.window(), Qt::Key_Escape);
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-l-0"_s); }));
+            EXPECT_EQ(st->depth(), 1);
+            ASSERT_TRUE(st->back());
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-19"_s); }));
+            st->openRow(0);
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
+          }
           // Escape takes one step, back to the kept twenty rows.
           page->forceActiveFocus();
           QTest::keyClick(h.window(), Qt::Key_Escape);
@@ -724,6 +760,19 @@ TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDr
   ASSERT_TRUE(h.settleUntil([&] { return h.find(u"income-comparison"_s) && qobject_cast<QQuickItem*>(h.find(u"income-comparison"_s))->isVisible(); }));
   h.settleStill();
   h.savePng(u"income_comparison_390x844_dark"_s);
+  // While the export runs its button is off and shows the ring.
+  auto* exportButton = qobject_cast<QQuickItem*>(h.find(u"income-export"_s));
+  auto* ring = qobject_cast<QQuickItem*>(h.find(u"income-export-ring"_s));
+  ASSERT_TRUE(exportButton && ring);
+  EXPECT_TRUE(exportButton->property("enabledNow").toBool());
+  EXPECT_FALSE(ring->isVisible());
+  server.delayMs = 300;
+  QMetaObject::invokeMethod(exportButton, "tapped");
+  ASSERT_TRUE(h.settleUntil([&] { return ring->isVisible(); }));
+  EXPECT_FALSE(exportButton->property("enabledNow").toBool());
+  ASSERT_TRUE(h.settleUntil([&] { return !st->exporting(); }));
+  EXPECT_FALSE(ring->isVisible());
+  EXPECT_TRUE(exportButton->property("enabledNow").toBool());
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 

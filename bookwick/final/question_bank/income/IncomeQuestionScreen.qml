@@ -91,7 +91,7 @@ Rectangle {
         property string debitLabel
         property string debit
         // Side by side when there is room and 14-point text stays at most 16.
-        readonly property bool stacked: width < 300 || 14 * AppTypography.scale > 16
+        readonly property bool stacked: viewState.pairStacked(width, AppTypography.scale)
         width: parent ? parent.width : 0
         height: grid.implicitHeight
         Grid {

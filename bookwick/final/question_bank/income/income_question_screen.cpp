@@ -44,6 +44,8 @@ const Flavour& flavour(bool salesIncome) {
   return salesIncome ? sales : income;
 }
 
+bool pairStacked(double width, double textScale) { return width < 300 || 14 * textScale > 16; }
+
 }  // namespace income_screen
 
 namespace {

@@ -29,6 +29,9 @@ struct Flavour {
   bool incomeBars = false;  // the bars drawn in the income family whatever the row's sign
 };
 const Flavour& flavour(bool salesIncome);
+// The credits-and-debits pair goes one under the other when the width is under 300 or 14-point text
+// scales past 16.
+bool pairStacked(double width, double textScale);
 }  // namespace income_screen
 
 struct IncomeRow {
@@ -128,6 +131,7 @@ class IncomeQuestionScreenState : public ScreenState {
   // The list's offset as the page reports it.
   Q_INVOKABLE void setOffset(double y) { offset_ = y; }
   Q_INVOKABLE double takeRestoreOffset();
+  Q_INVOKABLE bool pairStacked(double width, double textScale) const { return income_screen::pairStacked(width, textScale); }
 
   QString title() const;
   QString noun() const { return f_->noun; }
