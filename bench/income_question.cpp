@@ -31,7 +31,7 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"money_questions"}); }
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures"}); }
   void TestBody() override {}
   Json ask(const Json& args) { return testing_support::run(client->rpc(u"getFinalSalesIncomeQuestion"_s, args)); }
 };
