@@ -382,8 +382,8 @@ TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRo
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(server.calls.size(), 1u);
   EXPECT_EQ(asked[0].title, u"Choose comparison period"_s);
-  EXPECT_EQ(asked[0].api, &s.dates());
-  EXPECT_NE(&s.dates(), &FinalDateApi::instance());
+  EXPECT_EQ(asked[0].api, s.dates());
+  EXPECT_NE(s.dates(), nullptr);
   ASSERT_TRUE(asked[0].mustNotOverlap);
   EXPECT_EQ(asked[0].mustNotOverlap->fromYmd, u"20240401"_s);
   EXPECT_EQ(asked[0].mustNotOverlap->toYmd, u"20250331"_s);

@@ -449,7 +449,7 @@ QCoro::Task<void> IncomeQuestionScreenState::chooseDatesTask() {
   if (!services_.pickPeriod) co_return;
   FinalDatePickerInputs in;
   in.initial = compare_.value_or(period_);
-  in.api = &dates();
+  in.api = dates();
   in.title = u"Choose comparison period"_s;
   in.mustNotOverlap = period_;
   const std::shared_ptr<FinalDateApi> keep = dates_;

@@ -167,8 +167,8 @@ class IncomeQuestionScreenState : public ScreenState {
   QString drillHeading() const { return heading_; }
   const std::optional<Json>& reply() const { return reply_; }
   const std::optional<QString>& chosenGuid() const { return chosenGuid_; }
-  // The period service: made over the API's call when it has one, else the shared one.
-  FinalDateApi& dates() const { return dates_ ? *dates_ : FinalDateApi::instance(); }
+  // The period service: made over the API's call when it has one; none (the shared one) otherwise.
+  FinalDateApi* dates() const { return dates_.get(); }
 
  Q_SIGNALS:
   void frameChanged();
