@@ -275,8 +275,9 @@ void IncomeQuestionScreenState::loadMore() {
 
 QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
   const quint64 token = token_;
-  const Json kept = *reply_;
-  const qint64 next = number(at(kept, "next_offset")).value_or(0);
+  // What the page must still agree with; the shown reply itself stays in place while the token holds.
+  const Json kept{{"hero", {{"amount", at(at(*reply_, "hero"), "amount")}}}, {"row_count", at(*reply_, "row_count")}};
+  const qint64 next = number(at(*reply_, "next_offset")).value_or(0);
   loadingMore_ = true;
   moreNote_.clear();
   exporting_ = false;
@@ -297,14 +298,14 @@ QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
     return at(page, "state") == "available" && at(at(page, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
            at(page, "row_count") == at(kept, "row_count");
   };
-  if (got && same(*got)) {
-    Json merged = *got;
-    Json rows = at(kept, "rows").is_array() ? at(kept, "rows") : Json::array();
+  if (got && reply_ && same(*got)) {
+    Json merged = std::move(*got);
+    Json rows = at(*reply_, "rows").is_array() ? std::move((*reply_)["rows"]) : Json::array();
     const qsizetype from = qsizetype(rows.size());
-    if (const Json& more = at(*got, "rows"); more.is_array())
-      for (const Json& r : more) rows.push_back(r);
-    merged["rows"] = rows;
-    merged["shown_count"] = present(*got, "displayed_count") ? at(*got, "displayed_count") : at(*got, "shown_count");
+    if (Json& more = merged["rows"]; more.is_array())
+      for (Json& r : more) rows.push_back(std::move(r));
+    merged["shown_count"] = present(merged, "displayed_count") ? at(merged, "displayed_count") : at(merged, "shown_count");
+    merged["rows"] = std::move(rows);
     reply_ = std::move(merged);
     rows_->appendRows(rowsOf(at(*reply_, "rows"), from));
   } else {
@@ -320,7 +321,7 @@ void IncomeQuestionScreenState::exportAll() {
 
 QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   const quint64 token = token_;
-  const Json kept = *reply_;
+  const Json kept{{"hero", {{"amount", at(at(*reply_, "hero"), "amount")}}}, {"row_count", at(*reply_, "row_count")}};
   const IncomeQuestionScope s = scope();
   const QString subject = heading_.isEmpty() ? wording_ : heading_;
   exporting_ = true;
@@ -331,14 +332,14 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   std::optional<QString> csv;
   try {
     auto job = api->load(s, true);
-    const Json got = co_await std::move(job);
+    Json got = co_await std::move(job);
     if (!self || token != token_) co_return;
     if (at(got, "state") == "available" && at(at(got, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
         at(got, "row_count") == at(kept, "row_count")) {
       QStringList columns;
       for (const Json& c : at(at(got, "export"), "columns"))
         if (c.is_string()) columns << json::toQString(c.get<std::string>());
-      Json rows = at(at(got, "export"), "rows");
+      Json rows = std::move(got["export"]["rows"]);
       // A large export is written off the UI thread and lands in one update.
       QFuture<QString> future = QtConcurrent::run([columns, rows = std::move(rows)] { return QbFields::csv(columns, rows); });
       csv = co_await future;
