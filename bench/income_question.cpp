@@ -151,7 +151,9 @@ int main(int argc, char** argv) {
   if (pageRows.size() < 1000 || rowCount < 1010) return std::fprintf(stderr, "the largest ledger has under 1,010 vouchers\n"), 1;
 
   size_t firstRows = 10;  // the rows of the top level's first reply
-  QElapsedTimer replied;
+  QElapsedTimer replied, clock;
+  clock.start();
+  qint64 repliedAt = 0;  // on `clock`, ns
   bool answered = false;
   const CallRoutePtr route = makeCallRoute([&](QString, Json p) -> QCoro::Task<Json> {
     Json out;
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
     }
     answered = true;
     replied.start();
+    repliedAt = clock.nsecsElapsed();
     co_return out;
   });
 
@@ -224,14 +227,15 @@ int main(int argc, char** argv) {
       Page pg;
       firstRows = 10;
       if (!openPage(pg)) return std::fprintf(stderr, "the income page did not load\n"), 1;
+      // The longest time the UI thread did not come back to its event loop after the reply was handed over.
       double stall = 0;
-      QElapsedTimer beat;
-      beat.start();
+      qint64 lastTick = clock.nsecsElapsed();
       QTimer ticker;
       ticker.setInterval(1);
       QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (answered) stall = std::max(stall, msSince(beat));
-        beat.restart();
+        const qint64 now = clock.nsecsElapsed();
+        if (answered) stall = std::max(stall, double(now - std::max(lastTick, repliedAt)) / 1e6);
+        lastTick = now;
       });
       ticker.start();
       sheetMs = -1;

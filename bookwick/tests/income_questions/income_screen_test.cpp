@@ -568,7 +568,13 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
             QQuickItem* i = find(name);
             return i && i->isVisible();
           };
-          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-9"_s); }));
+          // The list makes only the rows near the view: the model holds the page.
+          const auto shown = [&](int count, const char* first) {
+            QQuickItem* list = find(u"income-list"_s);
+            return list && list->property("count").toInt() == count && visible(u"income-rows"_s) &&
+                   (list->property("count").toInt() == 0 || find(QString::fromLatin1(first)));
+          };
+          ASSERT_TRUE(h.settleUntil([&] { return shown(10, "income-row-h-0"); }));
           for (const char* key : {"income-period", "income-scope", "income-load-more", "income-export", "income-info"})
             EXPECT_TRUE(visible(QString::fromLatin1(key))) << key;
           auto* page = qobject_cast<QQuickItem*>(h.find(u"incomeQuestionScreen"_s));
@@ -594,11 +600,11 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
 
           QQuickItem* more = find(u"income-load-more"_s);
           QMetaObject::invokeMethod(more, "tapped");
-          ASSERT_TRUE(h.settleUntil([&] { return find(u"income-row-h-19"_s) != nullptr; }));
+          ASSERT_TRUE(h.settleUntil([&] { return shown(20, "income-row-h-0"); }));
           auto* st = qobject_cast<IncomeQuestionScreenState*>(page->property("screenState").value<QObject*>());
           ASSERT_TRUE(st);
           st->openRow(0);
-          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
+          ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-v-0"); }));
           EXPECT_EQ(h.find(u"income-title"_s)->property("text").toString(), u"Entries"_s);
           if (!dark && scale == 1.3) h.savePng(tag + u"_drill"_s);
           // Two steps deep: a supporting total's ledgers, then one ledger's vouchers; Escape comes back one step.
@@ -606,25 +612,25 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
             ASSERT_TRUE(st->back());
             ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-total-1"_s); }));
             st->openTotal(1);
-            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-l-0"_s); }));
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-l-0"); }));
             st->openRow(0);
-            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-1"_s); }));
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-v-1"); }));
             EXPECT_EQ(st->depth(), 2);
             h.settleStill();
             h.savePng(tag + u"_drill2"_s);
             page->forceActiveFocus();
             QTest::keyClick(h.window(), Qt::Key_Escape);
-            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-l-0"_s); }));
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-l-0"); }));
             EXPECT_EQ(st->depth(), 1);
             ASSERT_TRUE(st->back());
-            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-19"_s); }));
+            ASSERT_TRUE(h.settleUntil([&] { return shown(20, "income-row-h-0"); }));
             st->openRow(0);
-            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-v-0"); }));
           }
           // Escape takes one step, back to the kept twenty rows.
           page->forceActiveFocus();
           QTest::keyClick(h.window(), Qt::Key_Escape);
-          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-19"_s); }));
+          ASSERT_TRUE(h.settleUntil([&] { return shown(20, "income-row-h-0"); }));
           EXPECT_EQ(st->depth(), 0);
           if (size.width() == 390 && scale == 1.3) {
             QMetaObject::invokeMethod(find(u"income-scope"_s), "tapped");

@@ -443,8 +443,11 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
     std::stable_sort(rs.begin(), rs.end(), [](const Json& x, const Json& y) { return x["_net"].get<Paise>() > y["_net"].get<Paise>(); });
   };
   if (a.level == "vouchers") {
+    // The whole-voucher amounts are read for the vouchers sent: the page's, or every one for an export.
     std::set<std::string> keys;
-    for (const Line& l : lines) keys.insert(l.voucher);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (a.exportAll || (std::int64_t(i) >= a.offset && std::int64_t(i) < a.offset + a.limit))
+        keys.insert(lines[i].voucher);
     const auto whole = wholeVoucherLines(conn, a.company, scope, keys);
     for (const Line& l : lines) {
       Json r{{"key", l.voucher},

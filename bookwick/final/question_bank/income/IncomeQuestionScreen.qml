@@ -171,7 +171,7 @@ Rectangle {
         anchors.topMargin: bar.height
         boundsBehavior: Flickable.DragOverBounds
         clip: true
-        cacheBuffer: 2400
+        cacheBuffer: 800
         readonly property real inner: Math.min(screen.width, 760) - 32
         readonly property real side: (screen.width - inner) / 2
         model: viewState.rows

@@ -355,7 +355,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
 }
 
 void IncomeQuestionScreenState::openDrill(const Json& drill, const QString& heading) {
-  stack_.push_back(IncomeFrame{heading_, drill_, reply_, scope(), readOffset_ ? readOffset_() : offset_});
+  stack_.push_back(IncomeFrame{heading_, drill_, reply_, rows_->rows(), scope(), readOffset_ ? readOffset_() : offset_});
   drill_ = std::make_shared<const Json>(drill);
   heading_ = heading;
   offset_ = 0;
@@ -410,7 +410,7 @@ bool IncomeQuestionScreenState::back() {
     reply_ = std::move(frame.reply);
     reading_ = false;
     restore_ = frame.offset;
-    rebuildRows();
+    rows_->setRows(std::move(frame.rows));
     notify();
     if (jumpOffset_) jumpOffset_(frame.offset);
   } else {

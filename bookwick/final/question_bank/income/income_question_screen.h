@@ -48,6 +48,7 @@ struct IncomeFrame {
   QString heading;
   std::shared_ptr<const Json> drill;
   std::optional<Json> reply;
+  std::vector<IncomeRow> rows;  // the rows as shown, so a step back rebuilds none
   IncomeQuestionScope scope;
   double offset = 0;
 };
