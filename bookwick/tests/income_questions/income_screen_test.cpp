@@ -711,6 +711,16 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     ASSERT_TRUE(h.settleUntil([&] { return state() && state()->available(); }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
     EXPECT_EQ(server.calls.back().first, u"getFinalIncomeQuestion"_s);
+    if (way == Way::Escape) {
+      // The page's "Last FY" asks the quick periods through the answer's call and reads that year.
+      QObject* lastFy = h.find(u"final-date-bar-lastfy"_s);
+      ASSERT_TRUE(lastFy);
+      QMetaObject::invokeMethod(lastFy, "tapped");
+      ASSERT_TRUE(h.settleUntil([&] { return server.calls.back().second["from_date"] == "20230401" && state()->available(); }));
+      EXPECT_GE(server.periodCalls, 1);
+      QMetaObject::invokeMethod(h.find(u"final-date-bar-fy"_s), "tapped");
+      ASSERT_TRUE(h.settleUntil([&] { return server.calls.back().second["from_date"] == "20240401" && state()->available(); }));
+    }
     state()->openRow(0);
     ASSERT_TRUE(h.settleUntil([&] { return state()->inDrill() && state()->available(); }));
     press();
