@@ -178,14 +178,25 @@ const char* const kLinesSql =
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 4, 2, 1";
+// The same sums without the voucher's own fields, for the levels that show no voucher: the vouchers' rows are
+// not opened at all.
+const char* const kSumsSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, '', '', '',"
+    "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
+    "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " GROUP BY 1, 2, 3 ORDER BY 3, 2, 1";
 
 std::vector<Line> linesOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                          const Scope& scope, const std::vector<const Ledger*>& ledgers) {
+                          const Scope& scope, const std::vector<const Ledger*>& ledgers, bool voucherFields) {
   std::vector<Line> out;
   if (ledgers.empty()) return out;
   Json names = Json::array();
   for (const Ledger* l : ledgers) names.push_back(l->name);
-  for (const TextRow& r : textRows(conn, kLinesSql, {company, from, to, names.dump()})) {
+  for (const TextRow& r : textRows(conn, voucherFields ? kLinesSql : kSumsSql, {company, from, to, names.dump()})) {
     const auto l = scope.byName.find(r[0].value_or(""));
     if (l == scope.byName.end()) continue;
     out.push_back({l->second, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""),
@@ -411,9 +422,9 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
   }
 
   const std::string from = a.comparisonPeriod ? *a.compareFrom : a.from, to = a.comparisonPeriod ? *a.compareTo : a.to;
-  const std::vector<Line> lines = linesOf(conn, a.company, from, to, scope, counted);
+  const std::vector<Line> lines = linesOf(conn, a.company, from, to, scope, counted, a.level == "vouchers");
   std::vector<Line> earlier;
-  if (comparing) earlier = linesOf(conn, a.company, *a.compareFrom, *a.compareTo, scope, counted);
+  if (comparing) earlier = linesOf(conn, a.company, *a.compareFrom, *a.compareTo, scope, counted, false);
 
   Sum total;
   for (const Line& l : lines) total.add(l);
