@@ -7,11 +7,11 @@
 // no stall of the UI thread over 16 ms), "Load more" with 1,000 rows held, from the page's reply to the first
 // frame drawn with it (goal under 16 ms), and a step back to a kept reply of 500 rows against one of 10
 // rows, each to its first frame (goal: at most twice).
-// Last run (15 shared cores, load average about 20 with other helpers' builds), large books, 100,025
-// vouchers, the largest ledger's 15,810 vouchers: heads' first page 441 ms and vouchers' first page 362 ms: NOT
-// met (the stand-in's line query over the year); complete exports 0.43 s and 0.70 s: met; the check 0.99 µs a
-// row: met; export reply to sheet 200 ms with the longest UI stall 10 ms: met; "Load more" with 1,000 rows
-// held 4.5 ms: met; a step back to 500 kept rows 10.4 ms against 14.0 ms for 10 rows: met.
+// Last run (15 shared cores, load average about 30 with other helpers' builds and tests), large books,
+// 100,025 vouchers, the largest ledger's 15,810 vouchers: heads' first page 188 ms, vouchers' first page
+// 246 ms: met; complete exports 0.26 s and 1.04 s: met; the check 1.13 µs a row: met; export reply to sheet
+// 109 ms with the longest UI stall 9.6 ms: met; "Load more" with 1,000 rows held 4.9 ms: met; a step back to
+// 500 kept rows 7.6 ms against 7.3 ms for 10 rows: met.
 //
 //   bench_income_question   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
