@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 // The period box of question screens and snapshots: the main line and, when comparing, the comparison line,
 // each with its own Change; an as-on form for balances. Plain when single: only the period button. The screen
 // owns both periods and takes a changed one from the signals (never the same dates again).
-//   selection, comparison ({} for none), asOn, compare, plainWhenSingle, earliestYmd, latestYmd;
+//   selection, comparison ({} for none), asOn, compare, plainWhenSingle, earliestYmd, latestYmd, tones, ctx;
 //   mainChosen(period), comparisonChosen(period).
 Item {
     id: root
@@ -17,10 +17,15 @@ Item {
     property bool plainWhenSingle: false
     property string earliestYmd: ""
     property string latestYmd: ""
+    // A page's own palette, as FinalDateControl takes it (`tones`, `ctx`); by default the app theme's.
+    property var tones: null
+    property var ctx: OnbPalette.context
+    readonly property color mutedColor: tones ? tones.muted : OnbPalette.muted
+    readonly property color borderColor: tones ? tones.border : OnbPalette.border
     readonly property alias controlState: viewState
     signal mainChosen(var period)
     signal comparisonChosen(var period)
-    readonly property var bodyStyle: OnbPalette.reportBody(OnbPalette.context)
+    readonly property var bodyStyle: OnbPalette.reportBody(ctx)
 
     implicitWidth: 360
     implicitHeight: viewState.plain ? plainControl.implicitHeight : box.height
@@ -52,6 +57,8 @@ Item {
         selection: root.selection
         earliestYmd: root.earliestYmd
         latestYmd: root.latestYmd
+        tones: root.tones
+        ctx: root.ctx
         onPeriodChosen: (period) => root.mainChosen(period)
     }
 
@@ -85,7 +92,7 @@ Item {
                     wrapMode: Text.WordWrap
                     text: line.title
                     font: root.bodyStyle.font
-                    color: OnbPalette.muted
+                    color: root.mutedColor
                 }
                 FinalCompareButton {
                     id: narrowButton
@@ -94,6 +101,8 @@ Item {
                     anchors.rightMargin: -8
                     y: parent.shared ? (parent.height - height) / 2 : narrowTitle.height
                     label: "Change"
+                    tones: root.tones
+                    ctx: root.ctx
                     enabledNow: !viewState.busy
                     onTapped: line.change()
                 }
@@ -117,7 +126,7 @@ Item {
                 wrapMode: Text.WordWrap
                 text: line.title
                 font: root.bodyStyle.font
-                color: OnbPalette.muted
+                color: root.mutedColor
             }
             VText {
                 objectName: viewState.narrow ? "" : line.valueKey
@@ -136,6 +145,8 @@ Item {
             anchors.rightMargin: -8
             anchors.verticalCenter: parent.verticalCenter
             label: "Change"
+            tones: root.tones
+            ctx: root.ctx
             enabledNow: !viewState.busy
             onTapped: line.change()
         }
@@ -148,9 +159,9 @@ Item {
         width: root.width
         height: lines.height + 8
         radius: 12
-        color: OnbPalette.card
+        color: root.tones ? root.tones.card : OnbPalette.card
         border.width: 1
-        border.color: OnbPalette.border
+        border.color: root.borderColor
         Column {
             id: lines
             x: 12
@@ -167,7 +178,7 @@ Item {
                 visible: root.compare
                 width: parent.width
                 height: 1
-                color: OnbPalette.border
+                color: root.borderColor
             }
             Line {
                 visible: root.compare

@@ -15,15 +15,23 @@ Rectangle {
     property string earliestYmd: ""
     property string latestYmd: ""
     property bool showShortcuts: true
+    // A page drawn in its own palette whatever the app theme (a light page in the dark app) passes it on:
+    // `tones` (card, border, accent, muted, track) and the text context `ctx`. By default the app theme's.
+    property var tones: null
+    property var ctx: OnbPalette.context
+    readonly property color cardColor: tones ? tones.card : OnbPalette.card
+    readonly property color borderColor: tones ? tones.border : OnbPalette.border
+    readonly property color accentColor: tones ? tones.accent : OnbPalette.accent
+    readonly property color mutedColor: tones ? tones.muted : OnbPalette.muted
     readonly property alias controlState: viewState
     signal periodChosen(var period)
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight
     radius: 12
-    color: OnbPalette.card
+    color: cardColor
     border.width: 1
-    border.color: OnbPalette.border
+    border.color: borderColor
     Accessible.role: Accessible.Grouping
     Accessible.name: "Report period"
 
@@ -47,7 +55,7 @@ Rectangle {
         property bool selected: true
         property bool enabledNow: true
         property real sidePadding: 8
-        property var textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true)
+        property var textStyle: OnbPalette.reportAction(root.ctx, root.accentColor, true)
         signal tapped()
         implicitWidth: buttonText.implicitWidth + 2 * sidePadding
         implicitHeight: Math.max(44, buttonText.implicitHeight + 12)
@@ -86,13 +94,14 @@ Rectangle {
                 id: calendarIcon
                 name: "calendar"
                 size: 18
-                color: OnbPalette.accent
+                color: root.accentColor
                 anchors.verticalCenter: parent.verticalCenter
             }
             StyledText {
                 id: wideRange
                 objectName: viewState.narrow ? "" : root.rangeKey
                 role: "reportBody"
+                context: root.ctx
                 x: calendarIcon.width + 8
                 width: wideChange.x - x
                 anchors.verticalCenter: parent.verticalCenter
@@ -120,6 +129,7 @@ Rectangle {
                 id: narrowRange
                 objectName: viewState.narrow ? root.rangeKey : ""
                 role: "reportBody"
+                context: root.ctx
                 width: parent.width
                 text: viewState.fromText + "\n" + viewState.toText
                 wrapMode: Text.Wrap
@@ -136,7 +146,7 @@ Rectangle {
             visible: root.showShortcuts
             width: parent.width
             height: 1
-            color: OnbPalette.border
+            color: root.borderColor
         }
 
         FinalDateShortcutLayout {
@@ -149,8 +159,8 @@ Rectangle {
                 label: "This FY"
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
                 enabledNow: !viewState.busy
-                textStyle: OnbPalette.chip(OnbPalette.context,
-                                           viewState.thisFySelected ? OnbPalette.accent : OnbPalette.muted,
+                textStyle: OnbPalette.chip(root.ctx,
+                                           viewState.thisFySelected ? root.accentColor : root.mutedColor,
                                            viewState.thisFySelected)
                 onTapped: viewState.shortcut("fy")
             }
@@ -159,16 +169,16 @@ Rectangle {
                 label: "Last FY"
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
                 enabledNow: !viewState.busy
-                textStyle: OnbPalette.chip(OnbPalette.context,
-                                           viewState.lastFySelected ? OnbPalette.accent : OnbPalette.muted,
+                textStyle: OnbPalette.chip(root.ctx,
+                                           viewState.lastFySelected ? root.accentColor : root.mutedColor,
                                            viewState.lastFySelected)
                 onTapped: viewState.shortcut("lastfy")
             }
             Item {
                 id: more
                 objectName: "final-date-bar-more"
-                readonly property var textStyle: OnbPalette.chip(OnbPalette.context,
-                                                                  viewState.moreSelected ? OnbPalette.accent : OnbPalette.muted,
+                readonly property var textStyle: OnbPalette.chip(root.ctx,
+                                                                  viewState.moreSelected ? root.accentColor : root.mutedColor,
                                                                   viewState.moreSelected)
                 width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : moreRow.implicitWidth + 8
                 height: Math.max(44, moreRow.implicitHeight + 12)
@@ -214,12 +224,12 @@ Rectangle {
             width: parent.width
             height: visible ? 2 : 0
             clip: true
-            Rectangle { anchors.fill: parent; color: OnbPalette.track }
+            Rectangle { anchors.fill: parent; color: root.tones ? root.tones.track : OnbPalette.track }
             Rectangle {
                 id: runner
                 width: parent.width / 3
                 height: 2
-                color: OnbPalette.accent
+                color: root.accentColor
                 NumberAnimation on x {
                     from: -runner.width
                     to: progress.width
@@ -233,6 +243,7 @@ Rectangle {
         StyledText {
             objectName: "final-date-message"
             role: "reportBody"
+            context: root.ctx
             visible: viewState.message !== ""
             width: parent.width
             topPadding: 4

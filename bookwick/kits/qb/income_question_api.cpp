@@ -8,7 +8,10 @@
 #include "services/drilldown_data/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
 
+#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -24,6 +27,12 @@ Json text(const QString& s) { return json::toStd(s); }
 // A JSON text that reads as a finite number; a JSON number is no money text.
 bool moneyText(const Json& v) {
   if (!v.is_string()) return false;
+  // A plain decimal is read in place (a complete export checks every row); anything else, spaces or a sign
+  // among them, by the shared reader.
+  const std::string& t = v.get_ref<const std::string&>();
+  double d = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (ec == std::errc() && end == t.data() + t.size() && std::isfinite(d)) return true;
   const std::optional<double> n = QbFields::number(v);
   return n && std::isfinite(*n);
 }
@@ -163,9 +172,23 @@ QCoro::Task<Json> IncomeQuestionApi::load(IncomeQuestionScope scope, bool export
   Json request = scope.request(exportAll, limit, offset);
   const CallRoutePtr route = orCloud(rpc_);  // kept for the await: the API object may go first
   auto job = route->call(rpcName_, std::move(request));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   if (!reply.is_object()) throw FormatError(QStringLiteral("Income answer is incomplete."));
-  validate(reply, scope, destination_, exportAll);
+  if (!exportAll) {
+    validate(reply, scope, destination_, exportAll);
+    co_return reply;
+  }
+  // A complete export holds every row: it is checked off the UI thread, and its failure comes back here.
+  const QString destination = destination_;
+  QFuture<std::optional<QString>> checking = QtConcurrent::run([&reply, &scope, destination]() -> std::optional<QString> {
+    try {
+      validate(reply, scope, destination, true);
+      return std::nullopt;
+    } catch (const FormatError& e) {
+      return e.userMessage();
+    }
+  });
+  if (const std::optional<QString> failure = co_await checking) throw FormatError(*failure);
   co_return reply;
 }
 

@@ -30,6 +30,8 @@ class IncomeQuestionApi {
                           QStringLiteral("built_income_question")) {}
   virtual ~IncomeQuestionApi() = default;
 
+  // The call function; none: the cloud route. The income page asks its periods through it too.
+  const CallRoutePtr& rpc() const { return rpc_; }
   const QString& rpcName() const { return rpcName_; }
   const QString& destination() const { return destination_; }
 

@@ -133,12 +133,14 @@ TEST_F(IncomeBooks, IncomeMatchesBooks) {
   const Json& ledger = ledgers.front();
   const std::string name = ledger["label"];
   std::map<std::string, std::pair<std::string, sb::Paise>> booked;  // voucher -> day, net on the ledger
+  std::map<std::string, const sb::Voucher*> byGuid;
   for (const sb::Voucher& v : incomeBooks().vouchers) {
     if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy2 || v.date > fy2End) continue;
     for (const sb::LedgerLine& l : v.ledgerLines)
       if (l.ledgerName == name) {
         booked[v.guid].first = v.date;
         booked[v.guid].second += l.amount;
+        byGuid[v.guid] = &v;
       }
   }
   const IncomeQuestionScope vouchers = drilled(top, ledger["drill"]);
@@ -149,6 +151,9 @@ TEST_F(IncomeBooks, IncomeMatchesBooks) {
     ASSERT_NE(it, booked.end()) << r.dump();
     EXPECT_EQ(r["booking_date"], it->second.first);
     EXPECT_EQ(paise(r["amount"]), it->second.second);
+    // The voucher's own number and type, on every page.
+    EXPECT_EQ(r["voucher_number"], byGuid.at(it->first)->voucherNumber);
+    EXPECT_EQ(r["voucher_type"], byGuid.at(it->first)->voucherType);
   }
 
   // The complete export holds row_count rows adding to the headline.

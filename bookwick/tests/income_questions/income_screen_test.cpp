@@ -8,6 +8,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
 #include "tests/support/qml_harness.h"
@@ -37,6 +38,18 @@ struct Server {
   bool fail = false, shortExport = false;
   int delayMs = 0;
   std::vector<std::pair<QString, Json>> calls;
+  int periodCalls = 0;
+
+  // The period lists the page's period control asks for, through the same call.
+  static Json periods() {
+    const auto sel = [](const char* from, const char* to, const char* label, const char* key) {
+      return Json{{"from_date", from}, {"to_date", to}, {"label", label}, {"key", key}};
+    };
+    return Json{{"reference_date", "20250115"}, {"unit", "months"}, {"mode", "complete"}, {"year_basis", "financial"},
+                {"options", Json::array({sel("20240401", "20250331", "FY 2024-25", "fy")})},
+                {"quick_periods", Json::array({sel("20240401", "20250331", "This FY", "fy"), sel("20230401", "20240331", "Last FY", "lastfy")})},
+                {"selection", sel("20240401", "20250331", "FY 2024-25", "fy")}};
+  }
 
   Json answer(const QString& name, const Json& p) {
     const std::string id = p["question_id"];
@@ -69,18 +82,25 @@ struct Server {
       r["hero"]["compare_amount"] = "2000.00";
       r["hero"]["delta_percent"] = "25.0";
     }
-    r["secondary_totals"] = Json::array({Json{{"label", "Recorded TDS"}, {"basis", "TDS ledgers"}, {"state", "unavailable"}, {"drill", nullptr}}});
-    const bool drilled = p.contains("drill");
-    const int count = drilled ? 3 : kHeads;
+    r["secondary_totals"] = Json::array({Json{{"label", "Recorded TDS"}, {"basis", "TDS ledgers"}, {"state", "unavailable"}, {"drill", nullptr}},
+                                         Json{{"label", "Other income"}, {"basis", "Indirect Incomes"}, {"state", "available"},
+                                              {"amount", "400.00"}, {"drill", {{"level", "ledgers"}, {"period", "main"}, {"head", "g-1"}}}}});
+    const bool ledgers = p.contains("drill") && p["drill"]["level"] == "ledgers";
+    const bool drilled = p.contains("drill") && !ledgers;
+    const int count = drilled || ledgers ? 3 : kHeads;
     const int offset = p["offset"].get<int>(), limit = p["limit"].get<int>();
     const bool all = p.contains("export");
     const int end = all ? count : std::min(count, offset + limit);
     Json rows = Json::array();
     for (int i = all ? 0 : offset; i < end; ++i) {
-      if (drilled) {
+      if (ledgers) {
+        rows.push_back({{"key", "l-" + std::to_string(i)}, {"label", "LEDGER " + std::to_string(i)}, {"amount", "100.00"},
+                        {"drill", {{"level", "vouchers"}, {"period", "main"}, {"ledger", "l-" + std::to_string(i)}}}});
+      } else if (drilled) {
         rows.push_back({{"key", "v-" + std::to_string(i)}, {"label", "Receipt"}, {"amount", "100.00"}, {"voucher_guid", "v-" + std::to_string(i)},
                         {"voucher_number", std::to_string(i + 1)}, {"voucher_type", "Receipt"},
                         {"booking_date", p["drill"]["period"] == "comparison" ? "20230510" : "20240510"}});
+        if (i == 0) rows.back()["drill"] = {{"level", "lines"}, {"period", "main"}, {"voucher", "v-0"}};
       } else if (compares) {
         rows.push_back({{"key", "h-" + std::to_string(i)}, {"label", "HEAD " + std::to_string(i)}, {"amount", "100.00"},
                         {"main_amount", "100.00"}, {"compare_amount", "80.00"},
@@ -110,6 +130,10 @@ struct Server {
 
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      if (name == u"getFinalDatePeriods"_s) {
+        ++periodCalls;
+        co_return periods();
+      }
       calls.emplace_back(name, params);
       const bool failNow = fail;
       const int delay = delayMs;
@@ -152,6 +176,16 @@ TEST(IncomeScreenCases, TheDateReplacementTakesOnlyEightDigitWords) {
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(income_screen::replaceDates(QString::fromLatin1(in)), out) << in;
   EXPECT_NE(OnbFmt::date(u"20240401"_s), u"20240401"_s);
+}
+
+TEST(IncomeScreenCases, TheCreditsAndDebitsStackWhenNarrowOrLarge) {
+  struct Case {
+    double width, scale;
+    bool stacked;
+  };
+  for (const Case& c : {Case{300, 1.0, false}, Case{299.5, 1.0, true}, Case{600, 16.0 / 14, false}, Case{600, 1.15, true},
+                        Case{600, 1.3, true}})
+    EXPECT_EQ(income_screen::pairStacked(c.width, c.scale), c.stacked) << c.width << " " << c.scale;
 }
 
 TEST(IncomeScreenCases, TheFlavoursComeFromOneTable) {
@@ -246,6 +280,23 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThe
   EXPECT_EQ(s.totals().size(), 0);
   EXPECT_EQ(s.rowList()[0].voucherLine, u"Receipt · 1"_s);
 
+  // A voucher row opens its voucher even when it also carries a drill: no step, no call.
+  std::vector<UniversalVoucherRequest> vouchers;
+  s.setServices({[&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+                   EXPECT_TRUE(o.load);
+                   EXPECT_EQ(o.snapshotRpc, route);
+                   vouchers.push_back(std::move(r));
+                   co_return;
+                 },
+                 {}});
+  const size_t beforeVoucher = server.calls.size();
+  s.openRow(0);
+  ASSERT_EQ(vouchers.size(), 1u);
+  EXPECT_EQ(vouchers[0].voucherGuid, u"v-0"_s);
+  EXPECT_EQ(vouchers[0].companyGuid, u"co-1"_s);
+  EXPECT_EQ(s.depth(), 1);
+  EXPECT_EQ(server.calls.size(), beforeVoucher);
+
   // Back unchanged: the kept reply with its twenty rows at the old offset, and no call.
   const size_t calls = server.calls.size();
   EXPECT_TRUE(s.back());
@@ -280,6 +331,8 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThe
 TEST_F(IncomeScreen, IncomeScreenCasesAnotherHeadEmptiesTheStackAndTheSameHeadReadsNothing) {
   IncomeQuestionScreenState s;
   open(s, "income.where_from", true);
+  s.chooseScope(QString(), QString());  // all heads while all are shown
+  EXPECT_EQ(server.calls.size(), 1u);
   s.openRow(0);
   ASSERT_TRUE(settle(s));
   // Inside a drill the sales-and-income flavour names the selected heads, never for all heads.
@@ -317,8 +370,28 @@ TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRo
   EXPECT_TRUE(s.card().value("needsComparison").toBool());
   EXPECT_EQ(s.card().value("unavailableText").toString(),
             u"Choose a comparison period; the books start on "_s + OnbFmt::date(u"20230401"_s) + u"."_s);
-  s.chooseComparison(QVariantMap{{u"fromYmd"_s, u"20230401"_s}, {u"toYmd"_s, u"20240331"_s}, {u"label"_s, u"Custom range"_s}, {u"key"_s, u"custom"_s}});
+  // "Choose dates" opens the comparison picker, kept clear of the main period, over the answer's own call;
+  // a dismissed picker reads nothing, a pick reads again.
+  std::vector<FinalDatePickerInputs> asked;
+  std::optional<FinalDateSelection> pick;
+  s.setServices({{}, {}, [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+                   asked.push_back(std::move(in));
+                   co_return pick;
+                 }});
+  s.chooseDates();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(server.calls.size(), 1u);
+  EXPECT_EQ(asked[0].title, u"Choose comparison period"_s);
+  EXPECT_EQ(asked[0].api, s.dates());
+  EXPECT_NE(s.dates(), nullptr);
+  ASSERT_TRUE(asked[0].mustNotOverlap);
+  EXPECT_EQ(asked[0].mustNotOverlap->fromYmd, u"20240401"_s);
+  EXPECT_EQ(asked[0].mustNotOverlap->toYmd, u"20250331"_s);
+  pick = FinalDateSelection{u"20230401"_s, u"20240331"_s};
+  s.chooseDates();
   ASSERT_TRUE(settle(s));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].initial.fromYmd, u"20240401"_s);
   ASSERT_TRUE(s.available());
   EXPECT_EQ(server.calls.back().second["compare_from_date"], "20230401");
   const QVariantMap cmp = s.card().value("comparison").toMap();
@@ -334,6 +407,40 @@ TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRo
   s.openComparison(0, false);
   ASSERT_TRUE(settle(s));
   EXPECT_EQ(s.drillHeading(), u"HEAD 0 · Main period"_s);
+}
+
+TEST_F(IncomeScreen, IncomeScreenCasesThePeriodControlAsksThroughTheAnswersCallAndTheNewestReadLandsLast) {
+  IncomeQuestionScreenState s;
+  open(s);
+  // A period control attached to the page reads its quick periods through the answer's call (the shared
+  // service has no cloud here and would fail), and its pick reads the answer again.
+  FinalDateControlState control;
+  control.setShown(true);
+  control.setSelectionMap(s.period());
+  s.attachPeriodControl(&control);
+  QObject::connect(&control, &FinalDateControlState::periodChosen, &s, &IncomeQuestionScreenState::chooseMain);
+  control.shortcut(u"lastfy"_s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }, 5000));
+  ASSERT_TRUE(settle(s));
+  EXPECT_GE(server.periodCalls, 1);
+  EXPECT_EQ(server.calls.back().second["from_date"], "20230401");
+  EXPECT_EQ(server.calls.back().second["to_date"], "20240331");
+  EXPECT_EQ(control.message(), QString());
+
+  // Two period changes in a row: the first reply, slower, is dropped however late it lands.
+  server.delayMs = 300;
+  QVariantMap period = s.period();
+  period[u"fromYmd"_s] = u"20230501"_s;
+  s.chooseMain(period);
+  server.delayMs = 0;
+  period[u"fromYmd"_s] = u"20230601"_s;
+  s.chooseMain(period);
+  ASSERT_TRUE(settle(s));
+  QTest::qWait(400);
+  EXPECT_FALSE(s.reading());
+  ASSERT_TRUE(s.reply());
+  EXPECT_EQ((*s.reply())["selections"]["from_date"], "20230601");
+  EXPECT_EQ(server.calls.size(), 4u);
 }
 
 TEST_F(IncomeScreen, IncomeScreenCasesTheExportSharesTheCheckedBytesAndAFailureLeavesANote) {
@@ -461,13 +568,28 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
             QQuickItem* i = find(name);
             return i && i->isVisible();
           };
-          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-9"_s); }));
+          // The list makes only the rows near the view: the model holds the page.
+          const auto shown = [&](int count, const char* first) {
+            QQuickItem* list = find(u"income-list"_s);
+            return list && list->property("count").toInt() == count && visible(u"income-rows"_s) &&
+                   (list->property("count").toInt() == 0 || find(QString::fromLatin1(first)));
+          };
+          ASSERT_TRUE(h.settleUntil([&] { return shown(10, "income-row-h-0"); }));
           for (const char* key : {"income-period", "income-scope", "income-load-more", "income-export", "income-info"})
             EXPECT_TRUE(visible(QString::fromLatin1(key))) << key;
           auto* page = qobject_cast<QQuickItem*>(h.find(u"incomeQuestionScreen"_s));
           if (!page) page = qobject_cast<QQuickItem*>(h.find(u"salesIncomeQuestionScreen"_s));
           ASSERT_TRUE(page);
           EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          // The period control draws in the page's light palette, its texts as in the light app.
+          auto* control = find(u"income-period"_s)->property("item").value<QQuickItem*>();
+          ASSERT_TRUE(control);
+          EXPECT_EQ(control->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().card | 0xff000000u));
+          QQuickItem* range = item(control, u"final-date-applied"_s);
+          ASSERT_TRUE(range);
+          static QColor lightRange;
+          if (!dark) lightRange = range->property("color").value<QColor>();
+          else EXPECT_EQ(range->property("color").value<QColor>(), lightRange);
           h.savePng(tag);
           // The credits-and-debits pair (the income flavour's hero) stacks once 14-point text passes 16.
           if (!sales) {
@@ -478,17 +600,37 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
 
           QQuickItem* more = find(u"income-load-more"_s);
           QMetaObject::invokeMethod(more, "tapped");
-          ASSERT_TRUE(h.settleUntil([&] { return find(u"income-row-h-19"_s) != nullptr; }));
+          ASSERT_TRUE(h.settleUntil([&] { return shown(20, "income-row-h-0"); }));
           auto* st = qobject_cast<IncomeQuestionScreenState*>(page->property("screenState").value<QObject*>());
           ASSERT_TRUE(st);
           st->openRow(0);
-          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-v-0"_s); }));
+          ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-v-0"); }));
           EXPECT_EQ(h.find(u"income-title"_s)->property("text").toString(), u"Entries"_s);
           if (!dark && scale == 1.3) h.savePng(tag + u"_drill"_s);
+          // Two steps deep: a supporting total's ledgers, then one ledger's vouchers; Escape comes back one step.
+          if (!dark && scale == 1.3) {
+            ASSERT_TRUE(st->back());
+            ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-total-1"_s); }));
+            st->openTotal(1);
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-l-0"); }));
+            st->openRow(0);
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-v-1"); }));
+            EXPECT_EQ(st->depth(), 2);
+            h.settleStill();
+            h.savePng(tag + u"_drill2"_s);
+            page->forceActiveFocus();
+            QTest::keyClick(h.window(), Qt::Key_Escape);
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-l-0"); }));
+            EXPECT_EQ(st->depth(), 1);
+            ASSERT_TRUE(st->back());
+            ASSERT_TRUE(h.settleUntil([&] { return shown(20, "income-row-h-0"); }));
+            st->openRow(0);
+            ASSERT_TRUE(h.settleUntil([&] { return shown(3, "income-row-v-0"); }));
+          }
           // Escape takes one step, back to the kept twenty rows.
           page->forceActiveFocus();
           QTest::keyClick(h.window(), Qt::Key_Escape);
-          ASSERT_TRUE(h.settleUntil([&] { return visible(u"income-row-h-19"_s); }));
+          ASSERT_TRUE(h.settleUntil([&] { return shown(20, "income-row-h-0"); }));
           EXPECT_EQ(st->depth(), 0);
           if (size.width() == 390 && scale == 1.3) {
             QMetaObject::invokeMethod(find(u"income-scope"_s), "tapped");
@@ -504,6 +646,150 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
         }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace
+
+#include "kits/base/navigator.h"
+#include "kits/qb/final_question_api.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Opened as the program opens it: the navigator pushes the page with what the question router sends, over a
+// window that has the main window's ways back. While steps are stacked, Escape, Alt+Left, the mouse's back
+// button and the phone's back each take one step; with none stacked each leaves the page.
+TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage) {
+  registerIncomeScreens();
+  ScreenRegistry::registerPlaceholder(u"incomeTestBase"_s, u"Questions"_s);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile f(dir.filePath(u"IncomeNavHost.qml"_s));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("import QtQuick\nimport Velmora\n"
+          "Rectangle { color: AppColors.background\n"
+          " NavigatorHost { anchors.fill: parent }\n"
+          " Shortcut { sequences: ['Esc', 'Alt+Left', 'Back']; context: Qt.WindowShortcut; enabled: Navigator.depth > 1\n"
+          "            onActivated: Navigator.back() }\n"
+          " MouseArea { anchors.fill: parent; acceptedButtons: Qt.BackButton; enabled: Navigator.depth > 1\n"
+          "             onClicked: Navigator.back() }\n}\n");
+  f.close();
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(390, 844)));
+  Navigator::instance().replaceAll(u"incomeTestBase"_s);
+  ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().currentId() == u"incomeTestBase"_s; }));
+  const auto api = std::make_shared<const FinalQuestionApi>(route);
+  // The properties the router gives the income question (its flavour settings among them).
+  const QVariantMap props{{u"companyGuid"_s, u"co-1"_s},          {u"companyName"_s, u"SAHYADRI TRADING"_s},
+                          {u"fromYmd"_s, u"20240401"_s},          {u"toYmd"_s, u"20250331"_s},
+                          {u"call"_s, QVariant::fromValue(api)},  {u"apiClass"_s, u"IncomeQuestionApi"_s},
+                          {u"listingId"_s, u"income.where_from"_s}, {u"wording"_s, u"Where did income come from?"_s},
+                          {u"focus"_s, QString()},                {u"callName"_s, u"getFinalIncomeQuestion"_s},
+                          {u"question"_s, u"built_income_question"_s}, {u"headName"_s, u"Income"_s},
+                          {u"scopeLabelKey"_s, u"income_scope_label"_s}, {u"allHeadsLabel"_s, u"All income heads"_s},
+                          {u"showSelectedHeads"_s, false},        {u"showIncomeCreditDebit"_s, true},
+                          {u"showLedgerGroupRows"_s, false}};
+  const auto state = [] {
+    QObject* page = Navigator::instance().currentPage();
+    return page ? qobject_cast<IncomeQuestionScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  };
+  enum class Way { Escape, AltLeft, MouseBack, PhoneBack };
+  for (const Way way : {Way::Escape, Way::AltLeft, Way::MouseBack, Way::PhoneBack}) {
+    SCOPED_TRACE(int(way));
+    const auto press = [&] {
+      switch (way) {
+        case Way::Escape: QTest::keyClick(h.window(), Qt::Key_Escape); break;
+        case Way::AltLeft: QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier); break;
+        case Way::MouseBack: QTest::mouseClick(h.window(), Qt::BackButton, Qt::NoModifier, QPoint(195, 600)); break;
+        case Way::PhoneBack: QTest::keyClick(h.window(), Qt::Key_Back); break;
+      }
+    };
+    Navigator::instance().open(ScreenIds::incomeQuestion, props);
+    ASSERT_TRUE(h.settleUntil([&] { return state() && state()->available(); }));
+    EXPECT_EQ(Navigator::instance().depth(), 2);
+    EXPECT_EQ(server.calls.back().first, u"getFinalIncomeQuestion"_s);
+    if (way == Way::Escape) {
+      // The page's "Last FY" asks the quick periods through the answer's call and reads that year.
+      QObject* lastFy = h.find(u"final-date-bar-lastfy"_s);
+      ASSERT_TRUE(lastFy);
+      QMetaObject::invokeMethod(lastFy, "tapped");
+      ASSERT_TRUE(h.settleUntil([&] { return server.calls.back().second["from_date"] == "20230401" && state()->available(); }));
+      EXPECT_GE(server.periodCalls, 1);
+      QMetaObject::invokeMethod(h.find(u"final-date-bar-fy"_s), "tapped");
+      ASSERT_TRUE(h.settleUntil([&] { return server.calls.back().second["from_date"] == "20240401" && state()->available(); }));
+    }
+    state()->openRow(0);
+    ASSERT_TRUE(h.settleUntil([&] { return state()->inDrill() && state()->available(); }));
+    press();
+    ASSERT_TRUE(h.settleUntil([&] { return state() && !state()->inDrill(); }));
+    EXPECT_EQ(Navigator::instance().depth(), 2);
+    EXPECT_EQ(state()->depth(), 0);
+    press();
+    ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == 1; }));
+    EXPECT_EQ(Navigator::instance().currentId(), u"incomeTestBase"_s);
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A comparison opened without its second period, in the dark app: the state card with "Choose dates", whose
+// pick reads the comparison; the period box draws light like the page.
+TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDrawsLight) {
+  AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+  std::vector<FinalDatePickerInputs> asked;
+  IncomeQuestionScreenState* st = nullptr;
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Income/IncomeQuestionScreen.qml"_s),
+                     {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
+                      {u"toYmd"_s, u"20250331"_s}, {u"listingId"_s, u"income.comparison"_s},
+                      {u"wording"_s, u"How did income change?"_s}, {u"call"_s, QVariant::fromValue(route)}},
+                     QSize(390, 844), [&](QObject* state) {
+                       st = qobject_cast<IncomeQuestionScreenState*>(state);
+                       st->setServices({{}, {}, [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+                                          asked.push_back(std::move(in));
+                                          co_return FinalDateSelection{u"20230401"_s, u"20240331"_s};
+                                        }});
+                     }))
+      << h.warnings().join('\n').toStdString();
+  ASSERT_TRUE(st);
+  ASSERT_TRUE(h.settleUntil([&] { return st->hasReply() && !st->reading(); }));
+  auto* choose = qobject_cast<QQuickItem*>(h.find(u"income-choose-dates"_s));
+  ASSERT_TRUE(choose && choose->isVisible());
+  EXPECT_EQ(h.find(u"income-state-message"_s)->property("text").toString(),
+            u"Choose a comparison period; the books start on "_s + OnbFmt::date(u"20230401"_s) + u"."_s);
+  EXPECT_FALSE(server.calls.back().second.contains("compare_from_date"));
+  auto* box = qobject_cast<QQuickItem*>(h.find(u"final-comparison-box"_s));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().card | 0xff000000u));
+  h.savePng(u"income_comparison_needs_dates_390x844_dark"_s);
+  QMetaObject::invokeMethod(choose, "tapped");
+  ASSERT_TRUE(h.settleUntil([&] { return st->available(); }));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(server.calls.back().second["compare_from_date"], "20230401");
+  EXPECT_EQ(server.calls.back().second["compare_to_date"], "20240331");
+  ASSERT_TRUE(h.settleUntil([&] { return h.find(u"income-comparison"_s) && qobject_cast<QQuickItem*>(h.find(u"income-comparison"_s))->isVisible(); }));
+  h.settleStill();
+  h.savePng(u"income_comparison_390x844_dark"_s);
+  // While the export runs its button is off and shows the ring.
+  auto* exportButton = qobject_cast<QQuickItem*>(h.find(u"income-export"_s));
+  auto* ring = qobject_cast<QQuickItem*>(h.find(u"income-export-ring"_s));
+  ASSERT_TRUE(exportButton && ring);
+  EXPECT_TRUE(exportButton->property("enabledNow").toBool());
+  EXPECT_FALSE(ring->isVisible());
+  server.delayMs = 300;
+  QMetaObject::invokeMethod(exportButton, "tapped");
+  ASSERT_TRUE(h.settleUntil([&] { return ring->isVisible(); }));
+  EXPECT_FALSE(exportButton->property("enabledNow").toBool());
+  ASSERT_TRUE(h.settleUntil([&] { return !st->exporting(); }));
+  EXPECT_FALSE(ring->isVisible());
+  EXPECT_TRUE(exportButton->property("enabledNow").toBool());
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -168,16 +169,17 @@ struct Line {
   Paise net() const { return credit - debit; }
 };
 
-const char* const kLinesSql =
-    "SELECT l.line_ledger, v.key, v.voucher_day, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
-    "  coalesce(v.row->>'party_ledger_name', ''),"
+// Each counted ledger's credits and debits on each voucher of the window; the vouchers' own fields are read
+// apart (voucherFields), for the vouchers a reply sends.
+const char* const kSumsSql =
+    "SELECT l.line_ledger, v.key, v.voucher_day, '', '', '',"
     "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
     "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
     " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 4, 2, 1";
+    " GROUP BY 1, 2, 3 ORDER BY 3, 2, 1";
 
 std::vector<Line> linesOf(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                           const Scope& scope, const std::vector<const Ledger*>& ledgers) {
@@ -185,13 +187,33 @@ std::vector<Line> linesOf(pg_conn* conn, const std::string& company, const std::
   if (ledgers.empty()) return out;
   Json names = Json::array();
   for (const Ledger* l : ledgers) names.push_back(l->name);
-  for (const TextRow& r : textRows(conn, kLinesSql, {company, from, to, names.dump()})) {
+  for (const TextRow& r : textRows(conn, kSumsSql, {company, from, to, names.dump()})) {
     const auto l = scope.byName.find(r[0].value_or(""));
     if (l == scope.byName.end()) continue;
     out.push_back({l->second, r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""), r[5].value_or(""),
                    std::strtoll(r[6].value_or("0").c_str(), nullptr, 10), std::strtoll(r[7].value_or("0").c_str(), nullptr, 10)});
   }
   return out;
+}
+
+// The number, type and party of the lines' vouchers among `keys`.
+void voucherFields(pg_conn* conn, const std::string& company, const std::set<std::string>& keys, std::vector<Line>& lines) {
+  if (keys.empty()) return;
+  Json list = Json::array();
+  for (const std::string& k : keys) list.push_back(k);
+  std::map<std::string, std::array<std::string, 3>> fields;
+  for (const TextRow& r : textRows(conn,
+                                   "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', ''),"
+                                   "  coalesce(row->>'party_ledger_name', '') FROM ingest_rows"
+                                   " WHERE company_guid = $1 AND tbl = 'vouchers' AND key IN (SELECT jsonb_array_elements_text($2::jsonb))",
+                                   {company, list.dump()}))
+    fields[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
+  for (Line& l : lines)
+    if (const auto f = fields.find(l.voucher); f != fields.end()) {
+      l.number = f->second[0];
+      l.type = f->second[1];
+      l.party = f->second[2];
+    }
 }
 
 // The whole vouchers' lines on the Sales Accounts, tax and TDS ledgers: voucher -> ledger -> net (a credit up).
@@ -411,7 +433,7 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
   }
 
   const std::string from = a.comparisonPeriod ? *a.compareFrom : a.from, to = a.comparisonPeriod ? *a.compareTo : a.to;
-  const std::vector<Line> lines = linesOf(conn, a.company, from, to, scope, counted);
+  std::vector<Line> lines = linesOf(conn, a.company, from, to, scope, counted);
   std::vector<Line> earlier;
   if (comparing) earlier = linesOf(conn, a.company, *a.compareFrom, *a.compareTo, scope, counted);
 
@@ -443,8 +465,13 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
     std::stable_sort(rs.begin(), rs.end(), [](const Json& x, const Json& y) { return x["_net"].get<Paise>() > y["_net"].get<Paise>(); });
   };
   if (a.level == "vouchers") {
+    // The vouchers' own fields and whole-voucher amounts are read for the vouchers sent: the page's, or every
+    // one for an export.
     std::set<std::string> keys;
-    for (const Line& l : lines) keys.insert(l.voucher);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (a.exportAll || (std::int64_t(i) >= a.offset && std::int64_t(i) < a.offset + a.limit))
+        keys.insert(lines[i].voucher);
+    voucherFields(conn, a.company, keys, lines);
     const auto whole = wholeVoucherLines(conn, a.company, scope, keys);
     for (const Line& l : lines) {
       Json r{{"key", l.voucher},

@@ -47,13 +47,15 @@ Rectangle {
         target: viewState
         function onFrameChanged() {
             const y = viewState.takeRestoreOffset()
-            if (y >= 0) Qt.callLater(() => body.contentY = Math.max(0, Math.min(y, body.contentHeight - body.height)))
+            if (y >= 0)
+                Qt.callLater(() => body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)))
         }
     }
 
     component IncomeButton: Rectangle {
         id: btn
         property string label
+        property string tip: ""
         property bool outlined: false
         property bool enabledNow: true
         signal tapped()
@@ -71,6 +73,8 @@ Rectangle {
             text: btn.label; elide: Text.ElideRight
         }
         MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
+        HoverHandler { id: btnHover }
+        VToolTip { text: btn.tip; visible: btn.tip !== "" && btnHover.hovered; delay: 500 }
     }
     component Card: Rectangle {
         default property alias content: inner.data
@@ -88,7 +92,7 @@ Rectangle {
         property string debitLabel
         property string debit
         // Side by side when there is room and 14-point text stays at most 16.
-        readonly property bool stacked: width < 300 || 14 * AppTypography.scale > 16
+        readonly property bool stacked: viewState.pairStacked(width, AppTypography.scale)
         width: parent ? parent.width : 0
         height: grid.implicitHeight
         Grid {
@@ -124,7 +128,7 @@ Rectangle {
             IncomeButton {
                 objectName: "backButton"
                 anchors.verticalCenter: parent.verticalCenter
-                outlined: true; label: "‹ Back"
+                outlined: true; label: "‹ Back"; tip: "Back"
                 Accessible.name: "Back"
                 onTapped: Navigator.back()
             }
@@ -141,14 +145,16 @@ Rectangle {
                 objectName: "income-info"
                 anchors.verticalCenter: parent.verticalCenter
                 outlined: true; label: "i"; enabledNow: viewState.hasReply
-                Accessible.name: "About this " + viewState.noun.toLowerCase()
+                tip: "About this " + viewState.noun.toLowerCase()
+                Accessible.name: tip
                 onTapped: infoSheet.open()
             }
             IncomeButton {
                 objectName: "income-export"
                 anchors.verticalCenter: parent.verticalCenter
                 outlined: true; label: viewState.exporting ? "…" : "Share"; enabledNow: viewState.canExport
-                Accessible.name: "Export exact income"
+                tip: "Export exact income"
+                Accessible.name: tip
                 onTapped: viewState.exportAll()
                 BusyIndicator { objectName: "income-export-ring"; anchors.centerIn: parent; width: 24; height: 24
                                 visible: viewState.exporting; running: visible }
@@ -156,220 +162,274 @@ Rectangle {
         }
     }
 
-    Flickable {
+    // The page's list: what stands above the rows is its header, what follows them its footer, so only the
+    // rows in view (and a margin) are made, however many are held.
+    ListView {
         id: body
         objectName: "income-list"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 32
         boundsBehavior: Flickable.DragOverBounds
         clip: true
-        onContentYChanged: viewState.setOffset(contentY)
-        onDragEnded: if (contentY < -72) viewState.read()
+        cacheBuffer: 800
+        readonly property real inner: Math.min(screen.width, 760) - 32
+        readonly property real side: (screen.width - inner) / 2
+        model: viewState.rows
+        onContentYChanged: viewState.setOffset(contentY - originY)
+        onDragEnded: if (contentY - originY < -72) viewState.read()
         Component.onCompleted: viewState.setOffset(0)
 
-        Column {
-            id: column
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 12
+        header: Item {
+            width: body.width
+            height: listTop.visible ? listTop.y + listTop.height : column.y + column.implicitHeight + 16
+            Column {
+                id: column
+                width: body.inner
+                x: body.side
+                y: 16
+                spacing: 12
 
-            StyledText { role: "reportName"; context: screen.ctx; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
-            Loader {
-                objectName: "income-period"
-                width: parent.width
-                sourceComponent: viewState.compares ? comparePeriod : singlePeriod
-            }
-            QbNote { objectName: "income-export-note"; width: parent.width; visible: viewState.exportNote !== ""; text: viewState.exportNote }
-
-            Card {
-                objectName: "income-loading"
-                visible: viewState.reading
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; horizontalAlignment: Text.AlignHCenter
-                             text: viewState.card.loadingText; wrapMode: Text.Wrap }
-            }
-            Card {
-                objectName: "income-failed"
-                visible: !viewState.reading && (viewState.failed || !viewState.hasReply)
-                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.failedTitle; wrapMode: Text.Wrap }
-                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: viewState.card.failedText; wrapMode: Text.Wrap }
-                IncomeButton { objectName: "income-retry"; label: "Retry"; onTapped: viewState.retry() }
-            }
-            Card {
-                objectName: "income-unavailable"
-                visible: !viewState.reading && viewState.hasReply && !viewState.available
-                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.wording || ""; wrapMode: Text.Wrap }
-                StyledText { objectName: "income-state-message"; role: "reportBody"; context: screen.ctx; width: parent.width
-                             text: viewState.card.unavailableText || ""; wrapMode: Text.Wrap }
-                StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
-                IncomeButton {
-                    objectName: "income-choose-dates"
-                    visible: !!viewState.card.needsComparison
-                    label: "Choose dates"; outlined: true
-                    onTapped: body.contentY = 0
+                StyledText { role: "reportName"; context: screen.ctx; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
+                Loader {
+                    objectName: "income-period"
+                    width: parent.width
+                    sourceComponent: viewState.compares ? comparePeriod : singlePeriod
                 }
-            }
-            IncomeButton {
-                objectName: visible ? "income-scope" : "income-scope-top"
-                visible: viewState.scopeAllowed && (!viewState.available || viewState.failed)
-                outlined: true; label: "⛃ " + viewState.scopeLabel
-                width: Math.min(implicitWidth, parent.width)
-                onTapped: scopeSheet.open()
-            }
+                QbNote { objectName: "income-export-note"; width: parent.width; visible: viewState.exportNote !== ""; text: viewState.exportNote }
 
-            Card {
-                objectName: "income-hero"
-                visible: viewState.available
-                StyledText { objectName: "income-heading"; role: "reportSection"; context: screen.ctx; width: parent.width
-                             text: viewState.card.heading || ""; wrapMode: Text.Wrap }
-                StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.card.heroLabel || ""; wrapMode: Text.Wrap }
-                // The compact headline in the light palette (the kit's own follows the app theme).
-                StyledText { objectName: "income-hero-compact"; width: parent.width; visible: !viewState.inDrill
-                             role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
-                             text: viewState.card.heroCompact || "" }
-                QbExactAmount { objectName: "income-hero-exact"; width: parent.width; prominent: viewState.inDrill
-                                text: viewState.card.heroExact || ""; style: OnbPalette.metric(screen.ctx) }
-                StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
-                StyledText { objectName: "income-selected-heads"; role: "caption"; context: screen.ctx; width: parent.width
-                             visible: text !== ""; text: viewState.card.selectedHeads || ""; wrapMode: Text.Wrap }
-                Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: heroPair.visible }
-                Pair { id: heroPair; visible: (viewState.card.credit || "") !== ""
-                       creditLabel: viewState.card.creditLabel || ""; credit: viewState.card.credit || ""
-                       debitLabel: viewState.card.debitLabel || ""; debit: viewState.card.debit || "" }
-                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""
-                             text: viewState.card.stateMessage || ""; wrapMode: Text.Wrap }
-                StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""
-                             text: viewState.card.counts || ""; wrapMode: Text.Wrap }
-                Repeater {
-                    model: viewState.card.tds || []
-                    delegate: Column {
-                        required property var modelData
-                        width: parent.width
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
-                        QbExactAmount { width: parent.width; text: modelData.amount; style: OnbPalette.metric(screen.ctx) }
+                Card {
+                    objectName: "income-loading"
+                    visible: viewState.reading
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; horizontalAlignment: Text.AlignHCenter
+                                 text: viewState.card.loadingText; wrapMode: Text.Wrap }
+                }
+                Card {
+                    objectName: "income-failed"
+                    visible: !viewState.reading && (viewState.failed || !viewState.hasReply)
+                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.failedTitle; wrapMode: Text.Wrap }
+                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: viewState.card.failedText; wrapMode: Text.Wrap }
+                    IncomeButton { objectName: "income-retry"; label: "Retry"; onTapped: viewState.retry() }
+                }
+                Card {
+                    objectName: "income-unavailable"
+                    visible: !viewState.reading && viewState.hasReply && !viewState.available
+                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.wording || ""; wrapMode: Text.Wrap }
+                    StyledText { objectName: "income-state-message"; role: "reportBody"; context: screen.ctx; width: parent.width
+                                 text: viewState.card.unavailableText || ""; wrapMode: Text.Wrap }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
+                    IncomeButton {
+                        objectName: "income-choose-dates"
+                        visible: !!viewState.card.needsComparison
+                        label: "Choose dates"; outlined: true
+                        onTapped: viewState.chooseDates()
                     }
                 }
-                Column {
-                    objectName: "income-comparison"
-                    width: parent.width
-                    spacing: 4
-                    visible: !!viewState.card.comparison
-                    readonly property var cmp: viewState.card.comparison || ({})
-                    StyledText { role: "caption"; context: screen.ctx; text: "Main period" }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.mainCompact || "") + "  " + (parent.cmp.mainExact || ""); wrapMode: Text.Wrap }
-                    StyledText { role: "caption"; context: screen.ctx; text: "Compare with" }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.compareCompact || "") + "  " + (parent.cmp.compareExact || ""); wrapMode: Text.Wrap }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.changeLabel || ""; wrapMode: Text.Wrap }
-                    StyledText { objectName: "income-change"; role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.change || "" }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.deltaNote || ""; wrapMode: Text.Wrap }
+                IncomeButton {
+                    objectName: visible ? "income-scope" : "income-scope-top"
+                    visible: viewState.scopeAllowed && (!viewState.available || viewState.failed)
+                    outlined: true; label: "⛃ " + viewState.scopeLabel
+                    width: Math.min(implicitWidth, parent.width)
+                    onTapped: scopeSheet.open()
                 }
-            }
-            Repeater {
-                model: viewState.available ? viewState.totals : []
-                delegate: Card {
-                    required property var modelData
-                    required property int index
-                    objectName: "income-total-" + index
-                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
-                    StyledText { width: parent.width; visible: modelData.available; role: "reportMetric"; context: screen.ctx; text: modelData.compact }
-                    QbExactAmount { width: parent.width; visible: modelData.available; text: modelData.exact; style: OnbPalette.metric(screen.ctx) }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !modelData.available; text: modelData.message; wrapMode: Text.Wrap }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: modelData.basis; wrapMode: Text.Wrap }
-                    IncomeButton { visible: modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(index) }
-                }
-            }
-            IncomeButton {
-                objectName: visible ? "income-scope" : "income-scope-answer"
-                visible: viewState.scopeAllowed && viewState.available && !viewState.failed
-                outlined: true; label: "⛃ " + viewState.scopeLabel
-                width: Math.min(implicitWidth, parent.width)
-                onTapped: scopeSheet.open()
-            }
-            Card {
-                objectName: "income-rows"
-                visible: viewState.available
-                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.list.title || ""; wrapMode: Text.Wrap }
-                StyledText { objectName: "income-count"; role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.count || "" }
-                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: rowRepeater.count === 0
-                             text: viewState.list.empty || ""; wrapMode: Text.Wrap }
-                Repeater {
-                    id: rowRepeater
-                    model: viewState.rows
-                    delegate: Column {
-                        id: rowItem
-                        required property int index
-                        required property string key
-                        required property string label
-                        required property string rank
-                        required property string groupPath
-                        required property string voucherLine
-                        required property string date
-                        required property string amount
-                        required property string credit
-                        required property string debit
-                        required property string mainAmount
-                        required property string compareAmount
-                        required property string compareNote
-                        required property string extras
-                        required property bool tappable
-                        required property bool comparison
-                        required property real bar
-                        required property string barColor
-                        objectName: key
+
+                Card {
+                    objectName: "income-hero"
+                    visible: viewState.available
+                    StyledText { objectName: "income-heading"; role: "reportSection"; context: screen.ctx; width: parent.width
+                                 text: viewState.card.heading || ""; wrapMode: Text.Wrap }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.card.heroLabel || ""; wrapMode: Text.Wrap }
+                    // The compact headline in the light palette (the kit's own follows the app theme).
+                    StyledText { objectName: "income-hero-compact"; width: parent.width; visible: !viewState.inDrill
+                                 role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
+                                 text: viewState.card.heroCompact || "" }
+                    QbExactAmount { objectName: "income-hero-exact"; width: parent.width; prominent: viewState.inDrill
+                                    text: viewState.card.heroExact || ""; style: OnbPalette.metric(screen.ctx) }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
+                    StyledText { objectName: "income-selected-heads"; role: "caption"; context: screen.ctx; width: parent.width
+                                 visible: text !== ""; text: viewState.card.selectedHeads || ""; wrapMode: Text.Wrap }
+                    Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: heroPair.visible }
+                    Pair { id: heroPair; visible: (viewState.card.credit || "") !== ""
+                           creditLabel: viewState.card.creditLabel || ""; credit: viewState.card.credit || ""
+                           debitLabel: viewState.card.debitLabel || ""; debit: viewState.card.debit || "" }
+                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""
+                                 text: viewState.card.stateMessage || ""; wrapMode: Text.Wrap }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""
+                                 text: viewState.card.counts || ""; wrapMode: Text.Wrap }
+                    Repeater {
+                        model: viewState.card.tds || []
+                        delegate: Column {
+                            required property var modelData
+                            width: parent.width
+                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
+                            QbExactAmount { width: parent.width; text: modelData.amount; style: OnbPalette.metric(screen.ctx) }
+                        }
+                    }
+                    Column {
+                        objectName: "income-comparison"
                         width: parent.width
                         spacing: 4
-                        Item {
-                            width: parent.width
-                            height: Math.max(line.implicitHeight, amt.implicitHeight) + 8
-                            StyledText {
-                                id: line
-                                y: 4
-                                width: parent.width - amt.width - 12
-                                role: "reportBody"; context: screen.ctx
-                                text: (rowItem.rank !== "" ? rowItem.rank + ". " : "") + rowItem.label + (rowItem.tappable ? "  ›" : "")
-                                wrapMode: Text.Wrap
-                            }
-                            QbExactAmount { id: amt; y: 4; anchors.right: parent.right; prominent: true; text: rowItem.amount
-                                            width: Math.min(implicitWidth, parent.width / 2); style: OnbPalette.metric(screen.ctx) }
-                            MouseArea { anchors.fill: parent; enabled: rowItem.tappable; onClicked: viewState.openRow(rowItem.index) }
-                        }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.groupPath; wrapMode: Text.Wrap }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.voucherLine; wrapMode: Text.Wrap }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.date }
-                        Pair { visible: rowItem.credit !== ""; creditLabel: viewState.noun + " credits"; credit: rowItem.credit
-                               debitLabel: viewState.noun + " debits"; debit: rowItem.debit }
-                        Column {
-                            visible: rowItem.comparison
-                            width: parent.width
-                            spacing: 4
-                            StyledText { role: "caption"; context: screen.ctx; text: "Main period · " + rowItem.mainAmount; width: parent.width; wrapMode: Text.Wrap }
-                            IncomeButton { objectName: rowItem.key + "-main"; outlined: true; label: "Main entries"; onTapped: viewState.openComparison(rowItem.index, false) }
-                            StyledText { role: "caption"; context: screen.ctx; text: "Compare with · " + rowItem.compareAmount; width: parent.width; wrapMode: Text.Wrap }
-                            StyledText { role: "caption"; context: screen.ctx; visible: text !== ""; text: rowItem.compareNote; width: parent.width; wrapMode: Text.Wrap }
-                            IncomeButton { objectName: rowItem.key + "-compare"; outlined: true; label: "Compare entries"; onTapped: viewState.openComparison(rowItem.index, true) }
-                        }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.extras; wrapMode: Text.Wrap }
-                        Rectangle {
-                            visible: rowItem.bar >= 0
-                            width: Math.max(0, rowItem.bar) * parent.width
-                            height: 6; radius: 4
-                            color: rowItem.barColor === "" ? "transparent" : rowItem.barColor
-                        }
-                        Rectangle { width: parent.width; height: 1; color: screen.c.border }
+                        visible: !!viewState.card.comparison
+                        readonly property var cmp: viewState.card.comparison || ({})
+                        StyledText { role: "caption"; context: screen.ctx; text: "Main period" }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.mainCompact || "") + "  " + (parent.cmp.mainExact || ""); wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; text: "Compare with" }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.compareCompact || "") + "  " + (parent.cmp.compareExact || ""); wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.changeLabel || ""; wrapMode: Text.Wrap }
+                        StyledText { objectName: "income-change"; role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.change || "" }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.deltaNote || ""; wrapMode: Text.Wrap }
                     }
                 }
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
-                IncomeButton {
-                    objectName: "income-load-more"
-                    visible: !viewState.loadingMore && !!viewState.list.hasMore
-                    outlined: true; label: "Load more"
-                    onTapped: viewState.loadMore()
+                Repeater {
+                    model: viewState.available ? viewState.totals : []
+                    delegate: Card {
+                        required property var modelData
+                        required property int index
+                        objectName: "income-total-" + index
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
+                        StyledText { width: parent.width; visible: modelData.available; role: "reportMetric"; context: screen.ctx; text: modelData.compact }
+                        QbExactAmount { width: parent.width; visible: modelData.available; text: modelData.exact; style: OnbPalette.metric(screen.ctx) }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !modelData.available; text: modelData.message; wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: modelData.basis; wrapMode: Text.Wrap }
+                        IncomeButton { visible: modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(index) }
+                    }
                 }
-                QbNote { objectName: "income-more-note"; width: parent.width; visible: viewState.moreNote !== ""; text: viewState.moreNote }
-                StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.totalLabel || ""; wrapMode: Text.Wrap }
-                QbExactAmount { width: parent.width; prominent: true; text: viewState.list.total || ""; style: OnbPalette.metric(screen.ctx) }
+                IncomeButton {
+                    objectName: visible ? "income-scope" : "income-scope-answer"
+                    visible: viewState.scopeAllowed && viewState.available && !viewState.failed
+                    outlined: true; label: "⛃ " + viewState.scopeLabel
+                    width: Math.min(implicitWidth, parent.width)
+                    onTapped: scopeSheet.open()
+                }
+            }
+            // The list card's top: its title, the count, or the note when there are no rows.
+            Rectangle {
+                id: listTop
+                objectName: "income-rows"
+                visible: viewState.available
+                x: body.side
+                y: column.y + column.implicitHeight + 12
+                width: body.inner
+                height: listTopColumn.implicitHeight + 20
+                radius: 12
+                color: screen.c.card
+                border.color: screen.c.border
+                Rectangle { x: 1; width: parent.width - 2; height: 14; anchors.bottom: parent.bottom; color: screen.c.card }
+                Column {
+                    id: listTopColumn
+                    x: 14; y: 14
+                    width: parent.width - 28
+                    spacing: 6
+                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.list.title || ""; wrapMode: Text.Wrap }
+                    StyledText { objectName: "income-count"; role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.count || "" }
+                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: body.count === 0
+                                 text: viewState.list.empty || ""; wrapMode: Text.Wrap }
+                }
+            }
+        }
+
+        delegate: Item {
+            id: rowItem
+            required property int index
+            required property string key
+            required property string label
+            required property string rank
+            required property string groupPath
+            required property string voucherLine
+            required property string date
+            required property string amount
+            required property string credit
+            required property string debit
+            required property string mainAmount
+            required property string compareAmount
+            required property string compareNote
+            required property string extras
+            required property bool tappable
+            required property bool comparison
+            required property real bar
+            required property string barColor
+            objectName: key
+            width: body.width
+            height: rowColumn.implicitHeight + 6
+            visible: viewState.available
+            Rectangle { x: body.side; width: body.inner; height: parent.height; color: screen.c.card }
+            Rectangle { x: body.side; width: 1; height: parent.height; color: screen.c.border }
+            Rectangle { x: body.side + body.inner - 1; width: 1; height: parent.height; color: screen.c.border }
+            Column {
+                id: rowColumn
+                x: body.side + 14; y: 6
+                width: body.inner - 28
+                    spacing: 4
+                    Item {
+                        width: parent.width
+                        height: Math.max(line.implicitHeight, amt.implicitHeight) + 8
+                        StyledText {
+                            id: line
+                            y: 4
+                            width: parent.width - amt.width - 12
+                            role: "reportBody"; context: screen.ctx
+                            text: (rowItem.rank !== "" ? rowItem.rank + ". " : "") + rowItem.label + (rowItem.tappable ? "  ›" : "")
+                            wrapMode: Text.Wrap
+                        }
+                        QbExactAmount { id: amt; y: 4; anchors.right: parent.right; prominent: true; text: rowItem.amount
+                                        width: Math.min(implicitWidth, parent.width / 2); style: OnbPalette.metric(screen.ctx) }
+                        MouseArea { anchors.fill: parent; enabled: rowItem.tappable; onClicked: viewState.openRow(rowItem.index) }
+                    }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.groupPath; wrapMode: Text.Wrap }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.voucherLine; wrapMode: Text.Wrap }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.date }
+                    Pair { visible: rowItem.credit !== ""; creditLabel: viewState.noun + " credits"; credit: rowItem.credit
+                           debitLabel: viewState.noun + " debits"; debit: rowItem.debit }
+                    Column {
+                        visible: rowItem.comparison
+                        width: parent.width
+                        spacing: 4
+                        StyledText { role: "caption"; context: screen.ctx; text: "Main period · " + rowItem.mainAmount; width: parent.width; wrapMode: Text.Wrap }
+                        IncomeButton { objectName: rowItem.key + "-main"; outlined: true; label: "Main entries"; onTapped: viewState.openComparison(rowItem.index, false) }
+                        StyledText { role: "caption"; context: screen.ctx; text: "Compare with · " + rowItem.compareAmount; width: parent.width; wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; visible: text !== ""; text: rowItem.compareNote; width: parent.width; wrapMode: Text.Wrap }
+                        IncomeButton { objectName: rowItem.key + "-compare"; outlined: true; label: "Compare entries"; onTapped: viewState.openComparison(rowItem.index, true) }
+                    }
+                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: rowItem.extras; wrapMode: Text.Wrap }
+                    Rectangle {
+                        visible: rowItem.bar >= 0
+                        width: Math.max(0, rowItem.bar) * parent.width
+                        height: 6; radius: 4
+                        color: rowItem.barColor === "" ? "transparent" : rowItem.barColor
+                    }
+                    Rectangle { width: parent.width; height: 1; color: screen.c.border }
+            }
+        }
+
+        footer: Item {
+            width: body.width
+            visible: viewState.available
+            height: visible ? listFoot.height + 32 : 32
+            Rectangle {
+                id: listFoot
+                x: body.side
+                width: body.inner
+                height: listFootColumn.implicitHeight + 22
+                radius: 12
+                color: screen.c.card
+                border.color: screen.c.border
+                Rectangle { x: 1; width: parent.width - 2; height: 14; color: screen.c.card }
+                Column {
+                    id: listFootColumn
+                    x: 14; y: 8
+                    width: parent.width - 28
+                    spacing: 6
+                        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
+                        IncomeButton {
+                            objectName: "income-load-more"
+                            visible: !viewState.loadingMore && !!viewState.list.hasMore
+                            outlined: true; label: "Load more"
+                            onTapped: viewState.loadMore()
+                        }
+                        QbNote { objectName: "income-more-note"; width: parent.width; visible: viewState.moreNote !== ""; text: viewState.moreNote }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.totalLabel || ""; wrapMode: Text.Wrap }
+                        QbExactAmount { width: parent.width; prominent: true; text: viewState.list.total || ""; style: OnbPalette.metric(screen.ctx) }
+                }
             }
         }
     }
@@ -379,7 +439,10 @@ Rectangle {
         FinalDateControl {
             selection: viewState.period
             showShortcuts: true
+            tones: screen.c
+            ctx: screen.ctx
             onPeriodChosen: (period) => viewState.chooseMain(period)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
     }
     Component {
@@ -388,65 +451,79 @@ Rectangle {
             selection: viewState.period
             comparison: viewState.comparison
             compare: true
+            tones: screen.c
+            ctx: screen.ctx
             onMainChosen: (period) => viewState.chooseMain(period)
             onComparisonChosen: (period) => viewState.chooseComparison(period)
+            Component.onCompleted: viewState.attachPeriodControl(controlState)
         }
     }
 
-    Popup {
+    BottomSheet {
         id: scopeSheet
         objectName: "income-scope-sheet"
-        parent: screen
-        width: screen.width
-        height: Math.min(screen.height, scopeSheetColumn.implicitHeight + 32)
-        y: screen.height - height
-        padding: 16
-        modal: true
-        background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
-        contentItem: Column {
-            id: scopeSheetColumn
-            width: screen.width - 32
-            spacing: 8
-            StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
-            Repeater {
-                model: scopeSheet.visible ? viewState.scopeLines : []
-                delegate: Rectangle {
-                    required property var modelData
-                    required property int index
-                    objectName: "income-scope-line-" + index
-                    width: parent.width
-                    height: lineText.implicitHeight + 20
-                    color: modelData.marked ? screen.c.track : "transparent"
-                    radius: 8
-                    StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
-                                 role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
-                                 text: (modelData.marked ? "✓ " : "") + modelData.label }
-                    MouseArea { anchors.fill: parent; onClicked: { scopeSheet.close(); viewState.chooseScope(modelData.guid, modelData.label) } }
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: scopeSheetColumn.implicitHeight + 32
+            contentHeight: scopeSheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: scopeSheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
+                Repeater {
+                    model: scopeSheet.visible ? viewState.scopeLines : []
+                    delegate: Rectangle {
+                        required property var modelData
+                        required property int index
+                        objectName: "income-scope-line-" + index
+                        width: scopeSheetColumn.width
+                        height: lineText.implicitHeight + 20
+                        color: modelData.marked ? screen.c.track : "transparent"
+                        radius: 8
+                        StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
+                                     role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
+                                     text: (modelData.marked ? "✓ " : "") + modelData.label }
+                        MouseArea { anchors.fill: parent; onClicked: { scopeSheet.close(); viewState.chooseScope(modelData.guid, modelData.label) } }
+                    }
                 }
+                IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
             }
-            IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
         }
     }
-    Popup {
+    BottomSheet {
         id: infoSheet
         objectName: "income-info-sheet"
-        parent: screen
-        width: screen.width
-        height: Math.min(screen.height, infoSheetColumn.implicitHeight + 32)
-        y: screen.height - height
-        padding: 16
-        modal: true
-        background: Rectangle { color: screen.c.card; radius: 16; Rectangle { width: 36; height: 4; radius: 2; color: screen.c.border; anchors.horizontalCenter: parent.horizontalCenter; y: 8 } }
-        contentItem: Column {
-            id: infoSheetColumn
-            width: screen.width - 32
-            spacing: 8
-            StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
-            Repeater {
-                model: infoSheet.visible ? viewState.infoLines : []
-                delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx; width: parent.width; text: modelData; wrapMode: Text.Wrap }
+        sheetColor: screen.c.card
+        edgeColor: screen.c.border
+        dragHandle: true
+        contentItem: Flickable {
+            implicitHeight: infoSheetColumn.implicitHeight + 32
+            contentHeight: infoSheetColumn.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: infoSheetColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 8
+                InfoSheetHeader {
+                    objectName: "income-info-header"
+                    title: StyledText { objectName: "income-info-title"; role: "reportSection"; context: screen.ctx
+                                        text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
+                }
+                Repeater {
+                    model: infoSheet.visible ? viewState.infoLines : []
+                    delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx
+                                           width: infoSheetColumn.width; text: modelData; wrapMode: Text.Wrap }
+                }
+                IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
             }
-            IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
         }
     }
 }

@@ -4,7 +4,9 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "kits/final_shared/final_compare_views.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/final_shared/final_date_selector_open.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/qb/qb_sheets.h"
 #include "kits/qb/qb_widgets.h"
@@ -41,6 +43,8 @@ const Flavour& flavour(bool salesIncome) {
   static const Flavour sales{u"Sales & Income"_s, u"sales_income_scope_label"_s, u"All Sales and Income heads"_s, true, false, true, true};
   return salesIncome ? sales : income;
 }
+
+bool pairStacked(double width, double textScale) { return width < 300 || 14 * textScale > 16; }
 
 }  // namespace income_screen
 
@@ -100,6 +104,7 @@ IncomeQuestionScreenState::Services IncomeQuestionScreenState::Services::default
     return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
   };
   s.showExport = [](DialogHost* host, QString csv, QString subject) { return showQbExport(host, csv, subject); };
+  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
   return s;
 }
 
@@ -170,6 +175,11 @@ void IncomeQuestionScreenState::open(std::shared_ptr<const IncomeQuestionApi> ap
                                      QString wording, QString companyGuid, QString companyName, QString fromYmd, QString toYmd) {
   setShown(true);
   const bool same = opened_ && companyGuid == companyGuid_ && listingId == listingId_ && fromYmd == fromYmd_ && toYmd == toYmd_;
+  if (!api_ || !api || api->rpc() != api_->rpc()) {
+    dates_ = api && api->rpc() ? std::make_shared<FinalDateApi>(api->rpc()) : nullptr;
+    for (const QPointer<QObject>& c : controls_)
+      if (c) applyDates(c);
+  }
   api_ = std::move(api);
   f_ = &income_screen::flavour(salesIncome);
   wording_ = std::move(wording);
@@ -265,8 +275,9 @@ void IncomeQuestionScreenState::loadMore() {
 
 QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
   const quint64 token = token_;
-  const Json kept = *reply_;
-  const qint64 next = number(at(kept, "next_offset")).value_or(0);
+  // What the page must still agree with; the shown reply itself stays in place while the token holds.
+  const Json kept{{"hero", {{"amount", at(at(*reply_, "hero"), "amount")}}}, {"row_count", at(*reply_, "row_count")}};
+  const qint64 next = number(at(*reply_, "next_offset")).value_or(0);
   loadingMore_ = true;
   moreNote_.clear();
   exporting_ = false;
@@ -287,14 +298,14 @@ QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
     return at(page, "state") == "available" && at(at(page, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
            at(page, "row_count") == at(kept, "row_count");
   };
-  if (got && same(*got)) {
-    Json merged = *got;
-    Json rows = at(kept, "rows").is_array() ? at(kept, "rows") : Json::array();
+  if (got && reply_ && same(*got)) {
+    Json merged = std::move(*got);
+    Json rows = at(*reply_, "rows").is_array() ? std::move((*reply_)["rows"]) : Json::array();
     const qsizetype from = qsizetype(rows.size());
-    if (const Json& more = at(*got, "rows"); more.is_array())
-      for (const Json& r : more) rows.push_back(r);
-    merged["rows"] = rows;
-    merged["shown_count"] = present(*got, "displayed_count") ? at(*got, "displayed_count") : at(*got, "shown_count");
+    if (Json& more = merged["rows"]; more.is_array())
+      for (Json& r : more) rows.push_back(std::move(r));
+    merged["shown_count"] = present(merged, "displayed_count") ? at(merged, "displayed_count") : at(merged, "shown_count");
+    merged["rows"] = std::move(rows);
     reply_ = std::move(merged);
     rows_->appendRows(rowsOf(at(*reply_, "rows"), from));
   } else {
@@ -310,7 +321,7 @@ void IncomeQuestionScreenState::exportAll() {
 
 QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   const quint64 token = token_;
-  const Json kept = *reply_;
+  const Json kept{{"hero", {{"amount", at(at(*reply_, "hero"), "amount")}}}, {"row_count", at(*reply_, "row_count")}};
   const IncomeQuestionScope s = scope();
   const QString subject = heading_.isEmpty() ? wording_ : heading_;
   exporting_ = true;
@@ -321,14 +332,14 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   std::optional<QString> csv;
   try {
     auto job = api->load(s, true);
-    const Json got = co_await std::move(job);
+    Json got = co_await std::move(job);
     if (!self || token != token_) co_return;
     if (at(got, "state") == "available" && at(at(got, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
         at(got, "row_count") == at(kept, "row_count")) {
       QStringList columns;
       for (const Json& c : at(at(got, "export"), "columns"))
         if (c.is_string()) columns << json::toQString(c.get<std::string>());
-      Json rows = at(at(got, "export"), "rows");
+      Json rows = std::move(got["export"]["rows"]);
       // A large export is written off the UI thread and lands in one update.
       QFuture<QString> future = QtConcurrent::run([columns, rows = std::move(rows)] { return QbFields::csv(columns, rows); });
       csv = co_await future;
@@ -344,7 +355,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
 }
 
 void IncomeQuestionScreenState::openDrill(const Json& drill, const QString& heading) {
-  stack_.push_back(IncomeFrame{heading_, drill_, reply_, scope(), readOffset_ ? readOffset_() : offset_});
+  stack_.push_back(IncomeFrame{heading_, drill_, reply_, rows_->rows(), scope(), readOffset_ ? readOffset_() : offset_});
   drill_ = std::make_shared<const Json>(drill);
   heading_ = heading;
   offset_ = 0;
@@ -360,6 +371,7 @@ void IncomeQuestionScreenState::openRow(int index) {
     VoucherDrilldownOptions options;
     const std::shared_ptr<const IncomeQuestionApi> api = api_;
     options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.snapshotRpc = api->rpc();
     QPointer<IncomeQuestionScreenState> self(this);
     options.canPresent = [self] { return self && self->isShown(); };
     if (services_.voucher) launchAndLog(services_.voucher(this, request, std::move(options)), u"[INCOME] "_s);
@@ -398,7 +410,7 @@ bool IncomeQuestionScreenState::back() {
     reply_ = std::move(frame.reply);
     reading_ = false;
     restore_ = frame.offset;
-    rebuildRows();
+    rows_->setRows(std::move(frame.rows));
     notify();
     if (jumpOffset_) jumpOffset_(frame.offset);
   } else {
@@ -427,6 +439,51 @@ void IncomeQuestionScreenState::chooseComparison(const QVariantMap& p) {
   compare_ = next;
   notify();
   if (moved) read();
+}
+
+void IncomeQuestionScreenState::chooseDates() {
+  if (!opened_) return;
+  launchAndLog(chooseDatesTask(), u"[INCOME] "_s);
+}
+
+QCoro::Task<void> IncomeQuestionScreenState::chooseDatesTask() {
+  if (!services_.pickPeriod) co_return;
+  FinalDatePickerInputs in;
+  in.initial = compare_.value_or(period_);
+  in.api = dates();
+  in.title = u"Choose comparison period"_s;
+  in.mustNotOverlap = period_;
+  const std::shared_ptr<FinalDateApi> keep = dates_;
+  QPointer<IncomeQuestionScreenState> self(this);
+  auto job = services_.pickPeriod(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> picked = co_await std::move(job);
+  if (!picked || !self || !self->isShown()) co_return;
+  chooseComparison(finalSelectionToMap(*picked));
+}
+
+namespace {
+// Keeps the page's period service alive as long as the control that asks through it.
+class DatesHold : public QObject {
+ public:
+  DatesHold(std::shared_ptr<FinalDateApi> api, QObject* parent) : QObject(parent), api_(std::move(api)) {}
+
+ private:
+  std::shared_ptr<FinalDateApi> api_;
+};
+}  // namespace
+
+void IncomeQuestionScreenState::attachPeriodControl(QObject* control) {
+  if (!qobject_cast<FinalDateControlState*>(control) && !qobject_cast<FinalComparisonDateControlState*>(control)) return;
+  std::erase_if(controls_, [](const QPointer<QObject>& c) { return !c; });
+  controls_.emplace_back(control);
+  applyDates(control);
+}
+
+void IncomeQuestionScreenState::applyDates(QObject* control) {
+  FinalDateApi* api = dates_.get();
+  if (auto* single = qobject_cast<FinalDateControlState*>(control)) single->setApi(api);
+  else if (auto* pair = qobject_cast<FinalComparisonDateControlState*>(control)) pair->setApi(api);
+  if (dates_) new DatesHold(dates_, control);
 }
 
 void IncomeQuestionScreenState::chooseScope(const QString& guid, const QString& label) {

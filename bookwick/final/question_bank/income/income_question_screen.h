@@ -6,6 +6,7 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_selector.h"
 #include "kits/qb/income_question_api.h"
 #include "kits/voucher_door/voucher_door.h"
 
@@ -28,6 +29,9 @@ struct Flavour {
   bool incomeBars = false;  // the bars drawn in the income family whatever the row's sign
 };
 const Flavour& flavour(bool salesIncome);
+// The credits-and-debits pair goes one under the other when the width is under 300 or 14-point text
+// scales past 16.
+bool pairStacked(double width, double textScale);
 }  // namespace income_screen
 
 struct IncomeRow {
@@ -44,6 +48,7 @@ struct IncomeFrame {
   QString heading;
   std::shared_ptr<const Json> drill;
   std::optional<Json> reply;
+  std::vector<IncomeRow> rows;  // the rows as shown, so a step back rebuilds none
   IncomeQuestionScope scope;
   double offset = 0;
 };
@@ -88,6 +93,8 @@ class IncomeQuestionScreenState : public ScreenState {
   struct Services {
     std::function<QCoro::Task<void>(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
     std::function<QCoro::Task<void>(DialogHost*, QString csv, QString subject)> showExport;
+    // The period picker ("Choose dates" on an answer that needs a comparison).
+    std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> pickPeriod;
     static Services defaults();
   };
   void setServices(Services s) { services_ = std::move(s); }
@@ -114,12 +121,18 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_INVOKABLE bool back();
   Q_INVOKABLE void chooseMain(const QVariantMap& period);
   Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  // "Choose dates": the picker for the comparison period, kept clear of the main one; a pick reads again.
+  Q_INVOKABLE void chooseDates();
+  // The page's period control (FinalDateControlState or FinalComparisonDateControlState) asks its periods
+  // through the answer's own call.
+  Q_INVOKABLE void attachPeriodControl(QObject* controlState);
   // An empty guid for all heads.
   Q_INVOKABLE void chooseScope(const QString& guid, const QString& label);
   Q_INVOKABLE void close();
   // The list's offset as the page reports it.
   Q_INVOKABLE void setOffset(double y) { offset_ = y; }
   Q_INVOKABLE double takeRestoreOffset();
+  Q_INVOKABLE bool pairStacked(double width, double textScale) const { return income_screen::pairStacked(width, textScale); }
 
   QString title() const;
   QString noun() const { return f_->noun; }
@@ -155,6 +168,8 @@ class IncomeQuestionScreenState : public ScreenState {
   QString drillHeading() const { return heading_; }
   const std::optional<Json>& reply() const { return reply_; }
   const std::optional<QString>& chosenGuid() const { return chosenGuid_; }
+  // The period service: made over the API's call when it has one; none (the shared one) otherwise.
+  FinalDateApi* dates() const { return dates_.get(); }
 
  Q_SIGNALS:
   void frameChanged();
@@ -165,6 +180,8 @@ class IncomeQuestionScreenState : public ScreenState {
   QCoro::Task<void> readTask();
   QCoro::Task<void> moreTask();
   QCoro::Task<void> exportTask();
+  QCoro::Task<void> chooseDatesTask();
+  void applyDates(QObject* control);
   void openDrill(const Json& drill, const QString& heading);
   void resetSelection();
   void rebuildRows();
@@ -177,6 +194,8 @@ class IncomeQuestionScreenState : public ScreenState {
   std::function<double()> readOffset_;
   std::function<void(double)> jumpOffset_;
   std::shared_ptr<const IncomeQuestionApi> api_;
+  std::shared_ptr<FinalDateApi> dates_;
+  std::vector<QPointer<QObject>> controls_;
   const income_screen::Flavour* f_;
   bool opened_ = false;
   QString listingId_, wording_, companyGuid_, companyName_, fromYmd_, toYmd_;
