@@ -845,16 +845,18 @@ namespace {
 // The counting vouchers of the range that touch one of the named ledgers (a text array): a row per voucher
 // (key, day, number, type, narration), then a row per line (key, no day, ledger, paise, a credit up). The
 // vouchers are picked on the day and line indexes first, so each voucher's text is read once, not once per
-// line, and its row taken apart once. The days' range alone keeps out the vouchers without one (an "IS NOT
-// NULL" beside it only lowers the guess). A voucher's key is its GUID as the upload gave it.
+// line, and its row taken apart once, in the picked order (by day, close to the order they were stored in,
+// rather than by GUID). The days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it
+// only lowers the guess). A voucher's key is its GUID as the upload gave it.
 const char* const kSettlementSql =
     "WITH hv AS MATERIALIZED (SELECT p.key FROM ingest_rows p"
     "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
     "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
     "    AND t.line_ledger = ANY($4::text[])))"
     " SELECT v.key, v.voucher_day, coalesce(r.voucher_number, ''), coalesce(r.voucher_type, ''), coalesce(r.narration, '')"
-    " FROM ingest_rows v CROSS JOIN LATERAL jsonb_to_record(v.row) AS r(voucher_number text, voucher_type text, narration text)"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT key FROM hv)"
+    " FROM hv JOIN ingest_rows v ON v.key = hv.key"
+    " CROSS JOIN LATERAL jsonb_to_record(v.row) AS r(voucher_number text, voucher_type text, narration text)"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
     " UNION ALL"
     " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL"
     " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
@@ -1273,6 +1275,7 @@ std::string expenseSettlementText(pg_conn* conn, const Json& request, const Expe
   for (auto& [name, h] : byHead) ordered.push_back(&h);
   std::stable_sort(ordered.begin(), ordered.end(), [](const HeadGroup* a, const HeadGroup* b) { return a->six.booked > b->six.booked; });
   std::string headList = "[";
+  headList.reserve(2 * exportRows.size() + 4096);
   for (HeadGroup* h : ordered) {
     if (headList.size() > 1) headList += ',';
     headList += '{';
