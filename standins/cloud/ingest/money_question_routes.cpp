@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -75,10 +76,11 @@ void checkPeriod(const std::string& company, const std::string& from, const std:
 }
 
 // The company's ledgers whose first group among `firstOf`, going up, is one of `keep`; Tally's deleted ones
-// left out. In name order.
+// left out. In name order. `read`: the company's books model, when the caller has it already.
 std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, const std::vector<std::string>& firstOf,
-                                 const std::set<std::string>& keep) {
-  const books_model::Books books(conn, company);
+                                 const std::set<std::string>& keep, const books_model::Books* read = nullptr) {
+  const std::optional<books_model::Books> own = read ? std::nullopt : std::make_optional<books_model::Books>(conn, company);
+  const books_model::Books& books = read ? *read : *own;
   std::map<std::string, std::string> groupGuids;
   for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
                                          " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
@@ -1028,7 +1030,9 @@ std::string expenseSettlementText(pg_conn* conn, const Json& request, const Expe
   const std::string company = mr::textAt(request, "company_guid"), from = mr::textAt(request, "from_date"),
                     to = mr::textAt(request, "to_date");
   mr::checkPeriod(company, from, to);
-  const std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const books_model::Books books(conn, company);
+  const std::vector<mr::Ledger> heads =
+      mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense}, &books);
   std::map<std::string, const mr::Ledger*> headOf;
   std::vector<std::string> headNames;
   for (const mr::Ledger& l : heads) headOf[l.name] = &l, headNames.push_back(l.name);
@@ -1036,7 +1040,6 @@ std::string expenseSettlementText(pg_conn* conn, const Json& request, const Expe
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
                                                              " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     ledgerInfo[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
-  const books_model::Books books(conn, company);
   // Asked for every line of every voucher read: each ledger's root is worked out once.
   std::unordered_map<std::string, std::string> roots;
   const auto rootOf = [&](const std::string& ledger) -> const std::string& {
