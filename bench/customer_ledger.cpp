@@ -36,6 +36,14 @@
 //   at load 11 to 18: two of them NOT met), the customer's first five rows 29.1 ms; (c) Load 10 more at 2,005
 //   rows held 9.61 ms, a keystroke 15.32 ms, met; (d) 2,802 ms to render with a 740 ms reply, 3,542 ms, met
 //   (3,175 to 4,071 ms over five runs), 1.34 times the 500-row cost per row, met (1.16 to 1.51: once NOT met).
+//   then a period not held was read with the ledger's mark in one round, the ledger's revenue side taken from
+//   its own books-model row (no books model built for it) and the lines put together without a hash of every
+//   voucher. At load 36 to 45 (other helpers' builds and benches) the cold figures are the cache's: (a) Round
+//   Off's first five rows, its period's first read, 323.7 ms, NOT met (577 ms in a run at load 45; the same
+//   ledger's other periods' first reads just after it 107 to 112 ms; before the change, at load 36, 236 ms);
+//   the customer's first five rows 21.3 ms (30.1 ms before), its period's first read 95.5 ms (172.8 ms
+//   before); ten more of Round Off at 2,005 held 33.8 ms; (c) Load 10 more 10.46 ms, met, a keystroke
+//   20.62 ms, NOT met at that load; (d) 4,606 ms, met, 0.15 times the 500-row cost per row.
 //   bench_customer_ledger   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

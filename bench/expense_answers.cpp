@@ -24,6 +24,13 @@
 // payments 0.35 s, the grouping 0.2 s. Then the reply's dump 0.3 to 0.4 s and the client's one parse 0.2 to
 // 0.3 s. Before, every line read its voucher's text again, each party walked every voucher, and the head and
 // party maps copied their rows each time they grew.
+// Then the reply was written as text (no tree of every booking built and dumped; the business question route
+// splices it in), each voucher's row taken apart once and fetched in day order, the parties' history read
+// from the indexes alone (a voucher's key is its GUID), the lines taken in place and the books model read
+// once: at load 28 to 30 (15 cores, other helpers' builds and benches) 1.13 to 1.51 s, median 1.22 s, NOT
+// met; at load 38 to 45 beside another bench 1.32 to 1.81 s, median 1.63 s. The same bench before these, at
+// load 15 to 18: 2.40 to 4.21 s, median 2.69 s. What is left is mostly the period's vouchers fetched from
+// their rows (about 30,000 pages) and the 38 MB the client parses.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)

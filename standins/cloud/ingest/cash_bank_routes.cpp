@@ -575,7 +575,13 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
 }
 
 void addBusinessQuestion(IngestCloud& cloud, const std::string& reportId, BusinessQuestion answer) {
+  cloud.businessTextQuestions.erase(reportId);
   cloud.businessQuestions[reportId] = std::move(answer);
+}
+
+void addBusinessTextQuestion(IngestCloud& cloud, const std::string& reportId, BusinessTextQuestion answer) {
+  cloud.businessQuestions.erase(reportId);
+  cloud.businessTextQuestions[reportId] = std::move(answer);
 }
 
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<CashBankSwitches> switches) {
@@ -593,12 +599,15 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   for (const std::string& id : cashBankCounterpartyIds())
     addBusinessQuestion(*cloud, id, [switches](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, *switches); });
   // Only this stand-in's answers: another stand-in in the process keeps its own.
-  route("getFinalBusinessQuestion", [cloud](pg_conn* c, const Json& q) {
+  addCompanyReadTextRoute(standin, cloud, {"getFinalBusinessQuestion", "company_guid", true}, [cloud](pg_conn* c, const Json& q) {
     const std::string id = json::toStd(json::textOf(q, "report_id"));
+    BusinessTextQuestion text;
+    if (const auto it = cloud->businessTextQuestions.find(id); it != cloud->businessTextQuestions.end()) text = it->second;
+    if (text) return text(c, q);
     BusinessQuestion answer;
     if (const auto it = cloud->businessQuestions.find(id); it != cloud->businessQuestions.end()) answer = it->second;
     if (!answer) throw IngestRefusalError(400, "unknown_report", "No question is answered under this report_id.");
-    return answer(c, q);
+    return answer(c, q).dump();
   });
   route("getFinalCashBankDashboard", [switches](pg_conn* c, const Json& q) { return cashBankDashboard(c, q, *switches); });
 }

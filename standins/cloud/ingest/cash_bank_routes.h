@@ -56,6 +56,9 @@ Json cashBankShelf(const CashBankSwitches& switches);
 // A report id the stand-in's "getFinalBusinessQuestion" answers (a later registration of the id replaces it).
 using BusinessQuestion = std::function<Json(pg_conn* conn, const Json& request)>;
 void addBusinessQuestion(IngestCloud& cloud, const std::string& reportId, BusinessQuestion answer);
+// One whose answer comes as JSON text, spliced into the reply as it is (for large answers).
+using BusinessTextQuestion = std::function<std::string(pg_conn* conn, const Json& request)>;
+void addBusinessTextQuestion(IngestCloud& cloud, const std::string& reportId, BusinessTextQuestion answer);
 
 // The two calls, checked as the other reads of a company are; faults come from the fault queue.
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

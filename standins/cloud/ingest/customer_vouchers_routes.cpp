@@ -38,8 +38,12 @@ using stored_rows::TextRow;
 // order, merged with the counting vouchers' days (cancelled, deleted and optional ones have none). The days
 // are yyyyMMdd texts and compare by their bytes: under the database's collation, comparing every voucher's
 // day cost more than the merge itself.
+// First, a row of the ledger's mark (below), so that a period not held is read in one round.
 const char* const kLedgerLinesSql =
-    "SELECT v.id::text, v.key, v.voucher_day, l.line_paise::text"
+    "SELECT NULL, NULL, NULL, NULL, count(*)::text, coalesce(max(id), 0)::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = $2"
+    " UNION ALL"
+    " SELECT v.id::text, v.key, v.voucher_day, l.line_paise::text, NULL, NULL"
     " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
     "  AND v.voucher_day IS NOT NULL AND v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
@@ -85,7 +89,7 @@ const char* const kIndexesSql[] = {
 };
 
 const char* const kLedgerSql =
-    "SELECT name, primary_group, coalesce(row->>'parent', '') FROM books_ledgers($1) WHERE ledger_guid = $2"
+    "SELECT name, primary_group, coalesce(row->>'parent', ''), is_revenue::text FROM books_ledgers($1) WHERE ledger_guid = $2"
     " ORDER BY id DESC LIMIT 1";
 
 struct Row {
@@ -140,6 +144,7 @@ std::string monthLabel(const std::string& yyyymm) {
 // What one request asks, checked; the ledger's name from the books model.
 struct Ask {
   std::string company, ledgerGuid, ledgerName, primaryGroup, from, to;
+  bool revenue = false;  // whether the ledger's primary group is a revenue one
   Json selections = Json::object();
   std::string query, kind = "all", sort = "newest", month = "all";
   std::int64_t limit = 5;
@@ -172,6 +177,7 @@ Ask readAsk(pg_conn* conn, const Json& request, bool withMonth) {
   if (ledger.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   a.ledgerName = ledger[0][0].value_or("");
   a.primaryGroup = ledger[0][1].value_or("");
+  a.revenue = ledger[0][3].value_or("") == "true";
   a.query = json::toStd(json::textOf(request, "query"));
   if (json::has(request, "kind")) a.kind = json::toStd(json::textOf(request, "kind"));
   if (json::has(request, "sort")) a.sort = json::toStd(json::textOf(request, "sort"));
@@ -266,13 +272,13 @@ struct Period {
 };
 
 Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
-  const stored_rows::OpeningStart start = stored_rows::ledgerOpeningStart(conn, a.company, a.ledgerName, a.from);
-  const std::string mark = a.fingerprint + ";" + markOf(conn, kLedgerLinesMarkSql, {a.company, a.ledgerName});
+  const stored_rows::OpeningStart start = stored_rows::ledgerOpeningStart(conn, a.company, a.ledgerName, a.from, a.revenue);
+
   const std::string key = a.company + '\x1f' + a.ledgerName + '\x1f' + start.since + '\x1f' + a.from + '\x1f' + a.to;
   std::shared_ptr<const CustomerLedgerPeriods::Held> held = periods.find(key);
-  if (!held || held->mark != mark) {
+  if (held && held->mark != a.fingerprint + ";" + markOf(conn, kLedgerLinesMarkSql, {a.company, a.ledgerName})) held = nullptr;
+  if (!held) {
     auto read = std::make_shared<CustomerLedgerPeriods::Held>();
-    read->mark = mark;
     // Each voucher's debit (its negative lines) and credit (its positive lines), in date then voucher order.
     // A busy ledger has tens of thousands: the lines are read in place and the vouchers sorted by index.
     struct Voucher {
@@ -280,9 +286,8 @@ Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
       std::string guid, date;
       std::int64_t debit = 0, credit = 0;
     };
+    // A voucher's lines come one after another from the merge; any that do not are put together once sorted.
     std::vector<Voucher> vouchers;
-    std::unordered_map<std::int64_t, size_t> at;
-    at.reserve(4096);
     const auto number = [](std::string_view t) {
       std::int64_t n = 0;
       std::from_chars(t.data(), t.data() + t.size(), n);
@@ -290,18 +295,15 @@ Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
     };
     stored_rows::eachRow(conn, kLedgerLinesSql, {a.company, a.ledgerName, start.since, a.to},
                          [&](const stored_rows::RowView& r) {
-                           const std::int64_t id = number(r.text(0));
-                           // The merge hands a voucher's lines one after another.
-                           size_t index = vouchers.size();
-                           if (!vouchers.empty() && vouchers.back().id == id) {
-                             index = vouchers.size() - 1;
-                           } else {
-                             auto [it, fresh] = at.try_emplace(id, vouchers.size());
-                             if (fresh) vouchers.push_back({id, std::string(r.text(1)), std::string(r.text(2))});
-                             index = it->second;
+                           if (r.isNull(0)) {
+                             read->mark = a.fingerprint + ";" + std::string(r.text(4)) + "/" + std::string(r.text(5));
+                             return;
                            }
+                           const std::int64_t id = number(r.text(0));
+                           if (vouchers.empty() || vouchers.back().id != id)
+                             vouchers.push_back({id, std::string(r.text(1)), std::string(r.text(2))});
                            const std::int64_t line = r.isNull(3) ? 0 : number(r.text(3));
-                           Voucher& v = vouchers[index];
+                           Voucher& v = vouchers.back();
                            (line < 0 ? v.debit : v.credit) += line < 0 ? -line : line;
                          });
     // Days of eight digits order as their numbers do; any other day is ordered by its text.
@@ -334,18 +336,24 @@ Period periodOf(pg_conn* conn, const Ask& a, CustomerLedgerPeriods& periods) {
     }
     std::int64_t net = 0;
     read->rows.reserve(vouchers.size());
-    for (const Place& place : order) {
-      Voucher& v = vouchers[place.at];
+    for (std::size_t i = 0; i < order.size();) {
+      Voucher& v = vouchers[order[i].at];
+      std::int64_t debit = v.debit, credit = v.credit;
+      // The same voucher sorts together (one day, one id).
+      for (++i; i < order.size() && order[i].id == v.id; ++i) {
+        debit += vouchers[order[i].at].debit;
+        credit += vouchers[order[i].at].credit;
+      }
       if (v.date < a.from) {
-        read->before += v.credit - v.debit;
+        read->before += credit - debit;
         continue;
       }
-      net += v.credit - v.debit;
+      net += credit - debit;
       Row row;
       row.guid = std::move(v.guid);
       row.date = std::move(v.date);
-      row.debit = v.debit;
-      row.credit = v.credit;
+      row.debit = debit;
+      row.credit = credit;
       row.running = net;
       read->rows.push_back(std::move(row));
     }

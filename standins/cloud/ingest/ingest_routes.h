@@ -46,6 +46,8 @@ struct IngestCloud {
       firstSyncComplete;
   // "getFinalBusinessQuestion" by "report_id": this stand-in's answers (cash_bank_routes.h adds them).
   std::map<std::string, std::function<Json(pg_conn* conn, const Json& request)>> businessQuestions;
+  // The same for answers given as JSON text.
+  std::map<std::string, std::function<std::string(pg_conn* conn, const Json& request)>> businessTextQuestions;
 };
 
 // Also the three stock shelf calls (stock_shelf.h).

@@ -20,12 +20,16 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -72,10 +76,11 @@ void checkPeriod(const std::string& company, const std::string& from, const std:
 }
 
 // The company's ledgers whose first group among `firstOf`, going up, is one of `keep`; Tally's deleted ones
-// left out. In name order.
+// left out. In name order. `read`: the company's books model, when the caller has it already.
 std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, const std::vector<std::string>& firstOf,
-                                 const std::set<std::string>& keep) {
-  const books_model::Books books(conn, company);
+                                 const std::set<std::string>& keep, const books_model::Books* read = nullptr) {
+  const std::optional<books_model::Books> own = read ? std::nullopt : std::make_optional<books_model::Books>(conn, company);
+  const books_model::Books& books = read ? *read : *own;
   std::map<std::string, std::string> groupGuids;
   for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
                                          " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
@@ -839,20 +844,35 @@ namespace {
 
 // --- Expenses booked against paid -----------------------------------------------------------------
 
-// The counting vouchers of the range that touch one of the named ledgers: a row per voucher (key, day,
-// number, type, guid, narration), then a row per line (key, no day, ledger, paise, a credit up). The vouchers
-// are picked on the day and line indexes first, so each voucher's text is read once, not once per line. The
-// days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it only lowers the guess).
+// The counting vouchers of the range that touch one of the named ledgers (a text array): a row per voucher
+// (key, day, number, type, narration), then a row per line (key, no day, ledger, paise, a credit up). The
+// vouchers are picked on the day and line indexes first, so each voucher's text is read once, not once per
+// line, and its row taken apart once, in the picked order (by day, close to the order they were stored in,
+// rather than by GUID). The days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it
+// only lowers the guess). A voucher's key is its GUID as the upload gave it.
 const char* const kSettlementSql =
     "WITH hv AS MATERIALIZED (SELECT p.key FROM ingest_rows p"
     "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
     "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
-    "    AND t.line_ledger IS NOT NULL AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))))"
-    " SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
-    "  coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'narration', '')"
-    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT key FROM hv)"
+    "    AND t.line_ledger = ANY($4::text[])))"
+    " SELECT v.key, v.voucher_day, coalesce(r.voucher_number, ''), coalesce(r.voucher_type, ''), coalesce(r.narration, '')"
+    " FROM hv JOIN ingest_rows v ON v.key = hv.key"
+    " CROSS JOIN LATERAL jsonb_to_record(v.row) AS r(voucher_number text, voucher_type text, narration text)"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
     " UNION ALL"
-    " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL, NULL"
+    " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL"
+    " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
+// The same vouchers with their days and lines alone, from the indexes: the parties' whole history is
+// matched on them, and none of its texts is shown.
+const char* const kSettlementLinesSql =
+    "WITH hv AS MATERIALIZED (SELECT p.key, p.voucher_day FROM ingest_rows p"
+    "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
+    "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
+    "    AND t.line_ledger = ANY($4::text[])))"
+    " SELECT key, voucher_day, NULL, NULL, NULL FROM hv"
+    " UNION ALL"
+    " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL"
     " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
 
@@ -869,28 +889,94 @@ const char* const kPartyBillsSql =
     "  AND b.row->>'ledger_name' IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY b.id";
 
 struct SettlementVoucher {
-  std::string key, day, number, type, guid, narration;
-  std::map<std::string, mr::Paise> lines;  // ledger -> net, a credit up
+  std::string key, day, number, type, narration;
+  std::vector<std::pair<std::string, mr::Paise>> lines;  // ledger -> net, a credit up; a voucher has a few
+  const std::string& guid() const { return key; }
+  mr::Paise lineOf(const std::string& ledger) const {
+    for (const auto& [l, p] : lines)
+      if (l == ledger) return p;
+    return 0;
+  }
 };
 
-std::map<std::string, SettlementVoucher> settlementVouchers(pg_conn* conn, const std::string& company, const std::string& from,
-                                                            const std::string& to, const Json& names) {
-  std::map<std::string, SettlementVoucher> out;
+// A PostgreSQL text array of the names, every element quoted.
+std::string textArray(const std::vector<std::string>& names) {
+  std::string out = "{";
+  for (const std::string& n : names) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (const char c : n) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+// The vouchers read, in day then key order.
+std::vector<SettlementVoucher> settlementVouchers(pg_conn* conn, const char* sql, const std::string& company,
+                                                  const std::string& from, const std::string& to,
+                                                  const std::vector<std::string>& names) {
+  std::vector<SettlementVoucher> out;
   if (names.empty()) return out;
-  for (stored_rows::TextRow& r : stored_rows::textRows(conn, kSettlementSql, {company, from, to, names.dump()})) {
-    SettlementVoucher& v = out[r[0].value_or("")];
-    if (r[1]) {
-      v.key = r[0].value_or("");
-      v.day = std::move(*r[1]);
-      v.number = r[2].value_or("");
-      v.type = r[3].value_or("");
-      v.guid = r[4].value_or("");
-      v.narration = r[5].value_or("");
+  std::unordered_map<std::string_view, std::size_t> at;
+  std::vector<std::unique_ptr<std::string>> keys;  // the map's keys, kept in place
+  stored_rows::eachRow(conn, sql, {company, from, to, textArray(names)}, [&](const stored_rows::RowView& r) {
+    const std::string_view key = r.text(0);
+    auto it = at.find(key);
+    if (it == at.end()) {
+      keys.push_back(std::make_unique<std::string>(key));
+      it = at.emplace(std::string_view(*keys.back()), out.size()).first;
+      out.emplace_back().key = *keys.back();
+    }
+    SettlementVoucher& v = out[it->second];
+    if (!r.isNull(1)) {
+      v.day = r.text(1);
+      v.number = r.text(2);
+      v.type = r.text(3);
+      v.narration = r.text(4);
+      return;
+    }
+    const std::string_view ledger = r.text(2), amount = r.text(3);
+    mr::Paise p = 0;
+    std::from_chars(amount.data(), amount.data() + amount.size(), p);
+    for (auto& [l, q] : v.lines)
+      if (l == ledger) return void(q += p);
+    v.lines.emplace_back(std::string(ledger), p);
+  });
+  std::sort(out.begin(), out.end(), [](const SettlementVoucher& a, const SettlementVoucher& b) {
+    return std::tie(a.day, a.key) < std::tie(b.day, b.key);
+  });
+  return out;
+}
+
+// The reply is written as text: tens of thousands of bookings, each listed under its head, its party and in
+// the export, cost more as a JSON tree built and then dumped than the answer's own working out.
+void jsonString(std::string& out, std::string_view s) {
+  out += '"';
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static const char* const hex = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
     } else {
-      v.lines[r[2].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+      out += c;
     }
   }
-  return out;
+  out += '"';
+}
+void jsonMember(std::string& out, const char* key, std::string_view value) {
+  out += '"';
+  out += key;
+  out += "\":";
+  jsonString(out, value);
+  out += ',';
 }
 
 // The six amounts, in paise; the identity booked = settled + unpaid + unallocated holds for each.
@@ -899,6 +985,17 @@ struct Six {
   void add(const Six& o) {
     booked += o.booked, settled += o.settled, proved += o.proved, deductions += o.deductions, unpaid += o.unpaid;
     unallocated += o.unallocated;
+  }
+  // The six amounts and both states as members, each followed by a comma.
+  void write(std::string& out) const {
+    jsonMember(out, "booked", mr::moneyText(booked));
+    jsonMember(out, "settled_paid", mr::moneyText(settled));
+    jsonMember(out, "proved_paid", mr::moneyText(proved));
+    jsonMember(out, "deductions", mr::moneyText(deductions));
+    jsonMember(out, "proved_unpaid", mr::moneyText(unpaid));
+    jsonMember(out, "unallocated_booked", mr::moneyText(unallocated));
+    jsonMember(out, "state", "available");
+    jsonMember(out, "payment_state", unallocated != 0 ? "partial" : "available");
   }
   void into(Json& item) const {
     item["booked"] = mr::moneyText(booked);
@@ -911,13 +1008,6 @@ struct Six {
     item["payment_state"] = unallocated != 0 ? "partial" : "available";
   }
 };
-
-// An empty map with room for `keys` members.
-Json roomy(std::size_t keys) {
-  Json m = Json::object();
-  m.get_ref<Json::object_t&>().reserve(keys);
-  return m;
-}
 
 struct Booking {
   const SettlementVoucher* voucher;
@@ -936,19 +1026,20 @@ namespace cloud_standin {
 // other ledger (a payable party): its payments (debits to it on vouchers with a cash, bank or TDS credit) up
 // to the period end settle the bills they name, then its credits oldest first, the TDS part as deductions; what is left is unpaid.
 // Several counter-lines, or a credit to the head, are not matched, with their reason.
-Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches) {
+std::string expenseSettlementText(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches) {
   const std::string company = mr::textAt(request, "company_guid"), from = mr::textAt(request, "from_date"),
                     to = mr::textAt(request, "to_date");
   mr::checkPeriod(company, from, to);
-  const std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const books_model::Books books(conn, company);
+  const std::vector<mr::Ledger> heads =
+      mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense}, &books);
   std::map<std::string, const mr::Ledger*> headOf;
-  Json headNames = Json::array();
+  std::vector<std::string> headNames;
   for (const mr::Ledger& l : heads) headOf[l.name] = &l, headNames.push_back(l.name);
   std::map<std::string, std::pair<std::string, std::string>> ledgerInfo;  // name -> guid, parent
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
                                                              " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     ledgerInfo[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
-  const books_model::Books books(conn, company);
   // Asked for every line of every voucher read: each ledger's root is worked out once.
   std::unordered_map<std::string, std::string> roots;
   const auto rootOf = [&](const std::string& ledger) -> const std::string& {
@@ -966,11 +1057,11 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
     return rootOf(ledger) == "Duties & Taxes" && QString::fromStdString(ledger).contains(QStringLiteral("TDS"), Qt::CaseInsensitive);
   };
 
-  const std::map<std::string, SettlementVoucher> inPeriod = settlementVouchers(conn, company, from, to, headNames);
+  const std::vector<SettlementVoucher> inPeriod = settlementVouchers(conn, kSettlementSql, company, from, to, headNames);
   std::vector<Booking> bookings;
   bookings.reserve(inPeriod.size());
   std::set<std::string> parties;
-  for (const auto& [key, v] : inPeriod) {
+  for (const SettlementVoucher& v : inPeriod) {
     for (const auto& [ledger, p] : v.lines) {
       if (!headOf.count(ledger) || p == 0) continue;
       Booking b{&v, ledger, {}, {}, {}, {}};
@@ -987,13 +1078,13 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       } else if (money(other.front())) {
         b.reason = "direct_cash_bank";
         b.six.settled = b.six.proved = b.six.booked;
-        b.settlementGuids.push_back(v.guid);
+        b.settlementGuids.push_back(v.guid());
       } else if (rootOf(other.front()) == "Sundry Debtors") {
         b.party = other.front();
         b.reason = "adjusted_in_voucher";
         b.six.settled = b.six.booked;
-        b.settlementGuids.push_back(v.guid);
-      } else if (v.lines.at(other.front()) != b.six.booked) {
+        b.settlementGuids.push_back(v.guid());
+      } else if (v.lineOf(other.front()) != b.six.booked) {
         // The party's credit carries more than this head: no exact share of its payments.
         b.party = other.front();
         b.reason = "tax_or_multiple_lines_no_expense_share_inferred";
@@ -1011,7 +1102,8 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
   if (!parties.empty()) {
     Json names = Json::array();
     for (const std::string& p : parties) names.push_back(p);
-    const std::map<std::string, SettlementVoucher> all = settlementVouchers(conn, company, "00000101", to, names);
+    const std::vector<SettlementVoucher> all = settlementVouchers(conn, kSettlementLinesSql, company, "00000101", to,
+                                                                  std::vector<std::string>(parties.begin(), parties.end()));
     // The parties' bill lines: the voucher that made each bill, and the bills each voucher pays against.
     struct PartyBills {
       std::map<std::string, std::string> made;  // bill name -> voucher key
@@ -1026,14 +1118,11 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       if (kind == "newref") pb.made.emplace(name, key);
       else if (kind == "agstref" || kind == "againstref") pb.against[key].push_back({name, amount});
     }
-    // The vouchers in day order, once; then each party's own vouchers and bookings.
-    std::vector<const SettlementVoucher*> ordered;
-    for (const auto& [k, v] : all) ordered.push_back(&v);
-    std::stable_sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->day < b->day; });
+    // The vouchers come in day order; each party's own vouchers and bookings.
     std::map<std::string, std::vector<const SettlementVoucher*>> vouchersOf;
-    for (const SettlementVoucher* v : ordered)
-      for (const auto& [l, q] : v->lines)
-        if (q != 0 && parties.count(l)) vouchersOf[l].push_back(v);
+    for (const SettlementVoucher& v : all)
+      for (const auto& [l, q] : v.lines)
+        if (q != 0 && parties.count(l)) vouchersOf[l].push_back(&v);
     std::map<std::string, std::vector<Booking*>> bookingsOf;
     for (Booking& b : bookings)
       if (b.reason == "party_payments") bookingsOf[b.party].push_back(&b);
@@ -1050,17 +1139,17 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       std::vector<Payment> payments;
       std::unordered_map<std::string, std::size_t> creditAt;  // voucher key -> its credit
       for (const SettlementVoucher* v : vouchersOf[party]) {
-        const auto it = v->lines.find(party);
-        if (it->second > 0) {
+        const mr::Paise own = v->lineOf(party);
+        if (own > 0) {
           creditAt.emplace(v->key, credits.size());
-          credits.push_back({v, it->second});
+          credits.push_back({v, own});
           continue;
         }
         mr::Paise bank = 0, withheld = 0;
         for (const auto& [l, q] : v->lines)
           if (q > 0 && money(l)) bank += q;
           else if (q > 0 && tds(l)) withheld += q;
-        if (bank + withheld > 0) payments.push_back({v, -it->second, bank, withheld});
+        if (bank + withheld > 0) payments.push_back({v, -own, bank, withheld});
       }
       // By voucher key: the bookings hold the period's copies of these vouchers, not the ones read here.
       std::map<std::string, Six> settledOf;
@@ -1075,7 +1164,7 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
         s.deductions += withheld;
         s.proved += take - withheld;
         auto& by = paidBy[credit.v->key];
-        if (std::find(by.begin(), by.end(), pay.v->guid) == by.end()) by.push_back(pay.v->guid);
+        if (std::find(by.begin(), by.end(), pay.v->guid()) == by.end()) by.push_back(pay.v->guid());
         pay.left -= take;
         credit.open -= take;
       };
@@ -1106,7 +1195,7 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
         b.six.deductions = std::min(s.deductions, b.six.settled);
         b.six.proved = b.six.settled - b.six.deductions;
         b.settlementGuids = paidBy[b.voucher->key];
-        b.settlementGuids.insert(b.settlementGuids.begin(), b.voucher->guid);
+        b.settlementGuids.insert(b.settlementGuids.begin(), b.voucher->guid());
         const mr::Paise rest = b.six.booked - b.six.settled;
         if (rest != 0 && unlinked > 0) {
           b.reason = "unallocated_party_payments_prevent_unpaid_claim";
@@ -1118,90 +1207,108 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
     }
   }
 
-  // By head, then party; the heads largest first.
+  // By head, then party; the heads largest first. Each booking's row is written once, then listed under its
+  // head and its party.
   struct PartyGroup {
     std::string name, guid;
     bool recorded = false;
     Six six;
-    Json rows = Json::array();
+    std::string rows;
   };
   struct HeadGroup {
     const mr::Ledger* ledger = nullptr;
     Six six;
-    Json rows = Json::array();
+    std::string rows;
     std::vector<PartyGroup> parties;
     std::map<std::pair<bool, std::string>, std::size_t> partyAt;  // (recorded, name) -> its group
   };
   std::map<std::string, HeadGroup> byHead;
   Six total;
-  Json exportRows = Json::array();
+  std::string exportRows;
   std::stable_sort(bookings.begin(), bookings.end(), [](const Booking& a, const Booking& b) {
     return std::tie(a.voucher->day, a.voucher->key, a.head) < std::tie(b.voucher->day, b.voucher->key, b.head);
   });
-  // The lists sized up front: tens of thousands of rows grown by doubling cost more than their building.
-  exportRows.get_ref<Json::array_t&>().reserve(bookings.size());
-  std::map<std::string, std::size_t> bookingsOfHead;
-  for (const Booking& b : bookings) ++bookingsOfHead[b.head];
+  std::string row;
   for (const Booking& b : bookings) {
     const bool recorded = !b.party.empty();
-    Json row = roomy(17);
-    row["expense_entry_id"] = b.voucher->key + ":" + headOf[b.head]->guid;
-    row["voucher_guid"] = b.voucher->guid;
-    row["voucher_type"] = b.voucher->type;
-    row["voucher_number"] = b.voucher->number;
-    row["narration"] = b.voucher->narration;
-    row["booking_date"] = b.voucher->day;
-    row["reason"] = b.reason;
-    row["settlement_voucher_guids"] = b.settlementGuids;
-    if (recorded) row["booking_party_name"] = b.party;
-    b.six.into(row);
+    const mr::Ledger& head = *headOf[b.head];
+    row.assign(1, '{');
+    jsonMember(row, "expense_entry_id", b.voucher->key + ":" + head.guid);
+    jsonMember(row, "voucher_guid", b.voucher->guid());
+    jsonMember(row, "voucher_type", b.voucher->type);
+    jsonMember(row, "voucher_number", b.voucher->number);
+    jsonMember(row, "narration", b.voucher->narration);
+    jsonMember(row, "booking_date", b.voucher->day);
+    jsonMember(row, "reason", b.reason);
+    row += "\"settlement_voucher_guids\":[";
+    for (std::size_t i = 0; i < b.settlementGuids.size(); ++i) {
+      if (i) row += ',';
+      jsonString(row, b.settlementGuids[i]);
+    }
+    row += "],";
+    if (recorded) jsonMember(row, "booking_party_name", b.party);
+    b.six.write(row);
+    row.back() = '}';
     HeadGroup& h = byHead[b.head];
-    if (!h.ledger) h.rows.get_ref<Json::array_t&>().reserve(bookingsOfHead[b.head]);
-    h.ledger = headOf[b.head];
+    h.ledger = &head;
     h.six.add(b.six);
     const std::string partyName = recorded ? b.party : std::string("Party not recorded");
     const auto [at, fresh] = h.partyAt.try_emplace({recorded, partyName}, h.parties.size());
-    if (fresh) h.parties.push_back({partyName, recorded ? ledgerInfo[b.party].first : std::string(), recorded, {}, Json::array()});
+    if (fresh) h.parties.push_back({partyName, recorded ? ledgerInfo[b.party].first : std::string(), recorded, {}, {}});
     PartyGroup& g = h.parties[at->second];
     g.six.add(b.six);
     total.add(b.six);
-    exportRows.push_back({h.ledger->name, recorded ? b.party : "", b.voucher->type, b.voucher->number, b.voucher->day, row["booked"],
-                          row["settled_paid"], row["proved_paid"], row["deductions"], row["proved_unpaid"], row["unallocated_booked"],
-                          b.reason});
-    h.rows.push_back(row);
-    g.rows.push_back(std::move(row));
+    exportRows += exportRows.empty() ? "[" : ",[";
+    for (const std::string* cell : {&head.name, &b.party, &b.voucher->type, &b.voucher->number, &b.voucher->day}) {
+      jsonString(exportRows, recorded || cell != &b.party ? *cell : std::string());
+      exportRows += ',';
+    }
+    for (const mr::Paise p : {b.six.booked, b.six.settled, b.six.proved, b.six.deductions, b.six.unpaid, b.six.unallocated}) {
+      jsonString(exportRows, mr::moneyText(p));
+      exportRows += ',';
+    }
+    jsonString(exportRows, b.reason);
+    exportRows += ']';
+    if (!h.rows.empty()) h.rows += ',';
+    h.rows += row;
+    if (!g.rows.empty()) g.rows += ',';
+    g.rows += row;
   }
   std::vector<HeadGroup*> ordered;
   for (auto& [name, h] : byHead) ordered.push_back(&h);
   std::stable_sort(ordered.begin(), ordered.end(), [](const HeadGroup* a, const HeadGroup* b) { return a->six.booked > b->six.booked; });
-  Json headList = Json::array();
+  std::string headList = "[";
+  headList.reserve(2 * exportRows.size() + 4096);
   for (HeadGroup* h : ordered) {
-    Json parts = Json::array();
-    for (PartyGroup& g : h->parties) {
-      // Lists are moved in by assignment (an initializer list would copy every row), into a map with room
-      // for all its keys: a map that grows copies its members, rows and all.
-      Json m = roomy(12);
-      m["name"] = g.name;
-      m["party_state"] = g.recorded ? "recorded" : "unidentified";
-      m["rows"] = std::move(g.rows);
-      if (g.recorded) m["party_guid"] = g.guid;
-      g.six.into(m);
-      parts.push_back(std::move(m));
+    if (headList.size() > 1) headList += ',';
+    headList += '{';
+    jsonMember(headList, "ledger_guid", h->ledger->guid);
+    jsonMember(headList, "name", h->ledger->name);
+    h->six.write(headList);
+    headList += "\"parties\":[";
+    for (std::size_t i = 0; i < h->parties.size(); ++i) {
+      const PartyGroup& g = h->parties[i];
+      headList += i ? ",{" : "{";
+      jsonMember(headList, "name", g.name);
+      jsonMember(headList, "party_state", g.recorded ? "recorded" : "unidentified");
+      if (g.recorded) jsonMember(headList, "party_guid", g.guid);
+      g.six.write(headList);
+      headList += "\"rows\":[";
+      headList += g.rows;
+      headList += "]}";
     }
-    Json m = roomy(12);
-    m["ledger_guid"] = h->ledger->guid;
-    m["name"] = h->ledger->name;
-    m["rows"] = std::move(h->rows);
-    m["parties"] = std::move(parts);
-    h->six.into(m);
-    headList.push_back(std::move(m));
+    headList += "],\"rows\":[";
+    headList += h->rows;
+    headList += "]}";
   }
-  Json reply = roomy(24);
+  headList += ']';
+  // The small members as a tree, the switches bending them; the lists go in where their keys come.
+  Json reply = Json::object();
   reply["question_id"] = mr::textAt(request, "report_id");
   reply["selections"] = {{"company_guid", company}, {"from_date", from}, {"to_date", to}};
   reply["tags"] = expenseSettlementTags();
   reply["booking_count"] = std::int64_t(bookings.size());
-  reply["heads"] = std::move(headList);
+  reply["heads"] = nullptr;
   reply["field_info"] = Json{
       {"booked", "Booked: the net debit of each expense head on each voucher of the period."},
       {"paid", "Paid incl. TDS: settled by the period end through cash, bank or tax deducted; a payable party's "
@@ -1210,7 +1317,6 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
       {"unmatched", "Still to be matched: bookings the books cannot tie to one payment."}};
   reply["export"] = Json{{"columns", {"Head", "Party", "Voucher type", "Voucher number", "Date", "Booked", "Paid incl. TDS",
                                       "Bank / cash payment", "TDS / tax deducted", "Unpaid", "Still to be matched", "Reason"}}};
-  reply["export"]["rows"] = std::move(exportRows);
   total.into(reply);
   if (!switches.echoCompany.empty()) reply["selections"]["company_guid"] = switches.echoCompany;
   if (switches.extraTag) reply["tags"]["grain_note"] = "extra";
@@ -1223,7 +1329,29 @@ Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettleme
     reply["state"] = "unavailable";
     if (!switches.unavailableReason.empty()) reply["reason"] = switches.unavailableReason;
   }
-  return reply;
+  std::string out;
+  out.reserve(headList.size() + exportRows.size() + 4096);
+  out += '{';
+  for (auto it = reply.begin(); it != reply.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& value = it.value();
+    if (out.size() > 1) out += ',';
+    jsonString(out, key);
+    out += ':';
+    if (key == "heads") {
+      out += headList;
+    } else if (key == "export") {
+      out += "{\"columns\":";
+      out += value["columns"].dump();
+      out += ",\"rows\":[";
+      out += exportRows;
+      out += "]}";
+    } else {
+      out += value.dump();
+    }
+  }
+  out += '}';
+  return out;
 }
 
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
@@ -1250,8 +1378,8 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
     if (!cloud->businessQuestions.count(id))
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
   addBusinessQuestion(*cloud, "cash_bank.receipt_sources.v1", &mr::receiptSources);
-  addBusinessQuestion(*cloud, "expenses.booked_vs_paid",
-                      [switches](pg_conn* c, const Json& q) { return expenseSettlement(c, q, *switches); });
+  addBusinessTextQuestion(*cloud, "expenses.booked_vs_paid",
+                          [switches](pg_conn* c, const Json& q) { return expenseSettlementText(c, q, *switches); });
 }
 
 }  // namespace cloud_standin

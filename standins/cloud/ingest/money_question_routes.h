@@ -49,7 +49,8 @@ struct ExpenseSettlementSwitches {
   bool extraTag = false;          // the echoed tags carry one more key
 };
 
-Json expenseSettlement(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches = {});
+// The answer as JSON text (it is large: every booking under its head, its party and in the export).
+std::string expenseSettlementText(pg_conn* conn, const Json& request, const ExpenseSettlementSwitches& switches = {});
 
 // "getFinalIncomeQuestion" answers the ids above here and the income question's own ids through
 // incomeQuestionAnswer (income_question_routes.h) with `income`'s switches.

@@ -104,7 +104,7 @@ bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::strin
 }
 
 OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
-                                const std::string& fromYmd) {
+                                const std::string& fromYmd, std::optional<bool> revenue) {
   std::int64_t opening = 0;
   for (const TextRow& r : textRows(conn,
                                    "SELECT CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
@@ -114,7 +114,7 @@ OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const
                                    {company, ledgerName}))
     opening = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
   std::string since;  // lines from this day on count; none: every line before `fromYmd`
-  if (isRevenueLedger(conn, company, ledgerName)) {
+  if (revenue ? *revenue : isRevenueLedger(conn, company, ledgerName)) {
     since = financialYearStart(fromYmd);
     std::string begins;
     for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1",

@@ -62,8 +62,9 @@ struct OpeningStart {
   std::int64_t paise = 0;
   std::string since;
 };
+// `revenue`: whether the ledger is a revenue one, when the caller has read it from the books model already.
 OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
-                                const std::string& fromYmd);
+                                const std::string& fromYmd, std::optional<bool> revenue = std::nullopt);
 std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd);
 
