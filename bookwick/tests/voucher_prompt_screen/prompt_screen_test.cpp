@@ -3,7 +3,9 @@
 // pictures of each stage at phone and desktop size, both text sizes and both themes.
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
+#include "services/voucher_voice_input/voucher_voice_input.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
+#include "tests/voucher_voice_input/scripted_recogniser.h"
 #include "tests/voucher_wizard/wizard_screen_fixture.h"
 
 #include "models/account_model.h"
@@ -267,6 +269,27 @@ TEST_P(PromptLooks, StagesLook) {
   p->discardDraft();
   shootAll(QStringLiteral("compose_guide"));
   expectContrast(QStringLiteral("compose"));
+
+  // Listening, the words heard so far in the box; then those words kept and the card that offers them.
+  static ScriptedRecogniser recogniser;  // outlives every prompt page
+  p->setVoice(new DeviceVoucherVoiceInput(&recogniser, p));
+  testing_support::run(p->speakFlow());
+  ASSERT_TRUE(p->listening());
+  recogniser.say(QStringLiteral("sold 20 tin oil to mehta"), false);
+  harness.settle(100);
+  ASSERT_NE(item(QStringLiteral("voucher.listening")), nullptr);
+  shootAll(QStringLiteral("compose_listening"));
+  recogniser.say(QStringLiteral("sold 20 tin oil to mehta"), true);
+  ASSERT_FALSE(p->listening());
+  p->saveDraft();
+  p->setWords(QString());
+  p->loadDraft();
+  harness.settle(100);
+  ASSERT_TRUE(p->compose()->draftShown());
+  EXPECT_EQ(textOf(QStringLiteral("voucher.draft.text")), QStringLiteral("“sold 20 tin oil to mehta”"));
+  shootAll(QStringLiteral("compose_draft"));
+  expectContrast(QStringLiteral("draft card"));
+  p->discardDraft();
 
   // Reading, held.
   reading.held = true;
