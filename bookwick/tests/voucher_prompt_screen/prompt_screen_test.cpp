@@ -287,6 +287,11 @@ TEST_P(PromptLooks, StagesLook) {
   harness.settle(100);
   ASSERT_TRUE(p->compose()->draftShown());
   EXPECT_EQ(textOf(QStringLiteral("voucher.draft.text")), QStringLiteral("“sold 20 tin oil to mehta”"));
+  for (const char* key : {"voucher.draft.continue", "voucher.draft.discard"}) {
+    const QQuickItem* b = item(QString::fromLatin1(key));
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->width(), 120) << key << ": the button keeps its label's width";
+  }
   shootAll(QStringLiteral("compose_draft"));
   expectContrast(QStringLiteral("draft card"));
   p->discardDraft();
