@@ -3,7 +3,9 @@
 // pictures of each stage at phone and desktop size, both text sizes and both themes.
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
+#include "services/voucher_voice_input/voucher_voice_input.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
+#include "tests/voucher_voice_input/scripted_recogniser.h"
 #include "tests/voucher_wizard/wizard_screen_fixture.h"
 
 #include "models/account_model.h"
@@ -75,24 +77,30 @@ class PromptOnScreen : public WizardScreen {
     harness.settle(220);  // past the tap guard
     tap(key);
   }
+  // The look the pictures are taken in; the prompt's stages run once for each look, so the pictures
+  // share out over the test's shards.
+  bool dark = false;
+  double scale = 1.0;
+  QString lookTag(QSize size) const {
+    return QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
+        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
+  }
+  // Desktop size, then phone size, where the window stays for the checks that follow.
   void shootAll(const QString& name) {
-    for (const bool dark : {false, true})
-      for (const double scale : {1.0, 1.3})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-          const QString tag = QStringLiteral("%1_%2x%3_%4_%5").arg(name).arg(size.width()).arg(size.height())
-                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(scale, 0, 'f', 1);
-          SCOPED_TRACE(tag.toStdString());
-          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-          testing_support::run(FontScaleNotifier::instance().setScale(scale));
-          harness.window()->resize(size);
-          harness.settle(150);
-          harness.savePng(QStringLiteral("voucher_prompt_") + tag);
-          expectInside(tag, 2);
-        }
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+      const QString tag = name + QLatin1Char('_') + lookTag(size);
+      SCOPED_TRACE(tag.toStdString());
+      harness.window()->resize(size);
+      harness.settle(150);
+      harness.savePng(QStringLiteral("voucher_prompt_") + tag);
+      expectInside(tag, 2);
+    }
+  }
+  ~PromptOnScreen() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
-    harness.window()->resize(390, 844);
-    harness.settle(100);
   }
 };
 
@@ -245,13 +253,48 @@ TEST_F(PromptHandOffCases, TheHandOverFillsTheWizardAndNamesWhatItCannotKeep) {
 
 namespace {
 
-TEST_F(PromptOnScreen, StagesLook) {
+// Light and dark, each at both text sizes.
+class PromptLooks : public PromptOnScreen, public testing::WithParamInterface<int> {
+ protected:
+  PromptLooks() {
+    dark = GetParam() >= 2;
+    scale = GetParam() % 2 ? 1.3 : 1.0;
+  }
+};
+
+TEST_P(PromptLooks, StagesLook) {
   openPrompt();
   VoucherPromptScreenState* p = prompt();
   // Compose with the guide and a draft card.
   p->discardDraft();
   shootAll(QStringLiteral("compose_guide"));
   expectContrast(QStringLiteral("compose"));
+
+  // Listening, the words heard so far in the box; then those words kept and the card that offers them.
+  static ScriptedRecogniser recogniser;  // outlives every prompt page
+  p->setVoice(new DeviceVoucherVoiceInput(&recogniser, p));
+  testing_support::run(p->speakFlow());
+  ASSERT_TRUE(p->listening());
+  recogniser.say(QStringLiteral("sold 20 tin oil to mehta"), false);
+  harness.settle(100);
+  ASSERT_NE(item(QStringLiteral("voucher.listening")), nullptr);
+  shootAll(QStringLiteral("compose_listening"));
+  recogniser.say(QStringLiteral("sold 20 tin oil to mehta"), true);
+  ASSERT_FALSE(p->listening());
+  p->saveDraft();
+  p->setWords(QString());
+  p->loadDraft();
+  harness.settle(100);
+  ASSERT_TRUE(p->compose()->draftShown());
+  EXPECT_EQ(textOf(QStringLiteral("voucher.draft.text")), QStringLiteral("“sold 20 tin oil to mehta”"));
+  for (const char* key : {"voucher.draft.continue", "voucher.draft.discard"}) {
+    const QQuickItem* b = item(QString::fromLatin1(key));
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->width(), 120) << key << ": the button keeps its label's width";
+  }
+  shootAll(QStringLiteral("compose_draft"));
+  expectContrast(QStringLiteral("draft card"));
+  p->discardDraft();
 
   // Reading, held.
   reading.held = true;
@@ -563,7 +606,11 @@ TEST_F(PromptOnScreen, StagesLook) {
   QQuickItem* pair = item(QStringLiteral("voucher.pair"));
   pair->setProperty("contentY", pair->property("contentHeight").toReal() - pair->height());
   harness.settle(100);
-  harness.savePng(QStringLiteral("voucher_prompt_pair_end_390x844_light_1.0"));
+  harness.savePng(QStringLiteral("voucher_prompt_pair_end_") + lookTag(QSize(390, 844)));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLook, PromptLooks, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {
+  return std::string(info.param >= 2 ? "dark" : "light") + (info.param % 2 ? "_13" : "_10");
+});
 
 }  // namespace

@@ -10,6 +10,9 @@ Button {
     property bool arrow: false
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(54, label.implicitHeight + 20)
+    // From the label's own width: the content row's width follows the button's, so a button left to its
+    // implicit width (in a Flow) would otherwise shrink to its padding.
+    implicitWidth: label.implicitWidth + (spinning || arrow ? 28 : 0) + leftPadding + rightPadding
     focusPolicy: Qt.StrongFocus
     leftPadding: 14
     rightPadding: 14

@@ -180,7 +180,7 @@ Flickable {
                     font.pixelSize: 12 * view.s
                     font.weight: Font.Bold
                     font.letterSpacing: 0.6
-                    color: AppColors.textSecondary
+                    color: AppColors.textBody
                 }
                 VText {
                     objectName: "voucher.draft.text"
@@ -197,7 +197,7 @@ Flickable {
                     wrapMode: Text.Wrap
                     text: view.c.draftStarted
                     font.pixelSize: 13 * view.s
-                    color: AppColors.textSecondary
+                    color: AppColors.textBody
                 }
                 Flow {
                     width: parent.width

@@ -54,7 +54,7 @@ Rectangle {
         font.pixelSize: 12 * cell.s
         font.weight: Font.Bold
         font.letterSpacing: 0.8
-        color: cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textSecondary
+        color: cell.entry.tone === "warn" ? AppColors.warningFg : AppColors.textSecondary
     }
 
     // The "Or did you mean" row.
@@ -115,7 +115,7 @@ Rectangle {
                  : cell.kind === "add" || cell.entry.tone === "accent" ? AppColors.brandInk
                  : cell.entry.tone === "danger" ? AppColors.dangerFg
                  : cell.entry.tone === "muted" ? AppColors.textSecondary
-                 : cell.entry.tone === "warn" ? AppColors.warningInk : AppColors.textPrimary
+                 : cell.entry.tone === "warn" ? AppColors.warningFg : AppColors.textPrimary
         }
         VText {
             visible: text !== ""
@@ -150,7 +150,7 @@ Rectangle {
         text: cell.toggles ? (cell.entry.value === "open" ? "▴" : "▾") : "›"
         font.family: "DejaVu Sans"
         font.pixelSize: 20 * cell.s
-        color: AppColors.textSecondary
+        color: cell.entry.tone === "warn" ? AppColors.warningFg : AppColors.textSecondary
     }
     MouseArea {
         id: area

@@ -135,7 +135,7 @@ Flickable {
                 wrapMode: Text.Wrap
                 text: view.e.reviewDetail
                 font.pixelSize: 14 * view.s
-                color: AppColors.warningInk
+                color: AppColors.warningFg
             }
         }
         VText {

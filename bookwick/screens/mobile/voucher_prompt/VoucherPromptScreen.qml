@@ -180,7 +180,7 @@ Item {
                 text: viewState.toastText
                 font.pixelSize: 14 * screen.s
                 font.weight: Font.DemiBold
-                color: viewState.toastWarning ? AppColors.warningInk : AppColors.background
+                color: viewState.toastWarning ? AppColors.warningFg : AppColors.background
             }
             Button {
                 id: toastAction
@@ -193,7 +193,7 @@ Item {
                     font.family: viewState.toastHasAction ? "Inter" : "DejaVu Sans"
                     font.pixelSize: 15 * screen.s
                     font.weight: Font.ExtraBold
-                    color: viewState.toastWarning ? AppColors.warningInk : AppColors.background
+                    color: viewState.toastWarning ? AppColors.warningFg : AppColors.background
                 }
                 background: Item { implicitWidth: 64; implicitHeight: 44 }
                 onClicked: viewState.toastHasAction ? viewState.toastUndo() : viewState.hideToast()
