@@ -660,8 +660,9 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePageDrawsLightPagesLoadsMoreAndStepsBac
 namespace {
 
 // Opened as the program opens it: the navigator pushes the page with what the question router sends, over a
-// window that has the main window's ways back. While steps are stacked, Escape, Alt+Left, the mouse's back
-// button and the phone's back each take one step; with none stacked each leaves the page.
+// window that has the main window's ways back. While steps are stacked, the bar's back button, Escape,
+// Alt+Left, the mouse's back button and the phone's back each take one step; the bar's button shows only then,
+// and with none stacked the app's own ways leave the page.
 TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage) {
   registerIncomeScreens();
   ScreenRegistry::registerPlaceholder(u"incomeTestBase"_s, u"Questions"_s);
@@ -696,11 +697,33 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     QObject* page = Navigator::instance().currentPage();
     return page ? qobject_cast<IncomeQuestionScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
   };
-  enum class Way { Escape, AltLeft, MouseBack, PhoneBack };
-  for (const Way way : {Way::Escape, Way::AltLeft, Way::MouseBack, Way::PhoneBack}) {
+  // The bar's back button of the page on top, found through its item tree.
+  const std::function<QQuickItem*(QQuickItem*)> barBack = [&](QQuickItem* at) -> QQuickItem* {
+    if (!at) return nullptr;
+    if (at->objectName() == u"backButton"_s) return at;
+    for (QQuickItem* c : at->childItems())
+      if (QQuickItem* f = barBack(c)) return f;
+    return nullptr;
+  };
+  const auto backButton = [&] { return barBack(qobject_cast<QQuickItem*>(Navigator::instance().currentPage())); };
+  enum class Way { BarButton, Escape, AltLeft, MouseBack, PhoneBack };
+  for (const Way way : {Way::BarButton, Way::Escape, Way::AltLeft, Way::MouseBack, Way::PhoneBack}) {
     SCOPED_TRACE(int(way));
+    bool stepTaken = false;
     const auto press = [&] {
       switch (way) {
+        case Way::BarButton:
+          // Its step is tapped on the button; once none are left, the page goes by Escape.
+          if (!stepTaken) {
+            QQuickItem* b = backButton();
+            ASSERT_TRUE(b && b->isVisible());
+            QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,
+                              b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
+            stepTaken = true;
+          } else {
+            QTest::keyClick(h.window(), Qt::Key_Escape);
+          }
+          break;
         case Way::Escape: QTest::keyClick(h.window(), Qt::Key_Escape); break;
         case Way::AltLeft: QTest::keyClick(h.window(), Qt::Key_Left, Qt::AltModifier); break;
         case Way::MouseBack: QTest::mouseClick(h.window(), Qt::BackButton, Qt::NoModifier, QPoint(195, 600)); break;
@@ -710,6 +733,8 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     Navigator::instance().open(ScreenIds::incomeQuestion, props);
     ASSERT_TRUE(h.settleUntil([&] { return state() && state()->available(); }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
+    ASSERT_TRUE(backButton());
+    EXPECT_FALSE(backButton()->isVisible());
     EXPECT_EQ(server.calls.back().first, u"getFinalIncomeQuestion"_s);
     if (way == Way::Escape) {
       // The page's "Last FY" asks the quick periods through the answer's call and reads that year.
@@ -723,10 +748,12 @@ TEST_F(IncomeScreen, IncomeScreenCasesEveryWayBackTakesOneStepThenLeavesThePage)
     }
     state()->openRow(0);
     ASSERT_TRUE(h.settleUntil([&] { return state()->inDrill() && state()->available(); }));
+    EXPECT_TRUE(backButton()->isVisible());
     press();
     ASSERT_TRUE(h.settleUntil([&] { return state() && !state()->inDrill(); }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
     EXPECT_EQ(state()->depth(), 0);
+    EXPECT_FALSE(backButton()->isVisible());
     press();
     ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == 1; }));
     EXPECT_EQ(Navigator::instance().currentId(), u"incomeTestBase"_s);
@@ -790,6 +817,56 @@ TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDr
   EXPECT_FALSE(ring->isVisible());
   EXPECT_TRUE(exportButton->property("enabledNow").toBool());
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
+}
+
+}  // namespace
+
+namespace {
+
+// The bar's export button (a share icon named "Export exact income") opens the export sheet over the page with
+// the complete list of this answer under the listing's wording, in the light and the dark app.
+TEST_F(IncomeScreen, IncomeScreenCasesTheExportButtonOpensTheSheetWithThisAnswersCsv) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.3));
+    QmlHarness h;
+    IncomeQuestionScreenState* st = nullptr;
+    ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Income/IncomeQuestionScreen.qml"_s),
+                       {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
+                        {u"toYmd"_s, u"20250331"_s}, {u"listingId"_s, u"income.where_from"_s},
+                        {u"wording"_s, u"Where did income come from?"_s}, {u"call"_s, QVariant::fromValue(route)}},
+                       QSize(390, 844), [&](QObject* state) { st = qobject_cast<IncomeQuestionScreenState*>(state); }))
+        << h.warnings().join('\n').toStdString();
+    ASSERT_TRUE(st);
+    ASSERT_TRUE(h.settleUntil([&] { return st->available() && st->canExport(); }));
+    auto* button = qobject_cast<QQuickItem*>(h.find(u"income-export"_s));
+    auto* icon = qobject_cast<QQuickItem*>(h.find(u"income-export-icon"_s));
+    ASSERT_TRUE(button && icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->property("kind").toString(), u"share"_s);
+    EXPECT_EQ(button->property("label").toString(), QString());
+    EXPECT_EQ(button->property("tip").toString(), u"Export exact income"_s);
+    const auto callsBefore = server.calls.size();
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return h.find(u"qb-export-data"_s) != nullptr; }));
+    ASSERT_GT(server.calls.size(), callsBefore);
+    EXPECT_TRUE(server.calls.back().second["export"].get<bool>());
+    EXPECT_EQ(h.find(u"qbExportTitle"_s)->property("text").toString(), u"Where did income come from?"_s);
+    // The sheet shows every head of the answer (not the page's ten), the formula-like label defused.
+    const QStringList lines = h.find(u"qb-export-data"_s)->property("text").toString().split(u'\n');
+    ASSERT_EQ(lines.size(), 1 + kHeads);
+    EXPECT_FALSE(lines[0].contains(u"guid"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(lines[1].startsWith(u"\"'=SUM(A1)\""_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[kHeads].startsWith(u"\"Head, 24\""_s)) << lines[kHeads].toStdString();
+    EXPECT_EQ(st->rowList().size(), 10u);
+    h.settleStill();
+    h.savePng(u"income_export_sheet_390x844_13_%1"_s.arg(dark ? u"dark"_s : u"light"_s));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
 }
 
 }  // namespace

@@ -124,13 +124,14 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
         Row {
             x: 8; height: parent.height; spacing: 8
-            // One drill step while steps are stacked (through takeBack), else the page closes.
+            // Only while steps are stacked: it takes one; with none the app's own ways back leave the page.
             IncomeButton {
                 objectName: "backButton"
                 anchors.verticalCenter: parent.verticalCenter
+                visible: viewState.depth > 0
                 outlined: true; label: "‹ Back"; tip: "Back"
                 Accessible.name: "Back"
-                onTapped: Navigator.back()
+                onTapped: viewState.back()
             }
             StyledText {
                 objectName: "income-title"
@@ -152,10 +153,13 @@ Rectangle {
             IncomeButton {
                 objectName: "income-export"
                 anchors.verticalCenter: parent.verticalCenter
-                outlined: true; label: viewState.exporting ? "…" : "Share"; enabledNow: viewState.canExport
+                width: 44
+                outlined: true; enabledNow: viewState.canExport
                 tip: "Export exact income"
                 Accessible.name: tip
                 onTapped: viewState.exportAll()
+                QbGlyph { objectName: "income-export-icon"; anchors.centerIn: parent; width: 20; height: 20
+                          kind: "share"; color: screen.c.accent; visible: !viewState.exporting }
                 BusyIndicator { objectName: "income-export-ring"; anchors.centerIn: parent; width: 24; height: 24
                                 visible: viewState.exporting; running: visible }
             }
