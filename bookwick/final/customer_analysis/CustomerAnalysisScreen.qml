@@ -51,7 +51,24 @@ Rectangle {
     Connections {
         target: screen.page
         function onSnack(text) { MessageHelper.error(text) }
+        function onSupportingRequested(rows, month) {
+            if (!month) {
+                Navigator.open(ScreenIds.customerSupportingRows, { rows: rows })
+                return
+            }
+            const f = monthFocusComponent.createObject(screen, { rows: rows })
+            screen.monthFocus = f
+            page.setMonthFocus(f)
+            f.open()
+        }
     }
+    // The month focus shown now; Back and Escape reach it first.
+    property var monthFocus: null
+    function takeBack() {
+        if (!monthFocus || !monthFocus.opened) return false
+        return monthFocus.back()
+    }
+    Component { id: monthFocusComponent; CustomerMonthFocus {} }
 
     QbPageBar {
         id: bar
@@ -265,16 +282,28 @@ Rectangle {
                 }
             }
             Item { width: 1; height: 12 }
+            ReportCardView {
+                visible: page.reportView === CustomerAnalysisPageState.Card
+                width: parent.width
+                card: page.card
+                onAbout: aboutSheet.open()
+            }
+            SalesPerformanceView {
+                visible: page.reportView === CustomerAnalysisPageState.SalesPerformance
+                width: parent.width
+                page: screen.page
+                onAbout: aboutSheet.open()
+            }
             AnalysisChart {
                 objectName: "customer-analysis-chart"
                 width: parent.width
                 chart: page.chart
-                visible: page.body === CustomerAnalysisPageState.Report && layoutKind !== AnalysisChartState.Empty
+                visible: page.reportView === CustomerAnalysisPageState.Other && layoutKind !== AnalysisChartState.Empty
             }
             Item { width: 1; height: 12 }
             Repeater {
                 objectName: "customer-analysis-metrics"
-                model: page.body === CustomerAnalysisPageState.Report ? page.metrics : []
+                model: page.reportView === CustomerAnalysisPageState.Other ? page.metrics : []
                 delegate: Column {
                     required property var modelData
                     required property int index

@@ -532,6 +532,46 @@ Json buyingDay(pg_conn* conn, const car::Scope& s, const Json& request, const st
               {"title", "Sales bills"}, {"day_label", car::dayLabel(day)}, {"row_count", n}, {"rows", std::move(rows)}};
 }
 
+// A month's daily columns: every day of the month with its net sales and its bills, scaled between the
+// month's lowest and highest day (zero always inside), the latest day with bills picked first.
+void monthOf(Json& reply, const std::vector<car::Bill>& bills, const std::string& from, const std::string& to) {
+  const int n = int(car::daysBetween(from, to)) + 1;
+  std::vector<std::int64_t> net(size_t(n), 0);
+  std::vector<Json> vouchers(size_t(n), Json::array());
+  std::int64_t total = 0;
+  for (const car::Bill& b : bills) {
+    const int d = int(car::daysBetween(from, b.date));
+    if (d < 0 || d >= n) continue;
+    net[size_t(d)] += b.net;
+    total += b.net;
+    vouchers[size_t(d)].push_back({{"voucher_guid", b.guid}, {"voucher_type", b.creditNote ? "Credit Note" : "Sales"},
+                                   {"voucher_number", b.number}, {"net_sales", car::rupees(b.net)}});
+  }
+  const std::int64_t hi = std::max<std::int64_t>(0, *std::max_element(net.begin(), net.end()));
+  const std::int64_t lo = std::min<std::int64_t>(0, *std::min_element(net.begin(), net.end()));
+  const double span = double(std::max<std::int64_t>(hi - lo, 1));
+  const double zero = double(-lo) / span;
+  Json points = Json::array();
+  std::string picked;
+  for (int d = 0; d < n; ++d) {
+    const std::string day = cloud_standin::addDays(from, d);
+    if (!vouchers[size_t(d)].empty()) picked = day;
+    points.push_back({{"key", day}, {"label", car::dayLabel(day)}, {"value", car::rupees(net[size_t(d)])}, {"unit", "INR"},
+                      {"x_ratio", n > 1 ? double(d) / double(n - 1) : 0.5}, {"start_ratio", zero},
+                      {"end_ratio", double(net[size_t(d)] - lo) / span}, {"bills", vouchers[size_t(d)].size()},
+                      {"voucher_rows", std::move(vouchers[size_t(d)])}});
+  }
+  reply["month_activity"] = {{"kind", "daily_columns"}, {"from_date", from}, {"to_date", to}, {"points", std::move(points)},
+                             {"initial_selected_key", picked}, {"max_value", car::rupees(hi)}, {"min_value", car::rupees(lo)},
+                             {"zero_ratio", zero}};
+  reply["metrics"] = Json::array({car::metric("net_sales", "Net sales", car::rupees(total), "INR"),
+                                  car::metric("bills", "Bills", Json(bills.size()), "count")});
+  reply["month_items"] = {{"period_label", car::monthLabel(from.substr(0, 6))}, {"state", "unavailable"},
+                          {"value_rows", Json::array()}};
+  reply["title"] = car::monthLabel(from.substr(0, 6));
+  if (bills.empty()) reply["data_state"] = "zero";
+}
+
 }  // namespace
 
 
@@ -638,11 +678,7 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request) {
   }
   Json reply{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", key}, {"from_date", from},
              {"to_date", to}, {"rows", std::move(rows)}, {"total", car::rupees(total)}};
-  if (key.rfind("month:", 0) == 0) {
-    Json activity = Json::array();
-    for (const auto& [day, net] : days) activity.push_back({{"date", day}, {"value", car::rupees(net)}, {"unit", "INR"}});
-    reply["month_activity"] = std::move(activity);
-  }
+  if (key.rfind("month:", 0) == 0) monthOf(reply, car::billsOf(conn, s, from, to), from, to);
   return reply;
 }
 
