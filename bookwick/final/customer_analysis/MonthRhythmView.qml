@@ -123,13 +123,13 @@ Item {
                     Repeater {
                         model: root.rhythm ? root.rhythm.days : []
                         delegate: Item {
-                            required property var modelData
+                            required property var row
                             required property int index
-                            objectName: modelData.key
+                            objectName: row.key
                             x: root.rhythm.targetLeft(index, plot.width)
                             width: 44; height: 188
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.accessible
+                            Accessible.name: row.accessible
                             Accessible.selected: root.rhythm.selectedIndex === index
                             Accessible.onPressAction: { keyboard.forceActiveFocus(); root.rhythm.select(index) }
                         }
@@ -227,22 +227,22 @@ Item {
                 Repeater {
                     model: root.rhythm && root.rhythm.selectedIndex >= 0 ? root.rhythm.bills : []
                     delegate: Item {
-                        required property var modelData
-                        objectName: modelData.key
+                        required property var row
+                        objectName: row.key
                         width: body.width
                         height: billColumn.implicitHeight + 12
                         Column {
                             id: billColumn
                             y: 6
                             width: parent.width
-                            StyledText { width: parent.width; role: "rowName"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: modelData.title }
-                            StyledText { visible: modelData.amount !== ""; role: "metric"; text: modelData.amount }
-                            StyledText { role: "labelStrong"; tint: OnbPalette.accent; text: modelData.action }
+                            StyledText { width: parent.width; role: "rowName"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: row.title }
+                            StyledText { visible: row.amount !== ""; role: "metric"; text: row.amount }
+                            StyledText { role: "labelStrong"; tint: OnbPalette.accent; text: row.action }
                         }
                         VTapArea {
-                            enabled: modelData.enabled
-                            Accessible.name: modelData.title + ", " + modelData.action
-                            onTapped: root.rhythm.openBill(modelData.index)
+                            enabled: row.enabled
+                            Accessible.name: row.title + ", " + row.action
+                            onTapped: root.rhythm.openBill(row.index)
                         }
                     }
                 }
@@ -265,9 +265,9 @@ Item {
                 Repeater {
                     model: root.rhythm ? root.rhythm.items : []
                     delegate: Item {
-                        required property var modelData
+                        required property var row
                         required property int index
-                        objectName: modelData.key
+                        objectName: row.key
                         width: body.width
                         height: itemColumn.implicitHeight + 12
                         Column {
@@ -277,20 +277,20 @@ Item {
                             StyledText {
                                 width: parent.width
                                 role: "rowName"
-                                tint: modelData.drillable ? OnbPalette.accent : OnbPalette.ink
+                                tint: row.drillable ? OnbPalette.accent : OnbPalette.ink
                                 wrapMode: Text.Wrap
-                                text: modelData.name
+                                text: row.name
                             }
                             Flow {
                                 width: parent.width
                                 spacing: 8
-                                StyledText { role: "caption"; text: modelData.quantities }
-                                StyledText { role: "metric"; text: modelData.amount }
+                                StyledText { role: "caption"; text: row.quantities }
+                                StyledText { role: "metric"; text: row.amount }
                             }
                         }
                         VTapArea {
-                            enabled: modelData.drillable
-                            Accessible.name: modelData.name
+                            enabled: row.drillable
+                            Accessible.name: row.name
                             onTapped: root.rhythm.openItem(index)
                         }
                     }

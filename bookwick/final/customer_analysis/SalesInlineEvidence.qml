@@ -60,10 +60,10 @@ Column {
             Repeater {
                 model: root.evidence ? root.evidence.metrics : []
                 delegate: Column {
-                    required property var modelData
-                    Accessible.name: modelData.label + ", " + modelData.valueText
-                    StyledText { role: "reportBody"; text: modelData.label }
-                    StyledText { role: "reportMetric"; text: modelData.valueText }
+                    required property var row
+                    Accessible.name: row.label + ", " + row.valueText
+                    StyledText { role: "reportBody"; text: row.label }
+                    StyledText { role: "reportMetric"; text: row.valueText }
                 }
             }
         }
@@ -77,22 +77,22 @@ Column {
         Repeater {
             model: root.evidence ? root.evidence.bills : []
             delegate: Column {
-                required property var modelData
-                objectName: "sales-inline-bill-" + modelData.index
+                required property var row
+                objectName: "sales-inline-bill-" + row.index
                 width: root.width
                 spacing: 2
                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                StyledText { role: "reportBody"; text: modelData.date }
-                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: modelData.title }
-                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.reference }
-                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.narration }
-                CustomerLedgerMoney { amount: modelData.amountValue; signedAmount: true }
+                StyledText { role: "reportBody"; text: row.date }
+                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: row.title }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.reference }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.narration }
+                CustomerLedgerMoney { amount: row.amountValue; signedAmount: true }
                 StyledText { role: "reportBody"; text: "Net Sales · excluding GST" }
                 AnalysisLink {
-                    objectName: modelData.key
-                    active: modelData.enabled
+                    objectName: row.key
+                    active: row.enabled
                     text: "Open original bill"
-                    onClicked: root.evidence.openBill(modelData.index)
+                    onClicked: root.evidence.openBill(row.index)
                 }
             }
         }

@@ -101,20 +101,20 @@ Column {
             Repeater {
                 model: sec.section && !sec.trend ? sec.section.sides : []
                 delegate: Column {
-                    required property var modelData
+                    required property var row
                     width: sec.width
                     spacing: 2
-                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: modelData.label }
-                    StyledText { objectName: "sales-side-" + modelData.drill; role: "reportMetric"; text: modelData.summary }
-                    StyledText { role: "reportExact"; text: modelData.exact }
+                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: row.label }
+                    StyledText { objectName: "sales-side-" + row.drill; role: "reportMetric"; text: row.summary }
+                    StyledText { role: "reportExact"; text: row.exact }
                     AnalysisLink {
-                        objectName: modelData.key
-                        text: modelData.buttonText
-                        onClicked: sec.section.expand(modelData.drill)
+                        objectName: row.key
+                        text: row.buttonText
+                        onClicked: sec.section.expand(row.drill)
                     }
                     SalesInlineEvidence {
-                        objectName: "sales-evidence-" + sec.section.reportId + "-" + modelData.drill
-                        visible: modelData.expanded && sec.section.evidenceKey === modelData.drill
+                        objectName: "sales-evidence-" + sec.section.reportId + "-" + row.drill
+                        visible: row.expanded && sec.section.evidenceKey === row.drill
                         width: parent.width
                         evidence: visible ? sec.section.evidence : null
                     }
@@ -147,17 +147,17 @@ Column {
             Repeater {
                 model: sec.section && sec.trend ? sec.section.activity : []
                 delegate: Item {
-                    required property var modelData
-                    objectName: modelData.key
+                    required property var row
+                    objectName: row.key
                     width: sec.width
                     height: 52
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        StyledText { role: "reportName"; text: modelData.label }
+                        StyledText { role: "reportName"; text: row.label }
                         StyledText { role: "reportBody"; text: "Net ₹0 · recorded vouchers" }
                     }
                     StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: "›" }
-                    VTapArea { Accessible.name: modelData.label; onTapped: sec.section.select(modelData.drill) }
+                    VTapArea { Accessible.name: row.label; onTapped: sec.section.select(row.drill) }
                 }
             }
             AnalysisLink { objectName: "sales-trend-all-months"; visible: (sec.view.allMonths || "") !== ""; text: sec.view.allMonths || ""; onClicked: sec.section.toggleAllMonths() }
@@ -185,18 +185,18 @@ Column {
             Repeater {
                 model: sec.section && sec.trend ? sec.section.periods : []
                 delegate: Item {
-                    required property var modelData
-                    objectName: modelData.key
+                    required property var row
+                    objectName: row.key
                     width: sec.width
                     height: 52
                     Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    Rectangle { anchors.fill: parent; anchors.topMargin: 1; visible: modelData.selected; color: OnbPalette.track }
+                    Rectangle { anchors.fill: parent; anchors.topMargin: 1; visible: row.selected; color: OnbPalette.track }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        StyledText { role: "reportName"; text: modelData.label }
-                        StyledText { role: "reportExact"; text: modelData.amount }
+                        StyledText { role: "reportName"; text: row.label }
+                        StyledText { role: "reportExact"; text: row.amount }
                     }
-                    VTapArea { Accessible.name: modelData.label; onTapped: sec.section.select(modelData.drill) }
+                    VTapArea { Accessible.name: row.label; onTapped: sec.section.select(row.drill) }
                 }
             }
         }

@@ -145,10 +145,10 @@ Item {
                 Repeater {
                     model: root.rows && !root.buying ? root.rows.metrics : []
                     delegate: Column {
-                        required property var modelData
-                        Accessible.name: modelData.label + ", " + modelData.valueText
-                        StyledText { role: "reportBody"; text: modelData.label }
-                        StyledText { role: "reportMetric"; text: modelData.valueText }
+                        required property var row
+                        Accessible.name: row.label + ", " + row.valueText
+                        StyledText { role: "reportBody"; text: row.label }
+                        StyledText { role: "reportMetric"; text: row.valueText }
                     }
                 }
             }
@@ -158,26 +158,26 @@ Item {
             Repeater {
                 model: root.rows && !root.buying ? root.rows.goods : []
                 delegate: Item {
-                    required property var modelData
-                    objectName: modelData.key
+                    required property var row
+                    objectName: row.key
                     width: list.width
                     height: Math.max(44, goodsRow.implicitHeight + 12)
                     Row {
                         id: goodsRow
                         y: 6
                         width: parent.width
-                        StyledText { width: parent.width * 0.6; role: "reportName"; tint: modelData.drillable ? OnbPalette.accent : undefined; wrapMode: Text.Wrap; text: modelData.name }
-                        StyledText { width: parent.width * 0.4; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: modelData.amount }
+                        StyledText { width: parent.width * 0.6; role: "reportName"; tint: row.drillable ? OnbPalette.accent : undefined; wrapMode: Text.Wrap; text: row.name }
+                        StyledText { width: parent.width * 0.4; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: row.amount }
                     }
-                    VTapArea { enabled: modelData.drillable; Accessible.name: modelData.name; onTapped: root.rows.openGoods(modelData.index) }
+                    VTapArea { enabled: row.drillable; Accessible.name: row.name; onTapped: root.rows.openGoods(row.index) }
                 }
             }
             // Buying dates.
             Repeater {
                 model: root.presentation === SupportingRowsState.BuyingDates && root.rows ? root.rows.dates : []
                 delegate: Item {
-                    required property var modelData
-                    objectName: modelData.key
+                    required property var row
+                    objectName: row.key
                     width: list.width
                     height: dateColumn.implicitHeight + 16
                     Column {
@@ -187,22 +187,22 @@ Item {
                         Item {
                             width: parent.width
                             height: Math.max(dateLabel.implicitHeight, dateMoney.height)
-                            StyledText { id: dateLabel; width: parent.width - dateMoney.width - 8; role: "reportName"; wrapMode: Text.Wrap; text: modelData.label }
-                            CustomerLedgerMoney { id: dateMoney; visible: modelData.hasAmount; anchors.right: parent.right; amount: modelData.amountValue; signedAmount: true }
+                            StyledText { id: dateLabel; width: parent.width - dateMoney.width - 8; role: "reportName"; wrapMode: Text.Wrap; text: row.label }
+                            CustomerLedgerMoney { id: dateMoney; visible: row.hasAmount; anchors.right: parent.right; amount: row.amountValue; signedAmount: true }
                         }
-                        StyledText { role: "reportBody"; text: modelData.detail }
+                        StyledText { role: "reportBody"; text: row.detail }
                     }
                     StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: "›" }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { enabled: root.rows && !root.rows.opening; Accessible.name: modelData.label + ", " + modelData.detail; onTapped: root.rows.openDate(modelData.index) }
+                    VTapArea { enabled: root.rows && !root.rows.opening; Accessible.name: row.label + ", " + row.detail; onTapped: root.rows.openDate(row.index) }
                 }
             }
             // Bills: the day's, or entry cards.
             Repeater {
                 model: root.rows && root.presentation !== SupportingRowsState.BuyingDates ? root.rows.rows : []
                 delegate: Rectangle {
-                    required property var modelData
-                    objectName: root.presentation === SupportingRowsState.DayBills ? modelData.key : "entry-" + modelData.index
+                    required property var row
+                    objectName: root.presentation === SupportingRowsState.DayBills ? row.key : "entry-" + row.index
                     width: list.width
                     height: card.implicitHeight + 24
                     radius: 12
@@ -213,26 +213,26 @@ Item {
                         x: 12; y: 12
                         width: parent.width - 24
                         spacing: 4
-                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.lines }
-                        StyledText { visible: modelData.itemLines !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.itemLines }
-                        StyledText { visible: modelData.itemValue !== ""; role: "reportMetric"; text: modelData.itemValue }
-                        StyledText { visible: modelData.itemValue !== ""; role: "caption"; text: "Item sales excluding GST" }
-                        CustomerLedgerMoney { visible: root.presentation === SupportingRowsState.DayBills; amount: modelData.amountValue; signedAmount: true }
-                        StyledText { visible: root.presentation !== SupportingRowsState.DayBills; role: "reportMetric"; text: modelData.amount }
-                        StyledText { role: "caption"; text: modelData.amountCaption }
+                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.lines }
+                        StyledText { visible: row.itemLines !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: row.itemLines }
+                        StyledText { visible: row.itemValue !== ""; role: "reportMetric"; text: row.itemValue }
+                        StyledText { visible: row.itemValue !== ""; role: "caption"; text: "Item sales excluding GST" }
+                        CustomerLedgerMoney { visible: root.presentation === SupportingRowsState.DayBills; amount: row.amountValue; signedAmount: true }
+                        StyledText { visible: root.presentation !== SupportingRowsState.DayBills; role: "reportMetric"; text: row.amount }
+                        StyledText { role: "caption"; text: row.amountCaption }
                         AnalysisLink {
-                            objectName: root.presentation === SupportingRowsState.DayBills ? "" : modelData.key
-                            visible: modelData.guid !== "" && root.presentation !== SupportingRowsState.DayBills
-                            active: modelData.enabled
-                            text: modelData.action
-                            onClicked: root.rows.openRow(modelData.index)
+                            objectName: root.presentation === SupportingRowsState.DayBills ? "" : row.key
+                            visible: row.guid !== "" && root.presentation !== SupportingRowsState.DayBills
+                            active: row.enabled
+                            text: row.action
+                            onClicked: root.rows.openRow(row.index)
                         }
                     }
                     VTapArea {
                         visible: root.presentation === SupportingRowsState.DayBills
-                        enabled: visible && modelData.enabled
-                        Accessible.name: modelData.lines
-                        onTapped: root.rows.openRow(modelData.index)
+                        enabled: visible && row.enabled
+                        Accessible.name: row.lines
+                        onTapped: root.rows.openRow(row.index)
                     }
                 }
             }

@@ -213,7 +213,8 @@ TEST_F(AnalysisDrillViews, ASidesBillsShowInlineAndOpenTheirVoucher) {
   EXPECT_TRUE(shown("sales-section-S1"));
   EXPECT_TRUE(shown("sales-section-S9")) << "S9 follows S1";
   tap("sales-bills-S1-side:current");
-  ASSERT_TRUE(shown("sales-evidence-S1-side:current"));
+  ASSERT_TRUE(shown("sales-evidence-S1-side:current")) << asked.back().first.toStdString() << asked.back().second.dump()
+                                                      << host.harness.warnings().join('\n').toStdString();
   EXPECT_EQ(asked.back().second["drill_key"], "side:current");
   tap("sales-inline-voucher-v-9");
   settle();

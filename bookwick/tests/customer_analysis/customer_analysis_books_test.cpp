@@ -233,6 +233,23 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
       }
     }
   EXPECT_EQ(listed, expected);
+  // The month's days hold exactly its bills and add up to its net sales; the supporting rows take the echo and
+  // show the month.
+  std::multiset<std::string> byDay;
+  std::int64_t monthNet = 0;
+  for (const Json& d : rows["month_activity"]["points"]) {
+    monthNet += paise(d["value"]);
+    for (const Json& v : d["voucher_rows"]) byDay.insert(v["voucher_guid"].get<std::string>());
+  }
+  EXPECT_EQ(byDay, expected);
+  EXPECT_EQ(monthNet, netOf(bills, customer->name, activeMonth + "01", activeMonth + "31"));
+  {
+    std::unique_ptr<SupportingRowsState> month(page.openSupporting(*page.shownReport(), QString::fromStdString("month:" + activeMonth)));
+    waitWhile([&] { return month->body() == SupportingRowsState::Body::Reading; });
+    EXPECT_EQ(month->body(), SupportingRowsState::Body::Shown);
+    EXPECT_EQ(month->presentation(), SupportingRowsState::Presentation::MonthRhythm);
+    EXPECT_EQ(month->month()->daysModel()->count(), int(rows["month_activity"]["points"].size()));
+  }
   ASSERT_FALSE(saleGuid.empty());
   Json row = drill;
   row["voucher_guid"] = saleGuid;

@@ -254,7 +254,28 @@ Json s1(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
                                               "Sales less credit notes, before GST."),
                                        metric("comparison_net_sales", "Earlier period", rupees(was.net), "INR"),
                                        metric("change", "Change", rupees(change), "INR"),
-                                       metric("change_pct", "Change %", pct(change, was.net), "%")})},
+                                       metric("change_pct", "Change %", pct(change, was.net), "%"),
+                                       [&] {
+                                         Json m = metric("current_sales", "This period", rupees(now.net), "INR");
+                                         m["drill_key"] = "side:current";
+                                         return m;
+                                       }(),
+                                       [&] {
+                                         Json m = metric("prior_sales", "Earlier period", rupees(was.net), "INR");
+                                         m["drill_key"] = "side:comparison";
+                                         return m;
+                                       }()})},
+              {"performance", {{"direction_label", "Net sales " + word},
+                               {"display_change", rupees(change)},
+                               {"percent_label", pct(change, was.net).is_null() ? std::string()
+                                                 : [&] {
+                                                     char out[32];
+                                                     std::snprintf(out, sizeof out, "%+.1f%% against the earlier period",
+                                                                   pct(change, was.net).get<double>());
+                                                     return std::string(out);
+                                                   }()},
+                               {"current_label", side["label"]},
+                               {"prior_label", before["label"]}}},
               {"sides", Json::array({side, before})},
               {"change", rupees(change)},
               {"comparison_chart", {{"kind", "paired_comparison"},
@@ -284,7 +305,9 @@ Json monthly(const char* id, const Scope& s, const std::vector<Bill>& bills, con
     points.push_back({{"key", m}, {"label", monthLabel(m)}, {"unit", "INR"}, {"value", rupees(x.net)},
                       {"from_date", f}, {"to_date", t}, {"complete_period", f == m + "01" && t == monthEnd(m)},
                       {"has_activity", x.bills + x.notes > 0}, {"bill_count", x.bills},
-                      {"ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)}, {"drill_key", "month:" + m}});
+                      {"ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)},
+                      {"x_ratio", months.size() > 1 ? double(points.size()) / double(months.size() - 1) : 0.5},
+                      {"y_ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)}, {"drill_key", "month:" + m}});
   }
   Json r{{"id", id},
          {"title", std::string(id) == "S7" ? "Monthly net Sales" : "Customer Sales trend"},
@@ -293,7 +316,7 @@ Json monthly(const char* id, const Scope& s, const std::vector<Bill>& bills, con
          {"selections", sel},
          {"basis_label", "Net sales excluding GST, month by month"},
          {"metrics", Json::array({metric("history_net_sales", "Net sales in the history", rupees(total), "INR")})},
-         {"chart", {{"kind", "line"}, {"points", std::move(points)}}}};
+         {"chart", {{"kind", std::string(id) == "S7" ? "calendar" : "line"}, {"zero_ratio", 0}, {"points", std::move(points)}}}};
   if (std::string(id) == "S9") r["period_controls"] = periodControls(s);
   return r;
 }
