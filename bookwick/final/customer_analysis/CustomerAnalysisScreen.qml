@@ -261,7 +261,7 @@ Rectangle {
             }
             Row {
                 width: parent.width
-                visible: page.body === CustomerAnalysisPageState.Report
+                visible: page.body === CustomerAnalysisPageState.Report && page.reportView !== CustomerAnalysisPageState.SalesPerformance
                 spacing: 8
                 StyledText {
                     objectName: "customer-analysis-report-title"

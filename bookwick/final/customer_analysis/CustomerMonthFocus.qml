@@ -67,7 +67,8 @@ Popup {
             anchors.centerIn: parent
             radius: 16
             clip: true
-            color: Qt.rgba(OnbPalette.card.r, OnbPalette.card.g, OnbPalette.card.b, monthPopup.dark ? 0.96 : 0.94)
+            // Opaque: without a backdrop blur a see-through panel would let the report's text show through.
+            color: OnbPalette.card
             border.color: OnbPalette.border
             MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onClicked: (mouse) => { mouse.accepted = true } }
             StackView {

@@ -235,9 +235,9 @@ Item {
                             id: billColumn
                             y: 6
                             width: parent.width
-                            StyledText { width: parent.width; role: "rowName"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: row.title }
+                            StyledText { width: parent.width; role: "rowName"; color: OnbPalette.accent; wrapMode: Text.Wrap; text: row.title }
                             StyledText { visible: row.amount !== ""; role: "metric"; text: row.amount }
-                            StyledText { role: "labelStrong"; tint: OnbPalette.accent; text: row.action }
+                            StyledText { role: "labelStrong"; color: OnbPalette.accent; text: row.action }
                         }
                         VTapArea {
                             enabled: row.enabled
@@ -277,7 +277,7 @@ Item {
                             StyledText {
                                 width: parent.width
                                 role: "rowName"
-                                tint: row.drillable ? OnbPalette.accent : OnbPalette.ink
+                                color: row.drillable ? OnbPalette.accent : OnbPalette.ink
                                 wrapMode: Text.Wrap
                                 text: row.name
                             }

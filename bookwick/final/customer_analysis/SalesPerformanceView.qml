@@ -156,7 +156,7 @@ Column {
                         StyledText { role: "reportName"; text: row.label }
                         StyledText { role: "reportBody"; text: "Net ₹0 · recorded vouchers" }
                     }
-                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: "›" }
+                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: OnbPalette.accent; text: "›" }
                     VTapArea { Accessible.name: row.label; onTapped: sec.section.select(row.drill) }
                 }
             }

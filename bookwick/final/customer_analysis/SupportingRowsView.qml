@@ -66,7 +66,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             role: "reportTitle"
-            text: root.buying ? "Back" : root.rows ? root.rows.appTitle : ""
+            text: root.buying ? "" : root.rows ? root.rows.appTitle : ""
         }
         Item {
             objectName: "customer-month-close"
@@ -166,7 +166,7 @@ Item {
                         id: goodsRow
                         y: 6
                         width: parent.width
-                        StyledText { width: parent.width * 0.6; role: "reportName"; tint: row.drillable ? OnbPalette.accent : undefined; wrapMode: Text.Wrap; text: row.name }
+                        StyledText { width: parent.width * 0.6; role: "reportName"; color: row.drillable ? OnbPalette.accent : OnbPalette.ink; wrapMode: Text.Wrap; text: row.name }
                         StyledText { width: parent.width * 0.4; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: row.amount }
                     }
                     VTapArea { enabled: row.drillable; Accessible.name: row.name; onTapped: root.rows.openGoods(row.index) }
@@ -192,7 +192,7 @@ Item {
                         }
                         StyledText { role: "reportBody"; text: row.detail }
                     }
-                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; tint: OnbPalette.accent; text: "›" }
+                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: OnbPalette.accent; text: "›" }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
                     VTapArea { enabled: root.rows && !root.rows.opening; Accessible.name: row.label + ", " + row.detail; onTapped: root.rows.openDate(row.index) }
                 }

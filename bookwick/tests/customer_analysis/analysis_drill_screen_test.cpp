@@ -4,6 +4,8 @@
 // side's inline bills.
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "kits/report/views/onb_motion.h"
@@ -68,8 +70,12 @@ class AnalysisDrillViews : public ::testing::Test {
     registerCustomerAnalysisScreens(std::move(s));
     ScreenRegistry::registerPlaceholder(u"analysisDrillBase"_qs, u"Home"_qs);
   }
-  QObject* open(const QString& reportId) {
-    QObject* root = host.load(u"NavigatorHost { anchors.fill: parent }"_qs, QSize(390, 844));
+  void TearDown() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  QObject* open(const QString& reportId, QSize size = QSize(390, 844)) {
+    QObject* root = host.load(u"NavigatorHost { anchors.fill: parent }"_qs, size);
     Navigator::instance().replaceAll(u"analysisDrillBase"_qs);
     settle();
     // As the Question Bank's customer route opens it: customerAnalysis with a report id and the selections.
@@ -226,6 +232,35 @@ TEST_F(AnalysisDrillViews, ASidesBillsShowInlineAndOpenTheirVoucher) {
   EXPECT_FALSE(shown("sales-evidence-S1-side:current"));
   EXPECT_TRUE(shown("sales-evidence-S1-side:comparison"));
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
+TEST_F(AnalysisDrillViews, Screenshots) {
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        const QString tail = u"%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs).arg(dark ? u"dark"_qs : u"light"_qs);
+        const auto shoot = [&](const QString& name) {
+          host.harness.settle(120);
+          const auto contrast = text_contrast::measure(host.harness.window());
+          EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(host.harness.savePng(name).isEmpty());
+        };
+        ASSERT_TRUE(open(u"S7"_qs, size));
+        tap("chart-S7-202503");
+        ASSERT_TRUE(shown("customer-month-glass"));
+        shoot(u"customer_month_focus_"_qs + tail);
+        host.key(Qt::Key_Escape);
+        ASSERT_TRUE(open(u"S3"_qs, size));
+        shoot(u"customer_analysis_S3_panel_"_qs + tail);
+        tap("s3-view-buying-dates");
+        shoot(u"customer_supporting_rows_"_qs + tail);
+        ASSERT_TRUE(open(u"S1"_qs, size));
+        tap("sales-bills-S1-side:current");
+        shoot(u"customer_sales_inline_bills_"_qs + tail);
+        EXPECT_TRUE(host.harness.warnings().isEmpty()) << tail.toStdString() << host.harness.warnings().join('\n').toStdString();
+      }
 }
 
 }  // namespace analysis_drill_screen_test
