@@ -235,9 +235,13 @@ TEST_F(AnalysisDrillViews, ASidesBillsShowInlineAndOpenTheirVoucher) {
 }
 
 TEST_F(AnalysisDrillViews, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const double scale : {1.0, 1.3})
-      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+  // Each width, text scale and theme twice over, in four pairings (the page frame's own test takes all eight).
+  const struct {
+    bool dark;
+    double scale;
+    QSize size;
+  } looks[] = {{false, 1.0, {390, 844}}, {true, 1.3, {390, 844}}, {false, 1.3, {1280, 800}}, {true, 1.0, {1280, 800}}};
+  for (const auto& [dark, scale, size] : looks) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         const QString tail = u"%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs).arg(dark ? u"dark"_qs : u"light"_qs);
