@@ -25,11 +25,17 @@ Item {
         StyledText {
             id: title
             objectName: "month-title"
-            width: parent.width - (root.closable ? 48 : 0)
+            width: parent.width - 48 - (root.closable ? 48 : 0)
             anchors.verticalCenter: parent.verticalCenter
             role: "title"
             wrapMode: Text.Wrap
             text: root.head.title || ""
+        }
+        EntriesAbout {
+            objectName: "month-entries-about"
+            anchors.right: parent.right
+            anchors.rightMargin: root.closable ? 48 : 0
+            paragraphs: root.rhythm ? root.rhythm.about : null
         }
         Item {
             objectName: "customer-month-close"

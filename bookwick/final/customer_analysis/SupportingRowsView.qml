@@ -152,6 +152,12 @@ Item {
                     }
                 }
             }
+            EntriesAbout {
+                objectName: "supporting-rows-about"
+                visible: !root.buying
+                height: visible ? 44 : 0
+                paragraphs: root.rows ? root.rows.about : null
+            }
             StyledText { objectName: "supporting-rows-count"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.lines.countLine || "" }
             StyledText { objectName: "supporting-rows-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.lines.emptyText || "" }
             // Goods behind the figure.

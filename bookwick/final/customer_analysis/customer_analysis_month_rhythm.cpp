@@ -91,6 +91,49 @@ int arrowStep(int selected, int count, int direction) {
 
 QString dayOfMonth(const QString& ymd, const QString& label) { return ymd.size() == 8 ? ymd.right(2) : label; }
 
+QVariantList entriesAbout(const Json& reply) {
+  QVariantList out;
+  int n = 0;
+  const auto add = [&](const QString& text, const char* role) {
+    if (text.isEmpty()) return;
+    out.push_back(QVariantMap{{QStringLiteral("key"), QString::number(n++)}, {QStringLiteral("text"), text},
+                              {QStringLiteral("role"), QString::fromLatin1(role)}});
+  };
+  const auto words = [&](const Json* root) {
+    std::vector<std::pair<const Json*, int>> stack{{root, 0}};
+    while (!stack.empty()) {
+      const auto [v, level] = stack.back();
+      stack.pop_back();
+      if (!v || v->is_null() || level >= 16) continue;
+      if (v->is_array()) {
+        for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back({&*it, level + 1});
+      } else if (v->is_object()) {
+        const Json* info = ca::at(*v, "info");
+        const Json* meaning = ca::at(*v, "meaning");
+        if (!info && !meaning) {
+          std::vector<const Json*> values;
+          for (const Json& e : *v) values.push_back(&e);
+          for (auto it = values.rbegin(); it != values.rend(); ++it) stack.push_back({*it, level + 1});
+        } else {
+          stack.push_back({info && !info->is_null() ? info : meaning, level + 1});
+        }
+      } else {
+        add(ca::text(v), "body");
+      }
+    }
+  };
+  add(QStringLiteral("These entries"), "title");
+  words(ca::at(reply, "summary"));
+  words(ca::at(reply, "info"));
+  const Json* display = ca::at(reply, "display_metrics");
+  for (const Json& m : ca::maps(display && !display->is_null() ? display : ca::at(reply, "metrics"))) {
+    add(ca::text(m, "label"), "name");
+    add(ca::text(m, "unit") == u"INR" ? QbMoney::exact(ca::number(ca::at(m, "value"))) : ca::value(m), "body");
+    words(ca::at(m, "info"));
+  }
+  return out;
+}
+
 }  // namespace month_rhythm
 
 namespace mr = month_rhythm;
@@ -113,7 +156,8 @@ MonthRhythmState::MonthRhythmState(QObject* parent)
     : QObject(parent),
       daysModel_(analysisRowModel(this)),
       billsModel_(analysisRowModel(this)),
-      itemsModel_(analysisRowModel(this)) {}
+      itemsModel_(analysisRowModel(this)),
+      aboutModel_(analysisRowModel(this)) {}
 
 const Json& MonthRhythmState::activity() const { return ca::map(reply_, "month_activity"); }
 
@@ -144,6 +188,7 @@ void MonthRhythmState::setReply(const Json& reply) {
                                 {QStringLiteral("amount"), signedMoney(ca::at(it, "value"))}});
   }
   setModelRows(itemsModel_, items);
+  setModelRows(aboutModel_, mr::entriesAbout(reply_));
   rebuildBills();
   Q_EMIT replyChanged();
   Q_EMIT selectionChanged();

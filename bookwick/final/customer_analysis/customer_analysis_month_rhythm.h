@@ -48,6 +48,10 @@ int arrowStep(int selected, int count, int direction);
 // The last two characters of an eight-character date, else the label.
 QString dayOfMonth(const QString& ymd, const QString& label);
 
+// The "These entries" sheet over a reply: {key, text, role} paragraphs ("title", "name" or "body") of its
+// summary, info and metrics, the explanation walked to at most 16 levels.
+QVariantList entriesAbout(const Json& reply);
+
 }  // namespace month_rhythm
 
 // What the month rhythm calls outside itself: opening a bill, an item, all bills of the month. Items and bills
@@ -83,6 +87,7 @@ class MonthRhythmState : public QObject {
   Q_PROPERTY(QString firstDayLabel READ firstDayLabel NOTIFY replyChanged)
   Q_PROPERTY(QString lastDayLabel READ lastDayLabel NOTIFY replyChanged)
   Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+  Q_PROPERTY(KeyedListModelBase* about READ aboutModel CONSTANT)
 
  public:
   explicit MonthRhythmState(QObject* parent = nullptr);
@@ -100,6 +105,7 @@ class MonthRhythmState : public QObject {
   KeyedListModelBase* daysModel() const { return daysModel_; }
   KeyedListModelBase* billsModel() const { return billsModel_; }
   KeyedListModelBase* itemsModel() const { return itemsModel_; }
+  KeyedListModelBase* aboutModel() const { return aboutModel_; }
   int selectedIndex() const;
   bool touched() const { return touched_; }
   QString selectedValue() const;
@@ -141,6 +147,7 @@ class MonthRhythmState : public QObject {
   AnalysisRowModel* daysModel_;
   AnalysisRowModel* billsModel_;
   AnalysisRowModel* itemsModel_;
+  AnalysisRowModel* aboutModel_;
 };
 
 // The daily columns of a month, painted from the state's geometry.

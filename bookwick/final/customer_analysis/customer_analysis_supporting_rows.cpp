@@ -82,7 +82,8 @@ SupportingRowsState::SupportingRowsState(Inputs inputs, QObject* parent)
       metricsModel_(analysisRowModel(this)),
       rowsModel_(analysisRowModel(this)),
       datesModel_(analysisRowModel(this)),
-      goodsModel_(analysisRowModel(this)) {
+      goodsModel_(analysisRowModel(this)),
+      aboutModel_(analysisRowModel(this)) {
   QPointer<SupportingRowsState> self(this);
   MonthRhythmCallbacks cb;
   cb.onVoucher = [self](const Json& bill) {
@@ -324,6 +325,7 @@ void SupportingRowsState::rebuild() {
   setModelRows(rowsModel_, rows);
   setModelRows(datesModel_, dates);
   setModelRows(goodsModel_, goods);
+  setModelRows(aboutModel_, reply_ ? month_rhythm::entriesAbout(*reply_) : QVariantList());
   Q_EMIT shownChanged();
 }
 

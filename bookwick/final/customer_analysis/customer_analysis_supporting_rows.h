@@ -57,6 +57,8 @@ class SupportingRowsState : public QObject {
   Q_PROPERTY(KeyedListModelBase* dates READ datesModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* goods READ goodsModel CONSTANT)
   Q_PROPERTY(MonthRhythmState* month READ month CONSTANT)
+  // The "These entries" sheet: {key, text, role}.
+  Q_PROPERTY(KeyedListModelBase* about READ aboutModel CONSTANT)
   Q_PROPERTY(bool opening READ opening NOTIFY shownChanged)
 
  public:
@@ -91,6 +93,7 @@ class SupportingRowsState : public QObject {
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
   KeyedListModelBase* datesModel() const { return datesModel_; }
   KeyedListModelBase* goodsModel() const { return goodsModel_; }
+  KeyedListModelBase* aboutModel() const { return aboutModel_; }
   MonthRhythmState* month() { return &month_; }
   bool opening() const { return openingGuid_.has_value(); }
   const Json& drillRequest() const { return in_.drillRequest; }
@@ -130,4 +133,5 @@ class SupportingRowsState : public QObject {
   AnalysisRowModel* rowsModel_;
   AnalysisRowModel* datesModel_;
   AnalysisRowModel* goodsModel_;
+  AnalysisRowModel* aboutModel_;
 };

@@ -163,6 +163,13 @@ TEST_F(AnalysisDrillViews, AMonthOpensTheFocusWhoseBackPopsInsideFirst) {
   EXPECT_TRUE(shown("day-voucher-v-20240415"));
   EXPECT_TRUE(shown("month-hint"));
   EXPECT_EQ(shown("month-items-empty")->property("text").toString(), u"Item details are unavailable."_qs);
+  // "These entries" explains the month.
+  tap("month-entries-about");
+  QObject* sheet = shown("month-entries-about")->findChild<QObject*>(u"entries-about-sheet"_qs);
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->property("opened").toBool() || sheet->property("visible").toBool());
+  QMetaObject::invokeMethod(sheet, "close");
+  settle();
   // A tap on the plot picks the nearest day; the hint goes.
   QQuickItem* plot = shown("month-daily-plot");
   ASSERT_TRUE(plot);

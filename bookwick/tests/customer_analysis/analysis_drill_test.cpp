@@ -202,6 +202,10 @@ TEST(MonthRhythmCases, PickedDayBillsItemsAndEmptyMonths) {
   m.openItem(0);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0]["drill_item_key"], "tea");
+  // "These entries": the title, then each metric's label and exact figure.
+  QStringList about;
+  for (int i = 0; i < m.aboutModel()->count(); ++i) about << row(m.aboutModel(), i).value(u"text"_qs).toString();
+  EXPECT_EQ(about, (QStringList{u"These entries"_qs, u"3"_qs}));
   // A later reply keeps the user's pick.
   m.setReply(monthReply());
   EXPECT_EQ(m.selectedIndex(), 2);
