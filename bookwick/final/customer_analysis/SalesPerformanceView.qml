@@ -92,7 +92,7 @@ Column {
             visible: sec.shownBody && !sec.trend
             width: parent.width
             spacing: 6
-            StyledText { objectName: "sales-headline"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: sec.head.headline || "" }
+            StyledText { objectName: "sales-headline"; visible: text !== ""; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: sec.head.headline || "" }
             StyledText { visible: (sec.head.change || "") !== ""; objectName: "sales-change"; role: "reportHero"; text: sec.head.change || "" }
             StyledText { visible: (sec.head.changeExact || "") !== ""; role: "reportExact"; text: sec.head.changeExact || "" }
             StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: sec.head.percent || "" }
