@@ -14,6 +14,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -192,6 +193,26 @@ TEST_F(AnalysisDrillViews, AMonthOpensTheFocusWhoseBackPopsInsideFirst) {
   settle();
   EXPECT_FALSE(shown("customer-month-glass")) << host.harness.warnings().join('\n').toStdString();
   EXPECT_EQ(Navigator::instance().currentId(), u"customerAnalysis"_qs) << "the analysis stays";
+  // The focus takes the reduced-motion setting when it opens: with motion it fades over 550 ms, else at once.
+  OnbMotion::setAnimationsOff(false);
+  tap("chart-S7-202404");
+  QPointer<QObject> focus = Navigator::instance().currentPage()->property("monthFocus").value<QObject*>();
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->property("fade").toInt(), 550);
+  QMetaObject::invokeMethod(focus, "dismiss");
+  OnbMotion::setAnimationsOff(true);
+  settle();
+  EXPECT_FALSE(shown("customer-month-glass")) << "dismissed at once, without the closing fade";
+  tap("chart-S7-202404");
+  focus = Navigator::instance().currentPage()->property("monthFocus").value<QObject*>();
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->property("fade").toInt(), 0);
+  // A tap outside the panel closes it.
+  QQuickItem* outside = shown("customer-month-outside");
+  ASSERT_TRUE(outside);
+  host.tap(outside, QPointF(4, 4));
+  settle();
+  EXPECT_FALSE(shown("customer-month-glass"));
   // Open again; a new reply closes it after the frame.
   tap("chart-S7-202404");
   ASSERT_TRUE(shown("customer-month-glass"));
