@@ -161,8 +161,23 @@ Item {
             StyledText { objectName: "supporting-rows-count"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.lines.countLine || "" }
             StyledText { objectName: "supporting-rows-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: root.lines.emptyText || "" }
             // Goods behind the figure.
+            Column {
+                objectName: "supporting-effect-rows"
+                visible: root.presentation === SupportingRowsState.MovementBills
+                width: list.width
+                spacing: 8
+                Repeater {
+                    model: parent.visible && root.rows ? root.rows.goods : []
+                    delegate: EffectRows {
+                        required property var row
+                        width: list.width
+                        effectRows: [row.raw]
+                        onOpened: root.rows.openGoods(row.index)
+                    }
+                }
+            }
             Repeater {
-                model: root.rows && !root.buying ? root.rows.goods : []
+                model: root.rows && !root.buying && root.presentation !== SupportingRowsState.MovementBills ? root.rows.goods : []
                 delegate: Item {
                     required property var row
                     objectName: row.key
@@ -206,8 +221,25 @@ Item {
             // Bills: the day's, or entry cards.
             Repeater {
                 model: root.rows && root.presentation !== SupportingRowsState.BuyingDates ? root.rows.rows : []
-                delegate: Rectangle {
+                delegate: Item {
+                    id: entry
                     required property var row
+                    width: list.width
+                    height: root.presentation === SupportingRowsState.MovementBills ? bill.height : entryCard.height
+                    MovementBillRow {
+                        id: bill
+                        visible: root.presentation === SupportingRowsState.MovementBills
+                        width: parent.width
+                        billRow: visible ? entry.row.raw : ({})
+                        quantityLines: entry.row.quantityLines
+                        itemScoped: entry.row.itemScoped
+                        busy: root.rows !== null && root.rows.opening
+                        onOpened: root.rows.openRow(entry.row.index)
+                    }
+                    Rectangle {
+                    id: entryCard
+                    readonly property var row: entry.row
+                    visible: root.presentation !== SupportingRowsState.MovementBills
                     objectName: root.presentation === SupportingRowsState.DayBills ? row.key : "entry-" + row.index
                     width: list.width
                     height: card.implicitHeight + 24
@@ -240,6 +272,7 @@ Item {
                         Accessible.name: row.lines
                         onTapped: root.rows.openRow(row.index)
                     }
+                }
                 }
             }
             AnalysisLink {

@@ -7,12 +7,20 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
 namespace ca = customer_analysis;
 
 namespace supporting_rows {
+
+namespace {
+QVariantMap variantOf(const Json& m) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(m.dump())).object().toVariantMap();
+}
+}  // namespace
 
 namespace {
 constexpr const char* kScopeKeys[] = {"company_guid",      "ledger_guid",     "from_date",         "to_date",
@@ -290,6 +298,9 @@ void SupportingRowsState::rebuild() {
           {QStringLiteral("amountCaption"), p == Presentation::DayBills ? QStringLiteral("Sales excluding GST")
                                             : itemScope ? QStringLiteral("Full bill sales excluding GST")
                                                         : QStringLiteral("Sales excluding GST")},
+          {QStringLiteral("raw"), p == Presentation::MovementBills ? supporting_rows::variantOf(row) : QVariantMap()},
+          {QStringLiteral("quantityLines"), sr::quantityLines(ca::at(row, "item_quantity_units"))},
+          {QStringLiteral("itemScoped"), itemScope},
           {QStringLiteral("guid"), guid},
           {QStringLiteral("action"), openingGuid_ && *openingGuid_ == guid ? QStringLiteral("Opening…") : QStringLiteral("Open voucher")},
           {QStringLiteral("enabled"), !openingGuid_ && !guid.isEmpty()}});
@@ -313,7 +324,8 @@ void SupportingRowsState::rebuild() {
                                   {QStringLiteral("index"), i},
                                   {QStringLiteral("name"), ca::text(g, "name")},
                                   {QStringLiteral("amount"), ca::value(g)},
-                                  {QStringLiteral("drillable"), !ca::text(g, "drill_key").isEmpty()}});
+                                  {QStringLiteral("drillable"), !ca::text(g, "drill_key").isEmpty()},
+                                  {QStringLiteral("raw"), p == Presentation::MovementBills ? supporting_rows::variantOf(g) : QVariantMap()}});
       ++i;
     }
     if (p == Presentation::MonthRhythm) {

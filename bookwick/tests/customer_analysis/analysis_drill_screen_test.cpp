@@ -125,8 +125,11 @@ class AnalysisDrillViews : public ::testing::Test {
                        {"buying_dates", Json::array({{{"date", "20240505"}, {"label", "5 May 2024"}, {"net_sales", 5000},
                                                       {"drill_key", "buying_day:20240505"},
                                                       {"single_voucher", {{"voucher_guid", "v-5"}, {"voucher_number", "5"}}}}})}};
-      co_return Json{{"selections", q}, {"rows", Json::array({{{"ymd", "20240405"}, {"voucher_type", "Sales"}, {"voucher_number", "9"},
-                                                               {"voucher_guid", "v-9"}, {"net_sales", 900}}})}};
+      Json reply{{"selections", q}, {"rows", Json::array({{{"ymd", "20240405"}, {"voucher_type", "Sales"}, {"voucher_number", "9"},
+                                                           {"voucher_guid", "v-9"}, {"net_sales", 900}, {"period", "current"}}})}};
+      if (key == u"movement_bills")
+        reply["item_rows"] = Json::array({{{"name", "Bolt M8"}, {"drill_key", "movement_item:bolt|Nos"}, {"value", 400}, {"unit", "INR"}}});
+      co_return reply;
     }
     if (name == u"getFinalCustomerAnalysisVoucher") {
       Json echo = Json::object();
@@ -239,6 +242,29 @@ TEST_F(AnalysisDrillViews, BuyingDatesOpenAsAPageAndTheirBillOpens) {
   EXPECT_EQ(asked.back().second["history_to_date"], "20250331");
   tap("supporting-rows-back");
   EXPECT_EQ(Navigator::instance().currentId(), u"customerAnalysis"_qs);
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
+// The bills behind why sales changed are movement bill rows under the goods' effect rows; a bill opens its voucher.
+TEST_F(AnalysisDrillViews, WhySalesChangedEntriesShowAsBillAndEffectRows) {
+  ASSERT_TRUE(open(u"S1"_qs));
+  CustomerAnalysisScreenState* state = hostState();
+  ASSERT_TRUE(state && state->page());
+  const Json i6{{"id", "I6"}, {"title", "Why sales changed"},
+                {"selections", {{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"}, {"to_date", "20250331"},
+                                {"compare_from_date", "20230401"}, {"compare_to_date", "20240331"},
+                                {"history_from_date", "20220401"}, {"history_to_date", "20250331"}}}};
+  ASSERT_TRUE(state->page()->openSupporting(i6, u"movement_bills"_qs));
+  settle();
+  EXPECT_EQ(Navigator::instance().currentId(), u"customerSupportingRows"_qs);
+  QQuickItem* effects = shown("supporting-effect-rows");
+  ASSERT_TRUE(effects);
+  EXPECT_GT(effects->height(), 0);
+  EXPECT_FALSE(shown("entry-0")) << "no plain entry card for a bill of this report";
+  tap("voucher-v-9");
+  settle();
+  ASSERT_EQ(bills.size(), 1u) << asked.back().first.toStdString() << " " << asked.back().second.dump();
+  EXPECT_EQ(bills[0], u"v-9"_qs);
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
