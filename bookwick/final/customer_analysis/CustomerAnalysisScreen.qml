@@ -44,8 +44,9 @@ Rectangle {
     CustomerAnalysisScreenState { id: host }
     // The entries behind a figure of a report view (its drill key).
     signal reportDrill(string reportId, string drillKey)
-    readonly property bool ownView: reportId === "I6" || reportId === "S5"
-    ItemReportState { id: itemReport; page: screen.page; reportId: screen.ownView ? "" : screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
+    onReportDrill: (reportId, drillKey) => page.openDrill(drillKey)
+    readonly property bool ownView: reportId === "I6" || reportId === "S5" || reportId === "S6"
+    ItemReportState { id: itemReport; page: screen.page; reportId: screen.reportId === "I6" || screen.reportId === "S5" ? "" : screen.reportId; onDrillRequested: (key) => screen.reportDrill(screen.reportId, key) }
     PageDialogHost { page: screen; screenState: host }
     Component.onCompleted: host.open({ companyName: companyName, reportId: reportId, selections: selections,
                                        openedFromHub: openedFromHub, call: call, api: api, rpc: rpc,
@@ -55,7 +56,24 @@ Rectangle {
     Connections {
         target: screen.page
         function onSnack(text) { MessageHelper.error(text) }
+        function onSupportingRequested(rows, month) {
+            if (!month) {
+                Navigator.open(ScreenIds.customerSupportingRows, { rows: rows })
+                return
+            }
+            const f = monthFocusComponent.createObject(screen, { rows: rows })
+            screen.monthFocus = f
+            page.setMonthFocus(f)
+            f.open()
+        }
     }
+    // The month focus shown now; Back and Escape reach it first.
+    property var monthFocus: null
+    function takeBack() {
+        if (!monthFocus || !monthFocus.opened) return false
+        return monthFocus.back()
+    }
+    Component { id: monthFocusComponent; CustomerMonthFocus {} }
 
     QbPageBar {
         id: bar
@@ -248,7 +266,7 @@ Rectangle {
             }
             Row {
                 width: parent.width
-                visible: page.body === CustomerAnalysisPageState.Report
+                visible: page.body === CustomerAnalysisPageState.Report && page.reportView !== CustomerAnalysisPageState.SalesPerformance
                 spacing: 8
                 StyledText {
                     objectName: "customer-analysis-report-title"
@@ -268,18 +286,30 @@ Rectangle {
                     VToolTip { text: page.aboutTooltip }
                 }
             }
-            ItemSelector { objectName: "customer-item-selector"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && itemReport.selectorShown }
             Item { width: 1; height: 12 }
+            ReportCardView {
+                visible: page.reportView === CustomerAnalysisPageState.Card
+                width: parent.width
+                card: page.card
+                itemReport: itemReport
+                onAbout: aboutSheet.open()
+            }
+            SalesPerformanceView {
+                visible: page.reportView === CustomerAnalysisPageState.SalesPerformance
+                width: parent.width
+                page: screen.page
+                onAbout: aboutSheet.open()
+            }
             AnalysisChart {
                 objectName: "customer-analysis-chart"
                 width: parent.width
                 chart: page.chart
-                visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && layoutKind !== AnalysisChartState.Empty
+                visible: page.reportView === CustomerAnalysisPageState.Other && !screen.ownView && layoutKind !== AnalysisChartState.Empty
             }
             Item { width: 1; height: 12 }
             Repeater {
                 objectName: "customer-analysis-metrics"
-                model: page.body === CustomerAnalysisPageState.Report && !screen.ownView ? page.metrics : []
+                model: page.reportView === CustomerAnalysisPageState.Other && !screen.ownView ? page.metrics : []
                 delegate: Column {
                     required property var modelData
                     required property int index
@@ -292,11 +322,10 @@ Rectangle {
                 }
             }
             // The report's own views.
-            ItemRows { objectName: "customer-item-rows"; width: parent.width; reportState: itemReport; visible: page.body === CustomerAnalysisPageState.Report && !screen.ownView && itemReport.rowCount > 0 }
             Loader {
                 objectName: "customer-report-view"
                 width: parent.width
-                active: page.body === CustomerAnalysisPageState.Report && (screen.reportId === "I6" || screen.reportId === "S6" || screen.reportId === "S5")
+                active: page.body === CustomerAnalysisPageState.Report && screen.ownView
                 sourceComponent: screen.reportId === "I6" ? movementView : screen.reportId === "S5" ? shareView : creditNoteView
             }
         }

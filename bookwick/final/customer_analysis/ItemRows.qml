@@ -11,7 +11,7 @@ Column {
     property var reportState: null
     readonly property bool stacked: (Window.width > 0 ? Window.width : width) < 480 || 15 * AppTypography.scale > 20
     width: parent ? parent.width : 0
-    visible: state !== null && state.rowCount > 0
+    visible: reportState !== null && reportState.rowCount > 0
     spacing: 0
 
     Repeater {

@@ -10,9 +10,9 @@ import Velmora.Final.CustomerAnalysis
 Column {
     id: root
     property var reportState: null
-    readonly property bool busy: state ? state.loading : false
+    readonly property bool busy: reportState ? reportState.loading : false
     width: parent ? parent.width : 0
-    visible: state !== null && state.selectorShown
+    visible: reportState !== null && reportState.selectorShown
     spacing: 4
 
     Row {

@@ -67,7 +67,14 @@ CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
       chart_(this),
       metricsModel_(analysisRowModel(this)),
       aboutModel_(analysisRowModel(this)),
-      allReportsModel_(analysisRowModel(this)) {
+      allReportsModel_(analysisRowModel(this)),
+      card_(this) {
+  connect(&card_, &ReportCardState::drill, this, &CustomerAnalysisPageState::openDrill);
+  for (SalesReportSectionState& section : sections_) {
+    connect(&section, &SalesReportSectionState::pushRequested, this,
+            [this](SupportingRowsState* rows) { Q_EMIT supportingRequested(rows, false); });
+    connect(&section, &SalesReportSectionState::snack, this, &CustomerAnalysisPageState::snack);
+  }
   connect(this, &CustomerAnalysisPageState::pageChanged, this, [this] {
     const std::optional<Json> r = shownReport();
     AnalysisChartState::Options o;
@@ -94,6 +101,7 @@ void CustomerAnalysisPageState::setInputs(CustomerAnalysisPageInputs inputs) {
 }
 
 void CustomerAnalysisPageState::notifyPage() {
+  feedReportViews();
   setModelRows(metricsModel_, metrics());
   setModelRows(aboutModel_, aboutParagraphs());
   Q_EMIT pageChanged();
@@ -102,6 +110,7 @@ void CustomerAnalysisPageState::notifyPage() {
 }
 
 void CustomerAnalysisPageState::resetPerReport() {
+  closeMonthFocus();
   pageToken_ = std::make_shared<Token>();
   reportReplies_.clear();
   loadingReports_.clear();
@@ -113,6 +122,7 @@ void CustomerAnalysisPageState::resetPerReport() {
 void CustomerAnalysisPageState::removed() {
   removed_ = true;
   pageToken_ = std::make_shared<Token>();
+  closeMonthFocus();
 }
 
 const Json& CustomerAnalysisPageState::identity() const {
@@ -513,4 +523,87 @@ void CustomerAnalysisPageState::openListed(const QString& key) {
     }
     return;
   }
+}
+
+bool CustomerAnalysisPageState::hasSalesPeriods(const Json& report) const {
+  const QString id = ca::text(report, "id");
+  if (id == u"S6") return !ca::map(report, "credit_note_comparison").empty();
+  return oneOf(id, {u"S1", u"S5", u"S9", u"I6"}) && !ca::map(report, "period_controls").empty();
+}
+
+CustomerAnalysisPageState::ReportView CustomerAnalysisPageState::reportView() const {
+  const std::optional<Json> r = shownReport();
+  if (!r || body() != Body::Report) return ReportView::None;
+  if (!hasSalesPeriods(*r)) return ReportView::Card;
+  const QString id = ca::text(*r, "id");
+  return id == u"S1" || id == u"S9" ? ReportView::SalesPerformance : ReportView::Other;
+}
+
+bool CustomerAnalysisPageState::secondSectionShown() const {
+  if (reportView() != ReportView::SalesPerformance || in_.reportId != u"S1") return false;
+  return reportsById().count(QStringLiteral("S9")) > 0;
+}
+
+void CustomerAnalysisPageState::feedReportViews() {
+  const ReportView view = reportView();
+  const std::optional<Json> r = shownReport();
+  card_.setReport(view == ReportView::Card && r ? *r : Json::object());
+  if (view != ReportView::SalesPerformance || !r) return;
+  const std::shared_ptr<Token> token = pageToken_;
+  QPointer<CustomerAnalysisPageState> self(this);
+  SalesSectionServices services;
+  services.drill.loadRows = in_.loadDrill;
+  services.drill.openVoucher = in_.openVoucher;
+  services.drill.isCurrent = [self, token] { return self && !self->removed_ && self->pageToken_ == token; };
+  services.changePeriod = [self](Json report, Json request) {
+    if (self) launchAndLog(self->changeSalesPeriod(std::move(report), std::move(request)), QStringLiteral("[CUSTOMER ANALYSIS] "));
+  };
+  services.retry = [self](Json report) {
+    if (!self) return;
+    if (const std::optional<Json> request = self->periodRequestOf(ca::text(report, "id")))
+      launchAndLog(self->changeSalesPeriod(std::move(report), *request), QStringLiteral("[CUSTOMER ANALYSIS] "));
+  };
+  const Json& selections = in_.reply ? ca::map(*in_.reply, "selections") : ca::map(nullptr);
+  const auto feed = [&](SalesReportSectionState& section, const Json& report) {
+    const QString id = ca::text(report, "id");
+    section.setServices(services);
+    section.setReport(report, selections, isLoading(id), errorOf(id));
+  };
+  feed(sections_[0], *r);
+  if (in_.reportId == u"S1") {
+    const auto byId = reportsById();
+    if (const auto s9 = byId.find(QStringLiteral("S9")); s9 != byId.end()) feed(sections_[1], s9->second);
+  }
+}
+
+SupportingRowsState* CustomerAnalysisPageState::openSupporting(const Json& report, const QString& drillKey) {
+  if (drillKey.isEmpty()) return nullptr;
+  const std::shared_ptr<Token> token = pageToken_;
+  QPointer<CustomerAnalysisPageState> self(this);
+  SupportingRowsState::Inputs in;
+  in.drillRequest = baseSelections(report);
+  in.drillRequest["report_id"] = json::toStd(ca::text(report, "id"));
+  in.drillRequest["drill_key"] = json::toStd(drillKey);
+  if (const QString item = ca::text(report, "selected_item_key"); !item.isEmpty()) in.drillRequest["item_key"] = json::toStd(item);
+  if (const QString unit = ca::text(report, "selected_unit"); !unit.isEmpty()) in.drillRequest["unit"] = json::toStd(unit);
+  in.fallbackTitle = ca::text(report, "title");
+  in.services.loadRows = in_.loadDrill;
+  in.services.openVoucher = in_.openVoucher;
+  in.services.isCurrent = [self, token] { return self && !self->removed_ && self->pageToken_ == token; };
+  const bool month = drillKey.startsWith(u"month:");
+  in.inMonthFocus = month;
+  auto* rows = new SupportingRowsState(std::move(in));  // the page it is pushed on owns it
+  rows->start();
+  Q_EMIT supportingRequested(rows, month);
+  return rows;
+}
+
+void CustomerAnalysisPageState::openDrill(const QString& drillKey) {
+  if (const std::optional<Json> r = shownReport()) openSupporting(*r, drillKey);
+}
+
+void CustomerAnalysisPageState::closeMonthFocus() {
+  // After the current frame and without its closing animation, as a new reply or the page's end asks.
+  if (QObject* route = monthRoute_) QMetaObject::invokeMethod(route, "dismiss", Qt::QueuedConnection);
+  monthRoute_.clear();
 }

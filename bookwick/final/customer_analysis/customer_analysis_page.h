@@ -5,8 +5,11 @@
 // another period) are kept per report id until the host hands over a new reply.
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
+#include "final/customer_analysis/customer_analysis_supporting_rows.h"
+#include "final/customer_analysis/customer_sales_performance.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -71,12 +74,21 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY allReportsChanged)
   // The shown report's chart, as the report card places it.
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
+  // The shown report's own view: the report card, or the sales performance report (one section, two with S9).
+  Q_PROPERTY(ReportView reportView READ reportView NOTIFY reportChanged)
+  Q_PROPERTY(ReportCardState* card READ card CONSTANT)
+  Q_PROPERTY(SalesReportSectionState* firstSection READ firstSection CONSTANT)
+  Q_PROPERTY(SalesReportSectionState* secondSection READ secondSection CONSTANT)
+  Q_PROPERTY(bool secondSectionShown READ secondSectionShown NOTIFY reportChanged)
 
  public:
   enum class Body { Loading, Failed, NoReply, AllReports, Report, Missing };
   Q_ENUM(Body)
   enum class PeriodKind { NoControl, ReportDates, PeriodButton };
   Q_ENUM(PeriodKind)
+  // Other: a report whose view is not one of these two (shown as its chart and metrics).
+  enum class ReportView { None, Card, SalesPerformance, Other };
+  Q_ENUM(ReportView)
 
   explicit CustomerAnalysisPageState(QObject* parent = nullptr);
   ~CustomerAnalysisPageState() override;
@@ -149,6 +161,21 @@ class CustomerAnalysisPageState : public QObject {
   // A tap on a row of "All reports": a report opens as a report, a routine as a routine.
   Q_INVOKABLE void openListed(const QString& key);
 
+  // Whether a report answers with sales periods (a sales view of its own) rather than the report card.
+  bool hasSalesPeriods(const Json& report) const;
+  ReportView reportView() const;
+  ReportCardState* card() { return &card_; }
+  SalesReportSectionState* firstSection() { return &sections_[0]; }
+  SalesReportSectionState* secondSection() { return &sections_[1]; }
+  bool secondSectionShown() const;
+  // The entries behind a drill key of a report: a full page, or, for a month, the month focus. The view that
+  // receives the state pushes it and owns it from then on.
+  SupportingRowsState* openSupporting(const Json& report, const QString& drillKey);
+  Q_INVOKABLE void openDrill(const QString& drillKey);
+  // The month focus shown now: closed after the frame once the page has another reply or goes.
+  Q_INVOKABLE void setMonthFocus(QObject* route) { monthRoute_ = route; }
+  QObject* monthFocus() const { return monthRoute_; }
+
  Q_SIGNALS:
   // The header and read state; the period control; the shown report's own lines.
   void pageChanged();
@@ -157,6 +184,8 @@ class CustomerAnalysisPageState : public QObject {
   void allReportsChanged();
   // "That item could not be read. Try again." and the like, for 4 seconds.
   void snack(const QString& text);
+  // A page to push: the supporting rows, in the month focus when `month`.
+  void supportingRequested(SupportingRowsState* rows, bool month);
 
  private:
   struct Token;
@@ -165,6 +194,8 @@ class CustomerAnalysisPageState : public QObject {
   // Every group told at once: what changed is the reply, a report's read or its state.
   void notifyPage();
   std::vector<Json> listedItems() const;
+  void closeMonthFocus();
+  void feedReportViews();
   void applyReportDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
 
   CustomerAnalysisPageInputs in_;
@@ -181,4 +212,7 @@ class CustomerAnalysisPageState : public QObject {
   AnalysisRowModel* allReportsModel_;
   QString search_;
   bool removed_ = false;
+  ReportCardState card_;
+  SalesReportSectionState sections_[2];
+  QPointer<QObject> monthRoute_;
 };

@@ -1,6 +1,7 @@
 #include "final/customer_analysis/customer_analysis_screens.h"
 
 #include "final/customer_analysis/customer_credit_notes.h"
+#include "final/customer_analysis/customer_analysis_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
@@ -9,6 +10,10 @@ void registerCustomerAnalysisScreens(CustomerAnalysisServices services) {
   ScreenRegistry::registerScreen(ScreenIds::customerCreditNoteVouchers,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CreditNoteVoucherScreen.qml")),
                                  QStringLiteral("Credit Notes"));
+  declareCustomerAnalysisScreenIds();
+  ScreenRegistry::registerScreen(ScreenIds::customerSupportingRows,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/SupportingRowsScreen.qml")),
+                                 QStringLiteral("Supporting entries"));
   ScreenRegistry::registerScreen(ScreenIds::customerAnalysis,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml")),
                                  QStringLiteral("Customer analysis"),

@@ -353,7 +353,7 @@ void CreditNoteSwipeState::openVouchers(const QString& side) {
 
 namespace {
 const QString kWrongReply = QStringLiteral("Wrong credit-note reply");
-const QString kVoucherUnopened = QStringLiteral("Voucher could not be opened. Please try again.");
+const QString kCreditVoucherUnopened = QStringLiteral("Voucher could not be opened. Please try again.");
 }  // namespace
 
 CreditNoteVoucherScreenState::CreditNoteVoucherScreenState(QObject* parent)
@@ -560,7 +560,7 @@ QCoro::Task<void> CreditNoteVoucherScreenState::open(Json row) {
     failed = true;
   }
   if (!self || self->closed_) co_return;
-  if (failed) Q_EMIT snack(kVoucherUnopened);
+  if (failed) Q_EMIT snack(kCreditVoucherUnopened);
   opening_ = false;
   rebuild();
 }

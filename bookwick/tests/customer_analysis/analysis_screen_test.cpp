@@ -343,7 +343,9 @@ TEST_F(AnalysisViews, PageFrameShowsReportsReadStatesAndTryAgain) {
     EXPECT_EQ(textOf(h, "customer-analysis-basis"), u"Net sales before GST"_qs);
     EXPECT_EQ(textOf(h, "customer-analysis-report-title"), u"Monthly net Sales"_qs);
     EXPECT_FALSE(shown(h, "customer-analysis-period"));
-    EXPECT_EQ(h.find(u"customer-analysis-metrics"_qs)->property("count").toInt(), 1);
+    // S7 is answered by the report card, its month strip inside.
+    EXPECT_TRUE(shown(h, "selected-S7"));
+    EXPECT_TRUE(shown(h, "s7-monthly-sales-scroll"));
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   {
@@ -374,9 +376,11 @@ TEST_F(AnalysisViews, PageFrameShowsReportsReadStatesAndTryAgain) {
 TEST_F(AnalysisViews, PlotPointsReachableByAssistiveTools) {
   QmlHarness h;
   ASSERT_TRUE(load(h, u"S9"_qs, QSize(390, 844)));
-  QObject* area = h.find(u"analysis-plot"_qs);
+  QObject* area = h.find(u"sales-trend-chart"_qs);
   ASSERT_TRUE(area);
-  auto* plot = area->findChild<AnalysisPlotItem*>();
+  AnalysisPlotItem* plot = nullptr;
+  for (auto* p : area->findChildren<AnalysisPlotItem*>())
+    if (p->isVisible()) plot = p;
   ASSERT_TRUE(plot);
   QAccessibleInterface* node = QAccessible::queryAccessibleInterface(plot);
   ASSERT_TRUE(node);

@@ -3,6 +3,7 @@
 // credit notes on ledgers under Sales Accounts, before GST), a month's bills are exactly that month's, one opens
 // through the analysis voucher check on the sales-bill page, a period change re-reads only its report, and
 // another workspace's company is refused.
+#include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
@@ -233,6 +234,23 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
       }
     }
   EXPECT_EQ(listed, expected);
+  // The month's days hold exactly its bills and add up to its net sales; the supporting rows take the echo and
+  // show the month.
+  std::multiset<std::string> byDay;
+  std::int64_t monthNet = 0;
+  for (const Json& d : rows["month_activity"]["points"]) {
+    monthNet += paise(d["value"]);
+    for (const Json& v : d["voucher_rows"]) byDay.insert(v["voucher_guid"].get<std::string>());
+  }
+  EXPECT_EQ(byDay, expected);
+  EXPECT_EQ(monthNet, netOf(bills, customer->name, activeMonth + "01", activeMonth + "31"));
+  {
+    std::unique_ptr<SupportingRowsState> month(page.openSupporting(*page.shownReport(), QString::fromStdString("month:" + activeMonth)));
+    waitWhile([&] { return month->body() == SupportingRowsState::Body::Reading; });
+    EXPECT_EQ(month->body(), SupportingRowsState::Body::Shown);
+    EXPECT_EQ(month->presentation(), SupportingRowsState::Presentation::MonthRhythm);
+    EXPECT_EQ(month->month()->daysModel()->count(), int(rows["month_activity"]["points"].size()));
+  }
   ASSERT_FALSE(saleGuid.empty());
   Json row = drill;
   row["voucher_guid"] = saleGuid;
@@ -438,6 +456,27 @@ TEST_F(CustomerAnalysisBooks, BadRepliesMeetTheirChecks) {
     opened(host);
     EXPECT_EQ(host.status(), ScreenState::Status::Failed);
     EXPECT_EQ(host.errorText(), kAnalysisRetry);
+  }
+  {
+    // Two reports with one id: the later is the one shown.
+    sw = {};
+    sw.duplicateIds = true;
+    CustomerAnalysisScreenState host;
+    opened(host);
+    ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+    ASSERT_EQ(host.page()->body(), CustomerAnalysisPageState::Body::Report);
+    EXPECT_TRUE(host.page()->reportTitle().endsWith(u" (later)"_qs)) << host.page()->reportTitle().toStdString();
+  }
+  {
+    // Items that are not maps are passed over; the report beside them still shows.
+    sw = {};
+    sw.nonMapItems = true;
+    CustomerAnalysisScreenState host;
+    opened(host);
+    ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
+    ASSERT_EQ(host.page()->body(), CustomerAnalysisPageState::Body::Report);
+    ASSERT_TRUE(host.page()->shownReport());
+    EXPECT_EQ(customer_analysis::text(*host.page()->shownReport(), "id"), u"S1"_qs);
   }
   for (const int which : {0, 1}) {
     sw = {};

@@ -256,7 +256,28 @@ Json s1(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
                                               "Sales less credit notes, before GST."),
                                        metric("comparison_net_sales", "Earlier period", rupees(was.net), "INR"),
                                        metric("change", "Change", rupees(change), "INR"),
-                                       metric("change_pct", "Change %", pct(change, was.net), "%")})},
+                                       metric("change_pct", "Change %", pct(change, was.net), "%"),
+                                       [&] {
+                                         Json m = metric("current_sales", "This period", rupees(now.net), "INR");
+                                         m["drill_key"] = "side:current";
+                                         return m;
+                                       }(),
+                                       [&] {
+                                         Json m = metric("prior_sales", "Earlier period", rupees(was.net), "INR");
+                                         m["drill_key"] = "side:comparison";
+                                         return m;
+                                       }()})},
+              {"performance", {{"direction_label", "Net sales " + word},
+                               {"display_change", rupees(change)},
+                               {"percent_label", pct(change, was.net).is_null() ? std::string()
+                                                 : [&] {
+                                                     char out[32];
+                                                     std::snprintf(out, sizeof out, "%+.1f%% against the earlier period",
+                                                                   pct(change, was.net).get<double>());
+                                                     return std::string(out);
+                                                   }()},
+                               {"current_label", side["label"]},
+                               {"prior_label", before["label"]}}},
               {"sides", Json::array({side, before})},
               {"change", rupees(change)},
               {"comparison_chart", {{"kind", "paired_comparison"},
@@ -286,7 +307,9 @@ Json monthly(const char* id, const Scope& s, const std::vector<Bill>& bills, con
     points.push_back({{"key", m}, {"label", monthLabel(m)}, {"unit", "INR"}, {"value", rupees(x.net)},
                       {"from_date", f}, {"to_date", t}, {"complete_period", f == m + "01" && t == monthEnd(m)},
                       {"has_activity", x.bills + x.notes > 0}, {"bill_count", x.bills},
-                      {"ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)}, {"drill_key", "month:" + m}});
+                      {"ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)},
+                      {"x_ratio", months.size() > 1 ? double(points.size()) / double(months.size() - 1) : 0.5},
+                      {"y_ratio", double(std::max<std::int64_t>(x.net, 0)) / double(top)}, {"drill_key", "month:" + m}});
   }
   Json r{{"id", id},
          {"title", std::string(id) == "S7" ? "Monthly net Sales" : "Customer Sales trend"},
@@ -295,7 +318,7 @@ Json monthly(const char* id, const Scope& s, const std::vector<Bill>& bills, con
          {"selections", sel},
          {"basis_label", "Net sales excluding GST, month by month"},
          {"metrics", Json::array({metric("history_net_sales", "Net sales in the history", rupees(total), "INR")})},
-         {"chart", {{"kind", "line"}, {"points", std::move(points)}}}};
+         {"chart", {{"kind", std::string(id) == "S7" ? "calendar" : "line"}, {"zero_ratio", 0}, {"points", std::move(points)}}}};
   if (std::string(id) == "S9") r["period_controls"] = periodControls(s);
   return r;
 }
@@ -604,6 +627,46 @@ Json buyingDay(pg_conn* conn, const car::Scope& s, const Json& request, const st
               {"title", "Sales bills"}, {"day_label", car::dayLabel(day)}, {"row_count", n}, {"rows", std::move(rows)}};
 }
 
+// A month's daily columns: every day of the month with its net sales and its bills, scaled between the
+// month's lowest and highest day (zero always inside), the latest day with bills picked first.
+void monthOf(Json& reply, const std::vector<car::Bill>& bills, const std::string& from, const std::string& to) {
+  const int n = int(car::daysBetween(from, to)) + 1;
+  std::vector<std::int64_t> net(size_t(n), 0);
+  std::vector<Json> vouchers(size_t(n), Json::array());
+  std::int64_t total = 0;
+  for (const car::Bill& b : bills) {
+    const int d = int(car::daysBetween(from, b.date));
+    if (d < 0 || d >= n) continue;
+    net[size_t(d)] += b.net;
+    total += b.net;
+    vouchers[size_t(d)].push_back({{"voucher_guid", b.guid}, {"voucher_type", b.creditNote ? "Credit Note" : "Sales"},
+                                   {"voucher_number", b.number}, {"net_sales", car::rupees(b.net)}});
+  }
+  const std::int64_t hi = std::max<std::int64_t>(0, *std::max_element(net.begin(), net.end()));
+  const std::int64_t lo = std::min<std::int64_t>(0, *std::min_element(net.begin(), net.end()));
+  const double span = double(std::max<std::int64_t>(hi - lo, 1));
+  const double zero = double(-lo) / span;
+  Json points = Json::array();
+  std::string picked;
+  for (int d = 0; d < n; ++d) {
+    const std::string day = cloud_standin::addDays(from, d);
+    if (!vouchers[size_t(d)].empty()) picked = day;
+    points.push_back({{"key", day}, {"label", car::dayLabel(day)}, {"value", car::rupees(net[size_t(d)])}, {"unit", "INR"},
+                      {"x_ratio", n > 1 ? double(d) / double(n - 1) : 0.5}, {"start_ratio", zero},
+                      {"end_ratio", double(net[size_t(d)] - lo) / span}, {"bills", vouchers[size_t(d)].size()},
+                      {"voucher_rows", std::move(vouchers[size_t(d)])}});
+  }
+  reply["month_activity"] = {{"kind", "daily_columns"}, {"from_date", from}, {"to_date", to}, {"points", std::move(points)},
+                             {"initial_selected_key", picked}, {"max_value", car::rupees(hi)}, {"min_value", car::rupees(lo)},
+                             {"zero_ratio", zero}};
+  reply["metrics"] = Json::array({car::metric("net_sales", "Net sales", car::rupees(total), "INR"),
+                                  car::metric("bills", "Bills", Json(bills.size()), "count")});
+  reply["month_items"] = {{"period_label", car::monthLabel(from.substr(0, 6))}, {"state", "unavailable"},
+                          {"value_rows", Json::array()}};
+  reply["title"] = car::monthLabel(from.substr(0, 6));
+  if (bills.empty()) reply["data_state"] = "zero";
+}
+
 }  // namespace
 
 
@@ -617,6 +680,17 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   for (const char* id : car::kBuilt)
     if (only.empty() || only == id) reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw));
   const bool answered = !reports.empty();
+  if (sw.duplicateIds) {
+    for (std::size_t i = 0, n = reports.size(); i < n; ++i) {
+      Json later = reports[i];
+      later["title"] = json::toStd(json::textOf(later, "title")) + " (later)";
+      reports.push_back(std::move(later));
+    }
+  }
+  if (sw.nonMapItems) {
+    reports.insert(reports.begin(), Json(7));
+    reports.push_back(Json("S1"));
+  }
   Json routines = Json::array({{{"id", "customer.ageing"}, {"label", "Ageing"}, {"selections", sel}},
                                {{"id", "customer.overdue_movement"}, {"label", "Overdue position"}, {"selections", sel}},
                                {{"id", "customer.concentration_position"}, {"label", "Customer concentration"}, {"selections", sel}},
@@ -713,11 +787,7 @@ Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAna
   }
   Json reply{{"selections", car::selectionsOf(request, s, {})}, {"drill_key", key}, {"from_date", from},
              {"to_date", to}, {"rows", std::move(rows)}, {"total", car::rupees(total)}};
-  if (key.rfind("month:", 0) == 0) {
-    Json activity = Json::array();
-    for (const auto& [day, net] : days) activity.push_back({{"date", day}, {"value", car::rupees(net)}, {"unit", "INR"}});
-    reply["month_activity"] = std::move(activity);
-  }
+  if (key.rfind("month:", 0) == 0) monthOf(reply, car::billsOf(conn, s, from, to), from, to);
   return reply;
 }
 

@@ -35,6 +35,8 @@ struct CustomerAnalysisSwitches {
   bool extraPeriodKey = false;      // a re-read echoes period_request with one key more
   bool numbersAsText = false;       // the item reports' figures as numeric text
   bool otherDrillKey = false;       // a credit-note drill echoes the other period's key
+  bool duplicateIds = false;        // each report sent twice, the later copy titled " (later)"
+  bool nonMapItems = false;         // a number and a text among the reports
 };
 
 Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});

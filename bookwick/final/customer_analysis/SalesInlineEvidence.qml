@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.CustomerKit
+import Velmora.Final.CustomerAnalysis
+
+// The bills behind a figure, inside the report: the embedded month rhythm or a capped list of bills.
+//   evidence: a SalesInlineEvidenceState.
+Column {
+    id: root
+    property var evidence: null
+    readonly property int bodyKind: evidence ? evidence.body : SalesInlineEvidenceState.Reading
+    width: parent ? parent.width : 0
+    spacing: 6
+
+    Connections {
+        target: root.evidence
+        function onPushRequested(rows) { Navigator.open(ScreenIds.customerSupportingRows, { rows: rows }) }
+        function onSnack(text) { MessageHelper.error(text) }
+    }
+
+    Column {
+        visible: root.bodyKind === SalesInlineEvidenceState.Failed
+        width: parent.width
+        padding: 16
+        spacing: 12
+        StyledText { objectName: "sales-inline-failed"; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "These bills could not be read." }
+        AnalysisLink { objectName: "sales-inline-try-again"; text: "Try again"; onClicked: root.evidence.read() }
+    }
+    BusyIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        running: root.bodyKind === SalesInlineEvidenceState.Reading
+        visible: running
+    }
+    MonthRhythmView {
+        visible: root.bodyKind === SalesInlineEvidenceState.Month
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        embedded: true
+        rhythm: visible ? root.evidence.month : null
+    }
+    Column {
+        visible: root.bodyKind === SalesInlineEvidenceState.Bills
+        width: parent.width
+        spacing: 6
+        AnalysisLink {
+            objectName: "sales-inline-back-to-month"
+            visible: root.evidence && root.evidence.showBills
+            text: "Back to month details"
+            onClicked: root.evidence.backToMonth()
+        }
+        Repeater {
+            model: root.evidence ? root.evidence.summary : []
+            delegate: StyledText { required property string modelData; width: root.width; role: "reportBody"; wrapMode: Text.Wrap; text: modelData }
+        }
+        Flow {
+            width: parent.width
+            spacing: 18
+            Repeater {
+                model: root.evidence ? root.evidence.metrics : []
+                delegate: Column {
+                    required property var row
+                    Accessible.name: row.label + ", " + row.valueText
+                    StyledText { role: "reportBody"; text: row.label }
+                    StyledText { role: "reportMetric"; text: row.valueText }
+                }
+            }
+        }
+        StyledText {
+            objectName: "sales-inline-empty"
+            visible: text !== ""
+            width: parent.width
+            role: "reportBody"; wrapMode: Text.Wrap
+            text: root.evidence ? root.evidence.emptyText : ""
+        }
+        Repeater {
+            model: root.evidence ? root.evidence.bills : []
+            delegate: Column {
+                required property var row
+                objectName: "sales-inline-bill-" + row.index
+                width: root.width
+                spacing: 2
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                StyledText { role: "reportBody"; text: row.date }
+                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: row.title }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.reference }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.narration }
+                CustomerLedgerMoney { amount: row.amountValue; signedAmount: true }
+                StyledText { role: "reportBody"; text: "Net Sales · excluding GST" }
+                AnalysisLink {
+                    objectName: row.key
+                    active: row.enabled
+                    text: "Open original bill"
+                    onClicked: root.evidence.openBill(row.index)
+                }
+            }
+        }
+        AnalysisLink {
+            objectName: "sales-inline-more"
+            visible: root.evidence && root.evidence.moreShown
+            text: "Show more bills"
+            onClicked: root.evidence.showMore()
+        }
+    }
+}

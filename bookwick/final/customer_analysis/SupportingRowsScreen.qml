@@ -1,0 +1,14 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.CustomerAnalysis
+
+// The entries behind a figure as a page of its own.
+//   rows: a SupportingRowsState, which this page owns.
+Rectangle {
+    id: page
+    objectName: "customerSupportingRows"
+    property var rows: null
+    color: OnbPalette.page
+    SupportingRowsView { anchors.fill: parent; rows: page.rows }
+}

@@ -1,0 +1,153 @@
+#pragma once
+// One report's body on the customer analysis page: the report card (headline, period, display metric, chart,
+// unavailable message, "Open"; the buying rhythm panel for S3), or the sales performance report: S1's two sides
+// with their supporting bills, followed by S9's monthly trend with a selectable period and its bills.
+#include "core/json.h"
+#include "final/customer_analysis/customer_analysis_charts.h"
+#include "final/customer_analysis/customer_buying_rhythm.h"
+#include "final/customer_analysis/customer_sales_evidence.h"
+#include "final/customer_analysis/customer_analysis_supporting_rows.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class ReportCardState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the customer analysis page")
+  Q_PROPERTY(bool isBuyingRhythm READ isBuyingRhythm NOTIFY cardChanged)
+  // headline, period, notice, itemSelector, metricLabel, metricFigure, metricExact, metricAccessible ("" none),
+  // metricCaption, unavailable ("" none), openShown, itemRowsShown.
+  Q_PROPERTY(QVariantMap card READ card NOTIFY cardChanged)
+  Q_PROPERTY(QString reportId READ reportId NOTIFY cardChanged)
+  Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
+  Q_PROPERTY(BuyingRhythmState* rhythm READ rhythm CONSTANT)
+
+ public:
+  explicit ReportCardState(QObject* parent = nullptr);
+  void setReport(const Json& report);
+  bool isBuyingRhythm() const;
+  QVariantMap card() const;
+  QString reportId() const;
+  AnalysisChartState* chart() { return &chart_; }
+  BuyingRhythmState* rhythm() { return &rhythm_; }
+  Q_INVOKABLE void openEvidence();
+
+ Q_SIGNALS:
+  void cardChanged();
+  // A drill key of this report: "Open", a chart point, the buying rhythm.
+  void drill(const QString& key);
+
+ private:
+  bool unavailable() const;
+  bool zeroS7() const;
+  Json report_ = Json::object();
+  AnalysisChartState chart_;
+  BuyingRhythmState rhythm_;
+};
+
+// What a sales section calls outside itself.
+struct SalesSectionServices {
+  SupportingRowsServices drill;
+  std::function<void(Json report, Json periodRequest)> changePeriod;
+  std::function<void(Json report)> retry;
+};
+
+class SalesReportSectionState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the customer analysis page")
+  Q_PROPERTY(Form form READ form NOTIFY reportChanged)
+  Q_PROPERTY(Status status READ status NOTIFY reportChanged)
+  Q_PROPERTY(QString reportId READ reportId NOTIFY reportChanged)
+  // title, aboutTitle, errorText, periodLine, basisLine, headline, change, changeExact, percent, unavailable.
+  Q_PROPERTY(QVariantMap head READ head NOTIFY reportChanged)
+  // The dates control: the main period and the comparison ({} for none).
+  Q_PROPERTY(QVariantMap datesMain READ datesMain NOTIFY reportChanged)
+  Q_PROPERTY(QVariantMap datesComparison READ datesComparison NOTIFY reportChanged)
+  Q_PROPERTY(Trend trend READ trend NOTIFY viewChanged)
+  // words, allMonths ("" none), quietMonths ("" none), showAll ("" none), selectedLabel, selected, selectedExact,
+  // expandText, expanded (the selected period's bills are open), hasSelection.
+  Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+  // Sides {key, label, summary, exact, drill, buttonText, expanded}; activity rows {key, label, drill};
+  // period rows {key, label, amount, selected, drill}.
+  Q_PROPERTY(KeyedListModelBase* sides READ sidesModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* activity READ activityModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* periods READ periodsModel CONSTANT)
+  Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
+  // The open supporting bills (of a side or of the selected period), or none.
+  Q_PROPERTY(SalesInlineEvidenceState* evidence READ evidence NOTIFY evidenceChanged)
+  Q_PROPERTY(QString evidenceKey READ evidenceKey NOTIFY evidenceChanged)
+
+ public:
+  enum class Form { Performance, Trend };
+  Q_ENUM(Form)
+  enum class Status { Loading, Failed, Shown };
+  Q_ENUM(Status)
+  enum class Trend { Words, NoPoints, Chart, NetZero };
+  Q_ENUM(Trend)
+
+  explicit SalesReportSectionState(QObject* parent = nullptr);
+  void setServices(SalesSectionServices services) { services_ = std::move(services); }
+  // A changed report (or loading flag) clears the selection, the open bills, the period list and the quiet
+  // months; the choice of all months stays.
+  void setReport(const Json& report, const Json& selections, bool loading, std::optional<QString> error);
+
+  Form form() const { return id_ == u"S9" ? Form::Trend : Form::Performance; }
+  Status status() const;
+  QString reportId() const { return id_; }
+  QVariantMap head() const;
+  QVariantMap datesMain() const;
+  QVariantMap datesComparison() const;
+  Trend trend() const;
+  QVariantMap view() const;
+  KeyedListModelBase* sidesModel() const { return sidesModel_; }
+  KeyedListModelBase* activityModel() const { return activityModel_; }
+  KeyedListModelBase* periodsModel() const { return periodsModel_; }
+  AnalysisChartState* chart() { return &chart_; }
+  SalesInlineEvidenceState* evidence() const { return evidence_; }
+  QString evidenceKey() const { return expandedKey_.value_or(QString()); }
+  // The drill request of one drill key: the report's selections (else the page's), report id and key.
+  Json request(const QString& drillKey) const;
+  std::optional<QString> selectedKey() const { return selectedKey_; }
+  std::optional<QString> expandedKey() const { return expandedKey_; }
+
+  Q_INVOKABLE void select(const QString& key);
+  Q_INVOKABLE void expand(const QString& key);
+  Q_INVOKABLE void toggleAllMonths();
+  Q_INVOKABLE void toggleQuietMonths();
+  Q_INVOKABLE void toggleShowAll();
+  Q_INVOKABLE void applyMain(const QVariantMap& period);
+  Q_INVOKABLE void applyComparison(const QVariantMap& period);
+  Q_INVOKABLE void retry();
+
+ Q_SIGNALS:
+  void reportChanged();
+  void viewChanged();
+  void evidenceChanged();
+  void pushRequested(SupportingRowsState* rows);
+  void snack(const QString& text);
+
+ private:
+  const Json& shownChart() const;
+  bool netZero() const;
+  bool hasHistoryChart() const;
+  void rebuildView();
+  void applyDates(const QString& from, const QString& to, std::optional<std::pair<QString, QString>> compare);
+  SalesSectionServices services_;
+  Json report_ = Json::object();
+  Json selections_ = Json::object();
+  QString id_;
+  bool loading_ = false;
+  std::optional<QString> error_;
+  std::optional<QString> selectedKey_, expandedKey_;
+  bool showAll_ = false, allMonths_ = true, quietMonths_ = false;
+  AnalysisChartState chart_;
+  SalesInlineEvidenceState* evidence_ = nullptr;
+  AnalysisRowModel* sidesModel_;
+  AnalysisRowModel* activityModel_;
+  AnalysisRowModel* periodsModel_;
+};
