@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace ageing_texts {
 
 namespace {
@@ -87,6 +89,53 @@ QString owesWords(double amount) {
   if (amount > 0.004) return QbMoney::exact(amount) + QStringLiteral(" he owes");
   if (amount < -0.004) return QbMoney::exact(-amount) + QStringLiteral(" in his favour");
   return QStringLiteral("nil");
+}
+
+QStringList ageingRowNotes(const Json& row, bool paidOutShown) {
+  QStringList out;
+  if (!paidOutShown) {
+    const Json& amounts = ageing_reply::at(row, "band_amounts");
+    if (amounts.is_object()) {
+      const Json& paid = ageing_reply::at(amounts, ageing_reply::kMoneyYouPaid.toStdString().c_str());
+      if (const auto v = QbFields::number(paid); v && *v > 0)
+        out << QStringLiteral("Also ") + QbMoney::exactText(paid) + QStringLiteral(" money you paid him · not from sales");
+    }
+  }
+  const Json& unapplied = ageing_reply::at(row, "unapplied_credits");
+  if (ageing_reply::at(row, "nothing_to_collect") == Json(true))
+    if (const auto v = QbFields::number(unapplied); v && *v > 0)
+      out << QStringLiteral("Nothing to collect · ") + QbMoney::exactText(unapplied) +
+                 (text(row, "unapplied_source") == u"money" ? QStringLiteral(" paid") : QStringLiteral(" in his favour")) +
+                 QStringLiteral(", not yet matched to these bills in Tally");
+  return out;
+}
+
+QSet<QString> ageingNilLedgerGuids(const Json& totals) {
+  QSet<QString> out;
+  const Json& view = ageing_reply::at(totals, "column_view");
+  if (!view.is_object()) return out;
+  const Json& list = ageing_reply::at(view, "nil_ledger_guids");
+  if (!list.is_array()) return out;
+  for (const Json& g : list) out.insert(json::textForm(g));
+  return out;
+}
+
+bool hasEntries(const Json& m, const QString& band) {
+  const Json& counts = ageing_reply::at(m, "band_counts");
+  if (!counts.is_object()) return false;
+  const auto n = QbFields::number(ageing_reply::at(counts, band.toStdString().c_str()));
+  return n && *n > 0;
+}
+
+QString cellText(const Json& value, bool entries, bool fullRupees) {
+  const auto v = QbFields::number(value);
+  if (!v) return QStringLiteral("Not available");
+  if (*v == 0 && !entries) return QStringLiteral("—");
+  if (fullRupees) return QbMoney::exactText(value);
+  QString lakh = OnbFmt::inUnit(std::abs(*v), OnbUnit::lakh);
+  lakh.remove(u'₹').remove(QStringLiteral(" L"));
+  lakh = lakh.trimmed();
+  return *v < 0 ? QStringLiteral("-") + lakh : lakh;
 }
 
 }  // namespace ageing_texts

@@ -444,4 +444,127 @@ TEST(AgeingPagesCases, BillWords) {
   EXPECT_EQ(ageing_texts::date({}), u"Not recorded"_qs);
 }
 
+TEST(AgeingColumnsCases, RowWiseSectionsSearchAndTies) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    Json& rows = r["answer"]["export_rows"];
+    // Bharat: credits in his favour beyond his bills, and bills that do not tie; a third with nothing to age.
+    rows[1]["unapplied_credits"] = 150;
+    rows[1]["amount"] = 250;
+    rows[1]["ties"] = false;
+    rows[1]["difference"] = "12.5";
+    rows[1]["band_amounts"]["Money you paid"] = 500;
+    Json none = ageing_fixture::debtor("D3", "chandra agencies", 0, 0, 0);
+    none["unapplied_credits"] = 0;
+    none["amount"] = "0.01";
+    none.erase("ties");
+    rows.push_back(none);
+    r["answer"]["full_source_count"] = 3;
+    r["answer"]["totals"]["column_view"]["other_ledger_guids"] = {"D2", "D3"};
+    return r;
+  };
+  a.open({{"showRows", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  ASSERT_EQ(a.state.view(), AgeingState::Rows);
+  const QString d1 = u"C1/D1"_qs, d2 = u"C1/D2"_qs, d3 = u"C1/D3"_qs;
+  // Asha: only the bands with entries, signed exact amounts; bills tie, so no reconciliation lines.
+  EXPECT_EQ(a.item(u"ageing-details-band-"_qs + d1 + u"-0-30"_qs)->value, u"₹1,000.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-band-"_qs + d1 + u"-91+"_qs)->value, u"₹2,500.50"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-band-"_qs + d1 + u"-Not due"_qs));
+  EXPECT_EQ(a.item(u"ageing-details-total-"_qs + d1)->detail, u"₹3,500.50"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-credits-"_qs + d1));
+  EXPECT_FALSE(a.item(u"ageing-details-difference-"_qs + d1));
+  // Bharat: credits and closing shown, the mismatch with its difference; the paid-out note is left to his band.
+  EXPECT_EQ(a.item(u"ageing-details-credits-"_qs + d2)->value, u"₹150.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-closing-"_qs + d2)->value, u"₹250.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-mismatch-"_qs + d2)->title, u"Bill amounts do not fully match the ledger."_qs);
+  EXPECT_EQ(a.item(u"ageing-details-difference-"_qs + d2)->value, u"₹12.50"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-note-"_qs + d2));
+  // Chandra: no counts above 0; credits of 0 but a closing that differs to the paisa still shows both lines;
+  // ties missing shows no difference.
+  EXPECT_EQ(a.item(u"ageing-details-none-"_qs + d3)->title, u"No open amounts to age."_qs);
+  EXPECT_TRUE(a.item(u"ageing-details-total-"_qs + d3));
+  EXPECT_EQ(a.item(u"ageing-details-closing-"_qs + d3)->value, u"₹0.01"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-difference-"_qs + d3));
+
+  // A band line opens the debtor at his band, his header without one; both come back to the debtor report.
+  a.state.tap(a.row(u"ageing-details-band-"_qs + d1 + u"-91+"_qs));
+  a.state.tap(a.row(u"ageing-details-debtor-"_qs + d2));
+  ASSERT_EQ(a.pushes.size(), 2u);
+  EXPECT_EQ(a.pushes[0].second.value(u"initialBand"_qs), u"91+"_qs);
+  EXPECT_EQ(a.pushes[0].second.value(u"ledgerGuid"_qs), u"D1"_qs);
+  EXPECT_EQ(a.pushes[0].second.value(u"backLabel"_qs), u"Back to debtor report"_qs);
+  EXPECT_FALSE(a.pushes[1].second.contains(u"initialBand"_qs));
+
+  // Search: spaces are no query; capitals find small letters anywhere in the name; no match has its words.
+  a.state.setDebtorSearch(u"   "_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-match"_qs));
+  EXPECT_TRUE(a.item(u"ageing-details-debtor-"_qs + d1));
+  a.state.setDebtorSearch(u"AGEN"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-match"_qs)->title, u"Matching debtors · report totals unchanged"_qs);
+  EXPECT_TRUE(a.item(u"ageing-details-debtor-"_qs + d3));
+  EXPECT_FALSE(a.item(u"ageing-details-debtor-"_qs + d1));
+  a.state.setDebtorSearch(u"zeta"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-empty"_qs)->title, u"No debtor matches this name."_qs);
+  const int reads = a.state.reads();
+  a.state.setDebtorSearch(u"asha"_qs);
+  EXPECT_EQ(a.state.reads(), reads) << "the search reads nothing";
+  // Another basis is a fresh table.
+  a.pick("bill_date");
+  a.state.chooseBasis();
+  a.settle();
+  EXPECT_EQ(a.state.debtorSearch(), QString());
+  EXPECT_TRUE(a.item(u"ageing-details-debtor-"_qs + d2));
+}
+
+TEST(AgeingColumnsCases, RowWiseWithoutDebtors) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    r["answer"]["export_rows"] = Json::array();
+    r["answer"]["full_source_count"] = 0;
+    r["answer"]["totals"]["column_view"] = {{"aged_ledger_guids", Json::array()}, {"other_ledger_guids", Json::array()},
+                                            {"band_ledger_guids", {{"Not due", Json::array()}, {"0-30", Json::array()},
+                                                                   {"91+", Json::array()}, {"On Account", Json::array()}}},
+                                            {"nil_ledger_guids", Json::array()}};
+    r["answer"]["totals"]["band_customer_counts"] = {{"Not due", 0}, {"0-30", 0}, {"91+", 0}, {"On Account", 0}};
+    return r;
+  };
+  a.open({{"debtorRows", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  EXPECT_EQ(a.item(u"ageing-details-empty"_qs)->title, u"No debtor balances to show."_qs);
+}
+
+TEST(AgeingColumnsCases, RowNotesNilLedgersAndCellTexts) {
+  const Json row{{"band_amounts", {{"Money you paid", 500}}}, {"nothing_to_collect", true}, {"unapplied_credits", 1200},
+                 {"unapplied_source", "money"}};
+  EXPECT_EQ(ageing_texts::ageingRowNotes(row),
+            (QStringList{u"Also ₹500.00 money you paid him · not from sales"_qs,
+                         u"Nothing to collect · ₹1,200.00 paid, not yet matched to these bills in Tally"_qs}));
+  EXPECT_EQ(ageing_texts::ageingRowNotes(row, true),
+            QStringList{u"Nothing to collect · ₹1,200.00 paid, not yet matched to these bills in Tally"_qs});
+  Json favour = row;
+  favour["unapplied_source"] = "credit_note";
+  favour["nothing_to_collect"] = "true";
+  EXPECT_TRUE(ageing_texts::ageingRowNotes(favour, true).isEmpty()) << "only a true flag";
+  favour["nothing_to_collect"] = true;
+  EXPECT_EQ(ageing_texts::ageingRowNotes(favour, true).value(0),
+            u"Nothing to collect · ₹1,200.00 in his favour, not yet matched to these bills in Tally"_qs);
+
+  EXPECT_EQ(ageing_texts::ageingNilLedgerGuids(Json{{"column_view", {{"nil_ledger_guids", {"L1", 7}}}}}),
+            (QSet<QString>{u"L1"_qs, u"7"_qs}));
+  EXPECT_TRUE(ageing_texts::ageingNilLedgerGuids(Json{{"column_view", {{"nil_ledger_guids", "L1"}}}}).isEmpty());
+  EXPECT_TRUE(ageing_texts::ageingNilLedgerGuids(Json{{"column_view", Json::array()}}).isEmpty());
+
+  struct Cell { Json v; bool entries, full; const char* text; };
+  const Cell cells[] = {
+      {"abc", true, false, "Not available"}, {nullptr, false, true, "Not available"}, {0, false, false, "—"},
+      {0, true, false, "0.00"}, {123456, true, false, "1.23"}, {300, true, false, "< 0.01"},
+      {-250000, true, false, "-2.50"}, {"123456.5", true, true, "₹1,23,456.50"}, {-40, true, true, "-₹40.00"},
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(ageing_texts::cellText(c.v, c.entries, c.full), QString::fromUtf8(c.text)) << c.v.dump();
+}
+
 }  // namespace ageing_screen_test

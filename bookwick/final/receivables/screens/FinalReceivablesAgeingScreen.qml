@@ -159,6 +159,7 @@ Rectangle {
             required property string amount
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
+                                          || kind === AgeingState.Section
             objectName: viewKey
             x: screen.bodyX
             width: screen.bodyWidth
@@ -218,6 +219,43 @@ Rectangle {
                     }
                 }
 
+                // the debtor tables' name filter
+                TextField {
+                    id: searchField
+                    objectName: line.viewKey + "-field"
+                    visible: line.kind === AgeingState.Search
+                    width: parent.width
+                    height: visible ? Math.max(44, contentHeight + 20) : 0
+                    leftPadding: 36
+                    rightPadding: clear.visible ? clear.width + 8 : 12
+                    text: line.value
+                    placeholderText: line.title
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    background: Rectangle {
+                        radius: 12
+                        color: OnbPalette.card
+                        border.width: parent.activeFocus ? 2 : 1
+                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    }
+                    font.pixelSize: 14 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.debtorSearch = text
+                    Accessible.name: line.title
+                    StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
+                    Button {
+                        id: clear
+                        objectName: line.viewKey + "-clear"
+                        visible: searchField.text !== ""
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "×"
+                        Accessible.name: "Clear debtor search"
+                        onClicked: viewState.debtorSearch = ""
+                        VToolTip { text: "Clear debtor search"; visible: clear.hovered; delay: 500 }
+                    }
+                }
+
                 // the age and matching choices
                 Flow {
                     visible: line.kind === AgeingState.Controls
@@ -254,6 +292,7 @@ Rectangle {
                 // a title with its figure at the right
                 Item {
                     visible: line.kind !== AgeingState.Chips && line.kind !== AgeingState.Controls
+                             && line.kind !== AgeingState.Search
                     width: parent.width
                     height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
                     Column {
@@ -266,6 +305,7 @@ Rectangle {
                             role: line.kind === AgeingState.Hero || line.kind === AgeingState.Heading ? "reportTitle"
                                 : line.kind === AgeingState.Caption ? "caption"
                                 : line.kind === AgeingState.Debtor ? "rowName"
+                                : line.kind === AgeingState.Recon ? "reportBody"
                                 : line.kind === AgeingState.Bill || line.kind === AgeingState.More
                                   || line.kind === AgeingState.Toggle || line.kind === AgeingState.Apart ? "reportAction"
                                 : line.kind === AgeingState.Tie ? "reportBody" : "reportName"
@@ -304,7 +344,8 @@ Rectangle {
                         role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
                         tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
                         weight: line.strong ? Font.DemiBold : Font.Normal
-                        text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor ? line.value + "  ›" : line.value
+                        text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor || line.kind === AgeingState.Section
+                              ? line.value + "  ›" : line.value
                     }
                 }
 

@@ -334,6 +334,7 @@ void AgeingState::tap(int row) {
   switch (i.kind) {
     case Band:
     case Apart: openBand(i.target); break;
+    case Section:
     case Debtor: openDebtor(i.target, i.band); break;
     case Bill: openVoucher(i.target); break;
     case Toggle: toggleReconcile(); break;
@@ -459,7 +460,16 @@ void AgeingState::showInfo() {
 
 // ---- the content ---------------------------------------------------------------------------------------
 
+void AgeingState::setDebtorSearch(const QString& s) {
+  if (s == search_) return;
+  search_ = s;
+  searchKey_ = viewKey();
+  rebuild();
+}
+
 void AgeingState::rebuild() {
+  // A reading for another date, matching or basis is a fresh table: its search starts empty.
+  if (!search_.isEmpty() && searchKey_ != viewKey()) search_.clear();
   std::vector<AgeingItem> out;
   if (status() == Status::Loaded && reply_) {
     if (!ledgerGuid_) out.push_back({QStringLiteral("ageing-company"), Line, companyName_});
@@ -471,7 +481,8 @@ void AgeingState::rebuild() {
     if (!ledgerGuid_ && !selectedBand_) out.push_back({QStringLiteral("ageing-view"), Chips});
     try {
       if (!selectedBand_) {
-        if (columns_ && !ledgerGuid_) debtorList(out);
+        if (rows_ && !ledgerGuid_) debtorDetails(out);
+        else if (columns_ && !ledgerGuid_) debtorList(out);
         else summary(out);
       } else if (*selectedBand_ == ageing_reply::kOnAccount) {
         onAccount(out);
@@ -682,3 +693,62 @@ void AgeingState::debtorList(std::vector<AgeingItem>& out) const {
                    QbMoney::exact(ageing_reply::amount(at(row, "amount"))), {}, 0, false, true, false, guid});
   }
 }
+
+void AgeingState::debtorDetails(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  out.push_back({QStringLiteral("ageing-details-search"), Search, QStringLiteral("Find debtor"), {}, search_});
+  const QString query = search_.trimmed().toLower();
+  if (!query.isEmpty())
+    out.push_back({QStringLiteral("ageing-details-match"), Caption, QStringLiteral("Matching debtors · report totals unchanged")});
+  const QSet<QString> apart = ar::apartLedgers(totals);
+  bool any = false;
+  for (const Json& row : maps(at(answer, "export_rows"))) {
+    if (apart.contains(ar::text(row, "ledger_guid"))) continue;
+    if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
+    any = true;
+    debtorSection(out, row, at(totals, "bands"));
+  }
+  if (!any)
+    out.push_back({QStringLiteral("ageing-details-empty"), Empty,
+                   query.isEmpty() ? QStringLiteral("No debtor balances to show.") : QStringLiteral("No debtor matches this name.")});
+}
+
+void AgeingState::debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const {
+  const QString guid = ar::text(row, "ledger_guid");
+  const QString id = ar::text(row, "company_guid") + u'/' + guid;
+  out.push_back({QStringLiteral("ageing-details-debtor-") + id, Section, ar::text(row, "customer"), {}, {}, {}, 0, false, true,
+                 false, guid});
+  bool anyBand = false;
+  const Json& amounts = at(row, "band_amounts");
+  if (bands.is_array())
+    for (const Json& b : bands) {
+      const QString key = json::textForm(b);
+      if (!ageing_texts::hasEntries(row, key)) continue;
+      anyBand = true;
+      out.push_back({QStringLiteral("ageing-details-band-") + id + u'-' + key, Debtor, ageing_reply::bandLabel(key, clock_), {},
+                     OnbFmt::moneyText(at(amounts, key.toStdString().c_str()), true), {}, 0, false, true, false, guid, key});
+    }
+  if (!anyBand) out.push_back({QStringLiteral("ageing-details-none-") + id, Caption, QStringLiteral("No open amounts to age.")});
+  const Json& open = at(row, "gross_open_bills");
+  out.push_back({QStringLiteral("ageing-details-total-") + id, Debtor, QStringLiteral("Total open"), {},
+                 QbMoney::compact(QbFields::number(open)), QbMoney::exactText(open), 0, false, true, true, guid});
+  const Json& unapplied = at(row, "unapplied_credits");
+  const auto credits = QbFields::number(unapplied);
+  const bool ties = unapplied.is_number() && credits && *credits == 0 &&
+                    QbMoney::exactText(open) == QbMoney::exactText(at(row, "amount"));
+  if (!ties) {
+    out.push_back({QStringLiteral("ageing-details-credits-") + id, Recon, QStringLiteral("Unapplied credits"), {},
+                   QbMoney::exactText(unapplied)});
+    out.push_back({QStringLiteral("ageing-details-closing-") + id, Recon, QStringLiteral("Closing balance"), {},
+                   QbMoney::exactText(at(row, "amount"))});
+  }
+  for (const QString& note : ageing_texts::ageingRowNotes(row, true))
+    out.push_back({QStringLiteral("ageing-details-note-") + id, Caption, note});
+  if (at(row, "ties") == Json(false)) {
+    out.push_back({QStringLiteral("ageing-details-mismatch-") + id, Caption, QStringLiteral("Bill amounts do not fully match the ledger.")});
+    out.push_back({QStringLiteral("ageing-details-difference-") + id, Recon, QStringLiteral("Difference"), {},
+                   QbMoney::exactText(at(row, "difference"))});
+  }
+}
+

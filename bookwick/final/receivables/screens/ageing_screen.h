@@ -61,10 +61,12 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY frameChanged)
   Q_PROPERTY(QVariant route READ route NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+  // The debtor tables' name filter; it lasts while the date, the matching and the age basis stay.
+  Q_PROPERTY(QString debtorSearch READ debtorSearch WRITE setDebtorSearch NOTIFY frameChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
-              Debtor, Bill, More };
+              Debtor, Bill, More, Search, Section, Recon };
   Q_ENUM(Kind)
   enum View { Bands, Columns, Rows };
   Q_ENUM(View)
@@ -111,6 +113,8 @@ class AgeingState : public ScreenState {
   // The screen's call route, for the journey links it places.
   QVariant route() const { return QVariant::fromValue(rpc_); }
   void setTextScale(double s);
+  QString debtorSearch() const { return search_; }
+  void setDebtorSearch(const QString& s);
   KeyedListModelBase* items() const { return items_; }
   const std::vector<AgeingItem>& itemList() const { return items_->rows(); }
 
@@ -139,6 +143,9 @@ class AgeingState : public ScreenState {
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
   void debtorList(std::vector<AgeingItem>& out) const;
+  void debtorDetails(std::vector<AgeingItem>& out) const;
+  void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
+  QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
   bool largeText() const { return textScale_ > 1.4; }
 
@@ -149,6 +156,7 @@ class AgeingState : public ScreenState {
   std::optional<QString> ledgerGuid_, initialBand_, selectedBand_;
   std::optional<std::vector<std::int64_t>> edges_;
   std::optional<Json> netReceivable_;
+  QString search_, searchKey_;
   QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
   bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
   bool openingVoucher_ = false, reconcileOpen_ = false;
