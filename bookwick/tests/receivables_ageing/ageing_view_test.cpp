@@ -138,6 +138,41 @@ TEST_F(AgeingView, ReachedFromTheProgramAndLeftLevelByLevel) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+TEST_F(AgeingView, RowWiseFromTheChipsSearchedAndABandOpened) {
+  QmlHarness h;
+  openFromMovement(h, QSize(390, 844), false);
+  QQuickItem* chip = shown(h, u"ageing-view-rows"_qs);
+  ASSERT_TRUE(chip);
+  click(h, chip);
+  ASSERT_EQ(ageingState()->view(), AgeingState::Rows);
+  ASSERT_TRUE(shown(h, u"ageing-details-debtor-C1/D1"_qs));
+  QQuickItem* field = shown(h, u"ageing-details-search-field"_qs);
+  ASSERT_TRUE(field);
+  click(h, field);
+  for (const char c : {'B', 'H', 'A'}) QTest::keyClick(h.window(), c);
+  h.settleLayout();
+  EXPECT_EQ(ageingState()->debtorSearch(), u"BHA"_qs);
+  EXPECT_FALSE(shown(h, u"ageing-details-debtor-C1/D1"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-details-match"_qs));
+  QQuickItem* clear = shown(h, u"ageing-details-search-clear"_qs);
+  ASSERT_TRUE(clear);
+  click(h, clear);
+  EXPECT_TRUE(shown(h, u"ageing-details-debtor-C1/D1"_qs));
+  QQuickItem* band = shown(h, u"ageing-details-band-C1/D1-91+"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_EQ(ageingState()->selectedBand(), u"91+"_qs);
+  EXPECT_EQ(ageingState()->backTooltip(), u"Back to debtor report"_qs);
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 2) << "a band opened from the report leaves with it";
+  EXPECT_EQ(ageingState()->view(), AgeingState::Rows);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(AgeingView, CompanyBandPushesAndDebtorOpens) {
   QmlHarness h;
   openFromMovement(h, QSize(1280, 800), false);
