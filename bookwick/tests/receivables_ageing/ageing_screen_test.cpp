@@ -214,7 +214,7 @@ TEST(AgeingScreenLevels, MethodBasisAndViews) {
   // Column-wise on a held answer that passes the column check: no read; one without a column view reads.
   a.state.chooseView(AgeingState::Columns);
   EXPECT_EQ(a.reads.size(), 3u);
-  EXPECT_TRUE(a.item(u"ageing-debtor-D1"_qs));
+  EXPECT_TRUE(a.item(u"ageing-column-debtor-C1/D1"_qs));
   a.state.chooseView(AgeingState::Bands);
   a.answer = [](const Json& q) {
     Json r = ageing_fixture::reply(asked(q));

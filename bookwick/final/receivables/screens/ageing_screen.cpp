@@ -17,6 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
 namespace ageing_screen_rows {
 
 using ageing_reply::amount;
@@ -120,7 +124,8 @@ AgeingState::AgeingState(QObject* parent)
                                              {"journey", &AgeingItem::journey},
                                              {"party", &AgeingItem::party},
                                              {"asOn", &AgeingItem::asOn},
-                                             {"amount", &AgeingItem::amount}},
+                                             {"amount", &AgeingItem::amount},
+                                             {"cells", &AgeingItem::cells}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -337,7 +342,7 @@ void AgeingState::tap(int row) {
     case Section:
     case Debtor: openDebtor(i.target, i.band); break;
     case Bill: openVoucher(i.target); break;
-    case Toggle: toggleReconcile(); break;
+    case Toggle: i.target == u"others" ? toggleOthers() : toggleReconcile(); break;
     case More: loadMore(); break;
     case Period: choosePeriod(); break;
     default: break;
@@ -463,13 +468,18 @@ void AgeingState::showInfo() {
 void AgeingState::setDebtorSearch(const QString& s) {
   if (s == search_) return;
   search_ = s;
-  searchKey_ = viewKey();
   rebuild();
 }
 
 void AgeingState::rebuild() {
   // A reading for another date, matching or basis is a fresh table: its search starts empty.
-  if (!search_.isEmpty() && searchKey_ != viewKey()) search_.clear();
+  if (searchKey_ != viewKey()) {
+    // The table's own choices last as long as its reading.
+    search_.clear();
+    fullRupees_ = othersOpen_ = false;
+    firstBand_ = 0;
+    searchKey_ = viewKey();
+  }
   std::vector<AgeingItem> out;
   if (status() == Status::Loaded && reply_) {
     if (!ledgerGuid_) out.push_back({QStringLiteral("ageing-company"), Line, companyName_});
@@ -482,7 +492,7 @@ void AgeingState::rebuild() {
     try {
       if (!selectedBand_) {
         if (rows_ && !ledgerGuid_) debtorDetails(out);
-        else if (columns_ && !ledgerGuid_) debtorList(out);
+        else if (columns_ && !ledgerGuid_) columnView(out);
         else summary(out);
       } else if (*selectedBand_ == ageing_reply::kOnAccount) {
         onAccount(out);
@@ -752,3 +762,200 @@ void AgeingState::debtorSection(std::vector<AgeingItem>& out, const Json& row, c
   }
 }
 
+
+// ---- the column table -----------------------------------------------------------------------------------
+// The table pages its band columns: as many as the widest amount lets fit beside the debtor column, shifted a
+// band at a time; with large text it shows one band as a list.
+
+std::vector<QString> AgeingState::columnBands() const {
+  std::vector<QString> out;
+  const Json& totals = map(at(map(at(*reply_, "answer")), "totals"));
+  if (const Json& bands = at(totals, "bands"); bands.is_array())
+    for (const Json& b : bands) {
+      const QString key = json::textForm(b);
+      if (key != ageing_reply::kOwnBranches && key != ageing_reply::kMoneyYouPaid) out.push_back(key);
+    }
+  return out;
+}
+
+QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const {
+  const Json& amounts = at(m, "band_amounts");
+  const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
+  const bool entries = ageing_texts::hasEntries(m, band);
+  const QString label = ageing_reply::bandLabel(band, clock_);
+  return {{QStringLiteral("text"), ageing_texts::cellText(v, entries, fullRupees_)},
+          {QStringLiteral("band"), band},
+          {QStringLiteral("entries"), entries},
+          {QStringLiteral("total"), total},
+          {QStringLiteral("tip"), label + QStringLiteral(" · ") + QbMoney::exactText(v)}};
+}
+
+void AgeingState::changeMoney(bool full) {
+  if (full == fullRupees_) return;
+  // The first band in view stays first: the page is counted in bands, not in pixels.
+  fullRupees_ = full;
+  rebuild();
+}
+
+void AgeingState::shift(int step) {
+  if (!reply_) return;
+  const int c = int(columnBands().size());
+  const int last = largeText() ? c - 1 : std::max(0, c - bandsInView_);
+  const int next = std::clamp(firstBand_ + step, 0, std::max(0, last));
+  if (next == firstBand_) return;
+  firstBand_ = next;
+  rebuild();
+}
+
+void AgeingState::setTableWidth(double width) {
+  if (width == tableWidth_) return;
+  tableWidth_ = width;
+  rebuild();
+}
+
+void AgeingState::toggleOthers() {
+  othersOpen_ = !othersOpen_;
+  rebuild();
+}
+
+void AgeingState::tapCell(int row, const QString& band) {
+  const auto& list = itemList();
+  if (row < 0 || row >= int(list.size())) return;
+  const AgeingItem& i = list[size_t(row)];
+  for (const QVariant& c : i.cells) {
+    const QVariantMap m = c.toMap();
+    if (m.value(QStringLiteral("band")).toString() != band || !m.value(QStringLiteral("entries")).toBool()) continue;
+    if (m.value(QStringLiteral("total")).toBool()) openBand(band);
+    else openDebtor(i.target, band);
+    return;
+  }
+}
+
+void AgeingState::columnView(std::vector<AgeingItem>& out) {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& view = map(at(totals, "column_view"));
+  QSet<QString> aged, others;
+  for (const Json& g : at(view, "aged_ledger_guids")) aged.insert(json::textForm(g));
+  for (const Json& g : at(view, "other_ledger_guids")) others.insert(json::textForm(g));
+  const QSet<QString> apart = ar::apartLedgers(totals);
+  const QString query = search_.trimmed().toLower();
+  std::vector<Json> rows, otherRows;
+  for (const Json& row : maps(at(answer, "export_rows"))) {
+    const QString guid = ar::text(row, "ledger_guid");
+    if (apart.contains(guid)) continue;
+    if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
+    if (aged.contains(guid)) rows.push_back(row);
+    else if (others.contains(guid)) otherRows.push_back(row);
+  }
+  const std::vector<QString> bands = columnBands();
+  const int c = int(bands.size());
+  const bool showTotals = query.isEmpty();
+  const QString unit = fullRupees_ ? QStringLiteral("Full ₹") : QStringLiteral("₹ lakh");
+
+  out.push_back({QStringLiteral("ageing-columns-search"), Search, QStringLiteral("Find debtor"), {}, search_});
+  out.push_back({QStringLiteral("ageing-columns-units"), Units, QStringLiteral("₹ lakh"), QStringLiteral("Full ₹"), {}, {}, 0,
+                 fullRupees_});
+  if (!query.isEmpty())
+    out.push_back({QStringLiteral("ageing-columns-match"), Caption,
+                   QString::number(rows.size() + otherRows.size()) + QStringLiteral(" matching ledgers · report totals unchanged")});
+
+  // How many band columns fit: the widest shown cell text, measured as drawn, plus its padding.
+  if (!rows.empty() && c > 0) {
+    const double width = tableWidth_ > 0 ? tableWidth_ : 360;
+    const double first = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& b : bands) {
+      for (const Json& r : rows) widest = std::max(widest, metrics.horizontalAdvance(cell(r, b, false).value(u"text"_qs).toString()));
+      if (showTotals) widest = std::max(widest, metrics.horizontalAdvance(cell(totals, b, true).value(u"text"_qs).toString()));
+    }
+    // In full rupees a narrow column wraps its amount after the commas rather than taking a page of its own.
+    const double m = fullRupees_ ? std::min(widest + 20, width - first) : widest + 20;
+    bandsInView_ = std::max(1, int(std::floor((width - first) / std::max(1.0, m))));
+    firstBand_ = std::clamp(firstBand_, 0, largeText() ? c - 1 : std::max(0, c - bandsInView_));
+  }
+
+  if (!rows.empty() && c > 0 && largeText()) {
+    const QString band = bands[size_t(firstBand_)];
+    const QString label = ageing_reply::bandLabel(band, clock_).replace(u'\n', u' ');
+    out.push_back({QStringLiteral("ageing-columns-single-band"), BandNav,
+                   QStringLiteral("Band ") + QString::number(firstBand_ + 1) + QStringLiteral(" of ") + QString::number(c), {}, {}, {},
+                   0, firstBand_ > 0, false, firstBand_ + 1 < c});
+    out.push_back({QStringLiteral("ageing-column-band-") + band, Section, label, QStringLiteral("Open amounts · ") + unit, {}, {}, 0,
+                   false, ageing_texts::hasEntries(totals, band), false, QStringLiteral("band"), band});
+    for (const Json& r : rows) {
+      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+      const QVariantMap cl = cell(r, band, false);
+      const double closing = QbFields::number(at(r, "amount")).value_or(0);
+      out.push_back({QStringLiteral("ageing-column-debtor-") + id, Debtor, ar::text(r, "customer"),
+                     ageing_texts::ageingRowNotes(r).join(u'\n'),
+                     QStringLiteral("Closing balance ") + (closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(closing)),
+                     OnbFmt::moneyText(at(r, "amount"), true), 0, false, true, false, ar::text(r, "ledger_guid")});
+      out.push_back({QStringLiteral("ageing-column-cell-") + id + u'-' + band, Matrix, label, {}, {}, {}, 0, false, false, false,
+                     ar::text(r, "ledger_guid"), band, {}, {}, {}, {}, {cl}});
+    }
+    if (showTotals)
+      out.push_back({QStringLiteral("ageing-column-total-") + band, Matrix, label + QStringLiteral(" total"), {}, {}, {}, 0, false,
+                     false, true, {}, band, {}, {}, {}, {}, {cell(totals, band, true)}});
+    out.push_back({QStringLiteral("ageing-columns-credits-note"), Caption,
+                   QStringLiteral("Unapplied credits can make closing balances differ from open amounts.")});
+  } else if (!rows.empty() && c > 0) {
+    const int a = std::min(firstBand_ + 1, c);
+    const int b = std::min(bandsInView_ + a - 1, c);
+    out.push_back({QStringLiteral("ageing-columns-nav"), BandNav, QStringLiteral("Open amounts · ") + unit,
+                   QStringLiteral("Swipe bands · ") + QString::number(a) + (a == b ? QString() : QStringLiteral("–") + QString::number(b)) +
+                       QStringLiteral(" of ") + QString::number(c),
+                   {}, {}, 0, firstBand_ >= 1, false, b < c});
+    QVariantList heads;
+    for (int i = firstBand_; i < b; ++i) {
+      const QString band = bands[size_t(i)];
+      heads << QVariantMap{{QStringLiteral("text"), ageing_reply::bandLabel(band, clock_)}, {QStringLiteral("band"), band},
+                           {QStringLiteral("entries"), ageing_texts::hasEntries(totals, band)}, {QStringLiteral("total"), true},
+                           {QStringLiteral("tip"), QString()}, {QStringLiteral("head"), true}};
+    }
+    out.push_back({QStringLiteral("ageing-columns-header"), Matrix, QStringLiteral("Debtor &\nclosing balance"), {}, {}, {}, 0, false,
+                   false, true, {}, {}, {}, {}, {}, {}, heads});
+    for (const Json& r : rows) {
+      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+      QVariantList cells;
+      for (int i = firstBand_; i < b; ++i) cells << cell(r, bands[size_t(i)], false);
+      const auto closing = QbFields::number(at(r, "amount"));
+      const QString compact = !closing ? QStringLiteral("—")
+                                       : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
+      out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
+                     ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
+                     false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
+    }
+    if (showTotals) {
+      QVariantList cells;
+      for (int i = firstBand_; i < b; ++i) cells << cell(totals, bands[size_t(i)], true);
+      out.push_back({QStringLiteral("ageing-columns-totals"), Matrix, QStringLiteral("Age-band totals"), {}, {}, {}, 0, false, false,
+                     true, {}, {}, {}, {}, {}, {}, cells});
+    }
+    out.push_back({QStringLiteral("ageing-columns-nil-note"), Caption, QStringLiteral("— nil · Tap an amount for its bills")});
+    out.push_back({QStringLiteral("ageing-columns-credits-note"), Caption,
+                   QStringLiteral("Unapplied credits can make closing balances differ from open amounts.")});
+  } else {
+    out.push_back({QStringLiteral("ageing-columns-empty"), Empty,
+                   query.isEmpty() ? QStringLiteral("No open amounts to age.") : QStringLiteral("No aged debtor matches this name.")});
+  }
+
+  if (!otherRows.empty()) {
+    const bool open = othersOpen_ || !query.isEmpty();
+    out.push_back({QStringLiteral("ageing-columns-other-toggle"), Toggle,
+                   QStringLiteral("Other ledger balances (") + QString::number(otherRows.size()) + u')', {},
+                   open ? QStringLiteral("▴") : QStringLiteral("▾"), {}, 0, false, true, false, QStringLiteral("others")});
+    if (open) {
+      out.push_back({QStringLiteral("ageing-columns-other-none"), Caption, QStringLiteral("No open amounts to age.")});
+      for (const Json& r : otherRows) {
+        const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+        out.push_back({QStringLiteral("ageing-column-other-") + id, Debtor, ar::text(r, "customer"), {},
+                       QbMoney::compact(QbFields::number(at(r, "amount"))), QbMoney::exactText(at(r, "amount")), 0, false, true,
+                       false, ar::text(r, "ledger_guid")});
+      }
+    }
+  }
+}

@@ -33,6 +33,8 @@ struct AgeingItem {
   QString target, band;  // what a tap opens: a band key, a ledger GUID (with his band), a voucher GUID
   // A bill's due-date journey (JSON text; empty: none) with what its link shows.
   QString journey, party, asOn, amount;
+  // A column-table line's band cells in view: maps of text, band, entries (a tap opens them) and tip.
+  QVariantList cells;
   bool operator==(const AgeingItem&) const = default;
 };
 
@@ -63,10 +65,11 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
   // The debtor tables' name filter; it lasts while the date, the matching and the age basis stay.
   Q_PROPERTY(QString debtorSearch READ debtorSearch WRITE setDebtorSearch NOTIFY frameChanged)
+  Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
-              Debtor, Bill, More, Search, Section, Recon };
+              Debtor, Bill, More, Search, Section, Recon, Units, BandNav, Matrix };
   Q_ENUM(Kind)
   enum View { Bands, Columns, Rows };
   Q_ENUM(View)
@@ -98,6 +101,7 @@ class AgeingState : public ScreenState {
   QCoro::Task<void> pickBasis();
   QCoro::Task<void> pickPeriod();
   Q_INVOKABLE void toggleReconcile();
+  Q_INVOKABLE void toggleOthers();
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void showInfo();
   // The "About ageing" text of the held reply.
@@ -115,6 +119,14 @@ class AgeingState : public ScreenState {
   void setTextScale(double s);
   QString debtorSearch() const { return search_; }
   void setDebtorSearch(const QString& s);
+  bool fullRupees() const { return fullRupees_; }
+  // The column table: the unit, a shift of the bands in view, the width it has, a tap on a band cell.
+  Q_INVOKABLE void changeMoney(bool full);
+  Q_INVOKABLE void shift(int step);
+  Q_INVOKABLE void setTableWidth(double width);
+  Q_INVOKABLE void tapCell(int row, const QString& band);
+  int firstBand() const { return firstBand_; }
+  int bandsInView() const { return bandsInView_; }
   KeyedListModelBase* items() const { return items_; }
   const std::vector<AgeingItem>& itemList() const { return items_->rows(); }
 
@@ -144,6 +156,9 @@ class AgeingState : public ScreenState {
   void onAccount(std::vector<AgeingItem>& out) const;
   void debtorList(std::vector<AgeingItem>& out) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
+  void columnView(std::vector<AgeingItem>& out);
+  std::vector<QString> columnBands() const;
+  QVariantMap cell(const Json& m, const QString& band, bool total) const;
   void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
   QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
@@ -157,6 +172,9 @@ class AgeingState : public ScreenState {
   std::optional<std::vector<std::int64_t>> edges_;
   std::optional<Json> netReceivable_;
   QString search_, searchKey_;
+  bool fullRupees_ = false, othersOpen_ = false;
+  int firstBand_ = 0, bandsInView_ = 1;
+  double tableWidth_ = 0;
   QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
   bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
   bool openingVoucher_ = false, reconcileOpen_ = false;
