@@ -567,4 +567,114 @@ TEST(AgeingColumnsCases, RowNotesNilLedgersAndCellTexts) {
     EXPECT_EQ(ageing_texts::cellText(c.v, c.entries, c.full), QString::fromUtf8(c.text)) << c.v.dump();
 }
 
+// Six bands for the column table: Asha has 0 with an entry in "31-60", Bharat has nothing aged.
+Json sixBands(const Json& q) {
+  Json r = ageing_fixture::reply(asked(q));
+  const std::vector<std::string> keys{"0-30", "31-60", "61-90", "91-120", "121-180", "181+"};
+  Json& totals = r["answer"]["totals"];
+  totals["bands"] = keys;
+  totals["band_amounts"] = Json::object();
+  totals["band_counts"] = Json::object();
+  totals["band_customer_counts"] = Json::object();
+  totals["column_view"]["band_ledger_guids"] = Json::object();
+  for (Json& row : r["answer"]["export_rows"]) {
+    row["band_amounts"] = Json::object();
+    row["band_counts"] = Json::object();
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string& k = keys[i];
+    const double a = i == 1 ? 0 : 1000.0 * double(i + 1);
+    for (Json& row : r["answer"]["export_rows"]) {
+      const bool asha = row["ledger_guid"] == "D1";
+      row["band_amounts"][k] = asha ? a : 0;
+      row["band_counts"][k] = asha ? 1 : 0;
+    }
+    totals["band_amounts"][k] = a;
+    totals["band_counts"][k] = 1;
+    totals["band_customer_counts"][k] = 1;
+    totals["column_view"]["band_ledger_guids"][k] = {"D1"};
+  }
+  return r;
+}
+
+TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
+  Ageing a;
+  a.answer = sixBands;
+  a.open({{"showColumns", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  ASSERT_EQ(a.state.view(), AgeingState::Columns);
+  a.state.setTableWidth(2000);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–6 of 6"_qs) << "every band fits";
+  EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong);
+  a.state.setTableWidth(360);
+  const int n = a.state.bandsInView();
+  ASSERT_GE(n, 2);
+  ASSERT_LT(n, 6);
+  const QString of6 = u" of 6"_qs;
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->title, u"Open amounts · ₹ lakh"_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–"_qs + QString::number(n) + of6);
+  EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->accent) << "no younger bands at the first";
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->strong);
+  a.state.shift(1);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 2–"_qs + QString::number(n + 1) + of6);
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->accent);
+  for (int i = 0; i < 8; ++i) a.state.shift(1);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · "_qs + QString::number(7 - n) + u"–6"_qs + of6);
+  EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong) << "older bands stops at the last";
+
+  // Zero with an entry reads 0.00 and opens; zero without one is nil and does not.
+  a.state.shift(-10);
+  a.state.shift(1);
+  const AgeingItem* asha = a.item(u"ageing-column-debtor-C1/D1"_qs);
+  ASSERT_TRUE(asha);
+  const QVariantMap zero = asha->cells.value(0).toMap();
+  EXPECT_EQ(zero.value(u"band"_qs), u"31-60"_qs);
+  EXPECT_EQ(zero.value(u"text"_qs), u"0.00"_qs);
+  EXPECT_EQ(zero.value(u"tip"_qs), u"31–60 days · ₹0.00"_qs);
+  a.state.tapCell(a.row(u"ageing-column-debtor-C1/D1"_qs), u"31-60"_qs);
+  ASSERT_EQ(a.pushes.size(), 1u);
+  EXPECT_EQ(a.pushes[0].second.value(u"initialBand"_qs), u"31-60"_qs);
+  a.state.tapCell(a.row(u"ageing-columns-totals"_qs), u"61-90"_qs);
+  ASSERT_EQ(a.pushes.size(), 2u);
+  EXPECT_EQ(a.pushes[1].second.value(u"initialBand"_qs), u"61-90"_qs) << "a total opens the band for all debtors";
+  EXPECT_FALSE(a.pushes[1].second.contains(u"ledgerGuid"_qs));
+
+  // Lakh to full rupees keeps the first band in view.
+  a.state.changeMoney(true);
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 2"_qs));
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->title, u"Open amounts · Full ₹"_qs);
+  EXPECT_EQ(a.item(u"ageing-column-debtor-C1/D1"_qs)->cells.value(1).toMap().value(u"text"_qs), u"₹3,000.00"_qs);
+
+  // Large text: one band as a list on the band first in view; back at small text the table starts there again.
+  a.state.shift(1);
+  a.state.setTextScale(1.5);
+  EXPECT_EQ(a.item(u"ageing-columns-single-band"_qs)->title, u"Band 3 of 6"_qs);
+  EXPECT_TRUE(a.item(u"ageing-column-band-61-90"_qs));
+  EXPECT_EQ(a.item(u"ageing-column-total-61-90"_qs)->title, u"61–90 days total"_qs);
+  a.state.setTextScale(1.0);
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 3"_qs));
+}
+
+TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {
+  Ageing a;
+  a.open({{"debtorsOnly", true}});
+  ASSERT_EQ(a.state.view(), AgeingState::Columns);
+  EXPECT_TRUE(a.item(u"ageing-columns-totals"_qs));
+  EXPECT_EQ(a.item(u"ageing-columns-other-toggle"_qs)->title, u"Other ledger balances (1)"_qs);
+  EXPECT_FALSE(a.item(u"ageing-column-other-C1/D2"_qs)) << "closed until tapped";
+  a.state.tap(a.row(u"ageing-columns-other-toggle"_qs));
+  EXPECT_TRUE(a.item(u"ageing-column-other-C1/D2"_qs));
+  a.state.tap(a.row(u"ageing-columns-other-toggle"_qs));
+  // A query matching only the other ledger: no aged debtor, the other section open of itself.
+  a.state.setDebtorSearch(u"BHAR"_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-empty"_qs)->title, u"No aged debtor matches this name."_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-match"_qs)->title, u"1 matching ledgers · report totals unchanged"_qs);
+  EXPECT_TRUE(a.item(u"ageing-column-other-C1/D2"_qs));
+  // A search hides the totals.
+  a.state.setDebtorSearch(u"a"_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-match"_qs)->title, u"2 matching ledgers · report totals unchanged"_qs);
+  EXPECT_TRUE(a.item(u"ageing-column-debtor-C1/D1"_qs));
+  EXPECT_FALSE(a.item(u"ageing-columns-totals"_qs));
+}
+
 }  // namespace ageing_screen_test
