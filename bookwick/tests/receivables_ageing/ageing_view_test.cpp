@@ -173,6 +173,34 @@ TEST_F(AgeingView, RowWiseFromTheChipsSearchedAndABandOpened) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+TEST_F(AgeingView, ColumnWiseFromTheChipsUnitsShiftsAndACell) {
+  QmlHarness h;
+  openFromMovement(h, QSize(390, 844), false);
+  click(h, shown(h, u"ageing-view-debtors"_qs));
+  ASSERT_EQ(ageingState()->view(), AgeingState::Columns);
+  ASSERT_TRUE(shown(h, u"ageing-column-band-91+"_qs) || shown(h, u"ageing-columns-nav-older"_qs));
+  QQuickItem* full = shown(h, u"ageing-columns-full"_qs);
+  ASSERT_TRUE(full);
+  click(h, full);
+  EXPECT_TRUE(ageingState()->fullRupees());
+  // Walk the bands until the oldest is in view, then open Asha's amount in it.
+  for (int i = 0; i < 4 && !shown(h, u"ageing-column-cell-C1/D1-91+"_qs); ++i) click(h, shown(h, u"ageing-columns-nav-older"_qs));
+  QQuickItem* cell = shown(h, u"ageing-column-cell-C1/D1-91+"_qs);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(shown(h, u"ageing-column-cell-C1/D1-91+-text"_qs)->property("text").toString(), u"₹2,\u200b500.50"_qs);
+  click(h, cell);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_EQ(ageingState()->selectedBand(), u"91+"_qs);
+  click(h, shown(h, u"backButton"_qs));
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 2);
+  EXPECT_EQ(ageingState()->view(), AgeingState::Columns);
+  EXPECT_TRUE(ageingState()->fullRupees()) << "the table keeps its unit while its reading stays";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(AgeingView, CompanyBandPushesAndDebtorOpens) {
   QmlHarness h;
   openFromMovement(h, QSize(1280, 800), false);
