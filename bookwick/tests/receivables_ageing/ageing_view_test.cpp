@@ -248,6 +248,15 @@ TEST_F(AgeingView, Screenshots) {
         h.settleLayout();
         EXPECT_FALSE(h.savePng(QStringLiteral("ageing_bills_") + tag).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        QmlHarness tables;
+        openFromMovement(tables, size, false);
+        ageingState()->chooseView(AgeingState::Columns);
+        tables.settleLayout();
+        EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_columns_") + tag).isEmpty());
+        ageingState()->chooseView(AgeingState::Rows);
+        tables.settleLayout();
+        EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_rows_") + tag).isEmpty());
+        EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
       }
 }
 
