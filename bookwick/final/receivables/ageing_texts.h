@@ -37,4 +37,15 @@ QString cellText(const Json& value, bool hasEntries, bool fullRupees);
 // A band count above 0 (a missing or non-numeric count is none).
 bool hasEntries(const Json& map, const QString& band);
 
+// The On Account words: what kept-apart entries are called, an entry's kind, the oldest unpaid entry and what
+// counted older ones as paid.
+QString keptApartNoun(const QString& kind, qint64 count);
+QString keptApartHeading(const QString& kind);
+QString keptApartKind(const QString& kind);
+QString entryKind(const Json& entry);
+QString oldestLine(const Json& row);  // empty: none
+QString paidByLine(const Json& row);  // empty: none
+// A whole-number count, else 0.
+qint64 count(const Json& v);
+
 }  // namespace ageing_texts

@@ -188,6 +188,7 @@ void AgeingState::load() {
   ++readToken_;
   reply_.reset();
   billsShown_ = 5;
+  settledOpen_ = false;
   launchAndLog(reload(), QStringLiteral("[AGEING] "));
 }
 
@@ -342,7 +343,11 @@ void AgeingState::tap(int row) {
     case Section:
     case Debtor: openDebtor(i.target, i.band); break;
     case Bill: openVoucher(i.target); break;
-    case Toggle: i.target == u"others" ? toggleOthers() : toggleReconcile(); break;
+    case Toggle:
+      if (i.target == u"others") toggleOthers();
+      else if (i.target == u"settled") toggleSettled();
+      else toggleReconcile();
+      break;
     case More: loadMore(); break;
     case Period: choosePeriod(); break;
     default: break;
@@ -656,26 +661,152 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
     out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more bills"), {}, {}, {}, 0, false, true});
 }
 
+void AgeingState::toggleSettled() {
+  settledOpen_ = !settledOpen_;
+  rebuild();
+}
+
+namespace {
+// A figure the stand-in or an older server may leave out reads as none; one that is there must read.
+double figure(const Json& v) { return v.is_null() ? 0 : ageing_reply::amount(v); }
+QString customers(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" customer") : QStringLiteral(" customers")); }
+}  // namespace
+
 void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
   const Json& bills = map(at(*reply_, "bills"));
-  const Json& totals = map(at(bills, "selection_totals"));
-  const qint64 count = ar::integer(at(totals, "bill_count"));
-  out.push_back({QStringLiteral("ageing-on-account-heading"), Hero, QStringLiteral("On Account"), {},
-                 ar::exact(at(totals, "amount")), ageing_texts::countLabel(ageing_reply::kOnAccount, count)});
-  out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
+  const Json& sel = map(at(bills, "selection_totals"));
   const std::vector<Json> rows = maps(at(bills, "export_rows"));
-  const size_t shown = std::min(rows.size(), size_t(billsShown_));
-  for (size_t i = 0; i < shown; ++i) {
-    const Json& row = rows[i];
-    const QString guid = ar::text(row, "ledger_guid");
-    QString sub;
-    if (!at(row, "party_balance").is_null()) sub = ageing_texts::owesWords(ageing_reply::amount(at(row, "party_balance")));
-    out.push_back({QStringLiteral("ageing-on-account-") + guid, Debtor, ar::text(row, "customer"), sub, ar::exact(at(row, "amount")),
-                   {}, 0, false, !ledgerGuid_, false, guid});
+  std::vector<const Json*> unpaid, settled;
+  for (const Json& r : rows) (at(r, "nothing_unpaid") == Json(true) ? settled : unpaid).push_back(&r);
+
+  const double still = figure(at(totals, "on_account_unpaid"));
+  if (still <= 0.004)
+    out.push_back({QStringLiteral("ageing-on-account-unpaid"), Hero, QStringLiteral("Still unpaid"), {}, {},
+                   QStringLiteral("Nothing unpaid in On Account")});
+  else
+    out.push_back({QStringLiteral("ageing-on-account-unpaid"), Hero, QStringLiteral("Still unpaid"), {}, QbMoney::compact(still),
+                   QbMoney::exact(still)});
+  if (const qint64 n = ageing_texts::count(at(totals, "on_account_unpaid_customers")); n > 0)
+    out.push_back({QStringLiteral("ageing-on-account-from"), Caption, QStringLiteral("from ") + customers(n)});
+  out.push_back({QStringLiteral("ageing-on-account-how"), Line, QStringLiteral("How we get there"), {}, {}, {}, 0, false, false, true});
+  const qint64 inBand = ageing_texts::count(at(sel, "bill_count"));
+  const qint64 differs = ageing_texts::count(at(totals, "on_account_tally_differs"));
+  QStringList unlisted;
+  if (const Json& names = at(totals, "on_account_tally_differs_unlisted"); names.is_array())
+    for (const Json& n : names) unlisted << json::textForm(n);
+  int tie = 0;
+  auto tieRow = [&](const QString& label, double v, bool strong = false) {
+    out.push_back({QStringLiteral("ageing-on-account-tie-") + QString::number(tie++), Recon, label, {}, QbMoney::exact(v), {}, 0,
+                   false, false, strong});
+  };
+  const double velmora = ageing_reply::amount(at(sel, "amount"));
+  if (differs + unlisted.size() < 1) {
+    tieRow(QStringLiteral("On Account in Tally (") + customers(inBand) + u')', velmora);
+  } else {
+    tieRow(QStringLiteral("On Account in Tally (") + customers(ageing_texts::count(at(totals, "on_account_in_tally_customers"))) + u')',
+           figure(at(totals, "on_account_in_tally")));
+    if (const double less = figure(at(totals, "on_account_read_apart_less")); less > 0.004)
+      tieRow(QStringLiteral("Less: bounced cheques and money that went back out"), less);
+    if (const double add = figure(at(totals, "on_account_read_apart_add")); add > 0.004)
+      tieRow(QStringLiteral("Add: bounced cheques Tally counts as paid"), add);
+    tieRow(QStringLiteral("On Account in Velmora (") + customers(inBand) + u')', velmora);
   }
-  if (rows.empty()) out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No customers with money on account.")});
-  if (shown < rows.size())
-    out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more customers"), {}, {}, {}, 0, false, true});
+  tieRow(QStringLiteral("Less: receipts and credits set against it"), figure(at(totals, "on_account_covered")));
+  tieRow(QStringLiteral("Still unpaid"), still, true);
+  if (differs > 0)
+    out.push_back({QStringLiteral("ageing-on-account-differs"), Note,
+                   QStringLiteral("For ") + customers(differs) +
+                       QStringLiteral(" Tally shows a different On Account figure, because Velmora leaves a bounced cheque or money "
+                                      "that went back out; their rows say why.")});
+  if (!unlisted.isEmpty())
+    out.push_back({QStringLiteral("ageing-on-account-differs-unlisted"), Note,
+                   QStringLiteral("Tally also shows On Account for ") +
+                       (unlisted.size() == 1 ? QStringLiteral("1 more customer")
+                                             : QString::number(unlisted.size()) + QStringLiteral(" more customers")) +
+                       QStringLiteral(": ") + unlisted.join(QStringLiteral(", ")) +
+                       QStringLiteral(". Velmora leaves out the bounced cheque or money that went back out, which leaves nothing owed "
+                                      "in On Account here, so ") +
+                       (unlisted.size() == 1 ? QStringLiteral("that customer is") : QStringLiteral("they are")) +
+                       QStringLiteral(" not listed.")});
+  out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
+  out.push_back({QStringLiteral("ageing-basis"), Caption, ageing_texts::basisLine(clock_, method_)});
+  if (ar::text(answer, "state") == u"partial")
+    out.push_back({QStringLiteral("ageing-partial"), Note, QStringLiteral("Some bill balances do not match their ledger closing.")});
+  if (rows.empty()) {
+    out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No customers in this band.")});
+    return;
+  }
+  if (!unpaid.empty()) {
+    const size_t shown = std::min(unpaid.size(), size_t(billsShown_));
+    out.push_back({QStringLiteral("ageing-on-account-unpaid-heading"), Heading,
+                   QStringLiteral("Unpaid · ") + QString::number(unpaid.size())});
+    for (size_t i = 0; i < shown; ++i) out.push_back(onAccountRow(*unpaid[i]));
+    out.push_back({QStringLiteral("ageing-on-account-showing"), Caption,
+                   QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(unpaid.size()) +
+                       QStringLiteral(" customers")});
+    if (shown < unpaid.size())
+      out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more customers"), {}, {}, {}, 0, false, true});
+  }
+  if (!settled.empty()) {
+    const bool open = settledOpen_ || unpaid.empty();
+    out.push_back({QStringLiteral("ageing-on-account-nothing-unpaid"), Toggle,
+                   QStringLiteral("Nothing unpaid · ") + QString::number(settled.size()), {}, open ? QStringLiteral("⌃") : QStringLiteral("⌄"),
+                   {}, 0, false, true, false, QStringLiteral("settled")});
+    out.push_back({QStringLiteral("ageing-on-account-settled-note"), Caption,
+                   QStringLiteral("Their receipts or bills, not set against a bill in Tally, cover all of their On Account.")});
+    if (open)
+      for (const Json* r : settled) out.push_back(onAccountRow(*r));
+  }
+}
+
+AgeingItem AgeingState::onAccountRow(const Json& row) const {
+  const QString guid = ar::text(row, "ledger_guid");
+  const bool nothing = at(row, "nothing_unpaid") == Json(true);
+  const double balance = figure(at(row, "party_balance"));
+  const double unpaid = figure(at(row, "on_account_unpaid"));
+  const double dated = figure(at(row, "dated_bills"));
+  const Json& against = map(at(row, "on_account_against"));
+  const qint64 kept = ageing_texts::count(at(against, "count"));
+  const qint64 debits = ageing_texts::count(at(row, "on_account_debit_count"));
+  const QString label = at(row, "tally_difference").is_object() ? QStringLiteral("On Account in Velmora")
+                                                                 : QStringLiteral("On Account in Tally");
+  const QString makeup = at(row, "on_account_opening_only") == Json(true)
+                             ? QStringLiteral("opening balance")
+                             : QString::number(debits) + (debits == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+  const QString keptLine = kept == 0 ? QString()
+                                     : QString::number(kept) + u' ' + ageing_texts::keptApartNoun(ar::text(against, "source"), kept) +
+                                           u' ' + QbMoney::exact(figure(at(against, "amount")));
+  const QString own = QbMoney::exact(ageing_reply::amount(at(row, "amount")));
+  QStringList lines;
+  QString value;
+  if (nothing) {
+    lines << (balance < -0.004  ? QStringLiteral("Nothing unpaid · paid ") + QbMoney::exact(figure(at(row, "paid_more_than_owes"))) +
+                                      QStringLiteral(" more than he owes")
+              : balance > 0.004 ? QStringLiteral("Nothing unpaid in On Account · owes ") + QbMoney::exact(balance) + QStringLiteral(" in all")
+                                : QStringLiteral("Nothing unpaid · evens out, not yet matched in Tally"));
+  } else {
+    value = QbMoney::exact(unpaid);
+  }
+  if (keptLine.isEmpty()) {
+    lines << label + u' ' + own + QStringLiteral(" (") + makeup + u')';
+  } else if (nothing) {
+    const double covered = figure(at(row, "on_account_covered"));
+    lines << label + u' ' + own + QStringLiteral(" · covered by ") +
+                 (covered + 0.004 < figure(at(against, "amount")) ? QbMoney::exact(covered) + QStringLiteral(" of ") : QString()) + keptLine;
+  } else {
+    lines << label + u' ' + own + QStringLiteral(" · less ") + keptLine;
+  }
+  const QString oldest = nothing ? QString() : ageing_texts::oldestLine(row);
+  if (!oldest.isEmpty()) lines << oldest;
+  if (const QString paidBy = oldest.isEmpty() ? QString() : ageing_texts::paidByLine(row); !paidBy.isEmpty()) lines << paidBy;
+  if (!nothing && dated > 0.004)
+    lines << QStringLiteral("Also owes ") + QbMoney::exact(dated) + QStringLiteral(" on dated bills · ") + QbMoney::exact(balance) +
+                 QStringLiteral(" in all");
+  if (nothing && kept > 0) lines << QStringLiteral("Ask your accountant to match them in Tally.");
+  return {QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
+          lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
 }
 
 void AgeingState::debtorList(std::vector<AgeingItem>& out) const {

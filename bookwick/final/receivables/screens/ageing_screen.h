@@ -102,6 +102,7 @@ class AgeingState : public ScreenState {
   QCoro::Task<void> pickPeriod();
   Q_INVOKABLE void toggleReconcile();
   Q_INVOKABLE void toggleOthers();
+  Q_INVOKABLE void toggleSettled();
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void showInfo();
   // The "About ageing" text of the held reply.
@@ -154,6 +155,7 @@ class AgeingState : public ScreenState {
   void bandDebtors(std::vector<AgeingItem>& out) const;
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
+  AgeingItem onAccountRow(const Json& row) const;
   void debtorList(std::vector<AgeingItem>& out) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
@@ -177,7 +179,7 @@ class AgeingState : public ScreenState {
   double tableWidth_ = 0;
   QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
   bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
-  bool openingVoucher_ = false, reconcileOpen_ = false;
+  bool openingVoucher_ = false, reconcileOpen_ = false, settledOpen_ = false;
   int billsShown_ = 5;
   int reads_ = 0;
   quint64 readToken_ = 0;
