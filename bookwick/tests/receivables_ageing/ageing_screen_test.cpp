@@ -677,4 +677,122 @@ TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {
   EXPECT_FALSE(a.item(u"ageing-columns-totals"_qs));
 }
 
+// The On Account band: twelve customers with something unpaid and one settled, Tally differing for one more.
+Json onAccountReply(const Json& q, int unpaid, bool differs) {
+  Json r = ageing_fixture::reply(asked(q));
+  if (!q.contains("band")) return r;
+  Json& totals = r["answer"]["totals"];
+  totals["on_account_unpaid"] = 1200;
+  totals["on_account_unpaid_customers"] = unpaid;
+  totals["on_account_covered"] = 300;
+  if (differs) {
+    totals["on_account_tally_differs"] = 1;
+    totals["on_account_tally_differs_unlisted"] = {"Kiran Agencies"};
+    totals["on_account_in_tally"] = 2000;
+    totals["on_account_in_tally_customers"] = 14;
+    totals["on_account_read_apart_less"] = 500;
+  }
+  Json rows = Json::array();
+  for (int i = 0; i < unpaid; ++i)
+    rows.push_back({{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Customer " + std::to_string(i)}, {"ledger_guid", "U" + std::to_string(i)},
+                    {"amount", 100}, {"party_balance", 350}, {"on_account_unpaid", 100}, {"dated_bills", 250},
+                    {"on_account_debit_count", 1}, {"on_account_since", "20260301"}, {"on_account_since_days", i == 0 ? 0 : 30},
+                    {"on_account_since_voucher", "Sale 12"},
+                    {"on_account_since_paid_by", {{{"count", 1}, {"source", "money"}}, {{"count", 2}, {"source", "credit_note"}},
+                                                  {{"count", 1}, {"source", "transferred"}}}}});
+  rows.push_back({{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Settled Co"}, {"ledger_guid", "S1"}, {"amount", 800}, {"party_balance", -200},
+                  {"nothing_unpaid", true}, {"paid_more_than_owes", 200}, {"on_account_covered", 500},
+                  {"on_account_against", {{"count", 2}, {"source", "money"}, {"amount", 800}}}});
+  r["bills"]["export_rows"] = rows;
+  r["bills"]["selection_totals"] = {{"amount", 1500}, {"bill_count", rows.size()}};
+  return r;
+}
+
+TEST(AgeingPagesCases, OnAccountPage) {
+  Ageing a;
+  a.answer = [](const Json& q) { return onAccountReply(q, 12, false); };
+  a.open({{"initialBand", "On Account"}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  EXPECT_EQ(a.item(u"ageing-on-account-unpaid"_qs)->detail, u"₹1,200.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-from"_qs)->title, u"from 12 customers"_qs);
+  // No customer differs: the three-row tie-out.
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-0"_qs)->title, u"On Account in Tally (13 customers)"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-0"_qs)->value, u"₹1,500.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-1"_qs)->title, u"Less: receipts and credits set against it"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-2"_qs)->title, u"Still unpaid"_qs);
+  EXPECT_FALSE(a.item(u"ageing-on-account-tie-3"_qs));
+  EXPECT_FALSE(a.item(u"ageing-on-account-differs"_qs));
+  // Five of twelve, then all after one "Load more customers".
+  EXPECT_EQ(a.item(u"ageing-on-account-showing"_qs)->title, u"Showing 5 of 12 customers"_qs);
+  EXPECT_FALSE(a.item(u"ageing-on-account-U5"_qs));
+  const AgeingItem* first = a.item(u"ageing-on-account-U0"_qs);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->value, u"₹100.00"_qs);
+  EXPECT_EQ(first->subtitle.toStdString(), std::string("On Account in Tally ₹100.00 (1 entry)\n"
+                             "Oldest unpaid: Sale 12 of 01 Mar 2026 · today\n"
+                             "Older entries counted as paid by 1 receipt, 2 credit notes and 1 journal moving his dues to another customer\n"
+                             "Also owes ₹250.00 on dated bills · ₹350.00 in all"));
+  EXPECT_TRUE(a.item(u"ageing-on-account-U1"_qs)->subtitle.contains(u"· 30 days since the entry"_qs));
+  a.state.tap(a.row(u"ageing-load-more"_qs));
+  EXPECT_EQ(a.item(u"ageing-on-account-showing"_qs)->title, u"Showing 12 of 12 customers"_qs);
+  EXPECT_FALSE(a.item(u"ageing-load-more"_qs));
+  // The settled group opens on its heading; covered 500 of kept-apart 800.
+  EXPECT_FALSE(a.item(u"ageing-on-account-S1"_qs));
+  a.state.tap(a.row(u"ageing-on-account-nothing-unpaid"_qs));
+  const AgeingItem* settled = a.item(u"ageing-on-account-S1"_qs);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->subtitle, u"Nothing unpaid · paid ₹200.00 more than he owes\n"
+                               "On Account in Tally ₹800.00 · covered by ₹500.00 of 2 receipts ₹800.00\n"
+                               "Ask your accountant to match them in Tally."_qs);
+  a.state.tap(a.row(u"ageing-on-account-U0"_qs));
+  ASSERT_EQ(a.pushes.size(), 1u);
+  EXPECT_EQ(a.pushes[0].second.value(u"ledgerGuid"_qs), u"U0"_qs);
+}
+
+TEST(AgeingPagesCases, OnAccountDiffersAndAllSettled) {
+  Ageing a;
+  a.answer = [](const Json& q) { return onAccountReply(q, 0, true); };
+  a.open({{"initialBand", "On Account"}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-0"_qs)->title, u"On Account in Tally (14 customers)"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-1"_qs)->title, u"Less: bounced cheques and money that went back out"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-2"_qs)->title, u"On Account in Velmora (1 customer)"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-differs"_qs)->title,
+            u"For 1 customer Tally shows a different On Account figure, because Velmora leaves a bounced cheque or money that went back out; their rows say why."_qs);
+  EXPECT_TRUE(a.item(u"ageing-on-account-differs-unlisted"_qs)->title.startsWith(u"Tally also shows On Account for 1 more customer: Kiran Agencies. "_qs));
+  EXPECT_TRUE(a.item(u"ageing-on-account-differs-unlisted"_qs)->title.endsWith(u"so that customer is not listed."_qs));
+  // All settled: the group open from the start, no unpaid section and no showing line.
+  EXPECT_TRUE(a.item(u"ageing-on-account-S1"_qs));
+  EXPECT_FALSE(a.item(u"ageing-on-account-unpaid-heading"_qs));
+  EXPECT_FALSE(a.item(u"ageing-on-account-showing"_qs));
+  // A kept-apart figure that does not read fails the read, not the page.
+  a.answer = [](const Json& q) {
+    Json r = onAccountReply(q, 0, true);
+    if (q.contains("band")) r["bills"]["export_rows"][0]["on_account_against"]["amount"] = "eight hundred";
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+  EXPECT_EQ(a.state.errorText(), u"Ageing could not be read."_qs);
+}
+
+TEST(AgeingPagesCases, OnAccountWords) {
+  EXPECT_EQ(ageing_texts::oldestLine(Json{{"on_account_since_opening", true}, {"on_account_since_days", 40}}),
+            u"Oldest unpaid: the opening balance · at least 40 days"_qs);
+  EXPECT_EQ(ageing_texts::oldestLine(Json{{"on_account_since_opening", true}}), u"Oldest unpaid: the opening balance"_qs);
+  EXPECT_EQ(ageing_texts::oldestLine(Json{{"on_account_since", "20260301"}}), QString()) << "no days, no line";
+  EXPECT_EQ(ageing_texts::paidByLine(Json{{"on_account_since_paid_by", {{{"count", 0}, {"source", "money"}}}}}), QString());
+  EXPECT_EQ(ageing_texts::paidByLine(Json{{"on_account_since_paid_by", {{{"count", 1}, {"source", "purchase"}}}}}),
+            u"Older entries counted as paid by 1 purchase bill from him"_qs);
+  EXPECT_EQ(ageing_texts::keptApartNoun(u"other"_qs, 2), u"entries not linked to a bill"_qs);
+  EXPECT_EQ(ageing_texts::keptApartHeading(u"credit_note"_qs), u"Credit notes not set against a bill in Tally"_qs);
+  EXPECT_EQ(ageing_texts::keptApartKind(u"transferred"_qs), u"Journal moving his dues"_qs);
+  struct Kind { Json e; const char* kind; };
+  const Kind kinds[] = {{{{"side", "owes"}, {"voucher_root", "Payment"}}, "Payment"}, {{{"voucher_root", "Payment"}, {"voucher_type", "Pay"}}, "Pay"},
+                        {{{"voucher_root", "Sales"}}, "Sale"}, {{{"voucher_root", "Debit Note"}}, "Debit note"},
+                        {{{"voucher_root", "Credit Note"}}, "Credit note"}, {Json::object(), "Entry"}};
+  for (const Kind& k : kinds) EXPECT_EQ(ageing_texts::entryKind(k.e), QString::fromUtf8(k.kind)) << k.e.dump();
+}
+
 }  // namespace ageing_screen_test
