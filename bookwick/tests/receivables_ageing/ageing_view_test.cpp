@@ -74,8 +74,21 @@ class AgeingView : public ::testing::Test {
     s.clock = json::textOf(q, "clock");
     if (q.contains("band")) s.band = json::textOf(q, "band");
     if (q.contains("ledger_guid")) s.ledgerGuid = json::textOf(q, "ledger_guid");
-    co_return ageing_fixture::reply(s);
+    Json r = ageing_fixture::reply(s);
+    if (onAccount) {
+      r["answer"]["totals"]["band_amounts"]["On Account"] = 150;
+      r["answer"]["totals"]["band_counts"]["On Account"] = 1;
+      r["answer"]["totals"]["on_account_unpaid"] = 150;
+      if (s.band == u"On Account"_qs) {
+        r["bills"]["export_rows"] = {{{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Bharat Stores"},
+                                      {"ledger_guid", "D2"}, {"amount", 150}, {"party_balance", 150}, {"on_account_unpaid", 150},
+                                      {"on_account_debit_count", 2}}};
+        r["bills"]["selection_totals"] = {{"amount", 150}, {"bill_count", 1}};
+      }
+    }
+    co_return r;
   });
+  bool onAccount = false;
 
   // The ageing screen as the overdue movement opens it, over the home page.
   void openFromMovement(QmlHarness& h, QSize size, bool oneDebtor) {
@@ -198,6 +211,30 @@ TEST_F(AgeingView, ColumnWiseFromTheChipsUnitsShiftsAndACell) {
   ASSERT_EQ(Navigator::instance().depth(), 2);
   EXPECT_EQ(ageingState()->view(), AgeingState::Columns);
   EXPECT_TRUE(ageingState()->fullRupees()) << "the table keeps its unit while its reading stays";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(AgeingView, OnAccountFromItsBand) {
+  QmlHarness h;
+  onAccount = true;
+  openFromMovement(h, QSize(390, 844), false);
+  QQuickItem* band = shown(h, u"ageing-band-On Account"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_TRUE(shown(h, u"ageing-on-account-unpaid"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-on-account-tie-0"_qs));
+  QQuickItem* row = shown(h, u"ageing-on-account-D2"_qs);
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(h.savePng(u"ageing_on_account_390x844"_qs).isEmpty());
+  click(h, row);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  EXPECT_EQ(Navigator::instance().depth(), 4) << "the customer's own ageing";
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
