@@ -809,32 +809,6 @@ AgeingItem AgeingState::onAccountRow(const Json& row) const {
           lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
 }
 
-void AgeingState::debtorList(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
-  const Json& sale = at(totals, "sale_open_bills");
-  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
-  out.push_back({QStringLiteral("ageing-open-amounts"), Hero, QStringLiteral("Open amounts"), {},
-                 QbMoney::compact(ageing_reply::amount(open)),
-                 ar::text(answer, "full_source_count") + QStringLiteral(" ledgers · ") + ar::text(totals, "open_bill_count") +
-                     QStringLiteral(" open bills · Including GST")});
-  out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age measured from"), QStringLiteral("Bill matching"),
-                 ageing_texts::basisName(clock_), ageing_texts::matching(method_)});
-  const QSet<QString> apart = ar::apartLedgers(totals);
-  for (const Json& row : maps(at(answer, "export_rows"))) {
-    const QString guid = ar::text(row, "ledger_guid");
-    if (apart.contains(guid)) continue;
-    QStringList bands;
-    for (const Json& b : at(totals, "bands")) {
-      const std::string k = json::textForm(b).toStdString();
-      const double a = ageing_reply::amount(at(at(row, "band_amounts"), k.c_str()));
-      if (a > 0.004) bands << ageing_reply::bandLabel(json::textForm(b), clock_) + QStringLiteral(" ") + QbMoney::compact(a);
-    }
-    out.push_back({QStringLiteral("ageing-debtor-") + guid, Debtor, ar::text(row, "customer"), bands.join(QStringLiteral(" · ")),
-                   QbMoney::exact(ageing_reply::amount(at(row, "amount"))), {}, 0, false, true, false, guid});
-  }
-}
-
 void AgeingState::debtorDetails(std::vector<AgeingItem>& out) const {
   const Json& answer = map(at(*reply_, "answer"));
   const Json& totals = map(at(answer, "totals"));

@@ -156,7 +156,6 @@ class AgeingState : public ScreenState {
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
   AgeingItem onAccountRow(const Json& row) const;
-  void debtorList(std::vector<AgeingItem>& out) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
   std::vector<QString> columnBands() const;
