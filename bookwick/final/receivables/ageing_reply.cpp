@@ -206,7 +206,9 @@ void validateReply(const Json& reply, const AgeingCheck& check) {
   needAmount(at(totals, "net_receivable"));
   // What the pages show beyond the checked bands must read too, so a view never meets a bad figure.
   if (!at(totals, "sale_open_bills").is_null()) needAmount(at(totals, "sale_open_bills"));
-  if (!at(totals, "on_account_unpaid").is_null()) needAmount(at(totals, "on_account_unpaid"));
+  for (const char* shown : {"on_account_unpaid", "on_account_in_tally", "on_account_read_apart_less", "on_account_read_apart_add",
+                            "on_account_covered"})
+    if (!at(totals, shown).is_null()) needAmount(at(totals, shown));
   if (const Json& apart = at(totals, "apart_bands"); apart.is_array())
     for (const Json& band : apart)
       if (band.is_string() && amounts.contains(band.get<std::string>())) needAmount(amounts[band.get<std::string>()]);
@@ -223,8 +225,11 @@ void validateReply(const Json& reply, const AgeingCheck& check) {
         !echoesText(at(row, "band"), *a.band))
       fail("Bill identity differs");
     needAmount(at(row, "amount"));
-    for (const char* shown : {"party_balance", "on_account_unpaid", "dated_bills", "customer_waiting"})
+    for (const char* shown : {"party_balance", "on_account_unpaid", "dated_bills", "customer_waiting", "paid_more_than_owes",
+                              "on_account_covered"})
       if (!at(row, shown).is_null()) needAmount(at(row, shown));
+    if (const Json& against = at(row, "on_account_against"); against.is_object() && !at(against, "amount").is_null())
+      needAmount(at(against, "amount"));
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace ageing_texts {
 
 namespace {
@@ -87,6 +89,121 @@ QString owesWords(double amount) {
   if (amount > 0.004) return QbMoney::exact(amount) + QStringLiteral(" he owes");
   if (amount < -0.004) return QbMoney::exact(-amount) + QStringLiteral(" in his favour");
   return QStringLiteral("nil");
+}
+
+QStringList ageingRowNotes(const Json& row, bool paidOutShown) {
+  QStringList out;
+  if (!paidOutShown) {
+    const Json& amounts = ageing_reply::at(row, "band_amounts");
+    if (amounts.is_object()) {
+      const Json& paid = ageing_reply::at(amounts, ageing_reply::kMoneyYouPaid.toStdString().c_str());
+      if (const auto v = QbFields::number(paid); v && *v > 0)
+        out << QStringLiteral("Also ") + QbMoney::exactText(paid) + QStringLiteral(" money you paid him · not from sales");
+    }
+  }
+  const Json& unapplied = ageing_reply::at(row, "unapplied_credits");
+  if (ageing_reply::at(row, "nothing_to_collect") == Json(true))
+    if (const auto v = QbFields::number(unapplied); v && *v > 0)
+      out << QStringLiteral("Nothing to collect · ") + QbMoney::exactText(unapplied) +
+                 (text(row, "unapplied_source") == u"money" ? QStringLiteral(" paid") : QStringLiteral(" in his favour")) +
+                 QStringLiteral(", not yet matched to these bills in Tally");
+  return out;
+}
+
+QSet<QString> ageingNilLedgerGuids(const Json& totals) {
+  QSet<QString> out;
+  const Json& view = ageing_reply::at(totals, "column_view");
+  if (!view.is_object()) return out;
+  const Json& list = ageing_reply::at(view, "nil_ledger_guids");
+  if (!list.is_array()) return out;
+  for (const Json& g : list) out.insert(json::textForm(g));
+  return out;
+}
+
+bool hasEntries(const Json& m, const QString& band) {
+  const Json& counts = ageing_reply::at(m, "band_counts");
+  if (!counts.is_object()) return false;
+  const auto n = QbFields::number(ageing_reply::at(counts, band.toStdString().c_str()));
+  return n && *n > 0;
+}
+
+QString cellText(const Json& value, bool entries, bool fullRupees) {
+  const auto v = QbFields::number(value);
+  if (!v) return QStringLiteral("Not available");
+  if (*v == 0 && !entries) return QStringLiteral("—");
+  if (fullRupees) return QbMoney::exactText(value);
+  QString lakh = OnbFmt::inUnit(std::abs(*v), OnbUnit::lakh);
+  lakh.remove(u'₹').remove(QStringLiteral(" L"));
+  lakh = lakh.trimmed();
+  return *v < 0 ? QStringLiteral("-") + lakh : lakh;
+}
+
+qint64 count(const Json& v) { return v.is_number_integer() ? v.get<qint64>() : 0; }
+
+QString keptApartNoun(const QString& kind, qint64 n) {
+  const bool one = n == 1;
+  if (kind == u"money") return one ? QStringLiteral("receipt") : QStringLiteral("receipts");
+  if (kind == u"purchase") return one ? QStringLiteral("purchase bill from him") : QStringLiteral("purchase bills from him");
+  if (kind == u"credit_note") return one ? QStringLiteral("credit note") : QStringLiteral("credit notes");
+  if (kind == u"transferred")
+    return one ? QStringLiteral("journal moving his dues to another customer")
+               : QStringLiteral("journals moving his dues to another customer");
+  return one ? QStringLiteral("entry not linked to a bill") : QStringLiteral("entries not linked to a bill");
+}
+
+QString keptApartHeading(const QString& kind) {
+  if (kind == u"money") return QStringLiteral("Receipts not set against a sale in Tally");
+  if (kind == u"purchase") return QStringLiteral("His purchase bills");
+  if (kind == u"credit_note") return QStringLiteral("Credit notes not set against a bill in Tally");
+  if (kind == u"transferred") return QStringLiteral("His dues moved to another customer by journal");
+  return QStringLiteral("Not set against any bill in Tally");
+}
+
+QString keptApartKind(const QString& kind) {
+  if (kind == u"money") return QStringLiteral("Receipt");
+  if (kind == u"purchase") return QStringLiteral("Purchase bill");
+  if (kind == u"credit_note") return QStringLiteral("Credit note");
+  if (kind == u"transferred") return QStringLiteral("Journal moving his dues");
+  return QStringLiteral("Entry");
+}
+
+QString entryKind(const Json& e) {
+  const QString root = text(e, "voucher_root");
+  if (text(e, "side") == u"owes" && root == u"Payment") return QStringLiteral("Payment");
+  if (root == u"Sales") return QStringLiteral("Sale");
+  if (root == u"Receipt") return QStringLiteral("Receipt");
+  if (root == u"Journal") return QStringLiteral("Journal");
+  if (root == u"Debit Note") return QStringLiteral("Debit note");
+  if (root == u"Credit Note") return QStringLiteral("Credit note");
+  const QString type = text(e, "voucher_type");
+  return type.isEmpty() ? QStringLiteral("Entry") : type;
+}
+
+QString oldestLine(const Json& row) {
+  const auto days = QbFields::number(ageing_reply::at(row, "on_account_since_days"));
+  const QString dayText = days ? QString::number(qint64(*days)) : QString();
+  if (ageing_reply::at(row, "on_account_since_opening") == Json(true))
+    return days ? QStringLiteral("Oldest unpaid: the opening balance · at least ") + dayText + QStringLiteral(" days")
+                : QStringLiteral("Oldest unpaid: the opening balance");
+  const QString since = text(row, "on_account_since");
+  if (since.isEmpty() || !days) return {};
+  const QString voucher = text(row, "on_account_since_voucher");
+  return QStringLiteral("Oldest unpaid: ") + (voucher.isEmpty() ? QString() : voucher + QStringLiteral(" of ")) + date(since) +
+         QStringLiteral(" · ") + (*days == 0 ? QStringLiteral("today") : dayText + QStringLiteral(" days since the entry"));
+}
+
+QString paidByLine(const Json& row) {
+  QStringList phrases;
+  const Json& list = ageing_reply::at(row, "on_account_since_paid_by");
+  if (list.is_array())
+    for (const Json& item : list) {
+      const qint64 n = count(ageing_reply::at(item, "count"));
+      if (n > 0) phrases << QString::number(n) + u' ' + keptApartNoun(text(item, "source"), n);
+    }
+  if (phrases.isEmpty()) return {};
+  QString joined = phrases.last();
+  if (phrases.size() > 1) joined = phrases.mid(0, phrases.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + joined;
+  return QStringLiteral("Older entries counted as paid by ") + joined;
 }
 
 }  // namespace ageing_texts

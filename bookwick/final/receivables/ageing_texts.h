@@ -3,7 +3,9 @@
 // a bill's label, due and age lines, and what a customer owes in words.
 #include "core/json.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace ageing_texts {
 
@@ -24,5 +26,26 @@ QString dueLabel(const Json& row);
 QString billAgeLabel(const Json& row, const QString& clock);
 // "₹250.00 he owes", "₹250.00 in his favour", "nil" (within 0.004 of zero).
 QString owesWords(double amount);
+
+// The lines under a debtor in both debtor tables: money paid to him (unless his band line shows it already)
+// and credits not yet matched to his bills.
+QStringList ageingRowNotes(const Json& row, bool paidOutShown = false);
+// The ledgers the answer lists as holding nothing to age.
+QSet<QString> ageingNilLedgerGuids(const Json& totals);
+// A band amount in the column table: "Not available", "—" for nil, the exact amount, or lakh without its unit.
+QString cellText(const Json& value, bool hasEntries, bool fullRupees);
+// A band count above 0 (a missing or non-numeric count is none).
+bool hasEntries(const Json& map, const QString& band);
+
+// The On Account words: what kept-apart entries are called, an entry's kind, the oldest unpaid entry and what
+// counted older ones as paid.
+QString keptApartNoun(const QString& kind, qint64 count);
+QString keptApartHeading(const QString& kind);
+QString keptApartKind(const QString& kind);
+QString entryKind(const Json& entry);
+QString oldestLine(const Json& row);  // empty: none
+QString paidByLine(const Json& row);  // empty: none
+// A whole-number count, else 0.
+qint64 count(const Json& v);
 
 }  // namespace ageing_texts

@@ -214,7 +214,7 @@ TEST(AgeingScreenLevels, MethodBasisAndViews) {
   // Column-wise on a held answer that passes the column check: no read; one without a column view reads.
   a.state.chooseView(AgeingState::Columns);
   EXPECT_EQ(a.reads.size(), 3u);
-  EXPECT_TRUE(a.item(u"ageing-debtor-D1"_qs));
+  EXPECT_TRUE(a.item(u"ageing-column-debtor-C1/D1"_qs));
   a.state.chooseView(AgeingState::Bands);
   a.answer = [](const Json& q) {
     Json r = ageing_fixture::reply(asked(q));
@@ -442,6 +442,357 @@ TEST(AgeingPagesCases, BillWords) {
   EXPECT_EQ(ageing_texts::countLabel(u"On Account"_qs, 1), u"1 customer"_qs);
   EXPECT_EQ(ageing_texts::countLabel(u"91+"_qs, 2), u"2 bills"_qs);
   EXPECT_EQ(ageing_texts::date({}), u"Not recorded"_qs);
+}
+
+TEST(AgeingColumnsCases, RowWiseSectionsSearchAndTies) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    Json& rows = r["answer"]["export_rows"];
+    // Bharat: credits in his favour beyond his bills, and bills that do not tie; a third with nothing to age.
+    rows[1]["unapplied_credits"] = 150;
+    rows[1]["amount"] = 250;
+    rows[1]["ties"] = false;
+    rows[1]["difference"] = "12.5";
+    rows[1]["band_amounts"]["Money you paid"] = 500;
+    Json none = ageing_fixture::debtor("D3", "chandra agencies", 0, 0, 0);
+    none["unapplied_credits"] = 0;
+    none["amount"] = "0.01";
+    none.erase("ties");
+    rows.push_back(none);
+    r["answer"]["full_source_count"] = 3;
+    r["answer"]["totals"]["column_view"]["other_ledger_guids"] = {"D2", "D3"};
+    return r;
+  };
+  a.open({{"showRows", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  ASSERT_EQ(a.state.view(), AgeingState::Rows);
+  const QString d1 = u"C1/D1"_qs, d2 = u"C1/D2"_qs, d3 = u"C1/D3"_qs;
+  // Asha: only the bands with entries, signed exact amounts; bills tie, so no reconciliation lines.
+  EXPECT_EQ(a.item(u"ageing-details-band-"_qs + d1 + u"-0-30"_qs)->value, u"₹1,000.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-band-"_qs + d1 + u"-91+"_qs)->value, u"₹2,500.50"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-band-"_qs + d1 + u"-Not due"_qs));
+  EXPECT_EQ(a.item(u"ageing-details-total-"_qs + d1)->detail, u"₹3,500.50"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-credits-"_qs + d1));
+  EXPECT_FALSE(a.item(u"ageing-details-difference-"_qs + d1));
+  // Bharat: credits and closing shown, the mismatch with its difference; the paid-out note is left to his band.
+  EXPECT_EQ(a.item(u"ageing-details-credits-"_qs + d2)->value, u"₹150.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-closing-"_qs + d2)->value, u"₹250.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-mismatch-"_qs + d2)->title, u"Bill amounts do not fully match the ledger."_qs);
+  EXPECT_EQ(a.item(u"ageing-details-difference-"_qs + d2)->value, u"₹12.50"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-note-"_qs + d2));
+  // Chandra: no counts above 0; credits of 0 but a closing that differs to the paisa still shows both lines;
+  // ties missing shows no difference.
+  EXPECT_EQ(a.item(u"ageing-details-none-"_qs + d3)->title, u"No open amounts to age."_qs);
+  EXPECT_TRUE(a.item(u"ageing-details-total-"_qs + d3));
+  EXPECT_EQ(a.item(u"ageing-details-closing-"_qs + d3)->value, u"₹0.01"_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-difference-"_qs + d3));
+
+  // A band line opens the debtor at his band, his header without one; both come back to the debtor report.
+  a.state.tap(a.row(u"ageing-details-band-"_qs + d1 + u"-91+"_qs));
+  a.state.tap(a.row(u"ageing-details-debtor-"_qs + d2));
+  ASSERT_EQ(a.pushes.size(), 2u);
+  EXPECT_EQ(a.pushes[0].second.value(u"initialBand"_qs), u"91+"_qs);
+  EXPECT_EQ(a.pushes[0].second.value(u"ledgerGuid"_qs), u"D1"_qs);
+  EXPECT_EQ(a.pushes[0].second.value(u"backLabel"_qs), u"Back to debtor report"_qs);
+  EXPECT_FALSE(a.pushes[1].second.contains(u"initialBand"_qs));
+
+  // Search: spaces are no query; capitals find small letters anywhere in the name; no match has its words.
+  a.state.setDebtorSearch(u"   "_qs);
+  EXPECT_FALSE(a.item(u"ageing-details-match"_qs));
+  EXPECT_TRUE(a.item(u"ageing-details-debtor-"_qs + d1));
+  a.state.setDebtorSearch(u"AGEN"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-match"_qs)->title, u"Matching debtors · report totals unchanged"_qs);
+  EXPECT_TRUE(a.item(u"ageing-details-debtor-"_qs + d3));
+  EXPECT_FALSE(a.item(u"ageing-details-debtor-"_qs + d1));
+  a.state.setDebtorSearch(u"zeta"_qs);
+  EXPECT_EQ(a.item(u"ageing-details-empty"_qs)->title, u"No debtor matches this name."_qs);
+  const int reads = a.state.reads();
+  a.state.setDebtorSearch(u"asha"_qs);
+  EXPECT_EQ(a.state.reads(), reads) << "the search reads nothing";
+  // Another basis is a fresh table.
+  a.pick("bill_date");
+  a.state.chooseBasis();
+  a.settle();
+  EXPECT_EQ(a.state.debtorSearch(), QString());
+  EXPECT_TRUE(a.item(u"ageing-details-debtor-"_qs + d2));
+}
+
+TEST(AgeingColumnsCases, RowWiseWithoutDebtors) {
+  Ageing a;
+  a.answer = [](const Json& q) {
+    Json r = ageing_fixture::reply(asked(q));
+    r["answer"]["export_rows"] = Json::array();
+    r["answer"]["full_source_count"] = 0;
+    r["answer"]["totals"]["column_view"] = {{"aged_ledger_guids", Json::array()}, {"other_ledger_guids", Json::array()},
+                                            {"band_ledger_guids", {{"Not due", Json::array()}, {"0-30", Json::array()},
+                                                                   {"91+", Json::array()}, {"On Account", Json::array()}}},
+                                            {"nil_ledger_guids", Json::array()}};
+    r["answer"]["totals"]["band_customer_counts"] = {{"Not due", 0}, {"0-30", 0}, {"91+", 0}, {"On Account", 0}};
+    return r;
+  };
+  a.open({{"debtorRows", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  EXPECT_EQ(a.item(u"ageing-details-empty"_qs)->title, u"No debtor balances to show."_qs);
+}
+
+TEST(AgeingColumnsCases, RowNotesNilLedgersAndCellTexts) {
+  const Json row{{"band_amounts", {{"Money you paid", 500}}}, {"nothing_to_collect", true}, {"unapplied_credits", 1200},
+                 {"unapplied_source", "money"}};
+  EXPECT_EQ(ageing_texts::ageingRowNotes(row),
+            (QStringList{u"Also ₹500.00 money you paid him · not from sales"_qs,
+                         u"Nothing to collect · ₹1,200.00 paid, not yet matched to these bills in Tally"_qs}));
+  EXPECT_EQ(ageing_texts::ageingRowNotes(row, true),
+            QStringList{u"Nothing to collect · ₹1,200.00 paid, not yet matched to these bills in Tally"_qs});
+  Json favour = row;
+  favour["unapplied_source"] = "credit_note";
+  favour["nothing_to_collect"] = "true";
+  EXPECT_TRUE(ageing_texts::ageingRowNotes(favour, true).isEmpty()) << "only a true flag";
+  favour["nothing_to_collect"] = true;
+  EXPECT_EQ(ageing_texts::ageingRowNotes(favour, true).value(0),
+            u"Nothing to collect · ₹1,200.00 in his favour, not yet matched to these bills in Tally"_qs);
+
+  EXPECT_EQ(ageing_texts::ageingNilLedgerGuids(Json{{"column_view", {{"nil_ledger_guids", {"L1", 7}}}}}),
+            (QSet<QString>{u"L1"_qs, u"7"_qs}));
+  EXPECT_TRUE(ageing_texts::ageingNilLedgerGuids(Json{{"column_view", {{"nil_ledger_guids", "L1"}}}}).isEmpty());
+  EXPECT_TRUE(ageing_texts::ageingNilLedgerGuids(Json{{"column_view", Json::array()}}).isEmpty());
+
+  struct Cell { Json v; bool entries, full; const char* text; };
+  const Cell cells[] = {
+      {"abc", true, false, "Not available"}, {nullptr, false, true, "Not available"}, {0, false, false, "—"},
+      {0, true, false, "0.00"}, {123456, true, false, "1.23"}, {300, true, false, "< 0.01"},
+      {-250000, true, false, "-2.50"}, {"123456.5", true, true, "₹1,23,456.50"}, {-40, true, true, "-₹40.00"},
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(ageing_texts::cellText(c.v, c.entries, c.full), QString::fromUtf8(c.text)) << c.v.dump();
+}
+
+// Six bands for the column table: Asha has 0 with an entry in "31-60", Bharat has nothing aged.
+Json sixBands(const Json& q) {
+  Json r = ageing_fixture::reply(asked(q));
+  const std::vector<std::string> keys{"0-30", "31-60", "61-90", "91-120", "121-180", "181+"};
+  Json& totals = r["answer"]["totals"];
+  totals["bands"] = keys;
+  totals["band_amounts"] = Json::object();
+  totals["band_counts"] = Json::object();
+  totals["band_customer_counts"] = Json::object();
+  totals["column_view"]["band_ledger_guids"] = Json::object();
+  for (Json& row : r["answer"]["export_rows"]) {
+    row["band_amounts"] = Json::object();
+    row["band_counts"] = Json::object();
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string& k = keys[i];
+    const double a = i == 1 ? 0 : 1000.0 * double(i + 1);
+    for (Json& row : r["answer"]["export_rows"]) {
+      const bool asha = row["ledger_guid"] == "D1";
+      row["band_amounts"][k] = asha ? a : 0;
+      row["band_counts"][k] = asha ? 1 : 0;
+    }
+    totals["band_amounts"][k] = a;
+    totals["band_counts"][k] = 1;
+    totals["band_customer_counts"][k] = 1;
+    totals["column_view"]["band_ledger_guids"][k] = {"D1"};
+  }
+  return r;
+}
+
+TEST(AgeingColumnsCases, BandsInViewUnitsAndOneBand) {
+  Ageing a;
+  a.answer = sixBands;
+  a.open({{"showColumns", true}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  ASSERT_EQ(a.state.view(), AgeingState::Columns);
+  a.state.setTableWidth(2000);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–6 of 6"_qs) << "every band fits";
+  EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong);
+  a.state.setTableWidth(360);
+  const int n = a.state.bandsInView();
+  ASSERT_GE(n, 2);
+  ASSERT_LT(n, 6);
+  const QString of6 = u" of 6"_qs;
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->title, u"Open amounts · ₹ lakh"_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 1–"_qs + QString::number(n) + of6);
+  EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->accent) << "no younger bands at the first";
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->strong);
+  a.state.shift(1);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · 2–"_qs + QString::number(n + 1) + of6);
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->accent);
+  for (int i = 0; i < 8; ++i) a.state.shift(1);
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->subtitle, u"Swipe bands · "_qs + QString::number(7 - n) + u"–6"_qs + of6);
+  EXPECT_FALSE(a.item(u"ageing-columns-nav"_qs)->strong) << "older bands stops at the last";
+
+  // Zero with an entry reads 0.00 and opens; zero without one is nil and does not.
+  a.state.shift(-10);
+  a.state.shift(1);
+  const AgeingItem* asha = a.item(u"ageing-column-debtor-C1/D1"_qs);
+  ASSERT_TRUE(asha);
+  const QVariantMap zero = asha->cells.value(0).toMap();
+  EXPECT_EQ(zero.value(u"band"_qs), u"31-60"_qs);
+  EXPECT_EQ(zero.value(u"text"_qs), u"0.00"_qs);
+  EXPECT_EQ(zero.value(u"tip"_qs), u"31–60 days · ₹0.00"_qs);
+  a.state.tapCell(a.row(u"ageing-column-debtor-C1/D1"_qs), u"31-60"_qs);
+  ASSERT_EQ(a.pushes.size(), 1u);
+  EXPECT_EQ(a.pushes[0].second.value(u"initialBand"_qs), u"31-60"_qs);
+  a.state.tapCell(a.row(u"ageing-columns-totals"_qs), u"61-90"_qs);
+  ASSERT_EQ(a.pushes.size(), 2u);
+  EXPECT_EQ(a.pushes[1].second.value(u"initialBand"_qs), u"61-90"_qs) << "a total opens the band for all debtors";
+  EXPECT_FALSE(a.pushes[1].second.contains(u"ledgerGuid"_qs));
+
+  // Lakh to full rupees keeps the first band in view.
+  a.state.changeMoney(true);
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 2"_qs));
+  EXPECT_EQ(a.item(u"ageing-columns-nav"_qs)->title, u"Open amounts · Full ₹"_qs);
+  EXPECT_EQ(a.item(u"ageing-column-debtor-C1/D1"_qs)->cells.value(1).toMap().value(u"text"_qs), u"₹3,000.00"_qs);
+
+  // Large text: one band as a list on the band first in view; back at small text the table starts there again.
+  a.state.shift(1);
+  a.state.setTextScale(1.5);
+  EXPECT_EQ(a.item(u"ageing-columns-single-band"_qs)->title, u"Band 3 of 6"_qs);
+  EXPECT_TRUE(a.item(u"ageing-column-band-61-90"_qs));
+  EXPECT_EQ(a.item(u"ageing-column-total-61-90"_qs)->title, u"61–90 days total"_qs);
+  a.state.setTextScale(1.0);
+  EXPECT_TRUE(a.item(u"ageing-columns-nav"_qs)->subtitle.startsWith(u"Swipe bands · 3"_qs));
+}
+
+TEST(AgeingColumnsCases, ColumnSearchAndOtherLedgers) {
+  Ageing a;
+  a.open({{"debtorsOnly", true}});
+  ASSERT_EQ(a.state.view(), AgeingState::Columns);
+  EXPECT_TRUE(a.item(u"ageing-columns-totals"_qs));
+  EXPECT_EQ(a.item(u"ageing-columns-other-toggle"_qs)->title, u"Other ledger balances (1)"_qs);
+  EXPECT_FALSE(a.item(u"ageing-column-other-C1/D2"_qs)) << "closed until tapped";
+  a.state.tap(a.row(u"ageing-columns-other-toggle"_qs));
+  EXPECT_TRUE(a.item(u"ageing-column-other-C1/D2"_qs));
+  a.state.tap(a.row(u"ageing-columns-other-toggle"_qs));
+  // A query matching only the other ledger: no aged debtor, the other section open of itself.
+  a.state.setDebtorSearch(u"BHAR"_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-empty"_qs)->title, u"No aged debtor matches this name."_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-match"_qs)->title, u"1 matching ledgers · report totals unchanged"_qs);
+  EXPECT_TRUE(a.item(u"ageing-column-other-C1/D2"_qs));
+  // A search hides the totals.
+  a.state.setDebtorSearch(u"a"_qs);
+  EXPECT_EQ(a.item(u"ageing-columns-match"_qs)->title, u"2 matching ledgers · report totals unchanged"_qs);
+  EXPECT_TRUE(a.item(u"ageing-column-debtor-C1/D1"_qs));
+  EXPECT_FALSE(a.item(u"ageing-columns-totals"_qs));
+}
+
+// The On Account band: twelve customers with something unpaid and one settled, Tally differing for one more.
+Json onAccountReply(const Json& q, int unpaid, bool differs) {
+  Json r = ageing_fixture::reply(asked(q));
+  if (!q.contains("band")) return r;
+  Json& totals = r["answer"]["totals"];
+  totals["on_account_unpaid"] = 1200;
+  totals["on_account_unpaid_customers"] = unpaid;
+  totals["on_account_covered"] = 300;
+  if (differs) {
+    totals["on_account_tally_differs"] = 1;
+    totals["on_account_tally_differs_unlisted"] = {"Kiran Agencies"};
+    totals["on_account_in_tally"] = 2000;
+    totals["on_account_in_tally_customers"] = 14;
+    totals["on_account_read_apart_less"] = 500;
+  }
+  Json rows = Json::array();
+  for (int i = 0; i < unpaid; ++i)
+    rows.push_back({{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Customer " + std::to_string(i)}, {"ledger_guid", "U" + std::to_string(i)},
+                    {"amount", 100}, {"party_balance", 350}, {"on_account_unpaid", 100}, {"dated_bills", 250},
+                    {"on_account_debit_count", 1}, {"on_account_since", "20260301"}, {"on_account_since_days", i == 0 ? 0 : 30},
+                    {"on_account_since_voucher", "Sale 12"},
+                    {"on_account_since_paid_by", {{{"count", 1}, {"source", "money"}}, {{"count", 2}, {"source", "credit_note"}},
+                                                  {{"count", 1}, {"source", "transferred"}}}}});
+  rows.push_back({{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Settled Co"}, {"ledger_guid", "S1"}, {"amount", 800}, {"party_balance", -200},
+                  {"nothing_unpaid", true}, {"paid_more_than_owes", 200}, {"on_account_covered", 500},
+                  {"on_account_against", {{"count", 2}, {"source", "money"}, {"amount", 800}}}});
+  r["bills"]["export_rows"] = rows;
+  r["bills"]["selection_totals"] = {{"amount", 1500}, {"bill_count", rows.size()}};
+  return r;
+}
+
+TEST(AgeingPagesCases, OnAccountPage) {
+  Ageing a;
+  a.answer = [](const Json& q) { return onAccountReply(q, 12, false); };
+  a.open({{"initialBand", "On Account"}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  EXPECT_EQ(a.item(u"ageing-on-account-unpaid"_qs)->detail, u"₹1,200.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-from"_qs)->title, u"from 12 customers"_qs);
+  // No customer differs: the three-row tie-out.
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-0"_qs)->title, u"On Account in Tally (13 customers)"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-0"_qs)->value, u"₹1,500.00"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-1"_qs)->title, u"Less: receipts and credits set against it"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-2"_qs)->title, u"Still unpaid"_qs);
+  EXPECT_FALSE(a.item(u"ageing-on-account-tie-3"_qs));
+  EXPECT_FALSE(a.item(u"ageing-on-account-differs"_qs));
+  // Five of twelve, then all after one "Load more customers".
+  EXPECT_EQ(a.item(u"ageing-on-account-showing"_qs)->title, u"Showing 5 of 12 customers"_qs);
+  EXPECT_FALSE(a.item(u"ageing-on-account-U5"_qs));
+  const AgeingItem* first = a.item(u"ageing-on-account-U0"_qs);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->value, u"₹100.00"_qs);
+  EXPECT_EQ(first->subtitle.toStdString(), std::string("On Account in Tally ₹100.00 (1 entry)\n"
+                             "Oldest unpaid: Sale 12 of 01 Mar 2026 · today\n"
+                             "Older entries counted as paid by 1 receipt, 2 credit notes and 1 journal moving his dues to another customer\n"
+                             "Also owes ₹250.00 on dated bills · ₹350.00 in all"));
+  EXPECT_TRUE(a.item(u"ageing-on-account-U1"_qs)->subtitle.contains(u"· 30 days since the entry"_qs));
+  a.state.tap(a.row(u"ageing-load-more"_qs));
+  EXPECT_EQ(a.item(u"ageing-on-account-showing"_qs)->title, u"Showing 12 of 12 customers"_qs);
+  EXPECT_FALSE(a.item(u"ageing-load-more"_qs));
+  // The settled group opens on its heading; covered 500 of kept-apart 800.
+  EXPECT_FALSE(a.item(u"ageing-on-account-S1"_qs));
+  a.state.tap(a.row(u"ageing-on-account-nothing-unpaid"_qs));
+  const AgeingItem* settled = a.item(u"ageing-on-account-S1"_qs);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->subtitle, u"Nothing unpaid · paid ₹200.00 more than he owes\n"
+                               "On Account in Tally ₹800.00 · covered by ₹500.00 of 2 receipts ₹800.00\n"
+                               "Ask your accountant to match them in Tally."_qs);
+  a.state.tap(a.row(u"ageing-on-account-U0"_qs));
+  ASSERT_EQ(a.pushes.size(), 1u);
+  EXPECT_EQ(a.pushes[0].second.value(u"ledgerGuid"_qs), u"U0"_qs);
+}
+
+TEST(AgeingPagesCases, OnAccountDiffersAndAllSettled) {
+  Ageing a;
+  a.answer = [](const Json& q) { return onAccountReply(q, 0, true); };
+  a.open({{"initialBand", "On Account"}});
+  ASSERT_EQ(a.state.status(), ScreenState::Status::Loaded) << a.state.errorText().toStdString();
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-0"_qs)->title, u"On Account in Tally (14 customers)"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-1"_qs)->title, u"Less: bounced cheques and money that went back out"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-tie-2"_qs)->title, u"On Account in Velmora (1 customer)"_qs);
+  EXPECT_EQ(a.item(u"ageing-on-account-differs"_qs)->title,
+            u"For 1 customer Tally shows a different On Account figure, because Velmora leaves a bounced cheque or money that went back out; their rows say why."_qs);
+  EXPECT_TRUE(a.item(u"ageing-on-account-differs-unlisted"_qs)->title.startsWith(u"Tally also shows On Account for 1 more customer: Kiran Agencies. "_qs));
+  EXPECT_TRUE(a.item(u"ageing-on-account-differs-unlisted"_qs)->title.endsWith(u"so that customer is not listed."_qs));
+  // All settled: the group open from the start, no unpaid section and no showing line.
+  EXPECT_TRUE(a.item(u"ageing-on-account-S1"_qs));
+  EXPECT_FALSE(a.item(u"ageing-on-account-unpaid-heading"_qs));
+  EXPECT_FALSE(a.item(u"ageing-on-account-showing"_qs));
+  // A kept-apart figure that does not read fails the read, not the page.
+  a.answer = [](const Json& q) {
+    Json r = onAccountReply(q, 0, true);
+    if (q.contains("band")) r["bills"]["export_rows"][0]["on_account_against"]["amount"] = "eight hundred";
+    return r;
+  };
+  a.state.load();
+  a.settle();
+  EXPECT_EQ(a.state.status(), ScreenState::Status::Failed);
+  EXPECT_EQ(a.state.errorText(), u"Ageing could not be read."_qs);
+}
+
+TEST(AgeingPagesCases, OnAccountWords) {
+  EXPECT_EQ(ageing_texts::oldestLine(Json{{"on_account_since_opening", true}, {"on_account_since_days", 40}}),
+            u"Oldest unpaid: the opening balance · at least 40 days"_qs);
+  EXPECT_EQ(ageing_texts::oldestLine(Json{{"on_account_since_opening", true}}), u"Oldest unpaid: the opening balance"_qs);
+  EXPECT_EQ(ageing_texts::oldestLine(Json{{"on_account_since", "20260301"}}), QString()) << "no days, no line";
+  EXPECT_EQ(ageing_texts::paidByLine(Json{{"on_account_since_paid_by", {{{"count", 0}, {"source", "money"}}}}}), QString());
+  EXPECT_EQ(ageing_texts::paidByLine(Json{{"on_account_since_paid_by", {{{"count", 1}, {"source", "purchase"}}}}}),
+            u"Older entries counted as paid by 1 purchase bill from him"_qs);
+  EXPECT_EQ(ageing_texts::keptApartNoun(u"other"_qs, 2), u"entries not linked to a bill"_qs);
+  EXPECT_EQ(ageing_texts::keptApartHeading(u"credit_note"_qs), u"Credit notes not set against a bill in Tally"_qs);
+  EXPECT_EQ(ageing_texts::keptApartKind(u"transferred"_qs), u"Journal moving his dues"_qs);
+  struct Kind { Json e; const char* kind; };
+  const Kind kinds[] = {{{{"side", "owes"}, {"voucher_root", "Payment"}}, "Payment"}, {{{"voucher_root", "Payment"}, {"voucher_type", "Pay"}}, "Pay"},
+                        {{{"voucher_root", "Sales"}}, "Sale"}, {{{"voucher_root", "Debit Note"}}, "Debit note"},
+                        {{{"voucher_root", "Credit Note"}}, "Credit note"}, {Json::object(), "Entry"}};
+  for (const Kind& k : kinds) EXPECT_EQ(ageing_texts::entryKind(k.e), QString::fromUtf8(k.kind)) << k.e.dump();
 }
 
 }  // namespace ageing_screen_test

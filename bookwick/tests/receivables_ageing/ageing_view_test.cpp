@@ -74,8 +74,21 @@ class AgeingView : public ::testing::Test {
     s.clock = json::textOf(q, "clock");
     if (q.contains("band")) s.band = json::textOf(q, "band");
     if (q.contains("ledger_guid")) s.ledgerGuid = json::textOf(q, "ledger_guid");
-    co_return ageing_fixture::reply(s);
+    Json r = ageing_fixture::reply(s);
+    if (onAccount) {
+      r["answer"]["totals"]["band_amounts"]["On Account"] = 150;
+      r["answer"]["totals"]["band_counts"]["On Account"] = 1;
+      r["answer"]["totals"]["on_account_unpaid"] = 150;
+      if (s.band == u"On Account"_qs) {
+        r["bills"]["export_rows"] = {{{"company_guid", "C1"}, {"band", "On Account"}, {"on_account", true}, {"customer", "Bharat Stores"},
+                                      {"ledger_guid", "D2"}, {"amount", 150}, {"party_balance", 150}, {"on_account_unpaid", 150},
+                                      {"on_account_debit_count", 2}}};
+        r["bills"]["selection_totals"] = {{"amount", 150}, {"bill_count", 1}};
+      }
+    }
+    co_return r;
   });
+  bool onAccount = false;
 
   // The ageing screen as the overdue movement opens it, over the home page.
   void openFromMovement(QmlHarness& h, QSize size, bool oneDebtor) {
@@ -138,6 +151,93 @@ TEST_F(AgeingView, ReachedFromTheProgramAndLeftLevelByLevel) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+TEST_F(AgeingView, RowWiseFromTheChipsSearchedAndABandOpened) {
+  QmlHarness h;
+  openFromMovement(h, QSize(390, 844), false);
+  QQuickItem* chip = shown(h, u"ageing-view-rows"_qs);
+  ASSERT_TRUE(chip);
+  click(h, chip);
+  ASSERT_EQ(ageingState()->view(), AgeingState::Rows);
+  ASSERT_TRUE(shown(h, u"ageing-details-debtor-C1/D1"_qs));
+  QQuickItem* field = shown(h, u"ageing-details-search-field"_qs);
+  ASSERT_TRUE(field);
+  click(h, field);
+  for (const char c : {'B', 'H', 'A'}) QTest::keyClick(h.window(), c);
+  h.settleLayout();
+  EXPECT_EQ(ageingState()->debtorSearch(), u"BHA"_qs);
+  EXPECT_FALSE(shown(h, u"ageing-details-debtor-C1/D1"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-details-match"_qs));
+  QQuickItem* clear = shown(h, u"ageing-details-search-clear"_qs);
+  ASSERT_TRUE(clear);
+  click(h, clear);
+  EXPECT_TRUE(shown(h, u"ageing-details-debtor-C1/D1"_qs));
+  QQuickItem* band = shown(h, u"ageing-details-band-C1/D1-91+"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_EQ(ageingState()->selectedBand(), u"91+"_qs);
+  EXPECT_EQ(ageingState()->backTooltip(), u"Back to debtor report"_qs);
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 2) << "a band opened from the report leaves with it";
+  EXPECT_EQ(ageingState()->view(), AgeingState::Rows);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(AgeingView, ColumnWiseFromTheChipsUnitsShiftsAndACell) {
+  QmlHarness h;
+  openFromMovement(h, QSize(390, 844), false);
+  click(h, shown(h, u"ageing-view-debtors"_qs));
+  ASSERT_EQ(ageingState()->view(), AgeingState::Columns);
+  ASSERT_TRUE(shown(h, u"ageing-column-band-91+"_qs) || shown(h, u"ageing-columns-nav-older"_qs));
+  QQuickItem* full = shown(h, u"ageing-columns-full"_qs);
+  ASSERT_TRUE(full);
+  click(h, full);
+  EXPECT_TRUE(ageingState()->fullRupees());
+  // Walk the bands until the oldest is in view, then open Asha's amount in it.
+  for (int i = 0; i < 4 && !shown(h, u"ageing-column-cell-C1/D1-91+"_qs); ++i) click(h, shown(h, u"ageing-columns-nav-older"_qs));
+  QQuickItem* cell = shown(h, u"ageing-column-cell-C1/D1-91+"_qs);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(shown(h, u"ageing-column-cell-C1/D1-91+-text"_qs)->property("text").toString(), u"₹2,\u200b500.50"_qs);
+  click(h, cell);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_EQ(ageingState()->selectedBand(), u"91+"_qs);
+  click(h, shown(h, u"backButton"_qs));
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 2);
+  EXPECT_EQ(ageingState()->view(), AgeingState::Columns);
+  EXPECT_TRUE(ageingState()->fullRupees()) << "the table keeps its unit while its reading stays";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(AgeingView, OnAccountFromItsBand) {
+  QmlHarness h;
+  onAccount = true;
+  openFromMovement(h, QSize(390, 844), false);
+  QQuickItem* band = shown(h, u"ageing-band-On Account"_qs);
+  ASSERT_TRUE(band);
+  click(h, band);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_TRUE(shown(h, u"ageing-on-account-unpaid"_qs));
+  EXPECT_TRUE(shown(h, u"ageing-on-account-tie-0"_qs));
+  QQuickItem* row = shown(h, u"ageing-on-account-D2"_qs);
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(h.savePng(u"ageing_on_account_390x844"_qs).isEmpty());
+  click(h, row);
+  ASSERT_TRUE(h.settleUntil([] { return ageingState()->status() == ScreenState::Status::Loaded; }));
+  EXPECT_EQ(Navigator::instance().depth(), 4) << "the customer's own ageing";
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settleLayout();
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(AgeingView, CompanyBandPushesAndDebtorOpens) {
   QmlHarness h;
   openFromMovement(h, QSize(1280, 800), false);
@@ -185,6 +285,15 @@ TEST_F(AgeingView, Screenshots) {
         h.settleLayout();
         EXPECT_FALSE(h.savePng(QStringLiteral("ageing_bills_") + tag).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        QmlHarness tables;
+        openFromMovement(tables, size, false);
+        ageingState()->chooseView(AgeingState::Columns);
+        tables.settleLayout();
+        EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_columns_") + tag).isEmpty());
+        ageingState()->chooseView(AgeingState::Rows);
+        tables.settleLayout();
+        EXPECT_FALSE(tables.savePng(QStringLiteral("ageing_rows_") + tag).isEmpty());
+        EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
       }
 }
 

@@ -157,8 +157,10 @@ Rectangle {
             required property string party
             required property string asOn
             required property string amount
+            required property var cells
             readonly property bool isBand: kind === AgeingState.Band
             readonly property bool isRow: kind === AgeingState.Band || kind === AgeingState.Debtor || kind === AgeingState.Bill
+                                          || kind === AgeingState.Section
             objectName: viewKey
             x: screen.bodyX
             width: screen.bodyWidth
@@ -218,6 +220,154 @@ Rectangle {
                     }
                 }
 
+                // the debtor tables' name filter
+                TextField {
+                    id: searchField
+                    objectName: line.viewKey + "-field"
+                    visible: line.kind === AgeingState.Search
+                    width: parent.width
+                    height: visible ? Math.max(44, contentHeight + 20) : 0
+                    leftPadding: 36
+                    rightPadding: clear.visible ? clear.width + 8 : 12
+                    text: line.value
+                    placeholderText: line.title
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    background: Rectangle {
+                        radius: 12
+                        color: OnbPalette.card
+                        border.width: parent.activeFocus ? 2 : 1
+                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    }
+                    font.pixelSize: 14 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.debtorSearch = text
+                    Accessible.name: line.title
+                    StyledText { x: 12; anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: "⌕" }
+                    Button {
+                        id: clear
+                        objectName: line.viewKey + "-clear"
+                        visible: searchField.text !== ""
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "×"
+                        Accessible.name: "Clear debtor search"
+                        onClicked: viewState.debtorSearch = ""
+                        VToolTip { text: "Clear debtor search"; visible: clear.hovered; delay: 500 }
+                    }
+                }
+
+                // the column table's unit switch
+                Row {
+                    visible: line.kind === AgeingState.Units
+                    spacing: 8
+                    Repeater {
+                        model: [{ key: "ageing-columns-lakh", label: line.title, full: false },
+                                { key: "ageing-columns-full", label: line.subtitle, full: true }]
+                        delegate: Rectangle {
+                            required property var modelData
+                            objectName: modelData.key
+                            readonly property bool chosen: viewState.fullRupees === modelData.full
+                            width: unitText.implicitWidth + 24
+                            height: Math.max(44, unitText.implicitHeight + 12)
+                            radius: 8
+                            color: chosen ? OnbPalette.card : OnbPalette.track
+                            border.width: chosen ? 1 : 0
+                            border.color: OnbPalette.border
+                            StyledText { id: unitText; anchors.centerIn: parent; role: "chip"; selected: parent.chosen; text: modelData.label }
+                            VTapArea { Accessible.name: modelData.label; onTapped: viewState.changeMoney(modelData.full) }
+                        }
+                    }
+                }
+
+                // the bands in view, with the two shifts
+                Item {
+                    visible: line.kind === AgeingState.BandNav
+                    width: parent.width
+                    height: visible ? Math.max(44, navText.implicitHeight) : 0
+                    Column {
+                        id: navText
+                        width: parent.width - 104
+                        StyledText { objectName: line.viewKey + "-title"; role: "reportName"; width: parent.width; wrapMode: Text.Wrap; text: line.title }
+                        StyledText { objectName: line.viewKey + "-range"; visible: text !== ""; role: "caption"; text: line.subtitle }
+                    }
+                    Row {
+                        anchors.right: parent.right
+                        Repeater {
+                            model: [{ key: "younger", label: "Younger bands", glyph: "‹", on: line.accent, step: -1 },
+                                    { key: "older", label: "Older bands", glyph: "›", on: line.strong, step: 1 }]
+                            delegate: Item {
+                                required property var modelData
+                                objectName: line.viewKey + "-" + modelData.key
+                                width: 48; height: 44
+                                property real radius: 8
+                                opacity: modelData.on ? 1 : 0.35
+                                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 22; text: modelData.glyph }
+                                VTapArea { enabled: modelData.on; Accessible.name: modelData.label; onTapped: viewState.shift(modelData.step) }
+                                HoverHandler { id: navHover }
+                                VToolTip { text: modelData.label; visible: navHover.hovered; delay: 500 }
+                            }
+                        }
+                    }
+                }
+
+                // one line of the column table: the debtor column, then the bands in view
+                Row {
+                    id: matrixLine
+                    visible: line.kind === AgeingState.Matrix
+                    width: parent.width
+                    readonly property real firstWidth: line.cells.length === 1 && line.target !== "" && line.title.indexOf("\n") < 0
+                                                       && viewState.textScale > 1.4 ? 0
+                                                     : Math.min(224, width * (viewState.textScale > 1.4 ? 0.55 : 0.52))
+                    onWidthChanged: if (line.viewKey === "ageing-columns-header" && width > 0) viewState.setTableWidth(width)
+                    Item {
+                        width: matrixLine.firstWidth
+                        height: firstBlock.implicitHeight
+                        visible: width > 0
+                        VTapArea { enabled: line.tappable; visible: line.tappable; Accessible.name: line.title; onTapped: viewState.tap(line.index) }
+                        Column {
+                            id: firstBlock
+                            width: parent.width
+                            StyledText { width: parent.width - 12; wrapMode: Text.Wrap; role: line.strong ? "reportName" : "rowName"; weight: line.strong ? Font.DemiBold : Font.Normal; text: line.title }
+                            StyledText { visible: text !== ""; role: "reportMetric"; text: line.value }
+                            StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.detail.replace(/,/g, ",\u200b") }
+                            StyledText { visible: text !== ""; width: parent.width - 12; wrapMode: Text.Wrap; role: "caption"; text: line.subtitle }
+                        }
+                    }
+                    Repeater {
+                        model: line.cells
+                        delegate: Item {
+                            required property var modelData
+                            objectName: modelData.head ? "ageing-column-band-" + modelData.band
+                                      : line.viewKey === "ageing-columns-totals" ? "ageing-column-total-" + modelData.band
+                                      : line.kind === AgeingState.Matrix && line.target !== ""
+                                        ? "ageing-column-cell-" + line.viewKey.substring(21) + "-" + modelData.band : line.viewKey
+                            width: (matrixLine.width - matrixLine.firstWidth) / Math.max(1, line.cells.length)
+                            height: Math.max(44, cellText.implicitHeight + 8)
+                            property real radius: 4
+                            StyledText {
+                                id: cellText
+                                objectName: parent.objectName + "-text"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 10
+                                width: parent.width - 20
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.Wrap
+                                role: modelData.head ? "caption" : "reportExact"
+                                tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
+                                text: String(modelData.text).replace(/,/g, ",\u200b")
+                            }
+                            VTapArea {
+                                enabled: modelData.entries === true
+                                Accessible.name: modelData.tip || modelData.text
+                                onTapped: viewState.tapCell(line.index, modelData.band)
+                            }
+                            HoverHandler { id: cellHover }
+                            VToolTip { text: modelData.tip || ""; visible: modelData.tip !== "" && cellHover.hovered; delay: 500 }
+                        }
+                    }
+                }
+
                 // the age and matching choices
                 Flow {
                     visible: line.kind === AgeingState.Controls
@@ -254,6 +404,8 @@ Rectangle {
                 // a title with its figure at the right
                 Item {
                     visible: line.kind !== AgeingState.Chips && line.kind !== AgeingState.Controls
+                             && line.kind !== AgeingState.Search && line.kind !== AgeingState.Units
+                             && line.kind !== AgeingState.BandNav && line.kind !== AgeingState.Matrix
                     width: parent.width
                     height: Math.max(titleBlock.implicitHeight, valueText.implicitHeight)
                     Column {
@@ -266,6 +418,7 @@ Rectangle {
                             role: line.kind === AgeingState.Hero || line.kind === AgeingState.Heading ? "reportTitle"
                                 : line.kind === AgeingState.Caption ? "caption"
                                 : line.kind === AgeingState.Debtor ? "rowName"
+                                : line.kind === AgeingState.Recon ? "reportBody"
                                 : line.kind === AgeingState.Bill || line.kind === AgeingState.More
                                   || line.kind === AgeingState.Toggle || line.kind === AgeingState.Apart ? "reportAction"
                                 : line.kind === AgeingState.Tie ? "reportBody" : "reportName"
@@ -304,7 +457,8 @@ Rectangle {
                         role: line.kind === AgeingState.Period ? "reportAction" : "reportMetric"
                         tint: line.kind === AgeingState.Period ? OnbPalette.accent : undefined
                         weight: line.strong ? Font.DemiBold : Font.Normal
-                        text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor ? line.value + "  ›" : line.value
+                        text: line.kind === AgeingState.Band || line.kind === AgeingState.Debtor || line.kind === AgeingState.Section
+                              ? line.value + "  ›" : line.value
                     }
                 }
 

@@ -17,6 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
 namespace ageing_screen_rows {
 
 using ageing_reply::amount;
@@ -120,7 +124,8 @@ AgeingState::AgeingState(QObject* parent)
                                              {"journey", &AgeingItem::journey},
                                              {"party", &AgeingItem::party},
                                              {"asOn", &AgeingItem::asOn},
-                                             {"amount", &AgeingItem::amount}},
+                                             {"amount", &AgeingItem::amount},
+                                             {"cells", &AgeingItem::cells}},
                                             [](const AgeingItem& i) { return i.key; }, this)) {
   setLogPrefix(QStringLiteral("[AGEING] "));
 }
@@ -183,6 +188,7 @@ void AgeingState::load() {
   ++readToken_;
   reply_.reset();
   billsShown_ = 5;
+  settledOpen_ = false;
   launchAndLog(reload(), QStringLiteral("[AGEING] "));
 }
 
@@ -334,9 +340,14 @@ void AgeingState::tap(int row) {
   switch (i.kind) {
     case Band:
     case Apart: openBand(i.target); break;
+    case Section:
     case Debtor: openDebtor(i.target, i.band); break;
     case Bill: openVoucher(i.target); break;
-    case Toggle: toggleReconcile(); break;
+    case Toggle:
+      if (i.target == u"others") toggleOthers();
+      else if (i.target == u"settled") toggleSettled();
+      else toggleReconcile();
+      break;
     case More: loadMore(); break;
     case Period: choosePeriod(); break;
     default: break;
@@ -459,7 +470,21 @@ void AgeingState::showInfo() {
 
 // ---- the content ---------------------------------------------------------------------------------------
 
+void AgeingState::setDebtorSearch(const QString& s) {
+  if (s == search_) return;
+  search_ = s;
+  rebuild();
+}
+
 void AgeingState::rebuild() {
+  // A reading for another date, matching or basis is a fresh table: its search starts empty.
+  if (searchKey_ != viewKey()) {
+    // The table's own choices last as long as its reading.
+    search_.clear();
+    fullRupees_ = othersOpen_ = false;
+    firstBand_ = 0;
+    searchKey_ = viewKey();
+  }
   std::vector<AgeingItem> out;
   if (status() == Status::Loaded && reply_) {
     if (!ledgerGuid_) out.push_back({QStringLiteral("ageing-company"), Line, companyName_});
@@ -471,7 +496,8 @@ void AgeingState::rebuild() {
     if (!ledgerGuid_ && !selectedBand_) out.push_back({QStringLiteral("ageing-view"), Chips});
     try {
       if (!selectedBand_) {
-        if (columns_ && !ledgerGuid_) debtorList(out);
+        if (rows_ && !ledgerGuid_) debtorDetails(out);
+        else if (columns_ && !ledgerGuid_) columnView(out);
         else summary(out);
       } else if (*selectedBand_ == ageing_reply::kOnAccount) {
         onAccount(out);
@@ -635,50 +661,406 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
     out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more bills"), {}, {}, {}, 0, false, true});
 }
 
-void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
-  const Json& bills = map(at(*reply_, "bills"));
-  const Json& totals = map(at(bills, "selection_totals"));
-  const qint64 count = ar::integer(at(totals, "bill_count"));
-  out.push_back({QStringLiteral("ageing-on-account-heading"), Hero, QStringLiteral("On Account"), {},
-                 ar::exact(at(totals, "amount")), ageing_texts::countLabel(ageing_reply::kOnAccount, count)});
-  out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
-  const std::vector<Json> rows = maps(at(bills, "export_rows"));
-  const size_t shown = std::min(rows.size(), size_t(billsShown_));
-  for (size_t i = 0; i < shown; ++i) {
-    const Json& row = rows[i];
-    const QString guid = ar::text(row, "ledger_guid");
-    QString sub;
-    if (!at(row, "party_balance").is_null()) sub = ageing_texts::owesWords(ageing_reply::amount(at(row, "party_balance")));
-    out.push_back({QStringLiteral("ageing-on-account-") + guid, Debtor, ar::text(row, "customer"), sub, ar::exact(at(row, "amount")),
-                   {}, 0, false, !ledgerGuid_, false, guid});
-  }
-  if (rows.empty()) out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No customers with money on account.")});
-  if (shown < rows.size())
-    out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more customers"), {}, {}, {}, 0, false, true});
+void AgeingState::toggleSettled() {
+  settledOpen_ = !settledOpen_;
+  rebuild();
 }
 
-void AgeingState::debtorList(std::vector<AgeingItem>& out) const {
+namespace {
+// A figure the stand-in or an older server may leave out reads as none; one that is there must read.
+double figure(const Json& v) { return v.is_null() ? 0 : ageing_reply::amount(v); }
+QString customers(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" customer") : QStringLiteral(" customers")); }
+}  // namespace
+
+void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
   const Json& answer = map(at(*reply_, "answer"));
   const Json& totals = map(at(answer, "totals"));
-  const Json& sale = at(totals, "sale_open_bills");
-  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
-  out.push_back({QStringLiteral("ageing-open-amounts"), Hero, QStringLiteral("Open amounts"), {},
-                 QbMoney::compact(ageing_reply::amount(open)),
-                 ar::text(answer, "full_source_count") + QStringLiteral(" ledgers · ") + ar::text(totals, "open_bill_count") +
-                     QStringLiteral(" open bills · Including GST")});
-  out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age measured from"), QStringLiteral("Bill matching"),
-                 ageing_texts::basisName(clock_), ageing_texts::matching(method_)});
+  const Json& bills = map(at(*reply_, "bills"));
+  const Json& sel = map(at(bills, "selection_totals"));
+  const std::vector<Json> rows = maps(at(bills, "export_rows"));
+  std::vector<const Json*> unpaid, settled;
+  for (const Json& r : rows) (at(r, "nothing_unpaid") == Json(true) ? settled : unpaid).push_back(&r);
+
+  const double still = figure(at(totals, "on_account_unpaid"));
+  if (still <= 0.004)
+    out.push_back({QStringLiteral("ageing-on-account-unpaid"), Hero, QStringLiteral("Still unpaid"), {}, {},
+                   QStringLiteral("Nothing unpaid in On Account")});
+  else
+    out.push_back({QStringLiteral("ageing-on-account-unpaid"), Hero, QStringLiteral("Still unpaid"), {}, QbMoney::compact(still),
+                   QbMoney::exact(still)});
+  if (const qint64 n = ageing_texts::count(at(totals, "on_account_unpaid_customers")); n > 0)
+    out.push_back({QStringLiteral("ageing-on-account-from"), Caption, QStringLiteral("from ") + customers(n)});
+  out.push_back({QStringLiteral("ageing-on-account-how"), Line, QStringLiteral("How we get there"), {}, {}, {}, 0, false, false, true});
+  const qint64 inBand = ageing_texts::count(at(sel, "bill_count"));
+  const qint64 differs = ageing_texts::count(at(totals, "on_account_tally_differs"));
+  QStringList unlisted;
+  if (const Json& names = at(totals, "on_account_tally_differs_unlisted"); names.is_array())
+    for (const Json& n : names) unlisted << json::textForm(n);
+  int tie = 0;
+  auto tieRow = [&](const QString& label, double v, bool strong = false) {
+    out.push_back({QStringLiteral("ageing-on-account-tie-") + QString::number(tie++), Recon, label, {}, QbMoney::exact(v), {}, 0,
+                   false, false, strong});
+  };
+  const double velmora = ageing_reply::amount(at(sel, "amount"));
+  if (differs + unlisted.size() < 1) {
+    tieRow(QStringLiteral("On Account in Tally (") + customers(inBand) + u')', velmora);
+  } else {
+    tieRow(QStringLiteral("On Account in Tally (") + customers(ageing_texts::count(at(totals, "on_account_in_tally_customers"))) + u')',
+           figure(at(totals, "on_account_in_tally")));
+    if (const double less = figure(at(totals, "on_account_read_apart_less")); less > 0.004)
+      tieRow(QStringLiteral("Less: bounced cheques and money that went back out"), less);
+    if (const double add = figure(at(totals, "on_account_read_apart_add")); add > 0.004)
+      tieRow(QStringLiteral("Add: bounced cheques Tally counts as paid"), add);
+    tieRow(QStringLiteral("On Account in Velmora (") + customers(inBand) + u')', velmora);
+  }
+  tieRow(QStringLiteral("Less: receipts and credits set against it"), figure(at(totals, "on_account_covered")));
+  tieRow(QStringLiteral("Still unpaid"), still, true);
+  if (differs > 0)
+    out.push_back({QStringLiteral("ageing-on-account-differs"), Note,
+                   QStringLiteral("For ") + customers(differs) +
+                       QStringLiteral(" Tally shows a different On Account figure, because Velmora leaves a bounced cheque or money "
+                                      "that went back out; their rows say why.")});
+  if (!unlisted.isEmpty())
+    out.push_back({QStringLiteral("ageing-on-account-differs-unlisted"), Note,
+                   QStringLiteral("Tally also shows On Account for ") +
+                       (unlisted.size() == 1 ? QStringLiteral("1 more customer")
+                                             : QString::number(unlisted.size()) + QStringLiteral(" more customers")) +
+                       QStringLiteral(": ") + unlisted.join(QStringLiteral(", ")) +
+                       QStringLiteral(". Velmora leaves out the bounced cheque or money that went back out, which leaves nothing owed "
+                                      "in On Account here, so ") +
+                       (unlisted.size() == 1 ? QStringLiteral("that customer is") : QStringLiteral("they are")) +
+                       QStringLiteral(" not listed.")});
+  out.push_back({QStringLiteral("ageing-scope"), Caption, ageing_texts::scopeLine(toDate_)});
+  out.push_back({QStringLiteral("ageing-basis"), Caption, ageing_texts::basisLine(clock_, method_)});
+  if (ar::text(answer, "state") == u"partial")
+    out.push_back({QStringLiteral("ageing-partial"), Note, QStringLiteral("Some bill balances do not match their ledger closing.")});
+  if (rows.empty()) {
+    out.push_back({QStringLiteral("ageing-no-bills"), Empty, QStringLiteral("No customers in this band.")});
+    return;
+  }
+  if (!unpaid.empty()) {
+    const size_t shown = std::min(unpaid.size(), size_t(billsShown_));
+    out.push_back({QStringLiteral("ageing-on-account-unpaid-heading"), Heading,
+                   QStringLiteral("Unpaid · ") + QString::number(unpaid.size())});
+    for (size_t i = 0; i < shown; ++i) out.push_back(onAccountRow(*unpaid[i]));
+    out.push_back({QStringLiteral("ageing-on-account-showing"), Caption,
+                   QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(unpaid.size()) +
+                       QStringLiteral(" customers")});
+    if (shown < unpaid.size())
+      out.push_back({QStringLiteral("ageing-load-more"), More, QStringLiteral("Load more customers"), {}, {}, {}, 0, false, true});
+  }
+  if (!settled.empty()) {
+    const bool open = settledOpen_ || unpaid.empty();
+    out.push_back({QStringLiteral("ageing-on-account-nothing-unpaid"), Toggle,
+                   QStringLiteral("Nothing unpaid · ") + QString::number(settled.size()), {}, open ? QStringLiteral("⌃") : QStringLiteral("⌄"),
+                   {}, 0, false, true, false, QStringLiteral("settled")});
+    out.push_back({QStringLiteral("ageing-on-account-settled-note"), Caption,
+                   QStringLiteral("Their receipts or bills, not set against a bill in Tally, cover all of their On Account.")});
+    if (open)
+      for (const Json* r : settled) out.push_back(onAccountRow(*r));
+  }
+}
+
+AgeingItem AgeingState::onAccountRow(const Json& row) const {
+  const QString guid = ar::text(row, "ledger_guid");
+  const bool nothing = at(row, "nothing_unpaid") == Json(true);
+  const double balance = figure(at(row, "party_balance"));
+  const double unpaid = figure(at(row, "on_account_unpaid"));
+  const double dated = figure(at(row, "dated_bills"));
+  const Json& against = map(at(row, "on_account_against"));
+  const qint64 kept = ageing_texts::count(at(against, "count"));
+  const qint64 debits = ageing_texts::count(at(row, "on_account_debit_count"));
+  const QString label = at(row, "tally_difference").is_object() ? QStringLiteral("On Account in Velmora")
+                                                                 : QStringLiteral("On Account in Tally");
+  const QString makeup = at(row, "on_account_opening_only") == Json(true)
+                             ? QStringLiteral("opening balance")
+                             : QString::number(debits) + (debits == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+  const QString keptLine = kept == 0 ? QString()
+                                     : QString::number(kept) + u' ' + ageing_texts::keptApartNoun(ar::text(against, "source"), kept) +
+                                           u' ' + QbMoney::exact(figure(at(against, "amount")));
+  const QString own = QbMoney::exact(ageing_reply::amount(at(row, "amount")));
+  QStringList lines;
+  QString value;
+  if (nothing) {
+    lines << (balance < -0.004  ? QStringLiteral("Nothing unpaid · paid ") + QbMoney::exact(figure(at(row, "paid_more_than_owes"))) +
+                                      QStringLiteral(" more than he owes")
+              : balance > 0.004 ? QStringLiteral("Nothing unpaid in On Account · owes ") + QbMoney::exact(balance) + QStringLiteral(" in all")
+                                : QStringLiteral("Nothing unpaid · evens out, not yet matched in Tally"));
+  } else {
+    value = QbMoney::exact(unpaid);
+  }
+  if (keptLine.isEmpty()) {
+    lines << label + u' ' + own + QStringLiteral(" (") + makeup + u')';
+  } else if (nothing) {
+    const double covered = figure(at(row, "on_account_covered"));
+    lines << label + u' ' + own + QStringLiteral(" · covered by ") +
+                 (covered + 0.004 < figure(at(against, "amount")) ? QbMoney::exact(covered) + QStringLiteral(" of ") : QString()) + keptLine;
+  } else {
+    lines << label + u' ' + own + QStringLiteral(" · less ") + keptLine;
+  }
+  const QString oldest = nothing ? QString() : ageing_texts::oldestLine(row);
+  if (!oldest.isEmpty()) lines << oldest;
+  if (const QString paidBy = oldest.isEmpty() ? QString() : ageing_texts::paidByLine(row); !paidBy.isEmpty()) lines << paidBy;
+  if (!nothing && dated > 0.004)
+    lines << QStringLiteral("Also owes ") + QbMoney::exact(dated) + QStringLiteral(" on dated bills · ") + QbMoney::exact(balance) +
+                 QStringLiteral(" in all");
+  if (nothing && kept > 0) lines << QStringLiteral("Ask your accountant to match them in Tally.");
+  return {QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
+          lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
+}
+
+void AgeingState::debtorDetails(std::vector<AgeingItem>& out) const {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  out.push_back({QStringLiteral("ageing-details-search"), Search, QStringLiteral("Find debtor"), {}, search_});
+  const QString query = search_.trimmed().toLower();
+  if (!query.isEmpty())
+    out.push_back({QStringLiteral("ageing-details-match"), Caption, QStringLiteral("Matching debtors · report totals unchanged")});
   const QSet<QString> apart = ar::apartLedgers(totals);
+  bool any = false;
+  for (const Json& row : maps(at(answer, "export_rows"))) {
+    if (apart.contains(ar::text(row, "ledger_guid"))) continue;
+    if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
+    any = true;
+    debtorSection(out, row, at(totals, "bands"));
+  }
+  if (!any)
+    out.push_back({QStringLiteral("ageing-details-empty"), Empty,
+                   query.isEmpty() ? QStringLiteral("No debtor balances to show.") : QStringLiteral("No debtor matches this name.")});
+}
+
+void AgeingState::debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const {
+  const QString guid = ar::text(row, "ledger_guid");
+  const QString id = ar::text(row, "company_guid") + u'/' + guid;
+  out.push_back({QStringLiteral("ageing-details-debtor-") + id, Section, ar::text(row, "customer"), {}, {}, {}, 0, false, true,
+                 false, guid});
+  bool anyBand = false;
+  const Json& amounts = at(row, "band_amounts");
+  if (bands.is_array())
+    for (const Json& b : bands) {
+      const QString key = json::textForm(b);
+      if (!ageing_texts::hasEntries(row, key)) continue;
+      anyBand = true;
+      out.push_back({QStringLiteral("ageing-details-band-") + id + u'-' + key, Debtor, ageing_reply::bandLabel(key, clock_), {},
+                     OnbFmt::moneyText(at(amounts, key.toStdString().c_str()), true), {}, 0, false, true, false, guid, key});
+    }
+  if (!anyBand) out.push_back({QStringLiteral("ageing-details-none-") + id, Caption, QStringLiteral("No open amounts to age.")});
+  const Json& open = at(row, "gross_open_bills");
+  out.push_back({QStringLiteral("ageing-details-total-") + id, Debtor, QStringLiteral("Total open"), {},
+                 QbMoney::compact(QbFields::number(open)), QbMoney::exactText(open), 0, false, true, true, guid});
+  const Json& unapplied = at(row, "unapplied_credits");
+  const auto credits = QbFields::number(unapplied);
+  const bool ties = unapplied.is_number() && credits && *credits == 0 &&
+                    QbMoney::exactText(open) == QbMoney::exactText(at(row, "amount"));
+  if (!ties) {
+    out.push_back({QStringLiteral("ageing-details-credits-") + id, Recon, QStringLiteral("Unapplied credits"), {},
+                   QbMoney::exactText(unapplied)});
+    out.push_back({QStringLiteral("ageing-details-closing-") + id, Recon, QStringLiteral("Closing balance"), {},
+                   QbMoney::exactText(at(row, "amount"))});
+  }
+  for (const QString& note : ageing_texts::ageingRowNotes(row, true))
+    out.push_back({QStringLiteral("ageing-details-note-") + id, Caption, note});
+  if (at(row, "ties") == Json(false)) {
+    out.push_back({QStringLiteral("ageing-details-mismatch-") + id, Caption, QStringLiteral("Bill amounts do not fully match the ledger.")});
+    out.push_back({QStringLiteral("ageing-details-difference-") + id, Recon, QStringLiteral("Difference"), {},
+                   QbMoney::exactText(at(row, "difference"))});
+  }
+}
+
+
+// ---- the column table -----------------------------------------------------------------------------------
+// The table pages its band columns: as many as the widest amount lets fit beside the debtor column, shifted a
+// band at a time; with large text it shows one band as a list.
+
+std::vector<QString> AgeingState::columnBands() const {
+  std::vector<QString> out;
+  const Json& totals = map(at(map(at(*reply_, "answer")), "totals"));
+  if (const Json& bands = at(totals, "bands"); bands.is_array())
+    for (const Json& b : bands) {
+      const QString key = json::textForm(b);
+      if (key != ageing_reply::kOwnBranches && key != ageing_reply::kMoneyYouPaid) out.push_back(key);
+    }
+  return out;
+}
+
+QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) const {
+  const Json& amounts = at(m, "band_amounts");
+  const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
+  const bool entries = ageing_texts::hasEntries(m, band);
+  const QString label = ageing_reply::bandLabel(band, clock_);
+  return {{QStringLiteral("text"), ageing_texts::cellText(v, entries, fullRupees_)},
+          {QStringLiteral("band"), band},
+          {QStringLiteral("entries"), entries},
+          {QStringLiteral("total"), total},
+          {QStringLiteral("tip"), label + QStringLiteral(" · ") + QbMoney::exactText(v)}};
+}
+
+void AgeingState::changeMoney(bool full) {
+  if (full == fullRupees_) return;
+  // The first band in view stays first: the page is counted in bands, not in pixels.
+  fullRupees_ = full;
+  rebuild();
+}
+
+void AgeingState::shift(int step) {
+  if (!reply_) return;
+  const int c = int(columnBands().size());
+  const int last = largeText() ? c - 1 : std::max(0, c - bandsInView_);
+  const int next = std::clamp(firstBand_ + step, 0, std::max(0, last));
+  if (next == firstBand_) return;
+  firstBand_ = next;
+  rebuild();
+}
+
+void AgeingState::setTableWidth(double width) {
+  if (width == tableWidth_) return;
+  tableWidth_ = width;
+  rebuild();
+}
+
+void AgeingState::toggleOthers() {
+  othersOpen_ = !othersOpen_;
+  rebuild();
+}
+
+void AgeingState::tapCell(int row, const QString& band) {
+  const auto& list = itemList();
+  if (row < 0 || row >= int(list.size())) return;
+  const AgeingItem& i = list[size_t(row)];
+  for (const QVariant& c : i.cells) {
+    const QVariantMap m = c.toMap();
+    if (m.value(QStringLiteral("band")).toString() != band || !m.value(QStringLiteral("entries")).toBool()) continue;
+    if (m.value(QStringLiteral("total")).toBool()) openBand(band);
+    else openDebtor(i.target, band);
+    return;
+  }
+}
+
+void AgeingState::columnView(std::vector<AgeingItem>& out) {
+  const Json& answer = map(at(*reply_, "answer"));
+  const Json& totals = map(at(answer, "totals"));
+  const Json& view = map(at(totals, "column_view"));
+  QSet<QString> aged, others;
+  for (const Json& g : at(view, "aged_ledger_guids")) aged.insert(json::textForm(g));
+  for (const Json& g : at(view, "other_ledger_guids")) others.insert(json::textForm(g));
+  const QSet<QString> apart = ar::apartLedgers(totals);
+  const QString query = search_.trimmed().toLower();
+  std::vector<Json> rows, otherRows;
   for (const Json& row : maps(at(answer, "export_rows"))) {
     const QString guid = ar::text(row, "ledger_guid");
     if (apart.contains(guid)) continue;
-    QStringList bands;
-    for (const Json& b : at(totals, "bands")) {
-      const std::string k = json::textForm(b).toStdString();
-      const double a = ageing_reply::amount(at(at(row, "band_amounts"), k.c_str()));
-      if (a > 0.004) bands << ageing_reply::bandLabel(json::textForm(b), clock_) + QStringLiteral(" ") + QbMoney::compact(a);
+    if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
+    if (aged.contains(guid)) rows.push_back(row);
+    else if (others.contains(guid)) otherRows.push_back(row);
+  }
+  const std::vector<QString> bands = columnBands();
+  const int c = int(bands.size());
+  const bool showTotals = query.isEmpty();
+  const QString unit = fullRupees_ ? QStringLiteral("Full ₹") : QStringLiteral("₹ lakh");
+
+  out.push_back({QStringLiteral("ageing-columns-search"), Search, QStringLiteral("Find debtor"), {}, search_});
+  out.push_back({QStringLiteral("ageing-columns-units"), Units, QStringLiteral("₹ lakh"), QStringLiteral("Full ₹"), {}, {}, 0,
+                 fullRupees_});
+  if (!query.isEmpty())
+    out.push_back({QStringLiteral("ageing-columns-match"), Caption,
+                   QString::number(rows.size() + otherRows.size()) + QStringLiteral(" matching ledgers · report totals unchanged")});
+
+  // How many band columns fit: the widest shown cell text, measured as drawn, plus its padding.
+  if (!rows.empty() && c > 0) {
+    const double width = tableWidth_ > 0 ? tableWidth_ : 360;
+    const double first = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& b : bands) {
+      for (const Json& r : rows) widest = std::max(widest, metrics.horizontalAdvance(cell(r, b, false).value(u"text"_qs).toString()));
+      if (showTotals) widest = std::max(widest, metrics.horizontalAdvance(cell(totals, b, true).value(u"text"_qs).toString()));
     }
-    out.push_back({QStringLiteral("ageing-debtor-") + guid, Debtor, ar::text(row, "customer"), bands.join(QStringLiteral(" · ")),
-                   QbMoney::exact(ageing_reply::amount(at(row, "amount"))), {}, 0, false, true, false, guid});
+    // In full rupees a narrow column wraps its amount after the commas rather than taking a page of its own.
+    const double m = fullRupees_ ? std::min(widest + 20, width - first) : widest + 20;
+    bandsInView_ = std::max(1, int(std::floor((width - first) / std::max(1.0, m))));
+    firstBand_ = std::clamp(firstBand_, 0, largeText() ? c - 1 : std::max(0, c - bandsInView_));
+  }
+
+  if (!rows.empty() && c > 0 && largeText()) {
+    const QString band = bands[size_t(firstBand_)];
+    const QString label = ageing_reply::bandLabel(band, clock_).replace(u'\n', u' ');
+    out.push_back({QStringLiteral("ageing-columns-single-band"), BandNav,
+                   QStringLiteral("Band ") + QString::number(firstBand_ + 1) + QStringLiteral(" of ") + QString::number(c), {}, {}, {},
+                   0, firstBand_ > 0, false, firstBand_ + 1 < c});
+    out.push_back({QStringLiteral("ageing-column-band-") + band, Section, label, QStringLiteral("Open amounts · ") + unit, {}, {}, 0,
+                   false, ageing_texts::hasEntries(totals, band), false, QStringLiteral("band"), band});
+    for (const Json& r : rows) {
+      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+      const QVariantMap cl = cell(r, band, false);
+      const double closing = QbFields::number(at(r, "amount")).value_or(0);
+      out.push_back({QStringLiteral("ageing-column-debtor-") + id, Debtor, ar::text(r, "customer"),
+                     ageing_texts::ageingRowNotes(r).join(u'\n'),
+                     QStringLiteral("Closing balance ") + (closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(closing)),
+                     OnbFmt::moneyText(at(r, "amount"), true), 0, false, true, false, ar::text(r, "ledger_guid")});
+      out.push_back({QStringLiteral("ageing-column-cell-") + id + u'-' + band, Matrix, label, {}, {}, {}, 0, false, false, false,
+                     ar::text(r, "ledger_guid"), band, {}, {}, {}, {}, {cl}});
+    }
+    if (showTotals)
+      out.push_back({QStringLiteral("ageing-column-total-") + band, Matrix, label + QStringLiteral(" total"), {}, {}, {}, 0, false,
+                     false, true, {}, band, {}, {}, {}, {}, {cell(totals, band, true)}});
+    out.push_back({QStringLiteral("ageing-columns-credits-note"), Caption,
+                   QStringLiteral("Unapplied credits can make closing balances differ from open amounts.")});
+  } else if (!rows.empty() && c > 0) {
+    const int a = std::min(firstBand_ + 1, c);
+    const int b = std::min(bandsInView_ + a - 1, c);
+    out.push_back({QStringLiteral("ageing-columns-nav"), BandNav, QStringLiteral("Open amounts · ") + unit,
+                   QStringLiteral("Swipe bands · ") + QString::number(a) + (a == b ? QString() : QStringLiteral("–") + QString::number(b)) +
+                       QStringLiteral(" of ") + QString::number(c),
+                   {}, {}, 0, firstBand_ >= 1, false, b < c});
+    QVariantList heads;
+    for (int i = firstBand_; i < b; ++i) {
+      const QString band = bands[size_t(i)];
+      heads << QVariantMap{{QStringLiteral("text"), ageing_reply::bandLabel(band, clock_)}, {QStringLiteral("band"), band},
+                           {QStringLiteral("entries"), ageing_texts::hasEntries(totals, band)}, {QStringLiteral("total"), true},
+                           {QStringLiteral("tip"), QString()}, {QStringLiteral("head"), true}};
+    }
+    out.push_back({QStringLiteral("ageing-columns-header"), Matrix, QStringLiteral("Debtor &\nclosing balance"), {}, {}, {}, 0, false,
+                   false, true, {}, {}, {}, {}, {}, {}, heads});
+    for (const Json& r : rows) {
+      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+      QVariantList cells;
+      for (int i = firstBand_; i < b; ++i) cells << cell(r, bands[size_t(i)], false);
+      const auto closing = QbFields::number(at(r, "amount"));
+      const QString compact = !closing ? QStringLiteral("—")
+                                       : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
+      out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
+                     ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
+                     false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
+    }
+    if (showTotals) {
+      QVariantList cells;
+      for (int i = firstBand_; i < b; ++i) cells << cell(totals, bands[size_t(i)], true);
+      out.push_back({QStringLiteral("ageing-columns-totals"), Matrix, QStringLiteral("Age-band totals"), {}, {}, {}, 0, false, false,
+                     true, {}, {}, {}, {}, {}, {}, cells});
+    }
+    out.push_back({QStringLiteral("ageing-columns-nil-note"), Caption, QStringLiteral("— nil · Tap an amount for its bills")});
+    out.push_back({QStringLiteral("ageing-columns-credits-note"), Caption,
+                   QStringLiteral("Unapplied credits can make closing balances differ from open amounts.")});
+  } else {
+    out.push_back({QStringLiteral("ageing-columns-empty"), Empty,
+                   query.isEmpty() ? QStringLiteral("No open amounts to age.") : QStringLiteral("No aged debtor matches this name.")});
+  }
+
+  if (!otherRows.empty()) {
+    const bool open = othersOpen_ || !query.isEmpty();
+    out.push_back({QStringLiteral("ageing-columns-other-toggle"), Toggle,
+                   QStringLiteral("Other ledger balances (") + QString::number(otherRows.size()) + u')', {},
+                   open ? QStringLiteral("▴") : QStringLiteral("▾"), {}, 0, false, true, false, QStringLiteral("others")});
+    if (open) {
+      out.push_back({QStringLiteral("ageing-columns-other-none"), Caption, QStringLiteral("No open amounts to age.")});
+      for (const Json& r : otherRows) {
+        const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+        out.push_back({QStringLiteral("ageing-column-other-") + id, Debtor, ar::text(r, "customer"), {},
+                       QbMoney::compact(QbFields::number(at(r, "amount"))), QbMoney::exactText(at(r, "amount")), 0, false, true,
+                       false, ar::text(r, "ledger_guid")});
+      }
+    }
   }
 }

@@ -33,6 +33,8 @@ struct AgeingItem {
   QString target, band;  // what a tap opens: a band key, a ledger GUID (with his band), a voucher GUID
   // A bill's due-date journey (JSON text; empty: none) with what its link shows.
   QString journey, party, asOn, amount;
+  // A column-table line's band cells in view: maps of text, band, entries (a tap opens them) and tip.
+  QVariantList cells;
   bool operator==(const AgeingItem&) const = default;
 };
 
@@ -61,10 +63,13 @@ class AgeingState : public ScreenState {
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY frameChanged)
   Q_PROPERTY(QVariant route READ route NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
+  // The debtor tables' name filter; it lasts while the date, the matching and the age basis stay.
+  Q_PROPERTY(QString debtorSearch READ debtorSearch WRITE setDebtorSearch NOTIFY frameChanged)
+  Q_PROPERTY(bool fullRupees READ fullRupees NOTIFY frameChanged)
 
  public:
   enum Kind { Line, Caption, Period, Chips, Hero, Apart, Note, Controls, Heading, Band, Empty, Toggle, Tie,
-              Debtor, Bill, More };
+              Debtor, Bill, More, Search, Section, Recon, Units, BandNav, Matrix };
   Q_ENUM(Kind)
   enum View { Bands, Columns, Rows };
   Q_ENUM(View)
@@ -96,6 +101,8 @@ class AgeingState : public ScreenState {
   QCoro::Task<void> pickBasis();
   QCoro::Task<void> pickPeriod();
   Q_INVOKABLE void toggleReconcile();
+  Q_INVOKABLE void toggleOthers();
+  Q_INVOKABLE void toggleSettled();
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void showInfo();
   // The "About ageing" text of the held reply.
@@ -111,6 +118,16 @@ class AgeingState : public ScreenState {
   // The screen's call route, for the journey links it places.
   QVariant route() const { return QVariant::fromValue(rpc_); }
   void setTextScale(double s);
+  QString debtorSearch() const { return search_; }
+  void setDebtorSearch(const QString& s);
+  bool fullRupees() const { return fullRupees_; }
+  // The column table: the unit, a shift of the bands in view, the width it has, a tap on a band cell.
+  Q_INVOKABLE void changeMoney(bool full);
+  Q_INVOKABLE void shift(int step);
+  Q_INVOKABLE void setTableWidth(double width);
+  Q_INVOKABLE void tapCell(int row, const QString& band);
+  int firstBand() const { return firstBand_; }
+  int bandsInView() const { return bandsInView_; }
   KeyedListModelBase* items() const { return items_; }
   const std::vector<AgeingItem>& itemList() const { return items_->rows(); }
 
@@ -138,7 +155,13 @@ class AgeingState : public ScreenState {
   void bandDebtors(std::vector<AgeingItem>& out) const;
   void bills(std::vector<AgeingItem>& out) const;
   void onAccount(std::vector<AgeingItem>& out) const;
-  void debtorList(std::vector<AgeingItem>& out) const;
+  AgeingItem onAccountRow(const Json& row) const;
+  void debtorDetails(std::vector<AgeingItem>& out) const;
+  void columnView(std::vector<AgeingItem>& out);
+  std::vector<QString> columnBands() const;
+  QVariantMap cell(const Json& m, const QString& band, bool total) const;
+  void debtorSection(std::vector<AgeingItem>& out, const Json& row, const Json& bands) const;
+  QString viewKey() const { return toDate_ + u'-' + method_ + u'-' + clock_; }
   QVariantMap pushed() const;
   bool largeText() const { return textScale_ > 1.4; }
 
@@ -149,9 +172,13 @@ class AgeingState : public ScreenState {
   std::optional<QString> ledgerGuid_, initialBand_, selectedBand_;
   std::optional<std::vector<std::int64_t>> edges_;
   std::optional<Json> netReceivable_;
+  QString search_, searchKey_;
+  bool fullRupees_ = false, othersOpen_ = false;
+  int firstBand_ = 0, bandsInView_ = 1;
+  double tableWidth_ = 0;
   QString method_ = QStringLiteral("fifo_adjusted"), clock_ = QStringLiteral("due_date");
   bool columns_ = false, rows_ = false, needsToday_ = false, popAtInitialBand_ = false, fromDashboard_ = false;
-  bool openingVoucher_ = false, reconcileOpen_ = false;
+  bool openingVoucher_ = false, reconcileOpen_ = false, settledOpen_ = false;
   int billsShown_ = 5;
   int reads_ = 0;
   quint64 readToken_ = 0;
