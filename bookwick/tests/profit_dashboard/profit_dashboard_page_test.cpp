@@ -350,6 +350,16 @@ class ProfitPageView : public ::testing::Test {
     }
     return nullptr;
   }
+  bool textShown(const QString& text) {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i->isVisible()) continue;
+      if (i->property("text").toString() == text) return true;
+      todo.append(i->childItems());
+    }
+    return false;
+  }
   Script script;
   CallRoutePtr route = script.route();
   QmlHarness h;
@@ -361,6 +371,7 @@ TEST_F(ProfitPageView, OpensFromTheHomeShowsEachTabAndLeavesByEveryBackKey) {
     ProfitDashboardScreenState* s = openFromHome(QSize(390, 844));
     ASSERT_TRUE(s);
     EXPECT_TRUE(item(u"dashboard-row-net_profit"_s));
+    EXPECT_TRUE(textShown(u"Stock at cost."_s));
     ASSERT_TRUE(item(u"dashboard-tab-1"_s));
     tapItem(item(u"dashboard-tab-1"_s));
     h.settleLayout();
@@ -370,6 +381,7 @@ TEST_F(ProfitPageView, OpensFromTheHomeShowsEachTabAndLeavesByEveryBackKey) {
     tapItem(item(u"dashboard-tab-2"_s));
     h.settleLayout();
     EXPECT_TRUE(item(u"dashboard-driver-1"_s));
+    EXPECT_TRUE(textShown(u"Main period: Two items below zero."_s));
     EXPECT_TRUE(item(u"dashboard-expense-0"_s));
     EXPECT_EQ(script.calls.size(), size_t(way + 1));
     if (way == 0) pressKey(h.window(), Qt::Key_Escape);

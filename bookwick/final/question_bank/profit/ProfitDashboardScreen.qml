@@ -35,6 +35,8 @@ ProfitPageFrame {
 
     component Link: ProfitTextButton {
         property string key
+        width: parent.width
+        wrap: true
         objectName: "dashboard-open-" + key
         enabled: viewState.links[key] === true
         opacity: enabled ? 1 : 0.5
@@ -149,7 +151,7 @@ ProfitPageFrame {
         StyledText { role: "reportKicker"; width: parent.width; text: "Company margins use sales and direct income."; wrapMode: Text.Wrap }
         Repeater {
             model: viewState.periodNotes
-            delegate: StyledText { required property string text; role: "reportKicker"; width: parent.width; text: text; wrapMode: Text.Wrap }
+            delegate: StyledText { required property var model; role: "reportKicker"; width: parent.width; text: model.text; wrapMode: Text.Wrap }
         }
         Link { key: "statement"; label: "See the full profit statement ›" }
     }
@@ -251,7 +253,7 @@ ProfitPageFrame {
         StyledText { role: "reportKicker"; width: parent.width; text: "Net change · compared with the earlier period"; wrapMode: Text.Wrap }
         Repeater {
             model: viewState.comparisonNotes
-            delegate: StyledText { required property string text; role: "reportKicker"; width: parent.width; text: text; wrapMode: Text.Wrap }
+            delegate: StyledText { required property var model; role: "reportKicker"; width: parent.width; text: model.text; wrapMode: Text.Wrap }
         }
         Repeater {
             model: viewState.drivers
