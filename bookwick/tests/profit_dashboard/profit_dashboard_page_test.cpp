@@ -134,8 +134,13 @@ struct Script {
   std::vector<int> delays;
   std::function<Json(const Json&)> answer = reply;
   CallRoutePtr route() {
-    return makeCallRoute([this](QString, Json params) -> QCoro::Task<Json> {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       const size_t n = calls.size();
+      // The Overview's margin card reads its own call: answered with an empty total.
+      if (name != u"getFinalProfitDashboard"_s)
+        co_return Json{{"company_guid", params["companyGuid"]}, {"question_id", params["questionId"]}, {"from_date", params["fromDate"]},
+                       {"to_date", params["toDate"]}, {"summary", {{"margin", "100.00"}, {"net_sales", "1000.00"}, {"goods_cost", "900.00"}}},
+                       {"items", Json::array()}, {"customers", Json::array()}};
       calls.push_back(params);
       if (n < delays.size()) co_await QCoro::sleepFor(std::chrono::milliseconds(delays[n]));
       co_return answer(params);
@@ -372,6 +377,7 @@ TEST_F(ProfitPageView, OpensFromTheHomeShowsEachTabAndLeavesByEveryBackKey) {
     ASSERT_TRUE(s);
     EXPECT_TRUE(item(u"dashboard-row-net_profit"_s));
     EXPECT_TRUE(textShown(u"Stock at cost."_s));
+    EXPECT_TRUE(item(u"profit-margin-margin"_s));
     ASSERT_TRUE(item(u"dashboard-tab-1"_s));
     tapItem(item(u"dashboard-tab-1"_s));
     h.settleLayout();

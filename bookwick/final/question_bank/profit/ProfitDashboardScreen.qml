@@ -124,7 +124,22 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: viewState.unavailableText; wrapMode: Text.Wrap }
     }
 
-    // Overview
+    // Overview: the margin card lives only while the tab is open, so coming back starts it afresh.
+    Loader {
+        objectName: "dashboardMarginLoader"
+        active: viewState.tab === 0
+        visible: active
+        width: parent.width
+        sourceComponent: ProfitTradedMarginSection {
+            width: parent ? parent.width : 360
+            companyGuid: viewState.companyGuid
+            companyName: viewState.companyName
+            fromYmd: viewState.period.fromYmd || ""
+            toYmd: viewState.period.toYmd || ""
+            call: screen.call
+            reloadToken: viewState.requestCounter
+        }
+    }
     ProfitCard {
         objectName: "dashboardOverview"
         visible: screen.loaded && viewState.tab === 0
