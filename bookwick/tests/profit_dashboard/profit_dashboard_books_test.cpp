@@ -2,6 +2,7 @@
 // books' own figures: the second year's headline statement, its months, the bridge against the first year and
 // the largest running expenses; then the stand-in's misbehaviours, each refused by the reader.
 #include "final/question_bank/question_api/profit_dashboard_api.h"
+#include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "services/api/cloud_route.h"
 #include "tests/home_figures/home_books_cloud.h"
 
@@ -13,7 +14,7 @@ using namespace home_books_cloud;
 
 class ProfitDashboardBooks : public HomeBooksCloud {
  protected:
-  ProfitDashboardBooks() { cloud_standin::wireRoutes(standin, routes, {"profit_questions"}); }
+  ProfitDashboardBooks() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin"}); }
 
   struct Statement {
     sb::Paise gross = 0, indirectIncome = 0, indirectExpenses = 0, net = 0;
@@ -92,6 +93,30 @@ TEST_F(ProfitDashboardBooks, ProfitDashboardMatchesBooks) {
     if (i) EXPECT_GE(moneyPaise(top[i - 1]["current"]), moneyPaise(top[i]["current"]));
   }
   EXPECT_EQ(r["questions"].size(), 5u);
+
+  // The Overview's traded margin for the year: net traded sales less goods cost, with its items and customers.
+  CustomerTradedMarginAsk ask;
+  ask.companyGuid = company;
+  ask.fromDate = qs(fy2);
+  ask.toDate = qs(fy2End);
+  ask.questionId = QStringLiteral("stock.traded_margin_total");
+  const Json margin = run(CustomerTradedMarginApi(route).read(ask));
+  const Json& ms = margin["summary"];
+  EXPECT_FALSE(margin["items"].empty());
+  EXPECT_FALSE(margin["customers"].empty());
+  EXPECT_GT(moneyPaise(ms["net_sales"]), 0);
+  if (ms["uncosted_lines"] == 0) {
+    EXPECT_EQ(moneyPaise(ms["margin"]), moneyPaise(ms["net_sales"]) - moneyPaise(ms["goods_cost"]));
+    EXPECT_EQ(ms["sales_cost_chart"]["state"], "available");
+  } else {
+    EXPECT_TRUE(ms["margin_pct"].is_null());
+    EXPECT_EQ(ms["sales_cost_chart"]["state"], "unavailable");
+  }
+  // One item's answer and one customer's add up within the total.
+  ask.questionId = QStringLiteral("stock.customer_traded_margin");
+  ask.customerGuid = qs(margin["customers"][0]["ledger_guid"].get<std::string>());
+  const Json one = run(CustomerTradedMarginApi(route).read(ask));
+  EXPECT_EQ(one["summary"]["margin"], margin["customers"][0]["margin"]);
 
   // An earlier period before the books begin: the comparison says why, the rest still answers.
   const QString early = qs(ymd(day(fy1).addYears(-1))), earlyEnd = qs(ymd(day(fy1).addDays(-1)));
