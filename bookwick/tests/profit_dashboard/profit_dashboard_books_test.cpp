@@ -90,7 +90,9 @@ TEST_F(ProfitDashboardBooks, ProfitDashboardMatchesBooks) {
   const Expected e = expected(fy2, fy2End);
   for (size_t i = 0; i < top.size(); ++i) {
     EXPECT_EQ(moneyPaise(top[i]["current"]), -e.ledger.at(top[i]["label"])) << top[i]["label"];
-    if (i) EXPECT_GE(moneyPaise(top[i - 1]["current"]), moneyPaise(top[i]["current"]));
+    if (i) {
+      EXPECT_GE(moneyPaise(top[i - 1]["current"]), moneyPaise(top[i]["current"]));
+    }
   }
   EXPECT_EQ(r["questions"].size(), 5u);
 

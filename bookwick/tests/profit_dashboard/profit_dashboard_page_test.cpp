@@ -342,7 +342,9 @@ class ProfitPageView : public ::testing::Test {
     h.settleLayout();
     auto* p = Navigator::instance().currentPage();
     auto* s = p ? qobject_cast<ProfitDashboardScreenState*>(p->property("screenState").value<QObject*>()) : nullptr;
-    if (s) QTest::qWaitFor([&] { return s->status() == ScreenState::Status::Loaded; }, 5000);
+    if (s) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return s->status() == ScreenState::Status::Loaded; }, 5000));
+    }
     h.settleLayout();
     return s;
   }

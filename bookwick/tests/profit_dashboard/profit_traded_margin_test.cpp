@@ -13,7 +13,7 @@
 namespace profit_traded_margin_test {
 
 using namespace Qt::StringLiterals;
-namespace pm = profit_margin;
+namespace pm = traded_margin_card;
 
 const char* const kCo = "c0a1b2c3-0000-4000-8000-0000000pm001";
 
@@ -98,7 +98,7 @@ class TradedMarginState : public ::testing::Test {
     settle(s);
   }
   static void settle(ProfitTradedMarginState& s) {
-    QTest::qWaitFor([&] { return s.phase() != ProfitTradedMarginState::Phase::Loading; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.phase() != ProfitTradedMarginState::Phase::Loading; }, 5000));
   }
   std::vector<Json> calls;
   std::vector<int> delays;

@@ -13,7 +13,7 @@
 using json::member;
 namespace pd = profit_dashboard;
 
-namespace profit_margin {
+namespace traded_margin_card {
 
 std::vector<ProfitMarginChoice> choicesOf(const Json& total) {
   std::vector<ProfitMarginChoice> out;
@@ -63,7 +63,7 @@ int lineCount(const Json& v) {
   return 0;
 }
 
-}  // namespace profit_margin
+}  // namespace traded_margin_card
 
 ProfitTradedMarginState::ProfitTradedMarginState(QObject* parent)
     : QObject(parent),
@@ -124,7 +124,7 @@ void ProfitTradedMarginState::setSearchText(const QString& text) {
 
 void ProfitTradedMarginState::refreshMatches() {
   const QString chosen = selection_ ? selection_->name : QString();
-  matches_->setRows(search_ == chosen ? std::vector<ProfitMarginChoice>{} : profit_margin::matchesOf(choices_, search_));
+  matches_->setRows(search_ == chosen ? std::vector<ProfitMarginChoice>{} : traded_margin_card::matchesOf(choices_, search_));
 }
 
 bool ProfitTradedMarginState::noMatch() const {
@@ -162,7 +162,7 @@ QCoro::Task<void> ProfitTradedMarginState::loadTask(bool refreshChoices) {
   const std::shared_ptr<bool> alive = alive_;
   const CustomerTradedMarginApi api(in_.route);
   const auto ask = [this](const std::optional<ProfitMarginChoice>& s) {
-    const profit_margin::Ask a = profit_margin::askFor(s);
+    const traded_margin_card::Ask a = traded_margin_card::askFor(s);
     CustomerTradedMarginAsk out;
     out.companyGuid = in_.companyGuid;
     out.fromDate = in_.fromYmd;
@@ -178,7 +178,7 @@ QCoro::Task<void> ProfitTradedMarginState::loadTask(bool refreshChoices) {
       auto job = api.read(ask(std::nullopt));
       total = co_await std::move(job);
       if (!*alive || mine != counter_) co_return;
-      choices_ = profit_margin::choicesOf(*total);
+      choices_ = traded_margin_card::choicesOf(*total);
       refreshMatches();
     }
     Json answer;
@@ -204,8 +204,8 @@ void ProfitTradedMarginState::build() {
   lines_.clear();
   if (phase_ == Phase::Ready && reply_) {
     const Json& s = member(*reply_, "summary");
-    const int estimated = profit_margin::lineCount(member(s, "estimated_cost_lines"));
-    const int uncosted = profit_margin::lineCount(member(s, "uncosted_lines"));
+    const int estimated = traded_margin_card::lineCount(member(s, "estimated_cost_lines"));
+    const int uncosted = traded_margin_card::lineCount(member(s, "uncosted_lines"));
     const auto figure = [](const char* key, const QString& label, const Json& v, bool hero) {
       const pd::AmountText t = pd::amountRow(v);
       const std::optional<QString> d = pd::decimalOf(v);
@@ -291,7 +291,7 @@ void ProfitTradedMarginState::openBills(int billIndex) {
   }
   QVariantMap p = profit_inputs::properties(in_);
   p.insert(QStringLiteral("questionId"), QStringLiteral("stock.customer_traded_margin_bills"));
-  const QVariantMap args = profit_margin::billsArguments(selection_, bill);
+  const QVariantMap args = traded_margin_card::billsArguments(selection_, bill);
   for (auto it = args.begin(); it != args.end(); ++it) p.insert(it.key(), it.value());
   services_.open(ScreenIds::customerTradedMargin, p);
 }

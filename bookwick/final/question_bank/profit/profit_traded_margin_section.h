@@ -33,7 +33,7 @@ struct ProfitMarginException {
   bool operator==(const ProfitMarginException&) const = default;
 };
 
-namespace profit_margin {
+namespace traded_margin_card {
 // Items then customers of a total's reply, each with its GUID; entries without one give no choice.
 std::vector<ProfitMarginChoice> choicesOf(const Json& total);
 // The choices whose name holds the trimmed text, case aside, in order, at most 8; none for blank text.
@@ -48,7 +48,7 @@ Ask askFor(const std::optional<ProfitMarginChoice>& selection);
 QVariantMap billsArguments(const std::optional<ProfitMarginChoice>& selection, const Json* bill);
 // A count of lines: a whole number, or 0 for none, text or a fraction.
 int lineCount(const Json& value);
-}  // namespace profit_margin
+}  // namespace traded_margin_card
 
 class ProfitTradedMarginState : public QObject {
   Q_OBJECT
