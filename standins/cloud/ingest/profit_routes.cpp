@@ -658,10 +658,10 @@ Json profitAnswer(pg_conn* conn, const Json& request) {
   return reader.answer(p);
 }
 
-Json monthlyProfit(pg_conn* conn, const Json& request) {
-  const pb::Period p = pb::periodOf(request);
-  pb::Reader reader(conn, p.company);
-  const Json whole = reader.answer(p);
+namespace {
+
+// The months of a window from a reader that holds its reading, and the window's own answer.
+Json monthlyOf(pb::Reader& reader, const pb::Period& p, const Json& whole) {
   Json months = Json::array();
   std::int64_t profitMonths = 0, lossMonths = 0, zeroMonths = 0;
   bool partial = false;
@@ -732,6 +732,14 @@ Json monthlyProfit(pg_conn* conn, const Json& request) {
                {"total", "The period's profit is the months' profits together."}}}};
   if (partial) reply["reason"] = "The first or last month is cut by the selected dates.";
   return reply;
+}
+
+}  // namespace
+
+Json monthlyProfit(pg_conn* conn, const Json& request) {
+  const pb::Period p = pb::periodOf(request);
+  pb::Reader reader(conn, p.company);
+  return monthlyOf(reader, p, reader.answer(p));
 }
 
 Json profitComparison(pg_conn* conn, const Json& request, const std::string& call) {
@@ -952,8 +960,12 @@ Json profitDashboard(pg_conn* conn, const Json& request, const ProfitDashboardSw
   } else {
     earlier = pb::periodOf(request, "previous_from_date", "previous_to_date");
   }
+  // One chart and one reading of each period: the statement, the months and the comparison share them.
   pb::Reader reader(conn, p.company);
-  const auto [cur, prev] = reader.answers(p, earlier);
+  const Json cur = reader.answer(p, reader.movements(p));
+  // The months first, while the reader holds the period's reading.
+  Json monthly = monthlyOf(reader, p, cur);
+  const Json prev = reader.answer(earlier);
   const Json scope{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", p.to}};
   const Json compared{{"company_guid", p.company},        {"from_date", p.from},          {"to_date", p.to},
                       {"previous_from_date", earlier.from}, {"previous_to_date", earlier.to}};
@@ -972,7 +984,6 @@ Json profitDashboard(pg_conn* conn, const Json& request, const ProfitDashboardSw
   period["note_items"] = cur["note_items"];
   period["notes"] = Json::array();
 
-  Json monthly = monthlyProfit(conn, scope);
   monthly.erase("info");
   if (sw.monthAnswerToPeriodEnd && !monthly["months"].empty()) monthly["months"][0]["answer"]["to_date"] = p.to;
 
