@@ -2,12 +2,14 @@
 // stand-in's PostgreSQL as a sync sends them, with the stock closings of every month end; then the dashboard's
 // one reply for the books' second financial year is timed from the request to the reply read (goal under 1 s),
 // and the page, offscreen at 390x844, from the reply handed back to the first frame drawn with each tab open
-// (goal under 50 ms).
+// (goal under 50 ms); a keystroke in the margin card's search over every traded item and customer of the year
+// (the stand-in's total) is timed to its matches (goal under 16 ms).
 //
 //   bench_profit_dashboard   (VELMORA_BENCH_RUNS: runs, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "final/question_bank/profit/profit_dashboard_screen.h"
+#include "final/question_bank/profit/profit_traded_margin_section.h"
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -27,7 +29,7 @@ using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions"}); }
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin"}); }
   void TestBody() override {}
   Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
 };
@@ -124,6 +126,33 @@ int main(int argc, char** argv) {
     const double frame = frames[frames.size() / 2];
     allMet = allMet && frame < 50;
     std::printf("tab %d first frame%15s %8.1f ms (goal under 50 ms): %s\n", tab, "", frame, frame < 50 ? "met" : "NOT met");
+  }
+  // A keystroke in the margin card's search: its matches over every item and customer choice.
+  {
+    const Json total = cloud->ask("getFinalCustomerTradedMargin", {{"companyGuid", co}, {"questionId", "stock.traded_margin_total"},
+                                                                   {"fromDate", from}, {"toDate", to}});
+    ProfitTradedMarginState card;
+    card.setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+    card.setInputs(profit_inputs::Inputs{qs(co), u"Sample Books"_s, qs(from), qs(to), {}, {}, {},
+                                         makeCallRoute([total](QString, Json) -> QCoro::Task<Json> { co_return total; })},
+                   1);
+    QElapsedTimer limit;
+    limit.start();
+    while (card.phase() == ProfitTradedMarginState::Phase::Loading && limit.elapsed() < 10000) QCoreApplication::processEvents();
+    std::vector<double> keys;
+    const QString typed = u"steel rod"_s;
+    for (int r = 0; r < runs; ++r)
+      for (qsizetype n = 1; n <= typed.size(); ++n) {
+        QElapsedTimer t;
+        t.start();
+        card.setSearchText(typed.left(n));
+        keys.push_back(double(t.nsecsElapsed()) / 1e6);
+      }
+    std::sort(keys.begin(), keys.end());
+    const double worst = keys.back();
+    allMet = allMet && worst < 16;
+    std::printf("margin keystroke (%zu choices) %8.3f ms worst (goal under 16 ms): %s\n", card.choices().size(), worst,
+                worst < 16 ? "met" : "NOT met");
   }
   std::printf("all: %s\n", allMet ? "met" : "NOT met");
   return 0;
