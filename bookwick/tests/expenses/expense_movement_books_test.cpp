@@ -163,6 +163,39 @@ TEST_F(ExpenseMovementBooks, ExpenseMovementMatchesBooks) {
   EXPECT_EQ(seen.size(), every["rows"].size()) << "a voucher once per period";
   EXPECT_EQ(ap, want[head].first);
   EXPECT_EQ(ac, want[head].second);
+
+  // Beside sales: both growths and expense per 100 of sales are the books' to two decimals.
+  FinalQuestionAnswerRequest g;
+  g.companyGuid = company;
+  g.fromYmd = qs(from);
+  g.toYmd = qs(to);
+  g.questionId = u"expenses.sales_growth"_s;
+  g.selections = std::make_shared<const Json>(Json{{"previous_from_date", prevFrom}, {"previous_to_date", prevTo}});
+  const FinalQuestionAnswer grown = run(FinalQuestionApi::shared()->answer(std::move(g)));
+  ASSERT_TRUE(grown.answer());
+  const Json& gr = *grown.answer();
+  const auto twoDp = [](double v) { return QString::number(v, 'f', 2).toStdString(); };
+  const sb::Paise salesWas = was.net("Sales Accounts"), salesIs = is.net("Sales Accounts");
+  ASSERT_GT(wantPrev, 0);
+  ASSERT_GT(salesWas, 0);
+  EXPECT_EQ(gr["company_guid"], company.toStdString());
+  EXPECT_EQ(gr["previous_from_date"], prevFrom);
+  EXPECT_EQ(gr["current_to_date"], to);
+  EXPECT_EQ(gr["expense_growth"]["state"], "ready");
+  EXPECT_EQ(gr["expense_growth"]["percentage_text"], twoDp(double(wantCur - wantPrev) / double(wantPrev) * 100.0) + "%");
+  EXPECT_EQ(gr["sales_growth"]["percentage_text"], twoDp(double(salesIs - salesWas) / double(salesWas) * 100.0) + "%");
+  EXPECT_EQ(gr["cost_ratio"]["previous"]["value_text"], twoDp(double(wantPrev) / double(salesWas) * 100.0));
+  EXPECT_EQ(gr["cost_ratio"]["current"]["value_text"], twoDp(double(wantCur) / double(salesIs) * 100.0));
+  EXPECT_EQ(exact(gr, "previous_value"), wantPrev);
+  EXPECT_EQ(exact(gr["sales"], "current_value"), salesIs);
+  const bool faster = double(wantCur - wantPrev) / double(wantPrev) > double(salesIs - salesWas) / double(salesWas);
+  EXPECT_EQ(gr["growth_comparison"]["verdict"], faster ? "Expenses grew faster than sales." : "Sales grew faster than expenses.");
+  sb::Paise monthExpense = 0, monthSales = 0;
+  ASSERT_EQ(gr["month_comparison"].size(), 24u);
+  for (const Json& m : gr["month_comparison"])
+    if (m["side"] == "current") monthExpense += paise(m["expense_value"]), monthSales += paise(m["sales_value"]);
+  EXPECT_EQ(monthExpense, wantCur);
+  EXPECT_EQ(monthSales, salesIs);
 }
 
 // The stand-in refuses an ask it cannot answer rather than answering the wrong thing.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -854,6 +855,107 @@ Json expenseMovement(pg_conn* conn, const std::string& company, const std::strin
 
 }  // namespace cloud_standin
 
+namespace {
+
+// --- Expenses beside sales: the two growths and expense per 100 of sales ----------------------------
+
+std::string twoDecimals(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", std::round(v * 100.0) / 100.0 + 0.0);
+  return buf;
+}
+
+struct Growth {
+  bool ready = false;
+  double rate = 0;  // unrounded
+};
+Growth growthOf(mr::Paise previous, mr::Paise current) {
+  if (previous <= 0) return {};
+  return {true, double(current - previous) / double(previous) * 100.0};
+}
+
+Json growthJson(const Growth& g, double low, double high) {
+  if (!g.ready) return Json{{"state", "not_comparable"}, {"reason", "The comparison period has no positive amount to grow from."}};
+  const double span = high - low;
+  const auto f = [&](double v) { return span > 0 ? std::round(v / span * 10000.0) / 10000.0 : 0.0; };
+  return Json{{"state", "ready"}, {"percentage", std::round(g.rate * 100.0) / 100.0}, {"percentage_text", twoDecimals(g.rate) + "%"},
+              {"bar_start_fraction", f(std::min(g.rate, 0.0) - low)}, {"bar_fraction", f(std::abs(g.rate))}, {"zero_fraction", f(-low)}};
+}
+
+Json ratioJson(mr::Paise expense, mr::Paise sales) {
+  if (sales <= 0) return Json{{"state", "unavailable"}, {"reason", "No net sales in this period."}};
+  return Json{{"state", "ready"}, {"value_text", twoDecimals(double(expense) / double(sales) * 100.0)}};
+}
+
+}  // namespace
+
+namespace cloud_standin {
+
+Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                        const Json& selections) {
+  const MovementAsk a = movementAsk(company, from, to, selections);
+  const std::vector<mr::Ledger> ledgers =
+      mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const std::vector<mr::Ledger> sales = mr::ledgersUnder(conn, company, mr::incomeRoots(), {mr::kSales});
+  // yyyyMM -> expense debit, sales credit
+  const auto monthly = [&](const std::string& f, const std::string& t, mr::Paise& expense, mr::Paise& sold) {
+    std::map<std::string, std::pair<mr::Paise, mr::Paise>> out;
+    for (const auto& [l, months] : mr::byMonth(conn, company, f, t, ledgers))
+      for (const auto& [m, p] : months) out[m].first -= p, expense -= p;
+    for (const auto& [l, months] : mr::byMonth(conn, company, f, t, sales))
+      for (const auto& [m, p] : months) out[m].second += p, sold += p;
+    return out;
+  };
+  mr::Paise prevExpense = 0, prevSales = 0, curExpense = 0, curSales = 0;
+  const auto prevMonths = monthly(a.previousFrom, a.previousTo, prevExpense, prevSales);
+  const auto curMonths = monthly(a.from, a.to, curExpense, curSales);
+  const Growth e = growthOf(prevExpense, curExpense), s = growthOf(prevSales, curSales);
+  double low = 0, high = 0;
+  for (const Growth& g : {e, s})
+    if (g.ready) low = std::min(low, g.rate), high = std::max(high, g.rate);
+
+  Json answer{{"company_guid", company}, {"current_from_date", from}, {"current_to_date", to},
+              {"previous_from_date", a.previousFrom}, {"previous_to_date", a.previousTo}, {"data_state", "ready"},
+              {"expense_growth", growthJson(e, low, high)}, {"sales_growth", growthJson(s, low, high)},
+              {"cost_ratio", {{"previous", ratioJson(prevExpense, prevSales)}, {"current", ratioJson(curExpense, curSales)}}}};
+  Json verdict{{"state", e.ready && s.ready ? "ready" : "not_ready"}};
+  if (e.ready && s.ready) {
+    verdict["verdict"] = e.rate > s.rate   ? "Expenses grew faster than sales."
+                         : e.rate < s.rate ? "Sales grew faster than expenses."
+                                           : "Expenses and sales grew at the same rate.";
+  } else {
+    verdict["verdict"] = "Growth cannot be compared for these periods.";
+    verdict["reason"] = "A growth rate needs a positive amount in the comparison period.";
+  }
+  answer["growth_comparison"] = std::move(verdict);
+  putAmount(answer, "previous_value", prevExpense);
+  putAmount(answer, "current_value", curExpense);
+  Json salesMap = Json::object();
+  putAmount(salesMap, "previous_value", prevSales);
+  putAmount(salesMap, "current_value", curSales);
+  answer["sales"] = std::move(salesMap);
+  Json months = Json::array();
+  const auto side = [&](const char* name, const std::string& f, const std::string& t,
+                        const std::map<std::string, std::pair<mr::Paise, mr::Paise>>& values) {
+    for (const std::string& m : mr::monthsOf(f, t)) {
+      const auto [mFrom, mTo] = mr::monthWindow(m, f, t);
+      const auto it = values.find(m);
+      const mr::Paise ex = it == values.end() ? 0 : it->second.first, sa = it == values.end() ? 0 : it->second.second;
+      Json row{{"label", mr::monthLabel(m)}, {"from_date", mFrom}, {"to_date", mTo}, {"side", name}, {"month", m}};
+      putAmount(row, "expense_value", ex);
+      putAmount(row, "sales_value", sa);
+      months.push_back(std::move(row));
+    }
+  };
+  side("previous", a.previousFrom, a.previousTo, prevMonths);
+  side("current", from, to, curMonths);
+  answer["month_comparison"] = std::move(months);
+  answer["rows"] = Json::array();  // the client reads a list; the months stand in its place
+  return answer;
+}
+
+}  // namespace cloud_standin
+
 namespace cloud_standin {
 
 Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
@@ -958,11 +1060,13 @@ void addMoneyCatalogueQuestions(QuestionCatalogue& catalogue) {
   add("expenses.head_by_month", "How much went on this head each month?", "total_value");
   add("expenses.movement", "Which expenses changed, and by how much?", "change");
   catalogue.questions["expenses.movement"]["question"]["drill"] = voucherBlock();
+  add("expenses.sales_growth", "Are my expenses growing faster than my sales?", "current_value");
 }
 
 Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std::string& company, const std::string& from,
                            const std::string& to, const Json& selections) {
   if (variant == "expenses.movement") return expenseMovement(conn, company, from, to, selections, {});
+  if (variant == "expenses.sales_growth") return expenseSalesGrowth(conn, company, from, to, selections);
   mr::checkPeriod(company, from, to);
   Json answer{{"company_guid", company}, {"from_date", from}, {"to_date", to},
               {"basis", "Booked · debit less credit · before TDS"}};

@@ -46,6 +46,11 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
 Json expenseMovement(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                      const Json& selections, const std::string& ledgerGuid);
 
+// "expenses.sales_growth": booked expense and net sales of both periods, each one's growth (a rate only from a
+// positive comparison amount), expense per 100 of sales, the verdict and both periods' months.
+Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                        const Json& selections);
+
 // Bend "expenses.booked_vs_paid" the ways a faulty server could; delays come from the fault queue.
 struct ExpenseSettlementSwitches {
   std::string echoCompany;        // the reply names this company instead of the one asked
