@@ -196,11 +196,9 @@ TEST_F(ExpenseMovementBooks, ExpenseMovementMatchesBooks) {
     if (m["side"] == "current") monthExpense += paise(m["expense_value"]), monthSales += paise(m["sales_value"]);
   EXPECT_EQ(monthExpense, wantCur);
   EXPECT_EQ(monthSales, salesIs);
-}
 
-// The stand-in refuses an ask it cannot answer rather than answering the wrong thing.
-TEST_F(ExpenseMovementBooks, RefusesAsksWithoutAComparisonOrWithAForeignLedger) {
-  sync();
+  // An ask it cannot answer is refused rather than answered wrong: no comparison, a reversed one, an unknown
+  // filter, a ledger not of this company (one sync serves the whole case: the CTest entry stays short).
   for (const Json& sel : {Json{{"previous_from_date", prevFrom}}, Json{{"previous_from_date", prevTo}, {"previous_to_date", prevFrom}},
                           Json{{"previous_from_date", prevFrom}, {"previous_to_date", prevTo}, {"movement_filter", "x"}}}) {
     FinalQuestionAnswerRequest r;
