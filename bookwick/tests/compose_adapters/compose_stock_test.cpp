@@ -5,7 +5,7 @@
 #include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "final/ai_ask/compose/adapters/compose_stock_adapters.h"
 #include "final/stock_snapshot/stock_snapshot_api.h"
-#include "final/traded_margin/traded_margin_api.h"
+#include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qt_print.h"

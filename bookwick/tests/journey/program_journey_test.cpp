@@ -109,7 +109,7 @@ const QStringList kNotBuiltPages = {
       "onbBurnDeck", "onbChaseDeck", "onbPayablesDeck", "onbReceivablesDeck", "onbRunwayDeck",
       "onbSalesDeck", "onbStockDeck", "outstandingDetail", "partyBalanceQuestion", "payablesDashboard",
       "paymentPurpose", "paymentsDue", "phoneSalesDashboard",
-      "profitDashboard", "profitExpenses", "profitGrowth", "profitGrowthDetail",
+      "profitExpenses", "profitGrowth", "profitGrowthDetail",
       "profitGrowthTogether", "profitLoss", "profitQuestion", "purchaseDashboard",
       "purchaseGroupSnapshot", "purchaseLedgerSnapshot", "purchaseQuestion", "purchaseRateTrend",
       "receiptSources",

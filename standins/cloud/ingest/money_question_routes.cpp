@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -609,10 +610,362 @@ Json voucherRows(const AgainstTally& t, const std::string& key, mr::Paise& total
 
 }  // namespace
 
+namespace {
+
+// --- Expense movement: two periods side by side ---------------------------------------------------
+
+// Fractions of one bar width on a scale shared by every value given.
+struct BarScale {
+  mr::Paise low = 0, high = 0;
+  void take(mr::Paise v) { low = std::min(low, v), high = std::max(high, v); }
+  static double rounded(double f) { return std::round(f * 10000.0) / 10000.0; }
+  void put(Json& into, const char* prefix, mr::Paise v, bool withZero = false) const {
+    const double span = double(high - low);
+    const std::string p = prefix;
+    into[p + "bar_start_fraction"] = span > 0 ? rounded(double(std::min<mr::Paise>(v, 0) - low) / span) : 0.0;
+    into[p + "bar_fraction"] = span > 0 ? rounded(double(v < 0 ? -v : v) / span) : 0.0;
+    if (withZero) into["zero_fraction"] = span > 0 ? rounded(double(-low) / span) : 0.0;
+  }
+};
+
+const char* directionOf(mr::Paise change) { return change > 0 ? "increased" : change < 0 ? "decreased" : "unchanged"; }
+
+void putAmount(Json& into, const std::string& key, mr::Paise p) {
+  into[key] = mr::rupees(p);
+  into[key + "_text"] = mr::moneyText(p);
+}
+
+struct MovementAsk {
+  std::string company, from, to, previousFrom, previousTo, filter, against, ledgerGuid;
+  std::int64_t topN = 0;
+  bool allVouchers = false;
+};
+
+MovementAsk movementAsk(const std::string& company, const std::string& from, const std::string& to, const Json& selections) {
+  MovementAsk a{company, from, to, mr::textAt(selections, "previous_from_date"), mr::textAt(selections, "previous_to_date"),
+                mr::textAt(selections, "movement_filter"), mr::textAt(selections, "booked_against"), {}, 0,
+                mr::textAt(selections, "expense_view") == "vouchers"};
+  mr::checkPeriod(company, from, to);
+  mr::checkPeriod(company, a.previousFrom, a.previousTo);
+  if (a.filter.empty()) a.filter = "all";
+  if (a.filter != "all" && a.filter != "increased" && a.filter != "decreased")
+    throw cloud_standin::IngestRefusalError(400, "invalid_request", "movement_filter must be all, increased or decreased");
+  a.topN = mr::integerAt(selections, "top_n", 0, 0, 1000);
+  return a;
+}
+
+// Net sales before GST over a range: credit less debit on the sales ledgers.
+mr::Paise netSales(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                   const std::vector<mr::Ledger>& sales) {
+  mr::Paise s = 0;
+  for (const auto& [ledger, months] : mr::byMonth(conn, company, from, to, sales)) s += mr::sumOf(months);
+  return s;
+}
+
+Json periodEcho(const MovementAsk& a) {
+  return Json{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}, {"previous_from_date", a.previousFrom},
+              {"previous_to_date", a.previousTo}, {"movement_filter", a.filter}};
+}
+
+Json movementTop(pg_conn* conn, const MovementAsk& a) {
+  const std::vector<mr::Ledger> ledgers =
+      mr::ledgersUnder(conn, a.company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const auto prevLines = mr::byMonth(conn, a.company, a.previousFrom, a.previousTo, ledgers);
+  const auto curLines = mr::byMonth(conn, a.company, a.from, a.to, ledgers);
+  struct Row {
+    const mr::Ledger* ledger;
+    mr::Paise previous = 0, current = 0;
+    bool hasPrevious = false, hasCurrent = false;
+  };
+  std::vector<Row> rows;
+  mr::Paise previous = 0, current = 0, increases = 0, decreases = 0;
+  std::map<std::string, mr::Paise> prevMonths, curMonths;  // expense debit per month
+  for (const mr::Ledger& l : ledgers) {
+    Row r{&l};
+    if (const auto it = prevLines.find(l.name); it != prevLines.end()) {
+      r.hasPrevious = true, r.previous = -mr::sumOf(it->second);
+      for (const auto& [m, p] : it->second) prevMonths[m] -= p;
+    }
+    if (const auto it = curLines.find(l.name); it != curLines.end()) {
+      r.hasCurrent = true, r.current = -mr::sumOf(it->second);
+      for (const auto& [m, p] : it->second) curMonths[m] -= p;
+    }
+    if (!r.hasPrevious && !r.hasCurrent) continue;
+    previous += r.previous, current += r.current;
+    const mr::Paise change = r.current - r.previous;
+    if (change > 0) increases += change;
+    if (change < 0) decreases -= change;
+    rows.push_back(r);
+  }
+  std::erase_if(rows, [&](const Row& r) {
+    const mr::Paise c = r.current - r.previous;
+    return (a.filter == "increased" && c <= 0) || (a.filter == "decreased" && c >= 0);
+  });
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+    return std::abs(x.current - x.previous) > std::abs(y.current - y.previous);
+  });
+  if (a.topN > 0 && rows.size() > std::size_t(a.topN)) rows.resize(std::size_t(a.topN));
+
+  Json answer{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}, {"previous_from_date", a.previousFrom},
+              {"previous_to_date", a.previousTo}, {"movement_filter", a.filter},
+              {"basis", "Booked expense · before TDS"}};
+  putAmount(answer, "previous_value", previous);
+  putAmount(answer, "current_value", current);
+  putAmount(answer, "change", current - previous);
+  putAmount(answer, "increases", increases);
+  putAmount(answer, "decreases", decreases);
+  answer["direction"] = directionOf(current - previous);
+  answer["data_state"] = rows.empty() && previous == 0 && current == 0 ? "zero" : "ready";
+
+  BarScale scale;
+  for (const Row& r : rows) scale.take(r.previous), scale.take(r.current);
+  Json list = Json::array();
+  for (const Row& r : rows) {
+    Json row{{"expense_ledger_guid", r.ledger->guid}, {"name", r.ledger->name}, {"group_name", r.ledger->group},
+             {"direction", directionOf(r.current - r.previous)}, {"previous_has_entries", r.hasPrevious},
+             {"current_has_entries", r.hasCurrent}};
+    putAmount(row, "previous_value", r.previous);
+    putAmount(row, "current_value", r.current);
+    putAmount(row, "change", r.current - r.previous);
+    scale.put(row, "previous_", r.previous, true);
+    scale.put(row, "current_", r.current);
+    list.push_back(std::move(row));
+  }
+  answer["rows"] = std::move(list);
+
+  BarScale monthScale;
+  for (const auto& [m, p] : prevMonths) monthScale.take(p);
+  for (const auto& [m, p] : curMonths) monthScale.take(p);
+  const auto months = [&](const std::string& from, const std::string& to, const std::map<std::string, mr::Paise>& values) {
+    Json out = Json::array();
+    for (const std::string& m : mr::monthsOf(from, to)) {
+      const auto it = values.find(m);
+      const mr::Paise v = it == values.end() ? 0 : it->second;
+      Json month{{"month", m}, {"label", mr::monthLabel(m)}, {"value", mr::rupees(v)}, {"value_text", mr::moneyText(v)},
+                 {"has_entries", it != values.end()}, {"coverage", nullptr}};
+      monthScale.put(month, "", v, true);
+      out.push_back(std::move(month));
+    }
+    return out;
+  };
+  answer["previous_months"] = months(a.previousFrom, a.previousTo, prevMonths);
+  answer["current_months"] = months(a.from, a.to, curMonths);
+
+  const std::vector<mr::Ledger> sales = mr::ledgersUnder(conn, a.company, mr::incomeRoots(), {mr::kSales});
+  const mr::Paise prevSales = netSales(conn, a.company, a.previousFrom, a.previousTo, sales);
+  const mr::Paise curSales = netSales(conn, a.company, a.from, a.to, sales);
+  Json s = Json::object();
+  putAmount(s, "previous_value", prevSales);
+  putAmount(s, "current_value", curSales);
+  putAmount(s, "change", curSales - prevSales);
+  answer["sales"] = std::move(s);
+  return answer;
+}
+
+// One expense ledger's change by the ledger it was booked against, or (with a party or all vouchers) the
+// vouchers of each period behind it.
+Json movementHead(pg_conn* conn, const MovementAsk& a) {
+  const std::vector<mr::Ledger> all = mr::ledgersUnder(conn, a.company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  std::vector<mr::Ledger> head;
+  for (const mr::Ledger& l : all)
+    if (l.guid == a.ledgerGuid) head.push_back(l);
+  if (head.empty()) throw cloud_standin::IngestRefusalError(400, "invalid_request", "identity names no expense ledger of this company");
+  const AgainstTally prev = againstTally(conn, a.company, a.previousFrom, a.previousTo, head);
+  const AgainstTally cur = againstTally(conn, a.company, a.from, a.to, head);
+  Json answer{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}, {"previous_from_date", a.previousFrom},
+              {"previous_to_date", a.previousTo}, {"movement_filter", a.filter}, {"expense_ledger_guid", a.ledgerGuid},
+              {"expense_ledger_name", head.front().name}, {"basis", "Booked expense · before TDS"},
+              {"party_note", "Parties are the ledger on the other side of each voucher; a voucher with several is not tied."}};
+  const bool vouchers = a.allVouchers || !a.against.empty();
+  mr::Paise previous = 0, current = 0;
+  if (vouchers) {
+    answer["expense_view"] = "vouchers";
+    if (!a.against.empty()) answer["booked_against"] = a.against;
+    Json list = Json::array();
+    const auto side = [&](const AgainstTally& t, const char* name, mr::Paise& sum) {
+      std::vector<std::pair<const Touched*, std::pair<mr::Paise, std::string>>> vs;
+      for (const auto& [key, entries] : t.vouchersOf)
+        if (a.against.empty() || key == a.against)
+          for (const auto& [v, p] : entries) vs.push_back({v, {p, key}});
+      std::stable_sort(vs.begin(), vs.end(), [](const auto& x, const auto& y) { return x.first->day < y.first->day; });
+      for (const auto& [v, pk] : vs) {
+        Json row{{"side", name}, {"voucher_guid", v->guid}, {"voucher_number", v->number}, {"date", v->day},
+                 {"voucher_type", v->type}, {"booked_against_key", pk.second}};
+        putAmount(row, "value", pk.first);
+        list.push_back(std::move(row));
+        sum += pk.first;
+      }
+    };
+    side(prev, "previous", previous);
+    side(cur, "current", current);
+    answer["rows"] = std::move(list);
+  } else {
+    answer["expense_view"] = "booked_against";
+    std::map<std::string, std::pair<const AgainstRow*, const AgainstRow*>> parties;
+    for (const auto& [k, r] : prev.rows) parties[k].first = &r;
+    for (const auto& [k, r] : cur.rows) parties[k].second = &r;
+    struct Party {
+      const AgainstRow* who;
+      mr::Paise previous, current;
+      bool hasPrevious, hasCurrent;
+    };
+    std::vector<Party> list;
+    for (const auto& [k, pc] : parties) {
+      const AgainstRow* who = pc.second ? pc.second : pc.first;
+      list.push_back({who, pc.first ? pc.first->value : 0, pc.second ? pc.second->value : 0, pc.first != nullptr,
+                      pc.second != nullptr});
+      previous += list.back().previous, current += list.back().current;
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Party& x, const Party& y) {
+      if (x.who->who.tied != y.who->who.tied) return x.who->who.tied;
+      return std::abs(x.current - x.previous) > std::abs(y.current - y.previous);
+    });
+    BarScale scale;
+    for (const Party& p : list) scale.take(p.previous), scale.take(p.current);
+    Json rows = Json::array();
+    for (const Party& p : list) {
+      Json row{{"booked_against_key", p.who->who.key}, {"name", p.who->who.name}, {"not_tied", !p.who->who.tied},
+               {"is_bank", p.who->root == "Bank Accounts" || p.who->root == "Cash-in-Hand"},
+               {"root_group", p.who->root}, {"direction", directionOf(p.current - p.previous)},
+               {"previous_has_entries", p.hasPrevious}, {"current_has_entries", p.hasCurrent}};
+      putAmount(row, "previous_value", p.previous);
+      putAmount(row, "current_value", p.current);
+      putAmount(row, "change", p.current - p.previous);
+      scale.put(row, "previous_", p.previous, true);
+      scale.put(row, "current_", p.current);
+      rows.push_back(std::move(row));
+    }
+    answer["rows"] = std::move(rows);
+  }
+  putAmount(answer, "previous_value", previous);
+  putAmount(answer, "current_value", current);
+  putAmount(answer, "change", current - previous);
+  answer["direction"] = directionOf(current - previous);
+  answer["data_state"] = answer["rows"].empty() ? "zero" : "ready";
+  return answer;
+}
+
+}  // namespace
+
+namespace cloud_standin {
+
+Json expenseMovement(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                     const Json& selections, const std::string& ledgerGuid) {
+  MovementAsk a = movementAsk(company, from, to, selections);
+  a.ledgerGuid = ledgerGuid;
+  Json answer = a.ledgerGuid.empty() ? movementTop(conn, a) : movementHead(conn, a);
+  answer["selections"] = periodEcho(a);
+  return answer;
+}
+
+}  // namespace cloud_standin
+
+namespace {
+
+// --- Expenses beside sales: the two growths and expense per 100 of sales ----------------------------
+
+std::string twoDecimals(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", std::round(v * 100.0) / 100.0 + 0.0);
+  return buf;
+}
+
+struct Growth {
+  bool ready = false;
+  double rate = 0;  // unrounded
+};
+Growth growthOf(mr::Paise previous, mr::Paise current) {
+  if (previous <= 0) return {};
+  return {true, double(current - previous) / double(previous) * 100.0};
+}
+
+Json growthJson(const Growth& g, double low, double high) {
+  if (!g.ready) return Json{{"state", "not_comparable"}, {"reason", "The comparison period has no positive amount to grow from."}};
+  const double span = high - low;
+  const auto f = [&](double v) { return span > 0 ? std::round(v / span * 10000.0) / 10000.0 : 0.0; };
+  return Json{{"state", "ready"}, {"percentage", std::round(g.rate * 100.0) / 100.0}, {"percentage_text", twoDecimals(g.rate) + "%"},
+              {"bar_start_fraction", f(std::min(g.rate, 0.0) - low)}, {"bar_fraction", f(std::abs(g.rate))}, {"zero_fraction", f(-low)}};
+}
+
+Json ratioJson(mr::Paise expense, mr::Paise sales) {
+  if (sales <= 0) return Json{{"state", "unavailable"}, {"reason", "No net sales in this period."}};
+  return Json{{"state", "ready"}, {"value_text", twoDecimals(double(expense) / double(sales) * 100.0)}};
+}
+
+}  // namespace
+
+namespace cloud_standin {
+
+Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                        const Json& selections) {
+  const MovementAsk a = movementAsk(company, from, to, selections);
+  const std::vector<mr::Ledger> ledgers =
+      mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const std::vector<mr::Ledger> sales = mr::ledgersUnder(conn, company, mr::incomeRoots(), {mr::kSales});
+  // yyyyMM -> expense debit, sales credit
+  const auto monthly = [&](const std::string& f, const std::string& t, mr::Paise& expense, mr::Paise& sold) {
+    std::map<std::string, std::pair<mr::Paise, mr::Paise>> out;
+    for (const auto& [l, months] : mr::byMonth(conn, company, f, t, ledgers))
+      for (const auto& [m, p] : months) out[m].first -= p, expense -= p;
+    for (const auto& [l, months] : mr::byMonth(conn, company, f, t, sales))
+      for (const auto& [m, p] : months) out[m].second += p, sold += p;
+    return out;
+  };
+  mr::Paise prevExpense = 0, prevSales = 0, curExpense = 0, curSales = 0;
+  const auto prevMonths = monthly(a.previousFrom, a.previousTo, prevExpense, prevSales);
+  const auto curMonths = monthly(a.from, a.to, curExpense, curSales);
+  const Growth e = growthOf(prevExpense, curExpense), s = growthOf(prevSales, curSales);
+  double low = 0, high = 0;
+  for (const Growth& g : {e, s})
+    if (g.ready) low = std::min(low, g.rate), high = std::max(high, g.rate);
+
+  Json answer{{"company_guid", company}, {"current_from_date", from}, {"current_to_date", to},
+              {"previous_from_date", a.previousFrom}, {"previous_to_date", a.previousTo}, {"data_state", "ready"},
+              {"expense_growth", growthJson(e, low, high)}, {"sales_growth", growthJson(s, low, high)},
+              {"cost_ratio", {{"previous", ratioJson(prevExpense, prevSales)}, {"current", ratioJson(curExpense, curSales)}}}};
+  Json verdict{{"state", e.ready && s.ready ? "ready" : "not_ready"}};
+  if (e.ready && s.ready) {
+    verdict["verdict"] = e.rate > s.rate   ? "Expenses grew faster than sales."
+                         : e.rate < s.rate ? "Sales grew faster than expenses."
+                                           : "Expenses and sales grew at the same rate.";
+  } else {
+    verdict["verdict"] = "Growth cannot be compared for these periods.";
+    verdict["reason"] = "A growth rate needs a positive amount in the comparison period.";
+  }
+  answer["growth_comparison"] = std::move(verdict);
+  putAmount(answer, "previous_value", prevExpense);
+  putAmount(answer, "current_value", curExpense);
+  Json salesMap = Json::object();
+  putAmount(salesMap, "previous_value", prevSales);
+  putAmount(salesMap, "current_value", curSales);
+  answer["sales"] = std::move(salesMap);
+  Json months = Json::array();
+  const auto side = [&](const char* name, const std::string& f, const std::string& t,
+                        const std::map<std::string, std::pair<mr::Paise, mr::Paise>>& values) {
+    for (const std::string& m : mr::monthsOf(f, t)) {
+      const auto [mFrom, mTo] = mr::monthWindow(m, f, t);
+      const auto it = values.find(m);
+      const mr::Paise ex = it == values.end() ? 0 : it->second.first, sa = it == values.end() ? 0 : it->second.second;
+      Json row{{"label", mr::monthLabel(m)}, {"from_date", mFrom}, {"to_date", mTo}, {"side", name}, {"month", m}};
+      putAmount(row, "expense_value", ex);
+      putAmount(row, "sales_value", sa);
+      months.push_back(std::move(row));
+    }
+  };
+  side("previous", a.previousFrom, a.previousTo, prevMonths);
+  side("current", from, to, curMonths);
+  answer["month_comparison"] = std::move(months);
+  answer["rows"] = Json::array();  // the client reads a list; the months stand in its place
+  return answer;
+}
+
+}  // namespace cloud_standin
+
 namespace cloud_standin {
 
 Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
                   const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections) {
+  if (question == "expenses.movement") return Json{{"drill", voucherBlock()}, {"answer", expenseMovement(conn, company, from, to, selections, identity)}, {"rows", Json::array()}};
   mr::checkPeriod(company, from, to);
   std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
   const std::string group = mr::textAt(selections, "expense_group"), view = mr::textAt(selections, "expense_view");
@@ -710,10 +1063,15 @@ void addMoneyCatalogueQuestions(QuestionCatalogue& catalogue) {
   add("expenses.income_heads.in_debit", "Which income heads have money going out?", "total_income_heads_in_debit_value");
   add("expenses.monthly", "How much was spent each month?", "total_value");
   add("expenses.head_by_month", "How much went on this head each month?", "total_value");
+  add("expenses.movement", "Which expenses changed, and by how much?", "change");
+  catalogue.questions["expenses.movement"]["question"]["drill"] = voucherBlock();
+  add("expenses.sales_growth", "Are my expenses growing faster than my sales?", "current_value");
 }
 
 Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std::string& company, const std::string& from,
                            const std::string& to, const Json& selections) {
+  if (variant == "expenses.movement") return expenseMovement(conn, company, from, to, selections, {});
+  if (variant == "expenses.sales_growth") return expenseSalesGrowth(conn, company, from, to, selections);
   mr::checkPeriod(company, from, to);
   Json answer{{"company_guid", company}, {"from_date", from}, {"to_date", to},
               {"basis", "Booked · debit less credit · before TDS"}};

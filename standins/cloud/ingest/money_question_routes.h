@@ -39,6 +39,18 @@ Json expenseQuestionAnswer(pg_conn* conn, const std::string& variant, const std:
 Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,
                   const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections);
 
+// "expenses.movement": a main period against selections' previous_from_date/previous_to_date, one row per
+// expense ledger (net debit in each, the change, bars on one scale), each period's months and net sales;
+// with a ledger's guid that ledger's change by counter-ledger, or with "booked_against" or "expense_view"
+// "vouchers" the vouchers of each period behind it.
+Json expenseMovement(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                     const Json& selections, const std::string& ledgerGuid);
+
+// "expenses.sales_growth": booked expense and net sales of both periods, each one's growth (a rate only from a
+// positive comparison amount), expense per 100 of sales, the verdict and both periods' months.
+Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                        const Json& selections);
+
 // Bend "expenses.booked_vs_paid" the ways a faulty server could; delays come from the fault queue.
 struct ExpenseSettlementSwitches {
   std::string echoCompany;        // the reply names this company instead of the one asked

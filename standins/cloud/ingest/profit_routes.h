@@ -11,6 +11,8 @@
 //   "after_books" when the window runs past the last voucher;
 // - "getFinalProfitCash" and "getFinalProfitCashDrill": profit against the change of cash and bank less
 //   overdraft, bridged by the other balance-sheet ledgers' movements by primary group and the stock change.
+// - "getFinalProfitDashboard": the dashboard's one reply: the statement's headline, the months, the bridge of
+//   four drivers against the earlier period (unavailable before the books begin) and the largest indirect expenses.
 // Every reply echoes the request; faults and delays come from the fault queue.
 #include "core/json.h"
 
@@ -31,6 +33,15 @@ Json profitComparison(pg_conn* conn, const Json& request, const std::string& cal
 Json profitCash(pg_conn* conn, const Json& request);
 Json profitCashDrill(pg_conn* conn, const Json& request);
 
-void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+// The dashboard's misbehaviours on demand, so tests see the program refuse each.
+struct ProfitDashboardSwitches {
+  bool previousDatesMissing = false;    // the reply names no earlier period
+  bool sectionOfOtherPeriod = false;    // the expenses section's earlier period starts a day early
+  bool monthAnswerToPeriodEnd = false;  // the first month's answer runs to the period's end
+};
+Json profitDashboard(pg_conn* conn, const Json& request, const ProfitDashboardSwitches& switches);
+
+void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                          std::shared_ptr<ProfitDashboardSwitches> switches = nullptr);
 
 }  // namespace cloud_standin

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -238,6 +239,7 @@ Paise costOf(const Decimal& q, const Decimal& rate) {
 struct Line {
   std::string day, customer, customerName, item, itemName;
   Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
+  Paise cost = 0;               // the costed lines' goods cost
   int lines = 0, uncosted = 0;
 };
 
@@ -281,8 +283,11 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
     const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
     if (rate == rates.end() || !q)
       ++l.uncosted;
-    else
-      l.margin += sign * (value - costOf(*q, rate->second));
+    else {
+      const Paise cost = costOf(*q, rate->second);
+      l.margin += sign * (value - cost);
+      l.cost += sign * cost;
+    }
   }
   return out;
 }
@@ -321,17 +326,41 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
 }
 
 struct Summed {
-  Paise margin = 0, value = 0;
+  Paise margin = 0, value = 0, cost = 0;
   int lines = 0, uncosted = 0;
   void add(const Line& l) {
     lines += l.lines;
     value += l.value;
     margin += l.margin;
+    cost += l.cost;
     uncosted += l.uncosted;
   }
+  // Two decimals of a share of the net sales: the margin in percent, the bars' fractions.
+  static Json share(Paise part, Paise whole, double scale) {
+    if (whole <= 0) return nullptr;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, scale == 100 ? "%.2f" : "%.4f", double(part) / double(whole) * scale);
+    return std::string(buf);
+  }
   Json summary() const {
-    return Json{{"state", "available"},        {"margin", decimal(margin)},     {"sales_value", decimal(value)},
-                {"line_count", lines},          {"uncosted_lines", uncosted},    {"estimated_cost_lines", 0}};
+    // Complete only when every line has a cost: then the margin is the net sales less the goods cost.
+    const bool complete = uncosted == 0 && value > 0;
+    const auto fraction = [this](Paise part) {
+      return std::clamp(double(part) / double(value), 0.0, 1.0);
+    };
+    return Json{{"state", "available"},
+                {"margin", decimal(margin)},
+                {"sales_value", decimal(value)},
+                {"net_sales", decimal(value)},
+                {"goods_cost", decimal(cost)},
+                {"margin_pct", complete ? share(margin, value, 100) : Json(nullptr)},
+                {"line_count", lines},
+                {"uncosted_lines", uncosted},
+                {"estimated_cost_lines", 0},
+                {"estimate_caveat", "An estimated cost is the item's last purchase rate before the bill."},
+                {"sales_cost_chart", complete ? Json{{"state", "available"}, {"goods_cost_fraction", fraction(cost)},
+                                                     {"margin_fraction", fraction(margin)}}
+                                              : Json{{"state", "unavailable"}}}};
   }
 };
 
@@ -582,7 +611,11 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     return out;
   }
   out["summary"] = total.summary();
-  if (id == "stock.traded_margin_items") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total") out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_total") {
+    out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
+    out["bills"] = Json::array();
+  }
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.margin_highest_profit" || id == "stock.margin_lowest_profit" || id == "stock.margin_losses") {

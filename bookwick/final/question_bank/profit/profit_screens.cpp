@@ -4,10 +4,12 @@
 #include "final/question_bank/profit/profit_cash_screen.h"
 #include "final/question_bank/profit/profit_change_reasons_screen.h"
 #include "final/question_bank/profit/profit_comparison_screen.h"
+#include "final/question_bank/profit/profit_dashboard_screen.h"
 #include "final/question_bank/profit/profit_margin_screen.h"
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
+#include "screens/mobile/mobile_screen_ids.h"
 
 #include <QUrl>
 
@@ -25,6 +27,9 @@ void registerProfitScreens(ProfitServices services) {
                                  ScreenRegistry::givingServices<ProfitMarginScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitCash, view("ProfitCashScreen.qml"), QStringLiteral("Profit and cash"),
                                  ScreenRegistry::givingServices<ProfitCashScreenState>(services));
+  // The phone home's money reports open the dashboard by the id its area declares.
+  ScreenRegistry::registerScreen(ScreenIds::profitDashboard, view("ProfitDashboardScreen.qml"), QStringLiteral("Profit dashboard"),
+                                 ScreenRegistry::givingServices<ProfitDashboardScreenState>(services));
   ScreenRegistry::registerScreen(ScreenIds::profitBridgeReason, view("ProfitBridgeReasonPage.qml"), QStringLiteral("Profit effect"));
   ScreenRegistry::registerScreen(ScreenIds::profitCashPage, view("ProfitCashPage.qml"), QStringLiteral("Profit and cash"));
 }

@@ -4,7 +4,7 @@
 #include "core/reply_check.h"
 #include "final/ai_ask/compose/adapters/compose_readers.h"
 #include "final/stock_snapshot/stock_snapshot_api.h"
-#include "final/traded_margin/traded_margin_api.h"
+#include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "services/api/cloud_route.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "final/traded_margin/traded_margin_api.h"
+#include "final/question_bank/traded_margin/traded_margin_api.h"
 
 #include "core/errors.h"
 #include "core/reply_check.h"

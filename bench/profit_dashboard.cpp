@@ -1,0 +1,162 @@
+// The profit dashboard at scale. The sample books (large by default, 100,000 vouchers) go into the cloud
+// stand-in's PostgreSQL as a sync sends them, with the stock closings of every month end; then the dashboard's
+// one reply for the books' second financial year is timed from the request to the reply read (goal under 1 s),
+// and the page, offscreen at 390x844, from the reply handed back to the first frame drawn with each tab open
+// (goal under 50 ms); a keystroke in the margin card's search over every traded item and customer of the year
+// (the stand-in's total) is timed to its matches (goal under 16 ms).
+// Last run (15 shared cores, load 17 to 28 from other helpers' builds), large books, 100,000 vouchers: the reply
+// 834 ms: met (1.35 s at load 37, before it read each period once); first frames 22.8, 25.6 and 22.4 ms: met; a
+// keystroke over 1,600 choices 0.78 ms at worst: met.
+//
+//   bench_profit_dashboard   (VELMORA_BENCH_RUNS: runs, 5 by default; VELMORA_BENCH_BOOKS)
+#include <nlohmann/json.hpp>
+
+#include "final/question_bank/profit/profit_dashboard_screen.h"
+#include "final/question_bank/profit/profit_traded_margin_section.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : SalesBillCloud {
+  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin"}); }
+  void TestBody() override {}
+  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
+};
+
+std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
+QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->company = qs(books.company.guid);
+  cloud->uploadMasters(books);
+  cloud->uploadVouchers(books);
+  QStringList guids;
+  for (const sb::StockItem& i : books.stockItems) guids << qs(i.guid);
+  QList<StockItemClosingData> closings;
+  for (QDate d = day(books.company.startingFrom).addDays(-1); ymd(d) <= books.company.endingAt; d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
+    const std::vector<sb::ItemClosing> items = sb::stockClosings(books, ymd(d));
+    for (size_t i = 0; i < items.size(); ++i)
+      closings.append({guids[qsizetype(i)], double(items[i].rate) / 100.0, double(items[i].quantity) / 1000.0, double(items[i].value) / 100.0,
+                       qs(ymd(d))});
+  }
+  testing_support::run(cloud->service->syncStockItemClosingModels(guids, closings, cloud->company, std::nullopt));
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
+  const std::string co = cloud->company.toStdString();
+  const Json period{{"company_guid", co}, {"from_date", from}, {"to_date", to}};
+  std::vector<double> ms;
+  Json reply;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    reply = cloud->ask("getFinalProfitDashboard", period);
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  bool allMet = ms[ms.size() / 2] < 1000 && reply.value("state", "") == "available";
+  std::printf("%-32s %8.1f ms (goal under 1 s): %s\n", "getFinalProfitDashboard", ms[ms.size() / 2], allMet ? "met" : "NOT met");
+
+  for (const int tab : {0, 1, 2}) {
+    std::vector<double> frames;
+    for (int r = 0; r < runs + 1; ++r) {
+      QElapsedTimer replied;
+      bool answered = false;
+      const CallRoutePtr route = makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+        answered = true;
+        replied.start();
+        co_return Json(reply);
+      });
+      QmlHarness h;
+      ProfitDashboardScreenState* state = nullptr;
+      h.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitDashboardScreen.qml"_s),
+             {{u"companyGuid"_s, qs(co)}, {u"companyName"_s, u"Sample Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)},
+              {u"call"_s, QVariant::fromValue(route)}},
+             QSize(390, 844), [&](QObject* st) {
+               state = qobject_cast<ProfitDashboardScreenState*>(st);
+               if (state) {
+                 state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+                 state->setTab(tab);
+               }
+             });
+      if (!state || !h.window()) return std::fprintf(stderr, "the dashboard did not load\n"), 1;
+      bool drawn = false;
+      double frame = -1;
+      QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] {
+        if (!drawn && answered && state->status() == ScreenState::Status::Loaded) {
+          drawn = true;
+          frame = double(replied.nsecsElapsed()) / 1e6;
+        }
+      });
+      h.window()->show();
+      QElapsedTimer limit;
+      limit.start();
+      while (!drawn && limit.elapsed() < 60000) {
+        if (answered) h.window()->update();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      }
+      if (!drawn) return std::fprintf(stderr, "tab %d was not drawn\n", tab), 1;
+      if (r > 0) frames.push_back(frame);  // the first run makes the page's types
+    }
+    std::sort(frames.begin(), frames.end());
+    const double frame = frames[frames.size() / 2];
+    allMet = allMet && frame < 50;
+    std::printf("tab %d first frame%15s %8.1f ms (goal under 50 ms): %s\n", tab, "", frame, frame < 50 ? "met" : "NOT met");
+  }
+  // A keystroke in the margin card's search: its matches over every item and customer choice.
+  {
+    const Json total = cloud->ask("getFinalCustomerTradedMargin", {{"companyGuid", co}, {"questionId", "stock.traded_margin_total"},
+                                                                   {"fromDate", from}, {"toDate", to}});
+    ProfitTradedMarginState card;
+    card.setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+    card.setInputs(profit_inputs::Inputs{qs(co), u"Sample Books"_s, qs(from), qs(to), {}, {}, {},
+                                         makeCallRoute([total](QString, Json) -> QCoro::Task<Json> { co_return total; })},
+                   1);
+    QElapsedTimer limit;
+    limit.start();
+    while (card.phase() == ProfitTradedMarginState::Phase::Loading && limit.elapsed() < 10000) QCoreApplication::processEvents();
+    std::vector<double> keys;
+    const QString typed = u"steel rod"_s;
+    for (int r = 0; r < runs; ++r)
+      for (qsizetype n = 1; n <= typed.size(); ++n) {
+        QElapsedTimer t;
+        t.start();
+        card.setSearchText(typed.left(n));
+        keys.push_back(double(t.nsecsElapsed()) / 1e6);
+      }
+    std::sort(keys.begin(), keys.end());
+    const double worst = keys.back();
+    allMet = allMet && worst < 16;
+    std::printf("margin keystroke (%zu choices) %8.3f ms worst (goal under 16 ms): %s\n", card.choices().size(), worst,
+                worst < 16 ? "met" : "NOT met");
+  }
+  std::printf("all: %s\n", allMet ? "met" : "NOT met");
+  return 0;
+}
