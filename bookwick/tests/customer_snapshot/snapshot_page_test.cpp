@@ -7,13 +7,17 @@
 #include "final/customer_snapshot/screen/customer_snapshot_screens.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "final/sales_bill/sales_bill_screens.h"
+#include "kits/base/app_brightness.h"
+#include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
+#include "kits/report/views/onb_motion.h"
 #include "kits/base/screen_registry.h"
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QCoro/QCoroTimer>
@@ -471,6 +475,49 @@ TEST_F(SnapshotFromSalesBill, OpenedFromTheBillWithBackKeys) {
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == depth; }));
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesBillSnapshot);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SnapshotFromSalesBill, Screenshots) {
+  OnbMotion::setAnimationsOff(true);
+  CustomerSnapshotScope scope{company, customerGuid, sales_bill_cloud::qs(sales_bill_cloud::smallBooks().company.startingFrom),
+                              billDay.addDays(60).toString(u("yyyyMMdd"))};
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_SNAPSHOT_TEST_DIR "/SnapshotHost.qml")), {}, size), nullptr);
+        const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
+        const auto save = [&](const QString& what) {
+          h.settleLayout();
+          h.settle(100);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(u("customer-snapshot-") + what + u("-") + tag).isEmpty());
+        };
+        Navigator::instance().open(ScreenIds::customerSnapshot, customerSnapshotProperties(u("Sahyadri Trading & Co."), customer, scope));
+        auto* snap = qobject_cast<CustomerSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(snap);
+        ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
+        save(u("top"));
+        auto* body = h.find(u("customer-snapshot-content"));
+        ASSERT_TRUE(body);
+        body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
+        save(u("end"));
+        snap->tileTapped(u("sales"));
+        save(u("sheet"));
+        snap->closeSheet();
+        snap->openLedger();
+        ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::customerSnapshotLedger; }));
+        auto* ledger = qobject_cast<CustomerSnapshotLedgerScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(ledger);
+        ASSERT_TRUE(h.settleUntil([&] { return !ledger->busy(); }, 15000));
+        save(u("ledger"));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  run(FontScaleNotifier::instance().setScale(1.0));
+  OnbMotion::setAnimationsOff(false);
 }
 
 }  // namespace customer_snapshot_page_test

@@ -290,12 +290,19 @@ std::string digitsOf(const std::string& s) {
 Json identityOf(const Customer& c, const Request& q) {
   const Json& row = c.me->row;
   const auto t = [&](const char* key) { return stored_rows::text(row, key); };
-  Json location{{"full_address", t("mailing_address")}, {"pincode", t("mailing_pincode")}, {"state", t("mailing_state")}};
-  const std::string address = t("mailing_address");
-  // The town is the address's last line before its PIN, as the books keep it.
-  std::string city = address.substr(address.find_last_of('\n') == std::string::npos ? 0 : address.find_last_of('\n') + 1);
-  if (!city.empty()) {
-    location["city"] = city;
+  // The address as the books keep it: a list of lines (or one text); the town is its last line.
+  std::vector<std::string> lines;
+  if (const auto it = row.find("mailing_address"); it != row.end() && it->is_array()) {
+    for (const Json& line : *it)
+      if (line.is_string() && !line.get<std::string>().empty()) lines.push_back(line.get<std::string>());
+  } else if (!t("mailing_address").empty()) {
+    lines.push_back(t("mailing_address"));
+  }
+  std::string address;
+  for (const std::string& line : lines) address += (address.empty() ? "" : ", ") + line;
+  Json location{{"full_address", address}, {"pincode", t("mailing_pincode")}, {"state", t("mailing_state")}};
+  if (lines.size() > 1) {
+    location["city"] = lines.back();
     location["city_label"] = "City";
   }
   const std::string mobile = t("ledger_mobile"), isd = t("ledger_country_isd_code");

@@ -29,6 +29,7 @@ Rectangle {
     property string ledgerName
     property string focusKey
     property string title
+    property string wording
     property var loader: undefined
     color: OnbPalette.page
 
@@ -43,7 +44,7 @@ Rectangle {
         viewState.open({ companyGuid: companyGuid, ledgerGuid: ledgerGuid, fromDate: fromDate || fromYmd,
                          toDate: toDate || toYmd, compareFromDate: compareFromDate, compareToDate: compareToDate,
                          companyName: companyName, customerName: customerName || customer || ledgerName,
-                         focus: focusKey, title: title, loader: loader })
+                         focus: focusKey, title: title || wording, loader: loader })
     }
     property bool completed: false
     Component.onCompleted: { completed = true; reopen() }
@@ -171,13 +172,16 @@ Rectangle {
                         role: "caption"
                         text: viewState.header.place || ""
                     }
-                    Flow {
+                    Grid {
+                        id: actionsGrid
                         width: parent.width
-                        spacing: 8
-                        QbFooterButton { objectName: "customer-snapshot-call"; label: "Call"; onPressed: () => viewState.contact("call") }
-                        QbFooterButton { objectName: "customer-snapshot-whatsapp"; label: "WhatsApp"; onPressed: () => viewState.contact("whatsapp") }
-                        QbFooterButton { objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
-                        QbFooterButton { objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
+                        // Four across while they fit, else two rows of two.
+                        columns: width >= 4 * 96 ? 4 : 2
+                        readonly property real cell: width / columns
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-call"; label: "Call"; onPressed: () => viewState.contact("call") }
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; label: "WhatsApp"; onPressed: () => viewState.contact("whatsapp") }
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
+                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
                     }
                 }
             }
@@ -400,13 +404,15 @@ Rectangle {
                 visible: body.blocks.share === true
                 width: parent.width
                 Row {
-                    spacing: 12
+                    width: parent.width
                     QbFooterButton {
+                        width: parent.width / 2
                         objectName: "customerSnapshotDownload"
                         label: "Download"
                         onPressed: viewState.actionsEnabled ? () => viewState.downloadSummary() : null
                     }
                     QbFooterButton {
+                        width: parent.width / 2
                         objectName: "customerSnapshotShare"
                         label: "Share"
                         onPressed: viewState.actionsEnabled ? () => viewState.shareSummary() : null
