@@ -7,6 +7,7 @@
 #include "final/customer_snapshot/screen/customer_snapshot_screens.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "final/sales_bill/sales_bill_screens.h"
+#include "final/customer_snapshot/snapshot_texts.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
@@ -475,6 +476,49 @@ TEST_F(SnapshotFromSalesBill, OpenedFromTheBillWithBackKeys) {
   ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().depth() == depth; }));
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesBillSnapshot);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Receipts a later voucher undid: a returned cheque and a refund are left out of the amount and listed.
+TEST_F(SnapshotFromSalesBill, ReceiptsUndoneLaterAreNotCounted) {
+  const auto entry = [](const QString& ledger, double amount, bool party) {
+    LedgerEntry e;
+    e.ledgerName = ledger;
+    e.amount = amount;
+    e.isPartyLedger = party;
+    e.isDeemedPositive = amount < 0;
+    return e;
+  };
+  const auto voucher = [&](const char* tail, int day, const char* type, const char* number, const char* narration) {
+    Voucher v;
+    v.voucherGuid = guid(tail);
+    v.date = billDay.addDays(day).toString(u("yyyyMMdd"));
+    v.voucherType = u(type);
+    v.voucherNumber = u(number);
+    v.partyLedgerName = customer;
+    v.narration = u(narration);
+    return v;
+  };
+  Voucher bounced = voucher("b1110005", 2, "Journal", "J/9", "Cheque returned unpaid by the bank");
+  bounced.ledgerEntries << entry(customer, -1000, true) << entry(u("Cash"), 1000, false);
+  Voucher paid = voucher("b1110006", 3, "Receipt", "R/2", "");
+  paid.ledgerEntries << entry(customer, 500, true) << entry(u("Cash"), -500, false);
+  Voucher refund = voucher("b1110007", 4, "Payment", "P/3", "Paid back");
+  refund.ledgerEntries << entry(customer, -500, true) << entry(u("Cash"), 500, false);
+  run(service->syncVoucherModels({bounced, paid, refund}, company));
+  run(service->resolveForeignKeys(company));
+
+  const CustomerSnapshotScope scope{company, customerGuid, billDay.toString(u("yyyyMMdd")), billDay.addDays(10).toString(u("yyyyMMdd"))};
+  const CustomerSnapshotData data = run(CustomerSnapshotApi(cloudRoute()).load(scope));
+  const CustomerSnapshotSection receipts = data.section(u("receipts"));
+  EXPECT_EQ(receipts.number(u("amount")), 0.0) << "R/1 came back and R/2 was paid back";
+  EXPECT_EQ(receipts.number(u("not_counted.count")), 2.0);
+  EXPECT_EQ(snapshot_texts::notCountedCaption(receipts.section(u("not_counted"))),
+            std::optional<QString>(u("₹1.50 K not counted · 1 cheque bounced, 1 refunded")));
+  const std::vector<CustomerSnapshotSection> entries = receipts.rows(u("not_counted.entries"));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].text(u("receipt_number")), u("R/1"));
+  EXPECT_EQ(entries[0].text(u("payment_number")), u("J/9"));
+  EXPECT_EQ(entries[1].text(u("kind")), u("refund"));
 }
 
 TEST_F(SnapshotFromSalesBill, Screenshots) {
