@@ -270,6 +270,21 @@ TEST_F(SnapshotPage, FocusChoosesBlocksAndTheFirstRequest) {
   EXPECT_TRUE(s2.calls.back().movement);
 }
 
+// The props a focused question of the Question Bank pushes: the focused answer under the question's wording.
+TEST_F(SnapshotPage, AFocusedQuestionOpensItsFocusedAnswer) {
+  state.open({{u("companyGuid"), kScope.companyGuid}, {u("ledgerGuid"), kScope.ledgerGuid}, {u("customer"), u("Ravi")},
+              {u("fromYmd"), kScope.fromDate}, {u("toYmd"), kScope.toDate}, {u("wording"), u("How much did Ravi pay?")},
+              {u("focus"), u("receipts")}, {u("focusKey"), u("receipts")}, {u("title"), u("How much did Ravi pay?")},
+              {u("loader"), QVariant::fromValue(script.loader())}});
+  settle();
+  ASSERT_EQ(script.calls.size(), 1u);
+  EXPECT_EQ(state.body(), CustomerSnapshotScreenState::Body::Focused);
+  EXPECT_EQ(state.title(), u("How much did Ravi pay?"));
+  ASSERT_EQ(state.tileList().size(), 1u);
+  EXPECT_EQ(state.tileList()[0].key, u("receipts"));
+  EXPECT_FALSE(state.blocks().value(u("share")).toBool());
+}
+
 TEST_F(SnapshotPage, TilesRowsAndSheets) {
   script.answer = [](const CustomerSnapshotScope& s, int) {
     return replyFor(s, [](Json& j) {
