@@ -26,6 +26,8 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include <deque>
@@ -283,6 +285,19 @@ TEST_F(SnapshotPage, AFocusedQuestionOpensItsFocusedAnswer) {
   ASSERT_EQ(state.tileList().size(), 1u);
   EXPECT_EQ(state.tileList()[0].key, u("receipts"));
   EXPECT_FALSE(state.blocks().value(u("share")).toBool());
+
+  // The closing and overdue answers carry the day they are worked out to (a balance with no side, no separator).
+  const std::map<QString, QString> captions{{u("closing"), u("As on 31 March 2025")},
+                                            {u("overdue"), u("Overdue · As on 31 March 2025")}};
+  for (const auto& [focus, caption] : captions) {
+    CustomerSnapshotScreenState one;
+    one.setServices(servicesFor(opened));
+    one.setShown(true);
+    one.setInputs(kScope, u("Acme"), u("Ravi"), script.loader(), focus, u("Asked"));
+    for (int i = 0; i < 200 && one.busy(); ++i) QTest::qWait(5);
+    ASSERT_EQ(one.tileList().size(), 1u) << focus.toStdString();
+    EXPECT_EQ(one.tileList()[0].caption, caption);
+  }
 }
 
 TEST_F(SnapshotPage, TilesRowsAndSheets) {

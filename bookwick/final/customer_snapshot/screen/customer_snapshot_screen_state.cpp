@@ -313,9 +313,11 @@ void CustomerSnapshotScreenState::compose() {
       {u("receipts"), u("Amount received"), st::tileMoney(availableNumber("receipts", "amount")),
        st::receivedBasis(u("Cash and bank"), section("receipts")), false},
       {u("closing"), u("Closing balance"), st::tileMoney(availableNumber("closing", "display_amount")),
-       closing.text(u("direction")) + u(" · ") + on, false},
+       closing.text(u("direction")).isEmpty() ? on : closing.text(u("direction")) + u(" · ") + on, false},
       {u("overdue"), overdue.label, st::tileMoney(overdue.value), overdue.caption, overdue.attention}};
   if (!focus_.isEmpty()) std::erase_if(tiles, [&](const SnapshotTile& t) { return t.key != focus_; });
+  // The overdue answer says the day it is worked out to, as the closing one does.
+  if (focus_ == QLatin1String("overdue") && !tiles.empty()) tiles.front().caption = u("Overdue · ") + on;
   tiles_->setRows(std::move(tiles));
 
   // Habit and comparison.
