@@ -733,6 +733,9 @@ QCoro::Task<void> openForCustomer(BuiltQuestionOpen& o) {
     if (!focus.isEmpty()) {
       p.insert(u"focusKey"_s, focus);
       p.insert(u"title"_s, a.listing.wording());
+    } else {
+      // The page takes a wording for its title too; without a focus that would ask for an answer it has none of.
+      p.remove(u"wording"_s);
     }
     co_return co_await o.target(ScreenIds::customerSnapshot, p);
   }

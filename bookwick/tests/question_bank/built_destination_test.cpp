@@ -465,6 +465,7 @@ TEST_F(BuiltDestination, FocusChoosesTheSalesAndCustomerScreens) {
   EXPECT_EQ(pushed.back().id, ScreenIds::customerSnapshot);
   EXPECT_FALSE(pushed.back().props.contains(u"focusKey"_s));
   EXPECT_FALSE(pushed.back().props.contains(u"title"_s));
+  EXPECT_FALSE(pushed.back().props.contains(u"wording"_s));
 
   auto ageing = args(u"built_receivables_ageing"_s, u"debtor_rows"_s);
   ageing.preselectedCustomer = partyPick;
